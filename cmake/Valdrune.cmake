@@ -1,0 +1,55 @@
+# Shared build helpers: one library per folder, one test binary per test folder.
+
+function(vdr_compile_options target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+endfunction()
+
+if(VDR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# vdr_library(<target> [DEPS <targets...>])
+# Builds every .cpp directly in the calling folder into <target>; headers are included
+# from the repository root ("platform/engine/GameObject.h").
+function(vdr_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB _hdr CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  if(_src)
+    add_library(${target} STATIC ${_src} ${_hdr})
+    target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    vdr_compile_options(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    target_compile_features(${target} INTERFACE cxx_std_20)
+  endif()
+endfunction()
+
+# vdr_test(<target> [DEPS <targets...>])
+# Every .cpp in the calling folder becomes one GoogleTest binary registered with CTest.
+function(vdr_test target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${target} ${_src})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${target} PRIVATE VDR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  vdr_compile_options(${target})
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "VDR_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+endfunction()
+
+# vdr_bench(<target> [DEPS <targets...>])
+function(vdr_bench target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${target} ${_src})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${target} PRIVATE VDR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  vdr_compile_options(${target})
+endfunction()

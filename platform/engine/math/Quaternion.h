@@ -44,6 +44,10 @@ struct Quaternion {
         return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
     }
     static Quaternion Normalize(const Quaternion& q) { return q.normalized(); }
+    // Rotation whose local x, y and z axes are the given orthonormal vectors.
+    static Quaternion FromAxes(const Vector3& right, const Vector3& up, const Vector3& forward);
+    // Axis (unit) and angle in degrees; the identity gives the x axis and 0.
+    void ToAngleAxis(float& angleDegrees, Vector3& axis) const;
 
     std::string ToString() const;
 };

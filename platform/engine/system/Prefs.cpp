@@ -1,0 +1,294 @@
+#include "platform/engine/system/Prefs.h"
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <variant>
+
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+
+namespace engine {
+namespace {
+using Json = nlohmann::json;
+using Value = std::variant<int, float, std::string>;
+using Store = std::map<std::string, Value, std::less<>>;
+
+constexpr const char* kFileName = "prefs.json";
+// JSON has no NaN or infinities; these texts stand for them in the floats section.
+constexpr const char* kNaN = "NaN";
+constexpr const char* kInf = "Infinity";
+constexpr const char* kNegInf = "-Infinity";
+
+struct State {
+    std::mutex mutex;
+    bool loaded = false;
+    bool dirty = false;
+    // Set when a bad file could not be moved aside: saving would destroy it.
+    bool saveBlocked = false;
+    std::filesystem::path file;
+    Store values;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+bool IsUtf8(std::string_view text) {
+    try {
+        (void)Json(std::string(text)).dump();
+        return true;
+    } catch (const Json::type_error&) {
+        return false;
+    }
+}
+
+// A field name for error lines, escaped so a key can never break the line.
+std::string Field(const char* section, const std::string& key) {
+    return std::string(section) + "[" + Json(key).dump(-1, ' ', false, Json::error_handler_t::replace) + "]";
+}
+
+[[noreturn]] void Bad(const std::string& what) {
+    throw std::runtime_error(what);
+}
+
+const Json& Section(const Json& doc, const char* name) {
+    static const Json kEmpty = Json::object();
+    auto it = doc.find(name);
+    if (it == doc.end()) return kEmpty;
+    if (!it->is_object()) Bad(std::string(name) + " is not an object");
+    return *it;
+}
+
+bool FitsInt(const Json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    auto n = v.get<std::int64_t>();
+    return n >= INT_MIN && n <= INT_MAX;
+}
+
+float FloatFromJson(const Json& v, const std::string& field) {
+    if (v.is_number()) {
+        double d = v.get<double>();
+        if (!(std::fabs(d) <= FLT_MAX)) Bad(field + " is out of float range");
+        return static_cast<float>(d);
+    }
+    if (v == kNaN) return NAN;
+    if (v == kInf) return INFINITY;
+    if (v == kNegInf) return -INFINITY;
+    Bad(field + " is not a number");
+}
+
+Json FloatToJson(float f) {
+    if (std::isnan(f)) return kNaN;
+    if (std::isinf(f)) return f > 0 ? kInf : kNegInf;
+    return static_cast<double>(f);  // exact; the shortest round-trip text is written
+}
+
+Store Decode(const std::string& text) {
+    Json doc = Json::parse(text);  // also rejects invalid UTF-8
+    if (!doc.is_object()) Bad("top level is not an object");
+    Store values;
+    for (const auto& [key, v] : Section(doc, "ints").items()) {
+        if (!FitsInt(v)) Bad(Field("ints", key) + " is not a 32-bit integer");
+        values[key] = v.get<int>();
+    }
+    for (const auto& [key, v] : Section(doc, "floats").items())
+        values[key] = FloatFromJson(v, Field("floats", key));
+    for (const auto& [key, v] : Section(doc, "strings").items()) {
+        if (!v.is_string()) Bad(Field("strings", key) + " is not a string");
+        values[key] = v.get<std::string>();
+    }
+    return values;
+}
+
+std::string Encode(const Store& values) {
+    Json doc = {{"ints", Json::object()}, {"floats", Json::object()}, {"strings", Json::object()}};
+    for (const auto& [key, value] : values) {
+        if (auto* i = std::get_if<int>(&value)) {
+            doc["ints"][key] = *i;
+        } else if (auto* f = std::get_if<float>(&value)) {
+            doc["floats"][key] = FloatToJson(*f);
+        } else {
+            doc["strings"][key] = std::get<std::string>(value);
+        }
+    }
+    return doc.dump(2) + "\n";
+}
+
+// A free name beside the file, e.g. prefs.json.corrupt-20250101T120000Z.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%dT%H%M%SZ", &tm);
+    const std::string base = file.string() + ".corrupt-" + stamp;
+    std::filesystem::path candidate = base;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(candidate, ec)); ++n) {
+        candidate = base + "-" + std::to_string(n);
+    }
+    return candidate;
+}
+
+void SetAside(State& s, const std::string& reason) {
+    const std::string head = "prefs: cannot use " + s.file.string() + " (" + reason + "); starting empty, ";
+    auto aside = AsideName(s.file);
+    std::error_code ec;
+    std::filesystem::rename(s.file, aside, ec);
+    if (ec) {
+        s.saveBlocked = true;
+        Debug::LogWarning(head + "and not saving over it: cannot move it aside (" + ec.message() + ")");
+    } else {
+        Debug::LogWarning(head + "the bad file is kept as " + aside.filename().string());
+    }
+}
+
+void EnsureLoaded(State& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    s.file = Paths::DataDir() / kFileName;
+    // A temp file left by a crash before its rename is never read: the old file stays authoritative.
+    std::string text, error;
+    switch (ReadWholeFile(s.file, text, &error)) {
+        case ReadStatus::Missing:
+            return;
+        case ReadStatus::Ok:
+            try {
+                s.values = Decode(text);
+                return;
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+            break;
+        case ReadStatus::Failed:
+            break;
+    }
+    SetAside(s, error);
+}
+
+template <class T>
+std::optional<T> Find(std::string_view key) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    if (auto it = s.values.find(key); it != s.values.end()) {
+        if (auto* v = std::get_if<T>(&it->second)) return *v;
+    }
+    return std::nullopt;
+}
+
+void Put(const char* call, std::string_view key, Value value) {
+    auto* text = std::get_if<std::string>(&value);
+    if (!IsUtf8(key) || (text && !IsUtf8(*text))) {
+        Debug::LogError(std::string("prefs: ") + call + " refused: key or text is not valid UTF-8");
+        return;
+    }
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    if (auto it = s.values.find(key); it != s.values.end()) {
+        it->second = std::move(value);
+    } else {
+        s.values.emplace(key, std::move(value));
+    }
+    s.dirty = true;
+}
+
+bool SaveLocked(State& s) {
+    EnsureLoaded(s);
+    if (s.saveBlocked) {
+        Debug::LogError("prefs: not saved, it would overwrite the unreadable " + s.file.string());
+        return false;
+    }
+    std::string error;
+    if (!WriteFileAtomic(s.file, Encode(s.values), &error)) {
+        Debug::LogError("prefs: not saved: " + error);
+        return false;
+    }
+    s.dirty = false;
+    return true;
+}
+}  // namespace
+
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+    return Find<int>(key).value_or(defaultValue);
+}
+
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+    return Find<float>(key).value_or(defaultValue);
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
+    if (auto v = Find<std::string>(key)) return *std::move(v);
+    return std::string(defaultValue);
+}
+
+void Prefs::SetInt(std::string_view key, int value) {
+    Put("SetInt", key, value);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+    Put("SetFloat", key, value);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+    Put("SetString", key, std::string(value));
+}
+
+bool Prefs::HasKey(std::string_view key) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    return s.values.find(key) != s.values.end();
+}
+
+void Prefs::DeleteKey(std::string_view key) {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    if (auto it = s.values.find(key); it != s.values.end()) {
+        s.values.erase(it);
+        s.dirty = true;
+    }
+}
+
+void Prefs::DeleteAll() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    s.values.clear();
+    s.dirty = true;
+}
+
+bool Prefs::Save() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return SaveLocked(s);
+}
+
+bool Prefs::Flush() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return !s.dirty || SaveLocked(s);
+}
+
+void Prefs::Reset() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    s.loaded = s.dirty = s.saveBlocked = false;
+    s.file.clear();
+    s.values.clear();
+}
+
+}  // namespace engine

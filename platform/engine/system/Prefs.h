@@ -1,0 +1,34 @@
+#pragma once
+// The engine's stored preferences: int, float and string values by key, kept in
+// <DataDir>/prefs.json. Loaded on first access; setters only mark the store dirty,
+// Save writes at once and the runner calls Flush at pause and quit.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class Prefs {
+public:
+    // Reading a key stored as another type gives the default, as engines do.
+    static int GetInt(std::string_view key, int defaultValue = 0);
+    static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    // Keys and strings must be valid UTF-8; anything else is refused with a logged error.
+    static void SetInt(std::string_view key, int value);
+    static void SetFloat(std::string_view key, float value);
+    static void SetString(std::string_view key, std::string_view value);
+
+    static bool HasKey(std::string_view key);
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+
+    // Writes now; false (with a logged error) when the file could not be written.
+    static bool Save();
+    // Saves only when something changed since the last save.
+    static bool Flush();
+
+    // Forgets the in-memory store without saving; the next access reloads from disk.
+    static void Reset();
+};
+
+}  // namespace engine

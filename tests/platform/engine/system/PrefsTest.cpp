@@ -1,0 +1,262 @@
+#include "platform/engine/system/Prefs.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <bit>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <variant>
+
+#include "platform/engine/system/Paths.h"
+#include "tests/platform/engine/system/TestSupport.h"
+
+namespace engine {
+namespace {
+using namespace std::string_literals;
+using test::LogCapture;
+using test::TempDir;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+std::string ReadBytes(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+ino_t Inode(const std::filesystem::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+class PrefsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Paths::SetDataDir(dir_.path());
+        Prefs::Reset();
+    }
+    void TearDown() override {
+        Prefs::Reset();
+        Paths::Reset();
+    }
+    // What a new run of the game sees: nothing in memory, the same data folder.
+    static void Restart() { Prefs::Reset(); }
+    std::filesystem::path File() const { return dir_.path() / "prefs.json"; }
+    std::set<std::string> FileNames() const {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+            names.insert(e.path().filename());
+        return names;
+    }
+
+    TempDir dir_;
+    LogCapture log_;
+};
+
+TEST_F(PrefsTest, ValuesSurviveARestartExactlyAndKeepTheirTypes) {
+    using Value = std::variant<int, float, std::string>;
+    const std::vector<std::pair<std::string, Value>> table = {
+        {"coins", 250},
+        {"min", INT_MIN},
+        {"max", INT_MAX},
+        {"tenth", 0.1f},
+        {"third", 1.0f / 3.0f},
+        {"negzero", -0.0f},
+        {"tiny", std::numeric_limits<float>::denorm_min()},
+        {"smallest normal", FLT_MIN},
+        {"huge", FLT_MAX},
+        {"inf", INFINITY},
+        {"-inf", -INFINITY},
+        {"nan", NAN},
+        {"name", "Ærwyn ключ 🔑 \"q\" \\ \n\t"s},
+        {"empty", ""s},
+        {"nul inside", "a\0b"s},
+        // Keys never reach the file system.
+        {"../../escape", 1},
+        {"/etc/passwd", 2},
+        {"", 3},
+        {"k\0ey"s, 4},
+        {"🔑", 5.5f},
+    };
+    for (const auto& [key, value] : table) {
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, int>) Prefs::SetInt(key, v);
+                if constexpr (std::is_same_v<T, float>) Prefs::SetFloat(key, v);
+                if constexpr (std::is_same_v<T, std::string>) Prefs::SetString(key, v);
+            },
+            value);
+    }
+    ASSERT_TRUE(Prefs::Save());
+    Restart();
+
+    for (const auto& [key, value] : table) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(Prefs::HasKey(key));
+        if (auto* i = std::get_if<int>(&value)) {
+            EXPECT_EQ(Prefs::GetInt(key, 7), *i);
+            EXPECT_EQ(Prefs::GetFloat(key, 7.5f), 7.5f);
+            EXPECT_EQ(Prefs::GetString(key, "dflt"), "dflt");
+        } else if (auto* f = std::get_if<float>(&value)) {
+            float got = Prefs::GetFloat(key, 7.5f);
+            if (std::isnan(*f)) {
+                EXPECT_TRUE(std::isnan(got));
+            } else {
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(*f));
+            }
+            EXPECT_EQ(Prefs::GetInt(key, 7), 7);
+        } else {
+            EXPECT_EQ(Prefs::GetString(key, "dflt"), std::get<std::string>(value));
+            EXPECT_EQ(Prefs::GetInt(key, 7), 7);
+        }
+    }
+    EXPECT_FALSE(Prefs::HasKey("never set"));
+    EXPECT_THAT(FileNames(), ElementsAre("prefs.json"));
+
+    // Setting another type replaces the value and its type.
+    Prefs::SetString("coins", "many");
+    EXPECT_EQ(Prefs::GetInt("coins", -1), -1);
+    EXPECT_EQ(Prefs::GetString("coins"), "many");
+    EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
+}
+
+TEST_F(PrefsTest, SettersOnlyMarkDirtyAndSaveReplacesTheFileByRename) {
+    Prefs::SetInt("a", 1);
+    Restart();  // never saved: gone, and no file was written
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_FALSE(std::filesystem::exists(File()));
+
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Flush());
+    const ino_t first = Inode(File());
+    ASSERT_NE(first, 0u);
+
+    ASSERT_TRUE(Prefs::Flush());  // nothing changed: file untouched
+    EXPECT_EQ(Inode(File()), first);
+
+    Prefs::SetInt("a", 2);
+    ASSERT_TRUE(Prefs::Flush());
+    EXPECT_NE(Inode(File()), first) << "written in place instead of renamed over";
+    EXPECT_THAT(FileNames(), ElementsAre("prefs.json")) << "temp file left behind";
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 2);
+}
+
+TEST_F(PrefsTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
+    Prefs::SetInt("level", 4);
+    Prefs::SetString("name", "old");
+    ASSERT_TRUE(Prefs::Save());
+    const std::string before = ReadBytes(File());
+
+    // The temp file of a save cut short before its rename.
+    const auto leftover = dir_.path() / "prefs.json.tmp-Q1w2E3";
+    WriteBytes(leftover, R"({"ints": {"level": 5}, "strings": {"name": "ne)");
+    Restart();
+
+    EXPECT_EQ(Prefs::GetInt("level"), 4);
+    EXPECT_EQ(Prefs::GetString("name"), "old");
+    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
+
+    Prefs::SetInt("level", 6);
+    ASSERT_TRUE(Prefs::Save());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("level"), 6);
+}
+
+TEST_F(PrefsTest, DeleteKeyAndDeleteAllPersist) {
+    Prefs::SetInt("a", 1);
+    Prefs::SetFloat("b", 2.5f);
+    Prefs::SetString("c", "3");
+    ASSERT_TRUE(Prefs::Save());
+
+    Prefs::DeleteKey("a");
+    Prefs::DeleteKey("missing");
+    ASSERT_TRUE(Prefs::Flush());
+    Restart();
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_EQ(Prefs::GetFloat("b"), 2.5f);
+
+    Prefs::DeleteAll();
+    EXPECT_FALSE(Prefs::HasKey("b"));
+    ASSERT_TRUE(Prefs::Flush());
+    Restart();
+    EXPECT_FALSE(Prefs::HasKey("b"));
+    EXPECT_FALSE(Prefs::HasKey("c"));
+    EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
+TEST_F(PrefsTest, InvalidUtf8IsRefusedWithAnErrorAndNothingElseIsLost) {
+    Prefs::SetInt("kept", 1);
+    Prefs::SetString("\xff\xfe", "x");
+    Prefs::SetString("text", "\xc3");
+    Prefs::SetInt("bad\x80", 2);
+    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(3));
+    EXPECT_FALSE(Prefs::HasKey("text"));
+    ASSERT_TRUE(Prefs::Save());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("kept"), 1);
+}
+
+// A bad file: the store starts empty, the file is moved aside byte for byte, one warning.
+class CorruptPrefsTest : public PrefsTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorruptPrefsTest, StartsEmptyKeepsTheBadFileBesideAndWarnsOnce) {
+    const std::string bad = GetParam();
+    WriteBytes(File(), bad);
+
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    const auto warnings = log_.Lines(LogType::Warning);
+    ASSERT_THAT(warnings, SizeIs(1));
+    EXPECT_THAT(warnings[0], HasSubstr("prefs.json"));
+    EXPECT_EQ(warnings[0].find('\n'), std::string::npos);
+
+    auto names = FileNames();
+    ASSERT_THAT(names, SizeIs(1));
+    const std::string aside = *names.begin();
+    EXPECT_THAT(aside, StartsWith("prefs.json.corrupt-"));
+    EXPECT_EQ(ReadBytes(dir_.path() / aside), bad);
+
+    // The next save starts a fresh file and leaves the bad one where it is.
+    Prefs::SetInt("a", 5);
+    ASSERT_TRUE(Prefs::Save());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 5);
+    EXPECT_EQ(ReadBytes(dir_.path() / aside), bad);
+    EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(BadFiles, CorruptPrefsTest,
+                         ::testing::Values("{ \"ints\": { \"a\": 1", "", "[1, 2]", "\"just text\"",
+                                           R"({"ints": {"a": "1"}})", R"({"ints": {"a": 1.5}})",
+                                           R"({"ints": {"a": 4294967296}})", R"({"ints": []})",
+                                           R"({"floats": {"a": "fast"}})", R"({"floats": {"a": 1e300}})",
+                                           R"({"strings": {"a": 5}})", "{\"strings\": {\"a\": \"\xc3\"}}",
+                                           "\xff\xfe{}"));
+
+TEST_F(PrefsTest, UnreadableFileIsMovedAsideToo) {
+    std::filesystem::create_directory(File());  // opens, but cannot be read
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(1));
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_THAT(FileNames(), SizeIs(2));
+}
+
+}  // namespace
+}  // namespace engine

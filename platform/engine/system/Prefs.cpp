@@ -179,15 +179,23 @@ void EnsureLoaded(State& s) {
     SetAside(s, error);
 }
 
-template <class T>
-std::optional<T> Find(std::string_view key) {
+// Runs f on the loaded store under its lock.
+template <class F>
+auto WithStore(F&& f) {
     State& s = S();
     std::lock_guard lock(s.mutex);
     EnsureLoaded(s);
-    if (auto it = s.values.find(key); it != s.values.end()) {
-        if (auto* v = std::get_if<T>(&it->second)) return *v;
-    }
-    return std::nullopt;
+    return f(s);
+}
+
+template <class T>
+std::optional<T> Find(std::string_view key) {
+    return WithStore([&](State& s) -> std::optional<T> {
+        if (auto it = s.values.find(key); it != s.values.end()) {
+            if (auto* v = std::get_if<T>(&it->second)) return *v;
+        }
+        return std::nullopt;
+    });
 }
 
 void Put(const char* call, std::string_view key, Value value) {
@@ -196,19 +204,17 @@ void Put(const char* call, std::string_view key, Value value) {
         Debug::LogError(std::string("prefs: ") + call + " refused: key or text is not valid UTF-8");
         return;
     }
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    EnsureLoaded(s);
-    if (auto it = s.values.find(key); it != s.values.end()) {
-        it->second = std::move(value);
-    } else {
-        s.values.emplace(key, std::move(value));
-    }
-    s.dirty = true;
+    WithStore([&](State& s) {
+        if (auto it = s.values.find(key); it != s.values.end()) {
+            it->second = std::move(value);
+        } else {
+            s.values.emplace(key, std::move(value));
+        }
+        s.dirty = true;
+    });
 }
 
-bool SaveLocked(State& s) {
-    EnsureLoaded(s);
+bool SaveLoaded(State& s) {
     if (s.saveBlocked) {
         Debug::LogError("prefs: not saved, it would overwrite the unreadable " + s.file.string());
         return false;
@@ -247,40 +253,25 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 }
 
 bool Prefs::HasKey(std::string_view key) {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    EnsureLoaded(s);
-    return s.values.find(key) != s.values.end();
+    return WithStore([&](State& s) { return s.values.contains(key); });
 }
 
 void Prefs::DeleteKey(std::string_view key) {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    EnsureLoaded(s);
-    if (auto it = s.values.find(key); it != s.values.end()) {
-        s.values.erase(it);
-        s.dirty = true;
-    }
+    WithStore([&](State& s) { s.dirty |= s.values.erase(std::string(key)) > 0; });
 }
 
 void Prefs::DeleteAll() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    EnsureLoaded(s);
-    s.values.clear();
-    s.dirty = true;
+    WithStore([](State& s) {
+        s.values.clear();
+        s.dirty = true;
+    });
 }
 
 bool Prefs::Save() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    return SaveLocked(s);
+    return WithStore(SaveLoaded);
 }
-
 bool Prefs::Flush() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    return !s.dirty || SaveLocked(s);
+    return WithStore([](State& s) { return !s.dirty || SaveLoaded(s); });
 }
 
 void Prefs::Reset() {

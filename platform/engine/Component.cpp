@@ -1,0 +1,89 @@
+#include "platform/engine/Component.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/World.h"
+#include "platform/engine/system/Debug.h"
+
+namespace engine {
+
+Component::~Component() = default;
+
+Transform* Component::transform() const { return gameObject_->transform(); }
+const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::tag() const { return gameObject_->tag(); }
+bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
+bool Component::isActiveAndEnabled() const { return gameObject_->activeInHierarchy() && enabled(); }
+
+std::string Component::typeName() const {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    return out;
+}
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled_ == on) return;
+    enabled_ = on;
+    if (!gameObject()->activeInHierarchy() || pendingDestroy_) return;
+    auto& w = detail::World::Get();
+    if (on)
+        w.EnableComponent(this);
+    else
+        w.DisableComponent(this);
+}
+
+CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
+    auto state = std::make_shared<detail::RoutineState>();
+    if (!isActiveAndEnabled()) {
+        // The engine refuses routines on inactive behaviours.
+        Debug::LogWarning("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
+        state->done = true;
+        return CoroutineHandle(state);
+    }
+    auto root = routine.release();
+    if (!root) {
+        state->done = true;
+        return CoroutineHandle(state);
+    }
+    root.promise().state = state.get();
+    state->rootOwned = root;
+    state->stack.push_back(root);
+    state->owner = this;
+    routines_.push_back(state);
+    detail::World::Get().routines.push_back(state);
+    state->Resume();
+    return CoroutineHandle(state);
+}
+
+void Behaviour::StopCoroutine(const CoroutineHandle& handle) {
+    auto s = handle.state();
+    if (!s || s->owner != this) return;
+    s->done = true;
+    s->owner = nullptr;
+    std::erase(routines_, s);
+    // Whoever is resuming it holds its own reference, so frames never die while running.
+    std::erase(detail::World::Get().routines, s);
+}
+
+void Behaviour::StopAllCoroutines() {
+    auto& all = detail::World::Get().routines;
+    for (auto& s : routines_) {
+        s->done = true;
+        s->owner = nullptr;
+        std::erase(all, s);
+    }
+    routines_.clear();
+}
+
+size_t Behaviour::runningCoroutines() const {
+    size_t n = 0;
+    for (auto& s : routines_) n += s->done ? 0 : 1;
+    return n;
+}
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+#pragma once
+// Components: the units of behaviour attached to a GameObject. The engine calls the lifecycle
+// methods a component overrides; which ones it overrides is found at compile time when it is added,
+// so objects that never tick cost nothing per frame.
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct AnimationEvent;
+
+namespace detail {
+class World;
+enum CallbackBits : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+}  // namespace detail
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const;
+    const std::string& name() const override;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& tag) const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> GetComponents() const;
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    // Lifecycle, called by the engine. Awake once, when the object is first active; OnEnable and
+    // OnDisable around every active-and-enabled span; Start once, before the first Update.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+    virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
+    virtual void OnBecameVisible() {}
+    virtual void OnBecameInvisible() {}
+
+    // Components without an enabled switch (plain components) count as always enabled.
+    virtual bool enabled() const { return true; }
+    bool isActiveAndEnabled() const;
+    bool awoken() const { return awoken_; }
+    bool started() const { return started_; }
+
+    // Registered type name (set by the component registry; the C++ name otherwise).
+    virtual std::string typeName() const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class GameObject;
+    friend class detail::World;
+    friend class Behaviour;
+    template <class T>
+    static constexpr uint8_t CallbackMaskOf();
+
+    GameObject* gameObject_ = nullptr;
+    uint8_t callbacks_ = 0;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;  // inside an active-and-enabled span (OnEnable called, OnDisable not yet)
+    bool pendingDestroy_ = false;  // being destroyed right now
+    bool startQueued_ = false;
+    int listSlot_[3] = {-1, -1, -1};
+};
+
+// A component with an enabled switch and timed routines.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override { StopAllCoroutines(); }
+    bool enabled() const override { return enabled_; }
+    void SetEnabled(bool on);
+
+    // Runs the routine's first step now; later steps run from the engine's loop. Routines stop
+    // when the behaviour is disabled, deactivated or destroyed, and do not restart on enable.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(const CoroutineHandle& handle);
+    void StopAllCoroutines();
+    size_t runningCoroutines() const;
+
+protected:
+    Behaviour() = default;
+
+private:
+    friend class detail::World;
+    bool enabled_ = true;
+    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+};
+
+template <class T>
+constexpr uint8_t Component::CallbackMaskOf() {
+    uint8_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= detail::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= detail::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= detail::kLateUpdate;
+    return m;
+}
+
+}  // namespace engine

@@ -4,7 +4,10 @@
 #include <limits>
 
 #include "platform/engine/Transform.h"
+#include "platform/engine/system/Application.h"
 #include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Screen.h"
 
 namespace engine {
 namespace detail {
@@ -321,6 +324,10 @@ void Runtime::Step(double frameSeconds) {
 
 void Runtime::Reset() {
     World::Get().ResetState();
+    // The system layer sits below the engine and cannot register itself.
+    Prefs::Reset();
+    Application::Reset();
+    Screen::Reset();
     for (auto& hook : detail::ResetHooks()) detail::Guarded(hook);
 }
 

@@ -13,10 +13,13 @@ Vector3 Vector3::normalized() const {
 }
 
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
-    // Double keeps the product of squared lengths from overflowing for large vectors.
-    const double denominator = std::sqrt(static_cast<double>(from.sqrMagnitude()) * to.sqrMagnitude());
+    // In double so squared lengths of large vectors do not overflow.
+    auto dot = [](const Vector3& a, const Vector3& b) {
+        return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+    };
+    const double denominator = std::sqrt(dot(from, from) * dot(to, to));
     if (denominator < 1e-15) return 0.0f;
-    const double cosine = std::clamp(static_cast<double>(Dot(from, to)) / denominator, -1.0, 1.0);
+    const double cosine = std::clamp(dot(from, to) / denominator, -1.0, 1.0);
     return static_cast<float>(std::acos(cosine) * (180.0 / 3.14159265358979323846));
 }
 

@@ -1,0 +1,51 @@
+// The game's runner: boots the engine, loads a scene and steps it headless.
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/system/Application.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/engine/system/Prefs.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Valdrune: arena action game (headless runner)"};
+    bool headless = true;
+    long long frames = -1;
+    double seconds = -1;
+    double frameTime = 1.0 / 60.0;
+    std::string dataDir;
+    std::string contentDir;
+    int seed = 0;
+    std::string scene;
+    app.add_flag("--headless,!--window", headless, "Run without a window (the only mode built so far)");
+    app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
+    app.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
+    app.add_option("--frame-time", frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
+    app.add_option("--data-dir", dataDir, "Where preferences and saves live");
+    app.add_option("--content-dir", contentDir, "Where the game's content lives");
+    app.add_option("--seed", seed, "Random seed");
+    app.add_option("--scene", scene, "Scene to load instead of the first");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!headless) {
+        std::fprintf(stderr, "valdrune: only headless runs are available in this build\n");
+        return 2;
+    }
+    if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
+    if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
+    engine::Random::InitState(seed);
+
+    long long total = frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
+    long long ran = 0;
+    for (; ran < total && !engine::Application::quitRequested(); ++ran) engine::Runtime::Step(frameTime);
+
+    engine::Runtime::Quit();
+    engine::Prefs::Flush();
+    std::printf("valdrune: ran %lld frames (%.2f s)\n", ran, static_cast<double>(ran) * frameTime);
+    return 0;
+}

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/engine/Transform.h"
+#include "platform/engine/math/Random.h"
 #include "platform/engine/system/Application.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
@@ -328,6 +329,7 @@ void Runtime::Reset() {
     Prefs::Reset();
     Application::Reset();
     Screen::Reset();
+    Random::Reset();
     for (auto& hook : detail::ResetHooks()) detail::Guarded(hook);
 }
 

@@ -122,6 +122,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Vector3 wp = position();
     Quaternion wr = rotation();
     Vector3 ws = lossyScale();
+    Transform* oldParent = parent_;
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent) {
@@ -137,6 +138,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b != 0 ? a / b : a; };
         SetLocalScale({div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)});
     }
+    OnParentChanged(oldParent, worldPositionStays);
     detail::World::Get().RefreshActive(gameObject());
 }
 

@@ -78,6 +78,11 @@ public:
     // Set whenever the transform changes; cleared by whoever watches it.
     bool hasChanged = false;
 
+protected:
+    // Runs at the end of SetParent, before activation is refreshed, so a subclass (the UI's
+    // RectTransform) can keep its own layout state in step with the new parent.
+    virtual void OnParentChanged(Transform* /*oldParent*/, bool /*worldPositionStays*/) {}
+
 private:
     friend class GameObject;
     friend class detail::World;

@@ -1,0 +1,141 @@
+#include "game/localization/LocalizationRecords.h"
+
+#include <algorithm>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "game/localization/ContentError.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Paths.h"
+
+namespace VDR {
+namespace {
+
+using Json = nlohmann::json;
+
+std::unique_ptr<LocalizationRecords>& Loaded() {
+    static std::unique_ptr<LocalizationRecords> loaded;
+    static bool reset = engine::Runtime::OnReset([] { loaded.reset(); });
+    (void)reset;
+    return loaded;
+}
+
+struct Field {
+    const char* name;
+    std::string LocalizationData::*member;
+};
+constexpr Field kFields[] = {
+    {"description", &LocalizationData::description}, {"en", &LocalizationData::en},
+    {"de", &LocalizationData::de},                     {"es", &LocalizationData::es},
+    {"fr", &LocalizationData::fr},                     {"it", &LocalizationData::it},
+    {"pt", &LocalizationData::pt},                     {"ru", &LocalizationData::ru},
+    {"en_desc", &LocalizationData::en_desc},           {"de_desc", &LocalizationData::de_desc},
+    {"es_desc", &LocalizationData::es_desc},           {"fr_desc", &LocalizationData::fr_desc},
+    {"it_desc", &LocalizationData::it_desc},           {"pt_desc", &LocalizationData::pt_desc},
+    {"ru_desc", &LocalizationData::ru_desc},
+};
+
+}  // namespace
+
+std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::filesystem::path& dir,
+                                                                     std::vector<std::string>& problems) {
+    auto out = std::make_unique<LocalizationRecords>();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        problems.push_back(dir.string() + ": localization folder missing");
+        return out;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+
+    std::map<std::string, std::string, std::less<>> refFiles;  // field -> file, for messages
+    for (const auto& path : files) {
+        const std::string file = path.filename().string();
+        Json doc;
+        try {
+            std::ifstream in(path);
+            doc = Json::parse(in);
+        } catch (const std::exception& e) {
+            problems.push_back(file + ": not readable JSON: " + e.what());
+            continue;
+        }
+        if (!doc.is_object()) {
+            problems.push_back(file + ": top level is not an object");
+            continue;
+        }
+        if (auto it = doc.find("records"); it != doc.end()) {
+            if (!it->is_array()) problems.push_back(file + ": \"records\" is not an array");
+            int index = 0;
+            for (const auto& r : it->is_array() ? *it : Json::array()) {
+                const std::string where = file + ": record " + std::to_string(index++);
+                if (!r.is_object() || !r.contains("key") || !r["key"].is_string() || r["key"].get<std::string>().empty()) {
+                    problems.push_back(where + ": no key");
+                    continue;
+                }
+                auto rec = std::make_unique<LocalizationData>();
+                rec->key = r["key"].get<std::string>();
+                const std::string named = file + ": record \"" + rec->key + "\"";
+                for (const auto& [name, member] : kFields) {
+                    auto f = r.find(name);
+                    if (f == r.end()) continue;
+                    if (!f->is_string()) {
+                        problems.push_back(named + ": field " + name + " is not a text");
+                        continue;
+                    }
+                    (*rec).*member = f->get<std::string>();
+                }
+                if (out->byKey_.count(rec->key)) {
+                    problems.push_back(named + ": duplicate key");
+                    continue;
+                }
+                out->byKey_.emplace(rec->key, rec.get());
+                out->view_.push_back(rec.get());
+                out->records_.push_back(std::move(rec));
+            }
+        }
+        if (auto it = doc.find("references"); it != doc.end()) {
+            if (!it->is_object()) {
+                problems.push_back(file + ": \"references\" is not an object");
+                continue;
+            }
+            for (const auto& [field, key] : it->items()) {
+                if (!key.is_string()) {
+                    problems.push_back(file + ": reference " + field + " is not a key text");
+                    continue;
+                }
+                if (out->references_.count(field)) problems.push_back(file + ": reference " + field + " given twice");
+                out->references_[field] = key.get<std::string>();
+                refFiles[field] = file;
+            }
+        }
+    }
+    for (const auto& [field, key] : out->references_)
+        if (!out->byKey_.count(key))
+            problems.push_back(refFiles[field] + ": reference " + field + " names absent record \"" + key + "\"");
+    return out;
+}
+
+const LocalizationRecords& LocalizationRecords::Get() {
+    auto& loaded = Loaded();
+    if (!loaded) {
+        std::vector<std::string> problems;
+        auto records = LoadFolder(engine::Paths::ContentDir() / "localization", problems);
+        if (!problems.empty()) throw ContentError(std::move(problems));
+        loaded = std::move(records);
+    }
+    return *loaded;
+}
+
+const LocalizationData* LocalizationRecords::Find(std::string_view key) const {
+    auto it = byKey_.find(std::string(key));
+    return it == byKey_.end() ? nullptr : it->second;
+}
+
+const LocalizationData* LocalizationRecords::Reference(std::string_view field) const {
+    auto it = references_.find(field);
+    return it == references_.end() ? nullptr : Find(it->second);
+}
+
+}  // namespace VDR

@@ -1,0 +1,41 @@
+#pragma once
+// The game's localization records as loaded from <content>/localization/*.json, and the key of
+// each fixed text of the references holder. Files are read in name order; each holds
+// {"records": [{"key": ..., "en": ..., "en_desc": ..., ...}]} and/or {"references": {field: key}}.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "game/localization/LocalizationData.h"
+
+namespace VDR {
+
+class LocalizationRecords {
+public:
+    // Reads a folder; problems (unreadable file, bad JSON, a field of the wrong type, an empty or
+    // duplicate key, a reference to an absent key) are collected with file and record named.
+    static std::unique_ptr<LocalizationRecords> LoadFolder(const std::filesystem::path& dir,
+                                                           std::vector<std::string>& problems);
+
+    // The game's records, loaded on first use from the content folder; throws ContentError when
+    // the content is broken. Dropped by a clean world, so kept texts start empty again.
+    static const LocalizationRecords& Get();
+
+    const std::vector<const LocalizationData*>& all() const { return view_; }
+    const LocalizationData* Find(std::string_view key) const;
+    // The record a references-holder field names, or null.
+    const LocalizationData* Reference(std::string_view field) const;
+    const std::map<std::string, std::string, std::less<>>& references() const { return references_; }
+
+private:
+    std::vector<std::unique_ptr<LocalizationData>> records_;
+    std::vector<const LocalizationData*> view_;
+    std::unordered_map<std::string, const LocalizationData*> byKey_;
+    std::map<std::string, std::string, std::less<>> references_;
+};
+
+}  // namespace VDR

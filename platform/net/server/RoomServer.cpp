@@ -1,0 +1,773 @@
+#include "platform/net/server/RoomServer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <list>
+#include <map>
+#include <optional>
+#include <random>
+#include <unordered_map>
+
+#include "platform/net/server/Sha256.h"
+#include "platform/net/wire/Protocol.h"
+#include "platform/net/wire/WireCodec.h"
+
+namespace net {
+
+namespace {
+
+// View ids: 1-999 scene views (fixed in scenes, controlled by the master client),
+// 1000-99999 room objects, actor n owns n*100000 .. n*100000+99999.
+constexpr int32_t kSceneViewLimit = 1000;
+constexpr int32_t kViewsPerActor = 100000;
+constexpr int32_t kMaxActorNr = 21000;  // keeps every view id inside int32
+constexpr size_t kMaxLobbyKeys = 64;
+constexpr const char* kPasswordPlaceholder = "*";
+constexpr int kRejectionsLoggedPerClient = 5;
+
+struct Room;
+
+struct Session {
+    PeerId peer = 0;
+    bool greeted = false;
+    std::string userId, nickname, gameVersion;
+    bool inLobby = false;
+    Room* room = nullptr;
+    int32_t actorNr = 0;
+    Properties props;
+    double tokens = 0, lastRefill = 0;
+    double strikes = 0, lastStrike = 0;
+    int rejectionsLogged = 0;
+};
+
+struct ObjectRec {
+    int32_t owner = 0;  // creating actor; room objects follow the master client
+    bool roomObject = false;
+};
+
+struct Buffered {
+    int32_t viewId = 0;
+    bool instantiation = false;
+    Bytes bytes;  // the stamped message as relayed
+};
+
+struct Room {
+    std::string name, gameVersion;
+    uint64_t order = 0;
+    uint8_t maxPlayers = 0;
+    bool open = true, visible = true, publishUserId = false;
+    Properties props;  // as published: the password is replaced by a placeholder
+    std::vector<std::string> lobbyKeys;
+    std::optional<PasswordHash> password;
+    int32_t master = 0;
+    int32_t nextActor = 1;
+    std::map<int32_t, Session*> actors;  // ordered: lowest actor number first
+    std::unordered_map<int32_t, ObjectRec> objects;
+    std::list<Buffered> buffer;
+    std::unordered_map<std::string, double> bans;  // user id -> end time
+    bool listed = false;                           // last sent to the lobby as present
+};
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count();
+}
+
+bool IsSceneView(int32_t id) { return id > 0 && id < kSceneViewLimit; }
+
+std::string RandomRoomName(std::mt19937_64& rng) {
+    static const char* kHex = "0123456789abcdef";
+    std::string s(16, '0');
+    auto v = rng();
+    for (auto& c : s) {
+        c = kHex[v & 15];
+        v >>= 4;
+    }
+    return s;
+}
+
+}  // namespace
+
+struct RoomServer::Impl {
+    ServerSettings settings;
+    std::unique_ptr<ServerTransport> transport;
+    Clock clock;
+    Logger log;
+    ServerStats stats;
+    std::unordered_map<PeerId, Session> sessions;
+    std::map<std::string, std::unique_ptr<Room>> rooms;
+    std::vector<std::string> dirtyRooms;
+    std::vector<std::pair<std::string, std::string>> removedRooms;  // name, game version
+    double nextListTime = 0;
+    uint64_t nextUserId = 1000001;
+    uint64_t roomOrder = 0;
+    std::mt19937_64 rng{std::random_device{}()};
+    std::vector<TransportEvent> events;
+    Bytes scratch;
+    std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
+
+    double Now() const { return clock(); }
+
+    void Log(const std::string& line) {
+        if (log) log(line);
+    }
+
+    void SendTo(const Session& s, Channel ch, const Bytes& bytes) { transport->Send(s.peer, ch, bytes); }
+    void Send(const Session& s, const Message& m) { SendTo(s, Channel::Reliable, Encode(m)); }
+
+    // ---- connection level -------------------------------------------------------------
+
+    void Service(int timeoutMs) {
+        events.clear();
+        transport->Poll(events, timeoutMs);
+        for (auto& ev : events) {
+            switch (ev.kind) {
+                case TransportEvent::Kind::Connected: OnConnected(ev.peer); break;
+                case TransportEvent::Kind::Disconnected: OnDisconnected(ev.peer); break;
+                case TransportEvent::Kind::Data: OnData(ev.peer, ev.channel, ev.data); break;
+            }
+        }
+        const double now = Now();
+        if (now >= nextListTime) {
+            nextListTime = now + settings.roomListInterval;
+            SendRoomListChanges();
+        }
+        transport->Flush();
+    }
+
+    void OnConnected(PeerId peer) {
+        Session s;
+        s.peer = peer;
+        s.tokens = 2 * settings.maxMessagesPerSecond;
+        s.lastRefill = s.lastStrike = Now();
+        sessions[peer] = s;
+        if (sessions.size() > settings.maxClients) Drop(sessions[peer], DisconnectCause::ServerFull, "server full");
+    }
+
+    void OnDisconnected(PeerId peer) {
+        auto it = sessions.find(peer);
+        if (it == sessions.end()) return;
+        if (it->second.greeted) Log("client " + it->second.userId + " disconnected");
+        LeaveRoom(it->second);
+        sessions.erase(it);
+    }
+
+    // Ends a session on the server's own initiative, telling the client why first.
+    void Drop(Session& s, DisconnectCause cause, const std::string& why) {
+        const PeerId peer = s.peer;
+        Send(s, GoodbyeMsg{cause, why});
+        LeaveRoom(s);
+        transport->DisconnectPeer(peer);
+        sessions.erase(peer);
+    }
+
+    // Malformed and over-limit input costs a strike; strikes wear off with time.
+    bool Strike(Session& s, const std::string& why) {
+        const double now = Now();
+        s.strikes = std::max(0.0, s.strikes - (now - s.lastStrike) * settings.strikeDecayPerSecond) + 1;
+        s.lastStrike = now;
+        LogRejection(s, why);
+        if (s.strikes > settings.maxStrikes) {
+            ++stats.kickedForAbuse;
+            Log("client " + Who(s) + " disconnected: too many malformed or over-limit messages");
+            Drop(s, DisconnectCause::TooManyBadMessages, "too many malformed or over-limit messages");
+            return false;
+        }
+        return true;
+    }
+
+    std::string Who(const Session& s) const {
+        return s.greeted ? s.userId : "peer#" + std::to_string(s.peer);
+    }
+
+    void LogRejection(Session& s, const std::string& why) {
+        if (s.rejectionsLogged < kRejectionsLoggedPerClient)
+            Log("rejected from " + Who(s) + ": " + why);
+        else if (s.rejectionsLogged == kRejectionsLoggedPerClient)
+            Log("further rejections from " + Who(s) + " are not logged");
+        ++s.rejectionsLogged;
+    }
+
+    // A well-formed message the sender may not send; the client is told, not punished,
+    // since a master switch in flight makes such races normal.
+    void Reject(Session& s, MsgType type, const std::string& why) {
+        ++stats.rejected;
+        LogRejection(s, std::string(MsgTypeName(uint8_t(type))) + ": " + why);
+        Send(s, RejectedMsg{uint8_t(type), why});
+    }
+
+    void OnData(PeerId peer, Channel channel, const Bytes& data) {
+        auto it = sessions.find(peer);
+        if (it == sessions.end()) return;
+        Session& s = it->second;
+        ++stats.received;
+        const double now = Now();
+        s.tokens = std::min(2 * settings.maxMessagesPerSecond, s.tokens + (now - s.lastRefill) * settings.maxMessagesPerSecond);
+        s.lastRefill = now;
+        if (data.size() > settings.maxMessageBytes) {
+            ++stats.overLimit;
+            Strike(s, "message of " + std::to_string(data.size()) + " bytes over the limit");
+            return;
+        }
+        if (s.tokens < 1) {
+            ++stats.overLimit;
+            Strike(s, "message rate over the limit");
+            return;
+        }
+        s.tokens -= 1;
+        DecodeResult res = Decode(data);
+        if (!res.ok()) {
+            ++stats.malformed;
+            if (!s.greeted && data.size() >= 2 && data[0] != kProtocolVersion) {
+                Log("client " + Who(s) + " refused: " + res.error);
+                Drop(s, DisconnectCause::ProtocolMismatch, res.error);
+                return;
+            }
+            Strike(s, "malformed: " + res.error);
+            return;
+        }
+        Handle(s, channel, *res.message);
+    }
+
+    void Handle(Session& s, Channel channel, Message& m) {
+        if (!s.greeted) {
+            if (auto* hello = std::get_if<HelloMsg>(&m)) return OnHello(s, *hello);
+            ++stats.malformed;
+            Strike(s, std::string(MsgTypeName(uint8_t(TypeOf(m)))) + " before Hello");
+            return;
+        }
+        std::visit(
+            [&](auto& msg) {
+                using T = std::decay_t<decltype(msg)>;
+                if constexpr (std::is_same_v<T, PingMsg>) {
+                    Send(s, PongMsg{msg.clientTime, Now()});
+                } else if constexpr (std::is_same_v<T, JoinLobbyMsg>) {
+                    OnJoinLobby(s);
+                } else if constexpr (std::is_same_v<T, LeaveLobbyMsg>) {
+                    s.inLobby = false;
+                } else if constexpr (std::is_same_v<T, CreateRoomMsg>) {
+                    OnCreateRoom(s, msg);
+                } else if constexpr (std::is_same_v<T, JoinRoomMsg>) {
+                    OnJoinRoom(s, msg);
+                } else if constexpr (std::is_same_v<T, JoinRandomMsg>) {
+                    OnJoinRandom(s, msg);
+                } else if constexpr (std::is_same_v<T, LeaveRoomMsg>) {
+                    LeaveRoom(s);
+                } else if constexpr (std::is_same_v<T, SetNicknameMsg>) {
+                    OnSetNickname(s, msg);
+                } else if constexpr (std::is_same_v<T, InstantiateMsg> || std::is_same_v<T, DestroyMsg> ||
+                                     std::is_same_v<T, DestroyAllMsg> || std::is_same_v<T, RpcMsg> ||
+                                     std::is_same_v<T, StreamMsg> || std::is_same_v<T, SetRoomPropsMsg> ||
+                                     std::is_same_v<T, SetPlayerPropsMsg> || std::is_same_v<T, SetMasterMsg> ||
+                                     std::is_same_v<T, CloseConnectionMsg>) {
+                    if (!s.room) return Reject(s, TypeOf(m), "not in a room");
+                    OnRoomMessage(s, channel, msg);
+                } else if constexpr (std::is_same_v<T, HelloMsg>) {
+                    Reject(s, MsgType::Hello, "already greeted");
+                } else {
+                    ++stats.malformed;
+                    Strike(s, std::string(MsgTypeName(uint8_t(TypeOf(m)))) + " is not a client message");
+                }
+            },
+            m);
+    }
+
+    void OnHello(Session& s, const HelloMsg& m) {
+        if (!settings.appVersion.empty() && m.appVersion != settings.appVersion) {
+            Log("client peer#" + std::to_string(s.peer) + " refused: app version " + m.appVersion);
+            Drop(s, DisconnectCause::AppVersionMismatch,
+                 "app version " + m.appVersion + " is not served here (" + settings.appVersion + ")");
+            return;
+        }
+        s.greeted = true;
+        s.userId = ResumeOrAssign(m.resumeToken);
+        const std::string token = NewToken();
+        if (tokens.size() >= 4 * settings.maxClients) tokens.clear();  // bounded; old tokens just stop resuming
+        tokens[TokenKey(token)] = s.userId;
+        s.nickname = m.nickname;
+        s.gameVersion = m.gameVersion;
+        Log("client " + s.userId + " connected (game version " + m.gameVersion + ")");
+        Send(s, WelcomeMsg{s.userId, Now(), settings.region, token});
+    }
+
+    // Identity survives a reconnect only for the holder of the server's token, and never
+    // while that user id is connected elsewhere. Tokens are kept as hashes.
+    static std::string TokenKey(const std::string& token) {
+        const auto d = Sha256::Hash(token);
+        return std::string(d.begin(), d.end());
+    }
+    std::string NewToken() {
+        static const char* kHex = "0123456789abcdef";
+        std::string t;
+        for (int i = 0; i < 4; ++i) {
+            uint64_t v = rng();
+            for (int k = 0; k < 16; ++k, v >>= 4) t += kHex[v & 15];
+        }
+        return t;
+    }
+    std::string ResumeOrAssign(const std::string& token) {
+        if (!token.empty()) {
+            auto it = tokens.find(TokenKey(token));
+            if (it != tokens.end()) {
+                const std::string id = it->second;
+                tokens.erase(it);
+                const bool inUse = std::any_of(sessions.begin(), sessions.end(),
+                                               [&](const auto& kv) { return kv.second.userId == id; });
+                if (!inUse) return id;
+            }
+        }
+        return std::to_string(nextUserId++);
+    }
+
+    // ---- lobby ------------------------------------------------------------------------
+
+    RoomListEntry ListEntry(const Room& r) const {
+        RoomListEntry e;
+        e.name = r.name;
+        e.open = r.open;
+        e.visible = r.visible;
+        e.playerCount = uint8_t(std::min<size_t>(r.actors.size(), 255));
+        e.maxPlayers = r.maxPlayers;
+        for (const auto& key : r.lobbyKeys)
+            if (auto it = r.props.find(key); it != r.props.end()) e.props[key] = it->second;
+        return e;
+    }
+
+    void OnJoinLobby(Session& s) {
+        if (s.room) return Reject(s, MsgType::JoinLobby, "in a room");
+        s.inLobby = true;
+        Send(s, JoinedLobbyMsg{});
+        RoomListMsg list;
+        list.full = true;
+        for (const auto& [name, r] : rooms)
+            if (r->visible && r->gameVersion == s.gameVersion) list.rooms.push_back(ListEntry(*r));
+        Send(s, list);
+    }
+
+    void MarkDirty(const Room& r) {
+        if (std::find(dirtyRooms.begin(), dirtyRooms.end(), r.name) == dirtyRooms.end()) dirtyRooms.push_back(r.name);
+    }
+
+    void SendRoomListChanges() {
+        if (dirtyRooms.empty() && removedRooms.empty()) return;
+        std::map<std::string, RoomListMsg> byVersion;
+        for (const auto& [name, version] : removedRooms) {
+            RoomListEntry e;
+            e.name = name;
+            e.removed = true;
+            byVersion[version].rooms.push_back(e);
+        }
+        for (const auto& name : dirtyRooms) {
+            auto it = rooms.find(name);
+            if (it == rooms.end()) continue;
+            Room& r = *it->second;
+            if (!r.visible && !r.listed) continue;
+            RoomListEntry e = ListEntry(r);
+            e.removed = !r.visible;
+            r.listed = r.visible;
+            byVersion[r.gameVersion].rooms.push_back(std::move(e));
+        }
+        dirtyRooms.clear();
+        removedRooms.clear();
+        std::map<std::string, Bytes> encoded;
+        for (auto& [version, msg] : byVersion) encoded[version] = Encode(msg);
+        for (auto& [peer, s] : sessions)
+            if (s.inLobby)
+                if (auto it = encoded.find(s.gameVersion); it != encoded.end()) SendTo(s, Channel::Reliable, it->second);
+    }
+
+    // ---- rooms ------------------------------------------------------------------------
+
+    PlayerRecord Record(const Session& s, const Room& r, bool withUserId) const {
+        return PlayerRecord{s.actorNr, withUserId || r.publishUserId ? s.userId : std::string(), s.nickname, s.props};
+    }
+
+    // Password property: a non-empty string is hashed and published as a placeholder.
+    void ApplyRoomProps(Room& r, const Properties& changes, Properties& published) {
+        for (const auto& [key, value] : changes) {
+            if (key == settings.passwordProperty) {
+                const std::string* pw = value.TryGet<std::string>();
+                if (pw && !pw->empty()) {
+                    r.password = PasswordHash::Create(*pw);
+                    r.props[key] = Value(kPasswordPlaceholder);
+                } else {
+                    r.password.reset();
+                    if (value.IsNull()) r.props.erase(key);
+                    else r.props[key] = value;
+                }
+                published[key] = value.IsNull() ? Value() : r.props[key];
+                continue;
+            }
+            if (value.IsNull()) r.props.erase(key);
+            else r.props[key] = value;
+            published[key] = value;
+        }
+    }
+
+    bool CheckProps(Session& s, MsgType type, const Properties& props) {
+        if (props.size() > settings.maxPropertiesPerMessage) {
+            Reject(s, type, "too many properties");
+            return false;
+        }
+        return true;
+    }
+
+    void Fail(Session& s, RoomOp op, int16_t code, const std::string& why) {
+        ++stats.rejected;
+        Send(s, OpFailedMsg{op, code, why});
+    }
+
+    void OnCreateRoom(Session& s, const CreateRoomMsg& m) {
+        if (s.room) return Fail(s, RoomOp::Create, kInvalidOperation, "already in a room");
+        if (!CheckProps(s, MsgType::CreateRoom, m.props)) return;
+        if (m.lobbyKeys.size() > kMaxLobbyKeys) return Fail(s, RoomOp::Create, kInvalidOperation, "too many lobby keys");
+        if (rooms.size() >= settings.maxRooms) return Fail(s, RoomOp::Create, kServerFull, "no more rooms on this server");
+        std::string name;
+        if (m.name && !m.name->empty()) {
+            name = *m.name;
+            if (rooms.count(name)) return Fail(s, RoomOp::Create, kGameIdAlreadyExists, "a room of that name exists");
+        } else {
+            do name = RandomRoomName(rng);
+            while (rooms.count(name));
+        }
+        auto room = std::make_unique<Room>();
+        Room& r = *room;
+        r.name = name;
+        r.gameVersion = s.gameVersion;
+        r.order = roomOrder++;
+        r.maxPlayers = m.maxPlayers;
+        r.open = m.open;
+        r.visible = m.visible;
+        r.publishUserId = m.publishUserId;
+        r.lobbyKeys = m.lobbyKeys;
+        Properties published;
+        ApplyRoomProps(r, m.props, published);
+        rooms[name] = std::move(room);
+        s.inLobby = false;
+        AddPlayer(s, r, true);
+    }
+
+    std::optional<std::pair<int16_t, std::string>> CanJoin(const Session& s, const Room& r) const {
+        if (!r.open) return std::pair<int16_t, std::string>{kGameClosed, "the room is closed"};
+        if (r.maxPlayers != 0 && r.actors.size() >= r.maxPlayers)
+            return std::pair<int16_t, std::string>{kGameFull, "the room is full"};
+        if (r.actors.size() >= size_t(kMaxActorNr) || r.nextActor >= kMaxActorNr)
+            return std::pair<int16_t, std::string>{kGameFull, "the room is full"};
+        if (auto it = r.bans.find(s.userId); it != r.bans.end() && it->second > Now())
+            return std::pair<int16_t, std::string>{
+                kBannedFromRoom, "banned from this room for " + std::to_string(int(it->second - Now()) + 1) + " s"};
+        return std::nullopt;
+    }
+
+    void OnJoinRoom(Session& s, const JoinRoomMsg& m) {
+        if (s.room) return Fail(s, RoomOp::Join, kInvalidOperation, "already in a room");
+        auto it = rooms.find(m.name);
+        if (it == rooms.end() || it->second->gameVersion != s.gameVersion)
+            return Fail(s, RoomOp::Join, kGameDoesNotExist, "no such room");
+        Room& r = *it->second;
+        if (auto refusal = CanJoin(s, r)) {
+            Log("join of " + s.userId + " to " + r.name + " refused: " + refusal->second);
+            return Fail(s, RoomOp::Join, refusal->first, refusal->second);
+        }
+        if (r.password && !r.password->Matches(m.password)) {
+            Log("join of " + s.userId + " to " + r.name + " refused: wrong password");
+            return Fail(s, RoomOp::Join, kWrongPassword, m.password.empty() ? "the room needs a password" : "wrong password");
+        }
+        s.inLobby = false;
+        AddPlayer(s, r, false);
+    }
+
+    void OnJoinRandom(Session& s, const JoinRandomMsg& m) {
+        if (s.room) return Fail(s, RoomOp::JoinRandom, kInvalidOperation, "already in a room");
+        Room* best = nullptr;
+        for (auto& [name, rp] : rooms) {
+            Room& r = *rp;
+            if (r.gameVersion != s.gameVersion || !r.visible || r.password || CanJoin(s, r)) continue;
+            if (m.maxPlayers != 0 && r.maxPlayers != m.maxPlayers) continue;
+            bool match = true;
+            for (const auto& [key, want] : m.expected) {
+                const bool published = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), key) != r.lobbyKeys.end();
+                auto pit = r.props.find(key);
+                if (!published || pit == r.props.end() || pit->second != want) {
+                    match = false;
+                    break;
+                }
+            }
+            if (match && (!best || r.order < best->order)) best = &r;
+        }
+        if (!best) return Fail(s, RoomOp::JoinRandom, kNoRandomMatchFound, "no room matches");
+        s.inLobby = false;
+        AddPlayer(s, *best, false);
+    }
+
+    void AddPlayer(Session& s, Room& r, bool created) {
+        s.room = &r;
+        s.actorNr = r.nextActor++;
+        s.props.clear();
+        r.actors[s.actorNr] = &s;
+        if (r.master == 0) r.master = s.actorNr;
+        JoinedRoomMsg joined;
+        joined.created = created;
+        joined.name = r.name;
+        joined.maxPlayers = r.maxPlayers;
+        joined.open = r.open;
+        joined.visible = r.visible;
+        joined.publishUserId = r.publishUserId;
+        joined.props = r.props;
+        joined.lobbyKeys = r.lobbyKeys;
+        joined.masterActor = r.master;
+        joined.localActor = s.actorNr;
+        for (const auto& [nr, other] : r.actors) joined.players.push_back(Record(*other, r, other == &s));
+        Send(s, joined);
+        // A late joiner gets every live object and buffered call, in the order they were made.
+        for (const auto& b : r.buffer) SendTo(s, Channel::Reliable, b.bytes);
+        BroadcastExcept(r, s.actorNr, PlayerJoinedMsg{Record(s, r, false)});
+        Log("client " + s.userId + " joined room " + r.name + " as actor " + std::to_string(s.actorNr));
+        MarkDirty(r);
+    }
+
+    void LeaveRoom(Session& s) {
+        Room* rp = s.room;
+        if (!rp) return;
+        Room& r = *rp;
+        const int32_t actor = s.actorNr;
+        r.actors.erase(actor);
+        s.room = nullptr;
+        s.actorNr = 0;
+        Log("client " + s.userId + " left room " + r.name);
+        if (r.actors.empty()) {
+            const std::string name = r.name;
+            removedRooms.emplace_back(name, r.gameVersion);
+            std::erase(dirtyRooms, name);
+            rooms.erase(name);
+            return;
+        }
+        // The leaver's own objects go with it, everywhere, with their buffered calls.
+        for (auto it = r.objects.begin(); it != r.objects.end();) {
+            if (!it->second.roomObject && it->second.owner == actor) {
+                DropBuffered(r, it->first);
+                it = r.objects.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        Broadcast(r, PlayerLeftMsg{actor});
+        if (r.master == actor) {
+            r.master = r.actors.begin()->first;
+            Broadcast(r, MasterChangedMsg{r.master});
+            Log("room " + r.name + ": master is now actor " + std::to_string(r.master));
+        }
+        MarkDirty(r);
+    }
+
+    void DropBuffered(Room& r, int32_t viewId) {
+        r.buffer.remove_if([&](const Buffered& b) { return b.viewId == viewId; });
+    }
+
+    void Broadcast(Room& r, const Message& m) {
+        const Bytes bytes = Encode(m);
+        for (const auto& [nr, s] : r.actors) SendTo(*s, Channel::Reliable, bytes);
+    }
+    void BroadcastExcept(Room& r, int32_t except, const Message& m, Channel ch = Channel::Reliable) {
+        const Bytes bytes = Encode(m);
+        RelayExcept(r, except, bytes, ch);
+    }
+    void RelayExcept(Room& r, int32_t except, const Bytes& bytes, Channel ch) {
+        for (const auto& [nr, s] : r.actors)
+            if (nr != except) {
+                SendTo(*s, ch, bytes);
+                ++stats.relayed;
+            }
+    }
+
+    void OnSetNickname(Session& s, const SetNicknameMsg& m) {
+        s.nickname = m.nickname;
+        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, m.nickname, {}});
+    }
+
+    // ---- in-room messages -------------------------------------------------------------
+
+    bool RequireMaster(Session& s, MsgType type) {
+        if (s.room->master == s.actorNr) return true;
+        Reject(s, type, "only the master client may do this");
+        return false;
+    }
+
+    // Who controls a view now: room objects and scene views follow the master client.
+    std::optional<int32_t> Controller(const Room& r, int32_t viewId) const {
+        if (IsSceneView(viewId)) return r.master;
+        auto it = r.objects.find(viewId);
+        if (it == r.objects.end()) return std::nullopt;
+        return it->second.roomObject ? r.master : it->second.owner;
+    }
+
+    void OnRoomMessage(Session& s, Channel, SetRoomPropsMsg& m) {
+        Room& r = *s.room;
+        if (!RequireMaster(s, MsgType::SetRoomProps) || !CheckProps(s, MsgType::SetRoomProps, m.props)) return;
+        RoomUpdatedMsg out;
+        ApplyRoomProps(r, m.props, out.props);
+        if (m.open) r.open = *m.open, out.open = m.open;
+        if (m.visible) r.visible = *m.visible, out.visible = m.visible;
+        if (m.maxPlayers) r.maxPlayers = *m.maxPlayers, out.maxPlayers = m.maxPlayers;
+        BroadcastExcept(r, s.actorNr, out);
+        MarkDirty(r);
+    }
+
+    void OnRoomMessage(Session& s, Channel, SetPlayerPropsMsg& m) {
+        if (m.actorNr != s.actorNr) return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
+        if (!CheckProps(s, MsgType::SetPlayerProps, m.props)) return;
+        for (const auto& [key, value] : m.props) {
+            if (value.IsNull()) s.props.erase(key);
+            else s.props[key] = value;
+        }
+        BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props});
+    }
+
+    void OnRoomMessage(Session& s, Channel, SetMasterMsg& m) {
+        Room& r = *s.room;
+        if (!RequireMaster(s, MsgType::SetMaster)) return;
+        if (!r.actors.count(m.actorNr)) return Reject(s, MsgType::SetMaster, "no such player");
+        if (m.actorNr == r.master) return;
+        r.master = m.actorNr;
+        Broadcast(r, MasterChangedMsg{r.master});
+        Log("room " + r.name + ": master handed to actor " + std::to_string(r.master));
+    }
+
+    void OnRoomMessage(Session& s, Channel, CloseConnectionMsg& m) {
+        Room& r = *s.room;
+        if (!RequireMaster(s, MsgType::CloseConnection)) return;
+        auto it = r.actors.find(m.actorNr);
+        if (it == r.actors.end() || m.actorNr == s.actorNr)
+            return Reject(s, MsgType::CloseConnection, "no such other player");
+        Session& target = *it->second;
+        if (m.banSeconds > 0) {
+            r.bans[target.userId] = Now() + std::min(m.banSeconds, settings.maxBanSeconds);
+            Log("room " + r.name + ": user " + target.userId + " banned for " + std::to_string(int(m.banSeconds)) + " s");
+        }
+        Log("room " + r.name + ": master closed the connection of " + target.userId);
+        Drop(target, DisconnectCause::KickedByMaster, "removed from the room by the master client");
+    }
+
+    void OnRoomMessage(Session& s, Channel, InstantiateMsg& m) {
+        Room& r = *s.room;
+        m.sender = s.actorNr;
+        m.serverTime = Now();
+        if (m.roomObject && !RequireMaster(s, MsgType::Instantiate)) return;
+        const int32_t lo = m.roomObject ? kSceneViewLimit : s.actorNr * kViewsPerActor;
+        const int32_t hi = m.roomObject ? kViewsPerActor : lo + kViewsPerActor;
+        if (m.viewId < lo || m.viewId >= hi) return Reject(s, MsgType::Instantiate, "view id outside the sender's range");
+        if (r.objects.count(m.viewId)) return Reject(s, MsgType::Instantiate, "view id in use");
+        if (m.templateName.empty()) return Reject(s, MsgType::Instantiate, "no template name");
+        if (r.buffer.size() >= settings.maxBufferedPerRoom)
+            return Reject(s, MsgType::Instantiate, "the room holds too many buffered messages");
+        r.objects[m.viewId] = ObjectRec{s.actorNr, m.roomObject};
+        Bytes bytes = Encode(m);
+        RelayExcept(r, s.actorNr, bytes, Channel::Reliable);
+        r.buffer.push_back({m.viewId, true, std::move(bytes)});
+    }
+
+    void OnRoomMessage(Session& s, Channel, DestroyMsg& m) {
+        Room& r = *s.room;
+        auto it = r.objects.find(m.viewId);
+        if (it == r.objects.end()) return;  // already gone: a race, not a fault
+        const int32_t controller = it->second.roomObject ? r.master : it->second.owner;
+        if (controller != s.actorNr) return Reject(s, MsgType::Destroy, "only the owner may destroy this object");
+        r.objects.erase(it);
+        DropBuffered(r, m.viewId);
+        m.sender = s.actorNr;
+        BroadcastExcept(r, s.actorNr, m);
+    }
+
+    void OnRoomMessage(Session& s, Channel, DestroyAllMsg& m) {
+        Room& r = *s.room;
+        if (!RequireMaster(s, MsgType::DestroyAll)) return;
+        r.objects.clear();
+        r.buffer.clear();
+        m.sender = s.actorNr;
+        BroadcastExcept(r, s.actorNr, m);
+    }
+
+    void OnRoomMessage(Session& s, Channel, RpcMsg& m) {
+        Room& r = *s.room;
+        if (!IsSceneView(m.viewId) && !r.objects.count(m.viewId)) return;  // its object is gone
+        if (m.method.empty()) return Reject(s, MsgType::Rpc, "no method name");
+        m.sender = s.actorNr;
+        m.serverTime = Now();
+        const bool buffered = IsBuffered(m.target);
+        if (buffered && r.buffer.size() >= settings.maxBufferedPerRoom)
+            return Reject(s, MsgType::Rpc, "the room holds too many buffered messages");
+        Bytes bytes = Encode(m);
+        switch (m.target) {
+            case RpcTarget::All:
+            case RpcTarget::Others:
+            case RpcTarget::AllBuffered:
+            case RpcTarget::OthersBuffered: RelayExcept(r, s.actorNr, bytes, Channel::Reliable); break;
+            case RpcTarget::AllViaServer:
+            case RpcTarget::AllBufferedViaServer: RelayExcept(r, 0, bytes, Channel::Reliable); break;
+            case RpcTarget::MasterClient:
+                // The master runs its own call at once; anyone else's goes to the real master.
+                if (r.master != s.actorNr) RelayTo(r, r.master, bytes);
+                break;
+            case RpcTarget::Player:
+                if (!r.actors.count(m.targetActor)) return Reject(s, MsgType::Rpc, "no such target player");
+                if (m.targetActor != s.actorNr) RelayTo(r, m.targetActor, bytes);
+                break;
+        }
+        if (buffered) r.buffer.push_back({m.viewId, false, std::move(bytes)});
+    }
+
+    void RelayTo(Room& r, int32_t actor, const Bytes& bytes) {
+        if (auto it = r.actors.find(actor); it != r.actors.end()) {
+            SendTo(*it->second, Channel::Reliable, bytes);
+            ++stats.relayed;
+        }
+    }
+
+    void OnRoomMessage(Session& s, Channel channel, StreamMsg& m) {
+        Room& r = *s.room;
+        m.sender = s.actorNr;
+        m.serverTime = Now();
+        // Only the view's controller may stream it; forged entries are dropped one by one.
+        const size_t before = m.entries.size();
+        std::erase_if(m.entries, [&](const StreamEntry& e) { return Controller(r, e.viewId) != s.actorNr; });
+        if (m.entries.size() != before) {
+            ++stats.rejected;
+            LogRejection(s, "stream for views the sender does not control");
+        }
+        if (m.entries.empty()) return;
+        m.reliable = channel == Channel::Reliable;
+        EncodeInto(m, scratch);
+        RelayExcept(r, s.actorNr, scratch, channel);
+    }
+
+    void Shutdown() {
+        for (auto it = sessions.begin(); it != sessions.end();) {
+            Send(it->second, GoodbyeMsg{DisconnectCause::ServerShutdown, "server shutting down"});
+            transport->DisconnectPeer(it->first);
+            it = sessions.erase(it);
+        }
+        rooms.clear();
+        transport->Flush();
+    }
+};
+
+RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<ServerTransport> transport, Clock clock, Logger log)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->settings = std::move(settings);
+    impl_->transport = std::move(transport);
+    impl_->clock = clock ? std::move(clock) : Clock(SteadySeconds);
+    impl_->log = std::move(log);
+}
+
+RoomServer::~RoomServer() = default;
+
+void RoomServer::Service(int timeoutMs) { impl_->Service(timeoutMs); }
+void RoomServer::Shutdown() { impl_->Shutdown(); }
+uint16_t RoomServer::Port() const { return impl_->transport->Port(); }
+double RoomServer::Now() const { return impl_->Now(); }
+const ServerStats& RoomServer::Stats() const { return impl_->stats; }
+size_t RoomServer::ClientCount() const { return impl_->sessions.size(); }
+size_t RoomServer::RoomCount() const { return impl_->rooms.size(); }
+
+}  // namespace net

@@ -1,0 +1,68 @@
+#pragma once
+// The room server of the multiplayer service. It owns the truth about identity: it assigns
+// user ids and actor numbers, stamps every relayed message with the real sender, and refuses
+// what only the master client may do from anyone else. Single-threaded: call Service() in a loop.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/net/transport/Transport.h"
+
+namespace net {
+
+struct ServerSettings {
+    std::string region = "local";      // the one region a self-hosted server offers
+    std::string appVersion;            // clients must send this app version; empty accepts any
+    size_t maxClients = 4000;
+    size_t maxRooms = 2000;
+    size_t maxMessageBytes = 8192;     // larger datagrams are dropped and counted
+    double maxMessagesPerSecond = 120; // per client; bursts up to twice this
+    size_t maxBufferedPerRoom = 2000;  // instantiations plus buffered remote calls
+    double maxStrikes = 20;            // malformed or over-limit messages before a disconnect
+    double strikeDecayPerSecond = 1;
+    size_t maxPropertiesPerMessage = 64;
+    double maxBanSeconds = 24 * 3600;
+    double roomListInterval = 0.5;     // how often lobby members get room-list changes
+    std::string passwordProperty = "p";  // the room property holding the join password
+};
+
+struct ServerStats {
+    uint64_t received = 0;
+    uint64_t malformed = 0;
+    uint64_t overLimit = 0;
+    uint64_t rejected = 0;  // well-formed but refused (not master, forged owner, unknown view...)
+    uint64_t kickedForAbuse = 0;
+    uint64_t relayed = 0;
+};
+
+class RoomServer {
+public:
+    using Clock = std::function<double()>;
+    using Logger = std::function<void(std::string_view)>;
+
+    RoomServer(ServerSettings settings, std::unique_ptr<ServerTransport> transport, Clock clock = {},
+               Logger log = {});
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Handles what arrived (waiting up to timeoutMs for it) and runs the periodic work.
+    void Service(int timeoutMs = 0);
+    // Tells every client the server is going away and closes the connections.
+    void Shutdown();
+
+    uint16_t Port() const;
+    double Now() const;
+    const ServerStats& Stats() const;
+    size_t ClientCount() const;
+    size_t RoomCount() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace net

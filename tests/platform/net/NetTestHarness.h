@@ -11,6 +11,7 @@
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/InProcessTransport.h"
 #include "platform/net/wire/Protocol.h"
+#include "platform/net/wire/WireCodec.h"
 
 namespace net::test {
 
@@ -78,13 +79,15 @@ protected:
     }
     void SetUp() override { StartServer(); }
 
-    TestClient& NewClient(const std::string& nickname = "player") {
+    TestClient& NewClient(const std::string& nickname = "player",
+                          const std::function<void(ClientSettings&)>& tweak = {}) {
         ClientSettings s;
         s.serverPort = 5055;
         s.nickname = nickname;
         s.sendRate = 0;
         s.serializationRate = 10;
         s.clock = [this] { return now; };
+        if (tweak) tweak(s);
         auto tc = std::make_unique<TestClient>();
         tc->client = std::make_unique<NetworkClient>(s, network.ClientFactory());
         tc->client->AddListener(&tc->rec);

@@ -1,0 +1,350 @@
+// What the server enforces: identity, master-only operations, buffered state for late joiners,
+// passwords, bans, limits, and master hand-over. Clients and server run in one process.
+#include "tests/platform/net/NetTestHarness.h"
+
+namespace net::test {
+namespace {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+class RoomRules : public NetFixture {};
+
+// Collects the remote calls a view receives, as "method:senderActor:firstArg".
+struct CallLog {
+    std::vector<std::string> calls;
+    void Attach(View& v) {
+        v.SetRpcHandler([this](const RpcCall& c) {
+            std::string arg = c.args.empty() ? "" : c.args[0].ToString();
+            calls.push_back(c.method + ":" + std::to_string(c.info.senderActor) + ":" + arg);
+        });
+    }
+};
+
+TEST_F(RoomRules, ForgedSenderIsOverwrittenAndForgedOwnershipRefused) {
+    TestClient& host = Host("r");
+    TestClient& victim = Guest("r");
+    ViewPtr hostView = host->Instantiate("Crate", Vector3(), Quaternion());
+    Pump();
+    CallLog hostCalls;
+    hostCalls.Attach(*hostView);
+
+    // An attacker speaking the protocol by hand, claiming to be the victim.
+    RawClient attacker(network, 5055);
+    attacker.Send(HelloMsg{"1", "0", "mallory", ""});
+    attacker.Send(JoinRoomMsg{"r", ""});
+    Pump();
+    const auto joined = attacker.Receive();
+    ASSERT_FALSE(attacker.All<JoinedRoomMsg>().empty());
+    const int32_t me = attacker.All<JoinedRoomMsg>()[0].localActor;
+    const int32_t victimActor = victim->LocalActorNr();
+
+    RpcMsg forged;
+    forged.sender = victimActor;
+    forged.viewId = hostView->ViewId();
+    forged.method = "KV_ReplyRPC";
+    forged.target = RpcTarget::All;
+    forged.args = {Value(true)};
+    attacker.Send(forged);
+    // An object in the victim's view range, another player's properties, and the host's stream.
+    InstantiateMsg fakeObject;
+    fakeObject.viewId = victimActor * 100000 + 5;
+    fakeObject.templateName = "Actor";
+    attacker.Send(fakeObject);
+    attacker.Send(SetPlayerPropsMsg{victimActor, {{"t", Value(int32_t(1))}}});
+    StreamMsg fakeStream;
+    fakeStream.entries = {{hostView->ViewId(), {Value(uint8_t(0xff))}}};
+    attacker.Send(fakeStream, Channel::Unreliable);
+    Pump();
+
+    ASSERT_EQ(hostCalls.calls.size(), 1u);
+    EXPECT_EQ(hostCalls.calls[0], "KV_ReplyRPC:" + std::to_string(me) + ":true");
+    EXPECT_EQ(victim->GetView(fakeObject.viewId), nullptr);
+    EXPECT_EQ(host->GetView(fakeObject.viewId), nullptr);
+    EXPECT_FALSE(host->CurrentRoom()->GetPlayer(victimActor)->Get<int32_t>("t"));
+    attacker.Receive();
+    EXPECT_EQ(attacker.All<RejectedMsg>().size(), 2u);  // the object and the properties
+    EXPECT_GE(server->Stats().rejected, 3u);
+}
+
+TEST_F(RoomRules, NonMasterCannotDoWhatOnlyTheMasterMay) {
+    TestClient& host = Host("r", RoomOptions{8, true, true, false, {{"ms", Value(int16_t(10))}}, {"ms"}});
+    TestClient& guest = Guest("r");
+    ViewPtr crate = host->InstantiateRoomObject("Crate", Vector3(), Quaternion());
+    ASSERT_TRUE(crate);
+    Pump();
+    const int32_t hostActor = host->LocalActorNr();
+
+    // The client API says no by itself...
+    EXPECT_FALSE(guest->SetMasterClient(guest->LocalActorNr()));
+    EXPECT_FALSE(guest->DestroyAll());
+    EXPECT_FALSE(guest->CloseConnection(hostActor));
+    EXPECT_FALSE(guest->InstantiateRoomObject("Bot", Vector3(), Quaternion()));
+    EXPECT_FALSE(guest->SetRoomProperties({{"ms", Value(int16_t(1))}}));
+    EXPECT_FALSE(guest->Destroy(*guest->GetView(crate->ViewId())));
+
+    // ...and the server says no to a client that sends the messages anyway.
+    RawClient raw(network, 5055);
+    raw.Send(HelloMsg{"1", "0", "raw", ""});
+    raw.Send(JoinRoomMsg{"r", ""});
+    raw.Send(SetMasterMsg{3});
+    raw.Send(DestroyAllMsg{});
+    raw.Send(CloseConnectionMsg{hostActor, 600});
+    InstantiateMsg bot;
+    bot.viewId = 1500;
+    bot.roomObject = true;
+    bot.templateName = "Bot";
+    raw.Send(bot);
+    SetRoomPropsMsg props;
+    props.props = {{"ms", Value(int16_t(1))}};
+    props.open = false;
+    raw.Send(props);
+    raw.Send(DestroyMsg{0, crate->ViewId()});
+    Pump();
+
+    raw.Receive();
+    EXPECT_EQ(raw.All<RejectedMsg>().size(), 6u);
+    EXPECT_TRUE(host->IsMasterClient());
+    EXPECT_TRUE(host->InRoom());
+    EXPECT_TRUE(crate->IsAlive());
+    EXPECT_NE(guest->GetView(crate->ViewId()), nullptr);
+    EXPECT_EQ(guest->GetView(1500), nullptr);
+    EXPECT_EQ(guest->CurrentRoom()->Get<int16_t>("ms"), 10);
+    EXPECT_TRUE(guest->CurrentRoom()->isOpen);
+    EXPECT_FALSE(guest.rec.Saw("master:3"));
+    // Rejections are logged, not punished: the raw client is still connected.
+    EXPECT_FALSE(raw.disconnected);
+}
+
+TEST_F(RoomRules, LateJoinersGetLiveObjectsAndBufferedCallsUntilTheirObjectGoes) {
+    TestClient& host = Host("r");
+    ViewPtr keep = host->Instantiate("Keep", Vector3(1, 2, 3), Quaternion(), {Value(uint8_t(7))});
+    ViewPtr gone = host->Instantiate("Gone", Vector3(), Quaternion());
+    ViewPtr scene = host->RegisterSceneView(5);
+    host->Rpc(*keep, "SyncWeaponIdRPC", RpcTarget::OthersBuffered, {Value(int16_t(12))});
+    host->Rpc(*gone, "SyncWeaponIdRPC", RpcTarget::OthersBuffered, {Value(int16_t(13))});
+    host->Rpc(*scene, "SceneRPC", RpcTarget::AllBuffered, {Value("hello")});
+    host->Rpc(*keep, "NotBuffered", RpcTarget::Others);
+    Pump();
+
+    // A joiner installs its handler before joining; it sees the buffered state in creation order.
+    auto joinWatching = [&](std::vector<std::string>& seen) -> TestClient& {
+        TestClient& c = Connected("late");
+        ViewPtr sv = c->RegisterSceneView(5);
+        sv->SetRpcHandler([&seen](const RpcCall& call) { seen.push_back("call:" + call.method); });
+        c->SetInstantiateHandler([&seen](View& v) {
+            seen.push_back("new:" + v.Instantiation().templateName);
+            v.SetRpcHandler([&seen, &v](const RpcCall& call) {
+                seen.push_back("call:" + v.Instantiation().templateName + ":" + call.args[0].ToString());
+            });
+        });
+        c->JoinRoom("r");
+        Pump();
+        return c;
+    };
+    std::vector<std::string> first;
+    TestClient& late = joinWatching(first);
+    EXPECT_EQ(first, (std::vector<std::string>{"new:Keep", "new:Gone", "call:Keep:s12", "call:Gone:s13",
+                                               "call:SceneRPC"}));
+    ViewPtr lateKeep = late->GetView(keep->ViewId());
+    ASSERT_TRUE(lateKeep);
+    EXPECT_EQ(lateKeep->Instantiation().data[0], Value(uint8_t(7)));
+    EXPECT_EQ(lateKeep->Instantiation().info.senderActor, host->LocalActorNr());
+    EXPECT_EQ(lateKeep->Instantiation().position.z, 3.0f);
+
+    // Destroying an object drops its buffered calls with it.
+    ASSERT_TRUE(host->Destroy(*gone));
+    Pump();
+    EXPECT_EQ(late->GetView(gone->ViewId()), nullptr);
+    std::vector<std::string> second;
+    joinWatching(second);
+    EXPECT_EQ(second, (std::vector<std::string>{"new:Keep", "call:Keep:s12", "call:SceneRPC"}));
+
+    // Destroy-all clears objects and the whole buffer, scene views' calls included.
+    ASSERT_TRUE(host->DestroyAll());
+    Pump();
+    EXPECT_EQ(late->GetView(keep->ViewId()), nullptr);
+    EXPECT_FALSE(keep->IsAlive());
+    std::vector<std::string> third;
+    joinWatching(third);
+    EXPECT_TRUE(third.empty());
+}
+
+TEST_F(RoomRules, PasswordStaysOnTheServer) {
+    RoomOptions options;
+    options.customRoomProperties = {{"p", Value("hunter2")}, {"v", Value(int16_t(40))}};
+    options.customRoomPropertiesForLobby = {"p", "v"};
+    TestClient& host = Host("locked", options);
+    RoomOptions open;
+    open.customRoomProperties = {{"p", Value("")}, {"v", Value(int16_t(40))}};
+    open.customRoomPropertiesForLobby = {"p", "v"};
+    TestClient& other = Connected();
+    other->CreateRoom("open", open);
+    TestClient& looker = Connected();
+    looker->JoinLobby();
+    Pump();
+
+    ASSERT_EQ(looker->RoomList().size(), 2u);
+    for (const auto& [name, info] : looker->RoomList())
+        for (const auto& [k, v] : info.customProperties) EXPECT_EQ(v.ToString().find("hunter2"), std::string::npos);
+    EXPECT_EQ(looker->RoomList().at("locked").Get<std::string>("p"), "*");  // shows a lock, not the password
+    EXPECT_EQ(looker->RoomList().at("open").Get<std::string>("p"), "");
+    EXPECT_EQ(host->CurrentRoom()->Get<std::string>("p"), "*");
+
+    // A quick join looking for open rooms never lands in the locked one, even asked for its password.
+    looker->JoinRandomRoom({{"p", Value("hunter2")}});
+    Pump();
+    EXPECT_TRUE(looker.rec.Saw("random-failed:" + std::to_string(kNoRandomMatchFound)));
+    for (const char* wrong : {"", "Hunter2"}) {
+        looker->JoinRoom("locked", wrong);
+        Pump();
+        EXPECT_FALSE(looker->InRoom());
+        EXPECT_EQ(looker.rec.lastFailCode, kWrongPassword);
+        EXPECT_FALSE(looker.rec.lastFailMessage.empty());
+    }
+    looker->JoinRoom("locked", "hunter2");
+    Pump();
+    EXPECT_TRUE(looker->InRoom());
+    EXPECT_EQ(looker->CurrentRoom()->Get<std::string>("p"), "*");
+    for (const auto& line : serverLog) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+TEST_F(RoomRules, RandomJoinMatchesTypedPublishedProperties) {
+    RoomOptions opts;
+    opts.customRoomProperties = {{"g", Value(uint8_t(1))}, {"l", Value(uint8_t(2))}, {"hidden", Value(true)}};
+    opts.customRoomPropertiesForLobby = {"g", "l"};
+    Host("a", opts);
+    struct Case {
+        Properties expected;
+        bool joins;
+    } cases[] = {
+        {{{"g", Value(uint8_t(1))}, {"l", Value(uint8_t(2))}}, true},
+        {{{"g", Value(int32_t(1))}}, false},   // same number, other type
+        {{{"l", Value(uint8_t(3))}}, false},
+        {{{"hidden", Value(true)}}, false},    // not published to the lobby
+        {{}, true},
+    };
+    for (const auto& c : cases) {
+        TestClient& seeker = Connected();
+        seeker->JoinRandomRoom(c.expected);
+        Pump();
+        EXPECT_EQ(seeker->InRoom(), c.joins) << Value(PropertiesToValue(c.expected)).ToString();
+    }
+}
+
+TEST_F(RoomRules, KickedAndBannedUserCannotRejoinUntilTheBanEnds) {
+    TestClient& host = Host("r");
+    TestClient& guest = Guest("r");
+    const std::string bannedId = guest->UserId();
+    ASSERT_TRUE(host->CloseConnection(guest->LocalActorNr(), 60));
+    Pump();
+    EXPECT_EQ(guest->State(), ClientState::Disconnected);
+    EXPECT_EQ(guest.rec.lastCause, DisconnectCause::KickedByMaster);
+    EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 1);
+
+    // Reconnecting brings the same user id back, and the ban holds it out.
+    ASSERT_TRUE(guest->Connect());
+    Pump();
+    EXPECT_EQ(guest->UserId(), bannedId);
+    guest->JoinRoom("r");
+    Pump();
+    EXPECT_FALSE(guest->InRoom());
+    EXPECT_EQ(guest.rec.lastFailCode, kBannedFromRoom);
+    guest->JoinRandomRoom();
+    Pump();
+    EXPECT_FALSE(guest->InRoom());
+
+    now += 61;
+    guest->JoinRoom("r");
+    Pump();
+    EXPECT_TRUE(guest->InRoom());
+}
+
+TEST_F(RoomRules, MasterLeavingHandsRoomObjectsToTheNextMaster) {
+    TestClient& a = Host("r");
+    TestClient& b = Guest("r");
+    TestClient& c = Guest("r");
+    ViewPtr bot = a->InstantiateRoomObject("Bot", Vector3(), Quaternion());
+    ViewPtr own = a->Instantiate("Player", Vector3(), Quaternion());
+    Pump();
+    ViewPtr botOnB = b->GetView(bot->ViewId());
+    ViewPtr botOnC = c->GetView(bot->ViewId());
+    ASSERT_TRUE(botOnB && botOnC);
+    EXPECT_TRUE(bot->IsMine());
+    EXPECT_FALSE(botOnB->IsMine());
+
+    int streamed = 0;
+    botOnB->AddObserver({[](StreamWriter& w) { w.SendNext(Value(int16_t(42))); }, nullptr});
+    botOnC->AddObserver({nullptr, [&](StreamReader& r, const MessageInfo& info) {
+                             if (r.Next<int16_t>() == 42 && info.senderActor == 2) ++streamed;
+                         }});
+
+    a->LeaveRoom();
+    Pump(8);
+    EXPECT_EQ(b->CurrentRoom()->masterClientId, b->LocalActorNr());  // lowest actor number left
+    EXPECT_TRUE(b.rec.Saw("master:2") && c.rec.Saw("master:2"));
+    EXPECT_TRUE(botOnB->IsMine());
+    EXPECT_EQ(botOnC->OwnerActorNr(), 2);
+    EXPECT_GT(streamed, 0);  // the server takes the new master's stream for the room object
+    EXPECT_EQ(b->GetView(own->ViewId()), nullptr);  // the leaver's own objects are gone everywhere
+    EXPECT_EQ(c->GetView(own->ViewId()), nullptr);
+    EXPECT_TRUE(botOnB->IsAlive());
+
+    // The hand-over the game itself asks for, then the new master may destroy the room object.
+    ASSERT_TRUE(b->SetMasterClient(c->LocalActorNr()));
+    Pump();
+    EXPECT_TRUE(c->IsMasterClient());
+    EXPECT_FALSE(b->Destroy(*botOnB));
+    EXPECT_TRUE(c->Destroy(*botOnC));
+    Pump();
+    EXPECT_FALSE(botOnB->IsAlive());
+}
+
+TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {
+    TestClient& host = Host("r");
+    TestClient& guest = Guest("r");
+    ViewPtr v = host->Instantiate("Crate", Vector3(), Quaternion());
+    Pump();
+    CallLog guestCalls;
+    guestCalls.Attach(*guest->GetView(v->ViewId()));
+
+    RawClient noisy(network, 5055);
+    noisy.Send(HelloMsg{"1", "0", "noisy", ""});
+    noisy.Send(JoinRoomMsg{"r", ""});
+    Pump();
+    const Bytes good = Encode(RpcMsg{0, 0, v->ViewId(), RpcTarget::Others, 0, "Hit", {Value(int32_t(1))}});
+    noisy.SendBytes(Bytes(good.begin(), good.begin() + 9));       // truncated
+    noisy.SendBytes({0xde, 0xad});                                 // garbage header
+    noisy.SendBytes(Bytes(serverSettings.maxMessageBytes + 1, 0));  // oversized
+    noisy.SendBytes(Encode(WelcomeMsg{}));                          // server-only message
+    Pump();
+    EXPECT_FALSE(noisy.disconnected);
+    EXPECT_GE(server->Stats().malformed, 3u);
+    EXPECT_EQ(server->Stats().overLimit, 1u);
+    noisy.SendBytes(good);
+    Pump();
+    EXPECT_EQ(guestCalls.calls.size(), 1u);  // a good message after bad ones still goes through
+
+    for (int i = 0; i < 400 && !noisy.disconnected; ++i) {
+        noisy.SendBytes(good);
+        if (i % 50 == 0) {
+            server->Service(0);
+            noisy.Receive();
+        }
+    }
+    Pump();
+    noisy.Receive();
+    EXPECT_TRUE(noisy.disconnected);
+    ASSERT_FALSE(noisy.All<GoodbyeMsg>().empty());
+    EXPECT_EQ(noisy.All<GoodbyeMsg>().back().cause, DisconnectCause::TooManyBadMessages);
+    EXPECT_LE(guestCalls.calls.size(), size_t(2 * serverSettings.maxMessagesPerSecond + 2));
+    EXPECT_EQ(server->Stats().kickedForAbuse, 1u);
+
+    // Everyone else carries on.
+    host->Rpc(*v, "Hit", RpcTarget::Others, {Value(int32_t(2))});
+    Pump();
+    EXPECT_EQ(guestCalls.calls.back(), "Hit:1:2");
+}
+
+}  // namespace
+}  // namespace net::test

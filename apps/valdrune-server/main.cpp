@@ -1,1 +1,94 @@
-int main(){return 0;}
+// valdrune-server: the room server of the multiplayer service, on ENet over UDP.
+#include <CLI/CLI.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
+#include <optional>
+
+#include "apps/valdrune-server/ServerConfig.h"
+#include "platform/net/server/RoomServer.h"
+#include "platform/net/transport/EnetTransport.h"
+
+namespace {
+
+std::atomic<bool> gStop{false};
+
+void OnSignal(int) { gStop = true; }
+
+void LogLine(std::string_view line) {
+    const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &tm);
+    std::fprintf(stderr, "%s %.*s\n", stamp, int(line.size()), line.data());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"Valdrune room server"};
+    vdrserver::ServerConfig config;
+    std::string configFile;
+    app.add_option("--config", configFile, "JSON file of settings (flags given here win over it)");
+    // Flags are read after the file so that they override it.
+    std::optional<std::string> address, region, appVersion;
+    std::optional<uint16_t> port;
+    std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered;
+    std::optional<double> maxRate;
+    app.add_option("--address", address, "address to listen on (default 127.0.0.1)");
+    app.add_option("--port", port, "UDP port (default 5055; 0 picks a free one)");
+    app.add_option("--region", region, "the region this server reports");
+    app.add_option("--app-version", appVersion, "app version clients must send (empty accepts any)");
+    app.add_option("--max-clients", maxClients, "connected clients at most");
+    app.add_option("--max-rooms", maxRooms, "rooms at most");
+    app.add_option("--max-message-bytes", maxMessageBytes, "largest message accepted");
+    app.add_option("--max-messages-per-second", maxRate, "messages per second per client");
+    app.add_option("--max-buffered-per-room", maxBuffered, "buffered instantiations and calls per room");
+    CLI11_PARSE(app, argc, argv);
+
+    if (!configFile.empty()) {
+        if (std::string err = vdrserver::LoadConfigFile(configFile, config); !err.empty()) {
+            std::cerr << "valdrune-server: " << err << "\n";
+            return 2;
+        }
+    }
+    auto& s = config.settings;
+    if (address) config.address = *address;
+    if (port) config.port = *port;
+    if (region) s.region = *region;
+    if (appVersion) s.appVersion = *appVersion;
+    if (maxClients) s.maxClients = *maxClients;
+    if (maxRooms) s.maxRooms = *maxRooms;
+    if (maxMessageBytes) s.maxMessageBytes = *maxMessageBytes;
+    if (maxRate) s.maxMessagesPerSecond = *maxRate;
+    if (maxBuffered) s.maxBufferedPerRoom = *maxBuffered;
+
+    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16);
+    if (!transport) {
+        std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
+        return 1;
+    }
+    const uint16_t boundPort = transport->Port();
+    net::RoomServer server(s, std::move(transport), {}, LogLine);
+
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGINT, OnSignal);
+    // The first line on stdout tells scripts and tests where the server is.
+    std::printf("listening on %s:%u\n", config.address.c_str(), unsigned(boundPort));
+    std::fflush(stdout);
+    LogLine("listening on " + config.address + ":" + std::to_string(boundPort));
+
+    while (!gStop) server.Service(5);
+
+    server.Shutdown();
+    const auto& st = server.Stats();
+    LogLine("stopped: " + std::to_string(st.received) + " messages received, " + std::to_string(st.malformed) +
+            " malformed, " + std::to_string(st.overLimit) + " over limits, " + std::to_string(st.rejected) +
+            " rejected, " + std::to_string(st.kickedForAbuse) + " clients cut off");
+    return 0;
+}

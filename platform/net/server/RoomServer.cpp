@@ -148,8 +148,8 @@ struct RoomServer::Impl {
     void OnDisconnected(PeerId peer) {
         auto it = sessions.find(peer);
         if (it == sessions.end()) return;
-        if (it->second.greeted) Log("client " + it->second.userId + " disconnected");
         LeaveRoom(it->second);
+        if (it->second.greeted) Log("client " + it->second.userId + " disconnected");
         sessions.erase(it);
     }
 

@@ -61,22 +61,28 @@ struct Value {
                                  std::string, Bytes, engine::Vector3, engine::Quaternion, ValueArray, ValueMap>;
     Storage data;
 
-    Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool v) : data(v) {}
-    Value(uint8_t v) : data(v) {}
-    Value(int16_t v) : data(v) {}
-    Value(int32_t v) : data(v) {}
-    Value(int64_t v) : data(v) {}
-    Value(float v) : data(v) {}
-    Value(double v) : data(v) {}
-    Value(std::string v) : data(std::move(v)) {}
-    Value(const char* v) : data(std::string(v)) {}
-    Value(Bytes v) : data(std::move(v)) {}
-    Value(engine::Vector3 v) : data(v) {}
-    Value(engine::Quaternion v) : data(v) {}
-    Value(ValueArray v) : data(std::move(v)) {}
-    Value(ValueMap v) : data(std::move(v)) {}
+    // Defined below, once MapEntry is complete: the variant holds a vector of it.
+    Value();
+    Value(std::nullptr_t);
+    Value(bool v);
+    Value(uint8_t v);
+    Value(int16_t v);
+    Value(int32_t v);
+    Value(int64_t v);
+    Value(float v);
+    Value(double v);
+    Value(std::string v);
+    Value(const char* v);
+    Value(Bytes v);
+    Value(engine::Vector3 v);
+    Value(engine::Quaternion v);
+    Value(ValueArray v);
+    Value(ValueMap v);
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
 
     ValueType type() const { return static_cast<ValueType>(data.index()); }
     bool IsNull() const { return type() == ValueType::Null; }
@@ -111,6 +117,28 @@ struct MapEntry {
 };
 
 bool operator==(const MapEntry& a, const MapEntry& b);
+
+inline Value::Value() = default;
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool v) : data(v) {}
+inline Value::Value(uint8_t v) : data(v) {}
+inline Value::Value(int16_t v) : data(v) {}
+inline Value::Value(int32_t v) : data(v) {}
+inline Value::Value(int64_t v) : data(v) {}
+inline Value::Value(float v) : data(v) {}
+inline Value::Value(double v) : data(v) {}
+inline Value::Value(std::string v) : data(std::move(v)) {}
+inline Value::Value(const char* v) : data(std::string(v)) {}
+inline Value::Value(Bytes v) : data(std::move(v)) {}
+inline Value::Value(engine::Vector3 v) : data(v) {}
+inline Value::Value(engine::Quaternion v) : data(v) {}
+inline Value::Value(ValueArray v) : data(std::move(v)) {}
+inline Value::Value(ValueMap v) : data(std::move(v)) {}
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
 
 // Custom properties of rooms and players: string keys, typed values.
 using Properties = std::map<std::string, Value>;

@@ -1,0 +1,48 @@
+#include "platform/engine/ui/CanvasGroup.h"
+
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/math/Mathf.h"
+
+namespace engine {
+
+void CanvasGroup::SetAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : Mathf::Clamp01(a); }
+
+namespace {
+// Visits the enabled groups from the object up; stops after one that ignores its parents or
+// when `visit` returns false.
+template <class F>
+void ForGroups(const GameObject* go, F&& visit) {
+    for (const GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+        bool stop = false;
+        for (auto& c : g->components()) {
+            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            if (!group || !group->enabled()) continue;
+            if (!visit(*group)) return;
+            stop = stop || group->ignoreParentGroups;
+        }
+        if (stop) return;
+    }
+}
+}  // namespace
+
+float CanvasGroup::EffectiveAlpha(const GameObject* go) {
+    float a = 1;
+    ForGroups(go, [&](const CanvasGroup& g) { a *= g.alpha(); return true; });
+    return a;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject* go) {
+    bool ok = true;
+    ForGroups(go, [&](const CanvasGroup& g) { return ok = g.interactable; });
+    return ok;
+}
+
+bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
+    bool ok = true;
+    ForGroups(go, [&](const CanvasGroup& g) { return ok = g.blocksRaycasts; });
+    return ok;
+}
+
+}  // namespace engine

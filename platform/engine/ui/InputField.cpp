@@ -1,0 +1,99 @@
+#include "platform/engine/ui/InputField.h"
+
+#include "platform/engine/input/Input.h"
+#include "platform/engine/ui/Utf8.h"
+
+namespace engine {
+
+std::string InputField::Clean(std::string_view text) const {
+    // Valid UTF-8, one line, no control characters, within the limit.
+    std::string out;
+    size_t len = 0, count = 0;
+    std::string valid = TruncateUtf8(text, text.size());
+    for (size_t i = 0; i < valid.size() && (limit_ <= 0 || count < static_cast<size_t>(limit_)); i += len) {
+        char32_t cp = DecodeUtf8(valid, i, &len);
+        if (cp < 0x20 || cp == 0x7F) continue;
+        out.append(valid, i, len);
+        ++count;
+    }
+    return out;
+}
+
+void InputField::Set(std::string text, bool notify) {
+    std::string clean = Clean(text);
+    if (clean == text_) return;
+    text_ = std::move(clean);
+    UpdateLabel();
+    if (notify) onValueChanged.Invoke(text_);
+}
+
+void InputField::SetCharacterLimit(int limit) {
+    limit_ = limit < 0 ? 0 : limit;
+    SetText(text_);
+}
+
+void InputField::UpdateLabel() {
+    if (Text* t = textComponent.TryGet()) {
+        t->SetRichText(false);
+        t->SetText(text_);
+    }
+    if (Graphic* p = placeholder.TryGet()) p->SetEnabled(text_.empty());
+}
+
+void InputField::ActivateInputField() {
+    if (!IsActiveForInput()) return;
+    focused_ = true;
+}
+
+void InputField::DeactivateInputField() {
+    if (!focused_) return;
+    focused_ = false;
+    onEndEdit.Invoke(text_);
+}
+
+void InputField::OnPointerDown(PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    // A press on the selected field after return starts editing again.
+    if (e.button == PointerButton::Left) ActivateInputField();
+}
+
+void InputField::OnSelect(BaseEventData& e) {
+    Selectable::OnSelect(e);
+    ActivateInputField();
+}
+
+void InputField::OnDeselect(BaseEventData& e) {
+    DeactivateInputField();
+    Selectable::OnDeselect(e);
+}
+
+void InputField::OnUpdateSelected(BaseEventData&) {
+    if (!focused_) return;
+    const std::string& typed = Input::inputString();
+    std::string edited = text_;
+    size_t len = 0;
+    bool submit = false;
+    for (size_t i = 0; i < typed.size() && !submit; i += len) {
+        char32_t cp = DecodeUtf8(typed, i, &len);
+        if (cp == '\b')
+            Utf8PopBack(edited);
+        else if (cp == '\n' || cp == '\r')
+            submit = true;
+        else if (limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_))
+            edited.append(typed, i, len);
+    }
+    SetText(std::move(edited));
+    if (submit) DeactivateInputField();
+}
+
+void InputField::OnEnable() {
+    Selectable::OnEnable();
+    UpdateLabel();
+}
+
+void InputField::OnDisable() {
+    DeactivateInputField();
+    Selectable::OnDisable();
+}
+
+}  // namespace engine

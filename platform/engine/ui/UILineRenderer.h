@@ -1,0 +1,16 @@
+#pragma once
+// A polyline in the rect's local space (canvas units), drawn in the graphic's colour.
+#include <vector>
+
+#include "platform/engine/ui/Graphic.h"
+
+namespace engine {
+
+class UILineRenderer : public Graphic {
+public:
+    UILineRenderer() { raycastTarget = false; }
+    std::vector<Vector2> points;
+    float lineThickness = 2;
+};
+
+}  // namespace engine

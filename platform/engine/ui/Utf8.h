@@ -1,0 +1,20 @@
+#pragma once
+// UTF-8 helpers for texts that come from players: counted and cut on code points, never inside
+// a character. Malformed bytes are read as U+FFFD, one per byte.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// Decodes the code point starting at text[pos] and its length in bytes (1 for a malformed byte).
+char32_t DecodeUtf8(std::string_view text, size_t pos, size_t* length);
+void AppendUtf8(std::string& out, char32_t codePoint);
+
+size_t Utf8Length(std::string_view text);
+// The first maxCodePoints code points, as valid UTF-8.
+std::string TruncateUtf8(std::string_view text, size_t maxCodePoints);
+// Removes the last code point (nothing for an empty string).
+void Utf8PopBack(std::string& text);
+
+}  // namespace engine

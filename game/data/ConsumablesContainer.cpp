@@ -1,0 +1,68 @@
+#include "game/data/ConsumablesContainer.h"
+
+#include "game/core/EventsManager.h"
+#include "game/data/DataServices.h"
+#include "game/data/ItemsStatsContainer.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Prefs.h"
+
+namespace VDR {
+namespace {
+struct State {
+    bool consumablesInitialized = false;
+    std::unordered_map<std::int32_t, bool> consumableIds;
+    std::vector<const ItemData*> consumableItems;
+};
+State& S() {
+    static State s;
+    static bool reset = engine::Runtime::OnReset([] { s = State{}; });
+    (void)reset;
+    return s;
+}
+void SetAllToOne() {
+    for (const ItemData* item : S().consumableItems)
+        if (auto* a = dynamic_cast<const ItemDataAbility*>(item)) ConsumablesContainer::SetConsumableAmount(*a, 1);
+}
+}  // namespace
+
+void ConsumablesContainer::Init() {
+    auto& s = S();
+    if (s.consumablesInitialized) return;
+    s.consumableItems = ItemsStatsContainer::GetItemsOfType(ItemType::Consumable);
+    for (const ItemData* item : s.consumableItems) s.consumableIds[item->itemId] = true;
+    SetAllToOne();
+    s.consumablesInitialized = true;
+}
+
+void ConsumablesContainer::Reset() {
+    S().consumableItems = ItemsStatsContainer::GetItemsOfType(ItemType::Consumable);
+    SetAllToOne();
+}
+
+bool ConsumablesContainer::IsConsumable(const ItemData& item) { return S().consumableIds.count(item.itemId) != 0; }
+
+void ConsumablesContainer::SetConsumableAmount(const ItemDataAbility& item, std::int32_t amount) {
+    engine::Prefs::SetInt(item.amauntKey, amount);
+    engine::Prefs::Save();
+    item.amaunt = amount;
+}
+
+std::int32_t ConsumablesContainer::LoadConsumableAmount(const ItemDataAbility& item) {
+    if (!IsConsumable(item)) return 1;
+    item.amaunt = engine::Prefs::GetInt(item.amauntKey, 0);
+    return item.amaunt;
+}
+
+std::int32_t ConsumablesContainer::GetConsumableAmount(const ItemDataAbility& item) {
+    return IsConsumable(item) ? item.amaunt : 1;
+}
+
+void ConsumablesContainer::AddConsumableAmount(const ItemDataAbility& item, std::int32_t change) {
+    if (!IsConsumable(item)) return;
+    const std::int32_t amount = LoadConsumableAmount(item) + change;
+    SetConsumableAmount(item, amount);
+    EventsManager::RaiseConsumableChanged(item.itemId, amount);
+    if (change >= 0) DataServices::ShowNotification(13, 1.0f, item.TranslatedName(), item.sprite);
+}
+
+}  // namespace VDR

@@ -1,0 +1,30 @@
+#pragma once
+// The consumables (the ability items of type 15): their held amounts, kept in the stored
+// preferences under each item's amauntKey and on the item record. Amounts start each run at 1.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "game/data/ItemData.h"
+
+namespace VDR {
+
+class ConsumablesContainer {
+public:
+    // Once per run: learns which items are consumables and sets each amount to 1.
+    static void Init();
+    // Every consumable back to 1; no event.
+    static void Reset();
+    // Stores and sets the amount; no event, no notice.
+    static void SetConsumableAmount(const ItemDataAbility& item, std::int32_t amount);
+    // The stored amount (0 when absent), also written to the record; 1 for a non-consumable.
+    static std::int32_t LoadConsumableAmount(const ItemDataAbility& item);
+    // The record's amount; 1 for a non-consumable.
+    static std::int32_t GetConsumableAmount(const ItemDataAbility& item);
+    // Not clamped. Raises ConsumableChanged, then shows the gain notice when change >= 0.
+    static void AddConsumableAmount(const ItemDataAbility& item, std::int32_t change);
+
+    static bool IsConsumable(const ItemData& item);
+};
+
+}  // namespace VDR

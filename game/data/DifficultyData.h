@@ -1,0 +1,9 @@
+#pragma once
+// A named level that a room is created with: an id and its texts.
+#include "game/core/GameData.h"
+
+namespace VDR {
+
+class DifficultyData : public GameData {};
+
+}  // namespace VDR

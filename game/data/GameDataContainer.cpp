@@ -1,0 +1,41 @@
+#include "game/data/GameDataContainer.h"
+
+#include "game/data/ClassesDataContainer.h"
+#include "game/data/DifficultyDataContainer.h"
+#include "game/data/GameDatabase.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/data/ItemsPropsNamesManager.h"
+#include "game/data/ItemsStatsContainer.h"
+#include "game/data/ItemsUnlocksContainer.h"
+
+namespace VDR {
+
+engine::GameObject* GameDataContainer::Instantiate() {
+    const GameDatabase& db = GameDatabase::Get();
+    auto* go = engine::GameObject::CreateDormant("GameDataContainer");
+
+    auto* items = go->AddComponent<ItemsStatsContainer>();
+    ItemsStatsContainer::ItemList* lists[] = {&items->wItems,  &items->sItems,  &items->consumablesItems,
+                                              &items->bItems,  &items->btItems, &items->cItems,
+                                              &items->gItems,  &items->hcItems, &items->lItems,
+                                              &items->fhItems, &items->haItems, &items->hItems};
+    for (size_t i = 0; i < std::size(lists); ++i) *lists[i] = db.Items(GameDatabase::kItemLists[i].type);
+    items->itemTypeRecords = db.itemTypeRecords;
+
+    go->AddComponent<ItemsUnlocksContainer>();
+    go->AddComponent<ClassesDataContainer>()->classes = db.classes;
+    auto* modes = go->AddComponent<GameModeDataContainer>();
+    modes->gameModes = db.gameModes;
+    modes->defaultGameModeData = db.defaultGameModeData;
+    go->AddComponent<DifficultyDataContainer>()->difficulties = db.difficulties;
+    go->AddComponent<MissionDataContainer>();
+    auto* props = go->AddComponent<ItemsPropsNamesManager>();
+    for (const auto& label : ItemsPropsNamesManager::kLabels)
+        if (auto it = db.itemsPropsLabels.find(label.name); it != db.itemsPropsLabels.end()) props->*label.member = it->second;
+
+    go->Wake();
+    engine::DontDestroyOnLoad(go);
+    return go;
+}
+
+}  // namespace VDR

@@ -1,0 +1,30 @@
+#pragma once
+// The shared data object "GameDataContainer": one scene object, kept across scene loads, that
+// carries the data containers and stores. Each container's getter returns its kept instance,
+// else one found in the loaded scenes, else the one on a new object built here.
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
+
+namespace VDR {
+
+class GameDataContainer {
+public:
+    // A new woken "GameDataContainer" with every container filled from the loaded data. Throws
+    // ContentError when the content is broken.
+    static engine::GameObject* Instantiate();
+
+    // The kept instance, else the first active one in the scenes, else the one on a new object.
+    template <class T>
+    static T* Find(engine::Ref<T>& kept) {
+        if (T* live = kept.TryGet()) return live;
+        if (T* found = engine::FindObjectOfType<T>()) {
+            kept = found;
+        } else {
+            kept = Instantiate()->GetComponent<T>();
+        }
+        return kept.Get();
+    }
+};
+
+}  // namespace VDR

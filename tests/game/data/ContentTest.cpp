@@ -1,0 +1,155 @@
+// The shipped content pack: it loads, it is enough for a match, every text exists in seven
+// languages, and broken content is refused with its file and record named.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "game/data/GameDataReport.h"
+#include "game/data/GameDatabase.h"
+#include "game/data/ItemsPropsNamesManager.h"
+#include "game/data/ItemsStatsContainer.h"
+#include "game/localization/ContentError.h"
+#include "game/localization/LocalizationDataReferences.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/localization/LocalizationRecords.h"
+#include "tests/game/data/DataFixture.h"
+
+namespace VDR {
+namespace {
+
+using Json = nlohmann::json;
+
+class ContentTest : public test::DataFixture {};
+
+TEST_F(ContentTest, ShippedPackIsEnoughForAMatch) {
+    const GameDatabase& db = GameDatabase::Get();
+    ASSERT_EQ(db.classes.size(), 3u);
+    ASSERT_EQ(db.gameModes.size(), 5u);
+    EXPECT_EQ(db.defaultGameModeData->id, 0);
+    EXPECT_EQ(db.difficulties.size(), 3u);
+    int arenas = 0;
+    for (const auto* s : db.scenes) arenas += s->multiplayer || s->singleplayer;
+    EXPECT_GE(arenas, 2);
+    EXPECT_FALSE(db.tutorialLessons.empty());
+
+    for (const ClassData* c : db.classes) {
+        SCOPED_TRACE(c->TranslatedName().value_or("?"));
+        EXPECT_GE(ItemsStatsContainer::GetSortedItemData(ItemType::Weapon, c->id, 0).size() +
+                      ItemsStatsContainer::GetSortedItemData(ItemType::Weapon, c->id, 1).size(),
+                  4u);
+        for (ItemType t : {ItemType::Body, ItemType::HeadCovering}) {
+            const auto& list = ItemsStatsContainer::GetSortedItemData(t, c->id, 0);
+            ASSERT_GE(list.size(), 3u);
+            EXPECT_LT(list.front()->levelRequirement, list.back()->levelRequirement);  // several levels
+        }
+        EXPECT_GE(ItemsStatsContainer::GetSortedItemData(ItemType::Ability, c->id, 0).size(), 3u);
+        int potions = 0;
+        for (const ItemData* i : ItemsStatsContainer::GetSortedItemData(ItemType::Consumable, c->id, 0))
+            potions += dynamic_cast<const ItemDataAbilityPotion*>(i) != nullptr;
+        EXPECT_EQ(potions, 2);
+        ASSERT_TRUE(c->defaultSkill_0 && c->defaultWeapon_p0 && c->defaultWeapon_s0);
+        EXPECT_TRUE(db.FindSkillTree(c->skillTree));
+        EXPECT_GT(c->startStr + c->startVit + c->startDex + c->startInt, 0);
+        EXPECT_GT(c->evadeRollChance + c->evadeParryChance + c->evadeMoveChance, 0.01f);
+        EXPECT_TRUE(c->TranslatedDescription());
+    }
+    for (const auto& l : ItemsPropsNamesManager::kLabels) EXPECT_TRUE(db.itemsPropsLabels.count(l.name)) << l.name;
+    auto* refs = LocalizationDataReferences::GetInstance();
+    for (const auto& f : LocalizationDataReferences::kFields) EXPECT_TRUE(refs->*f.member) << f.name;
+
+    const std::string report = GameDataReport();
+    for (const char* shown : {"Warrior", "Archer", "Sorcerer", "Deathmatch", "Royal Hunt", "Waves", "Menu", "Sunken Colosseum"})
+        EXPECT_NE(report.find(shown), std::string::npos) << shown;
+}
+
+TEST_F(ContentTest, EveryTextHasAllSevenLanguages) {
+    for (const LocalizationData* r : LocalizationRecords::Get().all()) {
+        SCOPED_TRACE(r->key);
+        for (const std::string* name : {&r->en, &r->de, &r->es, &r->fr, &r->it, &r->pt, &r->ru}) EXPECT_FALSE(name->empty());
+        const std::string* descs[] = {&r->de_desc, &r->es_desc, &r->fr_desc, &r->it_desc, &r->pt_desc, &r->ru_desc};
+        for (const std::string* d : descs) EXPECT_EQ(d->empty(), r->en_desc.empty());
+    }
+}
+
+TEST_F(ContentTest, SevenLanguagesSwitchTheSameKey) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en_GB.UTF-8", "Sorcerer"}, {"de_DE.UTF-8", "Zauberer"}, {"es_ES.UTF-8", "Hechicero"}, {"fr_FR.UTF-8", "Sorcier"},
+        {"it_IT.UTF-8", "Stregone"}, {"pt_BR.UTF-8", "Feiticeiro"}, {"ru_RU.UTF-8", "Чародей"}, {"ja_JP.UTF-8", "Sorcerer"},
+    };
+    for (const auto& [lang, name] : cases) {
+        SCOPED_TRACE(lang);
+        SetLanguage(lang);
+        engine::Runtime::Reset();  // the language is chosen once per run
+        EXPECT_EQ(LocalizationManager::Translate("class_sorcerer"), name);
+        EXPECT_EQ(GameDatabase::Get().classes[2]->TranslatedName(), name);
+    }
+}
+
+// A copy of the shipped content with one edit, to check that loading refuses it.
+class BrokenContentTest : public test::DataFixture {
+protected:
+    std::filesystem::path CopyContent() {
+        const auto dir = dataDir() / "content";
+        std::filesystem::copy(ContentDir(), dir, std::filesystem::copy_options::recursive);
+        return dir;
+    }
+    static Json Read(const std::filesystem::path& p) { return Json::parse(std::ifstream(p)); }
+    static void Write(const std::filesystem::path& p, const Json& j) { std::ofstream(p) << j.dump(2); }
+};
+
+TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
+    struct Case {
+        const char* file;
+        void (*edit)(Json&);
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"weapons.json", [](Json& j) { j["wItems"][1]["itemId"] = 1; }, "weapons.json: wItems[1] (itemId 1): duplicate itemId 1"},
+        {"modes.json", [](Json& j) { j["gameModes"][0]["id"] = 9; }, "no game mode with id 0"},
+        {"classes.json", [](Json& j) { j["classes"][0]["defaultSkill_0"] = 99; }, "classes.json: classes[0] (id 0): field defaultSkill_0 names absent item 99"},
+        {"classes.json", [](Json& j) { j["classes"].push_back(j["classes"][2]), j["classes"][3]["id"] = 3; },
+         "weapons.json: wItems[0] (itemId 1): itemAvailability has 3 entries but class id 3 exists"},
+        {"scenes.json", [](Json& j) { j["scenes"][2]["unsupportedGameModes"] = {7}; }, "scenes.json: scenes[2] (id 2): unsupportedGameModes names absent mode 7"},
+        {"abilities.json", [](Json& j) { j["sItems"][0]["itemLocalisationKey"] = "no_such_key"; }, "no localization record \"no_such_key\""},
+        {"armour.json", [](Json& j) { j["bItems"][0]["price"] = "cheap"; }, "armour.json: bItems[0] (itemId 1): field price is not a 32-bit integer"},
+        {"classes.json", [](Json& j) { j["classes"][0]["startStrength"] = 1; }, "unknown field \"startStrength\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        std::filesystem::remove_all(dataDir() / "content");
+        const auto dir = CopyContent();
+        Json j = Read(dir / "data" / c.file);
+        c.edit(j);
+        Write(dir / "data" / c.file, j);
+        std::vector<std::string> localProblems;
+        auto texts = LocalizationRecords::LoadFolder(dir / "localization", localProblems);
+        ASSERT_TRUE(localProblems.empty());
+        std::vector<std::string> problems;
+        EXPECT_EQ(GameDatabase::LoadFolder(dir / "data", *texts, problems), nullptr);
+        bool found = false;
+        for (const auto& p : problems) found |= p.find(c.expected) != std::string::npos;
+        EXPECT_TRUE(found) << ::testing::PrintToString(problems);
+    }
+}
+
+TEST_F(BrokenContentTest, TheGameRefusesToStartOnBrokenContent) {
+    const std::string shipped = ContentDir().string();
+    const auto dir = CopyContent();
+    Json j = Read(dir / "localization" / "ui.json");
+    j["records"].push_back(j["records"][0]);
+    Write(dir / "localization" / "ui.json", j);
+    engine::Paths::SetContentDir(dir);
+    ::unsetenv("VDR_CONTENT_DIR");
+    try {
+        GameDataReport();
+        FAIL() << "broken content was accepted";
+    } catch (const ContentError& e) {
+        ASSERT_EQ(e.problems().size(), 1u);
+        EXPECT_EQ(e.problems()[0], "ui.json: record \"ui_yes\": duplicate key");
+    }
+    ::setenv("VDR_CONTENT_DIR", shipped.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace VDR

@@ -9,6 +9,7 @@
 namespace engine {
 
 void Transform::MarkDirty() {
+    ++changeStamp_;
     hasChanged = true;
     if (dirty_) return;  // a dirty transform's descendants are dirty already
     dirty_ = true;

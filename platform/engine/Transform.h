@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a GameObject in its parent's space, and the hierarchy.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     // Set whenever the transform changes; cleared by whoever watches it.
     bool hasChanged = false;
 
+    // Bumped by every change of any transform, so services that mirror transforms (physics) can
+    // skip their scan when nothing has moved since they last looked.
+    static uint64_t changeStamp() { return changeStamp_; }
+
 protected:
     // Runs at the end of SetParent, before activation is refreshed, so a subclass (the UI's
     // RectTransform) can keep its own layout state in step with the new parent.
@@ -96,6 +101,7 @@ private:
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
+    static inline uint64_t changeStamp_ = 0;
 };
 
 }  // namespace engine

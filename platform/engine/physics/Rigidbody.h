@@ -1,0 +1,83 @@
+#pragma once
+// A simulated body: the colliders on its object and its children (those without a rigidbody of
+// their own) move with it. Simulation runs inside every fixed step of the loop.
+#include "platform/engine/Component.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector3.h"
+
+namespace engine {
+
+namespace detail::physics {
+struct BodyRec;
+class World;
+}  // namespace detail::physics
+
+enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
+
+enum RigidbodyConstraints : int {
+    None = 0,
+    FreezePositionX = 2,
+    FreezePositionY = 4,
+    FreezePositionZ = 8,
+    FreezeRotationX = 16,
+    FreezeRotationY = 32,
+    FreezeRotationZ = 64,
+    FreezePosition = 14,
+    FreezeRotation = 112,
+    FreezeAll = 126,
+};
+
+class Rigidbody : public Component {
+public:
+    ~Rigidbody() override;
+
+    float mass() const { return mass_; }
+    void SetMass(float m);
+    float drag() const { return drag_; }
+    void SetDrag(float d) { drag_ = d < 0 ? 0 : d; }
+    float angularDrag() const { return angularDrag_; }
+    void SetAngularDrag(float d) { angularDrag_ = d < 0 ? 0 : d; }
+    bool useGravity() const { return useGravity_; }
+    void SetUseGravity(bool on) { useGravity_ = on; }
+    bool isKinematic() const { return isKinematic_; }
+    void SetIsKinematic(bool on);
+    int constraints() const { return constraints_; }
+    void SetConstraints(int c) { constraints_ = c; }
+
+    const Vector3& velocity() const { return velocity_; }
+    void SetVelocity(const Vector3& v) { velocity_ = v; }
+    // Radians per second, in world axes.
+    const Vector3& angularVelocity() const { return angularVelocity_; }
+    void SetAngularVelocity(const Vector3& w) { angularVelocity_ = w; }
+
+    // Applied at the next fixed step.
+    void AddForce(const Vector3& force, ForceMode mode = ForceMode::Force);
+    void AddTorque(const Vector3& torque, ForceMode mode = ForceMode::Force);
+    // Moves the body to `position` during the next fixed step (a kinematic body carries what it
+    // touches along); the transform follows after that step.
+    void MovePosition(const Vector3& position);
+    void MoveRotation(const Quaternion& rotation);
+
+    Vector3 position() const;
+    Quaternion rotation() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+private:
+    friend class detail::physics::World;
+    detail::physics::BodyRec* rec_ = nullptr;
+    float mass_ = 1, drag_ = 0, angularDrag_ = 0.05f;
+    bool useGravity_ = true, isKinematic_ = false;
+    int constraints_ = None;
+    Vector3 velocity_, angularVelocity_;
+    // Pending until the next step: per mode, what AddForce and AddTorque asked for.
+    Vector3 force_, accel_, impulse_, deltaV_;
+    Vector3 torque_, angularAccel_, torqueImpulse_, deltaW_;
+    bool hasMovePosition_ = false, hasMoveRotation_ = false;
+    Vector3 movePosition_;
+    Quaternion moveRotation_;
+};
+
+}  // namespace engine

@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/engine/physics/Collider.h"
+
+namespace engine {
+
+class SphereCollider : public Collider {
+public:
+    const Vector3& center() const { return center_; }
+    void SetCenter(const Vector3& c) { center_ = c, ShapeChanged(); }
+    float radius() const { return radius_; }
+    void SetRadius(float r) { radius_ = r, ShapeChanged(); }
+
+private:
+    bool WorldShape(const Matrix4x4& localToWorld, geom::Shape& out) const override;
+    Vector3 center_;
+    float radius_ = 0.5f;
+};
+
+}  // namespace engine

@@ -1,0 +1,363 @@
+// The collider registry and its lazy sync with transforms.
+#include "platform/engine/physics/internal/World.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Debug.h"
+
+namespace engine::detail::physics {
+
+namespace {
+
+// Moving leaves get this much slack, so small moves do not reshape the tree.
+constexpr float kLeafMargin = 0.05f;
+
+void Axes(const Matrix4x4& m, Vector3 axes[3], Vector3& lengths) {
+    for (int i = 0; i < 3; ++i) {
+        Vector3 c{m.m[i][0], m.m[i][1], m.m[i][2]};
+        float len = c.magnitude();
+        lengths[i] = len;
+        axes[i] = len > 1e-12f ? c / len : (i == 0 ? Vector3::right : i == 1 ? Vector3::up : Vector3::forward);
+    }
+}
+
+btMatrix3x3 Basis(const Vector3 axes[3]) {
+    return btMatrix3x3(axes[0].x, axes[1].x, axes[2].x, axes[0].y, axes[1].y, axes[2].y, axes[0].z, axes[1].z,
+                       axes[2].z);
+}
+
+// Compound children carry their collider record so the layer matrix can be read per child pair.
+bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
+    auto* a = static_cast<const ColliderRec*>(s0->getUserPointer());
+    auto* b = static_cast<const ColliderRec*>(s1->getUserPointer());
+    if (!a || !b) return true;
+    return World::Get().LayersCollide(a->collider->gameObject()->layer(), b->collider->gameObject()->layer());
+}
+
+}  // namespace
+
+World& World::Get() {
+    // Never destroyed: components may outlive static destruction order.
+    static World* world = new World();
+    return *world;
+}
+
+World::World()
+    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
+      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
+      broadphase_(std::make_unique<btDbvtBroadphase>()),
+      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
+      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get())) {
+    dynamics_->setGravity(btVector3(0, 0, 0));
+    gCompoundChildShapePairCallback = ChildPairFilter;
+    gCompoundCompoundChildShapePairCallback = ChildPairFilter;
+    Runtime::AddSystem(SystemPhase::FixedStep, [] { World::Get().Step(Time::fixedDeltaTime()); });
+    Runtime::OnReset([] { World::Get().Clear(); });
+}
+
+World::~World() = default;
+
+void World::Clear() {
+    for (auto& r : colliders) {
+        RemoveFromDynamics(r.get());
+        if (r->collider) r->collider->rec_ = nullptr;
+    }
+    for (auto& b : bodies) {
+        RemoveFromDynamics(b.get());
+        if (b->rb) b->rb->rec_ = nullptr;
+    }
+    colliders.clear();
+    bodies.clear();
+    bodyByObject_.clear();
+    tree.clear();
+    triggerPairs.clear();
+    collisionPairs.clear();
+    gravity = {0, -9.81f, 0};
+    queriesHitTriggers = true;
+    std::memset(ignoreMatrix, 0, sizeof ignoreMatrix);
+    nextSeq_ = 1;
+    stamp_ = ~0ull;
+    dirty_ = bodiesDirty_ = true;
+}
+
+// ---- colliders -------------------------------------------------------------------------------
+
+void World::Enable(Collider* c) {
+    ColliderRec* r = c->rec_;
+    if (!r) {
+        auto owned = std::make_unique<ColliderRec>();
+        r = owned.get();
+        r->collider = c;
+        r->transform = c->transform();
+        r->parent = r->transform->parent();
+        r->seq = nextSeq_++;
+        r->index = colliders.size();
+        r->trigger = c->isTrigger();
+        if (auto* mc = dynamic_cast<MeshCollider*>(c)) {
+            r->isMesh = true;
+            r->mesh = mc->sharedMesh();
+        }
+        colliders.push_back(std::move(owned));
+        c->rec_ = r;
+    }
+    Activate(r, true);
+}
+
+void World::Disable(Collider* c) {
+    if (c->rec_) Activate(c->rec_, false);
+}
+
+void World::Activate(ColliderRec* r, bool on) {
+    r->active = on;
+    r->dirty = true;
+    dirty_ = true;
+    if (on) ResolveBody(r);
+}
+
+void World::Destroy(Collider* c) {
+    ColliderRec* r = c->rec_;
+    if (!r) return;
+    DropPairsOf(r);
+    RemoveFromDynamics(r);
+    SetMember(r, nullptr);
+    if (r->leaf) tree.remove(r->leaf);
+    size_t i = r->index;
+    c->rec_ = nullptr;
+    if (i + 1 != colliders.size()) {
+        colliders[i] = std::move(colliders.back());
+        colliders[i]->index = i;
+    }
+    colliders.pop_back();
+}
+
+void World::ShapeChanged(Collider* c) {
+    ColliderRec* r = c->rec_;
+    if (!r) return;
+    if (r->isMesh) {
+        r->mesh = static_cast<MeshCollider*>(c)->sharedMesh();
+        r->btShape.reset();
+        r->meshData.reset();
+    }
+    r->dirty = true;
+    dirty_ = true;
+}
+
+void World::TriggerChanged(Collider* c) {
+    ColliderRec* r = c->rec_;
+    if (!r) return;
+    r->trigger = c->isTrigger();
+    if (r->body) r->body->membersDirty = true;
+    dirty_ = true;
+}
+
+void World::Sync() {
+    uint64_t s = Transform::changeStamp();
+    if (s == stamp_ && !dirty_ && !bodiesDirty_) return;
+    stamp_ = s;
+    dirty_ = false;
+    for (auto& owned : colliders) {
+        ColliderRec* r = owned.get();
+        if (!r->active) continue;
+        if (r->transform->parent() != r->parent) {
+            r->parent = r->transform->parent();
+            bodiesDirty_ = true;
+        }
+        const Matrix4x4& m = r->transform->localToWorldMatrix();
+        if (r->dirty || std::memcmp(&m, &r->world, sizeof m) != 0) {
+            r->world = m;
+            Update(r);
+        }
+    }
+    if (bodiesDirty_) ResolveBodies();
+}
+
+void World::Update(ColliderRec* r) {
+    r->dirty = false;
+    r->btShapeDirty = true;
+    Vector3 axes[3], lengths;
+    Axes(r->world, axes, lengths);
+    Vector3 origin = r->world.GetPosition();
+    if (r->isMesh) {
+        r->shape.type = geom::ShapeType::Mesh;
+        r->shapeXf = btTransform(Basis(axes), ToBt(origin));
+        if (!r->mesh) {
+            r->valid = false;
+        } else {
+            if (!r->btShape || !(r->meshScale == lengths)) {
+                r->meshScale = lengths;
+                BuildBtShape(r);
+            }
+            btVector3 mn, mx;
+            r->btShape->getAabb(r->shapeXf, mn, mx);
+            r->aabb = {FromBt(mn), FromBt(mx)};
+            r->valid = true;
+        }
+    } else {
+        r->collider->WorldShape(r->world, r->shape);
+        r->aabb = geom::Bounds(r->shape);
+        r->valid = true;
+        switch (r->shape.type) {
+            case geom::ShapeType::Box: r->shapeXf = btTransform(Basis(r->shape.box.axis), ToBt(r->shape.box.c)); break;
+            case geom::ShapeType::Sphere: r->shapeXf = btTransform(Basis(axes), ToBt(r->shape.sphere.c)); break;
+            case geom::ShapeType::Capsule: {
+                const geom::Capsule& c = r->shape.capsule;
+                Vector3 along = (c.b - c.a).normalized();
+                Quaternion q = along == Vector3::zero ? Quaternion::identity
+                                                      : Quaternion::FromToRotation(Vector3::up, along);
+                r->shapeXf = btTransform(ToBt(q), ToBt((c.a + c.b) * 0.5f));
+                break;
+            }
+            case geom::ShapeType::Mesh: break;
+        }
+    }
+    if (!r->valid) {
+        if (r->leaf) tree.remove(r->leaf), r->leaf = nullptr;
+        return;
+    }
+    btDbvtVolume vol = btDbvtVolume::FromMM(ToBt(r->aabb.min), ToBt(r->aabb.max));
+    if (!r->leaf) {
+        r->leaf = tree.insert(vol, r);
+    } else {
+        tree.update(r->leaf, vol, kLeafMargin);
+    }
+}
+
+void World::BuildBtShape(ColliderRec* r) {
+    btVector3 dims;
+    switch (r->shape.type) {
+        case geom::ShapeType::Box: dims = ToBt(r->shape.box.h); break;
+        case geom::ShapeType::Sphere: dims = btVector3(r->shape.sphere.r, 0, 0); break;
+        case geom::ShapeType::Capsule:
+            dims = btVector3(r->shape.capsule.r, (r->shape.capsule.b - r->shape.capsule.a).magnitude(), 0);
+            break;
+        case geom::ShapeType::Mesh: dims = ToBt(r->meshScale); break;
+    }
+    if (r->btShape && dims == r->btDims) return;
+    r->btDims = dims;
+    // The dynamics world may hold the old shape: take it out first; it goes back at the next step.
+    RemoveFromDynamics(r);
+    if (r->body) {
+        RemoveFromDynamics(r->body);
+        r->body->membersDirty = true;
+    }
+    switch (r->shape.type) {
+        case geom::ShapeType::Box: r->btShape = std::make_unique<btBoxShape>(dims); break;
+        case geom::ShapeType::Sphere: r->btShape = std::make_unique<btSphereShape>(dims.x()); break;
+        case geom::ShapeType::Capsule: r->btShape = std::make_unique<btCapsuleShape>(dims.x(), dims.y()); break;
+        case geom::ShapeType::Mesh: {
+            const CollisionMesh& m = *r->mesh;
+            r->meshData = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(m.triangles.size() / 3), const_cast<int*>(m.triangles.data()), 3 * int(sizeof(int)),
+                static_cast<int>(m.vertices.size()), const_cast<float*>(&m.vertices[0].x), int(sizeof(Vector3)));
+            auto shape = std::make_unique<btBvhTriangleMeshShape>(r->meshData.get(), true, false);
+            shape->setLocalScaling(dims);
+            shape->buildOptimizedBvh();
+            r->btShape = std::move(shape);
+            break;
+        }
+    }
+    r->btShape->setUserPointer(r);
+}
+
+Rigidbody* World::AttachedBody(const Collider* c) {
+    Sync();
+    if (bodiesDirty_) ResolveBodies();
+    return c->rec_ && c->rec_->body ? c->rec_->body->rb : nullptr;
+}
+
+void World::ResolveBodies() {
+    bodiesDirty_ = false;
+    for (auto& owned : colliders) ResolveBody(owned.get());
+}
+
+// The rigidbody on the collider's object or its nearest parent.
+void World::ResolveBody(ColliderRec* r) {
+    BodyRec* found = nullptr;
+    if (!bodyByObject_.empty())
+        for (Transform* t = r->transform; t && !found; t = t->parent())
+            if (auto it = bodyByObject_.find(t->gameObject()); it != bodyByObject_.end()) found = it->second;
+    SetMember(r, found);
+}
+
+void World::SetMember(ColliderRec* r, BodyRec* b) {
+    if (r->body == b) return;
+    if (r->body) std::erase(r->body->members, r);
+    RemoveFromDynamics(r);
+    r->body = b;
+    if (b) b->members.push_back(r);
+}
+
+// ---- rigid bodies ----------------------------------------------------------------------------
+
+void World::Enable(Rigidbody* rb) {
+    BodyRec* b = rb->rec_;
+    if (!b) {
+        auto owned = std::make_unique<BodyRec>();
+        b = owned.get();
+        b->rb = rb;
+        b->transform = rb->transform();
+        b->index = bodies.size();
+        bodies.push_back(std::move(owned));
+        rb->rec_ = b;
+    }
+    b->active = true;
+    b->lastWorldValid = false;  // take the transform as it is now
+    bodyByObject_[rb->gameObject()] = b;
+    bodiesDirty_ = true;
+    dirty_ = true;
+}
+
+void World::Disable(Rigidbody* rb) {
+    if (!rb->rec_) return;
+    rb->rec_->active = false;
+    bodyByObject_.erase(rb->gameObject());
+    bodiesDirty_ = true;
+    dirty_ = true;
+}
+
+void World::Destroy(Rigidbody* rb) {
+    BodyRec* b = rb->rec_;
+    if (!b) return;
+    RemoveFromDynamics(b);
+    if (auto it = bodyByObject_.find(rb->gameObject()); it != bodyByObject_.end() && it->second == b)
+        bodyByObject_.erase(it);
+    for (auto& r : colliders)
+        if (r->body == b) r->body = nullptr;
+    size_t i = b->index;
+    rb->rec_ = nullptr;
+    if (i + 1 != bodies.size()) {
+        bodies[i] = std::move(bodies.back());
+        bodies[i]->index = i;
+    }
+    bodies.pop_back();
+    bodiesDirty_ = true;
+    dirty_ = true;
+}
+
+void World::KinematicChanged(Rigidbody* rb) {
+    if (rb->rec_) rb->rec_->lastWorldValid = false;
+}
+
+void World::MassChanged(Rigidbody* rb) {
+    if (rb->rec_) rb->rec_->membersDirty = true;
+}
+
+void World::RemoveFromDynamics(ColliderRec* r) {
+    if (r->inDynamics) dynamics_->removeCollisionObject(r->staticObj.get());
+    r->inDynamics = false;
+}
+
+void World::RemoveFromDynamics(BodyRec* b) {
+    if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
+    b->inWorld = false;
+}
+
+}  // namespace engine::detail::physics

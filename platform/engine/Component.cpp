@@ -1,9 +1,6 @@
 #include "platform/engine/Component.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
-
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/system/Debug.h"
@@ -18,13 +15,7 @@ const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
 bool Component::isActiveAndEnabled() const { return gameObject_->activeInHierarchy() && enabled(); }
 
-std::string Component::typeName() const {
-    int status = 0;
-    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
-    std::string out = status == 0 && demangled ? demangled : typeid(*this).name();
-    std::free(demangled);
-    return out;
-}
+std::string Component::typeName() const { return ComponentRegistry::NameOf(typeid(*this)); }
 
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;

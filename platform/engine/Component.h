@@ -75,6 +75,12 @@ public:
     // Registered type name (set by the component registry; the C++ name otherwise).
     virtual std::string typeName() const;
 
+    // The tick mask AddComponent<T> uses, for factories that build components by type name.
+    template <class T>
+    static constexpr uint8_t CallbackMaskFor() {
+        return CallbackMaskOf<T>();
+    }
+
 protected:
     Component() = default;
 

@@ -99,6 +99,27 @@ void World::RefreshActive(GameObject* go) {
     for (Transform* child : children) RefreshActive(child->gameObject());
 }
 
+void World::WakeTrees(const std::vector<GameObject*>& roots) {
+    std::vector<Ref<GameObject>> order;
+    auto settle = [&](auto& self, GameObject* go) -> void {
+        go->dormant_ = false;
+        Transform* parent = go->transform_->parent_;
+        go->activeInHierarchy_ =
+            go->activeSelf_ && !go->pendingDestroy_ && (!parent || parent->gameObject()->activeInHierarchy_);
+        if (go->activeInHierarchy_) order.emplace_back(go);
+        for (Transform* c : go->transform_->children_) self(self, c->gameObject());
+    };
+    for (GameObject* root : roots) settle(settle, root);
+    for (auto& ref : order) {
+        // An Awake may destroy or deactivate this object or a later one.
+        for (size_t i = 0; ref && ref->activeInHierarchy_ && i < ref->components_.size(); ++i) {
+            Ref<Component> c(ref->components_[i].get());
+            WakeComponent(c.Get());
+            if (c && ref && ref->activeInHierarchy_ && c->enabled()) EnableComponent(c.Get());
+        }
+    }
+}
+
 // ---- ticking ---------------------------------------------------------------------------------
 
 void World::Enlist(Component* c) {

@@ -32,6 +32,10 @@ public:
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);
+    // Wakes dormant trees as one batch (a template, a scene): every object's active state is
+    // settled first, so an Awake already sees the whole batch (GetComponentInChildren, Find); then
+    // Awake and OnEnable run in hierarchy order.
+    void WakeTrees(const std::vector<GameObject*>& roots);
 
     // Ticking.
     std::vector<Component*> lists[3];

@@ -1,0 +1,74 @@
+#include "platform/engine/ComponentRegistry.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <map>
+
+#include "platform/engine/system/Debug.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+    std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName;
+    std::unordered_map<std::type_index, const ComponentType*> byType;
+};
+
+// Built on first use: registration runs during static initialisation, in any order.
+Registry& Get() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+const FieldOps* ComponentType::FindField(std::string_view fieldName) const {
+    for (auto& f : fields)
+        if (f->name() == fieldName) return f.get();
+    return nullptr;
+}
+
+void ComponentType::CopyFields(const Component& from, Component& to) const {
+    for (auto& f : fields) f->Copy(from, to);
+}
+
+void ComponentType::RemapFields(Component& c, const RefRemap& map) const {
+    for (auto& f : fields) f->Remap(c, map);
+}
+
+bool ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
+    Registry& r = Get();
+    auto it = r.byName.find(type->name);
+    if (it != r.byName.end()) {
+        if (it->second->type == type->type) return true;
+        Debug::LogError("component name '" + type->name + "' is registered twice, by " + NameOf(it->second->type) +
+                        " and " + NameOf(type->type));
+        return false;
+    }
+    r.byType[type->type] = type.get();
+    r.byName.emplace(type->name, std::move(type));
+    return true;
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) {
+    Registry& r = Get();
+    auto it = r.byName.find(name);
+    return it == r.byName.end() ? nullptr : it->second.get();
+}
+
+const ComponentType* ComponentRegistry::Find(std::type_index type) {
+    Registry& r = Get();
+    auto it = r.byType.find(type);
+    return it == r.byType.end() ? nullptr : it->second;
+}
+
+std::string ComponentRegistry::NameOf(std::type_index type) {
+    if (const ComponentType* t = Find(type)) return t->name;
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     &std::free);
+    return status == 0 && name ? name.get() : type.name();
+}
+
+}  // namespace engine

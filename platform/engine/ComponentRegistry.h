@@ -1,0 +1,150 @@
+#pragma once
+// The component registry: every component type known by name, with a factory, its tick mask and
+// its inspector fields. Templates and scenes build components through it; Instantiate(object)
+// copies fields through it. Types register with the VDR_COMPONENT macro (Fields.h).
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Component.h"
+
+namespace engine {
+
+class Template;
+
+// Template and scene files keep their member order (component order matters).
+using TemplateJson = nlohmann::ordered_json;
+
+// Maps objects of an original tree to their clones, for references inside a copied tree.
+class RefRemap {
+public:
+    void Add(const Object* original, Object* clone) { map_[original] = clone; }
+    Object* Find(const Object* original) const {
+        auto it = map_.find(original);
+        return it == map_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> map_;
+};
+
+// A reference inside a field value, filled when the template is instantiated.
+struct Binding {
+    std::function<void*(Component*)> slot;  // where the reference sits in the built component
+    std::string where;                      // "<file>: <field path>", for errors
+    // Object reference: a path from the template root plus an optional component key.
+    std::string path, componentKey;
+    bool resolved = false;
+    int node = -1, component = -1;  // component -1: the first of the field's type
+    bool wantsGameObject = false;
+    bool (*assign)(void* slot, Object* target) = nullptr;  // false when the target has the wrong type
+    std::string typeName;
+    // Record reference: resolved from the record registry; throws when missing.
+    void (*resolveRecord)(void* slot) = nullptr;
+};
+
+// One field's value as read from a file: applied to every built component.
+struct FieldAssignment {
+    const class FieldOps* field = nullptr;
+    std::function<void(Component*)> apply;
+    std::vector<Binding> bindings;
+};
+
+namespace detail {
+struct ParseState;
+}
+
+// Reads one field value: knows the file and field path for errors and where the value sits in
+// the component, so references found inside it can be bound at instantiation.
+class FieldReader {
+public:
+    FieldReader(detail::ParseState* state, std::vector<Binding>* bindings, std::string path,
+                std::function<void*(Component*)> slot)
+        : state_(state), bindings_(bindings), path_(std::move(path)), slot_(std::move(slot)) {}
+
+    const std::string& path() const { return path_; }
+    const std::string& file() const;
+    // Throws TemplateError "<file>: <path>: <message>".
+    [[noreturn]] void Fail(std::string_view message) const;
+    // "expected <what>, got <json type>" unless ok.
+    void Expect(bool ok, const TemplateJson& j, std::string_view what) const;
+
+    // The same place, collecting references into `bindings` and reaching the value through `slot`.
+    FieldReader Rebind(std::vector<Binding>* bindings, std::function<void*(Component*)> slot) const {
+        return {state_, bindings, path_, std::move(slot)};
+    }
+    // A reader for a part of this value that references cannot sit in (path only).
+    FieldReader At(std::string_view suffix) const { return {state_, bindings_, path_ + std::string(suffix), {}}; }
+    // A reader for a member of the struct this reader reads.
+    template <class S, class M, class Owner>
+    FieldReader Member(const char* name, M Owner::* member) const {
+        auto parent = slot_;
+        return {state_, bindings_, path_ + "." + name,
+                [parent, member](Component* c) -> void* { return &(static_cast<S*>(parent(c))->*member); }};
+    }
+    // A reader for element i of the std::vector<E> this reader reads.
+    template <class E>
+    FieldReader Element(size_t i) const {
+        auto parent = slot_;
+        return {state_, bindings_, path_ + "[" + std::to_string(i) + "]",
+                [parent, i](Component* c) -> void* { return &(*static_cast<std::vector<E>*>(parent(c)))[i]; }};
+    }
+
+    // Registers a reference found at this reader's place; filled at instantiation.
+    Binding& AddBinding() const;
+    // A template by name, loaded (and cached) now.
+    std::shared_ptr<const Template> LoadTemplate(const std::string& name) const;
+
+private:
+    detail::ParseState* state_;
+    std::vector<Binding>* bindings_;
+    std::string path_;
+    std::function<void*(Component*)> slot_;
+};
+
+// One inspector field of a component type.
+class FieldOps {
+public:
+    explicit FieldOps(std::string name) : name_(std::move(name)) {}
+    virtual ~FieldOps() = default;
+    const std::string& name() const { return name_; }
+    virtual FieldAssignment Parse(const TemplateJson& value, const FieldReader& reader) const = 0;
+    virtual void Copy(const Component& from, Component& to) const = 0;
+    virtual void Remap(Component& c, const RefRemap& map) const = 0;
+
+private:
+    std::string name_;
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index type = typeid(void);
+    uint8_t callbackMask = 0;
+    bool isTransform = false;  // replaces the object's Transform (RectTransform)
+    bool isBehaviour = false;
+    std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract types
+    std::vector<std::unique_ptr<FieldOps>> fields;
+
+    const FieldOps* FindField(std::string_view fieldName) const;
+    void CopyFields(const Component& from, Component& to) const;
+    void RemapFields(Component& c, const RefRemap& map) const;
+};
+
+class ComponentRegistry {
+public:
+    // Returns false (and logs) when the name is taken by another type.
+    static bool Add(std::unique_ptr<ComponentType> type);
+    static const ComponentType* Find(std::string_view name);
+    static const ComponentType* Find(std::type_index type);
+    // The registered name of a type, else its demangled C++ name.
+    static std::string NameOf(std::type_index type);
+};
+
+}  // namespace engine

@@ -1,0 +1,296 @@
+#pragma once
+// Inspector fields: one macro beside a component class registers it by name with the fields that
+// templates and scenes may set. Place it at namespace scope, in the class's own namespace, after
+// the class (end of its header):
+//
+//   namespace VDR {
+//   class ActorMovement : public engine::Behaviour { public: float jumpSpeed = 5; ... };
+//   VDR_COMPONENT(ActorMovement, jumpSpeed, hoverHeight, target);
+//   }
+//
+// Fields must be public. A subclass lists only its own fields after its registered base:
+//   VDR_DERIVED_COMPONENT(ActorControllerAi, ActorController, aggression);
+// Plain structs used as field values declare theirs the same way:
+//   VDR_STRUCT(DamageSpan, min, max);
+//
+// The macro defines an inline variable whose initialiser registers the class, so the class is
+// registered in every program that includes its header, also when it links from static libraries.
+//
+// Field types: bool, integers, float, double, std::string, enums (by number), Vector2/3,
+// Vector2Int/3Int, Quaternion ([x,y,z,w] or Euler [x,y,z]), Color/Color32 (array or "#RRGGBB[AA]"),
+// AnimationCurve, Gradient, std::vector of any of these, VDR_STRUCT structs, Ref<T> to an object
+// or component of the same template, TemplateRef, RecordRef<T>. Other types: specialise
+// engine::FieldTraits<T> with `static void Read(const TemplateJson&, T&, const FieldReader&)`.
+#include <limits>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Records.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/math/AnimationCurve.h"
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Gradient.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector2.h"
+#include "platform/engine/math/Vector3.h"
+#include "platform/engine/math/VectorInt.h"
+
+namespace engine {
+
+template <class T>
+struct FieldTraits;
+
+namespace detail {
+
+template <class>
+inline constexpr bool kAlwaysFalse = false;
+
+// Readers of the fixed-shape types, in Fields.cpp.
+void ReadValue(const TemplateJson& j, bool& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, float& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, double& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, std::string& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Vector2& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Vector3& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Vector2Int& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Vector3Int& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Quaternion& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Color& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Color32& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, AnimationCurve& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, Gradient& out, const FieldReader& r);
+void ReadValue(const TemplateJson& j, TemplateRef& out, const FieldReader& r);
+long long ReadInteger(const TemplateJson& j, const FieldReader& r, long long min, long long max);
+// {"path": "A/B", "component": "Aim"} or "A/B"; null leaves the binding out. False for null.
+bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& path, std::string& componentKey);
+// {"record": "ItemData", "id": 12}; false for null.
+bool ReadRecordKey(const TemplateJson& j, const FieldReader& r, std::string& type, std::string& id);
+
+template <class T>
+concept PlainField = requires(const TemplateJson& j, T& v, const FieldReader& r) { ReadValue(j, v, r); };
+
+template <class T>
+concept FieldStruct = std::is_class_v<T> && !std::is_base_of_v<Component, T> &&
+                      requires { vdr_fields(static_cast<T*>(nullptr)); };
+
+template <class T>
+void RemapValue(T& value, const RefRemap& map) {
+    if constexpr (requires { FieldTraits<T>::Remap(value, map); }) FieldTraits<T>::Remap(value, map);
+}
+
+template <class Owner, class F>
+struct FieldDesc {
+    using owner = Owner;
+    using type = F;
+    const char* name;
+    F Owner::* member;
+};
+template <class Owner, class F>
+constexpr FieldDesc<Owner, F> MakeField(const char* name, F Owner::* member) {
+    return {name, member};
+}
+
+}  // namespace detail
+
+template <class T>
+struct FieldTraits {
+    static_assert(detail::kAlwaysFalse<T>, "unsupported inspector field type: specialise engine::FieldTraits<T>");
+};
+
+template <detail::PlainField T>
+struct FieldTraits<T> {
+    static void Read(const TemplateJson& j, T& out, const FieldReader& r) { detail::ReadValue(j, out, r); }
+};
+
+template <class T>
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
+struct FieldTraits<T> {
+    static void Read(const TemplateJson& j, T& out, const FieldReader& r) {
+        constexpr auto kTop = static_cast<unsigned long long>(std::numeric_limits<T>::max());
+        constexpr long long kMax = kTop > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                                       ? std::numeric_limits<long long>::max()
+                                       : static_cast<long long>(kTop);
+        out = static_cast<T>(detail::ReadInteger(j, r, static_cast<long long>(std::numeric_limits<T>::min()), kMax));
+    }
+};
+
+template <class T>
+    requires std::is_enum_v<T>
+struct FieldTraits<T> {
+    static void Read(const TemplateJson& j, T& out, const FieldReader& r) {
+        std::underlying_type_t<T> raw{};
+        FieldTraits<std::underlying_type_t<T>>::Read(j, raw, r);
+        out = static_cast<T>(raw);
+    }
+};
+
+template <class E>
+struct FieldTraits<std::vector<E>> {
+    static void Read(const TemplateJson& j, std::vector<E>& out, const FieldReader& r) {
+        r.Expect(j.is_array(), j, "array");
+        out.clear();
+        out.reserve(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            E e{};
+            if constexpr (std::is_same_v<E, bool>)  // no references, and no element addresses
+                FieldTraits<E>::Read(j[i], e, r.At("[" + std::to_string(i) + "]"));
+            else
+                FieldTraits<E>::Read(j[i], e, r.template Element<E>(i));
+            out.push_back(std::move(e));
+        }
+    }
+    static void Remap(std::vector<E>& v, const RefRemap& map) {
+        if constexpr (!std::is_same_v<E, bool>)
+            for (E& e : v) detail::RemapValue(e, map);
+    }
+};
+
+template <detail::FieldStruct T>
+struct FieldTraits<T> {
+    static void Read(const TemplateJson& j, T& out, const FieldReader& r) {
+        r.Expect(j.is_object(), j, "object");
+        const auto fields = vdr_fields(static_cast<T*>(nullptr));
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            bool found = false;
+            auto tryField = [&](const auto& f) {
+                if (found || it.key() != f.name) return;
+                found = true;
+                using F = typename std::decay_t<decltype(f)>::type;
+                FieldTraits<F>::Read(*it, out.*f.member, r.template Member<T>(f.name, f.member));
+            };
+            std::apply([&](const auto&... f) { (tryField(f), ...); }, fields);
+            if (!found) r.At("." + it.key()).Fail("unknown field");
+        }
+    }
+    static void Remap(T& v, const RefRemap& map) {
+        std::apply([&](const auto&... f) { (detail::RemapValue(v.*f.member, map), ...); },
+                   vdr_fields(static_cast<T*>(nullptr)));
+    }
+};
+
+// "Child/Sub" (the first component of the field's type there) or {"path", "component"}; the path
+// is relative to the root of the template the value is written in ("" is that root), in a scene
+// it starts with a top-level object's name.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static void Read(const TemplateJson& j, Ref<T>& out, const FieldReader& r) {
+        out.Reset();
+        std::string path, key;
+        if (!detail::ReadObjectPath(j, r, path, key)) return;
+        if constexpr (std::is_same_v<T, GameObject>)
+            if (!key.empty()) r.Fail("a GameObject reference names no component");
+        Binding& b = r.AddBinding();
+        b.path = std::move(path);
+        b.componentKey = std::move(key);
+        b.wantsGameObject = std::is_same_v<T, GameObject>;
+        b.typeName = ComponentRegistry::NameOf(typeid(T));
+        b.assign = [](void* slot, Object* target) {
+            T* t = dynamic_cast<T*>(target);
+            if (t) *static_cast<Ref<T>*>(slot) = Ref<T>(t);
+            return t != nullptr;
+        };
+    }
+    static void Remap(Ref<T>& ref, const RefRemap& map) {
+        if (T* p = ref.TryGet())
+            if (Object* clone = map.Find(p)) ref = Ref<T>(dynamic_cast<T*>(clone));
+    }
+};
+
+template <class T>
+struct FieldTraits<RecordRef<T>> {
+    static void Read(const TemplateJson& j, RecordRef<T>& out, const FieldReader& r) {
+        std::string type, id;
+        out = {};
+        if (!detail::ReadRecordKey(j, r, type, id)) return;
+        out = RecordRef<T>(std::move(type), id);
+        r.AddBinding().resolveRecord = [](void* slot) { static_cast<RecordRef<T>*>(slot)->Resolve(); };
+    }
+};
+
+namespace detail {
+
+template <class C, class Owner, class F>
+class TypedField final : public FieldOps {
+public:
+    TypedField(const char* name, F Owner::* member) : FieldOps(name), member_(member) {}
+
+    FieldAssignment Parse(const TemplateJson& j, const FieldReader& reader) const override {
+        FieldAssignment a;
+        a.field = this;
+        auto m = member_;
+        FieldReader r = reader.Rebind(&a.bindings, [m](Component* c) -> void* { return &(static_cast<C*>(c)->*m); });
+        auto value = std::make_shared<F>();
+        FieldTraits<F>::Read(j, *value, r);
+        a.apply = [value = std::shared_ptr<const F>(std::move(value)), m](Component* c) {
+            static_cast<C*>(c)->*m = *value;
+        };
+        return a;
+    }
+    void Copy(const Component& from, Component& to) const override {
+        static_cast<C&>(to).*member_ = static_cast<const C&>(from).*member_;
+    }
+    void Remap(Component& c, const RefRemap& map) const override { RemapValue(static_cast<C&>(c).*member_, map); }
+
+private:
+    F Owner::* member_;
+};
+
+template <class C>
+bool RegisterComponent(const char* name) {
+    static_assert(std::is_base_of_v<Component, C>, "VDR_COMPONENT is for components");
+    auto t = std::make_unique<ComponentType>();
+    t->name = name;
+    t->type = typeid(C);
+    t->callbackMask = Component::CallbackMaskFor<C>();
+    t->isTransform = std::is_base_of_v<Transform, C>;
+    t->isBehaviour = std::is_base_of_v<Behaviour, C>;
+    if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
+        t->create = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
+    std::apply(
+        [&](const auto&... f) {
+            (t->fields.push_back(std::make_unique<TypedField<C, typename std::decay_t<decltype(f)>::owner,
+                                                             typename std::decay_t<decltype(f)>::type>>(f.name,
+                                                                                                        f.member)),
+             ...);
+        },
+        vdr_fields(static_cast<C*>(nullptr)));
+    return ComponentRegistry::Add(std::move(t));
+}
+
+}  // namespace detail
+}  // namespace engine
+
+// Preprocessor plumbing: applies a macro to every field name (up to 256).
+#define VDR_DETAIL_PARENS ()
+#define VDR_DETAIL_EXPAND(...) VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND4(...) VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND3(...) VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND2(...) VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND1(...) __VA_ARGS__
+#define VDR_DETAIL_FOR_EACH(macro, owner, ...) \
+    __VA_OPT__(VDR_DETAIL_EXPAND(VDR_DETAIL_FOR_EACH_STEP(macro, owner, __VA_ARGS__)))
+#define VDR_DETAIL_FOR_EACH_STEP(macro, owner, first, ...) \
+    macro(owner, first) __VA_OPT__(, VDR_DETAIL_FOR_EACH_AGAIN VDR_DETAIL_PARENS(macro, owner, __VA_ARGS__))
+#define VDR_DETAIL_FOR_EACH_AGAIN() VDR_DETAIL_FOR_EACH_STEP
+#define VDR_DETAIL_FIELD(owner, field) ::engine::detail::MakeField(#field, &owner::field)
+#define VDR_DETAIL_FIELDS(owner, ...) \
+    ::std::make_tuple(VDR_DETAIL_FOR_EACH(VDR_DETAIL_FIELD, owner __VA_OPT__(, ) __VA_ARGS__))
+
+#define VDR_STRUCT(Struct, ...) \
+    inline auto vdr_fields(Struct*) { return VDR_DETAIL_FIELDS(Struct __VA_OPT__(, ) __VA_ARGS__); }
+
+#define VDR_COMPONENT(Class, ...)                                                                      \
+    inline auto vdr_fields(Class*) { return VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__); }     \
+    inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterComponent<Class>(#Class)
+
+#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                                        \
+    inline auto vdr_fields(Class*) {                                                                   \
+        return ::std::tuple_cat(vdr_fields(static_cast<Base*>(nullptr)),                               \
+                                VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__));                  \
+    }                                                                                                  \
+    inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterComponent<Class>(#Class)

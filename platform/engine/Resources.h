@@ -1,0 +1,19 @@
+#pragma once
+// Loads templates by name from content/templates/<Name>.json ("Weapons/Sword" for a subfolder),
+// once: later loads return the cached template. The cache is cleared by Runtime::Reset.
+#include <memory>
+#include <string>
+
+#include "platform/engine/Template.h"
+
+namespace engine {
+
+class Resources {
+public:
+    // nullptr, with a logged error naming the file and field, when the template does not load.
+    static std::shared_ptr<const Template> Load(const std::string& name);
+    // Throws TemplateError naming the file and field.
+    static std::shared_ptr<const Template> LoadOrThrow(const std::string& name);
+};
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// Templates (prefabs): object trees with their components and inspector fields, read from
+// content/templates/<Name>.json (see content/templates/README.md), loaded through Resources and
+// built with Instantiate. Instantiate also clones a live object tree.
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector3.h"
+
+namespace engine {
+
+// A content file that does not load or build; the message names the file and the field.
+class TemplateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace detail {
+struct Prototype;
+}
+
+class Template {
+public:
+    Template(std::string name, std::string file);
+    ~Template();
+    Template(const Template&) = delete;
+    Template& operator=(const Template&) = delete;
+
+    const std::string& name() const { return name_; }
+    const std::string& file() const { return file_; }
+    size_t objectCount() const;
+
+    // Internal: the parsed tree (null once the cache that loaded it was cleared).
+    const detail::Prototype* prototype() const { return proto_.get(); }
+    detail::Prototype& MutablePrototype();
+    void Unload();
+
+private:
+    std::string name_, file_;
+    std::unique_ptr<detail::Prototype> proto_;
+};
+
+// A field pointing at another template: "Bullet" in a template file.
+class TemplateRef {
+public:
+    TemplateRef() = default;
+    TemplateRef(std::shared_ptr<const Template> t) : t_(std::move(t)) {}
+
+    const Template* get() const { return t_.get(); }
+    const std::shared_ptr<const Template>& shared() const { return t_; }
+    explicit operator bool() const { return t_ != nullptr; }
+    const Template& operator*() const;
+    const Template* operator->() const { return &**this; }
+    bool operator==(const TemplateRef& o) const { return t_ == o.t_; }
+
+private:
+    std::shared_ptr<const Template> t_;
+};
+
+// Builds the template dormant, binds its references, then wakes it whole (every Awake before any
+// Start). The root is named "<template>(Clone)" and goes to the active scene, or under `parent`.
+// On failure: nullptr and an error naming the file and field; nothing is left behind.
+GameObject* Instantiate(const Template& original, Transform* parent = nullptr);
+// As above, with the root placed at a world position and rotation.
+GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+
+// Clones a live tree through the component registry's field copy: references into the cloned
+// tree point at the clones, references outside it are kept.
+GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent = nullptr);
+
+}  // namespace engine

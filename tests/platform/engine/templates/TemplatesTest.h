@@ -1,0 +1,36 @@
+#pragma once
+// Fixture for template and scene tests: a clean world, captured logs, and the content folder
+// pointed at the fixtures beside these tests.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Debug.h"
+
+namespace templatetest {
+
+class TemplatesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/tests/platform/engine/templates/fixtures", 1);
+        engine::Runtime::Reset();
+        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
+    }
+    void TearDown() override {
+        engine::Runtime::Reset();
+        engine::Debug::ResetSink();
+    }
+    // The one error logged since the last call (fails the test when there is not exactly one).
+    std::string TakeError() {
+        EXPECT_EQ(logs.size(), 1u) << ::testing::PrintToString(logs);
+        std::string e = logs.empty() ? "" : logs.back();
+        logs.clear();
+        return e;
+    }
+    std::vector<std::string> logs;
+};
+
+}  // namespace templatetest

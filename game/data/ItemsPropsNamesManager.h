@@ -87,6 +87,9 @@ public:
                             float capacity, float load);
     std::int32_t AppendTextBlock(const std::optional<std::string>& text, std::string_view style, bool underline);
     void AppendSpaceLine();
+    // The shared buffer the writers append to, and emptying it (its capacity stays).
+    const std::string& buffer() const { return textBuilder_; }
+    void ClearBuffer() { textBuilder_.clear(); }
 
     // The general numeric form: up to seven significant digits, the culture's decimal mark.
     static std::string FormatNumber(float value);
@@ -98,7 +101,7 @@ public:
 
 private:
     static std::string Label(const LocalizationData* record);
-    void Begin() { textBuilder_.clear(); }
+    void Begin() { ClearBuffer(); }
     void Append(std::string_view s) { textBuilder_.append(s); }
     std::string Title(std::string_view style, const std::optional<std::string>& name);
     void PriceAndLevelLines(const EquipmentSetTotals& set, const ItemData& item);

@@ -45,7 +45,7 @@ void Deliver(Collider* self, F&& call) {
 
 enum class Phase { Enter, Stay, Exit };
 
-Vector3 VelocityOf(const Rigidbody* rb) { return rb && !rb->isKinematic() ? rb->velocity() : Vector3::zero; }
+Vector3 VelocityOf(const Rigidbody* rb) { return World::Get().StepVelocity(rb); }
 
 Collision MakeCollision(Collider* self, Collider* other, const std::vector<ContactPoint>* contacts, bool flip) {
     Collision c;
@@ -100,6 +100,10 @@ bool RecsOverlap(const World& w, const ColliderRec* a, const ColliderRec* b) {
 
 }  // namespace
 
+Vector3 World::StepVelocity(const Rigidbody* rb) const {
+    return rb && rb->rec_ && !rb->isKinematic() ? rb->rec_->stepVelocity : Vector3::zero;
+}
+
 void World::Step(float dt) {
     Sync();
     // Colliders switched off since the last step leave the tree (brief toggles never touch it).
@@ -109,11 +113,34 @@ void World::Step(float dt) {
     PrepareBodies(dt);
     bool anyBody = std::any_of(bodies.begin(), bodies.end(), [](auto& b) { return b->inWorld; });
     if (anyBody) {
+        PurgeFilteredContacts();
         dynamics_->stepSimulation(dt, 0, dt);
         FinishBodies();
         Sync();
     }
     ContactEvents();
+}
+
+ColliderRec* World::RecOf(const btCollisionObject* o, int index) {
+    if (o->getUserIndex() != kBodyTag) return static_cast<ColliderRec*>(o->getUserPointer());
+    auto* b = static_cast<BodyRec*>(o->getUserPointer());
+    if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
+    return static_cast<ColliderRec*>(b->compound->getChildShape(index)->getUserPointer());
+}
+
+// The layer filter stops new contacts between child pairs; contacts made before a layer change
+// would otherwise linger in their manifolds.
+void World::PurgeFilteredContacts() {
+    for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (!m->getNumContacts()) continue;
+        const btManifoldPoint& pt = m->getContactPoint(0);
+        ColliderRec* r0 = RecOf(m->getBody0(), pt.m_index0);
+        ColliderRec* r1 = RecOf(m->getBody1(), pt.m_index1);
+        if (r0 && r1 &&
+            !LayersCollide(r0->collider->gameObject()->layer(), r1->collider->gameObject()->layer()))
+            m->clearManifold();
+    }
 }
 
 void World::PrepareStatics() {
@@ -248,6 +275,7 @@ void World::PrepareBodies(float dt) {
         b->body->setLinearFactor(lin);
         b->body->setAngularFactor(ang);
         b->body->setLinearVelocity(ToBt(v) * lin);
+        b->stepVelocity = FromBt(ToBt(v) * lin);
         b->body->setAngularVelocity(ToBt(w) * ang);
         b->body->setGravity(rb->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
         rb->force_ = rb->accel_ = rb->impulse_ = rb->deltaV_ = Vector3::zero;
@@ -323,19 +351,15 @@ void World::ContactEvents() {
         ContactPoint point;
     };
     std::vector<Contact> contacts;
-    auto recOf = [](const btCollisionObject* o, int index) -> ColliderRec* {
-        if (o->getUserIndex() != kBodyTag) return static_cast<ColliderRec*>(o->getUserPointer());
-        auto* b = static_cast<BodyRec*>(o->getUserPointer());
-        if (!b->compound || index < 0 || index >= b->compound->getNumChildShapes()) return nullptr;
-        return static_cast<ColliderRec*>(b->compound->getChildShape(index)->getUserPointer());
-    };
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            ColliderRec* r0 = recOf(m->getBody0(), pt.m_index0);
-            ColliderRec* r1 = recOf(m->getBody1(), pt.m_index1);
-            if (!r0 || !r1 || r0 == r1) continue;
+            ColliderRec* r0 = RecOf(m->getBody0(), pt.m_index0);
+            ColliderRec* r1 = RecOf(m->getBody1(), pt.m_index1);
+            if (!r0 || !r1 || r0 == r1 ||
+                !LayersCollide(r0->collider->gameObject()->layer(), r1->collider->gameObject()->layer()))
+                continue;
             Vector3 n = FromBt(pt.m_normalWorldOnB);  // from body 1 towards body 0
             ContactPoint cp;
             cp.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);

@@ -67,7 +67,8 @@ struct BodyRec {
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> body;
-    Matrix4x4 lastWorld;  // the transform as the simulation last left it
+    Vector3 stepVelocity;  // velocity going into the last step (contacts report impact speeds)
+    Matrix4x4 lastWorld;   // the transform as the simulation last left it
     bool lastWorldValid = false;
 };
 
@@ -120,6 +121,7 @@ public:
 
     // Simulation (Simulation.cpp).
     void Step(float dt);
+    Vector3 StepVelocity(const Rigidbody* rb) const;
 
     void Clear();
 
@@ -146,6 +148,8 @@ private:
     void PrepareStatics();
     void FinishBodies();
     void ContactEvents();
+    void PurgeFilteredContacts();
+    static ColliderRec* RecOf(const btCollisionObject* o, int childIndex);
 
     uint64_t stamp_ = ~0ull;
     bool dirty_ = true;

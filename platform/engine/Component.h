@@ -21,6 +21,9 @@ struct AnimationEvent;
 namespace detail {
 class World;
 enum CallbackBits : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
+// Counts calls that reached the default OnAnimatorMove, so the animator can tell whether any
+// component of its object took the root motion over.
+inline unsigned unhandledAnimatorMoves = 0;
 }  // namespace detail
 
 class Component : public Object {
@@ -65,6 +68,10 @@ public:
     virtual void OnAnimationEvent(const AnimationEvent& /*event*/) {}
     virtual void OnBecameVisible() {}
     virtual void OnBecameInvisible() {}
+    // From the animator on the same object: its root motion is ready (overriding this takes the
+    // motion over, so the animator leaves the transform alone), and its IK pass for a layer.
+    virtual void OnAnimatorMove() { ++detail::unhandledAnimatorMoves; }
+    virtual void OnAnimatorIK(int /*layerIndex*/) {}
 
     // Components without an enabled switch (plain components) count as always enabled.
     virtual bool enabled() const { return true; }

@@ -1,13 +1,16 @@
 #pragma once
 // The game's singleton pattern: a static instance, else one found in the loaded scenes, else
-// (for the long-lived managers) a new object made from the manager's resource template and kept
-// across scene loads.
+// (for the long-lived managers) a new object kept across scene loads, made from the manager's
+// resource template where it has one.
 #include <string>
 #include <string_view>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/system/Debug.h"
 
 namespace VDR {
 
@@ -20,13 +23,33 @@ T* FindSingleton(engine::Ref<T>& instance) {
     return instance.TryGet();
 }
 
-// Makes the singleton's object, names it "(singleton) <fullName>" and keeps it across loads.
+// A new object of that name carrying T, kept across scene loads.
 template <class T>
-T* CreateSingleton(std::string_view fullName) {
-    engine::GameObject* go = engine::GameObject::Create("(singleton) " + std::string(fullName));
+T* CreateKeptObject(std::string name) {
+    engine::GameObject* go = engine::GameObject::Create(std::move(name));
     T* t = go->AddComponent<T>();
     engine::DontDestroyOnLoad(go);
     return t;
+}
+
+// The manager made from its resource template, named "(singleton) <fullName>" and kept across
+// scene loads. A template that does not load (its error is logged) or lacks the component leaves
+// a bare object carrying the component, so the game keeps running.
+template <class T>
+T* CreateSingletonFromTemplate(const std::string& templateName, std::string_view fullName) {
+    const std::string name = "(singleton) " + std::string(fullName);
+    if (auto t = engine::Resources::Load(templateName)) {
+        if (engine::GameObject* go = engine::Instantiate(*t)) {
+            if (T* component = go->GetComponent<T>()) {
+                go->SetName(name);
+                engine::DontDestroyOnLoad(go);
+                return component;
+            }
+            engine::Debug::LogError("template '" + templateName + "' has no " + std::string(fullName));
+            engine::DestroyImmediate(go);
+        }
+    }
+    return CreateKeptObject<T>(name);
 }
 
 }  // namespace VDR

@@ -24,7 +24,7 @@ engine::Object* AsObject(Client* client) {
 
 UpdateManager* UpdateManager::Instance() {
     if (UpdateManager* m = FindSingleton(Stored())) return m;
-    Stored() = CreateSingleton<UpdateManager>(kFullName);
+    Stored() = CreateSingletonFromTemplate<UpdateManager>(std::string(kTemplateName), kFullName);
     return Stored().Get();
 }
 

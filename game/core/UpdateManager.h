@@ -6,6 +6,7 @@
 
 #include "game/core/IUpdatable.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
 
 namespace VDR {
@@ -60,5 +61,6 @@ private:
     TickList<IUpdatable> updateList_;
     TickList<IFixedUpdatable> fixedUpdateList_;
 };
+VDR_COMPONENT(UpdateManager);
 
 }  // namespace VDR

@@ -2,6 +2,7 @@
 // Fixture giving every test of the core runtime a clean world and a captured log.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace coretest {
 class CoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
         engine::Runtime::Reset();
         engine::Debug::SetEnabled(true);
         engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });

@@ -1,0 +1,241 @@
+#include "game/core/ObjectPool.h"
+
+#include <algorithm>
+
+#include "game/core/Singleton.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace VDR {
+
+using engine::GameObject;
+using engine::Ref;
+
+namespace {
+struct Statics {
+    Ref<ObjectPool> current;
+    std::vector<GameObject*> scratch;  // the bulk operations' list, emptied after each use
+};
+Statics& S() {
+    static Statics s;
+    return s;
+}
+const bool kResetRegistered = engine::Runtime::OnReset([] { S() = Statics{}; });
+
+const void* IdentityOf(const GameObject* go) { return go->lifeBlock(); }
+}  // namespace
+
+ObjectPool* ObjectPool::Instance() {
+    if (ObjectPool* p = FindSingleton(S().current)) return p;
+    GameObject* go = GameObject::Create("ObjectPool");
+    go->transform()->SetLocalPosition(Vector3::zero);
+    go->transform()->SetLocalRotation(Quaternion::identity);
+    go->transform()->SetLocalScale(Vector3::one);
+    S().current = go->AddComponent<ObjectPool>();
+    return S().current.Get();
+}
+
+void ObjectPool::Awake() {
+    S().current = this;
+    if (startupPoolTiming == StartupPoolTiming::WhenCreated) CreateStartupPools();
+}
+
+void ObjectPool::Start() {
+    if (startupPoolTiming == StartupPoolTiming::WhenStarted) CreateStartupPools();
+}
+
+void ObjectPool::CreateStartupPools() {
+    ObjectPool* p = Instance();
+    if (p->startupPoolsCreated_) return;
+    p->startupPoolsCreated_ = true;
+    // Copied: making copies may run code that touches the pool.
+    const std::vector<StartupPool> pools = p->startupPools;
+    for (const StartupPool& sp : pools) CreatePool(sp.poolTemplate, sp.size);
+}
+
+void ObjectPool::Reparent(GameObject* go, Transform* parent) {
+    const bool ui = dynamic_cast<engine::RectTransform*>(go->transform()) != nullptr;
+    go->transform()->SetParent(parent, !ui);
+}
+
+void ObjectPool::AddIdle(std::deque<Ref<GameObject>>& idle, GameObject* go) {
+    Reparent(go, transform());
+    go->SetActive(false);
+    idle.emplace_back(go);
+}
+
+void ObjectPool::CreatePool(const PoolTemplate& t, int count) {
+    if (t.empty()) return;
+    ObjectPool* p = Instance();
+    if (p->idleInstances_.contains(t)) return;
+    auto& idle = p->idleInstances_[t];
+    if (count < 1) return;
+    // Copies are made under an inactive holder, so none of their activation logic runs before they
+    // are spawned; the template itself is never touched.
+    GameObject* holder = GameObject::Create("(pool holder)");
+    holder->SetActive(false);
+    Ref<ObjectPool> self(p);
+    for (int made = 0; made < count && self; ++made) {
+        GameObject* copy = t.Copy(holder->transform());
+        if (!copy) break;  // the template is gone or broken: the error is logged
+        copy->SetActive(false);
+        self->AddIdle(idle, copy);
+    }
+    engine::DestroyImmediate(holder);
+}
+
+GameObject* ObjectPool::Spawn(const PoolTemplate& t, Transform* parent, const Vector3& position,
+                              const Quaternion& rotation) {
+    ObjectPool* p = Instance();
+    auto place = [&](GameObject* go) {
+        Reparent(go, parent);
+        go->transform()->SetLocalPosition(position);
+        go->transform()->SetLocalRotation(rotation);
+    };
+    auto it = p->idleInstances_.find(t);
+    if (it == p->idleInstances_.end()) {
+        GameObject* copy = t.Copy();
+        if (copy) place(copy);
+        return copy;
+    }
+    auto& idle = it->second;
+    while (!idle.empty()) {
+        Ref<GameObject> entry = std::move(idle.front());
+        idle.pop_front();
+        GameObject* go = entry.TryGet();
+        if (!go) continue;  // destroyed by other code while idle
+        place(go);
+        p->liveInstances_[IdentityOf(go)] = Live{entry, t, p->nextOrder_++};
+        go->SetActive(true);
+        return go;
+    }
+    GameObject* copy = t.Copy();
+    if (!copy) return nullptr;
+    place(copy);
+    p->liveInstances_[IdentityOf(copy)] = Live{Ref<GameObject>(copy), t, p->nextOrder_++};
+    return copy;
+}
+
+void ObjectPool::Recycle(GameObject* instance) {
+    if (!instance) return;
+    ObjectPool* p = Instance();
+    auto it = p->liveInstances_.find(IdentityOf(instance));
+    if (it == p->liveInstances_.end()) {
+        engine::Destroy(instance);
+        return;
+    }
+    const PoolTemplate source = it->second.source;
+    p->liveInstances_.erase(it);
+    auto idle = p->idleInstances_.find(source);
+    if (idle == p->idleInstances_.end()) {
+        engine::Destroy(instance);  // its pool was destroyed while it was live
+        return;
+    }
+    p->AddIdle(idle->second, instance);
+}
+
+void ObjectPool::Recycle(GameObject* instance, const PoolTemplate& t) {
+    if (!instance) return;
+    ObjectPool* p = Instance();
+    p->liveInstances_.erase(IdentityOf(instance));
+    auto idle = p->idleInstances_.find(t);
+    if (idle == p->idleInstances_.end()) {
+        engine::Destroy(instance);
+        return;
+    }
+    p->AddIdle(idle->second, instance);
+}
+
+void ObjectPool::LiveOf(const PoolTemplate& t, std::vector<Live*>& out) {
+    for (auto& [id, live] : liveInstances_)
+        if (live.source == t) out.push_back(&live);
+    std::sort(out.begin(), out.end(), [](const Live* a, const Live* b) { return a->order < b->order; });
+}
+
+void ObjectPool::GetSpawned(const PoolTemplate& t, std::vector<GameObject*>& list, bool append) {
+    if (!append) list.clear();
+    std::vector<Live*> live;
+    Instance()->LiveOf(t, live);
+    for (Live* l : live)
+        if (GameObject* go = l->instance.TryGet()) list.push_back(go);
+}
+
+void ObjectPool::GetPooled(const PoolTemplate& t, std::vector<GameObject*>& list, bool append) {
+    if (!append) list.clear();
+    ObjectPool* p = Instance();
+    auto it = p->idleInstances_.find(t);
+    if (it == p->idleInstances_.end()) return;
+    for (const auto& ref : it->second)
+        if (GameObject* go = ref.TryGet()) list.push_back(go);
+}
+
+std::vector<GameObject*> ObjectPool::GetPooled(const PoolTemplate& t) {
+    std::vector<GameObject*> list;
+    GetPooled(t, list, false);
+    return list;
+}
+
+std::vector<GameObject*> ObjectPool::GetSpawned(const PoolTemplate& t) {
+    std::vector<GameObject*> list;
+    GetSpawned(t, list, false);
+    return list;
+}
+
+void ObjectPool::RecycleAll(const PoolTemplate& t) {
+    std::vector<GameObject*>& scratch = S().scratch;
+    GetSpawned(t, scratch, false);
+    // Recycling may run code that uses the scratch list again: walk a copy.
+    const std::vector<GameObject*> batch = std::move(scratch);
+    scratch.clear();
+    std::vector<Ref<GameObject>> refs(batch.begin(), batch.end());
+    for (auto& r : refs)
+        if (GameObject* go = r.TryGet()) Recycle(go);
+}
+
+void ObjectPool::DestroyPooled(const PoolTemplate& t) {
+    ObjectPool* p = Instance();
+    auto it = p->idleInstances_.find(t);
+    if (it == p->idleInstances_.end()) return;
+    std::deque<Ref<GameObject>> idle = std::move(it->second);
+    p->idleInstances_.erase(it);
+    for (auto& r : idle) engine::Destroy(r);
+}
+
+void ObjectPool::DestroyAll(const PoolTemplate& t) {
+    RecycleAll(t);
+    DestroyPooled(t);
+}
+
+void ObjectPool::DestroyAllPooled() {
+    for (auto& [t, idle] : Instance()->idleInstances_) {
+        for (auto& r : idle) engine::Destroy(r);
+        idle.clear();
+    }
+}
+
+int ObjectPool::CountPooled(const PoolTemplate& t) {
+    ObjectPool* p = Instance();
+    auto it = p->idleInstances_.find(t);
+    return it == p->idleInstances_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
+int ObjectPool::CountSpawned(const PoolTemplate& t) {
+    int n = 0;
+    for (const auto& [id, live] : Instance()->liveInstances_) n += live.source == t;
+    return n;
+}
+
+int ObjectPool::CountAllPooled() {
+    int n = 0;
+    for (const auto& [t, idle] : Instance()->idleInstances_) n += static_cast<int>(idle.size());
+    return n;
+}
+
+bool ObjectPool::IsSpawned(const GameObject* instance) {
+    return instance && Instance()->liveInstances_.contains(IdentityOf(instance));
+}
+
+bool ObjectPool::IsRegistered(const PoolTemplate& t) { return Instance()->idleInstances_.contains(t); }
+
+}  // namespace VDR

@@ -1,0 +1,33 @@
+#include "game/core/boot/ObjectFinder.h"
+
+#include "game/core/Singleton.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIManagerGame.h"
+
+namespace VDR {
+
+namespace {
+engine::Ref<ObjectFinder>& Stored() {
+    static engine::Ref<ObjectFinder> instance;
+    return instance;
+}
+const bool kResetRegistered = engine::Runtime::OnReset([] { Stored().Reset(); });
+
+ObjectFinder& Required() { return *engine::Ref<ObjectFinder>(ObjectFinder::Instance()); }
+}  // namespace
+
+ObjectFinder* ObjectFinder::Instance() { return FindSingleton(Stored()); }
+
+UIManager* ObjectFinder::GetUIManager() {
+    ObjectFinder& f = Required();
+    if (UIManagerGame* game = f.gameUIManager.TryGet()) return game;
+    return f.menuUIManager.TryGet();
+}
+
+MultiplayerUIManager* ObjectFinder::GetMultiplayerUIManager() { return Required().multiplayerUIManager.TryGet(); }
+
+void ObjectFinder::OnDestroy() {
+    if (Stored() == this) Stored().Reset();
+}
+
+}  // namespace VDR

@@ -1,0 +1,23 @@
+#include "game/core/boot/ObjectLifeTimer.h"
+
+#include "game/core/ObjectPoolExtensions.h"
+#include "game/core/UpdateManager.h"
+#include "game/ui/GameCamera.h"
+#include "platform/engine/Runtime.h"
+
+namespace VDR {
+
+void ObjectLifeTimer::OnEnable() {
+    elapsed = 0;
+    if (cameraShakeData.shakeIntensity > 0) GameCamera::AddShake(transform()->position(), &cameraShakeData);
+    UpdateManager::RegisterUpdate(this);
+}
+
+void ObjectLifeTimer::OnDisable() { UpdateManager::UnregisterUpdate(this); }
+
+void ObjectLifeTimer::Tick() {
+    elapsed += engine::Time::deltaTime();
+    if (elapsed > lifeTime) ObjectPoolExtensions::Recycle(gameObject());
+}
+
+}  // namespace VDR

@@ -1,0 +1,60 @@
+#include "CoreTest.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/UIManagerGame.h"
+#include "platform/engine/GameObject.h"
+
+using namespace VDR;
+using engine::GameObject;
+
+namespace {
+
+class ObjectFinderTest : public coretest::CoreTest {};
+
+TEST_F(ObjectFinderTest, FindsTheCurrentScenesFinderAndItsUIManager) {
+    EXPECT_EQ(ObjectFinder::Instance(), nullptr);
+    EXPECT_THROW(ObjectFinder::GetUIManager(), engine::MissingReferenceError);
+
+    GameObject* menuScene = GameObject::Create("Menu");
+    auto* first = menuScene->AddComponent<ObjectFinder>();
+    first->menuUIManager = menuScene->AddComponent<UIManagerMenu>();
+    EXPECT_EQ(ObjectFinder::Instance(), first);
+    EXPECT_EQ(ObjectFinder::GetUIManager(), first->menuUIManager.Get());
+
+    // Next scene: the old finder is gone and the new one is found.
+    engine::DestroyImmediate(menuScene);
+    GameObject* matchScene = GameObject::Create("Match");
+    auto* second = matchScene->AddComponent<ObjectFinder>();
+    GameObject* menuUi = GameObject::Create("MenuUI");
+    second->menuUIManager = menuUi->AddComponent<UIManagerMenu>();
+    second->gameUIManager = matchScene->AddComponent<UIManagerGame>();
+    EXPECT_EQ(ObjectFinder::Instance(), second);
+    EXPECT_EQ(ObjectFinder::GetUIManager(), second->gameUIManager.Get());
+    engine::DestroyImmediate(second->gameUIManager.Get());
+    EXPECT_EQ(ObjectFinder::GetUIManager(), second->menuUIManager.Get());
+    EXPECT_EQ(ObjectFinder::GetMultiplayerUIManager(), nullptr);
+}
+
+TEST_F(ObjectFinderTest, WeaponSocketTypesShareTransformsAsTheTableSays) {
+    GameObject* actor = GameObject::Create("Actor");
+    auto* finder = actor->AddComponent<ComponentFinder>();
+    engine::Transform* sockets[15] = {};
+    for (int i = 0; i < 15; ++i) sockets[i] = GameObject::Create("Socket" + std::to_string(i))->transform();
+    ComponentFinder::TransformRef ComponentFinder::* members[] = {
+        &ComponentFinder::weaponSocket0,  &ComponentFinder::weaponSocket1,  &ComponentFinder::weaponSocket2,
+        &ComponentFinder::weaponSocket3,  &ComponentFinder::weaponSocket5,  &ComponentFinder::weaponSocket6,
+        &ComponentFinder::weaponSocket7,  &ComponentFinder::weaponSocket9,  &ComponentFinder::weaponSocket10,
+        &ComponentFinder::weaponSocket11, &ComponentFinder::weaponSocket12, &ComponentFinder::weaponSocket13,
+        &ComponentFinder::weaponSocket14};
+    const int own[] = {0, 1, 2, 3, 5, 6, 7, 9, 10, 11, 12, 13, 14};
+    for (size_t i = 0; i < std::size(own); ++i) finder->*members[i] = sockets[own[i]];
+    for (int type = 0; type < 15; ++type) {
+        const int expected = type == 4 ? 1 : (type == 8 ? 5 : type);
+        EXPECT_EQ(finder->WeaponSocket(type).TryGet(), sockets[expected]) << type;
+    }
+    EXPECT_FALSE(finder->WeaponSocket(15));
+    EXPECT_FALSE(finder->WeaponSocket(-1));
+}
+
+}  // namespace

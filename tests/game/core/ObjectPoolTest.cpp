@@ -1,0 +1,205 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CoreTest.h"
+#include "game/core/ObjectPool.h"
+#include "game/core/ObjectPoolExtensions.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/ui/RectTransform.h"
+
+namespace pooltest {
+
+// Counts its wake-ups and enables, so tests see when activation logic runs.
+class Marker : public engine::Behaviour {
+public:
+    int value = 0;
+    int awakes = 0, enables = 0;
+    void Awake() override { ++awakes; }
+    void OnEnable() override { ++enables; }
+};
+VDR_COMPONENT(Marker, value);
+
+}  // namespace pooltest
+
+using namespace VDR;
+using engine::GameObject;
+using engine::Ref;
+using engine::Vector3;
+using pooltest::Marker;
+
+namespace {
+
+class ObjectPoolTest : public coretest::CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        prefab = GameObject::Create("Bullet");
+        prefab->AddComponent<Marker>()->value = 7;
+        t = PoolTemplate(prefab);
+    }
+    static void EndFrame() { engine::Runtime::Step(0.02); }
+    GameObject* prefab = nullptr;
+    PoolTemplate t;
+};
+
+TEST_F(ObjectPoolTest, PrefilledCopiesAreInactiveAndReusedFirstInFirstOut) {
+    ObjectPool::CreatePool(t, 3);
+    EXPECT_EQ(ObjectPool::CountPooled(t), 3);
+    std::vector<GameObject*> idle = ObjectPool::GetPooled(t);
+    ASSERT_EQ(idle.size(), 3u);
+    for (GameObject* go : idle) {
+        EXPECT_FALSE(go->activeSelf());
+        EXPECT_EQ(go->transform()->parent(), ObjectPool::Instance()->transform());
+        EXPECT_EQ(go->GetComponent<Marker>()->awakes, 0);  // no activation logic before the spawn
+        EXPECT_EQ(go->GetComponent<Marker>()->value, 7);
+    }
+    EXPECT_TRUE(prefab->activeSelf());
+    EXPECT_EQ(prefab->GetComponent<Marker>()->enables, 1);  // the template is never touched
+
+    for (GameObject* expected : idle) {
+        GameObject* got = ObjectPool::Spawn(t);
+        EXPECT_EQ(got, expected);
+        EXPECT_TRUE(got->activeInHierarchy());
+        EXPECT_EQ(got->GetComponent<Marker>()->enables, 1);
+    }
+    EXPECT_EQ(ObjectPool::CountPooled(t), 0);
+    GameObject* fourth = ObjectPool::Spawn(t);
+    EXPECT_EQ(std::count(idle.begin(), idle.end(), fourth), 0);
+    EXPECT_EQ(ObjectPool::CountSpawned(t), 4);
+
+    // Recycled A then B: A comes back first.
+    ObjectPool::Recycle(idle[0]);
+    ObjectPool::Recycle(idle[1]);
+    EXPECT_FALSE(idle[0]->activeSelf());
+    EXPECT_EQ(ObjectPool::CountSpawned(t), 2);
+    EXPECT_EQ(ObjectPool::Spawn(t), idle[0]);
+    EXPECT_EQ(ObjectPool::GetSpawned(t), (std::vector<GameObject*>{idle[2], fourth, idle[0]}));
+}
+
+TEST_F(ObjectPoolTest, DestroyedIdleCopiesAreSkippedAndForeignObjectsDestroyed) {
+    ObjectPool::CreatePool(t, 3);
+    std::vector<GameObject*> idle = ObjectPool::GetPooled(t);
+    engine::DestroyImmediate(idle[0]);
+    EXPECT_EQ(ObjectPool::Spawn(t), idle[1]);
+    engine::DestroyImmediate(idle[2]);
+    GameObject* fresh = ObjectPool::Spawn(t);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(ObjectPool::IsSpawned(fresh));
+
+    // Recycled twice: idle after the first, destroyed by the second; a spawn then skips it.
+    ObjectPool::Recycle(fresh);
+    ObjectPool::Recycle(fresh);
+    Ref<GameObject> twice(fresh);
+    EndFrame();
+    EXPECT_FALSE(twice.IsLive());
+    GameObject* next = ObjectPool::Spawn(t);
+    EXPECT_NE(next, nullptr);
+    EXPECT_EQ(ObjectPool::CountPooled(t), 0);
+
+    // Never came from the pool, or from a template that is not registered: destroyed, untracked.
+    Ref<GameObject> foreign(GameObject::Create("Foreign"));
+    ObjectPoolExtensions::Recycle(foreign.Get());
+    PoolTemplate loose(GameObject::Create("Loose"));
+    Ref<GameObject> untracked(ObjectPool::Spawn(loose));
+    EXPECT_EQ(ObjectPool::CountSpawned(loose), 0);
+    ObjectPool::Recycle(untracked.Get());
+    EndFrame();
+    EXPECT_FALSE(foreign.IsLive());
+    EXPECT_FALSE(untracked.IsLive());
+}
+
+TEST_F(ObjectPoolTest, RegistrationRules) {
+    ObjectPool::CreatePool(t, 2);
+    ObjectPool::CreatePool(t, 5);  // never topped up
+    EXPECT_EQ(ObjectPool::CountPooled(t), 2);
+    ObjectPool::CreatePool(PoolTemplate(), 3);  // no template: nothing
+
+    PoolTemplate empty(GameObject::Create("Empty"));
+    ObjectPoolExtensions::CreatePool(empty);
+    EXPECT_TRUE(ObjectPool::IsRegistered(empty));
+    EXPECT_EQ(ObjectPool::CountPooled(empty), 0);
+    GameObject* tracked = ObjectPool::Spawn(empty);
+    EXPECT_EQ(ObjectPool::CountSpawned(empty), 1);
+
+    // Destroying a pool while copies are live: they are destroyed when recycled, and later
+    // spawns make untracked copies.
+    ObjectPool::DestroyPooled(empty);
+    EXPECT_FALSE(ObjectPool::IsRegistered(empty));
+    Ref<GameObject> live(tracked);
+    ObjectPool::Recycle(tracked);
+    EndFrame();
+    EXPECT_FALSE(live.IsLive());
+    ObjectPool::Spawn(empty);
+    EXPECT_EQ(ObjectPool::CountSpawned(empty), 0);
+
+    // Destroying every idle copy keeps the registrations.
+    ObjectPool::DestroyAllPooled();
+    EXPECT_EQ(ObjectPool::CountAllPooled(), 0);
+    EXPECT_TRUE(ObjectPool::IsRegistered(t));
+    ObjectPool::Spawn(t);
+    EXPECT_EQ(ObjectPool::CountSpawned(t), 1);
+
+    ObjectPool::RecycleAll(t);
+    EXPECT_EQ(ObjectPool::CountSpawned(t), 0);
+    EXPECT_EQ(ObjectPool::CountPooled(t), 1);
+
+    std::vector<GameObject*> list = {prefab};
+    ObjectPool::GetPooled(t, list, true);
+    EXPECT_EQ(list.size(), 2u);
+    ObjectPool::GetPooled(t, list, false);
+    EXPECT_EQ(list.size(), 1u);
+}
+
+TEST_F(ObjectPoolTest, InactiveTemplateGivesInactiveNewCopiesButReusedCopiesAreActivated) {
+    prefab->SetActive(false);
+    ObjectPool::CreatePool(t, 1);
+    EXPECT_FALSE(prefab->activeSelf());
+    EXPECT_TRUE(ObjectPool::Spawn(t)->activeSelf());   // reused idle copy
+    EXPECT_FALSE(ObjectPool::Spawn(t)->activeSelf());  // new copy: the template's state
+}
+
+TEST_F(ObjectPoolTest, PlacementUnderParentsAndForUserInterface) {
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform()->SetPosition({10, 0, 0});
+    GameObject* atWorld = ObjectPool::Spawn(t, Vector3{1, 2, 3});
+    EXPECT_EQ(atWorld->transform()->parent(), nullptr);
+    EXPECT_EQ(atWorld->transform()->position(), (Vector3{1, 2, 3}));
+    GameObject* under = ObjectPool::Spawn(t, parent->transform(), Vector3{1, 0, 0});
+    EXPECT_EQ(under->transform()->position(), (Vector3{11, 0, 0}));
+
+    // A rectangle keeps its local layout when it moves into and out of the pool.
+    auto* canvas = GameObject::Create("Canvas", std::make_unique<engine::RectTransform>());
+    auto* row = GameObject::Create("Row", std::make_unique<engine::RectTransform>());
+    auto* rect = static_cast<engine::RectTransform*>(row->transform());
+    row->transform()->SetParent(canvas->transform(), false);
+    rect->SetSizeDelta({200, 40});
+    canvas->transform()->SetPosition({500, 300, 0});
+    PoolTemplate rows(GameObject::Create("RowTemplate", std::make_unique<engine::RectTransform>()));
+    ObjectPool::CreatePool(rows, 0);
+    ObjectPool::Recycle(row, rows);
+    EXPECT_EQ(rect->sizeDelta(), (engine::Vector2{200, 40}));
+    EXPECT_EQ(ObjectPool::Spawn(rows, canvas->transform(), Vector3{0, -40, 0}), row);
+    EXPECT_EQ(rect->sizeDelta(), (engine::Vector2{200, 40}));
+    EXPECT_EQ(row->transform()->localPosition(), (Vector3{0, -40, 0}));
+}
+
+TEST_F(ObjectPoolTest, StartupPoolsAreMadeOnce) {
+    ObjectPool* pool = ObjectPool::Instance();
+    EXPECT_EQ(pool->gameObject()->name(), "ObjectPool");
+    pool->startupPoolTiming = StartupPoolTiming::OnRequest;
+    ObjectPool::CreateStartupPools();  // none listed
+    ObjectPool::CreateStartupPools();
+    EXPECT_EQ(ObjectPool::CountAllPooled(), 0);
+
+    // A pool placed in a scene adopts itself and fills its start-up pools as it wakes.
+    engine::Runtime::Reset();
+    GameObject* go = GameObject::CreateDormant("ScenePool");
+    ObjectPool* placed = go->AddComponent<ObjectPool>();
+    EXPECT_EQ(placed->startupPoolTiming, StartupPoolTiming::WhenCreated);
+    go->Wake();
+    EXPECT_EQ(ObjectPool::Instance(), placed);
+}
+
+}  // namespace

@@ -22,7 +22,7 @@ class Dropdown : public Selectable, public IPointerClickHandler {
 public:
     const std::vector<OptionData>& options() const { return options_; }
     void AddOptions(const std::vector<std::string>& texts);
-    void AddOptions(const std::vector<OptionData>& options);
+    void AddOptionData(const std::vector<OptionData>& options);
     // Empties the list; the value becomes 0 without notifying.
     void ClearOptions();
 

@@ -64,21 +64,22 @@ void ScrollRect::GoToPage(int page) {
     PlaceContent(static_cast<float>(page) * PageExtent());
 }
 
-bool ScrollRect::LocalPoint(const PointerEventData& e, Vector2& out) const {
-    return RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), e.position, e.pressEventCamera(), out);
+bool ScrollRect::LocalPoint(Vector2 screen, const PointerEventData& e, Vector2& out) const {
+    return RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), screen, e.pressEventCamera(), out);
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
-    if (e.button != PointerButton::Left || !content.IsLive() || !LocalPoint(e, dragStartPoint_)) return;
+    // Measured from the press, so the content stays under the finger from the first move.
+    if (e.button != PointerButton::Left || !content.IsLive() || !LocalPoint(e.pressPosition, e, dragStartPoint_)) return;
     dragging_ = true;
     dragStartOffset_ = offset_;
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
     Vector2 p;
-    if (!dragging_ || !LocalPoint(e, p)) return;
+    if (!dragging_ || !LocalPoint(e.position, e, p)) return;
     float last = std::max(0.0f, static_cast<float>(pageCount() - 1) * PageExtent());
     PlaceContent(std::clamp(dragStartOffset_ - Along(p - dragStartPoint_), 0.0f, last));
 }

@@ -38,7 +38,7 @@ private:
     float PageExtent() const;
     float Along(Vector2 v) const { return vertical ? v.y : v.x; }
     void PlaceContent(float offset);  // offset in view units along the axis, 0 = page 0
-    bool LocalPoint(const PointerEventData& e, Vector2& out) const;
+    bool LocalPoint(Vector2 screen, const PointerEventData& e, Vector2& out) const;
 
     int page_ = 0;
     bool dragging_ = false;

@@ -57,8 +57,7 @@ GameObject* UiDriver::TopmostAt(Vector2 p) {
 
 bool UiDriver::Click(std::string_view pathOrLabel) {
     Button* b = FindButton(pathOrLabel);
-    if (!b || !IsShown(b->gameObject())) return false;
-    return Click(b->gameObject());
+    return b && Click(b->gameObject());
 }
 
 bool UiDriver::Click(GameObject* target) {

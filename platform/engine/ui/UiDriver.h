@@ -28,7 +28,8 @@ public:
     // By path, else the first shown button whose label (a text at or under it) reads `label`.
     static Button* FindButton(std::string_view pathOrLabel);
 
-    // Taps the button's centre. False when there is no shown button so named or something else
+    // Taps the button's centre (a button found by path is tapped even when faded out, as a
+    // player's tap would reach it). False when there is no such button, or when something else
     // (an element on top, a non-interactable group) takes the press; the tap happens anyway.
     bool Click(std::string_view pathOrLabel);
     bool Click(GameObject* target);

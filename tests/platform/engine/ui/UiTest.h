@@ -1,0 +1,74 @@
+#pragma once
+// Fixture: a clean world with a 1920x1080 screen, logs captured, and builders for small trees.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiDriver.h"
+
+namespace uitest {
+
+using namespace engine;
+
+class UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Runtime::Reset();
+        Debug::SetSink([this](LogType, std::string_view m) { logs.emplace_back(m); });
+        canvas = MakeCanvas("Canvas");
+    }
+    void TearDown() override {
+        Runtime::Reset();
+        Debug::ResetSink();
+    }
+
+    static GameObject* Ui(const std::string& name, GameObject* parent) {
+        GameObject* go = GameObject::Create(name, std::make_unique<RectTransform>());
+        if (parent) go->transform()->SetParent(parent->transform(), false);
+        return go;
+    }
+    static RectTransform* Rt(GameObject* go) { return static_cast<RectTransform*>(go->transform()); }
+
+    static GameObject* MakeCanvas(const std::string& name, int sortingOrder = 0) {
+        GameObject* go = Ui(name, nullptr);
+        go->AddComponent<Canvas>()->sortingOrder = sortingOrder;
+        return go;
+    }
+
+    // A rect of `size` centred at `centre` (canvas units from the parent's centre).
+    static GameObject* Box(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size) {
+        GameObject* go = Ui(name, parent);
+        Rt(go)->SetSizeDelta(size);
+        Rt(go)->SetAnchoredPosition(centre);
+        go->AddComponent<Image>();
+        return go;
+    }
+
+    static Button* MakeButton(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size = {200, 80}, const std::string& label = {}) {
+        GameObject* go = Box(name, parent, centre, size);
+        auto* b = go->AddComponent<Button>();
+        if (!label.empty()) {
+            GameObject* l = Ui("Label", go);
+            l->AddComponent<Text>()->SetText(label);
+            l->GetComponent<Text>()->raycastTarget = false;
+        }
+        return b;
+    }
+
+    // Screen point of a canvas point (the canvas is 1920x1080 at scale 1, origin at its centre).
+    static Vector2 At(Vector2 canvasPoint) { return canvasPoint + Vector2{960, 540}; }
+
+    GameObject* canvas = nullptr;
+    UiDriver ui;
+    std::vector<std::string> logs;
+};
+
+}  // namespace uitest

@@ -82,6 +82,13 @@ public:
     }
     // A reader for a part of this value that references cannot sit in (path only).
     FieldReader At(std::string_view suffix) const { return {state_, bindings_, path_ + std::string(suffix), {}}; }
+    FieldReader AtIndex(size_t i) const { return At(IndexSuffix(i)); }
+    static std::string IndexSuffix(size_t i) {
+        std::string s = "[";
+        s += std::to_string(i);
+        s += ']';
+        return s;
+    }
     // A reader for a member of the struct this reader reads.
     template <class S, class M, class Owner>
     FieldReader Member(const char* name, M Owner::* member) const {
@@ -93,7 +100,7 @@ public:
     template <class E>
     FieldReader Element(size_t i) const {
         auto parent = slot_;
-        return {state_, bindings_, path_ + "[" + std::to_string(i) + "]",
+        return {state_, bindings_, path_ + IndexSuffix(i),
                 [parent, i](Component* c) -> void* { return &(*static_cast<std::vector<E>*>(parent(c)))[i]; }};
     }
 

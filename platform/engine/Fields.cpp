@@ -75,14 +75,14 @@ size_t ReadFloats(const TemplateJson& j, const FieldReader& r, float* out, size_
     std::string what = "array of " + std::to_string(minCount) +
                        (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) + " numbers";
     r.Expect(j.is_array() && j.size() >= minCount && j.size() <= maxCount, j, what);
-    for (size_t i = 0; i < j.size(); ++i) out[i] = ReadFloat(j[i], r.At("[" + std::to_string(i) + "]"));
+    for (size_t i = 0; i < j.size(); ++i) out[i] = ReadFloat(j[i], r.AtIndex(i));
     return j.size();
 }
 
 void ReadInts(const TemplateJson& j, const FieldReader& r, int* out, size_t count) {
     r.Expect(j.is_array() && j.size() == count, j, "array of " + std::to_string(count) + " integers");
     for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<int>(ReadInteger(j[i], r.At("[" + std::to_string(i) + "]"),
+        out[i] = static_cast<int>(ReadInteger(j[i], r.AtIndex(i),
                                               std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
@@ -182,7 +182,7 @@ void ReadValue(const TemplateJson& j, Color32& out, const FieldReader& r) {
     r.Expect(j.is_array() && (j.size() == 3 || j.size() == 4), j, "array of 3 to 4 integers");
     std::uint8_t v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < j.size(); ++i)
-        v[i] = static_cast<std::uint8_t>(ReadInteger(j[i], r.At("[" + std::to_string(i) + "]"), 0, 255));
+        v[i] = static_cast<std::uint8_t>(ReadInteger(j[i], r.AtIndex(i), 0, 255));
     out = {v[0], v[1], v[2], v[3]};
 }
 
@@ -192,7 +192,7 @@ void ReadValue(const TemplateJson& j, AnimationCurve& out, const FieldReader& r)
     std::vector<Keyframe> keys;
     for (size_t i = 0; i < j.size(); ++i) {
         float v[4] = {0, 0, 0, 0};
-        FieldReader at = r.At("[" + std::to_string(i) + "]");
+        FieldReader at = r.AtIndex(i);
         if (ReadFloats(j[i], at, v, 2, 4) == 3) at.Fail("a key is [time, value] or [time, value, in, out]");
         keys.emplace_back(v[0], v[1], v[2], v[3]);
     }
@@ -214,7 +214,7 @@ void ReadValue(const TemplateJson& j, Gradient& out, const FieldReader& r) {
         keys.clear();
         for (size_t i = 0; i < list->size(); ++i) {
             const TemplateJson& k = (*list)[i];
-            FieldReader key = at.At("[" + std::to_string(i) + "]");
+            FieldReader key = at.AtIndex(i);
             key.Expect(k.is_object(), k, "object");
             CheckKeys(k, key, {valueName, "time"});
             auto& made = keys.emplace_back();

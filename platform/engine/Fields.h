@@ -138,7 +138,7 @@ struct FieldTraits<std::vector<E>> {
         for (size_t i = 0; i < j.size(); ++i) {
             E e{};
             if constexpr (std::is_same_v<E, bool>)  // no references, and no element addresses
-                FieldTraits<E>::Read(j[i], e, r.At("[" + std::to_string(i) + "]"));
+                FieldTraits<E>::Read(j[i], e, r.AtIndex(i));
             else
                 FieldTraits<E>::Read(j[i], e, r.template Element<E>(i));
             out.push_back(std::move(e));

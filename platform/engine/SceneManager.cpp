@@ -92,7 +92,7 @@ const std::vector<std::string>& BuildList() {
         for (size_t i = 0; i < list->size(); ++i) {
             const TemplateJson& n = (*list)[i];
             if (!n.is_string() || !detail::IsSafeContentName(n.get<std::string>()))
-                throw TemplateError(file.string() + ": scenes[" + std::to_string(i) + "]: not a scene name");
+                throw TemplateError(file.string() + ": scenes" + FieldReader::IndexSuffix(i) + ": not a scene name");
             s.buildList->push_back(n.get<std::string>());
         }
     } catch (const TemplateError& e) {

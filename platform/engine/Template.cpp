@@ -63,7 +63,7 @@ namespace {
 std::string Join(const std::string& path, const std::string& part) { return path.empty() ? part : path + "." + part; }
 
 std::string Indexed(const std::string& path, const char* list, size_t i) {
-    return Join(path, std::string(list) + "[" + std::to_string(i) + "]");
+    return Join(path, list + FieldReader::IndexSuffix(i));
 }
 
 std::string Describe(const std::string& path) { return path.empty() ? "the root" : "'" + path + "'"; }
@@ -324,6 +324,10 @@ void Bind(const Binding& b, Component* self, const Prototype& p, const std::vect
     throw TemplateError(b.where + ": no " + b.typeName + " on " + Describe(b.path));
 }
 
+// The maths types compare approximately; a skipped setter must not lose a tiny offset.
+bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool Exactly(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
 void ApplyFields(const ComponentSpec& spec, Component* c) {
     for (const FieldAssignment& a : spec.fields) a.apply(c);
 }
@@ -456,10 +460,11 @@ std::vector<GameObject*> Build(const Prototype& p) {
                 go->transform()->SetParent(objects[static_cast<size_t>(n.parent)]->transform(), false);
             if (n.tag != "Untagged") go->SetTag(n.tag);
             if (n.layer != 0) go->SetLayer(n.layer);
+            // Each setter marks the subtree dirty: skip the ones a new object already has.
             Transform* t = go->transform();
-            t->SetLocalPosition(n.position);
-            t->SetLocalRotation(n.rotation);
-            t->SetLocalScale(n.scale);
+            if (!Exactly(n.position, Vector3::zero)) t->SetLocalPosition(n.position);
+            if (!Exactly(n.rotation, Quaternion::identity)) t->SetLocalRotation(n.rotation);
+            if (!Exactly(n.scale, Vector3::one)) t->SetLocalScale(n.scale);
             if (!n.active) go->SetActive(false);
             for (size_t k = 0; k < n.components.size(); ++k) {
                 if (static_cast<int>(k) == n.transformSpec) continue;

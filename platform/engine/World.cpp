@@ -101,6 +101,7 @@ void World::RefreshActive(GameObject* go) {
 
 void World::WakeTrees(const std::vector<GameObject*>& roots) {
     std::vector<Ref<GameObject>> order;
+    order.reserve(32);
     auto settle = [&](auto& self, GameObject* go) -> void {
         go->dormant_ = false;
         Transform* parent = go->transform_->parent_;

@@ -39,7 +39,10 @@ void ConsumablesContainer::Reset() {
     SetAllToOne();
 }
 
-bool ConsumablesContainer::IsConsumable(const ItemData& item) { return S().consumableIds.count(item.itemId) != 0; }
+// Ids are unique within one item type only: an ability sharing a consumable's id is no consumable.
+bool ConsumablesContainer::IsConsumable(const ItemData& item) {
+    return item.itemType == ItemType::Consumable && S().consumableIds.count(item.itemId) != 0;
+}
 
 void ConsumablesContainer::SetConsumableAmount(const ItemDataAbility& item, std::int32_t amount) {
     engine::Prefs::SetInt(item.amauntKey, amount);

@@ -9,6 +9,7 @@
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "game/localization/LocalizationRecords.h"
+#include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
 
@@ -34,6 +35,21 @@ const std::vector<const ItemData*>& GameDatabase::Items(ItemType type) const {
     static const std::vector<const ItemData*> kNone;
     auto it = itemLists_.find(type);
     return it == itemLists_.end() ? kNone : it->second;
+}
+
+void GameDatabase::RegisterRecords(const LocalizationRecords& texts) const {
+    using engine::Records;
+    for (const auto& list : kItemLists)
+        for (const ItemData* item : Items(list.type))
+            Records::Register<ItemData>(std::string("ItemData/") + list.name, item->itemId, item);
+    for (const auto* r : itemTypeRecords) Records::Register<ItemTypeData>("ItemTypeData", r->id, r);
+    for (const auto* r : classes) Records::Register<ClassData>("ClassData", r->id, r);
+    for (const auto* r : gameModes) Records::Register<GameModeData>("GameModeData", r->id, r);
+    for (const auto* r : scenes) Records::Register<SceneData>("SceneData", r->id, r);
+    for (const auto* r : difficulties) Records::Register<DifficultyData>("DifficultyData", r->id, r);
+    for (const auto* r : missions) Records::Register<MissionData>("MissionData", r->id, r);
+    for (const auto& [name, lesson] : tutorialLessons) Records::Register<TutorialLessonData>("TutorialLessonData", name, lesson);
+    for (const auto* r : texts.all()) Records::Register<LocalizationData>("LocalizationData", r->key, r);
 }
 
 const TutorialLessonData* GameDatabase::FindTutorialLesson(std::string_view name) const {
@@ -615,6 +631,7 @@ const GameDatabase& GameDatabase::Get() {
         std::vector<std::string> problems;
         auto db = LoadFolder(engine::Paths::ContentDir() / "data", texts, problems);
         if (!db) throw ContentError(std::move(problems));
+        db->RegisterRecords(texts);
         loaded = std::move(db);
     }
     return *loaded;

@@ -65,6 +65,12 @@ public:
     // The armory's label records by field name.
     std::map<std::string, const LocalizationData*, std::less<>> itemsPropsLabels;
 
+    // Registers every record with the engine's record registry, so templates can point at them:
+    // "ClassData", "GameModeData", "SceneData", "DifficultyData", "MissionData", "ItemTypeData" by
+    // id; items as "ItemData/<list name>" (for example "ItemData/wItems") by item id, registered as
+    // ItemData; "LocalizationData" by key; "TutorialLessonData" by name. Get() does this on load.
+    void RegisterRecords(const LocalizationRecords& texts) const;
+
     const TutorialLessonData* FindTutorialLesson(std::string_view name) const;
     const SkillTreeLayout* FindSkillTree(std::string_view name) const;
 

@@ -13,6 +13,7 @@
 #include "game/localization/LocalizationDataReferences.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizationRecords.h"
+#include "platform/engine/Records.h"
 #include "tests/game/data/DataFixture.h"
 
 namespace VDR {
@@ -58,6 +59,9 @@ TEST_F(ContentTest, ShippedPackIsEnoughForAMatch) {
     auto* refs = LocalizationDataReferences::GetInstance();
     for (const auto& f : LocalizationDataReferences::kFields) EXPECT_TRUE(refs->*f.member) << f.name;
 
+    EXPECT_EQ(&engine::Records::Get<ClassData>("ClassData", 2), db.classes[2]);
+    EXPECT_EQ(engine::Records::Get<ItemData>("ItemData/wItems", 4).itemName, "Greatsword");
+
     const std::string report = GameDataReport();
     for (const char* shown : {"Warrior", "Archer", "Sorcerer", "Deathmatch", "Royal Hunt", "Waves", "Menu", "Sunken Colosseum"})
         EXPECT_NE(report.find(shown), std::string::npos) << shown;
@@ -86,17 +90,7 @@ TEST_F(ContentTest, SevenLanguagesSwitchTheSameKey) {
     }
 }
 
-// A copy of the shipped content with one edit, to check that loading refuses it.
-class BrokenContentTest : public test::DataFixture {
-protected:
-    std::filesystem::path CopyContent() {
-        const auto dir = dataDir() / "content";
-        std::filesystem::copy(ContentDir(), dir, std::filesystem::copy_options::recursive);
-        return dir;
-    }
-    static Json Read(const std::filesystem::path& p) { return Json::parse(std::ifstream(p)); }
-    static void Write(const std::filesystem::path& p, const Json& j) { std::ofstream(p) << j.dump(2); }
-};
+class BrokenContentTest : public test::DataFixture {};
 
 TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
     struct Case {
@@ -117,7 +111,6 @@ TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
-        std::filesystem::remove_all(dataDir() / "content");
         const auto dir = CopyContent();
         Json j = Read(dir / "data" / c.file);
         c.edit(j);
@@ -134,13 +127,11 @@ TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
 }
 
 TEST_F(BrokenContentTest, TheGameRefusesToStartOnBrokenContent) {
-    const std::string shipped = ContentDir().string();
-    const auto dir = CopyContent();
-    Json j = Read(dir / "localization" / "ui.json");
+    UseEditedContent("modes.json", [](Json&) {});
+    const auto ui = engine::Paths::ContentDir() / "localization" / "ui.json";
+    Json j = Read(ui);
     j["records"].push_back(j["records"][0]);
-    Write(dir / "localization" / "ui.json", j);
-    engine::Paths::SetContentDir(dir);
-    ::unsetenv("VDR_CONTENT_DIR");
+    Write(ui, j);
     try {
         GameDataReport();
         FAIL() << "broken content was accepted";
@@ -148,7 +139,6 @@ TEST_F(BrokenContentTest, TheGameRefusesToStartOnBrokenContent) {
         ASSERT_EQ(e.problems().size(), 1u);
         EXPECT_EQ(e.problems()[0], "ui.json: record \"ui_yes\": duplicate key");
     }
-    ::setenv("VDR_CONTENT_DIR", shipped.c_str(), 1);
 }
 
 }  // namespace

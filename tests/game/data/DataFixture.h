@@ -5,6 +5,10 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,7 @@ protected:
         DataServices::roomGameModeId = nullptr;
         DataServices::walletBalance = nullptr;
         engine::Paths::Reset();
+        if (shippedContent_) ::setenv("VDR_CONTENT_DIR", shippedContent_->c_str(), 1);
         std::error_code ec;
         std::filesystem::remove_all(dataDir_, ec);
     }
@@ -53,12 +58,34 @@ protected:
         engine::Runtime::Reset();
     }
     static std::filesystem::path ContentDir() { return engine::Paths::ContentDir(); }
+    // A copy of the shipped content (replacing an earlier copy).
+    std::filesystem::path CopyContent() {
+        const auto dir = dataDir_ / "content";
+        std::filesystem::remove_all(dir);
+        std::filesystem::copy(shippedContent_ ? *shippedContent_ : ContentDir().string(), dir,
+                              std::filesystem::copy_options::recursive);
+        return dir;
+    }
+    static nlohmann::json Read(const std::filesystem::path& p) { return nlohmann::json::parse(std::ifstream(p)); }
+    static void Write(const std::filesystem::path& p, const nlohmann::json& j) { std::ofstream(p) << j.dump(2); }
+    // From now on the game reads a copy of the content with one data file edited.
+    void UseEditedContent(const char* dataFile, const std::function<void(nlohmann::json&)>& edit) {
+        if (!shippedContent_) shippedContent_ = ContentDir().string();
+        const auto dir = CopyContent();
+        nlohmann::json j = Read(dir / "data" / dataFile);
+        edit(j);
+        Write(dir / "data" / dataFile, j);
+        ::unsetenv("VDR_CONTENT_DIR");
+        engine::Paths::SetContentDir(dir);
+        engine::Runtime::Reset();
+    }
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     std::vector<std::string> logs;
 
 private:
     std::filesystem::path dataDir_;
+    std::optional<std::string> shippedContent_;
 };
 
 }  // namespace VDR::test

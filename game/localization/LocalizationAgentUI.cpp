@@ -1,0 +1,17 @@
+#include "game/localization/LocalizationAgentUI.h"
+
+#include "game/localization/LocalizationManager.h"
+
+namespace VDR {
+
+void LocalizationAgentUI::Start() {
+    if (!localizationData) return;
+    const std::string shown = LocalizationManager::Translate(localizationData->key).value_or("");
+    if (engine::Text* t = text.TryGet()) {
+        t->SetText(shown);
+    } else if (engine::Text* t2 = textMesh.TryGet()) {
+        t2->SetText(shown);
+    }
+}
+
+}  // namespace VDR

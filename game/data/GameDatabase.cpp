@@ -37,7 +37,7 @@ const std::vector<const ItemData*>& GameDatabase::Items(ItemType type) const {
     return it == itemLists_.end() ? kNone : it->second;
 }
 
-void GameDatabase::RegisterRecords(const LocalizationRecords& texts) const {
+void GameDatabase::RegisterRecords() const {
     using engine::Records;
     for (const auto& list : kItemLists)
         for (const ItemData* item : Items(list.type))
@@ -49,7 +49,6 @@ void GameDatabase::RegisterRecords(const LocalizationRecords& texts) const {
     for (const auto* r : difficulties) Records::Register<DifficultyData>("DifficultyData", r->id, r);
     for (const auto* r : missions) Records::Register<MissionData>("MissionData", r->id, r);
     for (const auto& [name, lesson] : tutorialLessons) Records::Register<TutorialLessonData>("TutorialLessonData", name, lesson);
-    for (const auto* r : texts.all()) Records::Register<LocalizationData>("LocalizationData", r->key, r);
 }
 
 const TutorialLessonData* GameDatabase::FindTutorialLesson(std::string_view name) const {
@@ -631,7 +630,7 @@ const GameDatabase& GameDatabase::Get() {
         std::vector<std::string> problems;
         auto db = LoadFolder(engine::Paths::ContentDir() / "data", texts, problems);
         if (!db) throw ContentError(std::move(problems));
-        db->RegisterRecords(texts);
+        db->RegisterRecords();
         loaded = std::move(db);
     }
     return *loaded;

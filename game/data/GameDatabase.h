@@ -68,8 +68,8 @@ public:
     // Registers every record with the engine's record registry, so templates can point at them:
     // "ClassData", "GameModeData", "SceneData", "DifficultyData", "MissionData", "ItemTypeData" by
     // id; items as "ItemData/<list name>" (for example "ItemData/wItems") by item id, registered as
-    // ItemData; "LocalizationData" by key; "TutorialLessonData" by name. Get() does this on load.
-    void RegisterRecords(const LocalizationRecords& texts) const;
+    // ItemData; "TutorialLessonData" by name. Get() does this on load.
+    void RegisterRecords() const;
 
     const TutorialLessonData* FindTutorialLesson(std::string_view name) const;
     const SkillTreeLayout* FindSkillTree(std::string_view name) const;

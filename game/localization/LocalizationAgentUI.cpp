@@ -5,8 +5,9 @@
 namespace VDR {
 
 void LocalizationAgentUI::Start() {
-    if (!localizationData) return;
-    const std::string shown = LocalizationManager::Translate(localizationData->key).value_or("");
+    const LocalizationData* record = localizationData.get();
+    if (!record) return;
+    const std::string shown = LocalizationManager::Translate(record->key).value_or("");
     if (engine::Text* t = text.TryGet()) {
         t->SetText(shown);
     } else if (engine::Text* t2 = textMesh.TryGet()) {

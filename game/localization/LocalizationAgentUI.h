@@ -3,14 +3,16 @@
 // starts; for labels that never change while the screen exists.
 #include "game/localization/LocalizationData.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Records.h"
 #include "platform/engine/ui/Text.h"
 
 namespace VDR {
 
 class LocalizationAgentUI : public engine::Behaviour {
 public:
-    const LocalizationData* localizationData = nullptr;
+    engine::RecordRef<LocalizationData> localizationData;  // {"record": "LocalizationData", "id": key}
     engine::Ref<engine::Text> text;      // a plain label
     engine::Ref<engine::Text> textMesh;  // a rich-text label; used when text is not set
 
@@ -18,5 +20,6 @@ public:
     // element empty.
     void Start() override;
 };
+VDR_COMPONENT(LocalizationAgentUI, localizationData, text, textMesh);
 
 }  // namespace VDR

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/localization/ContentError.h"
+#include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
 
@@ -123,6 +124,8 @@ const LocalizationRecords& LocalizationRecords::Get() {
         std::vector<std::string> problems;
         auto records = LoadFolder(engine::Paths::ContentDir() / "localization", problems);
         if (!problems.empty()) throw ContentError(std::move(problems));
+        for (const LocalizationData* r : records->all())
+            engine::Records::Register<LocalizationData>("LocalizationData", r->key, r);
         loaded = std::move(records);
     }
     return *loaded;

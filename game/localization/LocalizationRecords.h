@@ -22,7 +22,8 @@ public:
                                                            std::vector<std::string>& problems);
 
     // The game's records, loaded on first use from the content folder; throws ContentError when
-    // the content is broken. Dropped by a clean world, so kept texts start empty again.
+    // the content is broken. Dropped by a clean world, so kept texts start empty again. Each record
+    // is registered with the engine's records as "LocalizationData" by its key.
     static const LocalizationRecords& Get();
 
     const std::vector<const LocalizationData*>& all() const { return view_; }

@@ -1,0 +1,14 @@
+#include "platform/engine/nav/NavMeshAgent.h"
+
+#include "platform/engine/Transform.h"
+#include "platform/engine/nav/NavMesh.h"
+
+namespace engine {
+
+void NavMeshAgent::OnEnable() {
+    NavMeshHit hit;
+    onNavMesh_ = NavMesh::SamplePosition(transform()->position() + Vector3(0, -baseOffset, 0), hit, height * 0.5f,
+                                         NavMesh::AllAreas);
+}
+
+}  // namespace engine

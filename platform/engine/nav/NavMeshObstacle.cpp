@@ -1,0 +1,11 @@
+#include "platform/engine/nav/NavMeshObstacle.h"
+
+#include "platform/engine/nav/internal/NavWorld.h"
+
+namespace engine {
+
+void NavMeshObstacle::OnEnable() { detail::nav::RegisterObstacle(this); }
+void NavMeshObstacle::OnDisable() { detail::nav::UnregisterObstacle(this); }
+void NavMeshObstacle::OnDestroy() { detail::nav::UnregisterObstacle(this); }
+
+}  // namespace engine

@@ -1,0 +1,91 @@
+// The mesh's inputs gathered from the scene's physics: static colliders become triangles.
+#include <cmath>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/nav/NavMesh.h"
+#include "platform/engine/nav/NavMeshLink.h"
+#include "platform/engine/nav/NavMeshModifier.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/MeshCollider.h"
+
+namespace engine {
+
+namespace {
+
+// The eight corners (bit 0: +x, bit 1: +y, bit 2: +z) as twelve outward-facing triangles.
+void AddBox(NavMeshBuildSource& src, const Vector3 corners[8]) {
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    Vector3 centre;
+    for (int i = 0; i < 8; ++i) centre += corners[i] * 0.125f;
+    src.vertices.assign(corners, corners + 8);
+    for (auto& f : faces) {
+        Vector3 mid = (corners[f[0]] + corners[f[2]]) * 0.5f;
+        for (int t = 0; t < 2; ++t) {
+            int a = f[0], b = f[1 + t], c = f[2 + t];
+            Vector3 n = Vector3::Cross(corners[b] - corners[a], corners[c] - corners[a]);
+            if (Vector3::Dot(n, mid - centre) < 0) std::swap(b, c);
+            src.triangles.insert(src.triangles.end(), {a, b, c});
+        }
+    }
+}
+
+bool SourceOf(Collider* c, NavMeshBuildSource& src) {
+    Transform* t = c->transform();
+    Vector3 corners[8];
+    if (auto* box = dynamic_cast<BoxCollider*>(c)) {
+        Vector3 h = box->size() * 0.5f;
+        for (int i = 0; i < 8; ++i)
+            corners[i] = t->TransformPoint(box->center() + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y,
+                                                                   (i & 4) ? h.z : -h.z));
+        AddBox(src, corners);
+        return true;
+    }
+    if (auto* mc = dynamic_cast<MeshCollider*>(c)) {
+        if (!mc->sharedMesh()) return false;
+        const CollisionMesh& m = *mc->sharedMesh();
+        for (const Vector3& v : m.vertices) src.vertices.push_back(t->TransformPoint(v));
+        src.triangles = m.triangles;
+        if (t->localToWorldMatrix().determinant() < 0)  // a mirroring transform turns the faces over
+            for (size_t i = 0; i + 2 < src.triangles.size(); i += 3) std::swap(src.triangles[i + 1], src.triangles[i + 2]);
+        return true;
+    }
+    // Round shapes stand in for pillars and rocks: their bounds are close enough for walking.
+    Bounds b = c->bounds();
+    Vector3 mn = b.min(), mx = b.max();
+    for (int i = 0; i < 8; ++i) corners[i] = {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
+    AddBox(src, corners);
+    return true;
+}
+
+}  // namespace
+
+std::vector<NavMeshBuildSource> NavMesh::CollectSources(const NavMeshBuildSettings& settings) {
+    std::vector<NavMeshBuildSource> out;
+    std::vector<Collider*> colliders;
+    for (GameObject* go : Runtime::AllObjects(false)) {
+        if (!go->activeInHierarchy() || !((static_cast<uint32_t>(settings.layerMask) >> go->layer()) & 1u)) continue;
+        colliders.clear();
+        go->AppendComponents(colliders);
+        for (Collider* c : colliders) {
+            if (!c->isActiveAndEnabled() || c->isTrigger() || c->attachedRigidbody()) continue;
+            auto* mod = go->GetComponentInParent<NavMeshModifier>();
+            if (mod && mod->ignoreFromBuild) continue;
+            NavMeshBuildSource src;
+            src.area = mod ? mod->area : WalkableArea;
+            if (SourceOf(c, src)) out.push_back(std::move(src));
+        }
+    }
+    return out;
+}
+
+bool NavMesh::BuildFromPhysics(const NavMeshBuildSettings& settings, std::string_view cacheKey) {
+    std::vector<NavMeshLinkData> links;
+    for (NavMeshLink* l : FindObjectsOfType<NavMeshLink>())
+        if (l->isActiveAndEnabled())
+            links.push_back({l->transform()->TransformPoint(l->startPoint), l->transform()->TransformPoint(l->endPoint),
+                             l->bidirectional, l->area});
+    return Build(settings, CollectSources(settings), links, cacheKey);
+}
+
+}  // namespace engine

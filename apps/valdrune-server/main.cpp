@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     LogLine("listening on " + config.address + ":" + std::to_string(boundPort));
 
-    while (!gStop) server.Service(5);
+    while (!gStop) server.Service(2);
 
     server.Shutdown();
     const auto& st = server.Stats();

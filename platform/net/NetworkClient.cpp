@@ -335,10 +335,7 @@ void NetworkClient::HandleMessage(Message& m) {
                 const Player master = room_->players[msg.actorNr];
                 Notify([&](ClientListener& l) { l.OnMasterClientSwitched(master); });
             } else if constexpr (std::is_same_v<T, RoomUpdatedMsg>) {
-                for (const auto& [k, v] : msg.props) {
-                    if (v.IsNull()) room_->customProperties.erase(k);
-                    else room_->customProperties[k] = v;
-                }
+                MergeProperties(room_->customProperties, msg.props);
                 if (msg.open) room_->isOpen = *msg.open;
                 if (msg.visible) room_->isVisible = *msg.visible;
                 if (msg.maxPlayers) room_->maxPlayers = *msg.maxPlayers;
@@ -347,10 +344,7 @@ void NetworkClient::HandleMessage(Message& m) {
                 auto it = room_->players.find(msg.actorNr);
                 if (it == room_->players.end()) return;
                 if (msg.nickname) it->second.nickname = *msg.nickname;
-                for (const auto& [k, v] : msg.props) {
-                    if (v.IsNull()) it->second.customProperties.erase(k);
-                    else it->second.customProperties[k] = v;
-                }
+                MergeProperties(it->second.customProperties, msg.props);
                 if (!msg.props.empty()) {
                     const Player p = it->second;
                     Notify([&](ClientListener& l) { l.OnPlayerPropertiesUpdate(p, msg.props); });
@@ -548,10 +542,7 @@ bool NetworkClient::CloseConnection(int32_t actorNr, double banSeconds) {
 
 bool NetworkClient::SetRoomProperties(const Properties& changes) {
     if (!InRoom() || !IsMasterClient()) return false;
-    for (const auto& [k, v] : changes) {
-        if (v.IsNull()) room_->customProperties.erase(k);
-        else room_->customProperties[k] = v;
-    }
+    MergeProperties(room_->customProperties, changes);
     SetRoomPropsMsg m;
     m.props = changes;
     Post(m);
@@ -559,40 +550,37 @@ bool NetworkClient::SetRoomProperties(const Properties& changes) {
     return true;
 }
 
-bool NetworkClient::SetRoomOpen(bool open) {
+bool NetworkClient::UpdateRoomSettings(const SetRoomPropsMsg& m) {
     if (!InRoom() || !IsMasterClient()) return false;
-    room_->isOpen = open;
-    SetRoomPropsMsg m;
-    m.open = open;
+    if (m.open) room_->isOpen = *m.open;
+    if (m.visible) room_->isVisible = *m.visible;
+    if (m.maxPlayers) room_->maxPlayers = *m.maxPlayers;
     Post(m);
     return true;
+}
+
+bool NetworkClient::SetRoomOpen(bool open) {
+    SetRoomPropsMsg m;
+    m.open = open;
+    return UpdateRoomSettings(m);
 }
 
 bool NetworkClient::SetRoomVisible(bool visible) {
-    if (!InRoom() || !IsMasterClient()) return false;
-    room_->isVisible = visible;
     SetRoomPropsMsg m;
     m.visible = visible;
-    Post(m);
-    return true;
+    return UpdateRoomSettings(m);
 }
 
 bool NetworkClient::SetRoomMaxPlayers(uint8_t maxPlayers) {
-    if (!InRoom() || !IsMasterClient()) return false;
-    room_->maxPlayers = maxPlayers;
     SetRoomPropsMsg m;
     m.maxPlayers = maxPlayers;
-    Post(m);
-    return true;
+    return UpdateRoomSettings(m);
 }
 
 bool NetworkClient::SetLocalPlayerProperties(const Properties& changes) {
     Properties* target = &pendingLocalProps_;
     if (InRoom()) target = &room_->players[localActor_].customProperties;
-    for (const auto& [k, v] : changes) {
-        if (v.IsNull()) target->erase(k);
-        else (*target)[k] = v;
-    }
+    MergeProperties(*target, changes);
     if (!InRoom()) return true;
     Post(SetPlayerPropsMsg{localActor_, changes});
     Later([this, changes] {

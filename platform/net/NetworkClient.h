@@ -152,6 +152,7 @@ private:
     void OnConnectionLost(DisconnectCause cause);
 
     bool CanStartRoomOp() const;
+    bool UpdateRoomSettings(const SetRoomPropsMsg& m);
     void EnterOfflineRoom(const std::string& name, const RoomOptions& options);
     void ClearRoom();  // destroys every instantiated view locally
     void ExitRoom();   // ClearRoom and forget the room

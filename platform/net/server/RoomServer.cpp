@@ -105,6 +105,7 @@ struct RoomServer::Impl {
     std::mt19937_64 rng{std::random_device{}()};
     std::vector<TransportEvent> events;
     Bytes scratch;
+    std::vector<PeerId> peerScratch;
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
 
     double Now() const { return clock(); }
@@ -399,8 +400,7 @@ struct RoomServer::Impl {
                 published[key] = value.IsNull() ? Value() : r.props[key];
                 continue;
             }
-            if (value.IsNull()) r.props.erase(key);
-            else r.props[key] = value;
+            MergeProperties(r.props, {{key, value}});
             published[key] = value;
         }
     }
@@ -565,20 +565,17 @@ struct RoomServer::Impl {
         r.buffer.remove_if([&](const Buffered& b) { return b.viewId == viewId; });
     }
 
-    void Broadcast(Room& r, const Message& m) {
-        const Bytes bytes = Encode(m);
-        for (const auto& [nr, s] : r.actors) SendTo(*s, Channel::Reliable, bytes);
-    }
+    void Broadcast(Room& r, const Message& m) { RelayExcept(r, 0, Encode(m), Channel::Reliable); }
     void BroadcastExcept(Room& r, int32_t except, const Message& m, Channel ch = Channel::Reliable) {
         const Bytes bytes = Encode(m);
         RelayExcept(r, except, bytes, ch);
     }
     void RelayExcept(Room& r, int32_t except, const Bytes& bytes, Channel ch) {
+        peerScratch.clear();
         for (const auto& [nr, s] : r.actors)
-            if (nr != except) {
-                SendTo(*s, ch, bytes);
-                ++stats.relayed;
-            }
+            if (nr != except) peerScratch.push_back(s->peer);
+        transport->SendToMany(peerScratch, ch, bytes);
+        stats.relayed += peerScratch.size();
     }
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
@@ -617,10 +614,7 @@ struct RoomServer::Impl {
     void OnRoomMessage(Session& s, Channel, SetPlayerPropsMsg& m) {
         if (m.actorNr != s.actorNr) return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
         if (!CheckProps(s, MsgType::SetPlayerProps, m.props)) return;
-        for (const auto& [key, value] : m.props) {
-            if (value.IsNull()) s.props.erase(key);
-            else s.props[key] = value;
-        }
+        MergeProperties(s.props, m.props);
         BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props});
     }
 

@@ -58,12 +58,21 @@ public:
         auto it = peers_.find(id);
         if (it != peers_.end()) SendOn(it->second, channel, data);
     }
+    void SendToMany(std::span<const PeerId> ids, Channel channel, std::span<const uint8_t> data) override {
+        // One reference-counted packet for every peer instead of a copy each.
+        ENetPacket* packet = MakePacket(channel, data);
+        if (!packet) return;
+        for (PeerId id : ids)
+            if (auto it = peers_.find(id); it != peers_.end()) enet_peer_send(it->second, uint8_t(channel), packet);
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
     void Poll(std::vector<TransportEvent>& out, int timeoutMs) override {
         ENetEvent ev;
         int r = enet_host_service(host_, &ev, enet_uint32(timeoutMs < 0 ? 0 : timeoutMs));
+        // Further calls without waiting drain the socket; each reads many datagrams at once.
         while (r > 0) {
             Handle(ev, out);
-            r = enet_host_check_events(host_, &ev);
+            r = enet_host_service(host_, &ev, 0);
         }
     }
     void Flush() override { enet_host_flush(host_); }

@@ -143,6 +143,14 @@ inline Value::~Value() = default;
 // Custom properties of rooms and players: string keys, typed values.
 using Properties = std::map<std::string, Value>;
 
+// Applies changed properties: a null value removes its key.
+inline void MergeProperties(Properties& into, const Properties& changes) {
+    for (const auto& [key, value] : changes) {
+        if (value.IsNull()) into.erase(key);
+        else into[key] = value;
+    }
+}
+
 // Looks a key up and returns the value only when it holds T.
 template <typename T>
 std::optional<T> GetTyped(const Properties& props, const std::string& key) {

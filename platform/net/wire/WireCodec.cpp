@@ -17,12 +17,12 @@ void WireWriter::U64(uint64_t v) {
     for (int i = 0; i < 8; ++i) U8(uint8_t(v >> (8 * i)));
 }
 void WireWriter::F32(float v) {
-    uint32_t bits;
+    uint32_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     U32(bits);
 }
 void WireWriter::F64(double v) {
-    uint64_t bits;
+    uint64_t bits = 0;
     std::memcpy(&bits, &v, sizeof bits);
     U64(bits);
 }
@@ -124,13 +124,13 @@ bool WireReader::U64(uint64_t& v) {
     return true;
 }
 bool WireReader::F32(float& v) {
-    uint32_t bits;
+    uint32_t bits = 0;
     if (!U32(bits)) return false;
     std::memcpy(&v, &bits, sizeof v);
     return true;
 }
 bool WireReader::F64(double& v) {
-    uint64_t bits;
+    uint64_t bits = 0;
     if (!U64(bits)) return false;
     std::memcpy(&v, &bits, sizeof v);
     return true;
@@ -138,7 +138,7 @@ bool WireReader::F64(double& v) {
 bool WireReader::VarUInt(uint32_t& v) {
     v = 0;
     for (int i = 0; i < 5; ++i) {
-        uint8_t b;
+        uint8_t b = 0;
         if (!U8(b)) return false;
         if (i == 4 && b > 0x0F) return Fail("length prefix overflows 32 bits");
         v |= uint32_t(b & 0x7F) << (7 * i);
@@ -148,7 +148,7 @@ bool WireReader::VarUInt(uint32_t& v) {
 }
 
 bool WireReader::ReadRawString(std::string& out, size_t maxBytes) {
-    uint32_t len;
+    uint32_t len = 0;
     if (!VarUInt(len)) return false;
     if (len > size_ - pos_) return Fail("string longer than the message");
     if (len > maxBytes) return Fail("string longer than " + std::to_string(maxBytes) + " bytes");
@@ -161,7 +161,7 @@ bool WireReader::ReadRawString(std::string& out, size_t maxBytes) {
 bool WireReader::ReadValue(Value& out) { return ReadValueAt(out, 0); }
 
 bool WireReader::ReadValueAt(Value& out, int depth) {
-    uint8_t tag;
+    uint8_t tag = 0;
     if (!U8(tag)) return false;
     if (tag > uint8_t(ValueType::Map)) return Fail("unknown value type " + std::to_string(tag));
     return ReadPayload(ValueType(tag), out, depth);
@@ -171,44 +171,44 @@ bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
     switch (type) {
         case ValueType::Null: out = Value(); return true;
         case ValueType::Bool: {
-            uint8_t b;
+            uint8_t b = 0;
             if (!U8(b)) return false;
             if (b > 1) return Fail("bool out of range");
             out = Value(b == 1);
             return true;
         }
         case ValueType::Byte: {
-            uint8_t b;
+            uint8_t b = 0;
             if (!U8(b)) return false;
             out = Value(b);
             return true;
         }
         case ValueType::Int16: {
-            uint16_t u;
+            uint16_t u = 0;
             if (!U16(u)) return false;
             out = Value(int16_t(u));
             return true;
         }
         case ValueType::Int32: {
-            uint32_t u;
+            uint32_t u = 0;
             if (!U32(u)) return false;
             out = Value(int32_t(u));
             return true;
         }
         case ValueType::Int64: {
-            uint64_t u;
+            uint64_t u = 0;
             if (!U64(u)) return false;
             out = Value(int64_t(u));
             return true;
         }
         case ValueType::Float: {
-            float f;
+            float f = 0;
             if (!F32(f)) return false;
             out = Value(f);
             return true;
         }
         case ValueType::Double: {
-            double d;
+            double d = 0;
             if (!F64(d)) return false;
             out = Value(d);
             return true;
@@ -220,7 +220,7 @@ bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
             return true;
         }
         case ValueType::Bytes: {
-            uint32_t len;
+            uint32_t len = 0;
             if (!VarUInt(len)) return false;
             if (len > size_ - pos_) return Fail("byte array longer than the message");
             out = Value(Bytes(data_ + pos_, data_ + pos_ + len));
@@ -241,7 +241,7 @@ bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
         }
         case ValueType::Array: {
             if (depth >= kMaxValueDepth) return Fail("values nested too deep");
-            uint32_t count;
+            uint32_t count = 0;
             if (!VarUInt(count)) return false;
             // Each element takes at least one byte, so a count beyond that is a lie.
             if (count > size_ - pos_) return Fail("array count larger than the message");
@@ -256,7 +256,7 @@ bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
         }
         case ValueType::Map: {
             if (depth >= kMaxValueDepth) return Fail("values nested too deep");
-            uint32_t count;
+            uint32_t count = 0;
             if (!VarUInt(count)) return false;
             if (count > (size_ - pos_) / 2) return Fail("map count larger than the message");
             ValueMap map;
@@ -288,7 +288,7 @@ bool WireReader::ReadTyped(T& v, const char* field) {
 // Scalar fields are read straight from the tag to skip building a Value.
 #define VDR_SCALAR_FIELD(Name, T, Tag, Reader)                                                              \
     bool WireReader::Name(T& v, const char* field) {                                                        \
-        uint8_t tag;                                                                                        \
+        uint8_t tag = 0;                                                                                        \
         if (!U8(tag)) return false;                                                                         \
         if (tag != uint8_t(ValueType::Tag))                                                                 \
             return Fail(std::string(field) + ": expected " + ValueTypeName(ValueType::Tag) + ", got type " + \
@@ -307,7 +307,7 @@ bool WireReader::ReadVector3(engine::Vector3& v, const char* field) { return Rea
 bool WireReader::ReadQuaternion(engine::Quaternion& v, const char* field) { return ReadTyped(v, field); }
 
 bool WireReader::ReadString(std::string& v, const char* field, size_t maxBytes) {
-    uint8_t tag;
+    uint8_t tag = 0;
     if (!U8(tag)) return false;
     if (tag != uint8_t(ValueType::String))
         return Fail(std::string(field) + ": expected string, got type " + std::to_string(tag));
@@ -316,7 +316,7 @@ bool WireReader::ReadString(std::string& v, const char* field, size_t maxBytes) 
 }
 
 bool WireReader::ReadArray(ValueArray& v, const char* field) {
-    uint8_t tag;
+    uint8_t tag = 0;
     if (!U8(tag)) return false;
     if (tag != uint8_t(ValueType::Array))
         return Fail(std::string(field) + ": expected array, got type " + std::to_string(tag));
@@ -327,7 +327,7 @@ bool WireReader::ReadArray(ValueArray& v, const char* field) {
 }
 
 bool WireReader::ReadProperties(Properties& v, const char* field) {
-    uint8_t tag;
+    uint8_t tag = 0;
     if (!U8(tag)) return false;
     if (tag != uint8_t(ValueType::Map))
         return Fail(std::string(field) + ": expected map, got type " + std::to_string(tag));

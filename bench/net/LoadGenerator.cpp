@@ -1,0 +1,313 @@
+// Load generator: rooms of clients over ENet on 127.0.0.1, each client streaming state and
+// sending remote calls at fixed rates. Reports relay latency (sender to receiver through the
+// server), loss on the reliable channel and bytes per player per second.
+#include <CLI/CLI.hpp>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/net/NetworkClient.h"
+#include "platform/net/transport/EnetTransport.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t NowMicros() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Counts the bytes a client's transport sends and receives (payload, without UDP/ENet headers).
+struct ByteCounts {
+    std::atomic<uint64_t> sent{0}, received{0};
+};
+
+class CountingTransport final : public net::ClientTransport {
+public:
+    CountingTransport(std::unique_ptr<net::ClientTransport> inner, ByteCounts& counts)
+        : inner_(std::move(inner)), sent(counts.sent), received(counts.received) {}
+    bool Connect(const std::string& h, uint16_t p) override { return inner_->Connect(h, p); }
+    void Send(net::Channel ch, std::span<const uint8_t> d) override {
+        sent += d.size();
+        inner_->Send(ch, d);
+    }
+    void Poll(std::vector<net::TransportEvent>& out) override {
+        const size_t before = out.size();
+        inner_->Poll(out);
+        for (size_t i = before; i < out.size(); ++i) received += out[i].data.size();
+    }
+    void Flush() override { inner_->Flush(); }
+    void Disconnect() override { inner_->Disconnect(); }
+
+private:
+    std::unique_ptr<net::ClientTransport> inner_;
+    std::atomic<uint64_t>& sent;
+    std::atomic<uint64_t>& received;
+};
+
+// Latency histogram in 50 µs buckets up to 2 s.
+struct Histogram {
+    static constexpr int kBucketUs = 50, kBuckets = 40000;
+    std::vector<uint64_t> counts = std::vector<uint64_t>(kBuckets + 1, 0);
+    uint64_t total = 0;
+    void Add(int64_t us) {
+        ++counts[std::clamp<int64_t>(us / kBucketUs, 0, kBuckets)];
+        ++total;
+    }
+    void Merge(const Histogram& o) {
+        for (size_t i = 0; i < counts.size(); ++i) counts[i] += o.counts[i];
+        total += o.total;
+    }
+    double PercentileMs(double p) const {
+        const uint64_t want = uint64_t(p * double(total));
+        uint64_t seen = 0;
+        for (size_t i = 0; i < counts.size(); ++i)
+            if ((seen += counts[i]) > want) return double((i + 1) * kBucketUs) / 1000.0;
+        return double(kBuckets * kBucketUs) / 1000.0;
+    }
+};
+
+struct Options {
+    int rooms = 250, perRoom = 8, threads = 12;
+    double seconds = 20, streamRate = 20, rpcRate = 5;
+    int payload = 60;
+    uint16_t port = 0;
+    std::string serverExe = VDR_SERVER_EXE;
+};
+
+struct Bot : net::ClientListener {
+    std::unique_ptr<net::NetworkClient> client;
+    ByteCounts bytes;
+    net::ViewPtr view;
+    int room = 0;
+    bool creator = false;
+    bool joinFailed = false;
+    double nextRpc = 0;
+    int64_t rpcSeq = 0;
+    void OnJoinRoomFailed(int16_t, const std::string&) override { joinFailed = true; }
+    void OnDisconnected(net::DisconnectCause c) override { cause = c; }
+    std::atomic<net::DisconnectCause> cause{net::DisconnectCause::None};
+    std::atomic<net::ClientState> state{net::ClientState::Disconnected};
+    std::atomic<bool> seated{false};
+};
+
+struct Shared {
+    std::atomic<bool> measuring{false}, sending{true}, stop{false};
+    std::atomic<uint64_t> rpcSent{0}, rpcReceived{0}, rpcExpected{0};
+    std::atomic<int> inRoom{0};
+};
+
+void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histogram& hist) {
+    const std::string padding(size_t(std::max(0, opt.payload - 12)), 'x');
+    for (Bot* b : bots) {
+        b->client->SetInstantiateHandler([&, b](net::View& v) {
+            if (v.IsMine()) return;
+            v.AddObserver({nullptr, [&](net::StreamReader& r, const net::MessageInfo&) {
+                               const int64_t sent = r.Next<int64_t>();
+                               if (shared.measuring) hist.Add(NowMicros() - sent);
+                           }});
+            v.SetRpcHandler([&](const net::RpcCall& call) {
+                if (call.args.size() == 2 && call.args[1] == net::Value(true)) ++shared.rpcReceived;
+            });
+        });
+    }
+    auto startTime = Clock::now();
+    while (!shared.stop) {
+        const double t = std::chrono::duration<double>(Clock::now() - startTime).count();
+        for (Bot* b : bots) {
+            net::NetworkClient& c = *b->client;
+            c.Service();
+            b->state = c.State();
+            if (c.State() == net::ClientState::ConnectedToMaster && !b->view) {
+                const std::string name = "load-" + std::to_string(b->room);
+                if (b->creator) {
+                    net::RoomOptions o;
+                    o.maxPlayers = uint8_t(opt.perRoom);
+                    c.CreateRoom(name, o);
+                } else if (t > 0.5 || b->joinFailed) {
+                    b->joinFailed = false;
+                    c.JoinRoom(name);
+                }
+            }
+            if (c.InRoom() && !b->view) {
+                b->view = c.Instantiate("Avatar", {}, engine::Quaternion::identity);
+                b->view->AddObserver({[&](net::StreamWriter& w) {
+                                          if (!shared.sending) return;
+                                          w.SendNext(net::Value(NowMicros()));
+                                          w.SendNext(net::Value(padding));
+                                      },
+                                      nullptr});
+                ++shared.inRoom;
+                b->seated = true;
+                b->nextRpc = t + double(b->room % 100) / 100.0 / opt.rpcRate;
+            }
+            if (b->view && c.InRoom() && shared.sending && t >= b->nextRpc) {
+                b->nextRpc += 1.0 / opt.rpcRate;
+                // Calls sent while measuring are marked, and every other player must get each one.
+                const bool counted = shared.measuring;
+                if (counted) {
+                    ++shared.rpcSent;
+                    shared.rpcExpected += uint64_t(c.CurrentRoom()->PlayerCount() - 1);
+                }
+                b->view->Rpc("TickRPC", net::RpcTarget::Others, {net::Value(++b->rpcSeq), net::Value(counted)});
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    CLI::App app{"Room server load generator (127.0.0.1 only)"};
+    app.add_option("--rooms", opt.rooms, "rooms");
+    app.add_option("--clients-per-room", opt.perRoom, "clients in each room");
+    app.add_option("--threads", opt.threads, "client threads");
+    app.add_option("--seconds", opt.seconds, "measured seconds");
+    app.add_option("--stream-rate", opt.streamRate, "state messages per client per second");
+    app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
+    app.add_option("--payload", opt.payload, "state message payload bytes");
+    app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
+    app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
+    CLI11_PARSE(app, argc, argv);
+    const int total = opt.rooms * opt.perRoom;
+
+    rlimit lim{};
+    getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = lim.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &lim);
+
+    pid_t serverPid = -1;
+    if (opt.port == 0) {
+        int fds[2];
+        if (pipe(fds) != 0) return 1;
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const std::string maxClients = std::to_string(total + 64), maxRooms = std::to_string(opt.rooms + 16);
+        std::vector<std::string> args = {opt.serverExe, "--port", "0", "--max-clients", maxClients, "--max-rooms", maxRooms};
+        std::vector<char*> argvS;
+        for (auto& a : args) argvS.push_back(a.data());
+        argvS.push_back(nullptr);
+        if (posix_spawn(&serverPid, argvS[0], &fa, nullptr, argvS.data(), environ) != 0) return 1;
+        close(fds[1]);
+        // The server gets core 0 to itself; the clients run on the others.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(0, &one);
+        sched_setaffinity(serverPid, sizeof one, &one);
+        char line[128] = {};
+        pollfd pfd{fds[0], POLLIN, 0};
+        if (poll(&pfd, 1, 5000) <= 0 || read(fds[0], line, sizeof line - 1) <= 0) return 1;
+        const char* colon = strrchr(line, ':');
+        opt.port = uint16_t(atoi(colon ? colon + 1 : "0"));
+        close(fds[0]);
+    }
+    cpu_set_t rest;
+    CPU_ZERO(&rest);
+    for (int c = 1; c < int(std::thread::hardware_concurrency()); ++c) CPU_SET(c, &rest);
+    sched_setaffinity(0, sizeof rest, &rest);
+    std::printf("server 127.0.0.1:%u, %d rooms x %d clients = %d clients, %d threads\n", unsigned(opt.port), opt.rooms,
+                opt.perRoom, total, opt.threads);
+
+    std::vector<std::unique_ptr<Bot>> bots;
+    for (int i = 0; i < total; ++i) {
+        auto b = std::make_unique<Bot>();
+        b->room = i / opt.perRoom;
+        b->creator = i % opt.perRoom == 0;
+        net::ClientSettings s;
+        s.serverPort = opt.port;
+        s.sendRate = 0;
+        s.serializationRate = int(opt.streamRate);
+        s.connectTimeout = 30;
+        Bot* raw = b.get();
+        b->client = std::make_unique<net::NetworkClient>(s, [raw] {
+            return std::unique_ptr<net::ClientTransport>(
+                std::make_unique<CountingTransport>(net::CreateEnetClient(), raw->bytes));
+        });
+        b->client->AddListener(b.get());
+        bots.push_back(std::move(b));
+    }
+    Shared shared;
+    std::vector<Histogram> hists(size_t(opt.threads));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < opt.threads; ++t) {
+        std::vector<Bot*> mine;
+        for (int i = t; i < total; i += opt.threads) mine.push_back(bots[size_t(i)].get());
+        // Connect a few at a time so the server's handshakes are spread out.
+        threads.emplace_back([&, mine, t] {
+            for (size_t k = 0; k < mine.size(); ++k) mine[k]->client->Connect();
+            RunThread(mine, opt, shared, hists[size_t(t)]);
+        });
+    }
+    const auto setupDeadline = Clock::now() + std::chrono::seconds(60);
+    while (shared.inRoom < total && Clock::now() < setupDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const int seated = shared.inRoom;
+    std::printf("%d of %d clients in their rooms\n", seated, total);
+    int shown = 0;
+    for (auto& b : bots)
+        if (!b->seated && shown++ < 3)
+            std::printf("  not seated: room %d, state %s\n", b->room, net::ClientStateName(b->state));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // let the first full sends settle
+
+    uint64_t sent0 = 0, recv0 = 0;
+    for (auto& b : bots) sent0 += b->bytes.sent, recv0 += b->bytes.received;
+    shared.measuring = true;
+    const auto m0 = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(opt.seconds));
+    shared.sending = false;
+    const double measured = std::chrono::duration<double>(Clock::now() - m0).count();
+    uint64_t sent1 = 0, recv1 = 0;
+    for (auto& b : bots) sent1 += b->bytes.sent, recv1 += b->bytes.received;
+    shared.measuring = false;
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // drain what is still on its way
+    shared.stop = true;
+    for (auto& th : threads) th.join();
+
+    int lost = 0;
+    for (auto& b : bots)
+        if (b->cause != net::DisconnectCause::None) {
+            if (lost++ < 3) std::printf("client disconnected: %s\n", net::DisconnectCauseName(b->cause));
+        }
+    if (lost) std::printf("%d clients disconnected\n", lost);
+    Histogram all;
+    for (auto& h : hists) all.Merge(h);
+    const double up = double(sent1 - sent0) / measured / total, down = double(recv1 - recv0) / measured / total;
+    std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total, double(all.total) / measured);
+    std::printf("relay latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", all.PercentileMs(0.5),
+                all.PercentileMs(0.9), all.PercentileMs(0.99), all.PercentileMs(0.999));
+    std::printf("reliable calls: sent %llu, expected deliveries %llu, delivered %llu, lost %lld\n",
+                (unsigned long long)shared.rpcSent.load(), (unsigned long long)shared.rpcExpected.load(),
+                (unsigned long long)shared.rpcReceived.load(),
+                (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
+    std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
+
+    bots.clear();
+    if (serverPid > 0) {
+        kill(serverPid, SIGTERM);
+        waitpid(serverPid, nullptr, 0);
+    }
+    return seated == total ? 0 : 1;
+}

@@ -4,14 +4,12 @@
 #include <string>
 
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {
 engine::Ref<ClassesDataContainer>& Kept() {
-    static engine::Ref<ClassesDataContainer> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
-    (void)reset;
-    return kept;
+    return KeptInstance<ClassesDataContainer>();
 }
 }  // namespace
 

@@ -21,7 +21,8 @@ State& S() {
 }
 void SetAllToOne() {
     for (const ItemData* item : S().consumableItems)
-        if (auto* a = dynamic_cast<const ItemDataAbility*>(item)) ConsumablesContainer::SetConsumableAmount(*a, 1);
+        if (auto* a = dynamic_cast<const ItemDataAbility*>(item))
+            ConsumablesContainer::SetConsumableAmount(*a, 1);
 }
 }  // namespace
 

@@ -1,19 +1,19 @@
 #include "game/data/DifficultyDataContainer.h"
 
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
 namespace {
 engine::Ref<DifficultyDataContainer>& Kept() {
-    static engine::Ref<DifficultyDataContainer> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
-    (void)reset;
-    return kept;
+    return KeptInstance<DifficultyDataContainer>();
 }
 }  // namespace
 
-DifficultyDataContainer* DifficultyDataContainer::Instance() { return GameDataContainer::Find(Kept()); }
+DifficultyDataContainer* DifficultyDataContainer::Instance() {
+    return GameDataContainer::Find(Kept());
+}
 
 void DifficultyDataContainer::SetActiveDifficulty(std::int32_t position) {
     auto* c = Instance();
@@ -24,6 +24,8 @@ void DifficultyDataContainer::SetActiveDifficulty(std::int32_t position) {
     c->activeDifficulty_ = c->difficulties[static_cast<size_t>(position)];
 }
 
-const DifficultyData* DifficultyDataContainer::ActiveDifficulty() { return Instance()->activeDifficulty_; }
+const DifficultyData* DifficultyDataContainer::ActiveDifficulty() {
+    return Instance()->activeDifficulty_;
+}
 
 }  // namespace VDR

@@ -31,7 +31,8 @@ engine::GameObject* GameDataContainer::Instantiate() {
     go->AddComponent<MissionDataContainer>();
     auto* props = go->AddComponent<ItemsPropsNamesManager>();
     for (const auto& label : ItemsPropsNamesManager::kLabels)
-        if (auto it = db.itemsPropsLabels.find(label.name); it != db.itemsPropsLabels.end()) props->*label.member = it->second;
+        if (auto it = db.itemsPropsLabels.find(label.name); it != db.itemsPropsLabels.end())
+            props->*label.member = it->second;
 
     go->Wake();
     engine::DontDestroyOnLoad(go);

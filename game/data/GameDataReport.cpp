@@ -13,7 +13,8 @@ std::string GameDataReport() {
     for (const auto* m : db.gameModes)
         out += "\n  " + std::to_string(m->id) + " " + name(*m) + (m->teamBasedGameMode ? " (teams)" : "");
     out += "\nscenes:";
-    for (const auto* s : db.scenes) out += "\n  " + std::to_string(s->id) + " " + name(*s) + " [" + s->sceneFileName + "]";
+    for (const auto* s : db.scenes)
+        out += "\n  " + std::to_string(s->id) + " " + name(*s) + " [" + s->sceneFileName + "]";
     out += "\n";
     return out;
 }

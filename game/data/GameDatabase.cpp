@@ -25,10 +25,18 @@ GameDatabase::GameDatabase() : storage_(std::make_unique<Storage>()) {}
 GameDatabase::~GameDatabase() = default;
 
 const GameDatabase::ItemList GameDatabase::kItemLists[12] = {
-    {ItemType::Weapon, "wItems"},        {ItemType::Ability, "sItems"},  {ItemType::Consumable, "consumablesItems"},
-    {ItemType::Body, "bItems"},          {ItemType::Boots, "btItems"},   {ItemType::Cloak, "cItems"},
-    {ItemType::Gloves, "gItems"},        {ItemType::HeadCovering, "hcItems"}, {ItemType::Legs, "lItems"},
-    {ItemType::FacialHair, "fhItems"},   {ItemType::Hair, "haItems"},    {ItemType::Head, "hItems"},
+    {ItemType::Weapon, "wItems"},
+    {ItemType::Ability, "sItems"},
+    {ItemType::Consumable, "consumablesItems"},
+    {ItemType::Body, "bItems"},
+    {ItemType::Boots, "btItems"},
+    {ItemType::Cloak, "cItems"},
+    {ItemType::Gloves, "gItems"},
+    {ItemType::HeadCovering, "hcItems"},
+    {ItemType::Legs, "lItems"},
+    {ItemType::FacialHair, "fhItems"},
+    {ItemType::Hair, "haItems"},
+    {ItemType::Head, "hItems"},
 };
 
 const std::vector<const ItemData*>& GameDatabase::Items(ItemType type) const {
@@ -48,7 +56,8 @@ void GameDatabase::RegisterRecords() const {
     for (const auto* r : scenes) Records::Register<SceneData>("SceneData", r->id, r);
     for (const auto* r : difficulties) Records::Register<DifficultyData>("DifficultyData", r->id, r);
     for (const auto* r : missions) Records::Register<MissionData>("MissionData", r->id, r);
-    for (const auto& [name, lesson] : tutorialLessons) Records::Register<TutorialLessonData>("TutorialLessonData", name, lesson);
+    for (const auto& [name, lesson] : tutorialLessons)
+        Records::Register<TutorialLessonData>("TutorialLessonData", name, lesson);
 }
 
 const TutorialLessonData* GameDatabase::FindTutorialLesson(std::string_view name) const {
@@ -108,18 +117,21 @@ private:
         return raw;
     }
 
-    void Each(const std::string& section, const Json& value, const std::function<void(const Json&, std::string)>& fn) {
+    void Each(const std::string& section, const Json& value,
+              const std::function<void(const Json&, std::string)>& fn) {
         if (!value.is_array()) {
             problems_.push_back(file_ + ": " + section + " is not a list");
             return;
         }
-        for (size_t i = 0; i < value.size(); ++i) fn(value[i], file_ + ": " + section + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < value.size(); ++i)
+            fn(value[i], file_ + ": " + section + "[" + std::to_string(i) + "]");
     }
 
     void ReadSection(const std::string& section, const Json& value) {
         for (const auto& list : GameDatabase::kItemLists)
             if (section == list.name) {
-                Each(section, value, [&](const Json& r, std::string where) { ReadItem(list.type, r, where); });
+                Each(section, value,
+                     [&](const Json& r, std::string where) { ReadItem(list.type, r, where); });
                 return;
             }
         if (section == "itemTypeRecords") {
@@ -144,7 +156,8 @@ private:
             const std::string where = file_ + ": defaultGameModeData";
             resolvers_.push_back([this, id, where] {
                 db_.defaultGameModeData = FindById(db_.gameModes, id);
-                if (!db_.defaultGameModeData) problems_.push_back(where + ": no game mode with id " + std::to_string(id));
+                if (!db_.defaultGameModeData)
+                    problems_.push_back(where + ": no game mode with id " + std::to_string(id));
             });
         } else if (section == "scenes") {
             Each(section, value, [&](const Json& r, std::string where) { ReadScene(r, where); });
@@ -288,8 +301,11 @@ private:
                 resolvers_.push_back([this, self, deps, where, listType] {
                     for (int id : deps) {
                         auto* dep = dynamic_cast<const ItemDataAbility*>(FindItem(listType, id));
-                        if (!dep) problems_.push_back(where + ": dependency names absent ability " + std::to_string(id));
-                        else self->dependencies.push_back(dep);
+                        if (!dep)
+                            problems_.push_back(where + ": dependency names absent ability " +
+                                                std::to_string(id));
+                        else
+                            self->dependencies.push_back(dep);
                     }
                 });
             }
@@ -350,7 +366,8 @@ private:
             } else {
                 for (const auto& slots : *avail) {
                     SlotAvailability s;
-                    if (!slots.is_array() || !std::all_of(slots.begin(), slots.end(), [](auto& b) { return b.is_boolean(); }))
+                    if (!slots.is_array() ||
+                        !std::all_of(slots.begin(), slots.end(), [](auto& b) { return b.is_boolean(); }))
                         rd.Problem("field itemAvailability holds an entry that is not a list of bools");
                     else
                         for (const auto& b : slots) s.availabilityBySlot.push_back(b.get<bool>());
@@ -446,11 +463,15 @@ private:
         resolvers_.push_back([this, s, unsupported, where] {
             for (int id : unsupported) {
                 const auto* mode = FindById(db_.gameModes, id);
-                if (!mode) problems_.push_back(where + ": unsupportedGameModes names absent mode " + std::to_string(id));
+                if (!mode)
+                    problems_.push_back(where + ": unsupportedGameModes names absent mode " +
+                                        std::to_string(id));
                 else if (std::find(s->unsupportedGameModes.begin(), s->unsupportedGameModes.end(), mode) !=
                          s->unsupportedGameModes.end())
-                    problems_.push_back(where + ": unsupportedGameModes names mode " + std::to_string(id) + " twice");
-                else s->unsupportedGameModes.push_back(mode);
+                    problems_.push_back(where + ": unsupportedGameModes names mode " + std::to_string(id) +
+                                        " twice");
+                else
+                    s->unsupportedGameModes.push_back(mode);
             }
         });
         recordWhere_[s] = where;
@@ -465,7 +486,9 @@ private:
         const std::string where = rd.where();
         resolvers_.push_back([this, &list, &out, id, where, field] {
             out = FindById(list, id);
-            if (!out) problems_.push_back(where + ": field " + field + " names absent record " + std::to_string(id));
+            if (!out)
+                problems_.push_back(where + ": field " + field + " names absent record " +
+                                    std::to_string(id));
         });
     }
 
@@ -528,9 +551,12 @@ private:
                 auto& out = db_.skillTrees[index].rows.emplace_back();
                 for (int id : row) {
                     auto* a = dynamic_cast<const ItemDataAbility*>(FindItem(ItemType::Ability, id));
-                    if (!a) problems_.push_back(where + ": names absent ability " + std::to_string(id));
-                    else if (!seen.insert(id).second) problems_.push_back(where + ": ability " + std::to_string(id) + " twice");
-                    else out.push_back(a);
+                    if (!a)
+                        problems_.push_back(where + ": names absent ability " + std::to_string(id));
+                    else if (!seen.insert(id).second)
+                        problems_.push_back(where + ": ability " + std::to_string(id) + " twice");
+                    else
+                        out.push_back(a);
                 }
             }
         });
@@ -540,7 +566,8 @@ private:
     void CheckUniqueIds(const std::vector<const T*>& list, const char* what) {
         std::set<int> seen;
         for (const T* r : list)
-            if (!seen.insert(r->id).second) problems_.push_back(recordWhere_[r] + ": duplicate " + what + " id " + std::to_string(r->id));
+            if (!seen.insert(r->id).second)
+                problems_.push_back(recordWhere_[r] + ": duplicate " + what + " id " + std::to_string(r->id));
     }
 
     void Validate() {
@@ -548,12 +575,14 @@ private:
             std::set<int> seen;
             for (const ItemData* i : db_.Items(list.type))
                 if (!seen.insert(i->itemId).second)
-                    problems_.push_back(itemWhere_[i] + ": duplicate itemId " + std::to_string(i->itemId) + " in " + list.name);
+                    problems_.push_back(itemWhere_[i] + ": duplicate itemId " + std::to_string(i->itemId) +
+                                        " in " + list.name);
         }
         std::set<ItemType> types;
         for (const auto* t : db_.itemTypeRecords)
             if (!types.insert(t->itemType).second)
-                problems_.push_back("itemTypeRecords: two records of item type " + std::to_string(static_cast<int>(t->itemType)));
+                problems_.push_back("itemTypeRecords: two records of item type " +
+                                    std::to_string(static_cast<int>(t->itemType)));
         CheckUniqueIds(db_.classes, "class");
         CheckUniqueIds(db_.gameModes, "game mode");
         CheckUniqueIds(db_.scenes, "scene");
@@ -572,15 +601,17 @@ private:
             for (const ItemData* i : db_.Items(list.type)) {
                 if (i->availableForAll) continue;
                 if (static_cast<int>(i->itemAvailability.size()) < classCount) {
-                    problems_.push_back(itemWhere_[i] + ": itemAvailability has " + std::to_string(i->itemAvailability.size()) +
-                                        " entries but class id " + std::to_string(classCount - 1) + " exists");
+                    problems_.push_back(itemWhere_[i] + ": itemAvailability has " +
+                                        std::to_string(i->itemAvailability.size()) +
+                                        " entries but class id " + std::to_string(classCount - 1) +
+                                        " exists");
                     continue;
                 }
                 const size_t slots = list.type == ItemType::Weapon ? 4 : 1;
                 for (size_t c = 0; c < i->itemAvailability.size(); ++c)
                     if (i->itemAvailability[c].availabilityBySlot.size() < slots)
-                        problems_.push_back(itemWhere_[i] + ": itemAvailability[" + std::to_string(c) + "] needs " +
-                                            std::to_string(slots) + " slot flags");
+                        problems_.push_back(itemWhere_[i] + ": itemAvailability[" + std::to_string(c) +
+                                            "] needs " + std::to_string(slots) + " slot flags");
             }
     }
 

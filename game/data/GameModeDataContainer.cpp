@@ -4,15 +4,13 @@
 
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
 namespace {
 engine::Ref<GameModeDataContainer>& Kept() {
-    static engine::Ref<GameModeDataContainer> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
-    (void)reset;
-    return kept;
+    return KeptInstance<GameModeDataContainer>();
 }
 }  // namespace
 
@@ -44,7 +42,9 @@ void GameModeDataContainer::SetActiveGameMode(std::int32_t gameModeId) {
     c->activeGameModeData_ = c->gameModes.empty() ? nullptr : c->gameModes.front();
 }
 
-void GameModeDataContainer::SetActiveGameMode(const GameModeData* mode) { Instance()->activeGameModeData_ = mode; }
+void GameModeDataContainer::SetActiveGameMode(const GameModeData* mode) {
+    Instance()->activeGameModeData_ = mode;
+}
 
 const GameModeData* GameModeDataContainer::GetActiveGameMode() {
     auto* c = Instance();

@@ -9,7 +9,7 @@ namespace VDR {
 
 class ItemDataWeapon : public ItemData {
 public:
-    std::string template_;  // "template" in data: the weapon object
+    std::string template_;   // "template" in data: the weapon object
     bool twoHanded = false;  // the designers' mark; the rules read twoHandedForClasses
     DamageStat weaponDamageDependsOnStats = DamageStat::Strength;
     std::vector<bool> twoHandedForClasses;  // element c: class id c

@@ -15,7 +15,8 @@ void ItemEffect::Attach(bool preInstalled, engine::Transform* parent, engine::Ca
     if (actorEffectActivator && actorEffectActivator->hasEffectData())
         id = actorEffectActivator->actorEffectData + (preInstalled ? 200000 : 100000);
     if (vfxTemplate.empty() || !parent) return;
-    engine::GameObject* spawned = ObjectPoolExtensions::Spawn(vfxTemplate, parent->position(), parent->rotation());
+    engine::GameObject* spawned =
+        ObjectPoolExtensions::Spawn(vfxTemplate, parent->position(), parent->rotation());
     if (!spawned) return;
     vfx = spawned;
     spawned->transform()->SetParent(parent, true);

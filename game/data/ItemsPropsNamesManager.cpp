@@ -7,36 +7,57 @@
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "game/localization/LanguageHelper.h"
 #include "platform/engine/math/Mathf.h"
 
 namespace VDR {
 namespace {
 engine::Ref<ItemsPropsNamesManager>& Kept() {
-    static engine::Ref<ItemsPropsNamesManager> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
-    (void)reset;
-    return kept;
+    return KeptInstance<ItemsPropsNamesManager>();
 }
 }  // namespace
 
-#define VDR_LABEL(f) {#f, &ItemsPropsNamesManager::f}
+#define VDR_LABEL(f) \
+    { #f, &ItemsPropsNamesManager::f }
 const ItemsPropsNamesManager::LabelField ItemsPropsNamesManager::kLabels[27] = {
-    VDR_LABEL(levelLabel), VDR_LABEL(levelRequirementLabel), VDR_LABEL(priceLabel), VDR_LABEL(weightLabel),
-    VDR_LABEL(healthMaxLabel), VDR_LABEL(staminaMaxLabel), VDR_LABEL(manaMaxLabel), VDR_LABEL(damageSet1Label),
-    VDR_LABEL(damageSet2Label), VDR_LABEL(strengthBonusLabel), VDR_LABEL(vitalityBonusLabel),
-    VDR_LABEL(dexterityBonusLabel), VDR_LABEL(intelligenceBonusLabel), VDR_LABEL(damageLabel),
-    VDR_LABEL(attackSpeedLabel), VDR_LABEL(staminaPriceLabel), VDR_LABEL(manaPriceLabel),
-    VDR_LABEL(defencePhysicalLabel), VDR_LABEL(resistancesHeaderLabel), VDR_LABEL(defenceArcaneLabel),
-    VDR_LABEL(defenceFireLabel), VDR_LABEL(defenceFrostLabel), VDR_LABEL(defenceNatureLabel),
-    VDR_LABEL(defenceHolyLabel), VDR_LABEL(defenceShadowLabel), VDR_LABEL(weightTotalLabel),
+    VDR_LABEL(levelLabel),
+    VDR_LABEL(levelRequirementLabel),
+    VDR_LABEL(priceLabel),
+    VDR_LABEL(weightLabel),
+    VDR_LABEL(healthMaxLabel),
+    VDR_LABEL(staminaMaxLabel),
+    VDR_LABEL(manaMaxLabel),
+    VDR_LABEL(damageSet1Label),
+    VDR_LABEL(damageSet2Label),
+    VDR_LABEL(strengthBonusLabel),
+    VDR_LABEL(vitalityBonusLabel),
+    VDR_LABEL(dexterityBonusLabel),
+    VDR_LABEL(intelligenceBonusLabel),
+    VDR_LABEL(damageLabel),
+    VDR_LABEL(attackSpeedLabel),
+    VDR_LABEL(staminaPriceLabel),
+    VDR_LABEL(manaPriceLabel),
+    VDR_LABEL(defencePhysicalLabel),
+    VDR_LABEL(resistancesHeaderLabel),
+    VDR_LABEL(defenceArcaneLabel),
+    VDR_LABEL(defenceFireLabel),
+    VDR_LABEL(defenceFrostLabel),
+    VDR_LABEL(defenceNatureLabel),
+    VDR_LABEL(defenceHolyLabel),
+    VDR_LABEL(defenceShadowLabel),
+    VDR_LABEL(weightTotalLabel),
     VDR_LABEL(emptySlotLabel),
 };
 #undef VDR_LABEL
 
-void ItemsPropsNamesManager::Awake() { Kept() = this; }
+void ItemsPropsNamesManager::Awake() {
+    Kept() = this;
+}
 
-ItemsPropsNamesManager* ItemsPropsNamesManager::Instance() { return GameDataContainer::Find(Kept()); }
+ItemsPropsNamesManager* ItemsPropsNamesManager::Instance() {
+    return GameDataContainer::Find(Kept());
+}
 
 std::string ItemsPropsNamesManager::Label(const LocalizationData* record) {
     if (!record) throw std::logic_error("ItemsPropsNamesManager: a label record is not assigned");
@@ -55,13 +76,17 @@ std::string ItemsPropsNamesManager::FormatNumber(float value) {
     return s;
 }
 
-float ItemsPropsNamesManager::RoundToTenth(float value) { return engine::Mathf::Round(value * 10.0f) / 10.0f; }
-float ItemsPropsNamesManager::RoundToHundredth(float value) { return engine::Mathf::Round(value * 100.0f) / 100.0f; }
+float ItemsPropsNamesManager::RoundToTenth(float value) {
+    return engine::Mathf::Round(value * 10.0f) / 10.0f;
+}
+float ItemsPropsNamesManager::RoundToHundredth(float value) {
+    return engine::Mathf::Round(value * 100.0f) / 100.0f;
+}
 
 // ---- line writers ----
 
-bool ItemsPropsNamesManager::AppendPropertyLine(std::string_view label, std::string_view style, std::string_view colour,
-                                                float value, bool negativeAsPlus) {
+bool ItemsPropsNamesManager::AppendPropertyLine(std::string_view label, std::string_view style,
+                                                std::string_view colour, float value, bool negativeAsPlus) {
     if (engine::Mathf::Approximately(value, 0.0f)) return false;
     Append(style);
     Append(label);
@@ -121,8 +146,8 @@ void ItemsPropsNamesManager::AppendCapacityLine(std::string_view label, std::str
     Append(lineBreak);
 }
 
-std::int32_t ItemsPropsNamesManager::AppendTextBlock(const std::optional<std::string>& text, std::string_view style,
-                                                     bool underline) {
+std::int32_t ItemsPropsNamesManager::AppendTextBlock(const std::optional<std::string>& text,
+                                                     std::string_view style, bool underline) {
     if (!text || text->empty()) return 0;
     const size_t before = textBuilder_.size();
     if (underline) Append(underlineOpen);
@@ -192,16 +217,17 @@ void ItemsPropsNamesManager::PriceAndLevelLines(const EquipmentSetTotals& set, c
     AppendPropertyLine(Label(priceLabel), propertyWhiteStyle,
                        price > DataServices::WalletBalance() ? propertyRedStyle : propertyWhiteStyle,
                        static_cast<float>(price));
-    AppendPropertyLine(Label(levelRequirementLabel), propertyWhiteStyle,
-                       item.levelRequirement > DataServices::ClassLevelIndex(set.cl) ? propertyRedStyle
-                                                                                      : propertyWhiteStyle,
-                       static_cast<float>(item.levelRequirement + 1));
+    AppendPropertyLine(
+        Label(levelRequirementLabel), propertyWhiteStyle,
+        item.levelRequirement > DataServices::ClassLevelIndex(set.cl) ? propertyRedStyle : propertyWhiteStyle,
+        static_cast<float>(item.levelRequirement + 1));
 }
 
-std::string ItemsPropsNamesManager::BuildItemDescription(const EquipmentSetTotals& set, const ItemData* equipped,
-                                                         const ItemData& item) {
+std::string ItemsPropsNamesManager::BuildItemDescription(const EquipmentSetTotals& set,
+                                                         const ItemData* equipped, const ItemData& item) {
     Begin();
-    const std::string_view staminaColour = item.staminaPrice > set.staminaMax ? propertyRedStyle : propertyWhiteStyle;
+    const std::string_view staminaColour =
+        item.staminaPrice > set.staminaMax ? propertyRedStyle : propertyWhiteStyle;
     const std::string_view manaColour = item.manaPrice > set.manaMax ? propertyRedStyle : propertyWhiteStyle;
     // One row: compared with the equipped item when there is one, else the item's own value.
     const auto row = [&](const LocalizationData* label, std::string_view style, std::string_view colour,
@@ -226,8 +252,10 @@ std::string ItemsPropsNamesManager::BuildItemDescription(const EquipmentSetTotal
     anyResistance |= row(defenceNatureLabel, propertyWhiteStyle, "", true, &ItemData::defenceNature);
     anyResistance |= row(defenceHolyLabel, propertyWhiteStyle, "", true, &ItemData::defenceHoly);
     anyResistance |= row(defenceShadowLabel, propertyWhiteStyle, "", true, &ItemData::defenceShadow);
-    if (anyResistance) AppendSpaceLine();
-    else textBuilder_.resize(textBuilder_.size() - static_cast<size_t>(header));
+    if (anyResistance)
+        AppendSpaceLine();
+    else
+        textBuilder_.resize(textBuilder_.size() - static_cast<size_t>(header));
     bool anyBonus = false;
     anyBonus |= row(strengthBonusLabel, propertyBlueStyle, "", true, &ItemData::strengthBonus);
     anyBonus |= row(vitalityBonusLabel, propertyBlueStyle, "", true, &ItemData::vitalityBonus);
@@ -244,14 +272,16 @@ std::string ItemsPropsNamesManager::BuildItemDescription(const EquipmentSetTotal
 std::string ItemsPropsNamesManager::BuildAbilityDescription(const EquipmentSetTotals& set,
                                                             const ItemDataAbility& ability) {
     Begin();
-    AppendPropertyLine(Label(damageLabel), propertyWhiteStyle, ability.damage > 0 ? propertyWhiteStyle : propertyGreenStyle,
+    AppendPropertyLine(Label(damageLabel), propertyWhiteStyle,
+                       ability.damage > 0 ? propertyWhiteStyle : propertyGreenStyle,
                        static_cast<float>(ability.damage), true);
     AppendPropertyLine(Label(attackSpeedLabel), propertyWhiteStyle, "", ability.attackSpeed);
     AppendPropertyLine(Label(staminaPriceLabel), propertyWhiteStyle,
                        ability.staminaPrice > set.staminaMax ? propertyRedStyle : propertyWhiteStyle,
                        ability.staminaPrice);
     AppendPropertyLine(Label(manaPriceLabel), propertyWhiteStyle,
-                       ability.manaPrice > set.manaMax ? propertyRedStyle : propertyWhiteStyle, ability.manaPrice);
+                       ability.manaPrice > set.manaMax ? propertyRedStyle : propertyWhiteStyle,
+                       ability.manaPrice);
     AppendSpaceLine();
     if (AppendTextBlock(ability.TranslatedDescription(), descriptionStyle, false) > 0) AppendSpaceLine();
     PriceAndLevelLines(set, ability);
@@ -260,8 +290,8 @@ std::string ItemsPropsNamesManager::BuildAbilityDescription(const EquipmentSetTo
 
 void ItemsPropsNamesManager::CapacityLine(const EquipmentSetTotals& set) {
     AppendCapacityLine(Label(weightTotalLabel), propertyWhiteStyle,
-                       FormatNumber(set.weightTotal) + " / " + FormatNumber(set.weightTotalMax), set.weightTotalMax,
-                       set.weightTotal);
+                       FormatNumber(set.weightTotal) + " / " + FormatNumber(set.weightTotalMax),
+                       set.weightTotalMax, set.weightTotal);
 }
 
 std::string ItemsPropsNamesManager::BuildSetDamageWeightText(const EquipmentSetTotals& set) {
@@ -287,7 +317,8 @@ std::string ItemsPropsNamesManager::BuildSetStatsText(const EquipmentSetTotals& 
 
 std::string ItemsPropsNamesManager::BuildSetDefenceText(const EquipmentSetTotals& set) {
     Begin();
-    AppendPropertyLine(Label(defencePhysicalLabel), propertyWhiteStyle, "", static_cast<float>(set.defencePhysicalTotal));
+    AppendPropertyLine(Label(defencePhysicalLabel), propertyWhiteStyle, "",
+                       static_cast<float>(set.defencePhysicalTotal));
     AppendSpaceLine();
     AppendTextBlock(Label(resistancesHeaderLabel), propertyWhiteStyle, true);
     const std::pair<const LocalizationData*, std::int32_t> rows[] = {

@@ -37,7 +37,8 @@ public:
                            *resistancesHeaderLabel = nullptr, *defenceArcaneLabel = nullptr,
                            *defenceFireLabel = nullptr, *defenceFrostLabel = nullptr,
                            *defenceNatureLabel = nullptr, *defenceHolyLabel = nullptr,
-                           *defenceShadowLabel = nullptr, *weightTotalLabel = nullptr, *emptySlotLabel = nullptr;
+                           *defenceShadowLabel = nullptr, *weightTotalLabel = nullptr,
+                           *emptySlotLabel = nullptr;
 
     struct LabelField {
         std::string_view name;
@@ -71,7 +72,8 @@ public:
     std::string BuildClassTitle(const EquipmentSetTotals& set);
     std::string BuildTitleValueText(const LocalizationData* label, float value);
     // equippedItem may be absent: the text is then not compared.
-    std::string BuildItemDescription(const EquipmentSetTotals& set, const ItemData* equippedItem, const ItemData& item);
+    std::string BuildItemDescription(const EquipmentSetTotals& set, const ItemData* equippedItem,
+                                     const ItemData& item);
     std::string BuildAbilityDescription(const EquipmentSetTotals& set, const ItemDataAbility& ability);
     std::string BuildSetDamageWeightText(const EquipmentSetTotals& set);
     std::string BuildSetStatsText(const EquipmentSetTotals& set);
@@ -79,13 +81,14 @@ public:
 
     // Line writers, shared by the builders. A negative value is shown with a plus sign (healing)
     // only where asked, which is for damage.
-    bool AppendPropertyLine(std::string_view label, std::string_view style, std::string_view colour, float value,
-                            bool negativeAsPlus = false);
+    bool AppendPropertyLine(std::string_view label, std::string_view style, std::string_view colour,
+                            float value, bool negativeAsPlus = false);
     bool AppendComparedLine(std::string_view label, std::string_view style, std::string_view colour,
                             bool higherIsBetter, float oldValue, float newValue);
     void AppendCapacityLine(std::string_view label, std::string_view style, std::string_view valueText,
                             float capacity, float load);
-    std::int32_t AppendTextBlock(const std::optional<std::string>& text, std::string_view style, bool underline);
+    std::int32_t AppendTextBlock(const std::optional<std::string>& text, std::string_view style,
+                                 bool underline);
     void AppendSpaceLine();
     // The shared buffer the writers append to, and emptying it (its capacity stays).
     const std::string& buffer() const { return textBuilder_; }

@@ -5,18 +5,25 @@
 #include <string>
 
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {
 engine::Ref<ItemsStatsContainer>& Kept() {
-    static engine::Ref<ItemsStatsContainer> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
+    return KeptInstance<ItemsStatsContainer>();
+}
+
+// The one list GetSortedItemData refills on every call.
+ItemsStatsContainer::ItemList& SortedItems() {
+    static ItemsStatsContainer::ItemList sorted;
+    static bool reset = engine::Runtime::OnReset([] { sorted.clear(); });
     (void)reset;
-    return kept;
+    return sorted;
 }
 
 [[noreturn]] void NoTable(ItemType type) {
-    throw std::out_of_range("ItemsStatsContainer: no items of type " + std::to_string(static_cast<int>(type)));
+    throw std::out_of_range("ItemsStatsContainer: no items of type " +
+                            std::to_string(static_cast<int>(type)));
 }
 }  // namespace
 
@@ -29,17 +36,26 @@ ItemsStatsContainer* ItemsStatsContainer::GetInstance() {
 void ItemsStatsContainer::BuildTables() {
     if (built_) return;
     const std::pair<ItemType, const ItemList*> lists[] = {
-        {ItemType::Weapon, &wItems},     {ItemType::Ability, &sItems},   {ItemType::Consumable, &consumablesItems},
-        {ItemType::Body, &bItems},       {ItemType::Boots, &btItems},    {ItemType::Cloak, &cItems},
-        {ItemType::Gloves, &gItems},     {ItemType::HeadCovering, &hcItems}, {ItemType::Legs, &lItems},
-        {ItemType::FacialHair, &fhItems}, {ItemType::Hair, &haItems},    {ItemType::Head, &hItems},
+        {ItemType::Weapon, &wItems},
+        {ItemType::Ability, &sItems},
+        {ItemType::Consumable, &consumablesItems},
+        {ItemType::Body, &bItems},
+        {ItemType::Boots, &btItems},
+        {ItemType::Cloak, &cItems},
+        {ItemType::Gloves, &gItems},
+        {ItemType::HeadCovering, &hcItems},
+        {ItemType::Legs, &lItems},
+        {ItemType::FacialHair, &fhItems},
+        {ItemType::Hair, &haItems},
+        {ItemType::Head, &hItems},
     };
     for (const auto& [type, list] : lists) {
         ItemsById& table = itemsByIdByType_[type];
         for (const ItemData* item : *list)
             if (!table.Add(item->itemId, item))
                 throw std::invalid_argument("ItemsStatsContainer: item id " + std::to_string(item->itemId) +
-                                            " twice in the list of type " + std::to_string(static_cast<int>(type)));
+                                            " twice in the list of type " +
+                                            std::to_string(static_cast<int>(type)));
         itemListsByType_[type] = list;
     }
     for (const ItemTypeData* t : itemTypeRecords)
@@ -90,21 +106,24 @@ const ItemTypeData* ItemsStatsContainer::GetItemTypeData(ItemType type) {
 
 bool ItemsStatsContainer::IsAvailable(const ItemData& item, std::int32_t classId, std::int32_t index) {
     if (item.availableForAll) return true;
-    if (classId < 0 || index < 0 || static_cast<size_t>(classId) >= item.itemAvailability.size()) return false;
+    if (classId < 0 || index < 0 || static_cast<size_t>(classId) >= item.itemAvailability.size())
+        return false;
     const auto& slots = item.itemAvailability[static_cast<size_t>(classId)].availabilityBySlot;
     return static_cast<size_t>(index) < slots.size() && slots[static_cast<size_t>(index)];
 }
 
-const ItemsStatsContainer::ItemList& ItemsStatsContainer::GetSortedItemData(ItemType type, std::int32_t classId,
-                                                                             std::int32_t weaponSlotIndex) {
-    static ItemList sortedItems;
+const ItemsStatsContainer::ItemList& ItemsStatsContainer::GetSortedItemData(ItemType type,
+                                                                            std::int32_t classId,
+                                                                            std::int32_t weaponSlotIndex) {
+    ItemList& sortedItems = SortedItems();
     sortedItems.clear();
     const ItemsById& table = GetInstance()->TableOf(type);
     const std::int32_t index = type == ItemType::Weapon ? weaponSlotIndex : 0;
     for (const auto& [id, item] : table)
         if (!item->notUnlockable && IsAvailable(*item, classId, index)) sortedItems.push_back(item);
-    std::stable_sort(sortedItems.begin(), sortedItems.end(),
-                     [](const ItemData* a, const ItemData* b) { return a->levelRequirement < b->levelRequirement; });
+    std::stable_sort(sortedItems.begin(), sortedItems.end(), [](const ItemData* a, const ItemData* b) {
+        return a->levelRequirement < b->levelRequirement;
+    });
     return sortedItems;
 }
 

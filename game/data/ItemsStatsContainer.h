@@ -38,7 +38,8 @@ public:
     // One shared list, refilled by every call: the items of the type that the class may use at
     // the slot index (weapons) or at all (other types), none of them notUnlockable, by level
     // requirement. Throws std::out_of_range for a type without a table.
-    static const ItemList& GetSortedItemData(ItemType type, std::int32_t classId, std::int32_t weaponSlotIndex);
+    static const ItemList& GetSortedItemData(ItemType type, std::int32_t classId,
+                                             std::int32_t weaponSlotIndex);
 
     // Whether the class may use the item at the index; a class id or index outside the item's
     // arrays is not available.

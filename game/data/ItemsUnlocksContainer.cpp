@@ -9,6 +9,7 @@
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "game/services/SaveScrambler.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
@@ -19,10 +20,7 @@ namespace {
 using OJson = nlohmann::ordered_json;
 
 engine::Ref<ItemsUnlocksContainer>& Kept() {
-    static engine::Ref<ItemsUnlocksContainer> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
-    (void)reset;
-    return kept;
+    return KeptInstance<ItemsUnlocksContainer>();
 }
 
 constexpr const char* kDefaultSaveKey = "k7";
@@ -34,15 +32,17 @@ std::string& Key() {
 }
 
 struct Lists {
-    std::vector<std::int32_t> lite;                            // value exactly 2
+    std::vector<std::int32_t> lite;                           // value exactly 2
     std::vector<std::pair<std::int32_t, std::int32_t>> full;  // value 3 or more
 };
 
 Lists Collect(const ItemsUnlocksContainer::Unlocks& map) {
     Lists out;
     for (const auto& [id, value] : map) {
-        if (value == 2) out.lite.push_back(id);
-        else if (value >= 3) out.full.emplace_back(id, value);
+        if (value == 2)
+            out.lite.push_back(id);
+        else if (value >= 3)
+            out.full.emplace_back(id, value);
     }
     return out;
 }
@@ -70,7 +70,9 @@ bool ReadLists(const OJson& obj, const char* liteName, const char* fullName, Lis
     if (auto it = obj.find(fullName); it != obj.end() && !it->is_null()) {
         if (!it->is_array()) return false;
         for (const auto& m : *it) {
-            if (!m.is_object() || !m.contains("i") || !m.contains("s") || !IsInt32(m["i"]) || !IsInt32(m["s"])) return false;
+            if (!m.is_object() || !m.contains("i") || !m.contains("s") || !IsInt32(m["i"]) ||
+                !IsInt32(m["s"]))
+                return false;
             out.full.emplace_back(m["i"].get<std::int32_t>(), m["s"].get<std::int32_t>());
         }
     }
@@ -80,15 +82,17 @@ bool ReadLists(const OJson& obj, const char* liteName, const char* fullName, Lis
 }  // namespace
 
 const ItemsUnlocksContainer::TrackedType ItemsUnlocksContainer::kTrackedTypes[11] = {
-    {ItemType::Body, "MapWaypointsData00"},       {ItemType::Boots, "MapWaypointsData02"},
-    {ItemType::Cloak, "MapWaypointsData03"},      {ItemType::Gloves, "MapWaypointsData04"},
+    {ItemType::Body, "MapWaypointsData00"},         {ItemType::Boots, "MapWaypointsData02"},
+    {ItemType::Cloak, "MapWaypointsData03"},        {ItemType::Gloves, "MapWaypointsData04"},
     {ItemType::HeadCovering, "MapWaypointsData05"}, {ItemType::Legs, "MapWaypointsData06"},
-    {ItemType::FacialHair, "MapWaypointsData07"}, {ItemType::Hair, "MapWaypointsData08"},
-    {ItemType::Head, "MapWaypointsData09"},       {ItemType::Weapon, "MapWaypointsData10"},
+    {ItemType::FacialHair, "MapWaypointsData07"},   {ItemType::Hair, "MapWaypointsData08"},
+    {ItemType::Head, "MapWaypointsData09"},         {ItemType::Weapon, "MapWaypointsData10"},
     {ItemType::Ability, "MapWaypointsData11"},
 };
 
-const std::string& ItemsUnlocksContainer::SaveKey() { return Key(); }
+const std::string& ItemsUnlocksContainer::SaveKey() {
+    return Key();
+}
 void ItemsUnlocksContainer::SetSaveKey(std::string key) {
     if (key.empty()) throw std::invalid_argument("ItemsUnlocksContainer: the save key cannot be empty");
     Key() = std::move(key);
@@ -151,7 +155,8 @@ void ItemsUnlocksContainer::LoadType(ItemType type, Unlocks& map) {
     if (!readable) {
         // Only this type falls back to what it holds; its stored text stays as it was.
         if (unreadable_.insert(type).second)
-            engine::Debug::LogError("ItemsUnlocksContainer: stored unlocks under " + key + " are unreadable; skipped");
+            engine::Debug::LogError("ItemsUnlocksContainer: stored unlocks under " + key +
+                                    " are unreadable; skipped");
         return;
     }
     for (std::int32_t id : stored.lite)
@@ -160,7 +165,9 @@ void ItemsUnlocksContainer::LoadType(ItemType type, Unlocks& map) {
         if (auto* v = map.Find(id); v && *v >= 1) *v = std::max(*v, level);
 }
 
-void ItemsUnlocksContainer::SaveType(ItemType type, bool persist) { Save(type, persist, true); }
+void ItemsUnlocksContainer::SaveType(ItemType type, bool persist) {
+    Save(type, persist, true);
+}
 
 void ItemsUnlocksContainer::Save(ItemType type, bool persist, bool offerAndSync) {
     const std::string key(PrefKeyOf(type));
@@ -180,7 +187,8 @@ void ItemsUnlocksContainer::Save(ItemType type, bool persist, bool offerAndSync)
         if (DataServices::OfferSignIn(1)) engine::Prefs::SetInt(GameConstants::GPGS_LOGIN_OFFERED, 1);
     }
     engine::Prefs::Save();
-    if (offerAndSync) DataServices::RequestCloudSync(static_cast<int>(GameEnums::CloudDataKind::Unlocks), false);
+    if (offerAndSync)
+        DataServices::RequestCloudSync(static_cast<int>(GameEnums::CloudDataKind::Unlocks), false);
 }
 
 std::int32_t ItemsUnlocksContainer::GetItemLevel(ItemType type, std::int32_t itemId) const {
@@ -228,7 +236,9 @@ void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& te
         Lists lists;
     };
     std::vector<Package> packages;
-    const auto bad = [] { throw std::invalid_argument("ItemsUnlocksContainer: the cloud unlocks text is malformed"); };
+    const auto bad = [] {
+        throw std::invalid_argument("ItemsUnlocksContainer: the cloud unlocks text is malformed");
+    };
     if (doc.is_discarded() || !doc.is_object()) bad();
     if (auto it = doc.find("dpl"); it != doc.end() && !it->is_null()) {
         if (!it->is_array()) bad();
@@ -236,7 +246,8 @@ void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& te
             Package pkg{ItemType::None, {}};
             if (!ReadLists(p, "l", "f", pkg.lists)) bad();
             // A package without a code names no type.
-            if (auto k = p.find("k"); k != p.end() && k->is_string()) pkg.type = GameUtils::LetterCodeToItemType(k->get<std::string>());
+            if (auto k = p.find("k"); k != p.end() && k->is_string())
+                pkg.type = GameUtils::LetterCodeToItemType(k->get<std::string>());
             packages.push_back(std::move(pkg));
         }
     }

@@ -29,7 +29,8 @@ void RecordReader::Read(const char* name, bool& out) {
 void RecordReader::Read(const char* name, std::int32_t& out) {
     const Json* v = Raw(name);
     if (!v) return;
-    const bool ok = v->is_number_integer() && v->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+    const bool ok = v->is_number_integer() &&
+                    v->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
                     v->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
     if (Expect(name, ok, "a 32-bit integer")) out = v->get<std::int32_t>();
 }
@@ -37,7 +38,8 @@ void RecordReader::Read(const char* name, std::int32_t& out) {
 void RecordReader::Read(const char* name, std::int16_t& out) {
     const Json* v = Raw(name);
     if (!v) return;
-    const bool ok = v->is_number_integer() && v->get<std::int64_t>() >= std::numeric_limits<std::int16_t>::min() &&
+    const bool ok = v->is_number_integer() &&
+                    v->get<std::int64_t>() >= std::numeric_limits<std::int16_t>::min() &&
                     v->get<std::int64_t>() <= std::numeric_limits<std::int16_t>::max();
     if (Expect(name, ok, "a 16-bit integer")) out = v->get<std::int16_t>();
 }
@@ -71,7 +73,8 @@ void RecordReader::Read(const char* name, std::vector<bool>& out) {
 
 void RecordReader::Read(const char* name, std::vector<std::int32_t>& out) {
     if (const Json* v = Raw(name))
-        Expect(name, ReadList(*v, out, [](const Json& e) { return e.is_number_integer(); }), "a list of integers");
+        Expect(name, ReadList(*v, out, [](const Json& e) { return e.is_number_integer(); }),
+               "a list of integers");
 }
 
 void RecordReader::Read(const char* name, std::vector<std::string>& out) {
@@ -83,7 +86,8 @@ void RecordReader::Read(const char* name, engine::Color& out) {
     const Json* v = Raw(name);
     if (!v) return;
     std::vector<float> c;
-    if (Expect(name, ReadList(*v, c, [](const Json& e) { return e.is_number(); }) && c.size() == 4, "[r, g, b, a]"))
+    if (Expect(name, ReadList(*v, c, [](const Json& e) { return e.is_number(); }) && c.size() == 4,
+               "[r, g, b, a]"))
         out = engine::Color(c[0], c[1], c[2], c[3]);
 }
 

@@ -38,10 +38,10 @@ public:
     void Read(const char* name, std::vector<bool>& out);
     void Read(const char* name, std::vector<std::int32_t>& out);
     void Read(const char* name, std::vector<std::string>& out);
-    void Read(const char* name, engine::Color& out);  // [r, g, b, a]
+    void Read(const char* name, engine::Color& out);    // [r, g, b, a]
     void Read(const char* name, engine::Vector2& out);  // [x, y]
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Read(const char* name, E& out) {
         std::int32_t v = static_cast<std::int32_t>(out);
         Read(name, v);

@@ -18,7 +18,8 @@ std::string LanguageOf(std::string_view locale) {
     if (locale.size() < 2 || !std::isalpha(static_cast<unsigned char>(locale[0])) ||
         !std::isalpha(static_cast<unsigned char>(locale[1])))
         return {};
-    if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2]))) return {};  // "C", "POSIX", "ast"
+    if (locale.size() > 2 && std::isalpha(static_cast<unsigned char>(locale[2])))
+        return {};  // "C", "POSIX", "ast"
     std::string code{static_cast<char>(std::tolower(static_cast<unsigned char>(locale[0]))),
                      static_cast<char>(std::tolower(static_cast<unsigned char>(locale[1])))};
     return code;

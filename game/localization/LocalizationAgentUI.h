@@ -13,8 +13,8 @@ namespace VDR {
 class LocalizationAgentUI : public engine::Behaviour {
 public:
     engine::RecordRef<LocalizationData> localizationData;  // {"record": "LocalizationData", "id": key}
-    engine::Ref<engine::Text> text;      // a plain label
-    engine::Ref<engine::Text> textMesh;  // a rich-text label; used when text is not set
+    engine::Ref<engine::Text> text;                        // a plain label
+    engine::Ref<engine::Text> textMesh;                    // a rich-text label; used when text is not set
 
     // Asks the manager for the record's key (not the record's kept text); no text leaves the
     // element empty.

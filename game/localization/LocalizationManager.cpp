@@ -1,5 +1,6 @@
 #include "game/localization/LocalizationManager.h"
 
+#include "game/localization/KeptInstance.h"
 #include "game/localization/LanguageHelper.h"
 #include "game/localization/LocalizationResource.h"
 #include "platform/engine/GameObject.h"
@@ -10,10 +11,7 @@ namespace VDR {
 namespace {
 
 engine::Ref<LocalizationManager>& Kept() {
-    static engine::Ref<LocalizationManager> kept;
-    static bool reset = engine::Runtime::OnReset([] { kept.Reset(); });
-    (void)reset;
-    return kept;
+    return KeptInstance<LocalizationManager>();
 }
 
 using Fields = std::pair<std::string LocalizationData::*, std::string LocalizationData::*>;
@@ -36,7 +34,8 @@ Fields FieldsFor(const std::string& code) {
     return {&LocalizationData::en, &LocalizationData::en_desc};
 }
 
-std::optional<std::string> Lookup(const std::unordered_map<std::string, std::string>& table, std::string_view key) {
+std::optional<std::string> Lookup(const std::unordered_map<std::string, std::string>& table,
+                                  std::string_view key) {
     auto it = table.find(std::string(key));
     if (it == table.end()) return std::nullopt;
     return it->second;

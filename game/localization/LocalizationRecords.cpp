@@ -26,13 +26,20 @@ struct Field {
     std::string LocalizationData::*member;
 };
 constexpr Field kFields[] = {
-    {"description", &LocalizationData::description}, {"en", &LocalizationData::en},
-    {"de", &LocalizationData::de},                     {"es", &LocalizationData::es},
-    {"fr", &LocalizationData::fr},                     {"it", &LocalizationData::it},
-    {"pt", &LocalizationData::pt},                     {"ru", &LocalizationData::ru},
-    {"en_desc", &LocalizationData::en_desc},           {"de_desc", &LocalizationData::de_desc},
-    {"es_desc", &LocalizationData::es_desc},           {"fr_desc", &LocalizationData::fr_desc},
-    {"it_desc", &LocalizationData::it_desc},           {"pt_desc", &LocalizationData::pt_desc},
+    {"description", &LocalizationData::description},
+    {"en", &LocalizationData::en},
+    {"de", &LocalizationData::de},
+    {"es", &LocalizationData::es},
+    {"fr", &LocalizationData::fr},
+    {"it", &LocalizationData::it},
+    {"pt", &LocalizationData::pt},
+    {"ru", &LocalizationData::ru},
+    {"en_desc", &LocalizationData::en_desc},
+    {"de_desc", &LocalizationData::de_desc},
+    {"es_desc", &LocalizationData::es_desc},
+    {"fr_desc", &LocalizationData::fr_desc},
+    {"it_desc", &LocalizationData::it_desc},
+    {"pt_desc", &LocalizationData::pt_desc},
     {"ru_desc", &LocalizationData::ru_desc},
 };
 
@@ -71,7 +78,8 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
             int index = 0;
             for (const auto& r : it->is_array() ? *it : Json::array()) {
                 const std::string where = file + ": record " + std::to_string(index++);
-                if (!r.is_object() || !r.contains("key") || !r["key"].is_string() || r["key"].get<std::string>().empty()) {
+                if (!r.is_object() || !r.contains("key") || !r["key"].is_string() ||
+                    r["key"].get<std::string>().empty()) {
                     problems.push_back(where + ": no key");
                     continue;
                 }
@@ -106,7 +114,8 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
                     problems.push_back(file + ": reference " + field + " is not a key text");
                     continue;
                 }
-                if (out->references_.count(field)) problems.push_back(file + ": reference " + field + " given twice");
+                if (out->references_.count(field))
+                    problems.push_back(file + ": reference " + field + " given twice");
                 out->references_[field] = key.get<std::string>();
                 refFiles[field] = file;
             }
@@ -114,7 +123,8 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
     }
     for (const auto& [field, key] : out->references_)
         if (!out->byKey_.count(key))
-            problems.push_back(refFiles[field] + ": reference " + field + " names absent record \"" + key + "\"");
+            problems.push_back(refFiles[field] + ": reference " + field + " names absent record \"" + key +
+                               "\"");
     return out;
 }
 

@@ -65,7 +65,9 @@ std::optional<std::vector<std::uint8_t>> FromBase64(std::string_view text) {
     return out;
 }
 
-void AppendReplacement(std::string& out) { out += "\xEF\xBF\xBD"; }
+void AppendReplacement(std::string& out) {
+    out += "\xEF\xBF\xBD";
+}
 
 // Each maximal ill-formed subsequence becomes one U+FFFD, as .NET's decoder does.
 std::string DecodeUtf8Lossy(std::span<const std::uint8_t> b) {
@@ -121,7 +123,8 @@ std::span<const std::uint8_t> BytesOf(std::string_view s) {
 
 }  // namespace
 
-std::span<std::uint8_t> SaveScrambler::XorWithKey(std::span<std::uint8_t> data, std::span<const std::uint8_t> key) {
+std::span<std::uint8_t> SaveScrambler::XorWithKey(std::span<std::uint8_t> data,
+                                                  std::span<const std::uint8_t> key) {
     if (data.empty()) return data;
     if (key.empty()) throw std::invalid_argument("SaveScrambler: empty key");
     size_t k = 0;
@@ -138,7 +141,8 @@ std::string SaveScrambler::EncryptString(std::string_view text, std::string_view
     return ToBase64(bytes);
 }
 
-std::optional<std::string> SaveScrambler::DecryptString(std::optional<std::string_view> text, std::string_view key) {
+std::optional<std::string> SaveScrambler::DecryptString(std::optional<std::string_view> text,
+                                                        std::string_view key) {
     if (!text) return std::nullopt;
     auto bytes = FromBase64(*text);
     if (!bytes) return std::nullopt;

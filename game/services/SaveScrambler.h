@@ -15,9 +15,11 @@ public:
     static std::string EncryptString(std::string_view text, std::string_view key);
     // No text for anything malformed (bad Base64, empty key with data). White space in the
     // Base64 is skipped; bytes that are not UTF-8 come back as U+FFFD.
-    static std::optional<std::string> DecryptString(std::optional<std::string_view> text, std::string_view key);
+    static std::optional<std::string> DecryptString(std::optional<std::string_view> text,
+                                                    std::string_view key);
     // In place: byte i is XORed with key byte i mod key length. Returns the same span.
-    static std::span<std::uint8_t> XorWithKey(std::span<std::uint8_t> data, std::span<const std::uint8_t> key);
+    static std::span<std::uint8_t> XorWithKey(std::span<std::uint8_t> data,
+                                              std::span<const std::uint8_t> key);
 };
 
 }  // namespace VDR

@@ -55,7 +55,8 @@ TEST_F(ContentTest, ShippedPackIsEnoughForAMatch) {
         EXPECT_GT(c->evadeRollChance + c->evadeParryChance + c->evadeMoveChance, 0.01f);
         EXPECT_TRUE(c->TranslatedDescription());
     }
-    for (const auto& l : ItemsPropsNamesManager::kLabels) EXPECT_TRUE(db.itemsPropsLabels.count(l.name)) << l.name;
+    for (const auto& l : ItemsPropsNamesManager::kLabels)
+        EXPECT_TRUE(db.itemsPropsLabels.count(l.name)) << l.name;
     auto* refs = LocalizationDataReferences::GetInstance();
     for (const auto& f : LocalizationDataReferences::kFields) EXPECT_TRUE(refs->*f.member) << f.name;
 
@@ -63,23 +64,27 @@ TEST_F(ContentTest, ShippedPackIsEnoughForAMatch) {
     EXPECT_EQ(engine::Records::Get<ItemData>("ItemData/wItems", 4).itemName, "Greatsword");
 
     const std::string report = GameDataReport();
-    for (const char* shown : {"Warrior", "Archer", "Sorcerer", "Deathmatch", "Royal Hunt", "Waves", "Menu", "Sunken Colosseum"})
+    for (const char* shown :
+         {"Warrior", "Archer", "Sorcerer", "Deathmatch", "Royal Hunt", "Waves", "Menu", "Sunken Colosseum"})
         EXPECT_NE(report.find(shown), std::string::npos) << shown;
 }
 
 TEST_F(ContentTest, EveryTextHasAllSevenLanguages) {
     for (const LocalizationData* r : LocalizationRecords::Get().all()) {
         SCOPED_TRACE(r->key);
-        for (const std::string* name : {&r->en, &r->de, &r->es, &r->fr, &r->it, &r->pt, &r->ru}) EXPECT_FALSE(name->empty());
-        const std::string* descs[] = {&r->de_desc, &r->es_desc, &r->fr_desc, &r->it_desc, &r->pt_desc, &r->ru_desc};
+        for (const std::string* name : {&r->en, &r->de, &r->es, &r->fr, &r->it, &r->pt, &r->ru})
+            EXPECT_FALSE(name->empty());
+        const std::string* descs[] = {&r->de_desc, &r->es_desc, &r->fr_desc,
+                                      &r->it_desc, &r->pt_desc, &r->ru_desc};
         for (const std::string* d : descs) EXPECT_EQ(d->empty(), r->en_desc.empty());
     }
 }
 
 TEST_F(ContentTest, SevenLanguagesSwitchTheSameKey) {
     const std::pair<const char*, const char*> cases[] = {
-        {"en_GB.UTF-8", "Sorcerer"}, {"de_DE.UTF-8", "Zauberer"}, {"es_ES.UTF-8", "Hechicero"}, {"fr_FR.UTF-8", "Sorcier"},
-        {"it_IT.UTF-8", "Stregone"}, {"pt_BR.UTF-8", "Feiticeiro"}, {"ru_RU.UTF-8", "Чародей"}, {"ja_JP.UTF-8", "Sorcerer"},
+        {"en_GB.UTF-8", "Sorcerer"}, {"de_DE.UTF-8", "Zauberer"}, {"es_ES.UTF-8", "Hechicero"},
+        {"fr_FR.UTF-8", "Sorcier"},  {"it_IT.UTF-8", "Stregone"}, {"pt_BR.UTF-8", "Feiticeiro"},
+        {"ru_RU.UTF-8", "Чародей"},  {"ja_JP.UTF-8", "Sorcerer"},
     };
     for (const auto& [lang, name] : cases) {
         SCOPED_TRACE(lang);
@@ -99,15 +104,21 @@ TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
         const char* expected;
     };
     const Case cases[] = {
-        {"weapons.json", [](Json& j) { j["wItems"][1]["itemId"] = 1; }, "weapons.json: wItems[1] (itemId 1): duplicate itemId 1"},
+        {"weapons.json", [](Json& j) { j["wItems"][1]["itemId"] = 1; },
+         "weapons.json: wItems[1] (itemId 1): duplicate itemId 1"},
         {"modes.json", [](Json& j) { j["gameModes"][0]["id"] = 9; }, "no game mode with id 0"},
-        {"classes.json", [](Json& j) { j["classes"][0]["defaultSkill_0"] = 99; }, "classes.json: classes[0] (id 0): field defaultSkill_0 names absent item 99"},
+        {"classes.json", [](Json& j) { j["classes"][0]["defaultSkill_0"] = 99; },
+         "classes.json: classes[0] (id 0): field defaultSkill_0 names absent item 99"},
         {"classes.json", [](Json& j) { j["classes"].push_back(j["classes"][2]), j["classes"][3]["id"] = 3; },
          "weapons.json: wItems[0] (itemId 1): itemAvailability has 3 entries but class id 3 exists"},
-        {"scenes.json", [](Json& j) { j["scenes"][2]["unsupportedGameModes"] = {7}; }, "scenes.json: scenes[2] (id 2): unsupportedGameModes names absent mode 7"},
-        {"abilities.json", [](Json& j) { j["sItems"][0]["itemLocalisationKey"] = "no_such_key"; }, "no localization record \"no_such_key\""},
-        {"armour.json", [](Json& j) { j["bItems"][0]["price"] = "cheap"; }, "armour.json: bItems[0] (itemId 1): field price is not a 32-bit integer"},
-        {"classes.json", [](Json& j) { j["classes"][0]["startStrength"] = 1; }, "unknown field \"startStrength\""},
+        {"scenes.json", [](Json& j) { j["scenes"][2]["unsupportedGameModes"] = {7}; },
+         "scenes.json: scenes[2] (id 2): unsupportedGameModes names absent mode 7"},
+        {"abilities.json", [](Json& j) { j["sItems"][0]["itemLocalisationKey"] = "no_such_key"; },
+         "no localization record \"no_such_key\""},
+        {"armour.json", [](Json& j) { j["bItems"][0]["price"] = "cheap"; },
+         "armour.json: bItems[0] (itemId 1): field price is not a 32-bit integer"},
+        {"classes.json", [](Json& j) { j["classes"][0]["startStrength"] = 1; },
+         "unknown field \"startStrength\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);

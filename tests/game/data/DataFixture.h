@@ -66,8 +66,12 @@ protected:
                               std::filesystem::copy_options::recursive);
         return dir;
     }
-    static nlohmann::json Read(const std::filesystem::path& p) { return nlohmann::json::parse(std::ifstream(p)); }
-    static void Write(const std::filesystem::path& p, const nlohmann::json& j) { std::ofstream(p) << j.dump(2); }
+    static nlohmann::json Read(const std::filesystem::path& p) {
+        return nlohmann::json::parse(std::ifstream(p));
+    }
+    static void Write(const std::filesystem::path& p, const nlohmann::json& j) {
+        std::ofstream(p) << j.dump(2);
+    }
     // From now on the game reads a copy of the content with one data file edited.
     void UseEditedContent(const char* dataFile, const std::function<void(nlohmann::json&)>& edit) {
         if (!shippedContent_) shippedContent_ = ContentDir().string();

@@ -32,11 +32,15 @@ TEST_F(RegistryTest, ItemLookups) {
     EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Weapon, 99), nullptr);
     EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Reserved10, 1), nullptr);
     // The fallback type is asked only when the first has no such id.
-    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Ability, ItemType::Consumable, 1)->itemType, ItemType::Ability);
-    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Boots, ItemType::Consumable, 2)->itemName, "Stamina Potion");
-    EXPECT_THROW(ItemsStatsContainer::GetItem(ItemType::Reserved10, ItemType::Consumable, 2), std::out_of_range);
+    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Ability, ItemType::Consumable, 1)->itemType,
+              ItemType::Ability);
+    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Boots, ItemType::Consumable, 2)->itemName,
+              "Stamina Potion");
+    EXPECT_THROW(ItemsStatsContainer::GetItem(ItemType::Reserved10, ItemType::Consumable, 2),
+                 std::out_of_range);
     EXPECT_THROW(ItemsStatsContainer::GetItemsOfType(ItemType::Reserved10), std::out_of_range);
-    EXPECT_EQ(&ItemsStatsContainer::GetItemsOfType(ItemType::Consumable), &ItemsStatsContainer::GetInstance()->consumablesItems);
+    EXPECT_EQ(&ItemsStatsContainer::GetItemsOfType(ItemType::Consumable),
+              &ItemsStatsContainer::GetInstance()->consumablesItems);
     EXPECT_EQ(ItemsStatsContainer::GetItemTypeData(ItemType::HeadCovering)->TranslatedName(), "Helmet");
     EXPECT_EQ(ItemsStatsContainer::GetItemsById(ItemType::Reserved11), nullptr);
     EXPECT_EQ(ItemsStatsContainer::GetInstance(), ItemsStatsContainer::GetInstance());
@@ -46,11 +50,14 @@ TEST_F(RegistryTest, ItemLookups) {
 TEST_F(RegistryTest, SortedItemsPerClassAndSlot) {
     using R = ItemsStatsContainer;
     EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 1, 0)), (std::vector<int>{11, 12, 14}));  // by level
-    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 1, 1)), (std::vector<int>{13}));  // the dagger: secondary only
-    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Body, 0, 3)), (std::vector<int>{1, 2, 3}));  // armour reads index 0
+    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 1, 1)),
+              (std::vector<int>{13}));  // the dagger: secondary only
+    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Body, 0, 3)),
+              (std::vector<int>{1, 2, 3}));  // armour reads index 0
     EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Consumable, 2, 0)), (std::vector<int>{1, 3}));
-    EXPECT_TRUE(R::GetSortedItemData(ItemType::Weapon, 7, 0).empty());   // class past the arrays: not available
-    EXPECT_TRUE(R::GetSortedItemData(ItemType::Weapon, 0, 9).empty());   // slot past the arrays
+    EXPECT_TRUE(
+        R::GetSortedItemData(ItemType::Weapon, 7, 0).empty());  // class past the arrays: not available
+    EXPECT_TRUE(R::GetSortedItemData(ItemType::Weapon, 0, 9).empty());  // slot past the arrays
     EXPECT_TRUE(R::GetSortedItemData(ItemType::Weapon, -1, 0).empty());
     const auto& first = R::GetSortedItemData(ItemType::Ability, 0, 0);
     const auto& second = R::GetSortedItemData(ItemType::Ability, 2, 0);
@@ -63,7 +70,8 @@ TEST_F(RegistryTest, SortedItemsPerClassAndSlot) {
         j["wItems"][0]["availableForAll"] = true;
         j["wItems"][2]["availableForAll"] = true;
     });
-    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 2, 3)), (std::vector<int>{23, 3}));  // 1 never listed
+    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 2, 3)),
+              (std::vector<int>{23, 3}));  // 1 never listed
 }
 
 TEST_F(RegistryTest, ClassesAndModes) {
@@ -76,7 +84,8 @@ TEST_F(RegistryTest, ClassesAndModes) {
     EXPECT_TRUE(fresh.consumesAmmo);
     EXPECT_FLOAT_EQ(fresh.evadeRollChance + fresh.evadeParryChance + fresh.evadeMoveChance, 0.99f);
 
-    EXPECT_EQ(GameModeDataContainer::GetActiveGameMode(), GameDatabase::Get().defaultGameModeData);  // no room
+    EXPECT_EQ(GameModeDataContainer::GetActiveGameMode(),
+              GameDatabase::Get().defaultGameModeData);  // no room
     std::optional<int> roomMode = 3;
     int roomReads = 0;
     DataServices::roomGameModeId = [&] { return ++roomReads, roomMode; };
@@ -133,8 +142,10 @@ TEST_F(RegistryTest, PricesAndTwoHands) {
         int expected;
     };
     const Case cases[] = {
-        {100, 1.25f, 125}, {10, 1.25f, 12}, {0, 3, 0}, {30, 1, 30},
-        {100, -2, 10}, {100, 0, 10}, {100, 1000, 1000}, {100, std::numeric_limits<float>::quiet_NaN(), 100},
+        {100, 1.25f, 125}, {10, 1.25f, 12},
+        {0, 3, 0},         {30, 1, 30},
+        {100, -2, 10},     {100, 0, 10},
+        {100, 1000, 1000}, {100, std::numeric_limits<float>::quiet_NaN(), 100},
     };
     for (const auto& c : cases) {
         item.price = c.price;
@@ -142,7 +153,8 @@ TEST_F(RegistryTest, PricesAndTwoHands) {
         EXPECT_EQ(item.PriceFinal(), c.expected) << c.price << " x " << c.coefficient;
         EXPECT_EQ(item.PriceBase(), c.price);
     }
-    const auto* greatsword = dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, 4));
+    const auto* greatsword =
+        dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, 4));
     EXPECT_TRUE(greatsword->IsTwoHandedForClass(0));
     for (int c : {-1, 1, 3}) EXPECT_FALSE(greatsword->IsTwoHandedForClass(c)) << c;
 
@@ -198,8 +210,10 @@ TEST_F(RegistryTest, ConsumableAmounts) {
     };
     ConsumableListener listener;
     EventsManager::AddConsumableChangedListener({&listener, &ConsumableListener::On});
-    const auto& potion = dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Consumable, 1));
-    const auto& ability = dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Ability, 1));
+    const auto& potion =
+        dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Consumable, 1));
+    const auto& ability =
+        dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Ability, 1));
     EXPECT_EQ(ConsumablesContainer::LoadConsumableAmount(potion), 1);  // nothing is a consumable before Init
     engine::Prefs::SetInt(potion.amauntKey, 7);
 
@@ -207,7 +221,10 @@ TEST_F(RegistryTest, ConsumableAmounts) {
     EXPECT_EQ(engine::Prefs::GetInt(potion.amauntKey), 1);
     EXPECT_EQ(potion.amaunt, 1);
     const std::pair<int, std::vector<std::pair<int, int>>> steps[] = {
-        {+1, {{1, 2}}}, {-1, {{1, 2}, {1, 1}}}, {-1, {{1, 2}, {1, 1}, {1, 0}}}, {0, {{1, 2}, {1, 1}, {1, 0}, {1, 0}}},
+        {+1, {{1, 2}}},
+        {-1, {{1, 2}, {1, 1}}},
+        {-1, {{1, 2}, {1, 1}, {1, 0}}},
+        {0, {{1, 2}, {1, 1}, {1, 0}, {1, 0}}},
         {-1, {{1, 2}, {1, 1}, {1, 0}, {1, 0}, {1, -1}}},
     };
     for (const auto& [change, events] : steps) ConsumablesContainer::AddConsumableAmount(potion, change);
@@ -223,7 +240,7 @@ TEST_F(RegistryTest, ConsumableAmounts) {
     EXPECT_EQ(potion.amaunt, 4);
     ConsumablesContainer::Reset();
     EXPECT_EQ(potion.amaunt, 1);
-    EXPECT_EQ(listener.got.size(), 5u);  // no event from Init or Reset
+    EXPECT_EQ(listener.got.size(), 5u);                     // no event from Init or Reset
     ConsumablesContainer::AddConsumableAmount(ability, 1);  // shares the potion's id, is no consumable
     EXPECT_EQ(ConsumablesContainer::GetConsumableAmount(ability), 1);
     EXPECT_EQ(potion.amaunt, 1);

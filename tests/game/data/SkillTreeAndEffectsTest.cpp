@@ -17,7 +17,9 @@ class FakeButton : public SkillTreeButtonBase {
 public:
     const ItemDataAbility* record = nullptr;
     const ItemDataAbility* ability() const override { return record; }
-    void Initialize(ItemSlot slot) override { calls.push_back("init " + std::to_string(static_cast<int>(slot))); }
+    void Initialize(ItemSlot slot) override {
+        calls.push_back("init " + std::to_string(static_cast<int>(slot)));
+    }
     void UpdateState() override { calls.push_back("state"); }
 };
 

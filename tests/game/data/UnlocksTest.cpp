@@ -27,9 +27,9 @@ protected:
 
 TEST_F(UnlocksTest, FreshInstallHoldsDefaults) {
     auto* s = Store();
-    EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 1), 2);   // unlocked by default
-    EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 4), 1);   // locked
-    EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 99), 0);  // not held
+    EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 1), 2);      // unlocked by default
+    EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 4), 1);      // locked
+    EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 99), 0);     // not held
     EXPECT_EQ(s->GetItemLevel(ItemType::Consumable, 1), 0);  // not tracked
     for (const auto& t : ItemsUnlocksContainer::kTrackedTypes) EXPECT_FALSE(engine::Prefs::HasKey(t.prefKey));
     EXPECT_THROW(s->ApplyUnlock(ItemType::Consumable, 1), std::out_of_range);
@@ -39,7 +39,8 @@ TEST_F(UnlocksTest, FreshInstallHoldsDefaults) {
 
 TEST_F(UnlocksTest, UnlockStoresExactScrambledText) {
     std::vector<std::string> shown;
-    DataServices::showNotification = [&](int type, float, const std::optional<std::string>& text, const std::string&) {
+    DataServices::showNotification = [&](int type, float, const std::optional<std::string>& text,
+                                         const std::string&) {
         shown.push_back(std::to_string(type) + " " + text.value_or(""));
     };
     std::vector<int> syncs;
@@ -49,7 +50,8 @@ TEST_F(UnlocksTest, UnlockStoresExactScrambledText) {
 
     // Registry order, defaults included, nothing levelled.
     EXPECT_EQ(StoredPlain(kWeaponsKey), R"({"ll":[1,2,3,4,11,12,13,21,22,23],"lf":[]})");
-    EXPECT_EQ(engine::Prefs::GetString(kWeaponsKey), "EBUHW0kNMAZHBUcERwNHBlobWgVHBlgbWQZHBVkbWQQ2G0lbDRVRbDZK");
+    EXPECT_EQ(engine::Prefs::GetString(kWeaponsKey),
+              "EBUHW0kNMAZHBUcERwNHBlobWgVHBlgbWQZHBVkbWQQ2G0lbDRVRbDZK");
     EXPECT_EQ(shown, std::vector<std::string>{"13 Greatsword"});
     EXPECT_EQ(syncs, std::vector<int>{10});  // unlocks changed, no sign-in
     EXPECT_EQ(Store()->ExportCloudData(),
@@ -87,7 +89,7 @@ TEST_F(UnlocksTest, CorruptStoredTextBlocksOnlyItsOwnType) {
         EXPECT_EQ(logs.size(), 1u);
         EXPECT_NE(s->ExportCloudData().find(R"({"k":"s","l":[1,11,12,21],"f":[]})"), std::string::npos);
         EXPECT_EQ(engine::Prefs::GetString(kWeaponsKey), corrupt);  // loading keeps it as it was
-        s->ApplyUnlock(ItemType::Weapon, 4);                         // a save keeps it aside
+        s->ApplyUnlock(ItemType::Weapon, 4);                        // a save keeps it aside
         EXPECT_EQ(engine::Prefs::GetString(std::string(kWeaponsKey) + ".unreadable"), corrupt);
         EXPECT_EQ(StoredPlain(kWeaponsKey), R"({"ll":[1,2,3,4,11,12,13,21,22,23],"lf":[]})");
     }
@@ -113,7 +115,8 @@ TEST_F(UnlocksTest, CloudImportRaisesOnlyAndSurvivesRestart) {
     EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 5), 3);
     EXPECT_EQ(s->GetItemLevel(ItemType::Ability, 12), 4);
 
-    EXPECT_THROW(s->ImportCloudData(R"({"dpl":[{"k":"w","l":[14]},{"k":"s","l":"x"}]})"), std::invalid_argument);
+    EXPECT_THROW(s->ImportCloudData(R"({"dpl":[{"k":"w","l":[14]},{"k":"s","l":"x"}]})"),
+                 std::invalid_argument);
     EXPECT_EQ(s->GetItemLevel(ItemType::Weapon, 14), 1);  // nothing of a malformed text is applied
     s->ImportCloudData(std::nullopt);
     s->ImportCloudData("");

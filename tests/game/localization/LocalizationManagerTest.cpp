@@ -38,9 +38,10 @@ TEST_F(LocalizationManagerTest, DeviceLanguageCodes) {
         char mark;
     };
     const Case cases[] = {
-        {"de_DE.UTF-8", "de", ','}, {"ru_RU.UTF-8", "ru", ','}, {"pt_BR", "pt", ','}, {"en_GB.UTF-8", "en", '.'},
-        {"da_DK.UTF-8", "da", ','}, {"ja_JP.UTF-8", "ja", '.'}, {"zh_CN.UTF-8", "EN", '.'}, {"zh_TW", "EN", '.'},
-        {"C", "en", '.'},           {"POSIX", "en", '.'},       {"C.UTF-8", "en", '.'},
+        {"de_DE.UTF-8", "de", ','}, {"ru_RU.UTF-8", "ru", ','}, {"pt_BR", "pt", ','},
+        {"en_GB.UTF-8", "en", '.'}, {"da_DK.UTF-8", "da", ','}, {"ja_JP.UTF-8", "ja", '.'},
+        {"zh_CN.UTF-8", "EN", '.'}, {"zh_TW", "EN", '.'},       {"C", "en", '.'},
+        {"POSIX", "en", '.'},       {"C.UTF-8", "en", '.'},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lang);
@@ -63,8 +64,8 @@ TEST_F(LocalizationManagerTest, GermanDeviceUsesGermanFieldsWithoutEnglishFallba
     EXPECT_EQ(m->GetText("sword"), "Schwert");
     EXPECT_EQ(m->GetDescription("sword"), "Eine Klinge.");
     EXPECT_EQ(m->GetDescription("bow"), std::nullopt);  // empty German description: not in the table
-    EXPECT_EQ(m->GetText("axe"), "");                    // empty, not English
-    EXPECT_EQ(m->GetText("Sword"), std::nullopt);        // case-sensitive
+    EXPECT_EQ(m->GetText("axe"), "");                   // empty, not English
+    EXPECT_EQ(m->GetText("Sword"), std::nullopt);       // case-sensitive
     EXPECT_EQ(m->GetText("missing"), std::nullopt);
 }
 

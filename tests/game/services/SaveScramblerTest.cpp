@@ -26,10 +26,12 @@ TEST(SaveScramblerTest, KnownTextsScrambleToFixedBase64) {
 }
 
 TEST(SaveScramblerTest, RoundTripsForEveryKeyLength) {
-    const std::string texts[] = {"a", "plain ascii text", "Привет, мир", "日本語とemoji 🎮", std::string(100, 'x')};
+    const std::string texts[] = {"a", "plain ascii text", "Привет, мир", "日本語とemoji 🎮",
+                                 std::string(100, 'x')};
     const std::string keys[] = {"k", "k7", "a much longer key than most texts", "ключ"};
     for (const auto& t : texts)
-        for (const auto& k : keys) EXPECT_EQ(SaveScrambler::DecryptString(SaveScrambler::EncryptString(t, k), k), t);
+        for (const auto& k : keys)
+            EXPECT_EQ(SaveScrambler::DecryptString(SaveScrambler::EncryptString(t, k), k), t);
 }
 
 TEST(SaveScramblerTest, XorUsesKeyByteIndexModuloKeyLength) {

@@ -54,7 +54,9 @@ OJson FullJson(const Lists& l) {
 }
 
 bool IsInt32(const OJson& v) {
-    return v.is_number_integer() && v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT32_MAX);
+    return v.get<std::int64_t>() >= INT32_MIN && v.get<std::int64_t>() <= INT32_MAX;
 }
 
 // Reads `ll`/`lf` (or `l`/`f`); absent lists are empty. False for any other shape.

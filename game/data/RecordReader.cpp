@@ -26,22 +26,26 @@ void RecordReader::Read(const char* name, bool& out) {
     if (const Json* v = Raw(name); v && Expect(name, v->is_boolean(), "a bool")) out = v->get<bool>();
 }
 
+namespace {
+// An integer of the JSON that fits I (large unsigned values do not wrap into range).
+template <class I>
+bool FitsInteger(const nlohmann::json& v) {
+    if (!v.is_number_integer()) return false;
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<I>::max());
+    const auto n = v.get<std::int64_t>();
+    return n >= std::numeric_limits<I>::min() && n <= std::numeric_limits<I>::max();
+}
+}  // namespace
+
 void RecordReader::Read(const char* name, std::int32_t& out) {
-    const Json* v = Raw(name);
-    if (!v) return;
-    const bool ok = v->is_number_integer() &&
-                    v->get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
-                    v->get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
-    if (Expect(name, ok, "a 32-bit integer")) out = v->get<std::int32_t>();
+    if (const Json* v = Raw(name); v && Expect(name, FitsInteger<std::int32_t>(*v), "a 32-bit integer"))
+        out = v->get<std::int32_t>();
 }
 
 void RecordReader::Read(const char* name, std::int16_t& out) {
-    const Json* v = Raw(name);
-    if (!v) return;
-    const bool ok = v->is_number_integer() &&
-                    v->get<std::int64_t>() >= std::numeric_limits<std::int16_t>::min() &&
-                    v->get<std::int64_t>() <= std::numeric_limits<std::int16_t>::max();
-    if (Expect(name, ok, "a 16-bit integer")) out = v->get<std::int16_t>();
+    if (const Json* v = Raw(name); v && Expect(name, FitsInteger<std::int16_t>(*v), "a 16-bit integer"))
+        out = v->get<std::int16_t>();
 }
 
 void RecordReader::Read(const char* name, float& out) {
@@ -73,7 +77,7 @@ void RecordReader::Read(const char* name, std::vector<bool>& out) {
 
 void RecordReader::Read(const char* name, std::vector<std::int32_t>& out) {
     if (const Json* v = Raw(name))
-        Expect(name, ReadList(*v, out, [](const Json& e) { return e.is_number_integer(); }),
+        Expect(name, ReadList(*v, out, [](const Json& e) { return FitsInteger<std::int32_t>(e); }),
                "a list of integers");
 }
 

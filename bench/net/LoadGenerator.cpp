@@ -119,7 +119,8 @@ struct Shared {
 void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histogram& hist) {
     const std::string padding(size_t(std::max(0, opt.payload - 12)), 'x');
     for (Bot* b : bots) {
-        b->client->SetInstantiateHandler([&, b](net::View& v) {
+        b->client->SetInstantiateHandler([&, b](const net::ViewPtr& vp) {
+            net::View& v = *vp;
             if (v.IsMine()) return;
             v.AddObserver({nullptr, [&](net::StreamReader& r, const net::MessageInfo&) {
                                const int64_t sent = r.Next<int64_t>();

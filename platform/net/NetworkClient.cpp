@@ -643,7 +643,7 @@ ViewPtr NetworkClient::CreateObject(const std::string& templateName, const engin
     InstantiationInfo info{templateName, position, rotation, group, m.data, MessageInfo{localActor_, ServerTime()}};
     Post(m);
     ViewPtr view = MakeView(id, localActor_, roomObject, std::move(info));
-    if (instantiateHandler_) Safely("instantiation", [&] { instantiateHandler_(*view); });
+    if (instantiateHandler_) Safely("instantiation", [&] { instantiateHandler_(view); });
     return view;
 }
 
@@ -663,7 +663,7 @@ void NetworkClient::OnInstantiate(InstantiateMsg& m) {
     InstantiationInfo info{m.templateName, m.position, m.rotation, m.group, std::move(m.data),
                            MessageInfo{m.sender, m.serverTime}};
     ViewPtr view = MakeView(m.viewId, m.sender, m.roomObject, std::move(info));
-    if (instantiateHandler_) Safely("instantiation", [&] { instantiateHandler_(*view); });
+    if (instantiateHandler_) Safely("instantiation", [&] { instantiateHandler_(view); });
 }
 
 ViewPtr NetworkClient::RegisterSceneView(int32_t viewId) {

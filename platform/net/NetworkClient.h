@@ -22,7 +22,8 @@ class NetworkClient {
 public:
     // Creates the object and its views on this client; called on every client, the creator
     // included (from inside Instantiate, before it returns).
-    using InstantiateHandler = std::function<void(View& view)>;
+    // The handler may keep the pointer (an engine component owning the view, say).
+    using InstantiateHandler = std::function<void(const ViewPtr& view)>;
     // Decode failures, server rejections and exceptions thrown by callbacks.
     using ErrorHandler = std::function<void(const std::string& what)>;
 

@@ -83,13 +83,14 @@ TEST_F(ClientApi, ObjectsCallsAndStreams) {
     TestClient& a = Host("r");
     TestClient& b = Guest("r");
     std::vector<std::string> bLog;
-    b->SetInstantiateHandler([&](View& v) {
+    b->SetInstantiateHandler([&](const ViewPtr& vp) {
+        View& v = *vp;
         bLog.push_back("new:" + v.Instantiation().templateName);
         v.SetRpcHandler([&](const RpcCall& c) { bLog.push_back(c.method + ":" + std::to_string(c.info.senderActor)); });
         v.SetOnDestroyed([&](View& dead) { bLog.push_back("destroyed:" + std::to_string(dead.ViewId())); });
     });
     bool createdBeforeReturn = false;
-    a->SetInstantiateHandler([&](View& v) { createdBeforeReturn = v.IsMine(); });
+    a->SetInstantiateHandler([&](const ViewPtr& v) { createdBeforeReturn = v->IsMine(); });
     now = 200;
     ViewPtr actor = a->Instantiate("Actor", Vector3(1, 0, 0), Quaternion::identity,
                                    {Value(false), Value("nick"), Value(uint8_t(5))});
@@ -229,7 +230,8 @@ TEST_F(ClientApi, OfflineModeIsItsOwnRoom) {
     EXPECT_TRUE(c.rec.events.empty());
 
     std::vector<std::string> log;
-    c->SetInstantiateHandler([&](View& v) {
+    c->SetInstantiateHandler([&](const ViewPtr& vp) {
+        View& v = *vp;
         log.push_back("new:" + v.Instantiation().templateName);
         v.SetRpcHandler([&](const RpcCall& call) { log.push_back(call.method); });
     });

@@ -132,7 +132,8 @@ TEST_F(RoomRules, LateJoinersGetLiveObjectsAndBufferedCallsUntilTheirObjectGoes)
         TestClient& c = Connected("late");
         ViewPtr sv = c->RegisterSceneView(5);
         sv->SetRpcHandler([&seen](const RpcCall& call) { seen.push_back("call:" + call.method); });
-        c->SetInstantiateHandler([&seen](View& v) {
+        c->SetInstantiateHandler([&seen](const ViewPtr& vp) {
+            View& v = *vp;
             seen.push_back("new:" + v.Instantiation().templateName);
             v.SetRpcHandler([&seen, &v](const RpcCall& call) {
                 seen.push_back("call:" + v.Instantiation().templateName + ":" + call.args[0].ToString());

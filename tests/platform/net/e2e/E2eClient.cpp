@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
     } else {
         int received = 0;
         bool dataOk = false, byeSeen = false;
-        client.SetInstantiateHandler([&](net::View& v) {
+        client.SetInstantiateHandler([&](const net::ViewPtr& vp) {
+            net::View& v = *vp;
             if (v.Instantiation().templateName != "Actor") return;
             const auto& d = v.Instantiation().data;
             dataOk = !v.IsMine() && d.size() == 3 && d[1] == net::Value("host") && d[2] == net::Value(uint8_t(9)) &&

@@ -264,6 +264,8 @@ private:
         std::unique_ptr<ItemData> item;
         std::string kind;
         rd.Read("kind", kind);
+        if (!kind.empty() && listType != ItemType::Ability && listType != ItemType::Consumable)
+            rd.Problem("only abilities have a kind");
         if (listType == ItemType::Weapon) {
             auto w = std::make_unique<ItemDataWeapon>();
             rd.Read("template", w->template_);

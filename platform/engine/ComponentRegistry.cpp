@@ -42,8 +42,8 @@ bool ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
     auto it = r.byName.find(type->name);
     if (it != r.byName.end()) {
         if (it->second->type == type->type) return true;
-        Debug::LogError("component name '" + type->name + "' is registered twice, by " + NameOf(it->second->type) +
-                        " and " + NameOf(type->type));
+        Debug::LogError("component name '" + type->name + "' is registered twice, by " +
+                        NameOf(it->second->type) + " and " + NameOf(type->type));
         return false;
     }
     r.byType[type->type] = type.get();
@@ -66,8 +66,8 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) {
 std::string ComponentRegistry::NameOf(std::type_index type) {
     if (const ComponentType* t = Find(type)) return t->name;
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     return status == 0 && name ? name.get() : type.name();
 }
 

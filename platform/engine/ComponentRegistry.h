@@ -81,7 +81,9 @@ public:
         return {state_, bindings, path_, std::move(slot)};
     }
     // A reader for a part of this value that references cannot sit in (path only).
-    FieldReader At(std::string_view suffix) const { return {state_, bindings_, path_ + std::string(suffix), {}}; }
+    FieldReader At(std::string_view suffix) const {
+        return {state_, bindings_, path_ + std::string(suffix), {}};
+    }
     FieldReader AtIndex(size_t i) const { return At(IndexSuffix(i)); }
     static std::string IndexSuffix(size_t i) {
         std::string s = "[";
@@ -91,7 +93,7 @@ public:
     }
     // A reader for a member of the struct this reader reads.
     template <class S, class M, class Owner>
-    FieldReader Member(const char* name, M Owner::* member) const {
+    FieldReader Member(const char* name, M Owner::*member) const {
         auto parent = slot_;
         return {state_, bindings_, path_ + "." + name,
                 [parent, member](Component* c) -> void* { return &(static_cast<S*>(parent(c))->*member); }};
@@ -100,8 +102,9 @@ public:
     template <class E>
     FieldReader Element(size_t i) const {
         auto parent = slot_;
-        return {state_, bindings_, path_ + IndexSuffix(i),
-                [parent, i](Component* c) -> void* { return &(*static_cast<std::vector<E>*>(parent(c)))[i]; }};
+        return {state_, bindings_, path_ + IndexSuffix(i), [parent, i](Component* c) -> void* {
+                    return &(*static_cast<std::vector<E>*>(parent(c)))[i];
+                }};
     }
 
     // Registers a reference found at this reader's place; filled at instantiation.

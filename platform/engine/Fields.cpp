@@ -10,7 +10,9 @@ namespace engine {
 
 // ---- FieldReader -----------------------------------------------------------------------------
 
-const std::string& FieldReader::file() const { return state_->file; }
+const std::string& FieldReader::file() const {
+    return state_->file;
+}
 
 void FieldReader::Fail(std::string_view message) const {
     std::string where = file();
@@ -66,14 +68,16 @@ double ReadNumber(const TemplateJson& j, const FieldReader& r) {
 
 float ReadFloat(const TemplateJson& j, const FieldReader& r) {
     double d = ReadNumber(j, r);
-    if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max()) r.Fail("out of range for a float");
+    if (std::isfinite(d) && std::abs(d) > std::numeric_limits<float>::max())
+        r.Fail("out of range for a float");
     return static_cast<float>(d);
 }
 
 // An array of `count` numbers (or any count in [minCount, maxCount]); returns how many.
 size_t ReadFloats(const TemplateJson& j, const FieldReader& r, float* out, size_t minCount, size_t maxCount) {
     std::string what = "array of " + std::to_string(minCount) +
-                       (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) + " numbers";
+                       (maxCount != minCount ? " to " + std::to_string(maxCount) : std::string()) +
+                       " numbers";
     r.Expect(j.is_array() && j.size() >= minCount && j.size() <= maxCount, j, what);
     for (size_t i = 0; i < j.size(); ++i) out[i] = ReadFloat(j[i], r.AtIndex(i));
     return j.size();
@@ -82,8 +86,8 @@ size_t ReadFloats(const TemplateJson& j, const FieldReader& r, float* out, size_
 void ReadInts(const TemplateJson& j, const FieldReader& r, int* out, size_t count) {
     r.Expect(j.is_array() && j.size() == count, j, "array of " + std::to_string(count) + " integers");
     for (size_t i = 0; i < count; ++i)
-        out[i] = static_cast<int>(ReadInteger(j[i], r.AtIndex(i),
-                                              std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        out[i] = static_cast<int>(ReadInteger(j[i], r.AtIndex(i), std::numeric_limits<int>::min(),
+                                              std::numeric_limits<int>::max()));
 }
 
 std::string ReadString(const TemplateJson& j, const FieldReader& r) {
@@ -110,7 +114,8 @@ long long ReadInteger(const TemplateJson& j, const FieldReader& r, long long min
         v = j.get<long long>();
         inRange = v >= min && v <= max;
     }
-    if (!inRange) r.Fail(j.dump() + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    if (!inRange)
+        r.Fail(j.dump() + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
     return v;
 }
 
@@ -119,11 +124,17 @@ void ReadValue(const TemplateJson& j, bool& out, const FieldReader& r) {
     out = j.get<bool>();
 }
 
-void ReadValue(const TemplateJson& j, float& out, const FieldReader& r) { out = ReadFloat(j, r); }
+void ReadValue(const TemplateJson& j, float& out, const FieldReader& r) {
+    out = ReadFloat(j, r);
+}
 
-void ReadValue(const TemplateJson& j, double& out, const FieldReader& r) { out = ReadNumber(j, r); }
+void ReadValue(const TemplateJson& j, double& out, const FieldReader& r) {
+    out = ReadNumber(j, r);
+}
 
-void ReadValue(const TemplateJson& j, std::string& out, const FieldReader& r) { out = ReadString(j, r); }
+void ReadValue(const TemplateJson& j, std::string& out, const FieldReader& r) {
+    out = ReadString(j, r);
+}
 
 void ReadValue(const TemplateJson& j, Vector2& out, const FieldReader& r) {
     float v[2];
@@ -160,25 +171,25 @@ void ReadValue(const TemplateJson& j, Quaternion& out, const FieldReader& r) {
     out = q.normalized();
 }
 
+// "#RRGGBB" / "#RRGGBBAA" through `parse`; false when the value is not a string.
+template <class C, class Parse>
+bool ReadHtmlColor(const TemplateJson& j, const FieldReader& r, C& out, Parse parse) {
+    if (!j.is_string()) return false;
+    auto c = parse(j.get_ref<const std::string&>());
+    if (!c) r.Fail("not a colour: " + j.dump() + " (use \"#RRGGBB\" or \"#RRGGBBAA\")");
+    out = *c;
+    return true;
+}
+
 void ReadValue(const TemplateJson& j, Color& out, const FieldReader& r) {
-    if (j.is_string()) {
-        auto c = ParseHtmlColorF(j.get_ref<const std::string&>());
-        if (!c) r.Fail("not a colour: " + j.dump() + " (use \"#RRGGBB\" or \"#RRGGBBAA\")");
-        out = *c;
-        return;
-    }
+    if (ReadHtmlColor(j, r, out, ParseHtmlColorF)) return;
     float v[4] = {0, 0, 0, 1};
     ReadFloats(j, r, v, 3, 4);
     out = {v[0], v[1], v[2], v[3]};
 }
 
 void ReadValue(const TemplateJson& j, Color32& out, const FieldReader& r) {
-    if (j.is_string()) {
-        auto c = ParseHtmlColor(j.get_ref<const std::string&>());
-        if (!c) r.Fail("not a colour: " + j.dump() + " (use \"#RRGGBB\" or \"#RRGGBBAA\")");
-        out = *c;
-        return;
-    }
+    if (ReadHtmlColor(j, r, out, ParseHtmlColor)) return;
     r.Expect(j.is_array() && (j.size() == 3 || j.size() == 4), j, "array of 3 to 4 integers");
     std::uint8_t v[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < j.size(); ++i)
@@ -210,7 +221,8 @@ void ReadValue(const TemplateJson& j, Gradient& out, const FieldReader& r) {
         if (!list) return;
         FieldReader at = r.At(std::string(".") + name);
         at.Expect(list->is_array(), *list, "array");
-        if (list->size() > Gradient::kMaxKeys) at.Fail("at most " + std::to_string(Gradient::kMaxKeys) + " keys");
+        if (list->size() > Gradient::kMaxKeys)
+            at.Fail("at most " + std::to_string(Gradient::kMaxKeys) + " keys");
         keys.clear();
         for (size_t i = 0; i < list->size(); ++i) {
             const TemplateJson& k = (*list)[i];
@@ -219,13 +231,17 @@ void ReadValue(const TemplateJson& j, Gradient& out, const FieldReader& r) {
             CheckKeys(k, key, {valueName, "time"});
             auto& made = keys.emplace_back();
             if (const TemplateJson* t = Member(k, "time")) made.time = ReadFloat(*t, key.At(".time"));
-            if (const TemplateJson* v = Member(k, valueName)) readOne(*v, made, key.At(std::string(".") + valueName));
+            if (const TemplateJson* v = Member(k, valueName))
+                readOne(*v, made, key.At(std::string(".") + valueName));
         }
     };
-    readKeys("colorKeys", colors, "color",
-             [](const TemplateJson& v, GradientColorKey& k, const FieldReader& at) { ReadValue(v, k.color, at); });
+    readKeys(
+        "colorKeys", colors, "color",
+        [](const TemplateJson& v, GradientColorKey& k, const FieldReader& at) { ReadValue(v, k.color, at); });
     readKeys("alphaKeys", alphas, "alpha",
-             [](const TemplateJson& v, GradientAlphaKey& k, const FieldReader& at) { k.alpha = ReadFloat(v, at); });
+             [](const TemplateJson& v, GradientAlphaKey& k, const FieldReader& at) {
+                 k.alpha = ReadFloat(v, at);
+             });
     if (const TemplateJson* m = Member(j, "mode"))
         out.mode = ReadInteger(*m, r.At(".mode"), 0, 1) == 0 ? GradientMode::Blend : GradientMode::Fixed;
     out.SetKeys(std::move(colors), std::move(alphas));
@@ -237,7 +253,8 @@ void ReadValue(const TemplateJson& j, TemplateRef& out, const FieldReader& r) {
     out = TemplateRef(r.LoadTemplate(ReadString(j, r)));
 }
 
-bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& path, std::string& componentKey) {
+bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& path,
+                    std::string& componentKey) {
     if (j.is_null()) return false;
     if (j.is_string()) {
         path = j.get<std::string>();

@@ -13,8 +13,12 @@
 // Plain structs used as field values declare theirs the same way:
 //   VDR_STRUCT(DamageSpan, min, max);
 //
-// The macro defines an inline variable whose initialiser registers the class, so the class is
-// registered in every program that includes its header, also when it links from static libraries.
+// The macro defines an inline variable whose initialiser registers the class. Placed in the
+// header, every program that includes the header registers the class, however it is linked: a
+// static library's object file dropped by the linker cannot take the registration with it, since
+// each including file carries its own copy (the first to run registers). A class no linked code
+// includes is not registered, and a template naming it fails with "unknown component". The
+// field types must be complete where the macro stands (a Ref<Collider> field needs Collider.h).
 //
 // Field types: bool, integers, float, double, std::string, enums (by number), Vector2/3,
 // Vector2Int/3Int, Quaternion ([x,y,z,w] or Euler [x,y,z]), Color/Color32 (array or "#RRGGBB[AA]"),
@@ -67,16 +71,20 @@ void ReadValue(const TemplateJson& j, Gradient& out, const FieldReader& r);
 void ReadValue(const TemplateJson& j, TemplateRef& out, const FieldReader& r);
 long long ReadInteger(const TemplateJson& j, const FieldReader& r, long long min, long long max);
 // {"path": "A/B", "component": "Aim"} or "A/B"; null leaves the binding out. False for null.
-bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& path, std::string& componentKey);
+bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& path,
+                    std::string& componentKey);
 // {"record": "ItemData", "id": 12}; false for null.
 bool ReadRecordKey(const TemplateJson& j, const FieldReader& r, std::string& type, std::string& id);
 
 template <class T>
-concept PlainField = requires(const TemplateJson& j, T& v, const FieldReader& r) { ReadValue(j, v, r); };
+concept PlainField = requires(const TemplateJson& j, T& v, const FieldReader& r) {
+    ReadValue(j, v, r);
+};
 
 template <class T>
-concept FieldStruct = std::is_class_v<T> && !std::is_base_of_v<Component, T> &&
-                      requires { vdr_fields(static_cast<T*>(nullptr)); };
+concept FieldStruct = std::is_class_v<T> && !std::is_base_of_v<Component, T> && requires {
+    vdr_fields(static_cast<T*>(nullptr));
+};
 
 template <class T>
 void RemapValue(T& value, const RefRemap& map) {
@@ -88,10 +96,10 @@ struct FieldDesc {
     using owner = Owner;
     using type = F;
     const char* name;
-    F Owner::* member;
+    F Owner::*member;
 };
 template <class Owner, class F>
-constexpr FieldDesc<Owner, F> MakeField(const char* name, F Owner::* member) {
+constexpr FieldDesc<Owner, F> MakeField(const char* name, F Owner::*member) {
     return {name, member};
 }
 
@@ -99,7 +107,8 @@ constexpr FieldDesc<Owner, F> MakeField(const char* name, F Owner::* member) {
 
 template <class T>
 struct FieldTraits {
-    static_assert(detail::kAlwaysFalse<T>, "unsupported inspector field type: specialise engine::FieldTraits<T>");
+    static_assert(detail::kAlwaysFalse<T>,
+                  "unsupported inspector field type: specialise engine::FieldTraits<T>");
 };
 
 template <detail::PlainField T>
@@ -108,19 +117,20 @@ struct FieldTraits<T> {
 };
 
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-struct FieldTraits<T> {
+requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) struct FieldTraits<T> {
     static void Read(const TemplateJson& j, T& out, const FieldReader& r) {
         constexpr auto kTop = static_cast<unsigned long long>(std::numeric_limits<T>::max());
-        constexpr long long kMax = kTop > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
-                                       ? std::numeric_limits<long long>::max()
-                                       : static_cast<long long>(kTop);
-        out = static_cast<T>(detail::ReadInteger(j, r, static_cast<long long>(std::numeric_limits<T>::min()), kMax));
+        constexpr long long kMax =
+            kTop > static_cast<unsigned long long>(std::numeric_limits<long long>::max())
+                ? std::numeric_limits<long long>::max()
+                : static_cast<long long>(kTop);
+        out = static_cast<T>(
+            detail::ReadInteger(j, r, static_cast<long long>(std::numeric_limits<T>::min()), kMax));
     }
 };
 
 template <class T>
-    requires std::is_enum_v<T>
+requires std::is_enum_v<T>
 struct FieldTraits<T> {
     static void Read(const TemplateJson& j, T& out, const FieldReader& r) {
         std::underlying_type_t<T> raw{};
@@ -217,13 +227,14 @@ namespace detail {
 template <class C, class Owner, class F>
 class TypedField final : public FieldOps {
 public:
-    TypedField(const char* name, F Owner::* member) : FieldOps(name), member_(member) {}
+    TypedField(const char* name, F Owner::*member) : FieldOps(name), member_(member) {}
 
     FieldAssignment Parse(const TemplateJson& j, const FieldReader& reader) const override {
         FieldAssignment a;
         a.field = this;
         auto m = member_;
-        FieldReader r = reader.Rebind(&a.bindings, [m](Component* c) -> void* { return &(static_cast<C*>(c)->*m); });
+        FieldReader r =
+            reader.Rebind(&a.bindings, [m](Component* c) -> void* { return &(static_cast<C*>(c)->*m); });
         auto value = std::make_shared<F>();
         FieldTraits<F>::Read(j, *value, r);
         a.apply = [value = std::shared_ptr<const F>(std::move(value)), m](Component* c) {
@@ -234,10 +245,12 @@ public:
     void Copy(const Component& from, Component& to) const override {
         static_cast<C&>(to).*member_ = static_cast<const C&>(from).*member_;
     }
-    void Remap(Component& c, const RefRemap& map) const override { RemapValue(static_cast<C&>(c).*member_, map); }
+    void Remap(Component& c, const RefRemap& map) const override {
+        RemapValue(static_cast<C&>(c).*member_, map);
+    }
 
 private:
-    F Owner::* member_;
+    F Owner::*member_;
 };
 
 template <class C>
@@ -253,9 +266,9 @@ bool RegisterComponent(const char* name) {
         t->create = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
     std::apply(
         [&](const auto&... f) {
-            (t->fields.push_back(std::make_unique<TypedField<C, typename std::decay_t<decltype(f)>::owner,
-                                                             typename std::decay_t<decltype(f)>::type>>(f.name,
-                                                                                                        f.member)),
+            (t->fields.push_back(
+                 std::make_unique<TypedField<C, typename std::decay_t<decltype(f)>::owner,
+                                             typename std::decay_t<decltype(f)>::type>>(f.name, f.member)),
              ...);
         },
         vdr_fields(static_cast<C*>(nullptr)));
@@ -267,10 +280,14 @@ bool RegisterComponent(const char* name) {
 
 // Preprocessor plumbing: applies a macro to every field name (up to 256).
 #define VDR_DETAIL_PARENS ()
-#define VDR_DETAIL_EXPAND(...) VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND4(...) VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND3(...) VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND2(...) VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND(...) \
+    VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND4(...) \
+    VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND3(...) \
+    VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(__VA_ARGS__))))
+#define VDR_DETAIL_EXPAND2(...) \
+    VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(__VA_ARGS__))))
 #define VDR_DETAIL_EXPAND1(...) __VA_ARGS__
 #define VDR_DETAIL_FOR_EACH(macro, owner, ...) \
     __VA_OPT__(VDR_DETAIL_EXPAND(VDR_DETAIL_FOR_EACH_STEP(macro, owner, __VA_ARGS__)))
@@ -281,16 +298,20 @@ bool RegisterComponent(const char* name) {
 #define VDR_DETAIL_FIELDS(owner, ...) \
     ::std::make_tuple(VDR_DETAIL_FOR_EACH(VDR_DETAIL_FIELD, owner __VA_OPT__(, ) __VA_ARGS__))
 
-#define VDR_STRUCT(Struct, ...) \
-    inline auto vdr_fields(Struct*) { return VDR_DETAIL_FIELDS(Struct __VA_OPT__(, ) __VA_ARGS__); }
+#define VDR_STRUCT(Struct, ...)                                      \
+    inline auto vdr_fields(Struct*) {                                \
+        return VDR_DETAIL_FIELDS(Struct __VA_OPT__(, ) __VA_ARGS__); \
+    }
 
-#define VDR_COMPONENT(Class, ...)                                                                      \
-    inline auto vdr_fields(Class*) { return VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__); }     \
+#define VDR_COMPONENT(Class, ...)                                   \
+    inline auto vdr_fields(Class*) {                                \
+        return VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__); \
+    }                                                               \
     inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterComponent<Class>(#Class)
 
-#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                                        \
-    inline auto vdr_fields(Class*) {                                                                   \
-        return ::std::tuple_cat(vdr_fields(static_cast<Base*>(nullptr)),                               \
-                                VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__));                  \
-    }                                                                                                  \
+#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                       \
+    inline auto vdr_fields(Class*) {                                                  \
+        return ::std::tuple_cat(vdr_fields(static_cast<Base*>(nullptr)),              \
+                                VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__)); \
+    }                                                                                 \
     inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterComponent<Class>(#Class)

@@ -32,8 +32,8 @@ struct NodeSpec {
     Vector3 position = Vector3::zero;
     Quaternion rotation = Quaternion::identity;
     Vector3 scale = Vector3::one;
-    int parent = -1;           // index into Prototype::nodes, always below this node's own
-    int transformSpec = -1;    // component that replaces the Transform (RectTransform), or -1
+    int parent = -1;            // index into Prototype::nodes, always below this node's own
+    int transformSpec = -1;     // component that replaces the Transform (RectTransform), or -1
     size_t firstComponent = 0;  // offset of this node's components among all built ones
     std::vector<ComponentSpec> components;
 };
@@ -54,9 +54,11 @@ struct ParseState {
 // Reads a JSON file; throws TemplateError naming the file when it is missing or malformed.
 TemplateJson ReadJsonFile(const std::filesystem::path& file);
 // A template file: its one root object.
-void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJson& root, const std::string& name);
+void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJson& root,
+                       const std::string& name);
 // A scene's object list: several roots at the scene's top level.
-void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson& objects, const std::string& path);
+void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson& objects,
+                     const std::string& path);
 // Builds every object dormant and binds references; returns the roots. On failure destroys what
 // it made and throws TemplateError.
 std::vector<GameObject*> Build(const Prototype& proto);

@@ -29,17 +29,21 @@ std::string Describe(std::string_view type, const RecordId& id) {
 
 }  // namespace
 
-void Records::RegisterRaw(std::string_view type, const RecordId& id, const void* record, std::type_index cppType) {
+void Records::RegisterRaw(std::string_view type, const RecordId& id, const void* record,
+                          std::type_index cppType) {
     GetStore().insert_or_assign({std::string(type), id.str()}, Entry{record, cppType});
 }
 
-void Records::Unregister(std::string_view type, const RecordId& id) { GetStore().erase({std::string(type), id.str()}); }
+void Records::Unregister(std::string_view type, const RecordId& id) {
+    GetStore().erase({std::string(type), id.str()});
+}
 
 bool Records::Contains(std::string_view type, const RecordId& id) {
     return GetStore().count({std::string(type), id.str()}) > 0;
 }
 
-const void* Records::FindRaw(std::string_view type, const RecordId& id, std::type_index cppType, std::string* error) {
+const void* Records::FindRaw(std::string_view type, const RecordId& id, std::type_index cppType,
+                             std::string* error) {
     auto& store = GetStore();
     auto it = store.find({std::string(type), id.str()});
     if (it == store.end()) {

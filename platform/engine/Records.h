@@ -56,7 +56,8 @@ public:
     }
 
     // The untyped forms, for loaders that only know a type at run time.
-    static void RegisterRaw(std::string_view type, const RecordId& id, const void* record, std::type_index cppType);
+    static void RegisterRaw(std::string_view type, const RecordId& id, const void* record,
+                            std::type_index cppType);
     static const void* FindRaw(std::string_view type, const RecordId& id, std::type_index cppType,
                                std::string* error);
 };
@@ -79,7 +80,8 @@ public:
     explicit operator bool() const { return record_ != nullptr; }
     const T* operator->() const { return &**this; }
     const T& operator*() const {
-        if (!record_) throw MissingReferenceError("record reference '" + type_ + "' '" + id_ + "' is not set");
+        if (!record_)
+            throw MissingReferenceError("record reference '" + type_ + "' '" + id_ + "' is not set");
         return *record_;
     }
 

@@ -74,8 +74,12 @@ std::shared_ptr<const Template> LoadCached(const std::string& name, bool forInst
 }  // namespace
 
 namespace detail {
-std::shared_ptr<const Template> LoadTemplateForField(const std::string& name) { return LoadCached(name, false); }
-std::shared_ptr<const Template> LoadTemplateForInstance(const std::string& name) { return LoadCached(name, true); }
+std::shared_ptr<const Template> LoadTemplateForField(const std::string& name) {
+    return LoadCached(name, false);
+}
+std::shared_ptr<const Template> LoadTemplateForInstance(const std::string& name) {
+    return LoadCached(name, true);
+}
 }  // namespace detail
 
 std::shared_ptr<const Template> Resources::Load(const std::string& name) {
@@ -87,6 +91,8 @@ std::shared_ptr<const Template> Resources::Load(const std::string& name) {
     }
 }
 
-std::shared_ptr<const Template> Resources::LoadOrThrow(const std::string& name) { return LoadCached(name, false); }
+std::shared_ptr<const Template> Resources::LoadOrThrow(const std::string& name) {
+    return LoadCached(name, false);
+}
 
 }  // namespace engine

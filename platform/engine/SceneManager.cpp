@@ -88,11 +88,13 @@ const std::vector<std::string>& BuildList() {
     try {
         TemplateJson j = detail::ReadJsonFile(file);
         const TemplateJson* list = j.is_object() && j.contains("scenes") ? &j["scenes"] : nullptr;
-        if (!list || !list->is_array()) throw TemplateError(file.string() + ": expected {\"scenes\": [names]}");
+        if (!list || !list->is_array())
+            throw TemplateError(file.string() + ": expected {\"scenes\": [names]}");
         for (size_t i = 0; i < list->size(); ++i) {
             const TemplateJson& n = (*list)[i];
             if (!n.is_string() || !detail::IsSafeContentName(n.get<std::string>()))
-                throw TemplateError(file.string() + ": scenes" + FieldReader::IndexSuffix(i) + ": not a scene name");
+                throw TemplateError(file.string() + ": scenes" + FieldReader::IndexSuffix(i) +
+                                    ": not a scene name");
             s.buildList->push_back(n.get<std::string>());
         }
     } catch (const TemplateError& e) {
@@ -115,7 +117,8 @@ std::unique_ptr<ParsedScene> ParseScene(const std::string& name) {
     TemplateJson j = detail::ReadJsonFile(file);
     if (!j.is_object()) throw TemplateError(file + ": expected an object with \"objects\" and \"settings\"");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "objects" && it.key() != "settings") throw TemplateError(file + ": " + it.key() + ": unknown field");
+        if (it.key() != "objects" && it.key() != "settings")
+            throw TemplateError(file + ": " + it.key() + ": unknown field");
     auto scene = std::make_unique<ParsedScene>();
     scene->name = name;
     detail::ParseObjectList(scene->proto, file, j.value("objects", TemplateJson::array()), "objects");
@@ -199,8 +202,12 @@ std::string NoSceneAt(int buildIndex) {
 
 // ---- Scene -----------------------------------------------------------------------------------
 
-bool Scene::IsValid() const { return handle_ == detail::kDontDestroyOnLoadScene || FindInfo(handle_); }
-bool Scene::isLoaded() const { return IsValid(); }
+bool Scene::IsValid() const {
+    return handle_ == detail::kDontDestroyOnLoadScene || FindInfo(handle_);
+}
+bool Scene::isLoaded() const {
+    return IsValid();
+}
 
 std::string Scene::name() const {
     if (handle_ == detail::kDontDestroyOnLoadScene) return "DontDestroyOnLoad";
@@ -220,7 +227,9 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
-int Scene::rootCount() const { return static_cast<int>(GetRootGameObjects().size()); }
+int Scene::rootCount() const {
+    return static_cast<int>(GetRootGameObjects().size());
+}
 
 const nlohmann::json& Scene::settings() const {
     static const nlohmann::json kNone;
@@ -258,7 +267,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, Loa
     return Enqueue(name, mode, name.empty() ? NoSceneAt(buildIndex) : std::string());
 }
 
-Scene SceneManager::GetActiveScene() { return Scene(World::Get().activeScene); }
+Scene SceneManager::GetActiveScene() {
+    return Scene(World::Get().activeScene);
+}
 
 bool SceneManager::SetActiveScene(Scene scene) {
     if (!FindInfo(scene.handle())) return false;
@@ -272,7 +283,9 @@ Scene SceneManager::GetSceneByName(const std::string& name) {
     return Scene();
 }
 
-int SceneManager::sceneCount() { return static_cast<int>(GetState().loaded.size()); }
+int SceneManager::sceneCount() {
+    return static_cast<int>(GetState().loaded.size());
+}
 
 Scene SceneManager::GetSceneAt(int index) {
     auto& loaded = GetState().loaded;
@@ -280,7 +293,9 @@ Scene SceneManager::GetSceneAt(int index) {
     return Scene(loaded[static_cast<size_t>(index)]->handle);
 }
 
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(BuildList().size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(BuildList().size());
+}
 
 std::string SceneManager::GetSceneNameByBuildIndex(int buildIndex) {
     const auto& list = BuildList();

@@ -1,5 +1,6 @@
 #include "platform/engine/Template.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/engine/Fields.h"
@@ -14,14 +15,18 @@ namespace engine {
 Template::Template(std::string name, std::string file) : name_(std::move(name)), file_(std::move(file)) {}
 Template::~Template() = default;
 
-size_t Template::objectCount() const { return proto_ ? proto_->nodes.size() : 0; }
+size_t Template::objectCount() const {
+    return proto_ ? proto_->nodes.size() : 0;
+}
 
 detail::Prototype& Template::MutablePrototype() {
     if (!proto_) proto_ = std::make_unique<detail::Prototype>();
     return *proto_;
 }
 
-void Template::Unload() { proto_.reset(); }
+void Template::Unload() {
+    proto_.reset();
+}
 
 const Template& TemplateRef::operator*() const {
     if (!t_) throw MissingReferenceError("the template reference is not set");
@@ -39,8 +44,8 @@ bool IsSafeContentName(const std::string& name) {
         std::string_view seg(name.data() + start, end - start);
         if (seg.empty() || seg == "." || seg == "..") return false;
         for (char c : seg) {
-            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-                      c == '-' || c == '.' || c == ' ';
+            bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-' || c == '.' || c == ' ';
             if (!ok) return false;
         }
         start = end + 1;
@@ -60,13 +65,17 @@ TemplateJson ReadJsonFile(const std::filesystem::path& file) {
 
 namespace {
 
-std::string Join(const std::string& path, const std::string& part) { return path.empty() ? part : path + "." + part; }
+std::string Join(const std::string& path, const std::string& part) {
+    return path.empty() ? part : path + "." + part;
+}
 
 std::string Indexed(const std::string& path, const char* list, size_t i) {
     return Join(path, list + FieldReader::IndexSuffix(i));
 }
 
-std::string Describe(const std::string& path) { return path.empty() ? "the root" : "'" + path + "'"; }
+std::string Describe(const std::string& path) {
+    return path.empty() ? "the root" : "'" + path + "'";
+}
 
 template <class F>
 void ForEachBinding(Prototype& p, F&& f) {
@@ -86,7 +95,8 @@ public:
     FieldReader Reader(std::string path) { return FieldReader(&state_, nullptr, std::move(path), {}); }
 
     // Returns the index of the node made for `j` (the root of an embedded template for instances).
-    int ParseNode(const TemplateJson& j, int parent, const std::string& path, const std::string& defaultName) {
+    int ParseNode(const TemplateJson& j, int parent, const std::string& path,
+                  const std::string& defaultName) {
         FieldReader r = Reader(path);
         r.Expect(j.is_object(), j, "object");
         const bool instance = j.contains("template");
@@ -153,7 +163,8 @@ public:
                 for (size_t k = 0; k < comps.size() && b.component < 0; ++k)
                     if (comps[k].key == b.componentKey) b.component = static_cast<int>(k);
                 if (b.component < 0)
-                    throw TemplateError(b.where + ": no component '" + b.componentKey + "' on " + Describe(b.path));
+                    throw TemplateError(b.where + ": no component '" + b.componentKey + "' on " +
+                                        Describe(b.path));
             }
             b.resolved = true;
         });
@@ -170,7 +181,8 @@ public:
 
 private:
     // tag, layer, active, position, rotation, scale, components: on objects, instances and overrides.
-    bool ParseSharedKey(const std::string& key, const TemplateJson& v, int index, const std::string& keyPath) {
+    bool ParseSharedKey(const std::string& key, const TemplateJson& v, int index,
+                        const std::string& keyPath) {
         FieldReader r = Reader(keyPath);
         auto node = [&]() -> NodeSpec& { return p_.nodes[static_cast<size_t>(index)]; };
         if (key == "tag") {
@@ -227,7 +239,8 @@ private:
                 if (!field) fr.Fail("unknown field of " + typeName);
                 FieldAssignment a = field->Parse(*f, fr);
                 auto& fields = Spec(index, slot).fields;
-                auto same = std::find_if(fields.begin(), fields.end(), [&](auto& x) { return x.field == field; });
+                auto same =
+                    std::find_if(fields.begin(), fields.end(), [&](auto& x) { return x.field == field; });
                 if (same != fields.end())
                     *same = std::move(a);  // an override replaces the value and its references
                 else
@@ -236,7 +249,8 @@ private:
         }
     }
 
-    int FindOrAddComponent(int index, const std::string& key, const ComponentType* type, const FieldReader& r) {
+    int FindOrAddComponent(int index, const std::string& key, const ComponentType* type,
+                           const FieldReader& r) {
         NodeSpec& n = p_.nodes[static_cast<size_t>(index)];
         for (size_t k = 0; k < n.components.size(); ++k)
             if (n.components[k].key == key) return static_cast<int>(k);
@@ -313,7 +327,8 @@ void Bind(const Binding& b, Component* self, const Prototype& p, const std::vect
         return;
     }
     if (b.component >= 0) {
-        Component* c = made[p.nodes[static_cast<size_t>(b.node)].firstComponent + static_cast<size_t>(b.component)];
+        Component* c =
+            made[p.nodes[static_cast<size_t>(b.node)].firstComponent + static_cast<size_t>(b.component)];
         if (!b.assign(slot, c))
             throw TemplateError(b.where + ": component '" + b.componentKey + "' on " + Describe(b.path) +
                                 " is not a " + b.typeName);
@@ -325,8 +340,12 @@ void Bind(const Binding& b, Component* self, const Prototype& p, const std::vect
 }
 
 // The maths types compare approximately; a skipped setter must not lose a tiny offset.
-bool Exactly(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
-bool Exactly(const Quaternion& a, const Quaternion& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+bool Exactly(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+bool Exactly(const Quaternion& a, const Quaternion& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
 
 void ApplyFields(const ComponentSpec& spec, Component* c) {
     for (const FieldAssignment& a : spec.fields) a.apply(c);
@@ -364,10 +383,12 @@ GameObject* CloneDormant(const GameObject* original, RefRemap& remap, std::vecto
     GameObject* go;
     if (typeid(*ot) != typeid(Transform)) {
         const ComponentType* tt = ComponentRegistry::Find(typeid(*ot));
-        if (!tt || !tt->create) FailClone(original, "its transform type " + ComponentRegistry::NameOf(typeid(*ot)));
+        if (!tt || !tt->create)
+            FailClone(original, "its transform type " + ComponentRegistry::NameOf(typeid(*ot)));
         std::unique_ptr<Component> made = tt->create();
         tt->CopyFields(*ot, *made);
-        go = GameObject::CreateDormant(original->name(), std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
+        go = GameObject::CreateDormant(original->name(),
+                                       std::unique_ptr<Transform>(static_cast<Transform*>(made.release())));
         clones.push_back(go->transform());
     } else {
         go = GameObject::CreateDormant(original->name());
@@ -385,11 +406,13 @@ GameObject* CloneDormant(const GameObject* original, RefRemap& remap, std::vecto
         for (size_t i = 1; i < comps.size(); ++i) {
             const Component* c = comps[i].get();
             const ComponentType* type = ComponentRegistry::Find(typeid(*c));
-            if (!type || !type->create) FailClone(original, "component " + ComponentRegistry::NameOf(typeid(*c)));
+            if (!type || !type->create)
+                FailClone(original, "component " + ComponentRegistry::NameOf(typeid(*c)));
             std::unique_ptr<Component> made = type->create();
             type->CopyFields(*c, *made);
             Component* raw = go->AddComponentInstance(std::move(made), type->callbackMask);
-            if (auto* b = dynamic_cast<const Behaviour*>(c)) static_cast<Behaviour*>(raw)->SetEnabled(b->enabled());
+            if (auto* b = dynamic_cast<const Behaviour*>(c))
+                static_cast<Behaviour*>(raw)->SetEnabled(b->enabled());
             remap.Add(c, raw);
             clones.push_back(raw);
         }
@@ -421,17 +444,20 @@ GameObject* InstantiateObject(const GameObject* original, const Vector3* positio
 
 }  // namespace
 
-void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJson& root, const std::string& name) {
+void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJson& root,
+                       const std::string& name) {
     Parser parser(out, file);
     int index = parser.ParseNode(root, -1, "", LastSegment(name));
     parser.ResolveBindings(index);
     parser.Finalize();
 }
 
-void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson& objects, const std::string& path) {
+void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson& objects,
+                     const std::string& path) {
     Parser parser(out, file);
     parser.Reader(path).Expect(objects.is_array(), objects, "array");
-    for (size_t i = 0; i < objects.size(); ++i) parser.ParseNode(objects[i], kSceneScope, Indexed("", path.c_str(), i), "GameObject");
+    for (size_t i = 0; i < objects.size(); ++i)
+        parser.ParseNode(objects[i], kSceneScope, Indexed("", path.c_str(), i), "GameObject");
     parser.ResolveBindings(kSceneScope);
     parser.Finalize();
 }
@@ -448,7 +474,8 @@ std::vector<GameObject*> Build(const Prototype& p) {
                 const ComponentSpec& ts = n.components[static_cast<size_t>(n.transformSpec)];
                 std::unique_ptr<Component> c = ts.type->create();
                 ApplyFields(ts, c.get());
-                go = GameObject::CreateDormant(n.name, std::unique_ptr<Transform>(static_cast<Transform*>(c.release())));
+                go = GameObject::CreateDormant(
+                    n.name, std::unique_ptr<Transform>(static_cast<Transform*>(c.release())));
                 made[n.firstComponent + static_cast<size_t>(n.transformSpec)] = go->transform();
             } else {
                 go = GameObject::CreateDormant(n.name);
@@ -479,7 +506,8 @@ std::vector<GameObject*> Build(const Prototype& p) {
         for (size_t i = 0; i < p.nodes.size(); ++i)
             for (size_t k = 0; k < p.nodes[i].components.size(); ++k)
                 for (const FieldAssignment& a : p.nodes[i].components[k].fields)
-                    for (const Binding& b : a.bindings) Bind(b, made[p.nodes[i].firstComponent + k], p, objects, made);
+                    for (const Binding& b : a.bindings)
+                        Bind(b, made[p.nodes[i].firstComponent + k], p, objects, made);
     } catch (...) {
         for (GameObject* r : roots) DestroyImmediate(r);
         throw;

@@ -90,7 +90,8 @@ TEST_F(SceneManagerTest, SingleLoadKeepsDontDestroyOnLoadAndAdditiveKeepsAll) {
 
     ASSERT_TRUE(SceneManager::LoadScene("Extra", LoadSceneMode::Additive));
     EXPECT_EQ(SceneManager::sceneCount(), 2);
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Arena") << "additive loads do not change the active scene";
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Arena")
+        << "additive loads do not change the active scene";
     EXPECT_TRUE(GameObject::Find("Manager"));
     Scene extra = SceneManager::GetSceneByName("Extra");
     EXPECT_EQ(extra.buildIndex(), 1);
@@ -115,21 +116,17 @@ TEST_F(SceneManagerTest, FailedLoadReportsFileAndFieldAndLeavesTheSceneIntact) {
     Events().clear();
     loaded.clear();
 
-    struct Case {
-        const char* scene;
-        const char* message;
-    };
-    const Case cases[] = {
+    const templatetest::ErrorCase cases[] = {
         {"BrokenScene", "BrokenScene.json: objects[1].components.Mover.target: no child 'Nowhere'"},
         {"BadRecord", "BadRecord.json: objects[1].components.Mover.item: no record ItemRec '404'"},
         {"Missing", "Missing.json: cannot open the file"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.scene);
-        EXPECT_FALSE(SceneManager::LoadScene(c.scene));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(SceneManager::LoadScene(c.name));
         EXPECT_THAT(TakeError(), HasSubstr(c.message));
 
-        auto op = SceneManager::LoadSceneAsync(c.scene);
+        auto op = SceneManager::LoadSceneAsync(c.name);
         Runtime::Step(0.02);
         EXPECT_TRUE(op->isDone());
         EXPECT_THAT(op->error(), HasSubstr(c.message));

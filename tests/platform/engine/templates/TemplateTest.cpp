@@ -98,11 +98,7 @@ TEST_F(TemplateTest, EveryFieldTypeLoadsAndReferencesBindToTheInstance) {
 }
 
 TEST_F(TemplateTest, LoadErrorsNameTheFileAndTheField) {
-    struct Case {
-        const char* name;
-        const char* message;
-    };
-    const Case cases[] = {
+    const templatetest::ErrorCase cases[] = {
         {"BrokenRef", "BrokenRef.json: children[0].components.Mover.target: no child 'Hips/Spine'"},
         {"TypeMismatch", "TypeMismatch.json: components.Mover.jumpSpeed: expected number, got string"},
         {"UnknownComponent", "UnknownComponent.json: components.Mvoer: unknown component 'Mvoer'"},
@@ -116,7 +112,7 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndTheField) {
         {"NoSuchFile", "NoSuchFile.json: cannot open the file"},
         {"../fixtures/templates/Bullet", "not a template name: '../fixtures/templates/Bullet'"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Resources::Load(c.name), nullptr);
         EXPECT_THAT(TakeError(), HasSubstr(c.message));
@@ -126,16 +122,12 @@ TEST_F(TemplateTest, LoadErrorsNameTheFileAndTheField) {
 }
 
 TEST_F(TemplateTest, InstantiationErrorsNameTheFieldAndLeaveNothingBehind) {
-    struct Case {
-        const char* name;
-        const char* message;
-    };
-    const Case cases[] = {
+    const templatetest::ErrorCase cases[] = {
         {"MissingRecord", "MissingRecord.json: components.Mover.item: no record ItemRec '99'"},
         {"WrongType", "WrongType.json: components.Mover.buddy: component 'Recorder' on 'Arm' is not a Mover"},
         {"NoneOfType", "NoneOfType.json: components.Mover.buddy: no Mover on 'Arm'"},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto tpl = Resources::Load(c.name);
         ASSERT_TRUE(tpl);

@@ -12,6 +12,12 @@
 
 namespace templatetest {
 
+// A content name and (part of) the error it must give.
+struct ErrorCase {
+    const char* name;
+    const char* message;
+};
+
 class TemplatesTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -67,8 +67,9 @@ public:
     engine::TemplateRef spawn;
     engine::RecordRef<ItemRec> item;
 };
-VDR_COMPONENT(Mover, flying, hops, jumpSpeed, mass, label, mode, size, offset, cell, facing, tint, tint32, curve,
-              gradient, weights, flags, names, span, spans, target, buddy, recorder, head, waypoints, spawn, item);
+VDR_COMPONENT(Mover, flying, hops, jumpSpeed, mass, label, mode, size, offset, cell, facing, tint, tint32,
+              curve, gradient, weights, flags, names, span, spans, target, buddy, recorder, head, waypoints,
+              spawn, item);
 
 class FastMover : public Mover {
 public:

@@ -120,7 +120,9 @@ void NetworkClient::Service() {
         Post(PingMsg{now});
     }
     if (InRoom() && now >= nextSerialize_) {
-        nextSerialize_ = now + (settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0);
+        // Keep the rate even when frames do not divide the interval; restart after a stall.
+        const double interval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
+        nextSerialize_ = now - nextSerialize_ > interval ? now + interval : nextSerialize_ + interval;
         Serialize();
     }
     if (settings_.sendRate <= 0 || now >= nextFlush_) {

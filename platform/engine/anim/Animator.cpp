@@ -90,6 +90,10 @@ void Animator::UpdateAll() {
 // ---- controller ------------------------------------------------------------------------------
 
 void Animator::Awake() {
+    for (const AnimatorBone& b : boneMap)
+        if (!HumanBodyBoneFromName(b.bone))
+            Debug::LogWarning("Animator on \"" + gameObject()->name() + "\": \"" + b.bone +
+                              "\" is not a humanoid bone");
     if (!controller_ && !controllerName.empty()) SetController(controllerName);
 }
 
@@ -943,10 +947,15 @@ void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight,
 // ---- bones -------------------------------------------------------------------------------------
 
 void Animator::SetBonePath(HumanBodyBones bone, std::string path) {
-    size_t i = static_cast<size_t>(bone);
-    if (i >= bonePaths_.size()) return;
-    bonePaths_[i] = std::move(path);
-    boneCache_[i].Reset();
+    std::string_view name = HumanBodyBoneName(bone);
+    if (name.empty()) return;
+    auto it =
+        std::find_if(boneMap.begin(), boneMap.end(), [&](const AnimatorBone& b) { return b.bone == name; });
+    if (it != boneMap.end())
+        it->path = std::move(path);
+    else
+        boneMap.push_back({std::string(name), std::move(path)});
+    boneCache_[static_cast<size_t>(bone)].Reset();
 }
 
 namespace {
@@ -961,11 +970,12 @@ Transform* FindDescendant(Transform* t, std::string_view name) {
 
 Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
     size_t i = static_cast<size_t>(bone);
-    if (i >= bonePaths_.size()) return nullptr;
+    std::string_view name = HumanBodyBoneName(bone);
+    if (i >= boneCache_.size() || name.empty()) return nullptr;
     if (Transform* cached = boneCache_[i].TryGet()) return cached;
-    Transform* found = bonePaths_[i].empty() ? FindDescendant(transform(), HumanBodyBoneName(bone))
-                                             : transform()->Find(bonePaths_[i]);
-    if (bonePaths_[i].empty() && HumanBodyBoneName(bone).empty()) found = nullptr;
+    auto it =
+        std::find_if(boneMap.begin(), boneMap.end(), [&](const AnimatorBone& b) { return b.bone == name; });
+    Transform* found = it != boneMap.end() ? transform()->Find(it->path) : FindDescendant(transform(), name);
     boneCache_[i] = found;
     return found;
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/anim/AnimatorController.h"
@@ -29,6 +30,13 @@
 namespace engine {
 
 class Transform;
+
+// One humanoid bone of a template: the bone's name ("RightHand") and the child path that holds it.
+struct AnimatorBone {
+    std::string bone;
+    std::string path;
+};
+VDR_STRUCT(AnimatorBone, bone, path);
 
 class Animator : public Behaviour {
 public:
@@ -141,8 +149,9 @@ public:
     const LookAt& lookAt() const { return lookAt_; }
 
     // ---- humanoid bones --------------------------------------------------------------------
-    // Maps a bone to a child transform by path ("Armature/Hips/Spine"). Unmapped bones are found
-    // as the first descendant carrying the bone's own name ("Head").
+    // Inspector field: bones by child path ("Armature/Hips/Spine"). Unmapped bones are found as
+    // the first descendant carrying the bone's own name ("Head").
+    std::vector<AnimatorBone> boneMap;
     void SetBonePath(HumanBodyBones bone, std::string path);
     Transform* GetBoneTransform(HumanBodyBones bone) const;
 
@@ -289,8 +298,8 @@ private:
     std::array<Goal, 4> goals_{};
     std::array<Goal, 4> hints_{};
     LookAt lookAt_;
-    std::array<std::string, static_cast<size_t>(HumanBodyBones::LastBone)> bonePaths_{};
     mutable std::array<Ref<Transform>, static_cast<size_t>(HumanBodyBones::LastBone)> boneCache_{};
 };
+VDR_COMPONENT(Animator, controllerName, applyRootMotion, keepAnimatorStateOnDisable, boneMap);
 
 }  // namespace engine

@@ -1,0 +1,48 @@
+#pragma once
+// Sound assets and the mixer. Headless, a clip is its name and length; what plays is recorded.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/engine/Fields.h"
+
+namespace engine {
+
+struct AudioClip {
+    std::string name;
+    float length = 0;  // seconds
+};
+
+// In templates: {"name": "Step01", "length": 0.4}. Every instance of the template shares it.
+template <>
+struct FieldTraits<std::shared_ptr<const AudioClip>> {
+    static void Read(const TemplateJson& j, std::shared_ptr<const AudioClip>& out, const FieldReader& r);
+};
+
+// A mixer with exposed levels in decibels ("musicVol", "soundsVol"). Mixers are shared by name
+// across the game; a world reset forgets them.
+class AudioMixer {
+public:
+    // The mixer of that name, made with `exposed` levels the first time.
+    static std::shared_ptr<AudioMixer> Get(const std::string& name,
+                                           const std::map<std::string, float>& exposed = {});
+
+    const std::string& name() const { return name_; }
+    // False, changing nothing, for a parameter the mixer does not expose.
+    bool SetFloat(const std::string& parameter, float decibels);
+    bool GetFloat(const std::string& parameter, float& decibels) const;
+    // Back to the level the mixer was made with.
+    bool ClearFloat(const std::string& parameter);
+
+private:
+    std::string name_;
+    std::map<std::string, float> levels_, defaults_;
+};
+
+// In templates: {"name": "Master", "exposed": {"musicVol": 0, "soundsVol": 0}}.
+template <>
+struct FieldTraits<std::shared_ptr<AudioMixer>> {
+    static void Read(const TemplateJson& j, std::shared_ptr<AudioMixer>& out, const FieldReader& r);
+};
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+#pragma once
+// Audio sources and the listener. Headless, a playing source advances its playback position with
+// the loop (real time, as sound runs on while the game is paused) and stops at its clip's end
+// unless it loops; every start is recorded in AudioSource::History() for tests.
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Fields.h"
+#include "platform/engine/audio/AudioClip.h"
+
+namespace engine {
+
+struct AudioPlayRecord {
+    long long frame;
+    std::string source;  // object name
+    std::string clip;
+    float volume;  // source volume times the one-shot's scale
+    bool oneShot;
+};
+
+class AudioSource : public Behaviour {
+public:
+    AudioSource();
+    ~AudioSource() override;
+
+    // Inspector fields.
+    std::shared_ptr<const AudioClip> clip;
+    float volume = 1;  // 0..1
+    float pitch = 1;
+    bool loop = false;
+    bool playOnAwake = true;
+    bool mute = false;
+    float spatialBlend = 0;  // 0 flat, 1 fully positional
+    float minDistance = 1, maxDistance = 500;
+
+    // Starts the clip from the beginning (restarts a playing one).
+    void Play();
+    void Stop();
+    void Pause();
+    void UnPause();
+    // Plays the clip once alongside whatever plays; Stop ends these too.
+    void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1);
+    bool isPlaying() const { return playing_ || !oneShots_.empty(); }
+    // Playback position in the clip, seconds; settable within the clip.
+    float time() const { return time_; }
+    void SetTime(float seconds);
+    void SetVolume(float v);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The most recent starts (up to 1024), oldest first; a world reset clears them.
+    static const std::deque<AudioPlayRecord>& History();
+    static void ClearHistory();
+
+private:
+    static void AdvanceAll();
+    void Advance(float seconds);
+    void Record(const AudioClip& c, float volumeScale, bool oneShot);
+    struct OneShot {
+        std::shared_ptr<const AudioClip> clip;
+        float left;
+    };
+    bool playing_ = false, paused_ = false;
+    float time_ = 0;
+    std::vector<OneShot> oneShots_;
+};
+VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatialBlend, minDistance,
+              maxDistance);
+
+// Where the game hears from; the levels are global, as the engine's are.
+class AudioListener : public Behaviour {
+public:
+    static float volume();
+    static void SetVolume(float v);
+    // While paused, sources keep their positions.
+    static bool pause();
+    static void SetPause(bool paused);
+};
+VDR_COMPONENT(AudioListener);
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#include "platform/engine/render/TrailRenderer.h"
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/render/RenderSystems.h"
+
+namespace engine {
+
+namespace {
+render_detail::LiveList<TrailRenderer>& Live() {
+    static render_detail::LiveList<TrailRenderer> list;
+    static bool reset = Runtime::OnReset([] { list.items.clear(); });
+    (void)reset;
+    return list;
+}
+}  // namespace
+
+TrailRenderer::TrailRenderer() {
+    static int system =
+        Runtime::AddSystem(SystemPhase::PostLate, &TrailRenderer::Simulate, render_detail::kTrailOrder);
+    (void)system;
+}
+
+void TrailRenderer::OnEnable() {
+    Renderer::OnEnable();
+    Live().Add(this);
+}
+
+void TrailRenderer::OnDisable() {
+    Live().Remove(this);
+    Renderer::OnDisable();
+}
+
+void TrailRenderer::Simulate() {
+    double now = Time::timeAsDouble();
+    Live().Walk([&](TrailRenderer* t) { t->Advance(now); });
+}
+
+void TrailRenderer::Advance(double now) {
+    std::erase_if(points_, [&](const Point& p) { return now - p.born >= time; });
+    if (!emitting) return;
+    Vector3 here = transform()->position();
+    if (points_.empty() || Vector3::Distance(points_.back().position, here) >= minVertexDistance)
+        points_.push_back({here, now});
+}
+
+Vector3 TrailRenderer::GetPosition(int index) const {
+    return index >= 0 && index < positionCount() ? points_[static_cast<size_t>(index)].position
+                                                 : Vector3::zero;
+}
+
+Bounds TrailRenderer::bounds() const {
+    if (points_.empty()) return Renderer::bounds();
+    Bounds b(points_.front().position, Vector3::zero);
+    for (const Point& p : points_) b.Encapsulate(p.position);
+    b.Encapsulate(transform()->position());
+    return b;
+}
+
+}  // namespace engine

@@ -37,14 +37,7 @@ GameObject* GameObject::CreateDormant(std::string name, std::unique_ptr<Transfor
         std::unique_ptr<GameObject>(new GameObject(std::move(name), true, std::move(transform))));
 }
 
-void GameObject::Wake() {
-    auto clear = [](auto& self, GameObject* go) -> void {
-        go->dormant_ = false;
-        for (Transform* c : go->transform_->children_) self(self, c->gameObject());
-    };
-    clear(clear, this);
-    World::Get().RefreshActive(this);
-}
+void GameObject::Wake() { World::Get().WakeTrees({this}); }
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {

@@ -77,48 +77,44 @@ void World::DisableComponent(Component* c) {
     Guarded([&] { c->OnDisable(); });
 }
 
-void World::RefreshActive(GameObject* go) {
-    Transform* parent = go->transform_->parent_;
-    bool active = go->activeSelf_ && !go->dormant_ && !go->pendingDestroy_ &&
-                  (!parent || parent->gameObject()->activeInHierarchy_);
-    if (active != go->activeInHierarchy_) {
-        go->activeInHierarchy_ = active;
-        // Index loops: a callback may add components.
-        for (size_t i = 0; i < go->components_.size(); ++i) {
-            Component* c = go->components_[i].get();
-            if (active) {
-                WakeComponent(c);
-                // Awake may have deactivated the object again.
-                if (go->activeInHierarchy_ && c->enabled()) EnableComponent(c);
-            } else {
-                DisableComponent(c);
-            }
-        }
-    }
-    std::vector<Transform*> children = go->transform_->children_;
-    for (Transform* child : children) RefreshActive(child->gameObject());
-}
+void World::RefreshActive(GameObject* go) { RefreshTrees({go}); }
 
-void World::WakeTrees(const std::vector<GameObject*>& roots) {
-    std::vector<Ref<GameObject>> order;
-    order.reserve(32);
+void World::RefreshTrees(const std::vector<GameObject*>& roots) {
+    // Settle the whole batch's active state first, so an Awake or OnEnable already sees its
+    // children active (GetComponentInChildren, Find); then run callbacks in hierarchy order.
+    std::vector<Ref<GameObject>> changed;
     auto settle = [&](auto& self, GameObject* go) -> void {
-        go->dormant_ = false;
         Transform* parent = go->transform_->parent_;
-        go->activeInHierarchy_ =
-            go->activeSelf_ && !go->pendingDestroy_ && (!parent || parent->gameObject()->activeInHierarchy_);
-        if (go->activeInHierarchy_) order.emplace_back(go);
+        bool active = go->activeSelf_ && !go->dormant_ && !go->pendingDestroy_ &&
+                      (!parent || parent->gameObject()->activeInHierarchy_);
+        if (active != go->activeInHierarchy_) {
+            go->activeInHierarchy_ = active;
+            changed.emplace_back(go);
+        }
         for (Transform* c : go->transform_->children_) self(self, c->gameObject());
     };
     for (GameObject* root : roots) settle(settle, root);
-    for (auto& ref : order) {
-        // An Awake may destroy or deactivate this object or a later one.
-        for (size_t i = 0; ref && ref->activeInHierarchy_ && i < ref->components_.size(); ++i) {
+    for (auto& ref : changed) {
+        // A callback may destroy, add to or flip a later object of the batch: re-check each step.
+        for (size_t i = 0; ref && i < ref->components_.size(); ++i) {
             Ref<Component> c(ref->components_[i].get());
-            WakeComponent(c.Get());
-            if (c && ref && ref->activeInHierarchy_ && c->enabled()) EnableComponent(c.Get());
+            if (ref->activeInHierarchy_) {
+                WakeComponent(c.Get());
+                if (c && ref && ref->activeInHierarchy_ && c->enabled()) EnableComponent(c.Get());
+            } else {
+                DisableComponent(c.Get());
+            }
         }
     }
+}
+
+void World::WakeTrees(const std::vector<GameObject*>& roots) {
+    auto clear = [](auto& self, GameObject* go) -> void {
+        go->dormant_ = false;
+        for (Transform* c : go->transform_->children_) self(self, c->gameObject());
+    };
+    for (GameObject* root : roots) clear(clear, root);
+    RefreshTrees(roots);
 }
 
 // ---- ticking ---------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ public:
 
     // Activation.
     void RefreshActive(GameObject* go);
+    void RefreshTrees(const std::vector<GameObject*>& roots);
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);

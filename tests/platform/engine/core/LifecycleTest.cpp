@@ -79,6 +79,21 @@ TEST_F(LifecycleTest, ActivationTogglesEnableAndDisableAcrossHierarchy) {
     EXPECT_EQ(Take(), (V{"c.OnEnable"}));
 }
 
+TEST_F(LifecycleTest, AwakeSeesTheWholeActivatedTree) {
+    struct Finder : Behaviour {
+        Silent* found = nullptr;
+        void Awake() override { found = GetComponentInChildren<Silent>(); }
+    };
+    GameObject* parent = GameObject::Create("p");
+    GameObject* child = GameObject::Create("c");
+    child->transform()->SetParent(parent->transform());
+    child->AddComponent<Silent>();
+    parent->SetActive(false);
+    auto* finder = parent->AddComponent<Finder>();
+    parent->SetActive(true);
+    EXPECT_NE(finder->found, nullptr) << "children are active before the parent's Awake runs";
+}
+
 TEST_F(LifecycleTest, DisabledBehaviourWakesButStartsOnlyWhenEnabled) {
     GameObject* go = GameObject::CreateDormant("d");
     auto* r = go->AddComponent<Recorder>();

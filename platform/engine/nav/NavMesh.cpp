@@ -184,8 +184,6 @@ struct NavState {
     Vector3 extents;  // how far off the surface a path end may lie
     uint64_t version = 0;
     std::vector<NavMeshObstacle*> obstacles;
-    bool obstaclesDirty = false;
-    uint64_t obstacleStamp = ~0ull;
     bool lastFromCache = false;
     std::unordered_map<std::string, CacheEntry> cacheByKey;
     std::array<std::string, NavMesh::MaxAreas> areaNames;
@@ -446,9 +444,8 @@ void ObstacleAccess::Register(NavMeshObstacle* o) {
     NavState& st = State();
     if (o->registered_) return;
     o->registered_ = true;
-    o->changed_ = true;
+    o->meshVersion_ = 0;  // forces a fresh cut
     st.obstacles.push_back(o);
-    st.obstaclesDirty = true;
 }
 
 void ObstacleAccess::Unregister(NavMeshObstacle* o) {
@@ -457,7 +454,8 @@ void ObstacleAccess::Unregister(NavMeshObstacle* o) {
     o->registered_ = false;
     if (o->ref_ && o->meshVersion_ == st.version && st.cache) {
         st.cache->removeObstacle(o->ref_);
-        st.obstaclesDirty = true;  // the removal is applied at the next sync
+        bool done = false;  // applied now: later queries must not see the cut
+        for (int i = 0; i < 4096 && !done; ++i) st.cache->update(0, st.mesh.get(), &done);
     }
     o->ref_ = 0;
     std::erase(st.obstacles, o);
@@ -466,21 +464,21 @@ void ObstacleAccess::Unregister(NavMeshObstacle* o) {
 bool ObstacleAccess::AddCut(NavState& st, NavMeshObstacle* o, const Matrix4x4& m) {
     Transform* t = o->transform();
     Vector3 scale = t->lossyScale();
-    Vector3 c = m.MultiplyPoint3x4(o->center_);
+    Vector3 c = m.MultiplyPoint3x4(o->center);
     dtObstacleRef ref = 0;
     dtStatus s;
     for (int attempt = 0; attempt < 2; ++attempt) {
         // Cuts keep agents a radius away, as the mesh's own edges do.
         float grow = st.settings.agentRadius;
-        if (o->shape_ == NavMeshObstacleShape::Box) {
-            Vector3 h = Vector3::Scale(o->size_, scale) * 0.5f;
+        if (o->shape == NavMeshObstacleShape::Box) {
+            Vector3 h = Vector3::Scale(o->size, scale) * 0.5f;
             h = {std::fabs(h.x) + grow, std::fabs(h.y), std::fabs(h.z) + grow};
             Vector3 fwd = t->rotation() * Vector3::forward;
             float yaw = std::atan2(fwd.x, fwd.z);
             s = st.cache->addBoxObstacle(&c.x, &h.x, yaw, &ref);
         } else {
-            float r = std::fabs(o->radius_) * std::max(std::fabs(scale.x), std::fabs(scale.z)) + grow;
-            float h = std::fabs(o->height_ * scale.y);
+            float r = std::fabs(o->radius) * std::max(std::fabs(scale.x), std::fabs(scale.z)) + grow;
+            float h = std::fabs(o->height * scale.y);
             Vector3 bottom = c - Vector3(0, h * 0.5f, 0);
             s = st.cache->addObstacle(&bottom.x, r, h, &ref);
         }
@@ -498,31 +496,26 @@ bool ObstacleAccess::AddCut(NavState& st, NavMeshObstacle* o, const Matrix4x4& m
 
 void ObstacleAccess::Sync() {
     NavState& st = State();
-    if (!st.cache) return;
-    uint64_t stamp = Transform::changeStamp();
-    bool edited = std::any_of(st.obstacles.begin(), st.obstacles.end(), [](auto* o) { return o->changed_; });
-    if (!st.obstaclesDirty && !edited && stamp == st.obstacleStamp) return;
-    st.obstacleStamp = stamp;
-    bool changed = st.obstaclesDirty;
-    st.obstaclesDirty = false;
+    if (!st.cache || st.obstacles.empty()) return;
+    bool changed = false;
     for (NavMeshObstacle* o : st.obstacles) {
-        if (o->meshVersion_ != st.version) {  // cut of an earlier mesh
+        if (o->meshVersion_ != st.version) {  // new obstacle, or the cut of an earlier mesh
             o->meshVersion_ = st.version;
             o->ref_ = 0;
-            o->changed_ = true;
+            o->placed_.carving = false;  // nothing cut yet
         }
         const Matrix4x4& m = o->transform()->localToWorldMatrix();
-        bool moved = std::memcmp(&m, &o->placed_, sizeof m) != 0;
-        if (o->ref_ && (o->changed_ || moved || !o->carving_)) {
+        NavMeshObstacle::Placed now = o->Fields();
+        bool same = now == o->placed_ && std::memcmp(&m, &o->placedAt_, sizeof m) == 0;
+        if (same && (o->ref_ != 0) == now.carving) continue;
+        if (o->ref_) {
             st.cache->removeObstacle(o->ref_);
             o->ref_ = 0;
             changed = true;
         }
-        if (!o->ref_ && o->carving_ && (o->changed_ || moved)) {
-            if (AddCut(st, o, m)) changed = true;
-            o->placed_ = m;
-        }
-        o->changed_ = false;
+        if (now.carving && AddCut(st, o, m)) changed = true;
+        o->placed_ = now;
+        o->placedAt_ = m;
     }
     if (!changed) return;
     bool done = false;
@@ -639,7 +632,6 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, const std::vector<NavM
     float climb = std::max(settings.agentClimb, entry->tcParams.ch * 2);
     st.extents = {settings.agentRadius, std::max(settings.agentHeight * 0.5f, climb), settings.agentRadius};
     ++st.version;
-    st.obstaclesDirty = true;
     st.lastFromCache = fromCache;
     return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
-// A box or capsule that, while enabled and carving, cuts its footprint out of the mesh: later
-// paths go around it. Moving or resizing it recuts at the next navigation query.
+// A box or capsule that, while enabled and carving, cuts its footprint (grown by the agent radius)
+// out of the mesh: later paths go around it. Moving it or changing a field recuts it at the next
+// navigation query.
 #include <cstdint>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -13,22 +15,16 @@ namespace detail::nav {
 struct ObstacleAccess;
 }
 
-enum class NavMeshObstacleShape { Capsule, Box };
+enum class NavMeshObstacleShape { Capsule = 0, Box = 1 };
 
 class NavMeshObstacle : public Behaviour {
 public:
-    NavMeshObstacleShape shape() const { return shape_; }
-    void SetShape(NavMeshObstacleShape s) { shape_ = s, changed_ = true; }
-    const Vector3& center() const { return center_; }
-    void SetCenter(const Vector3& c) { center_ = c, changed_ = true; }
-    const Vector3& size() const { return size_; }  // box
-    void SetSize(const Vector3& s) { size_ = s, changed_ = true; }
-    float radius() const { return radius_; }  // capsule
-    void SetRadius(float r) { radius_ = r, changed_ = true; }
-    float height() const { return height_; }  // capsule
-    void SetHeight(float h) { height_ = h, changed_ = true; }
-    bool carving() const { return carving_; }
-    void SetCarving(bool on) { carving_ = on, changed_ = true; }
+    NavMeshObstacleShape shape = NavMeshObstacleShape::Box;
+    Vector3 center;
+    Vector3 size = Vector3::one;  // box
+    float radius = 0.5f;          // capsule
+    float height = 2.f;           // capsule
+    bool carving = false;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -36,16 +32,21 @@ public:
 
 private:
     friend struct detail::nav::ObstacleAccess;
-    NavMeshObstacleShape shape_ = NavMeshObstacleShape::Box;
-    Vector3 center_;
-    Vector3 size_ = Vector3::one;
-    float radius_ = 0.5f, height_ = 2.f;
-    bool carving_ = false;
-    bool changed_ = true;
+    struct Placed {
+        NavMeshObstacleShape shape;
+        Vector3 center, size;
+        float radius, height;
+        bool carving;
+        bool operator==(const Placed&) const = default;
+    };
+    Placed Fields() const { return {shape, center, size, radius, height, carving}; }
     bool registered_ = false;
     uint32_t ref_ = 0;  // the mesh's handle of the cut, 0 when none
     uint64_t meshVersion_ = 0;
-    Matrix4x4 placed_;
+    Matrix4x4 placedAt_;
+    Placed placed_{};
 };
+
+VDR_COMPONENT(NavMeshObstacle, shape, center, size, radius, height, carving);
 
 }  // namespace engine

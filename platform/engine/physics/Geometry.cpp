@@ -235,7 +235,8 @@ float SegmentBoxDistSq(const Vector3& a, const Vector3& b, const Box& box) {
             if (t > 0 && t < 1) cuts[n++] = t;
         }
     }
-    std::sort(cuts, cuts + n);
+    for (int i = 1; i < n; ++i)  // at most eight: insertion sort
+        for (int j = i; j > 0 && cuts[j] < cuts[j - 1]; --j) std::swap(cuts[j], cuts[j - 1]);
     float best = 3.4e38f;
     for (int k = 0; k + 1 < n; ++k) {
         float t0 = cuts[k], t1 = cuts[k + 1];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/PropertyFields.h"
 
 namespace engine {
 
@@ -23,5 +24,8 @@ private:
     bool WorldShape(const Matrix4x4& localToWorld, geom::Shape& out) const override;
     std::shared_ptr<const CollisionMesh> mesh_;
 };
+
+// The mesh itself comes from the scene's static geometry, set from code.
+VDR_PROPERTY_COMPONENT(MeshCollider, VDR_PROPERTY(MeshCollider, isTrigger, SetIsTrigger));
 
 }  // namespace engine

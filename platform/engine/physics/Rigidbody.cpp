@@ -15,17 +15,6 @@ void Rigidbody::OnEnable() { World::Get().Enable(this); }
 void Rigidbody::OnDisable() { World::Get().Disable(this); }
 void Rigidbody::OnDestroy() { World::Get().Destroy(this); }
 
-void Rigidbody::SetMass(float m) {
-    mass_ = m > 1e-7f ? m : 1e-7f;
-    World::Get().MassChanged(this);
-}
-
-void Rigidbody::SetIsKinematic(bool on) {
-    if (isKinematic_ == on) return;
-    isKinematic_ = on;
-    World::Get().KinematicChanged(this);
-}
-
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     switch (mode) {
         case ForceMode::Force: force_ += f; break;

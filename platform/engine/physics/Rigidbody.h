@@ -2,6 +2,7 @@
 // A simulated body: the colliders on its object and its children (those without a rigidbody of
 // their own) move with it. Simulation runs inside every fixed step of the loop.
 #include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -31,18 +32,13 @@ class Rigidbody : public Component {
 public:
     ~Rigidbody() override;
 
-    float mass() const { return mass_; }
-    void SetMass(float m);
-    float drag() const { return drag_; }
-    void SetDrag(float d) { drag_ = d < 0 ? 0 : d; }
-    float angularDrag() const { return angularDrag_; }
-    void SetAngularDrag(float d) { angularDrag_ = d < 0 ? 0 : d; }
-    bool useGravity() const { return useGravity_; }
-    void SetUseGravity(bool on) { useGravity_ = on; }
-    bool isKinematic() const { return isKinematic_; }
-    void SetIsKinematic(bool on);
-    int constraints() const { return constraints_; }
-    void SetConstraints(int c) { constraints_ = c; }
+    // Inspector fields, read at every step.
+    float mass = 1;           // kg (a zero or negative mass counts as a tiny one)
+    float drag = 0;           // linear damping, per second
+    float angularDrag = 0.05f;
+    bool useGravity = true;
+    bool isKinematic = false;  // moved only by code; carries what it touches
+    int constraints = None;    // RigidbodyConstraints bits
 
     const Vector3& velocity() const { return velocity_; }
     void SetVelocity(const Vector3& v) { velocity_ = v; }
@@ -68,9 +64,6 @@ public:
 private:
     friend class detail::physics::World;
     detail::physics::BodyRec* rec_ = nullptr;
-    float mass_ = 1, drag_ = 0, angularDrag_ = 0.05f;
-    bool useGravity_ = true, isKinematic_ = false;
-    int constraints_ = None;
     Vector3 velocity_, angularVelocity_;
     // Pending until the next step: per mode, what AddForce and AddTorque asked for.
     Vector3 force_, accel_, impulse_, deltaV_;
@@ -79,5 +72,7 @@ private:
     Vector3 movePosition_;
     Quaternion moveRotation_;
 };
+
+VDR_COMPONENT(Rigidbody, mass, drag, angularDrag, useGravity, isKinematic, constraints);
 
 }  // namespace engine

@@ -47,6 +47,8 @@ enum class Phase { Enter, Stay, Exit };
 
 Vector3 VelocityOf(const Rigidbody* rb) { return World::Get().StepVelocity(rb); }
 
+float MassOf(const Rigidbody* rb) { return rb->mass > 1e-7f ? rb->mass : 1e-7f; }
+
 Collision MakeCollision(Collider* self, Collider* other, const std::vector<ContactPoint>* contacts, bool flip) {
     Collision c;
     c.collider = other;
@@ -101,7 +103,7 @@ bool RecsOverlap(const World& w, const ColliderRec* a, const ColliderRec* b) {
 }  // namespace
 
 Vector3 World::StepVelocity(const Rigidbody* rb) const {
-    return rb && rb->rec_ && !rb->isKinematic() ? rb->rec_->stepVelocity : Vector3::zero;
+    return rb && rb->rec_ && !rb->isKinematic ? rb->rec_->stepVelocity : Vector3::zero;
 }
 
 void World::Step(float dt) {
@@ -197,7 +199,7 @@ void World::PrepareBodies(float dt) {
             btCollisionShape* shape = parts.empty() ? static_cast<btCollisionShape*>(b->empty.get()) : b->compound.get();
             if (!b->motion) b->motion = std::make_unique<btDefaultMotionState>(bodyXf);
             if (!b->body) {
-                btRigidBody::btRigidBodyConstructionInfo info(rb->mass(), b->motion.get(), shape);
+                btRigidBody::btRigidBodyConstructionInfo info(MassOf(rb), b->motion.get(), shape);
                 b->body = std::make_unique<btRigidBody>(info);
                 b->body->setUserPointer(b);
                 b->body->setUserIndex(kBodyTag);
@@ -220,23 +222,25 @@ void World::PrepareBodies(float dt) {
             }
             if (moved) b->compound->recalculateLocalAabb();
         }
-        bool kinematic = rb->isKinematic();
-        if (!b->inWorld || kinematic != b->kinematicInWorld) {
+        bool kinematic = rb->isKinematic;
+        if (!b->inWorld || kinematic != b->kinematicInWorld || (!kinematic && MassOf(rb) != b->massInWorld)) {
+            if (b->inWorld && kinematic != b->kinematicInWorld) b->lastWorldValid = false;
             RemoveFromDynamics(b);
             if (kinematic) {
                 b->body->setMassProps(0, btVector3(0, 0, 0));
                 b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             } else {
                 btVector3 inertia(1, 1, 1);
-                if (!b->compound->getNumChildShapes()) inertia *= rb->mass() * 0.4f;
-                else b->compound->calculateLocalInertia(rb->mass(), inertia);
-                b->body->setMassProps(rb->mass(), inertia);
+                if (!b->compound->getNumChildShapes()) inertia *= MassOf(rb) * 0.4f;
+                else b->compound->calculateLocalInertia(MassOf(rb), inertia);
+                b->body->setMassProps(MassOf(rb), inertia);
                 b->body->setCollisionFlags(b->body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
             }
             b->body->updateInertiaTensor();
             dynamics_->addRigidBody(b->body.get());
             b->inWorld = true;
             b->kinematicInWorld = kinematic;
+            b->massInWorld = kinematic ? 0 : MassOf(rb);
         }
         // Code that moved the transform teleports the body.
         const Matrix4x4& m = b->transform->localToWorldMatrix();
@@ -262,14 +266,14 @@ void World::PrepareBodies(float dt) {
             rb->hasMovePosition_ = rb->hasMoveRotation_ = false;
         }
         b->body->updateInertiaTensor();
-        float invMass = 1.f / rb->mass();
+        float invMass = 1.f / MassOf(rb);
         Vector3 v = rb->velocity_ + rb->force_ * (invMass * dt) + rb->accel_ * dt + rb->impulse_ * invMass + rb->deltaV_;
         btVector3 angImpulse = ToBt(rb->torque_ * dt + rb->torqueImpulse_);
         Vector3 w = rb->angularVelocity_ + FromBt(b->body->getInvInertiaTensorWorld() * angImpulse) +
                     rb->angularAccel_ * dt + rb->deltaW_;
-        v *= 1.f / (1.f + rb->drag() * dt);
-        w *= 1.f / (1.f + rb->angularDrag() * dt);
-        int c = rb->constraints();
+        v *= 1.f / (1.f + rb->drag * dt);
+        w *= 1.f / (1.f + rb->angularDrag * dt);
+        int c = rb->constraints;
         btVector3 lin((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1);
         btVector3 ang((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1);
         b->body->setLinearFactor(lin);
@@ -277,7 +281,7 @@ void World::PrepareBodies(float dt) {
         b->body->setLinearVelocity(ToBt(v) * lin);
         b->stepVelocity = FromBt(ToBt(v) * lin);
         b->body->setAngularVelocity(ToBt(w) * ang);
-        b->body->setGravity(rb->useGravity() ? ToBt(gravity) : btVector3(0, 0, 0));
+        b->body->setGravity(rb->useGravity ? ToBt(gravity) : btVector3(0, 0, 0));
         rb->force_ = rb->accel_ = rb->impulse_ = rb->deltaV_ = Vector3::zero;
         rb->torque_ = rb->angularAccel_ = rb->torqueImpulse_ = rb->deltaW_ = Vector3::zero;
     }

@@ -84,6 +84,7 @@ void World::Clear() {
     queriesHitTriggers = true;
     std::memset(ignoreMatrix, 0, sizeof ignoreMatrix);
     nextSeq_ = 1;
+    pending_.clear();
     stamp_ = ~0ull;
     dirty_ = bodiesDirty_ = true;
 }
@@ -115,11 +116,13 @@ void World::Disable(Collider* c) {
     if (c->rec_) Activate(c->rec_, false);
 }
 
+// Switching a collider costs no scan: a disabled one is skipped by queries, an enabled one is
+// checked alone at the next query.
 void World::Activate(ColliderRec* r, bool on) {
     r->active = on;
-    r->dirty = true;
-    dirty_ = true;
-    if (on) ResolveBody(r);
+    if (!on) return;
+    ResolveBody(r);
+    pending_.push_back(r);
 }
 
 void World::Destroy(Collider* c) {
@@ -128,6 +131,7 @@ void World::Destroy(Collider* c) {
     DropPairsOf(r);
     RemoveFromDynamics(r);
     SetMember(r, nullptr);
+    std::erase(pending_, r);
     if (r->leaf) tree.remove(r->leaf);
     size_t i = r->index;
     c->rec_ = nullptr;
@@ -147,7 +151,7 @@ void World::ShapeChanged(Collider* c) {
         r->meshData.reset();
     }
     r->dirty = true;
-    dirty_ = true;
+    pending_.push_back(r);
 }
 
 void World::TriggerChanged(Collider* c) {
@@ -155,12 +159,43 @@ void World::TriggerChanged(Collider* c) {
     if (!r) return;
     r->trigger = c->isTrigger();
     if (r->body) r->body->membersDirty = true;
-    dirty_ = true;
+}
+
+void World::SyncOne(ColliderRec* r) {
+    const Matrix4x4& m = r->transform->localToWorldMatrix();
+    if (!r->dirty && r->leaf && std::memcmp(&m, &r->world, sizeof m) == 0) return;
+    // Moved without turning or scaling (the common case): shift what is known.
+    if (!r->dirty && r->leaf && r->valid && std::memcmp(m.m, r->world.m, sizeof(float) * 12) == 0) {
+        Vector3 d = m.GetPosition() - r->world.GetPosition();
+        r->world = m;
+        switch (r->shape.type) {
+            case geom::ShapeType::Sphere: r->shape.sphere.c += d; break;
+            case geom::ShapeType::Capsule: r->shape.capsule.a += d, r->shape.capsule.b += d; break;
+            case geom::ShapeType::Box: r->shape.box.c += d; break;
+            case geom::ShapeType::Mesh: break;
+        }
+        r->aabb.min += d;
+        r->aabb.max += d;
+        r->shapeXf.getOrigin() += ToBt(d);
+        r->btShapeDirty = true;
+        btDbvtVolume vol = btDbvtVolume::FromMM(ToBt(r->aabb.min), ToBt(r->aabb.max));
+        tree.update(r->leaf, vol, kLeafMargin);
+        return;
+    }
+    r->world = m;
+    Update(r);
 }
 
 void World::Sync() {
     uint64_t s = Transform::changeStamp();
-    if (s == stamp_ && !dirty_ && !bodiesDirty_) return;
+    if (s == stamp_ && !dirty_ && !bodiesDirty_) {
+        // Nothing moved: only colliders switched on or reshaped since the last look.
+        for (ColliderRec* r : pending_)
+            if (r->active) SyncOne(r);
+        pending_.clear();
+        return;
+    }
+    pending_.clear();
     stamp_ = s;
     dirty_ = false;
     for (auto& owned : colliders) {
@@ -170,11 +205,7 @@ void World::Sync() {
             r->parent = r->transform->parent();
             bodiesDirty_ = true;
         }
-        const Matrix4x4& m = r->transform->localToWorldMatrix();
-        if (r->dirty || std::memcmp(&m, &r->world, sizeof m) != 0) {
-            r->world = m;
-            Update(r);
-        }
+        SyncOne(r);
     }
     if (bodiesDirty_) ResolveBodies();
 }
@@ -340,14 +371,6 @@ void World::Destroy(Rigidbody* rb) {
     bodies.pop_back();
     bodiesDirty_ = true;
     dirty_ = true;
-}
-
-void World::KinematicChanged(Rigidbody* rb) {
-    if (rb->rec_) rb->rec_->lastWorldValid = false;
-}
-
-void World::MassChanged(Rigidbody* rb) {
-    if (rb->rec_) rb->rec_->membersDirty = true;
 }
 
 void World::RemoveFromDynamics(ColliderRec* r) {

@@ -61,6 +61,7 @@ struct BodyRec {
     bool membersDirty = true;
     bool inWorld = false;
     bool kinematicInWorld = false;
+    float massInWorld = 0;
     std::vector<ColliderRec*> members;  // colliders that name this body as theirs
     std::vector<ColliderRec*> built;    // the members the compound was built from
     std::unique_ptr<btCompoundShape> compound;
@@ -91,8 +92,6 @@ public:
     void Enable(Rigidbody* rb);
     void Disable(Rigidbody* rb);
     void Destroy(Rigidbody* rb);
-    void KinematicChanged(Rigidbody* rb);
-    void MassChanged(Rigidbody* rb);
 
     // Brings every active collider in line with its transform (cheap when nothing moved).
     void Sync();
@@ -137,6 +136,7 @@ private:
     ~World();
     void Activate(ColliderRec* r, bool on);
     void Update(ColliderRec* r);
+    void SyncOne(ColliderRec* r);
     void BuildBtShape(ColliderRec* r);
     void ResolveBodies();
     void ResolveBody(ColliderRec* r);
@@ -155,6 +155,7 @@ private:
     bool dirty_ = true;
     bool bodiesDirty_ = true;
     uint32_t nextSeq_ = 1;
+    std::vector<ColliderRec*> pending_;  // switched on or reshaped since the last sync
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject_;  // active bodies
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -143,9 +143,9 @@ TEST_F(Nav, CarvedObstaclesChangeLaterPaths) {
 
     GameObject* go = GameObject::Create("obstacle");
     auto* ob = go->AddComponent<NavMeshObstacle>();
-    ob->SetSize({2, 2, 8});
+    ob->size = {2, 2, 8};
     EXPECT_EQ(Path({-8, 0, 0}, {8, 0, 0}).corners.size(), 2u);  // not carving: no cut
-    ob->SetCarving(true);
+    ob->carving = true;
     NavMeshPath round = Path({-8, 0, 0}, {8, 0, 0});
     EXPECT_EQ(round.status, NavMeshPathStatus::PathComplete);
     EXPECT_GT(round.corners.size(), 2u);
@@ -156,7 +156,7 @@ TEST_F(Nav, CarvedObstaclesChangeLaterPaths) {
 
     // Turned 45 degrees: a line alongside it, two metres off its axis, stays clear.
     go->transform()->SetPositionAndRotation({0, 0, 0}, Quaternion::Euler(0, 45, 0));
-    ob->SetSize({1, 2, 10});
+    ob->size = {1, 2, 10};
     EXPECT_EQ(Path({-3.54f, 0, -6.36f}, {6.36f, 0, 3.54f}).corners.size(), 2u);
     EXPECT_GT(Path({-6, 0, 2}, {6, 0, -2}).corners.size(), 2u);
 

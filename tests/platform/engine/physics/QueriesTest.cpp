@@ -238,7 +238,7 @@ TEST_F(Arena, ColliderQueriesOfOneCollider) {
 
 TEST_F(Arena, HitsNameTheRigidbodyOfCompoundColliders) {
     auto* rb = enemy->gameObject()->AddComponent<Rigidbody>();
-    rb->SetIsKinematic(true);
+    rb->isKinematic = true;
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 1.2f, 0}, Vector3::forward, hit, 20, kHitboxes));
     EXPECT_EQ(hit.collider.Get(), hitbox);

@@ -75,8 +75,8 @@ TEST_F(Simulation, ForceModesAndConstraints) {
         SCOPED_TRACE(int(c.mode));
         Runtime::Reset();
         auto* rb = Ball("body", {0, 10, 0}, 0.5f)->gameObject()->AddComponent<Rigidbody>();
-        rb->SetMass(2);
-        rb->SetUseGravity(false);
+        rb->mass = 2;
+        rb->useGravity = false;
         rb->AddForce({10, 0, 0}, c.mode);
         EXPECT_EQ(rb->velocity(), Vector3::zero);  // applied at the step
         Run(1);
@@ -85,7 +85,7 @@ TEST_F(Simulation, ForceModesAndConstraints) {
     }
     Runtime::Reset();
     auto* rb = Ball("frozen", {0, 10, 0}, 0.5f)->gameObject()->AddComponent<Rigidbody>();
-    rb->SetConstraints(FreezePositionY | FreezeRotation);
+    rb->constraints = FreezePositionY | FreezeRotation;
     rb->AddTorque({0, 0, 50}, ForceMode::VelocityChange);
     rb->SetVelocity({1, 0, 0});
     Run(10);
@@ -99,7 +99,7 @@ TEST_F(Simulation, KinematicTriggerMovedByCodeEntersAndExits) {
     auto* zone = Box("zone", {-3, 1, 0}, {1, 1, 1});
     zone->SetIsTrigger(true);
     auto* rb = zone->gameObject()->AddComponent<Rigidbody>();
-    rb->SetIsKinematic(true);
+    rb->isKinematic = true;
     Record(zone);
 
     EXPECT_TRUE(Run(2).empty());
@@ -115,7 +115,7 @@ TEST_F(Simulation, KinematicTriggerMovedByCodeEntersAndExits) {
 
 TEST_F(Simulation, DisablingOrDestroyingASideSendsTheExit) {
     auto* actor = Capsule("actor", {0, 0, 0}, 0.4f, 2, 14);
-    actor->gameObject()->AddComponent<Rigidbody>()->SetUseGravity(false);
+    actor->gameObject()->AddComponent<Rigidbody>()->useGravity = false;
     auto* zone = Box("zone", {0, 1, 0}, {2, 2, 2});
     zone->SetIsTrigger(true);
     Record(zone);
@@ -157,8 +157,8 @@ TEST_F(Simulation, ChildCollidersMoveWithTheirBody) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     auto* actor = Capsule("actor", {0, 0.1f, 0}, 0.4f, 2, 14);
     auto* rb = actor->gameObject()->AddComponent<Rigidbody>();
-    rb->SetUseGravity(false);
-    rb->SetConstraints(FreezeRotation);
+    rb->useGravity = false;
+    rb->constraints = FreezeRotation;
     GameObject* hb = GameObject::Create("hitbox");
     hb->SetLayer(15);
     hb->transform()->SetParent(actor->transform(), false);

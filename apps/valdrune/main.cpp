@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "game/data/GameDataReport.h"
+#include "game/localization/ContentError.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Application.h"
@@ -39,6 +41,15 @@ int main(int argc, char** argv) {
     if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
     if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
     engine::Random::InitState(seed);
+
+    // Broken content stops the game before anything is half-built.
+    try {
+        std::printf("%s", VDR::GameDataReport().c_str());
+    } catch (const VDR::ContentError& e) {
+        std::fprintf(stderr, "valdrune: the content is broken:\n");
+        for (const auto& p : e.problems()) std::fprintf(stderr, "  %s\n", p.c_str());
+        return 1;
+    }
 
     long long total = frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
     long long ran = 0;

@@ -899,18 +899,19 @@ float Animator::GetIKRotationWeight(AvatarIKGoal goal) const {
     return goals_[Slot(goal)].rotationWeight;
 }
 
+const Transform* Animator::PoseOf(HumanBodyBones bone) const {
+    const Transform* t = GetBoneTransform(bone);
+    return t ? t : transform();
+}
+
 Vector3 Animator::GetIKPosition(AvatarIKGoal goal) const {
     const Goal& g = goals_[Slot(goal)];
-    if (g.positionSet) return g.position;
-    Transform* bone = GetBoneTransform(kGoalBones[Slot(goal)]);
-    return bone ? bone->position() : transform()->position();
+    return g.positionSet ? g.position : PoseOf(kGoalBones[Slot(goal)])->position();
 }
 
 Quaternion Animator::GetIKRotation(AvatarIKGoal goal) const {
     const Goal& g = goals_[Slot(goal)];
-    if (g.rotationSet) return g.rotation;
-    Transform* bone = GetBoneTransform(kGoalBones[Slot(goal)]);
-    return bone ? bone->rotation() : transform()->rotation();
+    return g.rotationSet ? g.rotation : PoseOf(kGoalBones[Slot(goal)])->rotation();
 }
 
 void Animator::SetIKHintPosition(AvatarIKHint hint, const Vector3& position) {
@@ -926,9 +927,7 @@ float Animator::GetIKHintPositionWeight(AvatarIKHint hint) const {
 
 Vector3 Animator::GetIKHintPosition(AvatarIKHint hint) const {
     const Goal& h = hints_[Slot(hint)];
-    if (h.positionSet) return h.position;
-    Transform* bone = GetBoneTransform(kHintBones[Slot(hint)]);
-    return bone ? bone->position() : transform()->position();
+    return h.positionSet ? h.position : PoseOf(kHintBones[Slot(hint)])->position();
 }
 
 void Animator::SetLookAtPosition(const Vector3& position) {

@@ -267,6 +267,7 @@ private:
     bool DispatchEvents(const Ref<Animator>& self);
     bool ApplyRootMotion(const Ref<Animator>& self);
     void RunIK(const Ref<Animator>& self);
+    const Transform* PoseOf(HumanBodyBones bone) const;  // the mapped bone, else this object
     void ResetIK();
 
     std::shared_ptr<const AnimatorController> controller_;

@@ -12,15 +12,6 @@
 
 namespace engine {
 
-namespace {
-render_detail::LiveList<ParticleSystem>& Live() {
-    static render_detail::LiveList<ParticleSystem> list;
-    static bool reset = Runtime::OnReset([] { list.items.clear(); });
-    (void)reset;
-    return list;
-}
-}  // namespace
-
 void FieldTraits<MinMaxCurve>::Read(const TemplateJson& j, MinMaxCurve& out, const FieldReader& r) {
     if (j.is_number()) {
         float v = 0;
@@ -57,16 +48,16 @@ ParticleSystem::ParticleSystem() {
 }
 
 ParticleSystem::~ParticleSystem() {
-    Live().Remove(this);
+    render_detail::Live<ParticleSystem>().Remove(this);
 }
 
 void ParticleSystem::OnEnable() {
-    Live().Add(this);
+    render_detail::Live<ParticleSystem>().Add(this);
     if (main.playOnAwake) Play(false);
 }
 
 void ParticleSystem::OnDisable() {
-    Live().Remove(this);
+    render_detail::Live<ParticleSystem>().Remove(this);
     // Deactivated systems start over when they come back.
     particles_.clear();
     playing_ = emitting_ = paused_ = false;
@@ -75,7 +66,7 @@ void ParticleSystem::OnDisable() {
 
 void ParticleSystem::SimulateAll() {
     float dt = Time::deltaTime();
-    Live().Walk([&](ParticleSystem* ps) { ps->Simulate(dt); });
+    render_detail::Live<ParticleSystem>().Walk([&](ParticleSystem* ps) { ps->Simulate(dt); });
 }
 
 template <class F>

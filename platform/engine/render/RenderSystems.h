@@ -1,6 +1,10 @@
 #pragma once
 // Order of the render stand-ins' passes after LateUpdate: simulations first, so the visibility
 // test sees where this frame's particles and trails ended up.
+#include <vector>
+
+#include "platform/engine/Runtime.h"
+
 namespace engine::render_detail {
 
 inline constexpr int kParticleOrder = 0;
@@ -32,5 +36,14 @@ struct LiveList {
         std::erase(items, nullptr);
     }
 };
+
+// The one live list of T, emptied by a world reset.
+template <class T>
+LiveList<T>& Live() {
+    static LiveList<T> list;
+    static bool reset = Runtime::OnReset([] { list.items.clear(); });
+    (void)reset;
+    return list;
+}
 
 }  // namespace engine::render_detail

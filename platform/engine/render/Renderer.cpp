@@ -13,12 +13,6 @@
 namespace engine {
 
 namespace {
-render_detail::LiveList<Renderer>& Live() {
-    static render_detail::LiveList<Renderer> list;
-    static bool reset = Runtime::OnReset([] { list.items.clear(); });
-    (void)reset;
-    return list;
-}
 
 template <class F>
 void ForEachComponent(GameObject* go, F&& f) {
@@ -40,15 +34,15 @@ Renderer::Renderer() {
 }
 
 Renderer::~Renderer() {
-    Live().Remove(this);
+    render_detail::Live<Renderer>().Remove(this);
 }
 
 void Renderer::OnEnable() {
-    Live().Add(this);
+    render_detail::Live<Renderer>().Add(this);
 }
 
 void Renderer::OnDisable() {
-    Live().Remove(this);
+    render_detail::Live<Renderer>().Remove(this);
     // A renderer switched off while its object stays up is no longer seen; one that goes down
     // with its object just forgets.
     if (gameObject()->activeInHierarchy())
@@ -73,7 +67,7 @@ void Renderer::SetVisible(bool v) {
 void Renderer::UpdateVisibility() {
     Camera* cam = Camera::main();
     Ref<Camera> camRef(cam);
-    Live().Walk([&](Renderer* r) {
+    render_detail::Live<Renderer>().Walk([&](Renderer* r) {
         Camera* c = camRef.TryGet();
         r->SetVisible(c && c->SeesLayer(r->gameObject()->layer()) && c->IsInFrustum(r->bounds()));
     });

@@ -7,34 +7,29 @@
 
 namespace engine {
 
-namespace {
-render_detail::LiveList<TrailRenderer>& Live() {
-    static render_detail::LiveList<TrailRenderer> list;
-    static bool reset = Runtime::OnReset([] { list.items.clear(); });
-    (void)reset;
-    return list;
-}
-}  // namespace
-
 TrailRenderer::TrailRenderer() {
     static int system =
         Runtime::AddSystem(SystemPhase::PostLate, &TrailRenderer::Simulate, render_detail::kTrailOrder);
     (void)system;
 }
 
+TrailRenderer::~TrailRenderer() {
+    render_detail::Live<TrailRenderer>().Remove(this);
+}
+
 void TrailRenderer::OnEnable() {
     Renderer::OnEnable();
-    Live().Add(this);
+    render_detail::Live<TrailRenderer>().Add(this);
 }
 
 void TrailRenderer::OnDisable() {
-    Live().Remove(this);
+    render_detail::Live<TrailRenderer>().Remove(this);
     Renderer::OnDisable();
 }
 
 void TrailRenderer::Simulate() {
     double now = Time::timeAsDouble();
-    Live().Walk([&](TrailRenderer* t) { t->Advance(now); });
+    render_detail::Live<TrailRenderer>().Walk([&](TrailRenderer* t) { t->Advance(now); });
 }
 
 void TrailRenderer::Advance(double now) {

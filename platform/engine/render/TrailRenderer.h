@@ -12,6 +12,7 @@ namespace engine {
 class TrailRenderer : public Renderer {
 public:
     TrailRenderer();
+    ~TrailRenderer() override;
 
     // Inspector fields.
     float time = 5;  // seconds a point lasts

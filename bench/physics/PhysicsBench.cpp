@@ -48,7 +48,8 @@ struct Arena {
         objects.push_back(std::move(obj));
     }
 
-    BoxCollider* AddBox(const Vector3& pos, const Vector3& size, float yaw, int layer, Transform* parent = nullptr) {
+    BoxCollider* AddBox(const Vector3& pos, const Vector3& size, float yaw, int layer,
+                        Transform* parent = nullptr) {
         GameObject* go = GameObject::Create("box");
         go->SetLayer(layer);
         if (parent) go->transform()->SetParent(parent, false);
@@ -82,14 +83,15 @@ struct Arena {
             cap->SetRadius(0.4f);
             cap->SetHeight(2);
             cap->SetCenter({0, 1, 0});
-            AddRaw(std::make_unique<btCapsuleShape>(0.4f, 1.2f), btTransform(btQuaternion::getIdentity(),
-                                                                             btVector3(feet.x, 1, feet.z)), 14);
+            AddRaw(std::make_unique<btCapsuleShape>(0.4f, 1.2f),
+                   btTransform(btQuaternion::getIdentity(), btVector3(feet.x, 1, feet.z)), 14);
             AddBox({0, 1.7f, 0}, {0.3f, 0.3f, 0.3f}, 0, 15, actor->transform());
             BoxCollider* body = AddBox({0, 1.1f, 0}, {0.5f, 0.6f, 0.3f}, 0, 15, actor->transform());
             AddBox({0, 0.45f, 0}, {0.4f, 0.8f, 0.3f}, 0, 15, actor->transform());
             actors.push_back(actor->transform());
             size_t n = objects.size();
-            actorsRaw.push_back({objects[n - 4].get(), objects[n - 3].get(), objects[n - 2].get(), objects[n - 1].get()});
+            actorsRaw.push_back(
+                {objects[n - 4].get(), objects[n - 3].get(), objects[n - 2].get(), objects[n - 1].get()});
             if (i == 0) {
                 toggled = body;
                 toggledRaw = objects[objects.size() - 2].get();  // the body's raw twin (legs came last)
@@ -111,7 +113,9 @@ Arena& Scene() {
     return a;
 }
 
-btVector3 Bt(const Vector3& v) { return {v.x, v.y, v.z}; }
+btVector3 Bt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
 
 void WrappedRay(benchmark::State& state, float length) {
     Arena& a = Scene();
@@ -139,10 +143,18 @@ void RawRay(benchmark::State& state, float length) {
     state.counters["hit%"] = 100.0 * double(hits) / double(state.iterations());
 }
 
-void Ray30m_Wrapped(benchmark::State& s) { WrappedRay(s, 30); }
-void Ray30m_RawBullet(benchmark::State& s) { RawRay(s, 30); }
-void Ray3m_Wrapped(benchmark::State& s) { WrappedRay(s, 3); }
-void Ray3m_RawBullet(benchmark::State& s) { RawRay(s, 3); }
+void Ray30m_Wrapped(benchmark::State& s) {
+    WrappedRay(s, 30);
+}
+void Ray30m_RawBullet(benchmark::State& s) {
+    RawRay(s, 30);
+}
+void Ray3m_Wrapped(benchmark::State& s) {
+    WrappedRay(s, 3);
+}
+void Ray3m_RawBullet(benchmark::State& s) {
+    RawRay(s, 3);
+}
 
 void Ray5Hits_Wrapped(benchmark::State& state) {
     Arena& a = Scene();
@@ -165,7 +177,8 @@ void Ray5Hits_RawBullet(benchmark::State& state) {
         btCollisionWorld::AllHitsRayResultCallback cb(from, to);
         a.world.rayTest(from, to, cb);
         sorted.clear();
-        for (int k = 0; k < cb.m_collisionObjects.size(); ++k) sorted.push_back({cb.m_hitFractions[k], cb.m_collisionObjects[k]});
+        for (int k = 0; k < cb.m_collisionObjects.size(); ++k)
+            sorted.push_back({cb.m_hitFractions[k], cb.m_collisionObjects[k]});
         size_t n = std::min<size_t>(5, sorted.size());
         std::partial_sort(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(n), sorted.end());
         benchmark::DoNotOptimize(sorted.data());
@@ -178,7 +191,8 @@ void Sphere12_Wrapped(benchmark::State& state) {
     size_t i = 0;
     std::array<Ref<Collider>, 12> buffer;
     for (auto _ : state)
-        benchmark::DoNotOptimize(Physics::OverlapSphereNonAlloc(a.points[i++ & 4095], 2, buffer, Physics::AllLayers));
+        benchmark::DoNotOptimize(
+            Physics::OverlapSphereNonAlloc(a.points[i++ & 4095], 2, buffer, Physics::AllLayers));
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -295,7 +309,8 @@ void Path60m(benchmark::State& state) {
     // Corner to corner, about 60 m through the boxes.
     NavMeshPath path;
     size_t complete = 0;
-    for (auto _ : state) complete += NavMesh::CalculatePath({-27, 0, -27}, {27, 0, 15}, NavMesh::AllAreas, path);
+    for (auto _ : state)
+        complete += NavMesh::CalculatePath({-27, 0, -27}, {27, 0, 15}, NavMesh::AllAreas, path);
     state.SetItemsProcessed(state.iterations());
     state.counters["corners"] = double(path.corners.size());
     state.counters["complete"] = path.status == NavMeshPathStatus::PathComplete ? 1 : 0;

@@ -63,8 +63,8 @@ struct MeshProcess : dtTileCacheMeshProcess {
         verts.clear(), rads.clear(), dirs.clear(), areas.clear(), flags.clear(), ids.clear();
         for (size_t i = 0; i < l.size(); ++i) {
             const auto& k = l[i];
-            verts.insert(verts.end(), {k.startPosition.x, k.startPosition.y, k.startPosition.z, k.endPosition.x,
-                                       k.endPosition.y, k.endPosition.z});
+            verts.insert(verts.end(), {k.startPosition.x, k.startPosition.y, k.startPosition.z,
+                                       k.endPosition.x, k.endPosition.y, k.endPosition.z});
             rads.push_back(radius);
             dirs.push_back(k.bidirectional ? DT_OFFMESH_CON_BIDIR : 0);
             int area = std::clamp(k.area, 0, NavMesh::MaxAreas - 1);
@@ -74,7 +74,8 @@ struct MeshProcess : dtTileCacheMeshProcess {
         }
     }
 
-    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas,
+                 unsigned short* polyFlags) override {
         for (int i = 0; i < params->polyCount; ++i) {
             int area = polyAreas[i] == DT_TILECACHE_WALKABLE_AREA ? 0 : std::max(0, polyAreas[i] - 1);
             polyAreas[i] = static_cast<unsigned char>(area);
@@ -214,8 +215,8 @@ namespace {
 
 // Voxelises the triangles over one tile into heightfield layers for the tile cache.
 bool BuildTileLayers(const CacheEntry& e, const std::vector<float>& verts, const std::vector<int>& tris,
-                     const std::vector<unsigned char>& triAreas, const NavMeshBuildSettings& s, int tx, int ty,
-                     std::vector<Tile>& out) {
+                     const std::vector<unsigned char>& triAreas, const NavMeshBuildSettings& s, int tx,
+                     int ty, std::vector<Tile>& out) {
     LogContext ctx;
     const dtTileCacheParams& tp = e.tcParams;
     rcConfig cfg{};
@@ -258,17 +259,20 @@ bool BuildTileLayers(const CacheEntry& e, const std::vector<float>& verts, const
     // Slope decides walkability; the source's area then names the walkable ones.
     std::vector<unsigned char> walk(static_cast<size_t>(nt), 0);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, local.data(), nt, walk.data());
-    for (int i = 0; i < nt; ++i) walk[static_cast<size_t>(i)] = walk[static_cast<size_t>(i)] ? localAreas[static_cast<size_t>(i)] : 0;
+    for (int i = 0; i < nt; ++i)
+        walk[static_cast<size_t>(i)] = walk[static_cast<size_t>(i)] ? localAreas[static_cast<size_t>(i)] : 0;
     if (!rcRasterizeTriangles(&ctx, verts.data(), nv, local.data(), walk.data(), nt, *hf, cfg.walkableClimb))
         return false;
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
     rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
     std::unique_ptr<rcCompactHeightfield, Freer> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf)) return false;
+    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        return false;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
     std::unique_ptr<rcHeightfieldLayerSet, Freer> lset(rcAllocHeightfieldLayerSet());
-    if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset)) return false;
+    if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg.borderSize, cfg.walkableHeight, *lset))
+        return false;
     for (int i = 0; i < std::min(lset->nlayers, kMaxLayersPerTile); ++i) {
         const rcHeightfieldLayer& layer = lset->layers[i];
         dtTileCacheLayerHeader header{};
@@ -290,7 +294,8 @@ bool BuildTileLayers(const CacheEntry& e, const std::vector<float>& verts, const
         unsigned char* data = nullptr;
         int size = 0;
         PlainCompressor comp;
-        if (dtStatusFailed(dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &data, &size)))
+        if (dtStatusFailed(
+                dtBuildTileCacheLayer(&comp, &header, layer.heights, layer.areas, layer.cons, &data, &size)))
             return false;
         out.push_back({std::vector<unsigned char>(data, data + size)});
         dtFree(data);
@@ -314,7 +319,8 @@ bool MakeEntry(const NavMeshBuildSettings& s, const std::vector<NavMeshBuildSour
         }
         if (src.area < 0 || src.area >= NavMesh::MaxAreas) {
             Debug::LogError("Navigation mesh build: source " + std::to_string(si) + " has area " +
-                            std::to_string(src.area) + ", outside 0.." + std::to_string(NavMesh::MaxAreas - 1));
+                            std::to_string(src.area) + ", outside 0.." +
+                            std::to_string(NavMesh::MaxAreas - 1));
             return false;
         }
         for (const Vector3& v : src.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
@@ -326,8 +332,10 @@ bool MakeEntry(const NavMeshBuildSettings& s, const std::vector<NavMeshBuildSour
         Debug::LogError("Navigation mesh build: no geometry");
         return false;
     }
-    if (!(s.agentRadius > 0) || !(s.agentHeight > 0) || s.agentClimb < 0 || s.tileSize < 16 || s.tileSize > 240) {
-        Debug::LogError("Navigation mesh build: agent radius and height must be positive and the tile size 16..240");
+    if (!(s.agentRadius > 0) || !(s.agentHeight > 0) || s.agentClimb < 0 || s.tileSize < 16 ||
+        s.tileSize > 240) {
+        Debug::LogError(
+            "Navigation mesh build: agent radius and height must be positive and the tile size 16..240");
         return false;
     }
     float bmin[3], bmax[3];
@@ -372,8 +380,8 @@ bool MakeEntry(const NavMeshBuildSettings& s, const std::vector<NavMeshBuildSour
     int nt = static_cast<int>(areas.size());
     std::vector<unsigned char> walk(static_cast<size_t>(nt), 0);
     rcContext quiet(false);
-    rcMarkWalkableTriangles(&quiet, s.agentSlope, verts.data(), static_cast<int>(verts.size() / 3), tris.data(), nt,
-                            walk.data());
+    rcMarkWalkableTriangles(&quiet, s.agentSlope, verts.data(), static_cast<int>(verts.size() / 3),
+                            tris.data(), nt, walk.data());
     for (int t = 0; t < nt; ++t) {
         if (!walk[static_cast<size_t>(t)] || !areas[static_cast<size_t>(t)]) continue;
         int id = static_cast<int>(sf.tris.size() / 3);
@@ -416,7 +424,8 @@ bool Instantiate(NavState& st, const CacheEntry& e) {
         // The cache takes ownership of its own copy.
         auto* data = static_cast<unsigned char*>(dtAlloc(t.data.size(), DT_ALLOC_PERM));
         std::memcpy(data, t.data.data(), t.data.size());
-        if (dtStatusFailed(st.cache->addTile(data, static_cast<int>(t.data.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+        if (dtStatusFailed(st.cache->addTile(data, static_cast<int>(t.data.size()),
+                                             DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
             dtFree(data);
             return false;
         }
@@ -429,6 +438,12 @@ bool Instantiate(NavState& st, const CacheEntry& e) {
     return true;
 }
 
+// Applies every queued cut and removal now, so the next query sees them.
+void Flush(NavState& st) {
+    bool done = false;
+    for (int i = 0; i < 4096 && !done; ++i) st.cache->update(0, st.mesh.get(), &done);
+}
+
 struct ObstacleAccess {
     static void Register(NavMeshObstacle* o);
     static void Unregister(NavMeshObstacle* o);
@@ -436,9 +451,15 @@ struct ObstacleAccess {
     static void Sync();
 };
 
-void RegisterObstacle(NavMeshObstacle* o) { ObstacleAccess::Register(o); }
-void UnregisterObstacle(NavMeshObstacle* o) { ObstacleAccess::Unregister(o); }
-void SyncObstacles() { ObstacleAccess::Sync(); }
+void RegisterObstacle(NavMeshObstacle* o) {
+    ObstacleAccess::Register(o);
+}
+void UnregisterObstacle(NavMeshObstacle* o) {
+    ObstacleAccess::Unregister(o);
+}
+void SyncObstacles() {
+    ObstacleAccess::Sync();
+}
 
 void ObstacleAccess::Register(NavMeshObstacle* o) {
     NavState& st = State();
@@ -454,8 +475,7 @@ void ObstacleAccess::Unregister(NavMeshObstacle* o) {
     o->registered_ = false;
     if (o->ref_ && o->meshVersion_ == st.version && st.cache) {
         st.cache->removeObstacle(o->ref_);
-        bool done = false;  // applied now: later queries must not see the cut
-        for (int i = 0; i < 4096 && !done; ++i) st.cache->update(0, st.mesh.get(), &done);
+        Flush(st);  // applied now: later queries must not see the cut
     }
     o->ref_ = 0;
     std::erase(st.obstacles, o);
@@ -483,11 +503,11 @@ bool ObstacleAccess::AddCut(NavState& st, NavMeshObstacle* o, const Matrix4x4& m
             s = st.cache->addObstacle(&bottom.x, r, h, &ref);
         }
         if (!dtStatusDetail(s, DT_BUFFER_TOO_SMALL)) break;
-        bool done = false;  // the request queue is full: apply what is queued, then retry
-        for (int i = 0; i < 4096 && !done; ++i) st.cache->update(0, st.mesh.get(), &done);
+        Flush(st);  // the request queue is full: apply what is queued, then retry
     }
     if (dtStatusFailed(s)) {
-        Debug::LogWarning("NavMeshObstacle on '" + o->gameObject()->name() + "' could not be cut (too many obstacles)");
+        Debug::LogWarning("NavMeshObstacle on '" + o->gameObject()->name() +
+                          "' could not be cut (too many obstacles)");
         return false;
     }
     o->ref_ = ref;
@@ -517,9 +537,7 @@ void ObstacleAccess::Sync() {
         o->placed_ = now;
         o->placedAt_ = m;
     }
-    if (!changed) return;
-    bool done = false;
-    for (int i = 0; i < 4096 && !done; ++i) st.cache->update(0, st.mesh.get(), &done);
+    if (changed) Flush(st);
 }
 
 }  // namespace detail::nav
@@ -555,8 +573,9 @@ Vector3 PolyNormal(const dtNavMesh& mesh, dtPolyRef ref, const Vector3& at) {
         const unsigned char* t = &tile->detailTris[(pd.triBase + j) * 4];
         Vector3 v[3];
         for (int k = 0; k < 3; ++k) {
-            const float* p = t[k] < poly->vertCount ? &tile->verts[poly->verts[t[k]] * 3]
-                                                    : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
+            const float* p = t[k] < poly->vertCount
+                                 ? &tile->verts[poly->verts[t[k]] * 3]
+                                 : &tile->detailVerts[(pd.vertBase + (t[k] - poly->vertCount)) * 3];
             v[k] = {p[0], p[1], p[2]};
         }
         Vector3 n = Vector3::Cross(v[1] - v[0], v[2] - v[0]).normalized();
@@ -621,8 +640,10 @@ bool NavMesh::Build(const NavMeshBuildSettings& settings, const std::vector<NavM
     if (!entry) {
         if (!detail::nav::MakeEntry(settings, sources, links, fresh)) return false;
         fresh.hash = hash;
-        if (!cacheKey.empty()) entry = &(st.cacheByKey[std::string(cacheKey)] = std::move(fresh));
-        else entry = &fresh;
+        if (!cacheKey.empty())
+            entry = &(st.cacheByKey[std::string(cacheKey)] = std::move(fresh));
+        else
+            entry = &fresh;
     }
     if (!detail::nav::Instantiate(st, *entry)) {
         Debug::LogError("Navigation mesh build: Detour refused the mesh");
@@ -645,9 +666,15 @@ void NavMesh::Clear() {
     ++st.version;  // obstacles' cuts belonged to the old mesh
 }
 
-bool NavMesh::isBuilt() { return State().query != nullptr; }
-bool NavMesh::lastBuildFromCache() { return State().lastFromCache; }
-const NavMeshBuildSettings& NavMesh::settings() { return State().settings; }
+bool NavMesh::isBuilt() {
+    return State().query != nullptr;
+}
+bool NavMesh::lastBuildFromCache() {
+    return State().lastFromCache;
+}
+const NavMeshBuildSettings& NavMesh::settings() {
+    return State().settings;
+}
 
 bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int areaMask, NavMeshPath& path) {
     path.corners.clear();
@@ -657,10 +684,12 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int ar
     dtQueryFilter f = Filter(areaMask);
     dtPolyRef startRef, endRef;
     Vector3 start, end;
-    if (!Nearest(source, st.extents, f, startRef, start) || !Nearest(target, st.extents, f, endRef, end)) return false;
+    if (!Nearest(source, st.extents, f, startRef, start) || !Nearest(target, st.extents, f, endRef, end))
+        return false;
     static dtPolyRef polys[detail::nav::kMaxPathPolys];
     int n = 0;
-    dtStatus s = st.query->findPath(startRef, endRef, &start.x, &end.x, &f, polys, &n, detail::nav::kMaxPathPolys);
+    dtStatus s =
+        st.query->findPath(startRef, endRef, &start.x, &end.x, &f, polys, &n, detail::nav::kMaxPathPolys);
     if (dtStatusFailed(s) || n == 0) return false;
     bool partial = dtStatusDetail(s, DT_PARTIAL_RESULT) || polys[n - 1] != endRef;
     if (partial) st.query->closestPointOnPoly(polys[n - 1], &target.x, &end.x, nullptr);
@@ -668,7 +697,8 @@ bool NavMesh::CalculatePath(const Vector3& source, const Vector3& target, int ar
     static unsigned char flags[detail::nav::kMaxPathPolys];
     static dtPolyRef refs[detail::nav::kMaxPathPolys];
     int m = 0;
-    st.query->findStraightPath(&start.x, &end.x, polys, n, straight, flags, refs, &m, detail::nav::kMaxPathPolys);
+    st.query->findStraightPath(&start.x, &end.x, polys, n, straight, flags, refs, &m,
+                               detail::nav::kMaxPathPolys);
     // The search runs over polygon edges, so its corridor can bend where a straight walk is open
     // (typically at tile corners): drop corners that a walk along the surface can skip.
     auto at = [&](int i) { return Vector3{straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]}; };
@@ -764,7 +794,8 @@ bool NavMesh::FindClosestEdge(const Vector3& source, NavMeshHit& hit, int areaMa
     if (!Nearest(source, st.extents, f, ref, start)) return false;
     float d = 0;
     Vector3 pos, normal;
-    if (dtStatusFailed(st.query->findDistanceToWall(ref, &start.x, 1000.f, &f, &d, &pos.x, &normal.x))) return false;
+    if (dtStatusFailed(st.query->findDistanceToWall(ref, &start.x, 1000.f, &f, &d, &pos.x, &normal.x)))
+        return false;
     Snap(pos, nullptr);
     hit.position = pos;
     hit.normal = normal;

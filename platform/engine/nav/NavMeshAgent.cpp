@@ -7,8 +7,8 @@ namespace engine {
 
 void NavMeshAgent::OnEnable() {
     NavMeshHit hit;
-    onNavMesh_ = NavMesh::SamplePosition(transform()->position() + Vector3(0, -baseOffset, 0), hit, height * 0.5f,
-                                         NavMesh::AllAreas);
+    onNavMesh_ = NavMesh::SamplePosition(transform()->position() + Vector3(0, -baseOffset, 0), hit,
+                                         height * 0.5f, NavMesh::AllAreas);
 }
 
 }  // namespace engine

@@ -4,8 +4,14 @@
 
 namespace engine {
 
-void NavMeshObstacle::OnEnable() { detail::nav::RegisterObstacle(this); }
-void NavMeshObstacle::OnDisable() { detail::nav::UnregisterObstacle(this); }
-void NavMeshObstacle::OnDestroy() { detail::nav::UnregisterObstacle(this); }
+void NavMeshObstacle::OnEnable() {
+    detail::nav::RegisterObstacle(this);
+}
+void NavMeshObstacle::OnDisable() {
+    detail::nav::UnregisterObstacle(this);
+}
+void NavMeshObstacle::OnDestroy() {
+    detail::nav::UnregisterObstacle(this);
+}
 
 }  // namespace engine

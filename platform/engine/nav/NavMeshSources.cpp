@@ -15,7 +15,8 @@ namespace {
 
 // The eight corners (bit 0: +x, bit 1: +y, bit 2: +z) as twelve outward-facing triangles.
 void AddBox(NavMeshBuildSource& src, const Vector3 corners[8]) {
-    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
+    static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
+                                    {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     Vector3 centre;
     for (int i = 0; i < 8; ++i) centre += corners[i] * 0.125f;
     src.vertices.assign(corners, corners + 8);
@@ -36,8 +37,8 @@ bool SourceOf(Collider* c, NavMeshBuildSource& src) {
     if (auto* box = dynamic_cast<BoxCollider*>(c)) {
         Vector3 h = box->size() * 0.5f;
         for (int i = 0; i < 8; ++i)
-            corners[i] = t->TransformPoint(box->center() + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y,
-                                                                   (i & 4) ? h.z : -h.z));
+            corners[i] = t->TransformPoint(
+                box->center() + Vector3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));
         AddBox(src, corners);
         return true;
     }
@@ -47,13 +48,15 @@ bool SourceOf(Collider* c, NavMeshBuildSource& src) {
         for (const Vector3& v : m.vertices) src.vertices.push_back(t->TransformPoint(v));
         src.triangles = m.triangles;
         if (t->localToWorldMatrix().determinant() < 0)  // a mirroring transform turns the faces over
-            for (size_t i = 0; i + 2 < src.triangles.size(); i += 3) std::swap(src.triangles[i + 1], src.triangles[i + 2]);
+            for (size_t i = 0; i + 2 < src.triangles.size(); i += 3)
+                std::swap(src.triangles[i + 1], src.triangles[i + 2]);
         return true;
     }
     // Round shapes stand in for pillars and rocks: their bounds are close enough for walking.
     Bounds b = c->bounds();
     Vector3 mn = b.min(), mx = b.max();
-    for (int i = 0; i < 8; ++i) corners[i] = {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
+    for (int i = 0; i < 8; ++i)
+        corners[i] = {(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z};
     AddBox(src, corners);
     return true;
 }
@@ -64,7 +67,8 @@ std::vector<NavMeshBuildSource> NavMesh::CollectSources(const NavMeshBuildSettin
     std::vector<NavMeshBuildSource> out;
     std::vector<Collider*> colliders;
     for (GameObject* go : Runtime::AllObjects(false)) {
-        if (!go->activeInHierarchy() || !((static_cast<uint32_t>(settings.layerMask) >> go->layer()) & 1u)) continue;
+        if (!go->activeInHierarchy() || !((static_cast<uint32_t>(settings.layerMask) >> go->layer()) & 1u))
+            continue;
         colliders.clear();
         go->AppendComponents(colliders);
         for (Collider* c : colliders) {
@@ -83,8 +87,8 @@ bool NavMesh::BuildFromPhysics(const NavMeshBuildSettings& settings, std::string
     std::vector<NavMeshLinkData> links;
     for (NavMeshLink* l : FindObjectsOfType<NavMeshLink>())
         if (l->isActiveAndEnabled())
-            links.push_back({l->transform()->TransformPoint(l->startPoint), l->transform()->TransformPoint(l->endPoint),
-                             l->bidirectional, l->area});
+            links.push_back({l->transform()->TransformPoint(l->startPoint),
+                             l->transform()->TransformPoint(l->endPoint), l->bidirectional, l->area});
     return Build(settings, CollectSources(settings), links, cacheKey);
 }
 

@@ -18,6 +18,7 @@ private:
 };
 
 VDR_PROPERTY_COMPONENT(BoxCollider, VDR_PROPERTY(BoxCollider, isTrigger, SetIsTrigger),
-                       VDR_PROPERTY(BoxCollider, center, SetCenter), VDR_PROPERTY(BoxCollider, size, SetSize));
+                       VDR_PROPERTY(BoxCollider, center, SetCenter),
+                       VDR_PROPERTY(BoxCollider, size, SetSize));
 
 }  // namespace engine

@@ -15,24 +15,19 @@ namespace engine {
 
 using detail::physics::World;
 
-namespace {
-
-// Unit axes and their scale factors from a local-to-world matrix's columns.
-void Axes(const Matrix4x4& m, Vector3 axes[3], float scale[3]) {
-    for (int i = 0; i < 3; ++i) {
-        Vector3 c{m.m[i][0], m.m[i][1], m.m[i][2]};
-        scale[i] = c.magnitude();
-        axes[i] = scale[i] > 1e-12f ? c / scale[i] : (i == 0 ? Vector3::right : i == 1 ? Vector3::up : Vector3::forward);
-    }
-}
-
-}  // namespace
+using geom::AxesOf;
 
 Collider::~Collider() = default;
 
-void Collider::OnEnable() { World::Get().Enable(this); }
-void Collider::OnDisable() { World::Get().Disable(this); }
-void Collider::OnDestroy() { World::Get().Destroy(this); }
+void Collider::OnEnable() {
+    World::Get().Enable(this);
+}
+void Collider::OnDisable() {
+    World::Get().Disable(this);
+}
+void Collider::OnDestroy() {
+    World::Get().Destroy(this);
+}
 
 void Collider::SetIsTrigger(bool trigger) {
     if (isTrigger_ == trigger) return;
@@ -40,7 +35,9 @@ void Collider::SetIsTrigger(bool trigger) {
     World::Get().TriggerChanged(this);
 }
 
-void Collider::ShapeChanged() { World::Get().ShapeChanged(this); }
+void Collider::ShapeChanged() {
+    World::Get().ShapeChanged(this);
+}
 
 Bounds Collider::bounds() const {
     World& w = World::Get();
@@ -51,7 +48,9 @@ Bounds Collider::bounds() const {
     return b;
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return World::Get().AttachedBody(this); }
+Rigidbody* Collider::attachedRigidbody() const {
+    return World::Get().AttachedBody(this);
+}
 
 Vector3 Collider::ClosestPoint(const Vector3& position) const {
     World& w = World::Get();
@@ -79,8 +78,9 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 bool BoxCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
     Vector3 axes[3];
     float s[3];
-    Axes(m, axes, s);
-    Vector3 h{std::fabs(size_.x * s[0]) * 0.5f, std::fabs(size_.y * s[1]) * 0.5f, std::fabs(size_.z * s[2]) * 0.5f};
+    AxesOf(m, axes, s);
+    Vector3 h{std::fabs(size_.x * s[0]) * 0.5f, std::fabs(size_.y * s[1]) * 0.5f,
+              std::fabs(size_.z * s[2]) * 0.5f};
     out = geom::MakeBox(m.MultiplyPoint3x4(center_), h, axes);
     return true;
 }
@@ -88,7 +88,7 @@ bool BoxCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
 bool SphereCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
     Vector3 axes[3];
     float s[3];
-    Axes(m, axes, s);
+    AxesOf(m, axes, s);
     out = geom::MakeSphere(m.MultiplyPoint3x4(center_), std::fabs(radius_) * std::max({s[0], s[1], s[2]}));
     return true;
 }
@@ -96,7 +96,7 @@ bool SphereCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
 bool CapsuleCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
     Vector3 axes[3];
     float s[3];
-    Axes(m, axes, s);
+    AxesOf(m, axes, s);
     int d = direction_;
     float r = std::fabs(radius_) * std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
     float half = std::max(0.f, std::fabs(height_) * s[d] * 0.5f - r);
@@ -117,8 +117,9 @@ void MeshCollider::SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh) {
         bool ok = !m.triangles.empty() && m.triangles.size() % 3 == 0 &&
                   std::all_of(m.triangles.begin(), m.triangles.end(), [n](int i) { return i >= 0 && i < n; });
         if (!ok) {
-            Debug::LogError("MeshCollider on '" + gameObject()->name() +
-                            "': the mesh needs whole triangles whose indices name existing vertices; mesh refused");
+            Debug::LogError(
+                "MeshCollider on '" + gameObject()->name() +
+                "': the mesh needs whole triangles whose indices name existing vertices; mesh refused");
             mesh.reset();
         }
     }

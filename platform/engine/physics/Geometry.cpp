@@ -9,9 +9,15 @@ namespace {
 
 constexpr float kEps = 1e-7f;
 
-float Dot(const Vector3& a, const Vector3& b) { return Vector3::Dot(a, b); }
-Vector3 Cross(const Vector3& a, const Vector3& b) { return Vector3::Cross(a, b); }
-float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
+float Dot(const Vector3& a, const Vector3& b) {
+    return Vector3::Dot(a, b);
+}
+Vector3 Cross(const Vector3& a, const Vector3& b) {
+    return Vector3::Cross(a, b);
+}
+float Clamp01(float v) {
+    return v < 0 ? 0 : (v > 1 ? 1 : v);
+}
 
 Vector3 ToLocal(const Box& b, const Vector3& p) {
     Vector3 d = p - b.c;
@@ -73,8 +79,10 @@ bool RayCapsule(const Vector3& o, const Vector3& d, float maxT, const Capsule& c
         RayHit h0, h1;
         bool hit0 = RaySphere(o, d, maxT, {cap.a, cap.r}, h0);
         bool hit1 = RaySphere(o, d, maxT, {cap.b, cap.r}, h1);
-        if (hit0 && (!hit1 || h0.t <= h1.t)) best = h0.t;
-        else if (hit1) best = h1.t;
+        if (hit0 && (!hit1 || h0.t <= h1.t))
+            best = h0.t;
+        else if (hit1)
+            best = h1.t;
     }
     if (best < 0 || best > maxT) return false;
     hit.t = best;
@@ -118,10 +126,14 @@ bool RayBox(const Vector3& o, const Vector3& d, float maxT, const Box& b, RayHit
 
 bool RayShape(const Vector3& o, const Vector3& d, float maxT, const Shape& s, RayHit& hit) {
     switch (s.type) {
-        case ShapeType::Sphere: return RaySphere(o, d, maxT, s.sphere, hit);
-        case ShapeType::Capsule: return RayCapsule(o, d, maxT, s.capsule, hit);
-        case ShapeType::Box: return RayBox(o, d, maxT, s.box, hit);
-        case ShapeType::Mesh: return false;
+        case ShapeType::Sphere:
+            return RaySphere(o, d, maxT, s.sphere, hit);
+        case ShapeType::Capsule:
+            return RayCapsule(o, d, maxT, s.capsule, hit);
+        case ShapeType::Box:
+            return RayBox(o, d, maxT, s.box, hit);
+        case ShapeType::Mesh:
+            return false;
     }
     return false;
 }
@@ -149,7 +161,8 @@ Vector3 ClosestPointOnTriangle(const Vector3& p, const Triangle& tri) {
     float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     float denom = va + vb + vc;
     if (std::fabs(denom) < 1e-30f) return a;  // degenerate triangle
     float inv = 1.f / denom;
@@ -174,7 +187,8 @@ Vector3 ClosestPoint(const Shape& s, const Vector3& p) {
             for (int i = 0; i < 3; ++i) out += s.box.axis[i] * std::clamp(l[i], -s.box.h[i], s.box.h[i]);
             return out;
         }
-        case ShapeType::Mesh: return p;
+        case ShapeType::Mesh:
+            return p;
     }
     return p;
 }
@@ -377,13 +391,24 @@ Aabb Bounds(const Shape& s) {
         case ShapeType::Box: {
             Vector3 e;
             for (int i = 0; i < 3; ++i)
-                e += Vector3(std::fabs(s.box.axis[i].x), std::fabs(s.box.axis[i].y), std::fabs(s.box.axis[i].z)) *
+                e += Vector3(std::fabs(s.box.axis[i].x), std::fabs(s.box.axis[i].y),
+                             std::fabs(s.box.axis[i].z)) *
                      s.box.h[i];
             return {s.box.c - e, s.box.c + e};
         }
-        case ShapeType::Mesh: break;
+        case ShapeType::Mesh:
+            break;
     }
     return {};
+}
+
+void AxesOf(const Matrix4x4& m, Vector3 axes[3], float scale[3]) {
+    static const Vector3 unit[3] = {Vector3::right, Vector3::up, Vector3::forward};
+    for (int i = 0; i < 3; ++i) {
+        Vector3 c{m.m[i][0], m.m[i][1], m.m[i][2]};
+        scale[i] = c.magnitude();
+        axes[i] = scale[i] > 1e-12f ? c / scale[i] : unit[i];
+    }
 }
 
 Shape MakeSphere(const Vector3& c, float r) {

@@ -2,6 +2,7 @@
 // Exact world-space tests for the primitive shapes: rays, overlaps and closest points. Queries use
 // these instead of the library's iterative solvers: they are exact, branch little and report no
 // shape that a ray starts inside.
+#include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace engine::geom {
@@ -65,6 +66,9 @@ bool BoxBox(const Box& a, const Box& b);
 bool BoxTriangle(const Box& b, const Triangle& t);
 
 Aabb Bounds(const Shape& s);
+
+// The unit axes of a local-to-world matrix and the scale along each (its column lengths).
+void AxesOf(const Matrix4x4& m, Vector3 axes[3], float scale[3]);
 
 // Query shape helpers.
 Shape MakeSphere(const Vector3& c, float r);

@@ -49,7 +49,8 @@ void ForEachTriangle(const ColliderRec* r, const geom::Aabb& box, F&& f) {
     btTransform inv = r->shapeXf.inverse();
     btVector3 mn(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), mx = -mn;
     for (int i = 0; i < 8; ++i) {
-        btVector3 p((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y, (i & 4) ? box.max.z : box.min.z);
+        btVector3 p((i & 1) ? box.max.x : box.min.x, (i & 2) ? box.max.y : box.min.y,
+                    (i & 4) ? box.max.z : box.min.z);
         p = inv(p);
         mn.setMin(p);
         mx.setMax(p);
@@ -77,7 +78,8 @@ bool World::Accepts(const ColliderRec* r, int layerMask, bool hitTriggers) const
            ((static_cast<uint32_t>(layerMask) >> r->collider->gameObject()->layer()) & 1u);
 }
 
-bool World::RayTest(const ColliderRec* r, const Vector3& o, const Vector3& d, float maxT, geom::RayHit& hit) const {
+bool World::RayTest(const ColliderRec* r, const Vector3& o, const Vector3& d, float maxT,
+                    geom::RayHit& hit) const {
     if (!r->isMesh) return geom::RayShape(o, d, maxT, r->shape, hit);
     btTransform inv = r->shapeXf.inverse();
     btVector3 from = inv(ToBt(o)), to = inv(ToBt(o + d * maxT));
@@ -128,8 +130,8 @@ float World::ClipRay(const Vector3& o, const Vector3& d, float maxT) const {
     return t1;
 }
 
-bool World::Sweep(const ColliderRec* r, const btConvexShape& cast, const btTransform& from, const btTransform& to,
-                  float& fraction, Vector3& point, Vector3& normal) {
+bool World::Sweep(const ColliderRec* r, const btConvexShape& cast, const btTransform& from,
+                  const btTransform& to, float& fraction, Vector3& point, Vector3& normal) {
     BuildBtShape(const_cast<ColliderRec*>(r));
     SweepCallback cb;
     btCollisionWorld::objectQuerySingle(&cast, from, to, &scratchObj_, r->btShape.get(), r->shapeXf, cb, 0);
@@ -144,7 +146,9 @@ bool World::Sweep(const ColliderRec* r, const btConvexShape& cast, const btTrans
 
 namespace {
 
-World& W() { return World::Get(); }
+World& W() {
+    return World::Get();
+}
 
 bool HitTriggers(QueryTriggerInteraction q) {
     return q == QueryTriggerInteraction::Collide ||
@@ -199,7 +203,8 @@ std::vector<Found>& AllHits(const Vector3& o, Vector3 d, float maxT, int mask, Q
     float limit = maxT;
     w.ForEachOnRay(o, d, limit, [&](ColliderRec* r) {
         geom::RayHit h;
-        if (w.Accepts(r, mask, triggers) && w.RayTest(r, o, d, maxT, h)) found.push_back({h.t, r->seq, r, h.normal});
+        if (w.Accepts(r, mask, triggers) && w.RayTest(r, o, d, maxT, h))
+            found.push_back({h.t, r->seq, r, h.normal});
     });
     return found;
 }
@@ -213,7 +218,8 @@ std::vector<ColliderRec*>& Overlaps(const geom::Shape& shape, int mask, QueryTri
     w.ForEachInBox(geom::Bounds(shape), [&](ColliderRec* r) {
         if (w.Accepts(r, mask, triggers) && w.OverlapTest(r, shape)) out.push_back(r);
     });
-    std::sort(out.begin(), out.end(), [](const ColliderRec* a, const ColliderRec* b) { return a->seq < b->seq; });
+    std::sort(out.begin(), out.end(),
+              [](const ColliderRec* a, const ColliderRec* b) { return a->seq < b->seq; });
     return out;
 }
 
@@ -231,15 +237,16 @@ int ToBuffer(const std::vector<ColliderRec*>& recs, std::span<Ref<Collider>> res
 }
 
 geom::Shape QueryBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation) {
-    Vector3 axes[3] = {orientation * Vector3::right, orientation * Vector3::up, orientation * Vector3::forward};
+    Vector3 axes[3] = {orientation * Vector3::right, orientation * Vector3::up,
+                       orientation * Vector3::forward};
     Vector3 h{std::fabs(halfExtents.x), std::fabs(halfExtents.y), std::fabs(halfExtents.z)};
     return geom::MakeBox(center, h, axes);
 }
 
 // The shared sweep: `start` is the cast shape at the origin (for the overlap-at-start rule),
 // `cast` the same shape for the library's sweep, placed by `from`.
-bool Cast(const geom::Shape& start, const btConvexShape& cast, const btTransform& from, Vector3 d, RaycastHit& hit,
-          float maxT, int mask, QueryTriggerInteraction q) {
+bool Cast(const geom::Shape& start, const btConvexShape& cast, const btTransform& from, Vector3 d,
+          RaycastHit& hit, float maxT, int mask, QueryTriggerInteraction q) {
     hit = RaycastHit{};
     World& w = W();
     w.Sync();
@@ -285,10 +292,18 @@ bool Cast(const geom::Shape& start, const btConvexShape& cast, const btTransform
 
 }  // namespace
 
-Vector3 Physics::gravity() { return W().gravity; }
-void Physics::SetGravity(const Vector3& g) { W().gravity = g; }
-bool Physics::queriesHitTriggers() { return W().queriesHitTriggers; }
-void Physics::SetQueriesHitTriggers(bool on) { W().queriesHitTriggers = on; }
+Vector3 Physics::gravity() {
+    return W().gravity;
+}
+void Physics::SetGravity(const Vector3& g) {
+    W().gravity = g;
+}
+bool Physics::queriesHitTriggers() {
+    return W().queriesHitTriggers;
+}
+void Physics::SetQueriesHitTriggers(bool on) {
+    W().queriesHitTriggers = on;
+}
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
@@ -335,8 +350,8 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
     return true;
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
-                                            int layerMask, QueryTriggerInteraction q) {
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction,
+                                            float maxDistance, int layerMask, QueryTriggerInteraction q) {
     Vector3 d;
     auto& found = AllHits(origin, direction, maxDistance, layerMask, q, d);
     std::sort(found.begin(), found.end());
@@ -361,8 +376,9 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
                          float maxDistance, int layerMask, QueryTriggerInteraction q) {
     if (!(radius > 0)) return Raycast(origin, direction, hit, maxDistance, layerMask, q);
     btSphereShape cast(radius);
-    return Cast(geom::MakeSphere(origin, radius), cast, btTransform(btQuaternion::getIdentity(), ToBt(origin)),
-                direction, hit, maxDistance, layerMask, q);
+    return Cast(geom::MakeSphere(origin, radius), cast,
+                btTransform(btQuaternion::getIdentity(), ToBt(origin)), direction, hit, maxDistance,
+                layerMask, q);
 }
 
 bool Physics::CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, const Vector3& direction,
@@ -373,8 +389,8 @@ bool Physics::CapsuleCast(const Vector3& p1, const Vector3& p2, float radius, co
     radius = std::max(radius, 0.f);
     btCapsuleShape cast(radius, len);
     Quaternion rot = Quaternion::FromToRotation(Vector3::up, axis / len);
-    return Cast(geom::MakeCapsule(p1, p2, radius), cast, btTransform(ToBt(rot), ToBt((p1 + p2) * 0.5f)), direction,
-                hit, maxDistance, layerMask, q);
+    return Cast(geom::MakeCapsule(p1, p2, radius), cast, btTransform(ToBt(rot), ToBt((p1 + p2) * 0.5f)),
+                direction, hit, maxDistance, layerMask, q);
 }
 
 std::vector<Ref<Collider>> Physics::OverlapSphere(const Vector3& center, float radius, int layerMask,
@@ -387,13 +403,14 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::spa
     return ToBuffer(Overlaps(geom::MakeSphere(center, std::max(radius, 0.f)), layerMask, q), results);
 }
 
-std::vector<Ref<Collider>> Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius, int layerMask,
-                                                   QueryTriggerInteraction q) {
+std::vector<Ref<Collider>> Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius,
+                                                   int layerMask, QueryTriggerInteraction q) {
     return ToRefs(Overlaps(geom::MakeCapsule(p0, p1, std::max(radius, 0.f)), layerMask, q));
 }
 
 int Physics::OverlapCapsuleNonAlloc(const Vector3& p0, const Vector3& p1, float radius,
-                                    std::span<Ref<Collider>> results, int layerMask, QueryTriggerInteraction q) {
+                                    std::span<Ref<Collider>> results, int layerMask,
+                                    QueryTriggerInteraction q) {
     return ToBuffer(Overlaps(geom::MakeCapsule(p0, p1, std::max(radius, 0.f)), layerMask, q), results);
 }
 
@@ -403,8 +420,9 @@ std::vector<Ref<Collider>> Physics::OverlapBox(const Vector3& center, const Vect
     return ToRefs(Overlaps(QueryBox(center, halfExtents, orientation), layerMask, q));
 }
 
-int Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, std::span<Ref<Collider>> results,
-                                const Quaternion& orientation, int layerMask, QueryTriggerInteraction q) {
+int Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents,
+                                std::span<Ref<Collider>> results, const Quaternion& orientation,
+                                int layerMask, QueryTriggerInteraction q) {
     return ToBuffer(Overlaps(QueryBox(center, halfExtents, orientation), layerMask, q), results);
 }
 
@@ -420,7 +438,11 @@ bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask, 
     return any;
 }
 
-void Physics::SyncTransforms() { W().Sync(); }
-void Physics::Simulate(float step) { W().Step(step); }
+void Physics::SyncTransforms() {
+    W().Sync();
+}
+void Physics::Simulate(float step) {
+    W().Step(step);
+}
 
 }  // namespace engine

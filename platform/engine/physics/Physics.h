@@ -45,7 +45,8 @@ public:
     }
     // Every collider on the ray, nearest first (one hit per collider).
     static std::vector<RaycastHit> RaycastAll(const Vector3& origin, const Vector3& direction,
-                                              float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+                                              float maxDistance = Infinity,
+                                              int layerMask = DefaultRaycastLayers,
                                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     // The nearest results.size() hits, nearest first; returns how many were written.
     static int RaycastNonAlloc(const Vector3& origin, const Vector3& direction, std::span<RaycastHit> results,
@@ -57,28 +58,32 @@ public:
     static bool SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                            float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
                            QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius, const Vector3& direction,
-                            RaycastHit& hit, float maxDistance = Infinity, int layerMask = DefaultRaycastLayers,
+    static bool CapsuleCast(const Vector3& point1, const Vector3& point2, float radius,
+                            const Vector3& direction, RaycastHit& hit, float maxDistance = Infinity,
+                            int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
 
     // Overlaps. Touching counts; a radius of 0 tests a point (or a segment) against the volumes.
-    static std::vector<Ref<Collider>> OverlapSphere(const Vector3& center, float radius, int layerMask = AllLayers,
-                                                    QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Ref<Collider>> OverlapSphere(
+        const Vector3& center, float radius, int layerMask = AllLayers,
+        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static int OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Ref<Collider>> results,
                                      int layerMask = AllLayers,
                                      QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static std::vector<Ref<Collider>> OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
-                                                     int layerMask = AllLayers,
-                                                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static std::vector<Ref<Collider>> OverlapCapsule(
+        const Vector3& point0, const Vector3& point1, float radius, int layerMask = AllLayers,
+        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static int OverlapCapsuleNonAlloc(const Vector3& point0, const Vector3& point1, float radius,
                                       std::span<Ref<Collider>> results, int layerMask = AllLayers,
                                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static std::vector<Ref<Collider>> OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                                 const Quaternion& orientation = Quaternion::identity,
-                                                 int layerMask = AllLayers,
-                                                 QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
-    static int OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, std::span<Ref<Collider>> results,
-                                  const Quaternion& orientation = Quaternion::identity, int layerMask = AllLayers,
+    static std::vector<Ref<Collider>> OverlapBox(
+        const Vector3& center, const Vector3& halfExtents,
+        const Quaternion& orientation = Quaternion::identity, int layerMask = AllLayers,
+        QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    static int OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents,
+                                  std::span<Ref<Collider>> results,
+                                  const Quaternion& orientation = Quaternion::identity,
+                                  int layerMask = AllLayers,
                                   QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static bool CheckSphere(const Vector3& position, float radius, int layerMask = DefaultRaycastLayers,
                             QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

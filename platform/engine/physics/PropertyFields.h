@@ -56,18 +56,21 @@ bool RegisterPropertyComponent(const char* name, bool isBehaviour, P... props) {
     t->type = typeid(C);
     t->callbackMask = Component::CallbackMaskFor<C>();
     t->isBehaviour = isBehaviour;
-    if constexpr (!std::is_abstract_v<C>) t->create = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
-    (t->fields.push_back(std::make_unique<PropertyField<
-                             C, std::decay_t<std::invoke_result_t<decltype(props.get), const C&>>, decltype(props.get),
-                             decltype(props.set)>>(props.name, props.get, props.set)),
+    if constexpr (!std::is_abstract_v<C>)
+        t->create = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
+    (t->fields.push_back(
+         std::make_unique<PropertyField<C, std::decay_t<std::invoke_result_t<decltype(props.get), const C&>>,
+                                        decltype(props.get), decltype(props.set)>>(props.name, props.get,
+                                                                                   props.set)),
      ...);
     return ComponentRegistry::Add(std::move(t));
 }
 
 }  // namespace engine::detail
 
-#define VDR_PROPERTY(Class, name, setter) ::engine::detail::MakeProperty<Class>(#name, &Class::name, &Class::setter)
+#define VDR_PROPERTY(Class, name, setter) \
+    ::engine::detail::MakeProperty<Class>(#name, &Class::name, &Class::setter)
 
-#define VDR_PROPERTY_COMPONENT(Class, ...)                                                               \
+#define VDR_PROPERTY_COMPONENT(Class, ...)                                                                   \
     inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterPropertyComponent<Class>( \
         #Class, std::is_base_of_v<::engine::Behaviour, Class> __VA_OPT__(, ) __VA_ARGS__)

@@ -11,25 +11,47 @@ using detail::physics::World;
 
 Rigidbody::~Rigidbody() = default;
 
-void Rigidbody::OnEnable() { World::Get().Enable(this); }
-void Rigidbody::OnDisable() { World::Get().Disable(this); }
-void Rigidbody::OnDestroy() { World::Get().Destroy(this); }
+void Rigidbody::OnEnable() {
+    World::Get().Enable(this);
+}
+void Rigidbody::OnDisable() {
+    World::Get().Disable(this);
+}
+void Rigidbody::OnDestroy() {
+    World::Get().Destroy(this);
+}
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: force_ += f; break;
-        case ForceMode::Acceleration: accel_ += f; break;
-        case ForceMode::Impulse: impulse_ += f; break;
-        case ForceMode::VelocityChange: deltaV_ += f; break;
+        case ForceMode::Force:
+            force_ += f;
+            break;
+        case ForceMode::Acceleration:
+            accel_ += f;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += f;
+            break;
+        case ForceMode::VelocityChange:
+            deltaV_ += f;
+            break;
     }
 }
 
 void Rigidbody::AddTorque(const Vector3& t, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: torque_ += t; break;
-        case ForceMode::Acceleration: angularAccel_ += t; break;
-        case ForceMode::Impulse: torqueImpulse_ += t; break;
-        case ForceMode::VelocityChange: deltaW_ += t; break;
+        case ForceMode::Force:
+            torque_ += t;
+            break;
+        case ForceMode::Acceleration:
+            angularAccel_ += t;
+            break;
+        case ForceMode::Impulse:
+            torqueImpulse_ += t;
+            break;
+        case ForceMode::VelocityChange:
+            deltaW_ += t;
+            break;
     }
 }
 
@@ -43,8 +65,12 @@ void Rigidbody::MoveRotation(const Quaternion& q) {
     hasMoveRotation_ = true;
 }
 
-Vector3 Rigidbody::position() const { return transform()->position(); }
-Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+Vector3 Rigidbody::position() const {
+    return transform()->position();
+}
+Quaternion Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
 Rigidbody* RaycastHit::rigidbody() const {
     Collider* c = collider.TryGet();

@@ -33,8 +33,8 @@ public:
     ~Rigidbody() override;
 
     // Inspector fields, read at every step.
-    float mass = 1;           // kg (a zero or negative mass counts as a tiny one)
-    float drag = 0;           // linear damping, per second
+    float mass = 1;  // kg (a zero or negative mass counts as a tiny one)
+    float drag = 0;  // linear damping, per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;  // moved only by code; carries what it touches

@@ -17,7 +17,9 @@ uint64_t PairKey(const ColliderRec* a, const ColliderRec* b) {
     return (uint64_t(lo) << 32) | hi;
 }
 
-btTransform TransformOf(Transform* t) { return btTransform(ToBt(t->rotation()), ToBt(t->position())); }
+btTransform TransformOf(Transform* t) {
+    return btTransform(ToBt(t->rotation()), ToBt(t->position()));
+}
 
 // Components of the collider's object and of its rigidbody's object, if that is another one:
 // the receivers of a contact callback. Objects that are not active receive nothing.
@@ -28,7 +30,8 @@ void Receivers(Collider* c, std::vector<Ref<Component>>& out) {
         for (auto& comp : go->components()) out.emplace_back(comp.get());
     };
     add(c->gameObject());
-    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject()) add(rb->gameObject());
+    if (Rigidbody* rb = c->attachedRigidbody(); rb && rb->gameObject() != c->gameObject())
+        add(rb->gameObject());
 }
 
 template <class F>
@@ -45,11 +48,16 @@ void Deliver(Collider* self, F&& call) {
 
 enum class Phase { Enter, Stay, Exit };
 
-Vector3 VelocityOf(const Rigidbody* rb) { return World::Get().StepVelocity(rb); }
+Vector3 VelocityOf(const Rigidbody* rb) {
+    return World::Get().StepVelocity(rb);
+}
 
-float MassOf(const Rigidbody* rb) { return rb->mass > 1e-7f ? rb->mass : 1e-7f; }
+float MassOf(const Rigidbody* rb) {
+    return rb->mass > 1e-7f ? rb->mass : 1e-7f;
+}
 
-Collision MakeCollision(Collider* self, Collider* other, const std::vector<ContactPoint>* contacts, bool flip) {
+Collision MakeCollision(Collider* self, Collider* other, const std::vector<ContactPoint>* contacts,
+                        bool flip) {
     Collision c;
     c.collider = other;
     c.rigidbody = other->attachedRigidbody();
@@ -70,9 +78,12 @@ Collision MakeCollision(Collider* self, Collider* other, const std::vector<Conta
 void TriggerEvent(Phase phase, Collider* a, Collider* b) {
     auto send = [phase](Collider* self, Collider* other) {
         Deliver(self, [&](Component* c) {
-            if (phase == Phase::Enter) c->OnTriggerEnter(other);
-            else if (phase == Phase::Stay) c->OnTriggerStay(other);
-            else c->OnTriggerExit(other);
+            if (phase == Phase::Enter)
+                c->OnTriggerEnter(other);
+            else if (phase == Phase::Stay)
+                c->OnTriggerStay(other);
+            else
+                c->OnTriggerExit(other);
         });
     };
     Ref<Collider> ra(a), rb(b);
@@ -85,9 +96,12 @@ void CollisionEvent(Phase phase, Collider* a, Collider* b, const std::vector<Con
     auto send = [&](Collider* self, Collider* other, bool flip) {
         Collision col = MakeCollision(self, other, contacts, flip);
         Deliver(self, [&](Component* c) {
-            if (phase == Phase::Enter) c->OnCollisionEnter(col);
-            else if (phase == Phase::Stay) c->OnCollisionStay(col);
-            else c->OnCollisionExit(col);
+            if (phase == Phase::Enter)
+                c->OnCollisionEnter(col);
+            else if (phase == Phase::Stay)
+                c->OnCollisionStay(col);
+            else
+                c->OnCollisionExit(col);
         });
     };
     Ref<Collider> ra(a), rb(b);
@@ -194,9 +208,11 @@ void World::PrepareBodies(float dt) {
             b->membersDirty = false;
             b->built = parts;
             b->compound = std::make_unique<btCompoundShape>();
-            for (ColliderRec* m : parts) b->compound->addChildShape(bodyXf.inverse() * m->shapeXf, m->btShape.get());
+            for (ColliderRec* m : parts)
+                b->compound->addChildShape(bodyXf.inverse() * m->shapeXf, m->btShape.get());
             if (!b->empty) b->empty = std::make_unique<btEmptyShape>();
-            btCollisionShape* shape = parts.empty() ? static_cast<btCollisionShape*>(b->empty.get()) : b->compound.get();
+            btCollisionShape* shape =
+                parts.empty() ? static_cast<btCollisionShape*>(b->empty.get()) : b->compound.get();
             if (!b->motion) b->motion = std::make_unique<btDefaultMotionState>(bodyXf);
             if (!b->body) {
                 btRigidBody::btRigidBodyConstructionInfo info(MassOf(rb), b->motion.get(), shape);
@@ -228,13 +244,17 @@ void World::PrepareBodies(float dt) {
             RemoveFromDynamics(b);
             if (kinematic) {
                 b->body->setMassProps(0, btVector3(0, 0, 0));
-                b->body->setCollisionFlags(b->body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+                b->body->setCollisionFlags(b->body->getCollisionFlags() |
+                                           btCollisionObject::CF_KINEMATIC_OBJECT);
             } else {
                 btVector3 inertia(1, 1, 1);
-                if (!b->compound->getNumChildShapes()) inertia *= MassOf(rb) * 0.4f;
-                else b->compound->calculateLocalInertia(MassOf(rb), inertia);
+                if (!b->compound->getNumChildShapes())
+                    inertia *= MassOf(rb) * 0.4f;
+                else
+                    b->compound->calculateLocalInertia(MassOf(rb), inertia);
                 b->body->setMassProps(MassOf(rb), inertia);
-                b->body->setCollisionFlags(b->body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+                b->body->setCollisionFlags(b->body->getCollisionFlags() &
+                                           ~btCollisionObject::CF_KINEMATIC_OBJECT);
             }
             b->body->updateInertiaTensor();
             dynamics_->addRigidBody(b->body.get());
@@ -267,15 +287,18 @@ void World::PrepareBodies(float dt) {
         }
         b->body->updateInertiaTensor();
         float invMass = 1.f / MassOf(rb);
-        Vector3 v = rb->velocity_ + rb->force_ * (invMass * dt) + rb->accel_ * dt + rb->impulse_ * invMass + rb->deltaV_;
+        Vector3 v = rb->velocity_ + rb->force_ * (invMass * dt) + rb->accel_ * dt + rb->impulse_ * invMass +
+                    rb->deltaV_;
         btVector3 angImpulse = ToBt(rb->torque_ * dt + rb->torqueImpulse_);
         Vector3 w = rb->angularVelocity_ + FromBt(b->body->getInvInertiaTensorWorld() * angImpulse) +
                     rb->angularAccel_ * dt + rb->deltaW_;
         v *= 1.f / (1.f + rb->drag * dt);
         w *= 1.f / (1.f + rb->angularDrag * dt);
         int c = rb->constraints;
-        btVector3 lin((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1, (c & FreezePositionZ) ? 0 : 1);
-        btVector3 ang((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1, (c & FreezeRotationZ) ? 0 : 1);
+        btVector3 lin((c & FreezePositionX) ? 0 : 1, (c & FreezePositionY) ? 0 : 1,
+                      (c & FreezePositionZ) ? 0 : 1);
+        btVector3 ang((c & FreezeRotationX) ? 0 : 1, (c & FreezeRotationY) ? 0 : 1,
+                      (c & FreezeRotationZ) ? 0 : 1);
         b->body->setLinearFactor(lin);
         b->body->setAngularFactor(ang);
         b->body->setLinearVelocity(ToBt(v) * lin);
@@ -322,8 +345,10 @@ void World::DropPairsOf(ColliderRec* r) {
         for (auto& p : gone) {
             Collider *a = p.a.TryGet(), *b = p.b.TryGet();
             if (!a || !b) continue;
-            if (trigger) TriggerEvent(Phase::Exit, a, b);
-            else CollisionEvent(Phase::Exit, a, b, nullptr);
+            if (trigger)
+                TriggerEvent(Phase::Exit, a, b);
+            else
+                CollisionEvent(Phase::Exit, a, b, nullptr);
         }
     };
     drop(triggerPairs, true);
@@ -345,7 +370,8 @@ void World::ContactEvents() {
             if (!LayersCollide(tl, o->collider->gameObject()->layer())) return;
             if (!RecsOverlap(*this, t, o)) return;
             bool tFirst = t->seq < o->seq;
-            triggers.push_back({PairKey(t, o), tFirst ? t->collider : o->collider, tFirst ? o->collider : t->collider});
+            triggers.push_back(
+                {PairKey(t, o), tFirst ? t->collider : o->collider, tFirst ? o->collider : t->collider});
         });
     }
     // Collisions: the dynamics world's contact manifolds, gathered per collider pair.

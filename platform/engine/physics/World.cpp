@@ -19,15 +19,6 @@ namespace {
 // Moving leaves get this much slack, so small moves do not reshape the tree.
 constexpr float kLeafMargin = 0.05f;
 
-void Axes(const Matrix4x4& m, Vector3 axes[3], Vector3& lengths) {
-    for (int i = 0; i < 3; ++i) {
-        Vector3 c{m.m[i][0], m.m[i][1], m.m[i][2]};
-        float len = c.magnitude();
-        lengths[i] = len;
-        axes[i] = len > 1e-12f ? c / len : (i == 0 ? Vector3::right : i == 1 ? Vector3::up : Vector3::forward);
-    }
-}
-
 btMatrix3x3 Basis(const Vector3 axes[3]) {
     return btMatrix3x3(axes[0].x, axes[1].x, axes[2].x, axes[0].y, axes[1].y, axes[2].y, axes[0].z, axes[1].z,
                        axes[2].z);
@@ -169,10 +160,17 @@ void World::SyncOne(ColliderRec* r) {
         Vector3 d = m.GetPosition() - r->world.GetPosition();
         r->world = m;
         switch (r->shape.type) {
-            case geom::ShapeType::Sphere: r->shape.sphere.c += d; break;
-            case geom::ShapeType::Capsule: r->shape.capsule.a += d, r->shape.capsule.b += d; break;
-            case geom::ShapeType::Box: r->shape.box.c += d; break;
-            case geom::ShapeType::Mesh: break;
+            case geom::ShapeType::Sphere:
+                r->shape.sphere.c += d;
+                break;
+            case geom::ShapeType::Capsule:
+                r->shape.capsule.a += d, r->shape.capsule.b += d;
+                break;
+            case geom::ShapeType::Box:
+                r->shape.box.c += d;
+                break;
+            case geom::ShapeType::Mesh:
+                break;
         }
         r->aabb.min += d;
         r->aabb.max += d;
@@ -213,8 +211,10 @@ void World::Sync() {
 void World::Update(ColliderRec* r) {
     r->dirty = false;
     r->btShapeDirty = true;
-    Vector3 axes[3], lengths;
-    Axes(r->world, axes, lengths);
+    Vector3 axes[3];
+    float scale[3];
+    geom::AxesOf(r->world, axes, scale);
+    Vector3 lengths{scale[0], scale[1], scale[2]};
     Vector3 origin = r->world.GetPosition();
     if (r->isMesh) {
         r->shape.type = geom::ShapeType::Mesh;
@@ -236,8 +236,12 @@ void World::Update(ColliderRec* r) {
         r->aabb = geom::Bounds(r->shape);
         r->valid = true;
         switch (r->shape.type) {
-            case geom::ShapeType::Box: r->shapeXf = btTransform(Basis(r->shape.box.axis), ToBt(r->shape.box.c)); break;
-            case geom::ShapeType::Sphere: r->shapeXf = btTransform(Basis(axes), ToBt(r->shape.sphere.c)); break;
+            case geom::ShapeType::Box:
+                r->shapeXf = btTransform(Basis(r->shape.box.axis), ToBt(r->shape.box.c));
+                break;
+            case geom::ShapeType::Sphere:
+                r->shapeXf = btTransform(Basis(axes), ToBt(r->shape.sphere.c));
+                break;
             case geom::ShapeType::Capsule: {
                 const geom::Capsule& c = r->shape.capsule;
                 Vector3 along = (c.b - c.a).normalized();
@@ -246,7 +250,8 @@ void World::Update(ColliderRec* r) {
                 r->shapeXf = btTransform(ToBt(q), ToBt((c.a + c.b) * 0.5f));
                 break;
             }
-            case geom::ShapeType::Mesh: break;
+            case geom::ShapeType::Mesh:
+                break;
         }
     }
     if (!r->valid) {
@@ -264,12 +269,18 @@ void World::Update(ColliderRec* r) {
 void World::BuildBtShape(ColliderRec* r) {
     btVector3 dims;
     switch (r->shape.type) {
-        case geom::ShapeType::Box: dims = ToBt(r->shape.box.h); break;
-        case geom::ShapeType::Sphere: dims = btVector3(r->shape.sphere.r, 0, 0); break;
+        case geom::ShapeType::Box:
+            dims = ToBt(r->shape.box.h);
+            break;
+        case geom::ShapeType::Sphere:
+            dims = btVector3(r->shape.sphere.r, 0, 0);
+            break;
         case geom::ShapeType::Capsule:
             dims = btVector3(r->shape.capsule.r, (r->shape.capsule.b - r->shape.capsule.a).magnitude(), 0);
             break;
-        case geom::ShapeType::Mesh: dims = ToBt(r->meshScale); break;
+        case geom::ShapeType::Mesh:
+            dims = ToBt(r->meshScale);
+            break;
     }
     if (r->btShape && dims == r->btDims) return;
     r->btDims = dims;
@@ -280,14 +291,21 @@ void World::BuildBtShape(ColliderRec* r) {
         r->body->membersDirty = true;
     }
     switch (r->shape.type) {
-        case geom::ShapeType::Box: r->btShape = std::make_unique<btBoxShape>(dims); break;
-        case geom::ShapeType::Sphere: r->btShape = std::make_unique<btSphereShape>(dims.x()); break;
-        case geom::ShapeType::Capsule: r->btShape = std::make_unique<btCapsuleShape>(dims.x(), dims.y()); break;
+        case geom::ShapeType::Box:
+            r->btShape = std::make_unique<btBoxShape>(dims);
+            break;
+        case geom::ShapeType::Sphere:
+            r->btShape = std::make_unique<btSphereShape>(dims.x());
+            break;
+        case geom::ShapeType::Capsule:
+            r->btShape = std::make_unique<btCapsuleShape>(dims.x(), dims.y());
+            break;
         case geom::ShapeType::Mesh: {
             const CollisionMesh& m = *r->mesh;
             r->meshData = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(m.triangles.size() / 3), const_cast<int*>(m.triangles.data()), 3 * int(sizeof(int)),
-                static_cast<int>(m.vertices.size()), const_cast<float*>(&m.vertices[0].x), int(sizeof(Vector3)));
+                static_cast<int>(m.triangles.size() / 3), const_cast<int*>(m.triangles.data()),
+                3 * int(sizeof(int)), static_cast<int>(m.vertices.size()),
+                const_cast<float*>(&m.vertices[0].x), int(sizeof(Vector3)));
             auto shape = std::make_unique<btBvhTriangleMeshShape>(r->meshData.get(), true, false);
             shape->setLocalScaling(dims);
             shape->buildOptimizedBvh();

@@ -30,11 +30,11 @@ struct ColliderRec {
     size_t index = 0;             // slot in World::colliders
     bool active = false;          // enabled and in an active object
     bool trigger = false;
-    bool dirty = true;            // shape or transform needs recomputing
+    bool dirty = true;  // shape or transform needs recomputing
     bool isMesh = false;
-    bool valid = false;           // has a usable shape
-    Matrix4x4 world;              // transform as last synced
-    geom::Shape shape;            // world-space primitive
+    bool valid = false;  // has a usable shape
+    Matrix4x4 world;     // transform as last synced
+    geom::Shape shape;   // world-space primitive
     geom::Aabb aabb;
     btDbvtNode* leaf = nullptr;
     BodyRec* body = nullptr;
@@ -105,7 +105,8 @@ public:
 
     // Queries (Physics.cpp).
     bool Accepts(const ColliderRec* r, int layerMask, bool hitTriggers) const;
-    bool RayTest(const ColliderRec* r, const Vector3& o, const Vector3& d, float maxT, geom::RayHit& hit) const;
+    bool RayTest(const ColliderRec* r, const Vector3& o, const Vector3& d, float maxT,
+                 geom::RayHit& hit) const;
     bool OverlapTest(const ColliderRec* r, const geom::Shape& q) const;
     Vector3 ClosestPointOn(const ColliderRec* r, const Vector3& p) const;
     // Leaves whose bounds touch the box, in tree order.
@@ -115,8 +116,8 @@ public:
     void ForEachOnRay(const Vector3& o, const Vector3& d, float& maxT, F&& f);
     // Length of the ray inside the world's bounds (0 when it misses them).
     float ClipRay(const Vector3& o, const Vector3& d, float maxT) const;
-    bool Sweep(const ColliderRec* r, const btConvexShape& cast, const btTransform& from, const btTransform& to,
-               float& fraction, Vector3& point, Vector3& normal);
+    bool Sweep(const ColliderRec* r, const btConvexShape& cast, const btTransform& from,
+               const btTransform& to, float& fraction, Vector3& point, Vector3& normal);
 
     // Simulation (Simulation.cpp).
     void Step(float dt);
@@ -164,13 +165,20 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     btCollisionObject scratchObj_;
-
 };
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 template <class F>
 void World::ForEachInBox(const geom::Aabb& box, F&& f) {

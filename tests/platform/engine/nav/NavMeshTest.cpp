@@ -19,7 +19,7 @@ namespace {
 
 using namespace engine;
 
-class Nav : public ::testing::Test {
+class NavMeshScenes : public ::testing::Test {
 protected:
     void SetUp() override {
         Runtime::Reset();
@@ -46,14 +46,15 @@ protected:
         for (size_t i = 1; i < p.corners.size(); ++i)
             for (int k = 0; k <= 100; ++k) {
                 Vector3 q = Vector3::Lerp(p.corners[i - 1], p.corners[i], k / 100.f);
-                if (q.x > minX - margin && q.x < maxX + margin && q.z > minZ - margin && q.z < maxZ + margin) return true;
+                if (q.x > minX - margin && q.x < maxX + margin && q.z > minZ - margin && q.z < maxZ + margin)
+                    return true;
             }
         return false;
     }
     std::vector<std::string> logs;
 };
 
-TEST_F(Nav, PathsGoRoundWallsAndUpRamps) {
+TEST_F(NavMeshScenes, PathsGoRoundWallsAndUpRamps) {
     Box("floor", {0, -0.5f, 0}, {40, 1, 40});
     Box("wall", {0, 1.5f, 0}, {0.5f, 3, 20});
     Box("platform", {17.5f, 1, 0}, {5, 2, 10});
@@ -91,15 +92,15 @@ TEST_F(Nav, PathsGoRoundWallsAndUpRamps) {
     EXPECT_NEAR(hit.normal.x, -1, 0.05f);
 }
 
-TEST_F(Nav, SamplesFindTheSurfaceWithinTheirReach) {
+TEST_F(NavMeshScenes, SamplesFindTheSurfaceWithinTheirReach) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}));
     struct Case {
         Vector3 point;
         float reach;
         bool found;
-    } cases[] = {{{0, 0.5f, 0}, 1, true},  {{0, 0.5f, 0}, 0.4f, false}, {{3, -0.3f, 2}, 0.5f, true},
-                 {{0, 3, 0}, 1, false},    {{12, 0, 0}, 2.6f, true},   {{12, 0, 0}, 2.4f, false}};
+    } cases[] = {{{0, 0.5f, 0}, 1, true}, {{0, 0.5f, 0}, 0.4f, false}, {{3, -0.3f, 2}, 0.5f, true},
+                 {{0, 3, 0}, 1, false},   {{12, 0, 0}, 2.6f, true},    {{12, 0, 0}, 2.4f, false}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.point.ToString() + " within " + std::to_string(c.reach));
         NavMeshHit hit;
@@ -112,7 +113,7 @@ TEST_F(Nav, SamplesFindTheSurfaceWithinTheirReach) {
     }
 }
 
-TEST_F(Nav, JumpLinksJoinSeparatePlatforms) {
+TEST_F(NavMeshScenes, JumpLinksJoinSeparatePlatforms) {
     Box("left", {-6, -0.5f, 0}, {10, 1, 10});
     Box("right", {6, -0.5f, 0}, {10, 1, 10});
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}));
@@ -136,7 +137,7 @@ TEST_F(Nav, JumpLinksJoinSeparatePlatforms) {
     EXPECT_EQ(Path({-8, 0, 0}, {8, 0, 0}, ~(1 << NavMesh::JumpArea)).status, NavMeshPathStatus::PathPartial);
 }
 
-TEST_F(Nav, CarvedObstaclesChangeLaterPaths) {
+TEST_F(NavMeshScenes, CarvedObstaclesChangeLaterPaths) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}));
     ASSERT_EQ(Path({-8, 0, 0}, {8, 0, 0}).corners.size(), 2u);
@@ -169,7 +170,7 @@ TEST_F(Nav, CarvedObstaclesChangeLaterPaths) {
     EXPECT_GT(Path({-6, 0, 2}, {6, 0, -2}).corners.size(), 2u);
 }
 
-TEST_F(Nav, AreaMasksAndNamedAreas) {
+TEST_F(NavMeshScenes, AreaMasksAndNamedAreas) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     Box("mud", {0, -0.45f, 0}, {2, 1, 20}, 3);  // a strip across the floor, a little higher
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}));
@@ -184,7 +185,7 @@ TEST_F(Nav, AreaMasksAndNamedAreas) {
     EXPECT_EQ(NavMesh::GetAreaFromName("Mud"), 3);
 }
 
-TEST_F(Nav, BuildsAreCachedPerSceneAndRefusedWhenUnusable) {
+TEST_F(NavMeshScenes, BuildsAreCachedPerSceneAndRefusedWhenUnusable) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}, "arena"));
     EXPECT_FALSE(NavMesh::lastBuildFromCache());
@@ -209,7 +210,7 @@ TEST_F(Nav, BuildsAreCachedPerSceneAndRefusedWhenUnusable) {
     EXPECT_EQ(p.status, NavMeshPathStatus::PathInvalid);
 }
 
-TEST_F(Nav, AgentsKnowWhetherTheyStandOnTheMesh) {
+TEST_F(NavMeshScenes, AgentsKnowWhetherTheyStandOnTheMesh) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}));
     GameObject* on = GameObject::Create("on");

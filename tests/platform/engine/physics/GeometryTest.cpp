@@ -24,7 +24,7 @@ Box RandomBox(std::mt19937& rng) {
     return MakeBox(RandomVec(rng, 2), {h(rng), h(rng), h(rng)}, axes).box;
 }
 
-TEST(Geometry, SegmentDistancesMatchSampling) {
+TEST(PhysicsGeometry, SegmentDistancesMatchSampling) {
     std::mt19937 rng(7);
     for (int i = 0; i < 300; ++i) {
         Box box = RandomBox(rng);
@@ -46,7 +46,7 @@ TEST(Geometry, SegmentDistancesMatchSampling) {
     }
 }
 
-TEST(Geometry, BoxTestsAgreeWithPointSampling) {
+TEST(PhysicsGeometry, BoxTestsAgreeWithPointSampling) {
     // Boxes overlap exactly when some point of one lies in the other; sample the surface of one.
     std::mt19937 rng(11);
     for (int i = 0; i < 200; ++i) {
@@ -55,7 +55,8 @@ TEST(Geometry, BoxTestsAgreeWithPointSampling) {
         for (int k = 0; k < 4000 && !sampled; ++k) {
             std::uniform_real_distribution<float> u(-1, 1);
             Vector3 l{u(rng), u(rng), u(rng)};
-            Vector3 p = a.c + a.axis[0] * (l.x * a.h.x) + a.axis[1] * (l.y * a.h.y) + a.axis[2] * (l.z * a.h.z);
+            Vector3 p =
+                a.c + a.axis[0] * (l.x * a.h.x) + a.axis[1] * (l.y * a.h.y) + a.axis[2] * (l.z * a.h.z);
             sampled = PointBoxDistSq(p, b) == 0;
         }
         if (sampled) {

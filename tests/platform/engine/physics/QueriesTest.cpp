@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kWalls = 1 << 0, kActors = 1 << 14, kHitboxes = 1 << 15, kBarriers = 1 << 17;
 
-class Arena : public PhysicsTest {
+class PhysicsQueries : public PhysicsTest {
 protected:
     void SetUp() override {
         PhysicsTest::SetUp();
@@ -51,7 +51,7 @@ struct RayCase {
     float distance;
 };
 
-TEST_F(Arena, RaysReportTheNearestAcceptedCollider) {
+TEST_F(PhysicsQueries, RaysReportTheNearestAcceptedCollider) {
     const Vector3 fwd = Vector3::forward;
     const auto global = QueryTriggerInteraction::UseGlobal;
     const RayCase cases[] = {
@@ -60,7 +60,13 @@ TEST_F(Arena, RaysReportTheNearestAcceptedCollider) {
         {"barriers only", {0, 1, 0}, fwd, kBarriers, global, "barrier", 6.9f},
         {"walls only", {0, 1, 0}, fwd, kWalls, global, "wall", 9.75f},
         {"starting inside a wall", {0, 1.5f, 10}, fwd, kWalls, global, "", 0},
-        {"starting inside a wall, backwards", {0, 1.5f, 10}, Vector3::back, kWalls | kBarriers, global, "barrier", 2.9f},
+        {"starting inside a wall, backwards",
+         {0, 1.5f, 10},
+         Vector3::back,
+         kWalls | kBarriers,
+         global,
+         "barrier",
+         2.9f},
         {"starting inside the actor", {0, 1, 5}, fwd, kWalls | kActors, global, "wall", 4.75f},
         {"down to the floor", {3, 5, 0}, Vector3::down, kWalls, global, "floor", 5},
         {"onto the ramp", {7.5f, 5, -6}, Vector3::down, kWalls, global, "ramp", 4},
@@ -88,23 +94,24 @@ TEST_F(Arena, RaysReportTheNearestAcceptedCollider) {
     }
 }
 
-TEST_F(Arena, RampNormalIsItsSurfaceNormal) {
+TEST_F(PhysicsQueries, RampNormalIsItsSurfaceNormal) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({7.5f, 5, -6}, Vector3::down, hit));
     EXPECT_NEAR((hit.normal - Vector3(-8, 20, 0).normalized()).magnitude(), 0, 1e-4f);
 }
 
-TEST_F(Arena, GlobalTriggerSettingAndPerQueryOverride) {
+TEST_F(PhysicsQueries, GlobalTriggerSettingAndPerQueryOverride) {
     Physics::SetQueriesHitTriggers(false);
     EXPECT_FALSE(Physics::Raycast({-8, 1, -5}, Vector3::forward, 10, kWalls));
-    EXPECT_TRUE(Physics::Raycast({-8, 1, -5}, Vector3::forward, 10, kWalls, QueryTriggerInteraction::Collide));
+    EXPECT_TRUE(
+        Physics::Raycast({-8, 1, -5}, Vector3::forward, 10, kWalls, QueryTriggerInteraction::Collide));
     EXPECT_TRUE(Physics::OverlapSphere({-8, 1, 0}, 0.1f).empty());
     EXPECT_EQ(Physics::OverlapSphere({-8, 1, 0}, 0.1f, -1, QueryTriggerInteraction::Collide).size(), 1u);
     Runtime::Reset();
     EXPECT_TRUE(Physics::queriesHitTriggers());  // a clean world restores the default
 }
 
-TEST_F(Arena, MultiHitRaysComeBackNearestFirst) {
+TEST_F(PhysicsQueries, MultiHitRaysComeBackNearestFirst) {
     auto all = Physics::RaycastAll({0, 1.2f, 0}, Vector3::forward);
     EXPECT_EQ(Names(all), (std::vector<std::string>{"enemy", "enemyHitbox", "barrier", "wall"}));
     for (size_t i = 1; i < all.size(); ++i) EXPECT_LE(all[i - 1].distance, all[i].distance);
@@ -120,7 +127,7 @@ TEST_F(Arena, MultiHitRaysComeBackNearestFirst) {
     EXPECT_EQ(Physics::RaycastNonAlloc({0, 1.2f, 0}, Vector3::forward, buffer, 6), 2);  // the range limits
 }
 
-TEST_F(Arena, OverlapsTestTheVolumesNotTheirBoxes) {
+TEST_F(PhysicsQueries, OverlapsTestTheVolumesNotTheirBoxes) {
     struct Case {
         const char* what;
         Kind kind;
@@ -132,21 +139,51 @@ TEST_F(Arena, OverlapsTestTheVolumesNotTheirBoxes) {
     };
     const Quaternion id = Quaternion::identity;
     const Case cases[] = {
-        {"small sphere inside actor and hit box", Kind::Sphere, {0, 1.2f, 5}, {}, 0.1f, id, -1,
+        {"small sphere inside actor and hit box",
+         Kind::Sphere,
+         {0, 1.2f, 5},
+         {},
+         0.1f,
+         id,
+         -1,
          {"enemy", "enemyHitbox"}},
         {"point inside the hit box", Kind::Sphere, {0, 1.2f, 5.25f}, {}, 0, id, -1, {"enemy", "enemyHitbox"}},
         {"point just outside the capsule", Kind::Sphere, {0.41f, 1, 5}, {}, 0, id, -1, {}},
         {"point on the floor's surface", Kind::Sphere, {3, 0, 3}, {}, 0, id, kWalls, {"floor"}},
-        {"capsule through hit box and barrier", Kind::Capsule, {0, 1, 4}, {0, 1, 8}, 0.2f, id,
-         kHitboxes | kBarriers, {"enemyHitbox", "barrier"}},
+        {"capsule through hit box and barrier",
+         Kind::Capsule,
+         {0, 1, 4},
+         {0, 1, 8},
+         0.2f,
+         id,
+         kHitboxes | kBarriers,
+         {"enemyHitbox", "barrier"}},
         {"capsule passing the wall's end", Kind::Capsule, {5.3f, 1, 9}, {5.3f, 1, 11}, 0.29f, id, kWalls, {}},
-        {"capsule grazing the wall's end", Kind::Capsule, {5.3f, 1, 9}, {5.3f, 1, 11}, 0.31f, id, kWalls,
+        {"capsule grazing the wall's end",
+         Kind::Capsule,
+         {5.3f, 1, 9},
+         {5.3f, 1, 11},
+         0.31f,
+         id,
+         kWalls,
          {"wall"}},
         {"box inside the wall", Kind::Box, {0, 1.5f, 10}, {0.1f, 0.1f, 0.1f}, 0, id, kWalls, {"wall"}},
-        {"turned box whose bounds alone touch the wall", Kind::Box, {5.6f, 1.5f, 10.9f}, {0.5f, 0.5f, 0.5f}, 0,
-         Quaternion::Euler(0, 45, 0), kWalls, {}},
-        {"turned box cutting the wall's corner", Kind::Box, {5.6f, 1.5f, 10.3f}, {0.5f, 0.5f, 0.5f}, 0,
-         Quaternion::Euler(0, 45, 0), kWalls, {"wall"}},
+        {"turned box whose bounds alone touch the wall",
+         Kind::Box,
+         {5.6f, 1.5f, 10.9f},
+         {0.5f, 0.5f, 0.5f},
+         0,
+         Quaternion::Euler(0, 45, 0),
+         kWalls,
+         {}},
+        {"turned box cutting the wall's corner",
+         Kind::Box,
+         {5.6f, 1.5f, 10.3f},
+         {0.5f, 0.5f, 0.5f},
+         0,
+         Quaternion::Euler(0, 45, 0),
+         kWalls,
+         {"wall"}},
         {"sphere touching the ramp", Kind::Sphere, {7.5f, 1.2f, -6}, {}, 0.3f, id, kWalls, {"ramp"}},
         {"sphere above the ramp", Kind::Sphere, {7.5f, 1.3f, -6}, {}, 0.2f, id, kWalls, {}},
         {"box on the ramp", Kind::Box, {7.5f, 1.3f, -6}, {0.4f, 0.4f, 0.4f}, 0, id, kWalls, {"ramp"}},
@@ -155,9 +192,12 @@ TEST_F(Arena, OverlapsTestTheVolumesNotTheirBoxes) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Ref<Collider>> got;
-        if (c.kind == Kind::Sphere) got = Physics::OverlapSphere(c.a, c.radius, c.mask);
-        else if (c.kind == Kind::Capsule) got = Physics::OverlapCapsule(c.a, c.b, c.radius, c.mask);
-        else got = Physics::OverlapBox(c.a, c.b, c.rot, c.mask);
+        if (c.kind == Kind::Sphere)
+            got = Physics::OverlapSphere(c.a, c.radius, c.mask);
+        else if (c.kind == Kind::Capsule)
+            got = Physics::OverlapCapsule(c.a, c.b, c.radius, c.mask);
+        else
+            got = Physics::OverlapBox(c.a, c.b, c.rot, c.mask);
         EXPECT_EQ(Names(got), c.expect);
         if (c.kind == Kind::Sphere) {
             EXPECT_EQ(Physics::CheckSphere(c.a, c.radius, c.mask), !c.expect.empty());
@@ -165,7 +205,7 @@ TEST_F(Arena, OverlapsTestTheVolumesNotTheirBoxes) {
     }
 }
 
-TEST_F(Arena, OverlapBuffersFillAtMostTheirLength) {
+TEST_F(PhysicsQueries, OverlapBuffersFillAtMostTheirLength) {
     std::array<Ref<Collider>, 5> buffer;
     Vector3 c{0, 1, 6};
     ASSERT_EQ(Physics::OverlapSphere(c, 1.2f).size(), 4u);  // enemy, hit box, barrier, floor
@@ -177,11 +217,12 @@ TEST_F(Arena, OverlapBuffersFillAtMostTheirLength) {
     EXPECT_EQ(Physics::OverlapSphereNonAlloc(c, 1.2f, std::span(buffer).first(0)), 0);
 }
 
-TEST_F(Arena, ChangesShowInTheVeryNextQuery) {
+TEST_F(PhysicsQueries, ChangesShowInTheVeryNextQuery) {
     Vector3 o{0, 1.2f, 0};
     auto first = [&](int mask) {
         RaycastHit h;
-        return Physics::Raycast(o, Vector3::forward, h, 20, mask) ? h.collider->gameObject()->name() : std::string();
+        return Physics::Raycast(o, Vector3::forward, h, 20, mask) ? h.collider->gameObject()->name()
+                                                                  : std::string();
     };
     ASSERT_EQ(first(kHitboxes | kWalls), "enemyHitbox");
     hitbox->SetEnabled(false);
@@ -208,7 +249,7 @@ TEST_F(Arena, ChangesShowInTheVeryNextQuery) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 1.2f, 2}, 0.5f, kHitboxes | kActors).empty());
 }
 
-TEST_F(Arena, ColliderQueriesOfOneCollider) {
+TEST_F(PhysicsQueries, ColliderQueriesOfOneCollider) {
     // Closest points: outside, inside, on a rotated box and on the mesh.
     EXPECT_EQ(wall->ClosestPoint({0, 1.5f, 5}), Vector3(0, 1.5f, 9.75f));
     EXPECT_EQ(wall->ClosestPoint({1, 1, 10}), Vector3(1, 1, 10));
@@ -236,7 +277,7 @@ TEST_F(Arena, ColliderQueriesOfOneCollider) {
     EXPECT_EQ(hitbox->bounds().size(), Vector3::zero);
 }
 
-TEST_F(Arena, HitsNameTheRigidbodyOfCompoundColliders) {
+TEST_F(PhysicsQueries, HitsNameTheRigidbodyOfCompoundColliders) {
     auto* rb = enemy->gameObject()->AddComponent<Rigidbody>();
     rb->isKinematic = true;
     RaycastHit hit;
@@ -250,7 +291,7 @@ TEST_F(Arena, HitsNameTheRigidbodyOfCompoundColliders) {
     EXPECT_EQ(hit.transform(), wall->transform());
 }
 
-TEST_F(Arena, SweepsStopAtTheFirstSurfaceAndSkipWhatTheyStartIn) {
+TEST_F(PhysicsQueries, SweepsStopAtTheFirstSurfaceAndSkipWhatTheyStartIn) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::SphereCast({3, 5, 0}, 0.5f, Vector3::down, hit, 10, kWalls));
     EXPECT_EQ(hit.collider.Get(), floor);
@@ -273,7 +314,7 @@ TEST_F(Arena, SweepsStopAtTheFirstSurfaceAndSkipWhatTheyStartIn) {
     EXPECT_FALSE(Physics::SphereCast({3, 5, 0}, 0.5f, Vector3::zero, hit, 10, kWalls));
 }
 
-TEST_F(Arena, RefusesABadMesh) {
+TEST_F(PhysicsQueries, RefusesABadMesh) {
     auto bad = std::make_shared<CollisionMesh>();
     bad->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
     bad->triangles = {0, 1, 3};
@@ -283,7 +324,7 @@ TEST_F(Arena, RefusesABadMesh) {
     EXPECT_FALSE(Physics::Raycast({7.5f, 5, -6}, Vector3::down, 4.5f, kWalls));
 }
 
-TEST_F(Arena, ScaledParentsScaleTheShapes) {
+TEST_F(PhysicsQueries, ScaledParentsScaleTheShapes) {
     GameObject* parent = GameObject::Create("scaled");
     parent->transform()->SetPosition({-10, 0, 0});
     parent->transform()->SetLocalScale({2, 2, 2});

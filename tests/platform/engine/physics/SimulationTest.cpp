@@ -15,14 +15,18 @@ public:
     void OnTriggerEnter(Collider* c) override { Add("TriggerEnter", c); }
     void OnTriggerStay(Collider* c) override { Add("TriggerStay", c); }
     void OnTriggerExit(Collider* c) override { Add("TriggerExit", c); }
-    void OnCollisionEnter(const Collision& c) override { lastCollision = c, Add("CollisionEnter", c.collider); }
+    void OnCollisionEnter(const Collision& c) override {
+        lastCollision = c, Add("CollisionEnter", c.collider);
+    }
     void OnCollisionExit(const Collision& c) override { Add("CollisionExit", c.collider); }
 
 private:
-    void Add(const char* what, Collider* c) { log->push_back(gameObject()->name() + " " + what + " " + c->gameObject()->name()); }
+    void Add(const char* what, Collider* c) {
+        log->push_back(gameObject()->name() + " " + what + " " + c->gameObject()->name());
+    }
 };
 
-class Simulation : public PhysicsTest {
+class PhysicsSimulation : public PhysicsTest {
 protected:
     Recorder* Record(Component* c) {
         auto* r = c->gameObject()->AddComponent<Recorder>();
@@ -38,7 +42,7 @@ protected:
     std::vector<std::string> events;
 };
 
-TEST_F(Simulation, ABodyFallsLandsAndReportsTheContact) {
+TEST_F(PhysicsSimulation, ABodyFallsLandsAndReportsTheContact) {
     auto* floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     auto* ball = Ball("ball", {0, 3, 0}, 0.5f);
     auto* rb = ball->gameObject()->AddComponent<Rigidbody>();
@@ -66,11 +70,14 @@ TEST_F(Simulation, ABodyFallsLandsAndReportsTheContact) {
     EXPECT_LT(ball->transform()->position().y, -1);
 }
 
-TEST_F(Simulation, ForceModesAndConstraints) {
+TEST_F(PhysicsSimulation, ForceModesAndConstraints) {
     struct Case {
         ForceMode mode;
         float expected;  // velocity after one step of 0.02 s, mass 2, push 10
-    } cases[] = {{ForceMode::Force, 0.1f}, {ForceMode::Acceleration, 0.2f}, {ForceMode::Impulse, 5}, {ForceMode::VelocityChange, 10}};
+    } cases[] = {{ForceMode::Force, 0.1f},
+                 {ForceMode::Acceleration, 0.2f},
+                 {ForceMode::Impulse, 5},
+                 {ForceMode::VelocityChange, 10}};
     for (auto& c : cases) {
         SCOPED_TRACE(int(c.mode));
         Runtime::Reset();
@@ -94,7 +101,7 @@ TEST_F(Simulation, ForceModesAndConstraints) {
     EXPECT_EQ(rb->transform()->rotation(), Quaternion::identity);
 }
 
-TEST_F(Simulation, KinematicTriggerMovedByCodeEntersAndExits) {
+TEST_F(PhysicsSimulation, KinematicTriggerMovedByCodeEntersAndExits) {
     Capsule("actor", {0, 0, 0}, 0.4f, 2, 14);
     auto* zone = Box("zone", {-3, 1, 0}, {1, 1, 1});
     zone->SetIsTrigger(true);
@@ -113,7 +120,7 @@ TEST_F(Simulation, KinematicTriggerMovedByCodeEntersAndExits) {
     EXPECT_TRUE(Run(1).empty());
 }
 
-TEST_F(Simulation, DisablingOrDestroyingASideSendsTheExit) {
+TEST_F(PhysicsSimulation, DisablingOrDestroyingASideSendsTheExit) {
     auto* actor = Capsule("actor", {0, 0, 0}, 0.4f, 2, 14);
     actor->gameObject()->AddComponent<Rigidbody>()->useGravity = false;
     auto* zone = Box("zone", {0, 1, 0}, {2, 2, 2});
@@ -137,7 +144,7 @@ TEST_F(Simulation, DisablingOrDestroyingASideSendsTheExit) {
     EXPECT_TRUE(Run(1).empty());
 }
 
-TEST_F(Simulation, TriggersNeedARigidbodyOnOneSide) {
+TEST_F(PhysicsSimulation, TriggersNeedARigidbodyOnOneSide) {
     Capsule("pillar", {0, 0, 0}, 0.4f, 2);
     auto* zone = Box("zone", {0, 1, 0}, {2, 2, 2});
     zone->SetIsTrigger(true);
@@ -153,7 +160,7 @@ TEST_F(Simulation, TriggersNeedARigidbodyOnOneSide) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "zone TriggerEnter pillar"), 0);
 }
 
-TEST_F(Simulation, ChildCollidersMoveWithTheirBody) {
+TEST_F(PhysicsSimulation, ChildCollidersMoveWithTheirBody) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     auto* actor = Capsule("actor", {0, 0.1f, 0}, 0.4f, 2, 14);
     auto* rb = actor->gameObject()->AddComponent<Rigidbody>();

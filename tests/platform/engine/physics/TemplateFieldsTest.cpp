@@ -8,7 +8,7 @@
 namespace physicstest {
 namespace {
 
-class Templates : public PhysicsTest {
+class PhysicsTemplates : public PhysicsTest {
 protected:
     void SetUp() override {
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/tests/platform/engine/physics/fixtures", 1);
@@ -38,7 +38,7 @@ void ExpectActor(GameObject* go) {
     EXPECT_EQ(hit.rigidbody(), rb);
 }
 
-TEST_F(Templates, FieldsFromFilesAndClones) {
+TEST_F(PhysicsTemplates, FieldsFromFilesAndClones) {
     auto t = Resources::Load("Actor");
     ASSERT_TRUE(t) << ::testing::PrintToString(logs);
     GameObject* a = Instantiate(*t, {3, 0, 0}, Quaternion::identity);

@@ -2,6 +2,7 @@
 // A push button: a left click while active and interactable invokes onClick.
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UIEvent.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -32,4 +33,13 @@ private:
     bool isOn_ = true;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_Button = detail::UiType<Button>("Button").With(detail::SelectableFields<Button>).Register();
+inline const bool vdr_ui_registered_Toggle = detail::UiType<Toggle>("Toggle")
+    .With(detail::SelectableFields<Toggle>)
+    .Field("graphic", &Toggle::graphic)
+    .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+    .Register();
 }  // namespace engine

@@ -137,6 +137,16 @@ void Canvas::ForceUpdateCanvases() {
 
 namespace detail {
 
+bool UnderEnabledCanvases(const GameObject* go) {
+    bool any = false;
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) {
+            if (!c->enabled()) return false;
+            any = true;
+        }
+    return any;
+}
+
 std::vector<DrawItem> DrawList() {
     std::vector<DrawItem> out;
     for (Canvas* c : Canvas::DrawOrder()) Collect(c->transform(), c, true, out);

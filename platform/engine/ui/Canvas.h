@@ -8,6 +8,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -59,6 +60,17 @@ struct DrawItem {
 };
 // Every drawn graphic, bottom first.
 std::vector<DrawItem> DrawList();
+// Under at least one canvas, and every canvas over it (its own included) is enabled.
+bool UnderEnabledCanvases(const GameObject* go);
 }  // namespace detail
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_Canvas = detail::UiType<Canvas>("Canvas")
+    .Field("renderMode", &Canvas::renderMode)
+    .Field("sortingOrder", &Canvas::sortingOrder)
+    .Field("overrideSorting", &Canvas::overrideSorting)
+    .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
+    .Register();
 }  // namespace engine

@@ -3,6 +3,7 @@
 // against a reference resolution.
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Vector2.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -21,4 +22,14 @@ public:
     float ComputeScaleFactor() const;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_CanvasScaler = detail::UiType<CanvasScaler>("CanvasScaler")
+    .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+    .Field("scaleFactor", &CanvasScaler::scaleFactor)
+    .Field("referenceResolution", &CanvasScaler::referenceResolution)
+    .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+    .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+    .Register();
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UIEvent.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -52,4 +53,12 @@ private:
     Ref<GameObject> list_, blocker_;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_Dropdown = detail::UiType<Dropdown>("Dropdown")
+    .With(detail::SelectableFields<Dropdown>)
+    .Field("captionText", &Dropdown::captionText)
+    .Field("captionImage", &Dropdown::captionImage)
+    .Register();
 }  // namespace engine

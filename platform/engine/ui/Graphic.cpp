@@ -12,16 +12,7 @@ RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransfor
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
 
-bool Graphic::IsDrawn() const {
-    if (!isActiveAndEnabled()) return false;
-    bool any = false;
-    for (const Transform* t = transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) {
-            if (!c->enabled()) return false;
-            any = true;
-        }
-    return any;
-}
+bool Graphic::IsDrawn() const { return isActiveAndEnabled() && detail::UnderEnabledCanvases(gameObject()); }
 
 float Graphic::EffectiveAlpha() const { return color_.a * tint_.a * CanvasGroup::EffectiveAlpha(gameObject()); }
 

@@ -4,6 +4,7 @@
 
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -39,4 +40,20 @@ public:
     Vector2 effectDistance{1, -1};
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_Image = detail::UiType<Image>("Image")
+    .With(detail::GraphicFields<Image>)
+    .Field("type", &Image::type)
+    .Field("fillMethod", &Image::fillMethod)
+    .Field("fillOrigin", &Image::fillOrigin)
+    .Field("fillClockwise", &Image::fillClockwise)
+    .Field("preserveAspect", &Image::preserveAspect)
+    .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+    .Register();
+inline const bool vdr_ui_registered_Outline = detail::UiType<Outline>("Outline")
+    .Field("effectColor", &Outline::effectColor)
+    .Field("effectDistance", &Outline::effectDistance)
+    .Register();
 }  // namespace engine

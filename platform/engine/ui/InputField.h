@@ -8,6 +8,7 @@
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UIEvent.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -45,4 +46,14 @@ private:
     bool focused_ = false;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_InputField = detail::UiType<InputField>("InputField")
+    .With(detail::SelectableFields<InputField>)
+    .Field("textComponent", &InputField::textComponent)
+    .Field("placeholder", &InputField::placeholder)
+    .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
+    .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
+    .Register();
 }  // namespace engine

@@ -53,6 +53,15 @@ void RectTransform::RefreshLayout() {
 
 void RectTransform::SetAnchoredPosition(Vector2 v) { Place(v); }
 
+void RectTransform::CopyLayoutFrom(const RectTransform& other) {
+    anchorMin_ = other.anchorMin_;
+    anchorMax_ = other.anchorMax_;
+    pivot_ = other.pivot_;
+    sizeDelta_ = other.sizeDelta_;
+    reference_ = other.reference_;
+    Changed();
+}
+
 void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
 void RectTransform::SetAnchorMax(Vector2 v) { SetAnchors(anchorMin_, v); }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/system/Rect.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -52,6 +53,8 @@ public:
 
     // Recomputes from the parent's rect; the engine calls it when a parent's rect changes.
     void RefreshLayout();
+    // Takes another rect's layout as it stands (for copies, before they are placed).
+    void CopyLayoutFrom(const RectTransform& other);
 
 protected:
     void OnParentChanged(Transform* oldParent, bool worldPositionStays) override;
@@ -89,4 +92,16 @@ public:
     static void SetCameraBridge(CameraBridge bridge);
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_RectTransform = detail::UiType<RectTransform>("RectTransform")
+    .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+    .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+    .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+    .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+    .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+    .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+    .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+    .Register();
 }  // namespace engine

@@ -4,6 +4,7 @@
 // to right. A drag moves the content and snaps to a page when it ends; the wheel steps a page.
 #include "platform/engine/ui/EventData.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -47,4 +48,13 @@ private:
     float offset_ = 0;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_ScrollRect = detail::UiType<ScrollRect>("ScrollRect")
+    .Field("content", &ScrollRect::content)
+    .Field("viewport", &ScrollRect::viewport)
+    .Field("vertical", &ScrollRect::vertical)
+    .Field("swipeThreshold", &ScrollRect::swipeThreshold)
+    .Register();
 }  // namespace engine

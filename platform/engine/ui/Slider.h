@@ -5,6 +5,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UIEvent.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -46,4 +47,17 @@ private:
     bool whole_ = false;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_Slider = detail::UiType<Slider>("Slider")
+    .With(detail::SelectableFields<Slider>)
+    .Field("direction", &Slider::direction)
+    .Field("fillRect", &Slider::fillRect)
+    .Field("handleRect", &Slider::handleRect)
+    .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+    .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+    .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+    .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+    .Register();
 }  // namespace engine

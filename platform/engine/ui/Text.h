@@ -5,6 +5,7 @@
 
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RichText.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -33,4 +34,13 @@ private:
     mutable bool dirty_ = true;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_Text = detail::UiType<Text>("Text")
+    .With(detail::GraphicFields<Text>)
+    .Property("richText", &Text::richText, &Text::SetRichText)
+    .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+    .Property("text", &Text::text, &Text::SetText)
+    .Register();
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -13,4 +14,12 @@ public:
     float lineThickness = 2;
 };
 
+}  // namespace engine
+
+namespace engine {
+inline const bool vdr_ui_registered_UILineRenderer = detail::UiType<UILineRenderer>("UILineRenderer")
+    .With(detail::GraphicFields<UILineRenderer>)
+    .Field("points", &UILineRenderer::points)
+    .Field("lineThickness", &UILineRenderer::lineThickness)
+    .Register();
 }  // namespace engine

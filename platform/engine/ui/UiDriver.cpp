@@ -135,14 +135,8 @@ std::string UiDriver::TextOf(std::string_view path) {
 bool UiDriver::IsShown(std::string_view path) { return IsShown(Find(path)); }
 
 bool UiDriver::IsShown(const GameObject* go) {
-    if (!go || !go->activeInHierarchy()) return false;
-    bool underCanvas = false;
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) {
-            if (!c->enabled()) return false;
-            underCanvas = true;
-        }
-    if (!underCanvas || CanvasGroup::EffectiveAlpha(go) <= 0) return false;
+    if (!go || !go->activeInHierarchy() || !detail::UnderEnabledCanvases(go)) return false;
+    if (CanvasGroup::EffectiveAlpha(go) <= 0) return false;
     if (auto* g = go->GetComponent<Graphic>()) return g->enabled() && g->drawnColor().a > 0;
     return true;
 }

@@ -1,16 +1,27 @@
 #pragma once
 // Shared lookup tables, caches, the per-run key, and the packing, angle and aiming helpers.
 // Main thread only; lookups answer unknown keys with a fixed fallback instead of failing.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "game/animation/AnimationEventDataContainer.h"
 #include "game/core/GameEnums.h"
+#include "game/data/ActorEffectActivator.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
+
+namespace engine {
+class BoxCollider;
+class Collider;
+class NavMeshPath;
+}  // namespace engine
 
 namespace VDR {
 
@@ -46,6 +57,15 @@ public:
     // The record of an animation event's JSON text, parsed once per distinct text. Invalid JSON
     // throws nlohmann::json::exception and caches nothing.
     static const AnimationEventDataContainer& GetAnimationEventData(const std::string& text);
+    static const AnimationEventDataContainer& GetAnimationEventData(const engine::AnimationEvent& e) {
+        return GetAnimationEventData(e.stringParameter);
+    }
+
+    // An ability item's effect activators (its self list with toSelf) copied into `list`, resized
+    // to match; powers with a positive coefficient become |coefficient x value|. Nothing for a
+    // negative id, an unknown item or no list. Defined with the start-up layer, which sees the
+    // item registry.
+    static void ApplyAbilityItemEffects(bool toSelf, int itemId, float value, std::vector<ActorEffectActivator>* list);
 
     // ---- per-run key ----
     static void EnsureRunKey();
@@ -73,6 +93,21 @@ public:
                                            const engine::Vector3& shotAcceleration, float shotSpeed,
                                            const engine::Vector3& targetPosition,
                                            const engine::Vector3& targetVelocity);
+
+    // ---- world queries ----
+    // No wall, floor or barrier on the segment: one at or before the target blocks the sight.
+    static bool HasLineOfSight(const engine::Vector3& from, const engine::Vector3& to);
+    // Strictly inside the box (a point on a face is outside).
+    static bool IsInsideBox(const engine::Vector3& point, const engine::BoxCollider& box);
+    // Sum of the corner-to-corner distances; 0 for an invalid path or fewer than two corners.
+    static float PathLength(const engine::NavMeshPath& path);
+    // Path length over the straight distance from the first to the last corner; 1 when either is 0.
+    static float PathDetourRatio(const engine::NavMeshPath& path);
+
+    // Shared result buffers of the non-allocating overlap queries: read them at once.
+    static std::array<engine::Ref<engine::Collider>, 5> smallColliderBuffer;
+    static std::array<engine::Ref<engine::Collider>, 12> colliderBuffer;
+    static std::array<engine::Ref<engine::Collider>, 12> reviveColliderBuffer;
 
     // ---- text ----
     // Empties the buffer; with wipe, its storage is overwritten with blanks first.

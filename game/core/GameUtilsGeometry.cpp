@@ -2,7 +2,12 @@
 #include <cmath>
 #include <limits>
 
+#include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/nav/NavMesh.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 
 namespace VDR {
 
@@ -74,6 +79,45 @@ Vector3 GameUtils::PredictAimPoint(const Vector3& shooterPosition, const Vector3
     const float limit = 0.5f * distance;
     if (correction.magnitude() > limit) correction = correction.normalized() * limit;
     return targetPosition + (w - correction) * t;
+}
+
+std::array<engine::Ref<engine::Collider>, 5> GameUtils::smallColliderBuffer;
+std::array<engine::Ref<engine::Collider>, 12> GameUtils::colliderBuffer;
+std::array<engine::Ref<engine::Collider>, 12> GameUtils::reviveColliderBuffer;
+
+namespace {
+const bool kResetRegistered = engine::Runtime::OnReset([] {
+    GameUtils::smallColliderBuffer = {};
+    GameUtils::colliderBuffer = {};
+    GameUtils::reviveColliderBuffer = {};
+});
+}  // namespace
+
+bool GameUtils::HasLineOfSight(const Vector3& from, const Vector3& to) {
+    const float d = Vector3::Distance(from, to);
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(from, to - from, hit, d + 1.0f, GameConstants::WALLS_BARRIERS_LAYERS)) return true;
+    return hit.distance > d;
+}
+
+bool GameUtils::IsInsideBox(const Vector3& point, const engine::BoxCollider& box) {
+    const Vector3 local = box.transform()->InverseTransformPoint(point) - box.center();
+    const Vector3 half = box.size() * 0.5f;
+    return std::fabs(local.x) < half.x && std::fabs(local.y) < half.y && std::fabs(local.z) < half.z;
+}
+
+float GameUtils::PathLength(const engine::NavMeshPath& path) {
+    if (path.status == engine::NavMeshPathStatus::PathInvalid || path.corners.size() < 2) return 0.0f;
+    float length = 0.0f;
+    for (size_t i = 1; i < path.corners.size(); ++i) length += Vector3::Distance(path.corners[i - 1], path.corners[i]);
+    return length;
+}
+
+float GameUtils::PathDetourRatio(const engine::NavMeshPath& path) {
+    const float length = PathLength(path);
+    const float straight =
+        length > 0.0f ? Vector3::Distance(path.corners.front(), path.corners.back()) : 0.0f;
+    return straight > 0.0f && length > 0.0f ? length / straight : 1.0f;
 }
 
 void GameUtils::ClearStringBuilder(std::string& buffer, bool wipe) {

@@ -14,6 +14,15 @@
 
 namespace VDR {
 
+// The class's static instance handle; a clean world empties it.
+template <class T>
+engine::Ref<T>& KeptInstance() {
+    static engine::Ref<T> kept;
+    static const bool resetRegistered = engine::Runtime::OnReset([] { kept.Reset(); });
+    (void)resetRegistered;
+    return kept;
+}
+
 // The stored instance when live, else the first active one in the loaded scenes (stored, possibly
 // none).
 template <class T>

@@ -10,11 +10,7 @@
 namespace VDR {
 
 namespace {
-engine::Ref<UpdateManager>& Stored() {
-    static engine::Ref<UpdateManager> instance;
-    return instance;
-}
-const bool kResetRegistered = engine::Runtime::OnReset([] { Stored().Reset(); });
+engine::Ref<UpdateManager>& Stored() { return KeptInstance<UpdateManager>(); }
 
 template <class Client>
 engine::Object* AsObject(Client* client) {

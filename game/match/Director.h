@@ -3,6 +3,7 @@
 // the restart countdown reaches it.
 #include <cstdint>
 
+#include "game/core/Singleton.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
 
@@ -14,24 +15,17 @@ public:
     std::uint8_t timeUntillRestart = 0;
 
     // The current director: set when one wakes, cleared when it is disabled.
-    static Director* Instance() { return Current().TryGet(); }
+    static Director* Instance() { return KeptInstance<Director>().TryGet(); }
 
     void UpdateRestartCountdown(float secondsLeft) {
         const float clamped = secondsLeft < 0 ? 0 : (secondsLeft > 255 ? 255 : secondsLeft);
         timeUntillRestart = static_cast<std::uint8_t>(clamped);
     }
 
-    void Awake() override { Current() = this; }
+    void Awake() override { KeptInstance<Director>() = this; }
     void OnDisable() override {
-        if (Current() == this) Current().Reset();
+        if (KeptInstance<Director>() == this) KeptInstance<Director>().Reset();
     }
-
-private:
-    static engine::Ref<Director>& Current() {
-        static engine::Ref<Director> current;
-        return current;
-    }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { Current().Reset(); });
 };
 
 }  // namespace VDR

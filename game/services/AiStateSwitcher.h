@@ -9,22 +9,15 @@ namespace VDR {
 class AiStateSwitcher : public engine::Behaviour {
 public:
     static AiStateSwitcher* GetInstance() {
-        if (AiStateSwitcher* m = FindSingleton(Kept())) return m;
-        Kept() = CreateKeptObject<AiStateSwitcher>("AdManager");
-        return Kept().Get();
+        if (AiStateSwitcher* m = FindSingleton(KeptInstance<AiStateSwitcher>())) return m;
+        KeptInstance<AiStateSwitcher>() = CreateKeptObject<AiStateSwitcher>("AdManager");
+        return KeptInstance<AiStateSwitcher>().Get();
     }
 
     // Configures and starts the ad mediation service for rewarded videos.
     void InitializeAds() { adsInitialized = true; }
 
     bool adsInitialized = false;
-
-private:
-    static engine::Ref<AiStateSwitcher>& Kept() {
-        static engine::Ref<AiStateSwitcher> kept;
-        return kept;
-    }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { Kept().Reset(); });
 };
 
 }  // namespace VDR

@@ -13,9 +13,9 @@ namespace VDR {
 class GPGSManager : public engine::Behaviour {
 public:
     static GPGSManager* Instance() {
-        if (GPGSManager* m = FindSingleton(Kept())) return m;
-        Kept() = CreateKeptObject<GPGSManager>("GPGSManager");
-        return Kept().Get();
+        if (GPGSManager* m = FindSingleton(KeptInstance<GPGSManager>())) return m;
+        KeptInstance<GPGSManager>() = CreateKeptObject<GPGSManager>("GPGSManager");
+        return KeptInstance<GPGSManager>().Get();
     }
 
     // Signs in unless the stored "GPGS_AUTO_SIGN_IN" is 0 or less (1 when absent).
@@ -38,13 +38,6 @@ public:
     bool signInStarted = false;
     std::optional<int> deferredReason;
     std::optional<int> lastSyncReason;
-
-private:
-    static engine::Ref<GPGSManager>& Kept() {
-        static engine::Ref<GPGSManager> kept;
-        return kept;
-    }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { Kept().Reset(); });
 };
 
 }  // namespace VDR

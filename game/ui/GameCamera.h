@@ -1,6 +1,6 @@
 #pragma once
 // Minimal form, to be completed by the input, controls and camera subsystem: the match camera's
-// shake as effects add it.
+// shake as effects add it, its trauma, target and mode as the actor core sets them.
 #include "game/core/Singleton.h"
 #include "game/scene/CameraShakeData.h"
 #include "platform/engine/Component.h"
@@ -13,7 +13,7 @@ class GameCamera : public engine::Behaviour {
 public:
     float shake = 0;  // accumulated shake intensity
 
-    static GameCamera* GetOrFindInstance() { return FindSingleton(Kept()); }
+    static GameCamera* GetOrFindInstance() { return FindSingleton(KeptInstance<GameCamera>()); }
 
     // Full intensity within minRange of the camera, none beyond maxRange, falling off in between.
     static void AddShake(const engine::Vector3& position, CameraShakeData* data) {
@@ -29,13 +29,6 @@ public:
         const float t = engine::Mathf::Clamp01((distance - data->minRange) / (data->maxRange - data->minRange));
         camera->shake += data->shakeIntensity * (1.0f - t);
     }
-
-private:
-    static engine::Ref<GameCamera>& Kept() {
-        static engine::Ref<GameCamera> kept;
-        return kept;
-    }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { Kept().Reset(); });
 };
 
 }  // namespace VDR

@@ -9,17 +9,10 @@ namespace VDR {
 class GameManager : public engine::Behaviour {
 public:
     // The match scene's manager, or none; never created by code.
-    static GameManager* GetInstance() { return FindSingleton(Kept()); }
+    static GameManager* GetInstance() { return FindSingleton(KeptInstance<GameManager>()); }
 
     // On the master client: reloads the match scene for the whole room.
     virtual void RestartMatch() {}
-
-private:
-    static engine::Ref<GameManager>& Kept() {
-        static engine::Ref<GameManager> kept;
-        return kept;
-    }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { Kept().Reset(); });
 };
 
 }  // namespace VDR

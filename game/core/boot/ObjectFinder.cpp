@@ -7,11 +7,7 @@
 namespace VDR {
 
 namespace {
-engine::Ref<ObjectFinder>& Stored() {
-    static engine::Ref<ObjectFinder> instance;
-    return instance;
-}
-const bool kResetRegistered = engine::Runtime::OnReset([] { Stored().Reset(); });
+engine::Ref<ObjectFinder>& Stored() { return KeptInstance<ObjectFinder>(); }
 
 ObjectFinder& Required() { return *engine::Ref<ObjectFinder>(ObjectFinder::Instance()); }
 }  // namespace
@@ -25,6 +21,12 @@ UIManager* ObjectFinder::GetUIManager() {
 }
 
 MultiplayerUIManager* ObjectFinder::GetMultiplayerUIManager() { return Required().multiplayerUIManager.TryGet(); }
+
+engine::Camera* ObjectFinder::GetMainCamera() {
+    if (engine::Camera* cached = mainCamera.TryGet()) return cached;
+    mainCamera = engine::Camera::main();
+    return mainCamera.TryGet();
+}
 
 void ObjectFinder::OnDestroy() {
     if (Stored() == this) Stored().Reset();

@@ -6,6 +6,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
 
 namespace VDR {
 
@@ -29,6 +30,7 @@ public:
     engine::Ref<UIManagerGame> gameUIManager;
     engine::Ref<MultiplayerUIManager> multiplayerUIManager;
     engine::Ref<engine::GameObject> extraObject1, extraObject2, extraObject3, extraObject4;
+    engine::Ref<engine::Camera> mainCamera;  // cache of the engine's main camera
     engine::Ref<engine::Transform> projectilesRoot;
 
     // The stored finder when live, else the scene's (possibly none).
@@ -37,6 +39,9 @@ public:
     // MissingReferenceError in a scene without a finder.
     static UIManager* GetUIManager();
     static MultiplayerUIManager* GetMultiplayerUIManager();
+
+    // The cached camera while it lives, else the engine's main camera (cached).
+    engine::Camera* GetMainCamera();
 
     void OnDestroy() override;
 };

@@ -11,11 +11,7 @@
 namespace VDR {
 
 namespace {
-engine::Ref<Timer>& Stored() {
-    static engine::Ref<Timer> instance;
-    return instance;
-}
-const bool kResetRegistered = engine::Runtime::OnReset([] { Stored().Reset(); });
+engine::Ref<Timer>& Stored() { return KeptInstance<Timer>(); }
 
 // Missing sliders are scene faults the countdowns survive.
 void SetMax(const engine::Ref<engine::Slider>& slider, float max) {

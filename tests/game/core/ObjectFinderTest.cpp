@@ -4,6 +4,7 @@
 #include "game/ui/UIManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/render/Camera.h"
 
 using namespace VDR;
 using engine::GameObject;
@@ -34,6 +35,21 @@ TEST_F(ObjectFinderTest, FindsTheCurrentScenesFinderAndItsUIManager) {
     engine::DestroyImmediate(second->gameUIManager.Get());
     EXPECT_EQ(ObjectFinder::GetUIManager(), second->menuUIManager.Get());
     EXPECT_EQ(ObjectFinder::GetMultiplayerUIManager(), nullptr);
+}
+
+TEST_F(ObjectFinderTest, MainCameraIsCachedUntilItIsGone) {
+    auto* finder = GameObject::Create("Finder")->AddComponent<ObjectFinder>();
+    auto makeCamera = [](const char* name) {
+        GameObject* go = GameObject::Create(name);
+        go->SetTag("MainCamera");
+        return go->AddComponent<engine::Camera>();
+    };
+    engine::Camera* first = makeCamera("First");
+    EXPECT_EQ(finder->GetMainCamera(), first);
+    makeCamera("Second");
+    EXPECT_EQ(finder->GetMainCamera(), first);  // kept while it lives
+    engine::DestroyImmediate(first->gameObject());
+    EXPECT_EQ(finder->GetMainCamera()->gameObject()->name(), "Second");
 }
 
 TEST_F(ObjectFinderTest, WeaponSocketTypesShareTransformsAsTheTableSays) {

@@ -1,0 +1,75 @@
+#pragma once
+// Every scene change goes through the scene loader: it covers the screen with a splash (the target
+// scene's picture and, for match scenes, the mode's and scene's names), loads the scene in place
+// of all loaded scenes, holds the splash briefly and fades it out. It also keeps the scene records
+// by id and by file name and knows the record of the current scene.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "game/data/GameModeData.h"
+#include "game/data/SceneData.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Records.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
+
+namespace VDR {
+
+class SceneLoader : public engine::Behaviour {
+public:
+    static constexpr std::string_view kTemplateName = "SceneLoader";
+    static constexpr std::string_view kFullName = "VDR.SceneLoader";
+    static constexpr float kTotalLifeTime = 1.0f;  // hold plus fade, after the load
+    static constexpr float kFadeTime = 0.3f;
+
+    engine::RecordRef<SceneData> sceneDataMenu;
+    std::vector<engine::RecordRef<SceneData>> scenesData;
+    engine::Ref<engine::Image> sceneImage;
+    engine::Ref<engine::Image> logoImage;
+    engine::Ref<engine::Text> gameModeText;
+    engine::Ref<engine::Text> sceneNameText;
+    engine::Ref<engine::Transform> loadingIndicator;
+    engine::Ref<engine::GameObject> splashScreen;
+    engine::Ref<engine::CanvasGroup> canvasGroup;
+
+    // The live loader, else one in the loaded scenes, else one made from the resource template.
+    static SceneLoader* Instance();
+
+    // Starts a load unless one is still loading. A match scene needs its game mode; a scene or
+    // mode that is missing is logged and nothing is loaded.
+    static void LoadScene(const std::string& sceneName, const GameModeData* gameMode);
+    static std::string GetMenuSceneName();
+    // The record of the scene being loaded or, after that, of the active scene.
+    static const SceneData* GetActiveSceneData();
+    static const SceneData* GetSceneDataById(int id);
+    static const SceneData* GetSceneDataByName(std::string_view sceneFileName);
+    static bool isLoading();
+
+    bool hasLoadedOnce() const { return hasLoadedOnce_; }
+
+    void Awake() override;
+
+private:
+    void BuildTables();
+    void ShowSplash(const SceneData& scene, const GameModeData* gameMode);
+    void TurnIndicator(float dt);
+    engine::Coroutine LoadRoutine(std::string sceneName);
+    const std::shared_ptr<engine::Sprite>& SpriteFor(const std::string& name);
+
+    std::unordered_map<int, const SceneData*> scenesById_;
+    std::unordered_map<std::string, const SceneData*> scenesByName_;
+    std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites_;
+    engine::CoroutineHandle loadRoutine_;
+    bool tablesBuilt_ = false;
+    bool hasLoadedOnce_ = false;
+};
+VDR_COMPONENT(SceneLoader, sceneDataMenu, scenesData, sceneImage, logoImage, gameModeText, sceneNameText,
+              loadingIndicator, splashScreen, canvasGroup);
+
+}  // namespace VDR

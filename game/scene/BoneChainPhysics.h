@@ -1,0 +1,15 @@
+#pragma once
+// Minimal form, to be completed with the scene dressing: the spring-bone chain of a cape. `on` is
+// its own setting; the visibility checker switches the component's enabled state.
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+class BoneChainPhysics : public engine::Behaviour {
+public:
+    bool on = true;
+};
+VDR_COMPONENT(BoneChainPhysics, on);
+
+}  // namespace VDR

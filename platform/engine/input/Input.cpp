@@ -46,15 +46,20 @@ State& S() {
 
 void EnsureTicking() {
     static bool once = [] {
-        Runtime::AddSystem(SystemPhase::PreUpdate, [] { Input::ProcessFrame(); }, -100);
+        Runtime::AddSystem(
+            SystemPhase::PreUpdate, [] { Input::ProcessFrame(); }, -100);
         return true;
     }();
     (void)once;
 }
 
-int KeyIndex(KeyCode k) { return static_cast<int>(k); }
+int KeyIndex(KeyCode k) {
+    return static_cast<int>(k);
+}
 
-bool ValidButton(int b) { return b >= 0 && b < kMouseButtons; }
+bool ValidButton(int b) {
+    return b >= 0 && b < kMouseButtons;
+}
 
 Touch* FindTouch(int id) {
     for (auto& t : S().touches)
@@ -78,7 +83,9 @@ void SetMouseButton(int b, bool on) {
 
 void BeginFrame() {
     State& s = S();
-    std::erase_if(s.touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(s.touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : s.touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = Vector2::zero;
@@ -172,7 +179,9 @@ InputEvent Make(InputEvent::Kind kind, int id, Vector2 position) {
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(S().touches.size()); }
+int Input::touchCount() {
+    return static_cast<int>(S().touches.size());
+}
 
 Touch Input::GetTouch(int index) {
     auto& t = S().touches;
@@ -180,16 +189,30 @@ Touch Input::GetTouch(int index) {
     return t[static_cast<size_t>(index)];
 }
 
-const std::vector<Touch>& Input::touches() { return S().touches; }
-Vector2 Input::mousePosition() { return S().mouse; }
-Vector2 Input::mouseScrollDelta() { return S().scroll; }
-bool Input::GetMouseButton(int b) { return ValidButton(b) && S().mouseHeld[b]; }
-bool Input::GetMouseButtonDown(int b) { return ValidButton(b) && S().mouseDown[b]; }
-bool Input::GetMouseButtonUp(int b) { return ValidButton(b) && S().mouseUp[b]; }
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
+Vector2 Input::mousePosition() {
+    return S().mouse;
+}
+Vector2 Input::mouseScrollDelta() {
+    return S().scroll;
+}
+bool Input::GetMouseButton(int b) {
+    return ValidButton(b) && S().mouseHeld[b];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return ValidButton(b) && S().mouseDown[b];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return ValidButton(b) && S().mouseUp[b];
+}
 
 namespace {
 int MouseButtonOf(KeyCode k) {
-    return k >= KeyCode::Mouse0 && k <= KeyCode::Mouse2 ? static_cast<int>(k) - static_cast<int>(KeyCode::Mouse0) : -1;
+    return k >= KeyCode::Mouse0 && k <= KeyCode::Mouse2
+               ? static_cast<int>(k) - static_cast<int>(KeyCode::Mouse0)
+               : -1;
 }
 }  // namespace
 
@@ -213,25 +236,47 @@ bool Input::anyKey() {
     return std::any_of(std::begin(s.held), std::end(s.held), [](bool b) { return b; }) ||
            std::any_of(std::begin(s.mouseHeld), std::end(s.mouseHeld), [](bool b) { return b; });
 }
-const std::string& Input::inputString() { return S().typed; }
+const std::string& Input::inputString() {
+    return S().typed;
+}
 
-bool Input::simulateMouseWithTouches() { return S().simulateMouse; }
-void Input::SetSimulateMouseWithTouches(bool on) { S().simulateMouse = on; }
+bool Input::simulateMouseWithTouches() {
+    return S().simulateMouse;
+}
+void Input::SetSimulateMouseWithTouches(bool on) {
+    S().simulateMouse = on;
+}
 
-void Input::Inject(InputEvent e) { InjectAt(-1, std::move(e)); }
+void Input::Inject(InputEvent e) {
+    InjectAt(-1, std::move(e));
+}
 
 void Input::InjectAt(long long frame, InputEvent e) {
     EnsureTicking();
     S().queue.push_back(Scheduled{frame, std::move(e)});
 }
 
-void Input::TouchBegan(int id, Vector2 p) { Inject(Make(InputEvent::Kind::TouchBegan, id, p)); }
-void Input::TouchMoved(int id, Vector2 p) { Inject(Make(InputEvent::Kind::TouchMoved, id, p)); }
-void Input::TouchEnded(int id, Vector2 p) { Inject(Make(InputEvent::Kind::TouchEnded, id, p)); }
-void Input::TouchCanceled(int id) { Inject(Make(InputEvent::Kind::TouchCanceled, id, {})); }
-void Input::MouseMove(Vector2 p) { Inject(Make(InputEvent::Kind::MouseMove, 0, p)); }
-void Input::MouseDown(int b, Vector2 p) { Inject(Make(InputEvent::Kind::MouseDown, b, p)); }
-void Input::MouseUp(int b, Vector2 p) { Inject(Make(InputEvent::Kind::MouseUp, b, p)); }
+void Input::TouchBegan(int id, Vector2 p) {
+    Inject(Make(InputEvent::Kind::TouchBegan, id, p));
+}
+void Input::TouchMoved(int id, Vector2 p) {
+    Inject(Make(InputEvent::Kind::TouchMoved, id, p));
+}
+void Input::TouchEnded(int id, Vector2 p) {
+    Inject(Make(InputEvent::Kind::TouchEnded, id, p));
+}
+void Input::TouchCanceled(int id) {
+    Inject(Make(InputEvent::Kind::TouchCanceled, id, {}));
+}
+void Input::MouseMove(Vector2 p) {
+    Inject(Make(InputEvent::Kind::MouseMove, 0, p));
+}
+void Input::MouseDown(int b, Vector2 p) {
+    Inject(Make(InputEvent::Kind::MouseDown, b, p));
+}
+void Input::MouseUp(int b, Vector2 p) {
+    Inject(Make(InputEvent::Kind::MouseUp, b, p));
+}
 void Input::Scroll(Vector2 delta) {
     InputEvent e = Make(InputEvent::Kind::Scroll, 0, {});
     e.scroll = delta;
@@ -252,9 +297,13 @@ void Input::TypeText(std::string_view utf8) {
     e.text = std::string(utf8);
     Inject(std::move(e));
 }
-size_t Input::pendingEvents() { return S().queue.size(); }
+size_t Input::pendingEvents() {
+    return S().queue.size();
+}
 
-void Input::SetEventSink(Sink sink) { S().sink = std::move(sink); }
+void Input::SetEventSink(Sink sink) {
+    S().sink = std::move(sink);
+}
 
 void Input::ProcessFrame() {
     State& s = S();
@@ -263,8 +312,10 @@ void Input::ProcessFrame() {
     std::vector<InputEvent> due;
     std::vector<Scheduled> later;
     // Scheduled events of an earlier frame go first, then the injected ones in their order.
-    std::stable_sort(s.queue.begin(), s.queue.end(), [](const Scheduled& a, const Scheduled& b) { return a.frame < b.frame; });
-    for (auto& q : s.queue) (q.frame <= now ? due.push_back(std::move(q.event)) : later.push_back(std::move(q)));
+    std::stable_sort(s.queue.begin(), s.queue.end(),
+                     [](const Scheduled& a, const Scheduled& b) { return a.frame < b.frame; });
+    for (auto& q : s.queue)
+        (q.frame <= now ? due.push_back(std::move(q.event)) : later.push_back(std::move(q)));
     s.queue = std::move(later);
     for (auto& e : due)
         if (Apply(e) && s.sink) s.sink(e);
@@ -279,42 +330,55 @@ void Input::Reset() {
 
 // ---- Scripts ---------------------------------------------------------------------------------
 
-std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view text, const std::string& source) {
+std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view text,
+                                                               const std::string& source) {
     using nlohmann::json;
     json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded()) throw std::runtime_error(source + ": not valid JSON");
     if (!doc.is_array()) throw std::runtime_error(source + ": expected an array of input events");
     static const std::pair<const char*, InputEvent::Kind> kinds[] = {
-        {"touch-began", InputEvent::Kind::TouchBegan}, {"touch-moved", InputEvent::Kind::TouchMoved},
-        {"touch-ended", InputEvent::Kind::TouchEnded}, {"touch-canceled", InputEvent::Kind::TouchCanceled},
-        {"mouse-move", InputEvent::Kind::MouseMove},   {"mouse-down", InputEvent::Kind::MouseDown},
-        {"mouse-up", InputEvent::Kind::MouseUp},       {"scroll", InputEvent::Kind::Scroll},
-        {"key-down", InputEvent::Kind::KeyDown},       {"key-up", InputEvent::Kind::KeyUp},
+        {"touch-began", InputEvent::Kind::TouchBegan},
+        {"touch-moved", InputEvent::Kind::TouchMoved},
+        {"touch-ended", InputEvent::Kind::TouchEnded},
+        {"touch-canceled", InputEvent::Kind::TouchCanceled},
+        {"mouse-move", InputEvent::Kind::MouseMove},
+        {"mouse-down", InputEvent::Kind::MouseDown},
+        {"mouse-up", InputEvent::Kind::MouseUp},
+        {"scroll", InputEvent::Kind::Scroll},
+        {"key-down", InputEvent::Kind::KeyDown},
+        {"key-up", InputEvent::Kind::KeyUp},
         {"text", InputEvent::Kind::Text},
     };
     std::vector<std::pair<long long, InputEvent>> out;
     for (size_t i = 0; i < doc.size(); ++i) {
         const json& entry = doc[i];
         auto fail = [&](const std::string& field, const std::string& why) {
-            throw std::runtime_error(source + ": entry " + std::to_string(i) + ", field \"" + field + "\": " + why);
+            throw std::runtime_error(source + ": entry " + std::to_string(i) + ", field \"" + field +
+                                     "\": " + why);
         };
         if (!entry.is_object()) fail("", "expected an object");
         auto number = [&](const char* field) -> float {
             if (!entry.contains(field) || !entry[field].is_number()) fail(field, "expected a number");
             return entry[field].get<float>();
         };
-        if (!entry.contains("frame") || !entry["frame"].is_number_integer() || entry["frame"].get<long long>() < 0)
+        if (!entry.contains("frame") || !entry["frame"].is_number_integer() ||
+            entry["frame"].get<long long>() < 0)
             fail("frame", "expected a frame number of 0 or more");
         if (!entry.contains("event") || !entry["event"].is_string()) fail("event", "expected an event name");
         std::string name = entry["event"].get<std::string>();
-        auto kind = std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return name == k.first; });
+        auto kind =
+            std::find_if(std::begin(kinds), std::end(kinds), [&](auto& k) { return name == k.first; });
         if (kind == std::end(kinds)) fail("event", "unknown event \"" + name + "\"");
         InputEvent e;
         e.kind = kind->second;
         using K = InputEvent::Kind;
         switch (e.kind) {
-            case K::TouchBegan: case K::TouchMoved: case K::TouchEnded:
-            case K::MouseMove: case K::MouseDown: case K::MouseUp:
+            case K::TouchBegan:
+            case K::TouchMoved:
+            case K::TouchEnded:
+            case K::MouseMove:
+            case K::MouseDown:
+            case K::MouseUp:
                 e.position = {number("x"), number("y")};
                 [[fallthrough]];
             case K::TouchCanceled:
@@ -326,10 +390,12 @@ std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view 
             case K::Scroll:
                 e.scroll = {number("dx"), number("dy")};
                 break;
-            case K::KeyDown: case K::KeyUp: {
+            case K::KeyDown:
+            case K::KeyUp: {
                 if (!entry.contains("key") || !entry["key"].is_string()) fail("key", "expected a key name");
                 auto key = KeyCodeFromName(entry["key"].get<std::string>());
-                if (!key || *key == KeyCode::None) fail("key", "unknown key \"" + entry["key"].get<std::string>() + "\"");
+                if (!key || *key == KeyCode::None)
+                    fail("key", "unknown key \"" + entry["key"].get<std::string>() + "\"");
                 e.key = *key;
                 break;
             }

@@ -25,13 +25,25 @@ struct Touch {
 
 // One injected event, as the event system sees it too.
 struct InputEvent {
-    enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCanceled, MouseMove, MouseDown, MouseUp, Scroll, KeyDown, KeyUp, Text };
+    enum class Kind {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCanceled,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        Scroll,
+        KeyDown,
+        KeyUp,
+        Text
+    };
     Kind kind = Kind::MouseMove;
-    int id = 0;            // finger id, or mouse button (0 left, 1 right, 2 middle)
-    Vector2 position;      // touches and mouse
-    Vector2 scroll;        // Scroll
+    int id = 0;        // finger id, or mouse button (0 left, 1 right, 2 middle)
+    Vector2 position;  // touches and mouse
+    Vector2 scroll;    // Scroll
     KeyCode key = KeyCode::None;
-    std::string text;      // Text (UTF-8; "\b" deletes, "\n" submits, as typed text carries them)
+    std::string text;  // Text (UTF-8; "\b" deletes, "\n" submits, as typed text carries them)
 };
 
 class Input {
@@ -72,7 +84,10 @@ public:
     static void Scroll(Vector2 delta);
     static void KeyDown(KeyCode key);
     static void KeyUp(KeyCode key);
-    static void KeyPress(KeyCode key) { KeyDown(key); KeyUp(key); }
+    static void KeyPress(KeyCode key) {
+        KeyDown(key);
+        KeyUp(key);
+    }
     static void TypeText(std::string_view utf8);
     static size_t pendingEvents();
 
@@ -92,6 +107,7 @@ public:
 // (fields: "id", "x", "y", "key", "text", "dx", "dy"). Throws std::runtime_error naming the
 // file, entry and field when the script is malformed; nothing is queued then.
 void LoadInputScript(const std::string& path);
-std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view json, const std::string& source);
+std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view json,
+                                                               const std::string& source);
 
 }  // namespace engine

@@ -17,7 +17,9 @@ std::map<std::string, std::shared_ptr<VirtualAxis>, std::less<>>& Axes() {
 
 }  // namespace
 
-bool VirtualInput::AxisExists(std::string_view name) { return Axes().find(name) != Axes().end(); }
+bool VirtualInput::AxisExists(std::string_view name) {
+    return Axes().find(name) != Axes().end();
+}
 
 void VirtualInput::RegisterVirtualAxis(std::shared_ptr<VirtualAxis> axis) {
     if (!axis) return;
@@ -48,6 +50,8 @@ float VirtualInput::GetAxis(std::string_view name) {
     return axis ? axis->GetValue() : 0.0f;
 }
 
-void VirtualInput::Reset() { Axes().clear(); }
+void VirtualInput::Reset() {
+    Axes().clear();
+}
 
 }  // namespace engine

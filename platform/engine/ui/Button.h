@@ -36,10 +36,12 @@ private:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_Button = detail::UiType<Button>("Button").With(detail::SelectableFields<Button>).Register();
-inline const bool vdr_ui_registered_Toggle = detail::UiType<Toggle>("Toggle")
-    .With(detail::SelectableFields<Toggle>)
-    .Field("graphic", &Toggle::graphic)
-    .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
-    .Register();
+inline const bool vdr_ui_registered_Button =
+    detail::UiType<Button>("Button").With(detail::SelectableFields<Button>).Register();
+inline const bool vdr_ui_registered_Toggle =
+    detail::UiType<Toggle>("Toggle")
+        .With(detail::SelectableFields<Toggle>)
+        .Field("graphic", &Toggle::graphic)
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+        .Register();
 }  // namespace engine

@@ -40,7 +40,9 @@ bool ChainEnabled(const Canvas* c) {
     return true;
 }
 
-bool DrawsOnItsOwn(const Canvas* c) { return c->isRootCanvas() || c->overrideSorting; }
+bool DrawsOnItsOwn(const Canvas* c) {
+    return c->isRootCanvas() || c->overrideSorting;
+}
 
 void Collect(Transform* t, Canvas* sortCanvas, bool top, std::vector<detail::DrawItem>& out) {
     GameObject* go = t->gameObject();
@@ -69,7 +71,9 @@ void Canvas::SetScaleFactor(float factor) {
     if (factor > 0 && std::isfinite(factor)) scaleFactor_ = factor;
 }
 
-bool Canvas::isRootCanvas() const { return ParentCanvas(this) == nullptr; }
+bool Canvas::isRootCanvas() const {
+    return ParentCanvas(this) == nullptr;
+}
 
 Canvas* Canvas::rootCanvas() const {
     const Canvas* c = this;
@@ -77,7 +81,9 @@ Canvas* Canvas::rootCanvas() const {
     return const_cast<Canvas*>(c);
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
 const Camera* Canvas::eventCamera() const {
     const Canvas* root = rootCanvas();
@@ -88,10 +94,13 @@ void Canvas::Awake() {
     detail::EnsureUiSystems();
     order_ = ++Canvases().next;
     Canvases().canvases.emplace_back(this);
-    if (!rectTransform()) Debug::LogWarning("Canvas '" + gameObject()->name() + "' has no RectTransform; it lays out nothing.");
+    if (!rectTransform())
+        Debug::LogWarning("Canvas '" + gameObject()->name() + "' has no RectTransform; it lays out nothing.");
 }
 
-void Canvas::OnEnable() { FitToScreen(); }
+void Canvas::OnEnable() {
+    FitToScreen();
+}
 
 void Canvas::FitToScreen() {
     RectTransform* rt = rectTransform();
@@ -102,7 +111,9 @@ void Canvas::FitToScreen() {
     rt->SetPivot({0.5f, 0.5f});
     rt->SetSizeDelta({w / s, h / s});
     Vector3 scale{s, s, s};
-    if (Transform* p = rt->parent()) scale = Vector3::Scale(scale, Vector3{1 / p->lossyScale().x, 1 / p->lossyScale().y, 1 / p->lossyScale().z});
+    if (Transform* p = rt->parent())
+        scale = Vector3::Scale(scale,
+                               Vector3{1 / p->lossyScale().x, 1 / p->lossyScale().y, 1 / p->lossyScale().z});
     if (!(rt->localScale() == scale)) rt->SetLocalScale(scale);
     if (!(rt->rotation() == Quaternion::identity)) rt->SetRotation(Quaternion::identity);
     Vector3 centre{w / 2, h / 2, 0};
@@ -121,7 +132,8 @@ std::vector<Canvas*> Canvas::DrawOrder() {
         const Canvas* root = c->rootCanvas();
         return std::tuple(root->renderMode == RenderMode::ScreenSpaceOverlay, c->sortingOrder, c->order_);
     };
-    std::stable_sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    std::stable_sort(out.begin(), out.end(),
+                     [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
     return out;
 }
 
@@ -155,9 +167,12 @@ std::vector<DrawItem> DrawList() {
 
 void EnsureUiSystems() {
     static bool once = [] {
-        Runtime::AddSystem(SystemPhase::PreUpdate, [] { Canvas::ForceUpdateCanvases(); }, -200);
-        Runtime::AddSystem(SystemPhase::PreUpdate, [] { EventSystem::UpdateSelected(); }, -90);
-        Runtime::AddSystem(SystemPhase::PostLate, [] { Canvas::ForceUpdateCanvases(); }, 100);
+        Runtime::AddSystem(
+            SystemPhase::PreUpdate, [] { Canvas::ForceUpdateCanvases(); }, -200);
+        Runtime::AddSystem(
+            SystemPhase::PreUpdate, [] { EventSystem::UpdateSelected(); }, -90);
+        Runtime::AddSystem(
+            SystemPhase::PostLate, [] { Canvas::ForceUpdateCanvases(); }, 100);
         Input::SetEventSink([](const InputEvent& e) { EventSystem::Route(e); });
         return true;
     }();

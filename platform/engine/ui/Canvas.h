@@ -67,10 +67,11 @@ bool UnderEnabledCanvases(const GameObject* go);
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_Canvas = detail::UiType<Canvas>("Canvas")
-    .Field("renderMode", &Canvas::renderMode)
-    .Field("sortingOrder", &Canvas::sortingOrder)
-    .Field("overrideSorting", &Canvas::overrideSorting)
-    .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
-    .Register();
+inline const bool vdr_ui_registered_Canvas =
+    detail::UiType<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
+        .Register();
 }  // namespace engine

@@ -7,14 +7,17 @@
 
 namespace engine {
 
-void CanvasGroup::SetAlpha(float a) { alpha_ = std::isnan(a) ? 0.0f : Mathf::Clamp01(a); }
+void CanvasGroup::SetAlpha(float a) {
+    alpha_ = std::isnan(a) ? 0.0f : Mathf::Clamp01(a);
+}
 
 namespace {
 // Visits the enabled groups from the object up; stops after one that ignores its parents or
 // when `visit` returns false.
 template <class F>
 void ForGroups(const GameObject* go, F&& visit) {
-    for (const GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
+    for (const GameObject* g = go; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         bool stop = false;
         for (auto& c : g->components()) {
             auto* group = dynamic_cast<const CanvasGroup*>(c.get());
@@ -29,7 +32,10 @@ void ForGroups(const GameObject* go, F&& visit) {
 
 float CanvasGroup::EffectiveAlpha(const GameObject* go) {
     float a = 1;
-    ForGroups(go, [&](const CanvasGroup& g) { a *= g.alpha(); return true; });
+    ForGroups(go, [&](const CanvasGroup& g) {
+        a *= g.alpha();
+        return true;
+    });
     return a;
 }
 

@@ -28,10 +28,11 @@ private:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_CanvasGroup = detail::UiType<CanvasGroup>("CanvasGroup")
-    .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
-    .Field("interactable", &CanvasGroup::interactable)
-    .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-    .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
-    .Register();
+inline const bool vdr_ui_registered_CanvasGroup =
+    detail::UiType<CanvasGroup>("CanvasGroup")
+        .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Register();
 }  // namespace engine

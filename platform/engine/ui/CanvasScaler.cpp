@@ -14,9 +14,12 @@ float CanvasScaler::ComputeScaleFactor() const {
     float rw = referenceResolution.x, rh = referenceResolution.y;
     if (!(rw > 0) || !(rh > 0) || !(w > 0) || !(h > 0)) return 1;
     switch (screenMatchMode) {
-        case ScreenMatchMode::Expand: return std::min(w / rw, h / rh);
-        case ScreenMatchMode::Shrink: return std::max(w / rw, h / rh);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return std::min(w / rw, h / rh);
+        case ScreenMatchMode::Shrink:
+            return std::max(w / rw, h / rh);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     float logWidth = std::log2(w / rw), logHeight = std::log2(h / rh);
     return std::exp2(Mathf::Lerp(logWidth, logHeight, matchWidthOrHeight));

@@ -25,11 +25,12 @@ public:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_CanvasScaler = detail::UiType<CanvasScaler>("CanvasScaler")
-    .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-    .Field("scaleFactor", &CanvasScaler::scaleFactor)
-    .Field("referenceResolution", &CanvasScaler::referenceResolution)
-    .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
-    .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-    .Register();
+inline const bool vdr_ui_registered_CanvasScaler =
+    detail::UiType<CanvasScaler>("CanvasScaler")
+        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Register();
 }  // namespace engine

@@ -51,7 +51,10 @@ void Dropdown::Set(int v, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
-    const OptionData* shown = options_.empty() ? nullptr : &options_[static_cast<size_t>(std::clamp(value_, 0, static_cast<int>(options_.size()) - 1))];
+    const OptionData* shown =
+        options_.empty()
+            ? nullptr
+            : &options_[static_cast<size_t>(std::clamp(value_, 0, static_cast<int>(options_.size()) - 1))];
     if (Text* t = captionText.TryGet()) t->SetText(shown ? shown->text : std::string());
     if (Image* i = captionImage.TryGet()) {
         i->SetSprite(shown ? shown->image : nullptr);

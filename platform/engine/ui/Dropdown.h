@@ -57,8 +57,8 @@ private:
 
 namespace engine {
 inline const bool vdr_ui_registered_Dropdown = detail::UiType<Dropdown>("Dropdown")
-    .With(detail::SelectableFields<Dropdown>)
-    .Field("captionText", &Dropdown::captionText)
-    .Field("captionImage", &Dropdown::captionImage)
-    .Register();
+                                                   .With(detail::SelectableFields<Dropdown>)
+                                                   .Field("captionText", &Dropdown::captionText)
+                                                   .Field("captionImage", &Dropdown::captionImage)
+                                                   .Register();
 }  // namespace engine

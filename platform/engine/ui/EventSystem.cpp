@@ -71,7 +71,8 @@ void HandleEnterExit(PointerEventData& p, GameObject* target) {
         auto hovered = std::move(p.hovered);
         p.hovered.clear();
         for (auto& h : hovered)
-            if (GameObject* go = h.TryGet()) Execute<IPointerExitHandler>(go, [&](auto& x) { x.OnPointerExit(p); });
+            if (GameObject* go = h.TryGet())
+                Execute<IPointerExitHandler>(go, [&](auto& x) { x.OnPointerExit(p); });
         if (!target) {
             p.pointerEnter.Reset();
             return;
@@ -109,7 +110,8 @@ void Press(PointerEventData& p, bool tracksHover) {
     p.pointerPressRaycast = p.pointerCurrentRaycast;
 
     // A press elsewhere takes the selection away from what had it.
-    if (GetEventHandler<ISelectHandler>(over) != EventSystem::currentSelectedGameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (GetEventHandler<ISelectHandler>(over) != EventSystem::currentSelectedGameObject())
+        EventSystem::SetSelectedGameObject(nullptr);
 
     GameObject* pressed = InteractiveHandler<IPointerDownHandler>(over);
     if (pressed)
@@ -137,7 +139,8 @@ void Drag(PointerEventData& p) {
     if (!drag) return;
     if (!p.dragging) {
         float threshold = static_cast<float>(S().dragThreshold);
-        if (p.useDragThreshold && (p.pressPosition - p.position).sqrMagnitude() < threshold * threshold) return;
+        if (p.useDragThreshold && (p.pressPosition - p.position).sqrMagnitude() < threshold * threshold)
+            return;
         Execute<IBeginDragHandler>(drag, [&](auto& x) { x.OnBeginDrag(p); });
         p.dragging = true;
     }
@@ -157,7 +160,8 @@ void Release(PointerEventData& p) {
     GameObject* press = p.pointerPress.TryGet();
     if (press) Execute<IPointerUpHandler>(press, [&](auto& x) { x.OnPointerUp(p); });
     GameObject* clickTarget = GetEventHandler<IPointerClickHandler>(over);
-    if ((press = p.pointerPress.TryGet()) && press == clickTarget && p.eligibleForClick && CanvasGroup::AllowsInteraction(press))
+    if ((press = p.pointerPress.TryGet()) && press == clickTarget && p.eligibleForClick &&
+        CanvasGroup::AllowsInteraction(press))
         Execute<IPointerClickHandler>(press, [&](auto& x) { x.OnPointerClick(p); });
     p.eligibleForClick = false;
     p.pointerPress.Reset();
@@ -177,7 +181,9 @@ PointerEventData& Pointer(int id, PointerButton button) {
     return it->second;
 }
 
-bool IsDown(const PointerEventData& p) { return p.pointerPress.IsLive() || p.pointerDrag.IsLive() || p.eligibleForClick; }
+bool IsDown(const PointerEventData& p) {
+    return p.pointerPress.IsLive() || p.pointerDrag.IsLive() || p.eligibleForClick;
+}
 
 void RouteTouch(const InputEvent& e) {
     using K = InputEvent::Kind;
@@ -202,7 +208,8 @@ void RouteMouse(const InputEvent& e) {
     PointerEventData& hover = Pointer(kMouseLeft, PointerButton::Left);
     if (e.kind == K::Scroll) {
         hover.pointerCurrentRaycast = TopHit(hover.position);
-        if (GameObject* target = InteractiveHandler<IScrollHandler>(hover.pointerCurrentRaycast.gameObject.TryGet())) {
+        if (GameObject* target =
+                InteractiveHandler<IScrollHandler>(hover.pointerCurrentRaycast.gameObject.TryGet())) {
             hover.scrollDelta = e.scroll;
             ExecuteEvents::Execute<IScrollHandler>(target, [&](auto& x) { x.OnScroll(hover); });
             hover.scrollDelta = Vector2::zero;
@@ -249,23 +256,32 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
     return out;
 }
 
-GameObject* EventSystem::ObjectAt(Vector2 screenPoint) { return TopHit(screenPoint).gameObject.TryGet(); }
+GameObject* EventSystem::ObjectAt(Vector2 screenPoint) {
+    return TopHit(screenPoint).gameObject.TryGet();
+}
 
-GameObject* EventSystem::currentSelectedGameObject() { return S().selected.TryGet(); }
+GameObject* EventSystem::currentSelectedGameObject() {
+    return S().selected.TryGet();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* go) {
     State& s = S();
     if (s.selecting || s.selected.TryGet() == go) return;
     s.selecting = true;
     BaseEventData data;
-    if (GameObject* old = s.selected.TryGet()) ExecuteEvents::Execute<IDeselectHandler>(old, [&](auto& x) { x.OnDeselect(data); });
+    if (GameObject* old = s.selected.TryGet())
+        ExecuteEvents::Execute<IDeselectHandler>(old, [&](auto& x) { x.OnDeselect(data); });
     s.selected = go;
     if (go) ExecuteEvents::Execute<ISelectHandler>(go, [&](auto& x) { x.OnSelect(data); });
     s.selecting = false;
 }
 
-int EventSystem::pixelDragThreshold() { return S().dragThreshold; }
-void EventSystem::SetPixelDragThreshold(int pixels) { S().dragThreshold = std::max(0, pixels); }
+int EventSystem::pixelDragThreshold() {
+    return S().dragThreshold;
+}
+void EventSystem::SetPixelDragThreshold(int pixels) {
+    S().dragThreshold = std::max(0, pixels);
+}
 
 const PointerEventData* EventSystem::GetPointer(int pointerId) {
     auto it = S().pointers.find(pointerId);
@@ -280,13 +296,21 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
 void EventSystem::Route(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-        case K::TouchBegan: case K::TouchMoved: case K::TouchEnded: case K::TouchCanceled:
+        case K::TouchBegan:
+        case K::TouchMoved:
+        case K::TouchEnded:
+        case K::TouchCanceled:
             RouteTouch(e);
             break;
-        case K::MouseMove: case K::MouseDown: case K::MouseUp: case K::Scroll:
+        case K::MouseMove:
+        case K::MouseDown:
+        case K::MouseUp:
+        case K::Scroll:
             RouteMouse(e);
             break;
-        case K::KeyDown: case K::KeyUp: case K::Text:
+        case K::KeyDown:
+        case K::KeyUp:
+        case K::Text:
             break;  // the selected object reads typed text in UpdateSelected
     }
 }
@@ -298,6 +322,8 @@ void EventSystem::UpdateSelected() {
     }
 }
 
-void EventSystem::Reset() { S() = State{}; }
+void EventSystem::Reset() {
+    S() = State{};
+}
 
 }  // namespace engine

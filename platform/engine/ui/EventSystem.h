@@ -59,7 +59,8 @@ bool CanHandle(const GameObject* go) {
 // The object itself or its nearest parent with a handler.
 template <class H>
 GameObject* GetEventHandler(GameObject* go) {
-    for (GameObject* g = go; g; g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr)
+    for (GameObject* g = go; g;
+         g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr)
         if (CanHandle<H>(g)) return g;
     return nullptr;
 }

@@ -6,15 +6,25 @@
 
 namespace engine {
 
-Color Graphic::drawnColor() const { return color_ * tint_; }
+Color Graphic::drawnColor() const {
+    return color_ * tint_;
+}
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const {
+    return dynamic_cast<RectTransform*>(transform());
+}
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(true); }
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>(true);
+}
 
-bool Graphic::IsDrawn() const { return isActiveAndEnabled() && detail::UnderEnabledCanvases(gameObject()); }
+bool Graphic::IsDrawn() const {
+    return isActiveAndEnabled() && detail::UnderEnabledCanvases(gameObject());
+}
 
-float Graphic::EffectiveAlpha() const { return color_.a * tint_.a * CanvasGroup::EffectiveAlpha(gameObject()); }
+float Graphic::EffectiveAlpha() const {
+    return color_.a * tint_.a * CanvasGroup::EffectiveAlpha(gameObject());
+}
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* camera) const {
     return RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, camera);

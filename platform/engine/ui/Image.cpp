@@ -7,7 +7,9 @@
 
 namespace engine {
 
-void Image::SetFillAmount(float amount) { fillAmount_ = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount); }
+void Image::SetFillAmount(float amount) {
+    fillAmount_ = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount);
+}
 
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();

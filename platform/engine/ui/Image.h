@@ -43,17 +43,18 @@ public:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_Image = detail::UiType<Image>("Image")
-    .With(detail::GraphicFields<Image>)
-    .Field("type", &Image::type)
-    .Field("fillMethod", &Image::fillMethod)
-    .Field("fillOrigin", &Image::fillOrigin)
-    .Field("fillClockwise", &Image::fillClockwise)
-    .Field("preserveAspect", &Image::preserveAspect)
-    .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
-    .Register();
+inline const bool vdr_ui_registered_Image =
+    detail::UiType<Image>("Image")
+        .With(detail::GraphicFields<Image>)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+        .Register();
 inline const bool vdr_ui_registered_Outline = detail::UiType<Outline>("Outline")
-    .Field("effectColor", &Outline::effectColor)
-    .Field("effectDistance", &Outline::effectDistance)
-    .Register();
+                                                  .Field("effectColor", &Outline::effectColor)
+                                                  .Field("effectDistance", &Outline::effectDistance)
+                                                  .Register();
 }  // namespace engine

@@ -21,8 +21,8 @@ public:
     int characterLimit() const { return limit_; }
     void SetCharacterLimit(int limit);
 
-    Ref<Text> textComponent;  // shows the text as typed (its rich text is turned off)
-    Ref<Graphic> placeholder; // shown while the text is empty
+    Ref<Text> textComponent;   // shows the text as typed (its rich text is turned off)
+    Ref<Graphic> placeholder;  // shown while the text is empty
     UIEvent<std::string> onValueChanged;
     UIEvent<std::string> onEndEdit;
 
@@ -49,11 +49,12 @@ private:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_InputField = detail::UiType<InputField>("InputField")
-    .With(detail::SelectableFields<InputField>)
-    .Field("textComponent", &InputField::textComponent)
-    .Field("placeholder", &InputField::placeholder)
-    .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
-    .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
-    .Register();
+inline const bool vdr_ui_registered_InputField =
+    detail::UiType<InputField>("InputField")
+        .With(detail::SelectableFields<InputField>)
+        .Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
+        .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
+        .Register();
 }  // namespace engine

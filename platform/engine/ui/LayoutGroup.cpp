@@ -91,7 +91,8 @@ void LayoutGroup::Arrange() {
         len[cross] = control[cross] && expand[cross] ? available[cross] : pref[i][cross];
         float inset[2];
         inset[main] = cursor + (slot - len[main]) * AlignFraction(childAlignment, main);
-        inset[cross] = padStart[cross] + (available[cross] - len[cross]) * AlignFraction(childAlignment, cross);
+        inset[cross] =
+            padStart[cross] + (available[cross] - len[cross]) * AlignFraction(childAlignment, cross);
         children[i]->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, inset[0], len[0]);
         children[i]->SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, inset[1], len[1]);
         cursor += slot + spacing;
@@ -105,8 +106,10 @@ void RunLayout(RectTransform* root) {
     if (!go->activeInHierarchy()) return;
     if (auto* fitter = Enabled<ContentSizeFitter>(go)) {
         Vector2 p = PreferredSizeOf(root);
-        if (fitter->horizontalFit == ContentSizeFitter::FitMode::PreferredSize) root->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, p.x);
-        if (fitter->verticalFit == ContentSizeFitter::FitMode::PreferredSize) root->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, p.y);
+        if (fitter->horizontalFit == ContentSizeFitter::FitMode::PreferredSize)
+            root->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, p.x);
+        if (fitter->verticalFit == ContentSizeFitter::FitMode::PreferredSize)
+            root->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, p.y);
     }
     if (auto* group = Enabled<LayoutGroup>(go)) group->Arrange();
     for (Transform* c : root->children())

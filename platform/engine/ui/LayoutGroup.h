@@ -14,7 +14,17 @@ struct RectOffset {
     float left = 0, right = 0, top = 0, bottom = 0;
 };
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 // Overrides what a child reports to the groups; -1 keeps its own size on that axis.
 class LayoutElement : public Behaviour {
@@ -29,7 +39,7 @@ public:
     RectOffset padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
     float spacing = 0;
-    bool childControlWidth = false;   // set the children's widths, not only their positions
+    bool childControlWidth = false;  // set the children's widths, not only their positions
     bool childControlHeight = false;
     bool childForceExpandWidth = true;  // spread the children over the free space
     bool childForceExpandHeight = true;
@@ -88,16 +98,22 @@ void LayoutGroupFields(UiType<C>& t) {
 }
 }  // namespace detail
 inline const bool vdr_ui_registered_HorizontalLayoutGroup =
-    detail::UiType<HorizontalLayoutGroup>("HorizontalLayoutGroup").With(detail::LayoutGroupFields<HorizontalLayoutGroup>).Register();
+    detail::UiType<HorizontalLayoutGroup>("HorizontalLayoutGroup")
+        .With(detail::LayoutGroupFields<HorizontalLayoutGroup>)
+        .Register();
 inline const bool vdr_ui_registered_VerticalLayoutGroup =
-    detail::UiType<VerticalLayoutGroup>("VerticalLayoutGroup").With(detail::LayoutGroupFields<VerticalLayoutGroup>).Register();
-inline const bool vdr_ui_registered_LayoutElement = detail::UiType<LayoutElement>("LayoutElement")
-    .Field("ignoreLayout", &LayoutElement::ignoreLayout)
-    .Field("preferredWidth", &LayoutElement::preferredWidth)
-    .Field("preferredHeight", &LayoutElement::preferredHeight)
-    .Register();
-inline const bool vdr_ui_registered_ContentSizeFitter = detail::UiType<ContentSizeFitter>("ContentSizeFitter")
-    .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
-    .Field("verticalFit", &ContentSizeFitter::verticalFit)
-    .Register();
+    detail::UiType<VerticalLayoutGroup>("VerticalLayoutGroup")
+        .With(detail::LayoutGroupFields<VerticalLayoutGroup>)
+        .Register();
+inline const bool vdr_ui_registered_LayoutElement =
+    detail::UiType<LayoutElement>("LayoutElement")
+        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+        .Field("preferredWidth", &LayoutElement::preferredWidth)
+        .Field("preferredHeight", &LayoutElement::preferredHeight)
+        .Register();
+inline const bool vdr_ui_registered_ContentSizeFitter =
+    detail::UiType<ContentSizeFitter>("ContentSizeFitter")
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit)
+        .Register();
 }  // namespace engine

@@ -5,7 +5,9 @@
 namespace engine {
 
 namespace {
-Vector2 XY(const Vector3& v) { return {v.x, v.y}; }
+Vector2 XY(const Vector3& v) {
+    return {v.x, v.y};
+}
 }  // namespace
 
 Vector2 RectTransform::ParentSize() const {
@@ -25,14 +27,18 @@ Vector2 RectTransform::AnchorReference() const {
     return ParentRectMin() + Vector2::Scale(ParentSize(), anchor);
 }
 
-Vector2 RectTransform::size() const { return Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_; }
+Vector2 RectTransform::size() const {
+    return Vector2::Scale(ParentSize(), anchorMax_ - anchorMin_) + sizeDelta_;
+}
 
 Rect RectTransform::rect() const {
     Vector2 s = size();
     return Rect{-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
 }
 
-Vector2 RectTransform::anchoredPosition() const { return XY(localPosition()) - reference_; }
+Vector2 RectTransform::anchoredPosition() const {
+    return XY(localPosition()) - reference_;
+}
 
 void RectTransform::Place(Vector2 anchored) {
     reference_ = AnchorReference();
@@ -51,7 +57,9 @@ void RectTransform::RefreshLayout() {
     Changed();
 }
 
-void RectTransform::SetAnchoredPosition(Vector2 v) { Place(v); }
+void RectTransform::SetAnchoredPosition(Vector2 v) {
+    Place(v);
+}
 
 void RectTransform::CopyLayoutFrom(const RectTransform& other) {
     anchorMin_ = other.anchorMin_;
@@ -62,11 +70,16 @@ void RectTransform::CopyLayoutFrom(const RectTransform& other) {
     Changed();
 }
 
-void RectTransform::SetAnchorMin(Vector2 v) { SetAnchors(v, anchorMax_); }
-void RectTransform::SetAnchorMax(Vector2 v) { SetAnchors(anchorMin_, v); }
+void RectTransform::SetAnchorMin(Vector2 v) {
+    SetAnchors(v, anchorMax_);
+}
+void RectTransform::SetAnchorMax(Vector2 v) {
+    SetAnchors(anchorMin_, v);
+}
 
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
-    if (min.x == anchorMin_.x && min.y == anchorMin_.y && max.x == anchorMax_.x && max.y == anchorMax_.y) return;
+    if (min.x == anchorMin_.x && min.y == anchorMin_.y && max.x == anchorMax_.x && max.y == anchorMax_.y)
+        return;
     Vector2 ap = anchoredPosition();
     anchorMin_ = min;
     anchorMax_ = max;
@@ -125,7 +138,8 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
     Rect r = rect();
-    return {Vector3{r.x, r.y, 0}, Vector3{r.x, r.yMax(), 0}, Vector3{r.xMax(), r.yMax(), 0}, Vector3{r.xMax(), r.y, 0}};
+    return {Vector3{r.x, r.y, 0}, Vector3{r.x, r.yMax(), 0}, Vector3{r.xMax(), r.yMax(), 0},
+            Vector3{r.xMax(), r.y, 0}};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -151,9 +165,12 @@ RectTransformUtility::CameraBridge& Bridge() {
 }
 }  // namespace
 
-void RectTransformUtility::SetCameraBridge(CameraBridge bridge) { Bridge() = std::move(bridge); }
+void RectTransformUtility::SetCameraBridge(CameraBridge bridge) {
+    Bridge() = std::move(bridge);
+}
 
-bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 sp, const Camera* camera, Vector2& local) {
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 sp,
+                                                              const Camera* camera, Vector2& local) {
     if (!rect) return false;
     Vector3 origin{sp.x, sp.y, 0}, dir{0, 0, 1};
     if (camera) {
@@ -168,9 +185,11 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(const RectTransfor
     return std::isfinite(local.x) && std::isfinite(local.y);
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 sp, const Camera* camera) {
+bool RectTransformUtility::RectangleContainsScreenPoint(const RectTransform* rect, Vector2 sp,
+                                                        const Camera* camera) {
     Vector2 local;
-    return ScreenPointToLocalPointInRectangle(rect, sp, camera, local) && rect->rect().Contains(local.x, local.y);
+    return ScreenPointToLocalPointInRectangle(rect, sp, camera, local) &&
+           rect->rect().Contains(local.x, local.y);
 }
 
 Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vector3& world) {

@@ -29,7 +29,9 @@ public:
     // The pivot's position relative to the anchor reference point, in the parent's units.
     Vector2 anchoredPosition() const;
     Vector2 offsetMin() const { return anchoredPosition() - Vector2::Scale(sizeDelta_, pivot_); }
-    Vector2 offsetMax() const { return anchoredPosition() + Vector2::Scale(sizeDelta_, Vector2::one - pivot_); }
+    Vector2 offsetMax() const {
+        return anchoredPosition() + Vector2::Scale(sizeDelta_, Vector2::one - pivot_);
+    }
 
     // Changing anchors or pivot keeps the anchored position and size delta, as from code.
     void SetAnchorMin(Vector2 v);
@@ -78,9 +80,11 @@ private:
 // units are screen pixels; world-space canvases need the camera bridge below.
 class RectTransformUtility {
 public:
-    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint, const Camera* camera = nullptr);
+    static bool RectangleContainsScreenPoint(const RectTransform* rect, Vector2 screenPoint,
+                                             const Camera* camera = nullptr);
     // The screen point in the rect's local space (on the rect's plane); false when the ray misses it.
-    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint, const Camera* camera, Vector2& local);
+    static bool ScreenPointToLocalPointInRectangle(const RectTransform* rect, Vector2 screenPoint,
+                                                   const Camera* camera, Vector2& local);
     // Screen pixels of a world point: the point itself without a camera.
     static Vector2 WorldToScreenPoint(const Camera* camera, const Vector3& world);
 
@@ -95,13 +99,14 @@ public:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_RectTransform = detail::UiType<RectTransform>("RectTransform")
-    .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
-    .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
-    .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
-    .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
-    .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
-    .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
-    .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
-    .Register();
+inline const bool vdr_ui_registered_RectTransform =
+    detail::UiType<RectTransform>("RectTransform")
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+        .Register();
 }  // namespace engine

@@ -28,13 +28,15 @@ StyleSheet StyleSheet::Parse(std::string_view text, const std::string& source) {
     const json& list = doc["styles"];
     for (size_t i = 0; i < list.size(); ++i) {
         auto fail = [&](const char* field, const std::string& why) {
-            throw std::runtime_error(source + ": styles[" + std::to_string(i) + "], field \"" + field + "\": " + why);
+            throw std::runtime_error(source + ": styles[" + std::to_string(i) + "], field \"" + field +
+                                     "\": " + why);
         };
         const json& e = list[i];
         if (!e.is_object()) fail("", "expected an object");
         for (const char* field : {"name", "open", "close"})
             if (!e.contains(field) || !e[field].is_string()) fail(field, "expected a string");
-        TextStyle style{e["name"].get<std::string>(), e["open"].get<std::string>(), e["close"].get<std::string>()};
+        TextStyle style{e["name"].get<std::string>(), e["open"].get<std::string>(),
+                        e["close"].get<std::string>()};
         if (style.name.empty()) fail("name", "must not be empty");
         if (sheet.Find(style.name)) fail("name", "style \"" + style.name + "\" is defined twice");
         sheet.styles_.push_back(std::move(style));
@@ -108,7 +110,8 @@ std::string Lower(std::string_view s) {
 }
 
 std::string_view Unquote(std::string_view v) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -116,9 +119,14 @@ std::optional<Color> ParseColorValue(std::string_view v) {
     v = Unquote(v);
     if (!v.empty() && v[0] == '#') return ParseHtmlColorF(v);
     static const std::map<std::string, Color, std::less<>> named = {
-        {"black", Color::black}, {"blue", Color::blue},   {"green", Color::green},
-        {"orange", Color(1.0f, 0.5f, 0.0f)}, {"purple", Color(0.627451f, 0.1254902f, 0.9411765f)},
-        {"red", Color::red},     {"white", Color::white}, {"yellow", Color::yellow},
+        {"black", Color::black},
+        {"blue", Color::blue},
+        {"green", Color::green},
+        {"orange", Color(1.0f, 0.5f, 0.0f)},
+        {"purple", Color(0.627451f, 0.1254902f, 0.9411765f)},
+        {"red", Color::red},
+        {"white", Color::white},
+        {"yellow", Color::yellow},
     };
     auto it = named.find(Lower(v));
     if (it == named.end()) return std::nullopt;
@@ -142,12 +150,14 @@ public:
             if (s[i] == '<') {
                 size_t close = s.find('>', i + 1);
                 size_t nextOpen = s.find('<', i + 1);
-                if (close != std::string_view::npos && close - i <= kMaxTagLength && (nextOpen == std::string_view::npos || nextOpen > close)) {
+                if (close != std::string_view::npos && close - i <= kMaxTagLength &&
+                    (nextOpen == std::string_view::npos || nextOpen > close)) {
                     std::string_view inner = s.substr(i + 1, close - i - 1);
                     if (Lower(inner) == "noparse") {
                         size_t from = close + 1;
                         size_t end = FindNoCase(s, "</noparse>", from);
-                        Emit(s.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+                        Emit(s.substr(from,
+                                      end == std::string_view::npos ? std::string_view::npos : end - from));
                         i = end == std::string_view::npos ? s.size() : end + 10;
                         continue;
                     }
@@ -211,18 +221,27 @@ private:
         std::string_view value = eq == std::string_view::npos ? std::string_view() : inner.substr(eq + 1);
         if (closing) {
             if (eq != std::string_view::npos) return false;
-            if (name == "b") bold_ = std::max(0, bold_ - 1);
-            else if (name == "u") underline_ = std::max(0, underline_ - 1);
-            else if (name == "color") { if (!colors_.empty()) colors_.pop_back(); }
-            else if (name == "size") { if (!sizes_.empty()) sizes_.pop_back(); }
-            else if (name == "style") CloseStyle(depth);
-            else return false;
+            if (name == "b")
+                bold_ = std::max(0, bold_ - 1);
+            else if (name == "u")
+                underline_ = std::max(0, underline_ - 1);
+            else if (name == "color") {
+                if (!colors_.empty()) colors_.pop_back();
+            } else if (name == "size") {
+                if (!sizes_.empty()) sizes_.pop_back();
+            } else if (name == "style")
+                CloseStyle(depth);
+            else
+                return false;
             return true;
         }
         if (eq == std::string_view::npos) {
-            if (name == "b") ++bold_;
-            else if (name == "u") ++underline_;
-            else return false;
+            if (name == "b")
+                ++bold_;
+            else if (name == "u")
+                ++underline_;
+            else
+                return false;
             return true;
         }
         if (name == "color") {

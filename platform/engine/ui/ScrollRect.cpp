@@ -11,7 +11,8 @@ namespace {
 std::vector<RectTransform*> Pages(RectTransform* content) {
     std::vector<RectTransform*> out;
     for (Transform* t : content->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(t); rt && rt->gameObject()->activeSelf()) out.push_back(rt);
+        if (auto* rt = dynamic_cast<RectTransform*>(t); rt && rt->gameObject()->activeSelf())
+            out.push_back(rt);
     return out;
 }
 }  // namespace
@@ -33,7 +34,8 @@ int ScrollRect::pageCount() const {
 
 void ScrollRect::PlaceContent(float offset) {
     offset_ = offset;
-    if (RectTransform* c = content.TryGet()) c->SetAnchoredPosition(vertical ? Vector2{0, -offset} : Vector2{-offset, 0});
+    if (RectTransform* c = content.TryGet())
+        c->SetAnchoredPosition(vertical ? Vector2{0, -offset} : Vector2{-offset, 0});
 }
 
 void ScrollRect::Relayout() {
@@ -65,14 +67,17 @@ void ScrollRect::GoToPage(int page) {
 }
 
 bool ScrollRect::LocalPoint(Vector2 screen, const PointerEventData& e, Vector2& out) const {
-    return RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), screen, e.pressEventCamera(), out);
+    return RectTransformUtility::ScreenPointToLocalPointInRectangle(View(), screen, e.pressEventCamera(),
+                                                                    out);
 }
 
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) {}
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
     // Measured from the press, so the content stays under the finger from the first move.
-    if (e.button != PointerButton::Left || !content.IsLive() || !LocalPoint(e.pressPosition, e, dragStartPoint_)) return;
+    if (e.button != PointerButton::Left || !content.IsLive() ||
+        !LocalPoint(e.pressPosition, e, dragStartPoint_))
+        return;
     dragging_ = true;
     dragStartOffset_ = offset_;
 }
@@ -99,10 +104,14 @@ void ScrollRect::OnEndDrag(PointerEventData&) {
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     float d = e.scrollDelta.y != 0 ? e.scrollDelta.y : e.scrollDelta.x;
-    if (d > 0) GoToPage(page_ + 1);
-    else if (d < 0) GoToPage(page_ - 1);
+    if (d > 0)
+        GoToPage(page_ + 1);
+    else if (d < 0)
+        GoToPage(page_ - 1);
 }
 
-void ScrollRect::OnEnable() { Relayout(); }
+void ScrollRect::OnEnable() {
+    Relayout();
+}
 
 }  // namespace engine

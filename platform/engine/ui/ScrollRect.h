@@ -52,9 +52,9 @@ private:
 
 namespace engine {
 inline const bool vdr_ui_registered_ScrollRect = detail::UiType<ScrollRect>("ScrollRect")
-    .Field("content", &ScrollRect::content)
-    .Field("viewport", &ScrollRect::viewport)
-    .Field("vertical", &ScrollRect::vertical)
-    .Field("swipeThreshold", &ScrollRect::swipeThreshold)
-    .Register();
+                                                     .Field("content", &ScrollRect::content)
+                                                     .Field("viewport", &ScrollRect::viewport)
+                                                     .Field("vertical", &ScrollRect::vertical)
+                                                     .Field("swipeThreshold", &ScrollRect::swipeThreshold)
+                                                     .Register();
 }  // namespace engine

@@ -20,11 +20,14 @@ std::vector<Ref<Selectable>>& Live() {
 void Selectable::SetInteractable(bool on) {
     if (interactable_ == on) return;
     interactable_ = on;
-    if (!on && EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (!on && EventSystem::currentSelectedGameObject() == gameObject())
+        EventSystem::SetSelectedGameObject(nullptr);
     ApplyState();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
@@ -39,11 +42,21 @@ void Selectable::ApplyState() {
     if (!g || transition != Transition::ColorTint) return;
     Color c = colors.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: c = colors.normalColor; break;
-        case SelectionState::Highlighted: c = colors.highlightedColor; break;
-        case SelectionState::Pressed: c = colors.pressedColor; break;
-        case SelectionState::Selected: c = colors.selectedColor; break;
-        case SelectionState::Disabled: c = colors.disabledColor; break;
+        case SelectionState::Normal:
+            c = colors.normalColor;
+            break;
+        case SelectionState::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            c = colors.pressedColor;
+            break;
+        case SelectionState::Selected:
+            c = colors.selectedColor;
+            break;
+        case SelectionState::Disabled:
+            c = colors.disabledColor;
+            break;
     }
     g->SetTint(c * colors.colorMultiplier);
 }
@@ -99,7 +112,8 @@ void Selectable::OnDisable() {
     pointerInside_ = pointerDown_ = false;
     if (EventSystem::currentSelectedGameObject() == gameObject()) EventSystem::SetSelectedGameObject(nullptr);
     selected_ = false;
-    if (Graphic* g = targetGraphic.TryGet(); g && transition == Transition::ColorTint) g->SetTint(Color::white);
+    if (Graphic* g = targetGraphic.TryGet(); g && transition == Transition::ColorTint)
+        g->SetTint(Color::white);
 }
 
 void Selectable::RefreshAllStates() {

@@ -71,7 +71,8 @@ private:
 }  // namespace engine
 
 namespace engine {
-VDR_STRUCT(ColorBlock, normalColor, highlightedColor, pressedColor, selectedColor, disabledColor, colorMultiplier);
+VDR_STRUCT(ColorBlock, normalColor, highlightedColor, pressedColor, selectedColor, disabledColor,
+           colorMultiplier);
 namespace detail {
 template <class C>
 void SelectableFields(UiType<C>& t) {

@@ -13,7 +13,9 @@ float Slider::Clamp(float v) const {
     return whole_ ? Mathf::Round(v) : v;
 }
 
-float Slider::normalizedValue() const { return Mathf::Approximately(min_, max_) ? 0.0f : Mathf::InverseLerp(min_, max_, value_); }
+float Slider::normalizedValue() const {
+    return Mathf::Approximately(min_, max_) ? 0.0f : Mathf::InverseLerp(min_, max_, value_);
+}
 
 void Slider::Set(float v, bool notify) {
     float c = Clamp(v);
@@ -44,15 +46,19 @@ void Slider::SetWholeNumbers(bool on) {
     UpdateVisuals();
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(Mathf::Lerp(min_, max_, n)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(Mathf::Lerp(min_, max_, n));
+}
 
 void Slider::UpdateVisuals() {
     float n = normalizedValue();
     int a = axis();
     if (RectTransform* fill = fillRect.TryGet()) {
         Vector2 min = fill->anchorMin(), max = fill->anchorMax();
-        if (reversed()) min[a] = 1 - n, max[a] = 1;
-        else min[a] = 0, max[a] = n;
+        if (reversed())
+            min[a] = 1 - n, max[a] = 1;
+        else
+            min[a] = 0, max[a] = n;
         fill->SetAnchors(min, max);
     }
     if (RectTransform* handle = handleRect.TryGet()) {
@@ -74,7 +80,9 @@ void Slider::UpdateDrag(const PointerEventData& e) {
         if (RectTransform* f = fillRect.TryGet()) area = dynamic_cast<RectTransform*>(f->parent());
     if (!area) area = dynamic_cast<RectTransform*>(transform());
     Vector2 local;
-    if (!area || !RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position, e.pressEventCamera(), local)) return;
+    if (!area || !RectTransformUtility::ScreenPointToLocalPointInRectangle(area, e.position,
+                                                                           e.pressEventCamera(), local))
+        return;
     Rect r = area->rect();
     int a = axis();
     float extent = a == 0 ? r.width : r.height;
@@ -93,6 +101,8 @@ void Slider::OnDrag(PointerEventData& e) {
     if (IsActiveForInput() && e.button == PointerButton::Left) UpdateDrag(e);
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;
+}
 
 }  // namespace engine

@@ -40,8 +40,12 @@ private:
     void Set(float v, bool notify);
     void UpdateVisuals();
     void UpdateDrag(const PointerEventData& e);
-    int axis() const { return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1; }
-    bool reversed() const { return direction == Direction::RightToLeft || direction == Direction::TopToBottom; }
+    int axis() const {
+        return direction == Direction::LeftToRight || direction == Direction::RightToLeft ? 0 : 1;
+    }
+    bool reversed() const {
+        return direction == Direction::RightToLeft || direction == Direction::TopToBottom;
+    }
 
     float min_ = 0, max_ = 1, value_ = 0;
     bool whole_ = false;
@@ -50,14 +54,15 @@ private:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_Slider = detail::UiType<Slider>("Slider")
-    .With(detail::SelectableFields<Slider>)
-    .Field("direction", &Slider::direction)
-    .Field("fillRect", &Slider::fillRect)
-    .Field("handleRect", &Slider::handleRect)
-    .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
-    .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
-    .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
-    .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
-    .Register();
+inline const bool vdr_ui_registered_Slider =
+    detail::UiType<Slider>("Slider")
+        .With(detail::SelectableFields<Slider>)
+        .Field("direction", &Slider::direction)
+        .Field("fillRect", &Slider::fillRect)
+        .Field("handleRect", &Slider::handleRect)
+        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
+        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
+        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
+        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+        .Register();
 }  // namespace engine

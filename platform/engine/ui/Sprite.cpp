@@ -6,7 +6,9 @@
 namespace engine {
 
 Texture2D::Texture2D(std::string name, int width, int height, Color32 fill)
-    : name_(std::move(name)), width_(std::max(1, width)), height_(std::max(1, height)),
+    : name_(std::move(name)),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), fill) {}
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -29,8 +31,8 @@ std::vector<Color> Texture2D::GetPixels() const {
 
 void Texture2D::SetPixels32(std::vector<Color32> pixels) {
     if (pixels.size() != pixels_.size())
-        throw std::invalid_argument("Texture '" + name_ + "': expected " + std::to_string(pixels_.size()) + " texels, got " +
-                                    std::to_string(pixels.size()));
+        throw std::invalid_argument("Texture '" + name_ + "': expected " + std::to_string(pixels_.size()) +
+                                    " texels, got " + std::to_string(pixels.size()));
     pixels_ = std::move(pixels);
 }
 

@@ -34,7 +34,7 @@ private:
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture2D> texture;
-    Rect rect;                       // texels of the texture shown
+    Rect rect;  // texels of the texture shown
     Vector2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100;
 

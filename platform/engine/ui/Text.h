@@ -38,9 +38,9 @@ private:
 
 namespace engine {
 inline const bool vdr_ui_registered_Text = detail::UiType<Text>("Text")
-    .With(detail::GraphicFields<Text>)
-    .Property("richText", &Text::richText, &Text::SetRichText)
-    .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
-    .Property("text", &Text::text, &Text::SetText)
-    .Register();
+                                               .With(detail::GraphicFields<Text>)
+                                               .Property("richText", &Text::richText, &Text::SetRichText)
+                                               .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+                                               .Property("text", &Text::text, &Text::SetText)
+                                               .Register();
 }  // namespace engine

@@ -17,9 +17,10 @@ public:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_UILineRenderer = detail::UiType<UILineRenderer>("UILineRenderer")
-    .With(detail::GraphicFields<UILineRenderer>)
-    .Field("points", &UILineRenderer::points)
-    .Field("lineThickness", &UILineRenderer::lineThickness)
-    .Register();
+inline const bool vdr_ui_registered_UILineRenderer =
+    detail::UiType<UILineRenderer>("UILineRenderer")
+        .With(detail::GraphicFields<UILineRenderer>)
+        .Field("points", &UILineRenderer::points)
+        .Field("lineThickness", &UILineRenderer::lineThickness)
+        .Register();
 }  // namespace engine

@@ -69,7 +69,9 @@ bool UiDriver::Click(GameObject* target) {
     return reaches;
 }
 
-void UiDriver::Frames(int count) { Runtime::StepFrames(count, frame_); }
+void UiDriver::Frames(int count) {
+    Runtime::StepFrames(count, frame_);
+}
 
 void UiDriver::Press(Vector2 p) {
     Input::TouchBegan(finger_, p);
@@ -93,7 +95,8 @@ void UiDriver::Tap(Vector2 p) {
 
 void UiDriver::Drag(Vector2 from, Vector2 to, int steps) {
     Press(from);
-    for (int i = 1; i <= steps; ++i) MoveTo(Vector2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(steps)));
+    for (int i = 1; i <= steps; ++i)
+        MoveTo(Vector2::LerpUnclamped(from, to, static_cast<float>(i) / static_cast<float>(steps)));
     Release(to);
 }
 
@@ -120,7 +123,8 @@ bool UiDriver::SelectOption(std::string_view dropdownPath, std::string_view opti
     GameObject* list = dropdown->list();
     if (!list) return false;
     for (Transform* item : list->transform()->children())
-        if (auto* label = item->gameObject()->GetComponentInChildren<Text>(); label && label->plainText() == optionText)
+        if (auto* label = item->gameObject()->GetComponentInChildren<Text>();
+            label && label->plainText() == optionText)
             return Click(item->gameObject());
     return false;
 }
@@ -132,7 +136,9 @@ std::string UiDriver::TextOf(std::string_view path) {
     return t ? t->plainText() : std::string();
 }
 
-bool UiDriver::IsShown(std::string_view path) { return IsShown(Find(path)); }
+bool UiDriver::IsShown(std::string_view path) {
+    return IsShown(Find(path));
+}
 
 bool UiDriver::IsShown(const GameObject* go) {
     if (!go || !go->activeInHierarchy() || !detail::UnderEnabledCanvases(go)) return false;

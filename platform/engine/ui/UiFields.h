@@ -24,12 +24,14 @@ public:
         auto value = std::make_shared<T>();
         FieldTraits<T>::Read(j, *value, reader);
         Set set = set_;
-        a.apply = [value = std::shared_ptr<const T>(std::move(value)), set](Component* c) { (static_cast<C*>(c)->*set)(*value); };
+        a.apply = [value = std::shared_ptr<const T>(std::move(value)), set](Component* c) {
+            (static_cast<C*>(c)->*set)(*value);
+        };
         return a;
     }
     void Copy(const Component& from, Component& to) const override {
         // A rect copies its whole layout state at once, so a copy placed later reads the same.
-        if constexpr (requires(C& t, const C& f) { t.CopyLayoutFrom(f); })
+        if constexpr (requires(C & t, const C& f) { t.CopyLayoutFrom(f); })
             static_cast<C&>(to).CopyLayoutFrom(static_cast<const C&>(from));
         else
             (static_cast<C&>(to).*set_)((static_cast<const C&>(from).*get_)());
@@ -53,7 +55,7 @@ public:
         type_->create = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
     }
     template <class Owner, class F>
-    UiType& Field(const char* name, F Owner::* member) {
+    UiType& Field(const char* name, F Owner::*member) {
         type_->fields.push_back(std::make_unique<TypedField<C, Owner, F>>(name, member));
         return *this;
     }
@@ -61,7 +63,8 @@ public:
     UiType& Property(const char* name, G (Owner::*get)() const, void (Owner::*set)(Arg)) {
         using T = std::decay_t<G>;
         type_->fields.push_back(
-            std::make_unique<PropertyField<C, T, G (Owner::*)() const, void (Owner::*)(Arg)>>(name, get, set));
+            std::make_unique<PropertyField<C, T, G (Owner::*)() const, void (Owner::*)(Arg)>>(name, get,
+                                                                                              set));
         return *this;
     }
     // Any shared block of fields: `f(*this)`.

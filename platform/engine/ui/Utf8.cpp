@@ -4,7 +4,9 @@ namespace engine {
 
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
-bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+bool Continuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
 }  // namespace
 
 char32_t DecodeUtf8(std::string_view text, size_t pos, size_t* length) {
@@ -14,10 +16,14 @@ char32_t DecodeUtf8(std::string_view text, size_t pos, size_t* length) {
     if (c < 0x80) return c;
     size_t n;
     char32_t cp, min;
-    if ((c & 0xE0) == 0xC0) n = 2, cp = c & 0x1F, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) n = 3, cp = c & 0x0F, min = 0x800;
-    else if ((c & 0xF8) == 0xF0) n = 4, cp = c & 0x07, min = 0x10000;
-    else return kReplacement;
+    if ((c & 0xE0) == 0xC0)
+        n = 2, cp = c & 0x1F, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+        n = 3, cp = c & 0x0F, min = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+        n = 4, cp = c & 0x07, min = 0x10000;
+    else
+        return kReplacement;
     if (pos + n > text.size()) return kReplacement;
     for (size_t i = 1; i < n; ++i) {
         if (!Continuation(byte(i))) return kReplacement;
@@ -72,7 +78,8 @@ void Utf8PopBack(std::string& text) {
     if (text.empty()) return;
     // Step back over continuation bytes to a lead byte, then keep it only if it decodes whole.
     size_t start = text.size() - 1;
-    while (start > 0 && text.size() - start < 4 && Continuation(static_cast<unsigned char>(text[start]))) --start;
+    while (start > 0 && text.size() - start < 4 && Continuation(static_cast<unsigned char>(text[start])))
+        --start;
     size_t len = 0;
     DecodeUtf8(text, start, &len);
     text.resize(start + len == text.size() ? start : text.size() - 1);

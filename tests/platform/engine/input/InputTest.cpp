@@ -88,8 +88,12 @@ TEST_F(InputTest, ScriptsQueueEventsForTheirFrames) {
     EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
     EXPECT_EQ(Input::pendingEvents(), 0u);
 
-    struct Case { const char* json; const char* fault; };
-    for (Case c : {Case{"{}", "expected an array"}, Case{R"([{"event": "text", "text": "a"}])", "entry 0, field \"frame\""},
+    struct Case {
+        const char* json;
+        const char* fault;
+    };
+    for (Case c : {Case{"{}", "expected an array"},
+                   Case{R"([{"event": "text", "text": "a"}])", "entry 0, field \"frame\""},
                    Case{R"([{"frame": 1, "event": "wiggle"}])", "unknown event \"wiggle\""},
                    Case{R"([{"frame": 1, "event": "touch-began", "x": 1}])", "field \"y\""},
                    Case{R"([{"frame": 1, "event": "key-down", "key": "Hyper"}])", "unknown key \"Hyper\""}}) {

@@ -31,7 +31,10 @@ private:
     std::vector<std::string>* log_;
 };
 
-class DragRecorder : public TapRecorder, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DragRecorder : public TapRecorder,
+                     public IBeginDragHandler,
+                     public IDragHandler,
+                     public IEndDragHandler {
 public:
     using TapRecorder::TapRecorder;
     void OnBeginDrag(PointerEventData&) override { Add("begin"); }
@@ -84,7 +87,8 @@ TEST_F(RoutingTest, TopmostBySiblingOrderThenCanvasOrderTakesTheClick) {
     Button* c = MakeButton("C", overlay, {0, 0});
     c->gameObject()->SetActive(false);
     Log clicks;
-    for (Button* btn : {a, b, c}) btn->onClick.AddListener([&clicks, btn] { clicks.push_back(btn->gameObject()->name()); });
+    for (Button* btn : {a, b, c})
+        btn->onClick.AddListener([&clicks, btn] { clicks.push_back(btn->gameObject()->name()); });
 
     ui.Tap(At({0, 0}));
     a->transform()->SetAsLastSibling();
@@ -101,7 +105,8 @@ TEST_F(RoutingTest, DragThatLeavesTheRectEndsOnItsObjectAndIsNoClick) {
     Log log;
     auto* rec = stick->AddComponent<DragRecorder>(&log);
     ui.Drag(At({0, 0}), At({500, 300}), 10);
-    EXPECT_EQ(log, (Log{"Stick:down", "Stick:begin", "Stick:drag", "Stick:exit", "Stick:drag", "Stick:up", "Stick:end"}));
+    EXPECT_EQ(log, (Log{"Stick:down", "Stick:begin", "Stick:drag", "Stick:exit", "Stick:drag", "Stick:up",
+                        "Stick:end"}));
     EXPECT_EQ(rec->lastDrag, At({500, 300}));
     EXPECT_EQ(rec->endAt, At({500, 300}));
 }
@@ -118,7 +123,8 @@ TEST_F(RoutingTest, PressSlidOffAndReleasedGetsExitAndUpButNoClick) {
     ui.MoveTo(At({400, 0}));
     ui.Release(At({400, 0}));
     EXPECT_EQ(clicks, 1);
-    EXPECT_EQ(log, (Log{"Ability:down", "Ability:up", "Ability:click", "Ability:exit", "Ability:down", "Ability:exit", "Ability:up"}));
+    EXPECT_EQ(log, (Log{"Ability:down", "Ability:up", "Ability:click", "Ability:exit", "Ability:down",
+                        "Ability:exit", "Ability:up"}));
 }
 
 TEST_F(RoutingTest, DragStartingOnAButtonInsideAScrollViewGoesToTheScrollView) {
@@ -157,8 +163,8 @@ TEST_F(RoutingTest, PressCarriesScreenPositionAndSecondFingerIsSeparate) {
     Input::TouchEnded(1, At({300, 0}));
     ui.Frames();
     EXPECT_EQ(EventSystem::GetPointer(0), nullptr);
-    EXPECT_EQ(log, (Log{"Pad:down", "Pad:down", "Pad:begin", "Pad:drag", "Pad:up", "Pad:click", "Pad:exit", "Pad:up",
-                    "Pad:click", "Pad:end", "Pad:exit"}));
+    EXPECT_EQ(log, (Log{"Pad:down", "Pad:down", "Pad:begin", "Pad:drag", "Pad:up", "Pad:click", "Pad:exit",
+                        "Pad:up", "Pad:click", "Pad:end", "Pad:exit"}));
 }
 
 TEST_F(RoutingTest, FailingHandlerIsLoggedAndTheFrameGoesOn) {
@@ -170,7 +176,9 @@ TEST_F(RoutingTest, FailingHandlerIsLoggedAndTheFrameGoesOn) {
     b->onClick.AddListener([&] { ++after; });
     ui.Click("Canvas/Boom");
     EXPECT_EQ(after, 1);
-    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) { return l.find("handler failed") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("handler failed") != std::string::npos;
+    }));
 }
 
 }  // namespace

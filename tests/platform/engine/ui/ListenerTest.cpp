@@ -74,7 +74,9 @@ struct ValueCase {
     std::string expectedNew;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ValueWidgetTest : public UiTest, public ::testing::WithParamInterface<ValueCase> {};
 
@@ -91,7 +93,9 @@ TEST_P(ValueWidgetTest, NotifiesOnlyWhenTheValueChanges) {
     EXPECT_EQ(seen.size(), 1u) << c.name;
 }
 
-std::string Str(float v) { return std::to_string(v); }
+std::string Str(float v) {
+    return std::to_string(v);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Widgets, ValueWidgetTest,
@@ -132,10 +136,12 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   [](GameObject* go) { go->GetComponent<InputField>()->SetText("abc"); },
                   [](GameObject* go) { go->GetComponent<InputField>()->SetText("abd"); },
-                  [](GameObject* go) { go->GetComponent<InputField>()->SetTextWithoutNotify("xyz"); }, "abd"}),
+                  [](GameObject* go) { go->GetComponent<InputField>()->SetTextWithoutNotify("xyz"); },
+                  "abd"}),
     [](const auto& info) {
         std::string n = info.param.name;
-        for (char& ch : n) if (ch == ' ') ch = '_';
+        for (char& ch : n)
+            if (ch == ' ') ch = '_';
         return n;
     });
 
@@ -165,9 +171,9 @@ TEST_F(ListenerFixture, SliderRangeChangesThatMoveTheValueNotify) {
     s->SetValue(9);
     std::vector<float> seen;
     s->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
-    s->SetMaxValue(4);   // 9 no longer fits
-    s->SetMinValue(1);   // 4 still fits
-    s->SetValue(2.5f);   // whole numbers round halves to even
+    s->SetMaxValue(4);  // 9 no longer fits
+    s->SetMinValue(1);  // 4 still fits
+    s->SetValue(2.5f);  // whole numbers round halves to even
     EXPECT_EQ(seen, (std::vector<float>{4, 2}));
 }
 

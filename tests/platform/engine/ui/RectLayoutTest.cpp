@@ -41,7 +41,9 @@ TEST_F(RectLayoutTest, AnchorsFollowTheScreenAndScaleThroughAResize) {
     Rt(inner)->SetAnchors({0.5f, 0}, {1, 1});
     Rt(inner)->SetSizeDelta({0, 0});
 
-    struct Case { int w, h; };
+    struct Case {
+        int w, h;
+    };
     for (Case c : {Case{1920, 1080}, Case{2340, 1080}, Case{1080, 2340}, Case{3840, 2160}}) {
         engine::Screen::SetResolution(c.w, c.h);
         ui.Frames();
@@ -51,21 +53,28 @@ TEST_F(RectLayoutTest, AnchorsFollowTheScreenAndScaleThroughAResize) {
         Rect panel{10 * s, 20 * s, w - 40 * s, h - 60 * s};
         ExpectRect(WorldRect(stretched), panel, "stretched " + at);
         ExpectRect(WorldRect(right), Rect{w - 150 * s, h / 2 - 50 * s, 100 * s, 100 * s}, "right " + at);
-        ExpectRect(WorldRect(inner), Rect{panel.x + panel.width / 2, panel.y, panel.width / 2, panel.height}, "inner " + at);
+        ExpectRect(WorldRect(inner), Rect{panel.x + panel.width / 2, panel.y, panel.width / 2, panel.height},
+                   "inner " + at);
         EXPECT_EQ(Rt(right)->anchoredPosition(), Vector2(-50, 0)) << at;
     }
 }
 
 TEST_F(RectLayoutTest, SafeAreaAnchorsCoverExactlyTheSafeArea) {
-    struct Case { int w, h; Rect safe; Vector2 anchorMax; };
-    for (Case c : {Case{1080, 2340, {0, 0, 1080, 2260}, {1, 0.965812f}}, Case{2340, 1080, {80, 0, 2180, 1080}, {0.965812f, 1}}}) {
+    struct Case {
+        int w, h;
+        Rect safe;
+        Vector2 anchorMax;
+    };
+    for (Case c : {Case{1080, 2340, {0, 0, 1080, 2260}, {1, 0.965812f}},
+                   Case{2340, 1080, {80, 0, 2180, 1080}, {0.965812f, 1}}}) {
         Runtime::Reset();
         engine::Screen::SetResolution(c.w, c.h);
         engine::Screen::SetSafeArea(c.safe);
         GameObject* root = MakeCanvas("Canvas");
         GameObject* panel = Ui("Panel", root);
         Rect area = engine::Screen::safeArea();
-        float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+        float w = static_cast<float>(engine::Screen::width()),
+              h = static_cast<float>(engine::Screen::height());
         Rt(panel)->SetAnchors({area.x / w, area.y / h}, {area.xMax() / w, area.yMax() / h});
         Rt(panel)->SetSizeDelta(Vector2::zero);
         EXPECT_NEAR(Rt(panel)->anchorMax().x, c.anchorMax.x, 1e-5f);
@@ -133,8 +142,12 @@ TEST_F(RectLayoutTest, WorldPositionsAreScreenPixelsAndMoveTheAnchoredPosition) 
 TEST_F(RectLayoutTest, ContainsScreenPointIsHalfOpenAndFollowsRotationAndScale) {
     GameObject* box = Box("Box", canvas, {0, 0}, {200, 100});
     auto* rt = Rt(box);
-    struct Case { Vector2 p; bool inside; };
-    for (Case c : {Case{At({-100, -50}), true}, Case{At({99.9f, 49.9f}), true}, Case{At({100, 0}), false}, Case{At({0, -50.1f}), false}})
+    struct Case {
+        Vector2 p;
+        bool inside;
+    };
+    for (Case c : {Case{At({-100, -50}), true}, Case{At({99.9f, 49.9f}), true}, Case{At({100, 0}), false},
+                   Case{At({0, -50.1f}), false}})
         EXPECT_EQ(RectTransformUtility::RectangleContainsScreenPoint(rt, c.p), c.inside) << c.p.ToString();
     rt->SetLocalEulerAngles({0, 0, 90});
     rt->SetLocalScale({2, 2, 1});
@@ -146,7 +159,10 @@ TEST_F(RectLayoutTest, ScalerMatchesWidthHeightOrBlend) {
     auto* scaler = canvas->AddComponent<CanvasScaler>();
     scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
     scaler->referenceResolution = {3840, 2160};
-    struct Case { float match; float expected; };
+    struct Case {
+        float match;
+        float expected;
+    };
     engine::Screen::SetResolution(1920, 540);  // half the width, a quarter of the height
     for (Case c : {Case{0, 0.5f}, Case{1, 0.25f}, Case{0.5f, std::sqrt(0.125f)}}) {
         scaler->matchWidthOrHeight = c.match;

@@ -35,7 +35,13 @@ TEST(RichTextTest, StylesNestAndCloseInnermostFirst) {
         Base(), sheet);
     EXPECT_EQ(r.text, "Damage: 5 hits\n\nResistances\nend");
 
-    struct Expect { const char* piece; Styles styles; Color color; float size; bool bold, underline; };
+    struct Expect {
+        const char* piece;
+        Styles styles;
+        Color color;
+        float size;
+        bool bold, underline;
+    };
     for (const Expect& e : {Expect{"Damage: ", {"PropertyWhite"}, Color::white, 20, false, false},
                             Expect{"5", {"PropertyWhite", "PropertyRed"}, Color::red, 20, false, false},
                             Expect{" hits", {"PropertyWhite"}, Color::white, 20, false, false},
@@ -53,7 +59,8 @@ TEST(RichTextTest, StylesNestAndCloseInnermostFirst) {
     }
     // The blank line's break lies inside the Space style, which sets its height.
     size_t blank = r.text.find("\n\n") + 1;
-    auto span = std::find_if(r.spans.begin(), r.spans.end(), [&](const TextSpan& s) { return s.begin == blank; });
+    auto span =
+        std::find_if(r.spans.begin(), r.spans.end(), [&](const TextSpan& s) { return s.begin == blank; });
     ASSERT_NE(span, r.spans.end());
     EXPECT_EQ(span->format.styles, Styles{"Space"});
     EXPECT_FLOAT_EQ(span->format.size, 10);
@@ -61,7 +68,12 @@ TEST(RichTextTest, StylesNestAndCloseInnermostFirst) {
 
 TEST(RichTextTest, TagsAndMalformedMarkup) {
     StyleSheet sheet = TestSheet();
-    struct Case { const char* markup; const char* text; const char* piece; std::function<bool(const TextFormat&)> check; };
+    struct Case {
+        const char* markup;
+        const char* text;
+        const char* piece;
+        std::function<bool(const TextFormat&)> check;
+    };
     const Case cases[] = {
         {"<b>bold</b> plain", "bold plain", "bold", [](auto& f) { return f.bold; }},
         {"<B>Bold</B>", "Bold", "Bold", [](auto& f) { return f.bold; }},
@@ -70,10 +82,12 @@ TEST(RichTextTest, TagsAndMalformedMarkup) {
         {"<size=150%>x", "x", "x", [](auto& f) { return f.size == 30; }},
         {"<size=30><size=+4>x", "x", "x", [](auto& f) { return f.size == 34; }},
         {"<color=red>r</color>", "r", "r", [](auto& f) { return f.color == Color::red; }},
-        {"<color=\"#00FF0080\">g", "g", "g", [](auto& f) { return std::abs(f.color.a - 128 / 255.0f) < 1e-6f; }},
+        {"<color=\"#00FF0080\">g", "g", "g",
+         [](auto& f) { return std::abs(f.color.a - 128 / 255.0f) < 1e-6f; }},
         {"<b>never closed", "never closed", "never", [](auto& f) { return f.bold; }},
         {"x</b></color></style>y", "xy", "y", [](auto& f) { return !f.bold && f.styles.empty(); }},
-        {"<style=\"Nope\">x</style>y", "xy", "x", [](auto& f) { return f.styles == Styles{"Nope"} && !f.bold; }},
+        {"<style=\"Nope\">x</style>y", "xy", "x",
+         [](auto& f) { return f.styles == Styles{"Nope"} && !f.bold; }},
         {"<i>x</i>", "<i>x</i>", "x", [](auto& f) { return !f.bold; }},
         {"a < b > c", "a < b > c", "b", [](auto&) { return true; }},
         {"<b", "<b", "<b", [](auto& f) { return !f.bold; }},
@@ -99,8 +113,10 @@ TEST(RichTextTest, TagsAndMalformedMarkup) {
 
 TEST(RichTextTest, EscapedNamesShowAsTypedInsideStyledLines) {
     StyleSheet sheet = TestSheet();
-    for (std::string name : {"<style=\"Title\">Boss</style>", "</noparse><b>x", "<noparse>", "a<<b>>", "<size=200>"}) {
-        RichText r = ParseRichText("<style=\"PropertyWhite\">" + EscapeRichText(name) + "</style> joined", Base(), sheet);
+    for (std::string name :
+         {"<style=\"Title\">Boss</style>", "</noparse><b>x", "<noparse>", "a<<b>>", "<size=200>"}) {
+        RichText r = ParseRichText("<style=\"PropertyWhite\">" + EscapeRichText(name) + "</style> joined",
+                                   Base(), sheet);
         EXPECT_EQ(r.text, name + " joined") << name;
         for (auto& s : r.spans) {
             bool inName = s.begin < name.size();
@@ -115,8 +131,8 @@ using TextFixture = UiTest;
 
 TEST_F(TextFixture, LabelsParseWithTheGameSheetUnlessRichTextIsOff) {
     // The ten styles the item texts name are defined, and each closes back to the plain look.
-    for (const char* style : {"Title", "NameEpic", "NameRare", "NameLegendary", "PropertyWhite", "PropertyBlue", "PropertyGreen",
-                              "PropertyRed", "Description", "Space"}) {
+    for (const char* style : {"Title", "NameEpic", "NameRare", "NameLegendary", "PropertyWhite",
+                              "PropertyBlue", "PropertyGreen", "PropertyRed", "Description", "Space"}) {
         EXPECT_NE(StyleSheet::Default().Find(style), nullptr) << style;
         RichText r = ParseRichText(std::string("<style=\"") + style + "\">a</style>b", Base());
         EXPECT_NE(r.SpanOf("a")->format, Base()) << style;
@@ -133,11 +149,17 @@ TEST_F(TextFixture, LabelsParseWithTheGameSheetUnlessRichTextIsOff) {
 }
 
 TEST(StyleSheetTest, BrokenSheetsNameTheFault) {
-    struct Case { const char* json; const char* expected; };
-    for (Case c : {Case{"{", "not valid JSON"}, Case{R"({"style": []})", "field \"styles\""},
-                   Case{R"({"styles": [{"name": "A", "open": "<b>"}]})", "styles[0], field \"close\""},
-                   Case{R"({"styles": [{"name": "A", "open": "", "close": ""}, {"name": "A", "open": "", "close": ""}]})",
-                        "styles[1], field \"name\": style \"A\" is defined twice"}}) {
+    struct Case {
+        const char* json;
+        const char* expected;
+    };
+    for (
+        Case c :
+        {Case{"{", "not valid JSON"}, Case{R"({"style": []})", "field \"styles\""},
+         Case{R"({"styles": [{"name": "A", "open": "<b>"}]})", "styles[0], field \"close\""},
+         Case{
+             R"({"styles": [{"name": "A", "open": "", "close": ""}, {"name": "A", "open": "", "close": ""}]})",
+             "styles[1], field \"name\": style \"A\" is defined twice"}}) {
         try {
             StyleSheet::Parse(c.json, "styles.json");
             ADD_FAILURE() << c.json;
@@ -149,12 +171,26 @@ TEST(StyleSheetTest, BrokenSheetsNameTheFault) {
 }
 
 TEST(Utf8Test, TruncationCountsCodePointsAndNeverSplitsOne) {
-    struct Case { std::string text; size_t max; std::string expected; size_t length; };
+    struct Case {
+        std::string text;
+        size_t max;
+        std::string expected;
+        size_t length;
+    };
     for (const Case& c : {Case{"hello", 3, "hel", 5}, Case{"h\xC3\xA9llo", 2, "h\xC3\xA9", 5},
                           Case{"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 2, "\xE6\x97\xA5\xE6\x9C\xAC", 3},
-                          Case{"a\xF0\x9F\x98\x80" "b", 2, "a\xF0\x9F\x98\x80", 3}, Case{"abc", 10, "abc", 3},
-                          Case{"", 4, "", 0}, Case{"a\xFF" "b", 3, "a\xEF\xBF\xBD" "b", 3},
-                          Case{"\xE6\x97", 5, "\xEF\xBF\xBD\xEF\xBF\xBD", 2}, Case{"\xC0\xAF", 5, "\xEF\xBF\xBD\xEF\xBF\xBD", 2}}) {
+                          Case{"a\xF0\x9F\x98\x80"
+                               "b",
+                               2, "a\xF0\x9F\x98\x80", 3},
+                          Case{"abc", 10, "abc", 3}, Case{"", 4, "", 0},
+                          Case{"a\xFF"
+                               "b",
+                               3,
+                               "a\xEF\xBF\xBD"
+                               "b",
+                               3},
+                          Case{"\xE6\x97", 5, "\xEF\xBF\xBD\xEF\xBF\xBD", 2},
+                          Case{"\xC0\xAF", 5, "\xEF\xBF\xBD\xEF\xBF\xBD", 2}}) {
         EXPECT_EQ(TruncateUtf8(c.text, c.max), c.expected) << c.text;
         EXPECT_EQ(Utf8Length(c.text), c.length) << c.text;
     }

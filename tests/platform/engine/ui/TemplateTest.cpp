@@ -18,7 +18,8 @@ protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() / ("vdr-ui-templates-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_ / "templates");
-        std::filesystem::copy(VDR_SOURCE_DIR "/content/ui", dir_ / "ui", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(VDR_SOURCE_DIR "/content/ui", dir_ / "ui",
+                              std::filesystem::copy_options::recursive);
         const char* old = std::getenv("VDR_CONTENT_DIR");
         oldContent_ = old ? old : "";
         ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
@@ -32,7 +33,9 @@ protected:
             ::setenv("VDR_CONTENT_DIR", oldContent_.c_str(), 1);
         std::filesystem::remove_all(dir_);
     }
-    void Write(const std::string& name, const std::string& json) { std::ofstream(dir_ / "templates" / (name + ".json")) << json; }
+    void Write(const std::string& name, const std::string& json) {
+        std::ofstream(dir_ / "templates" / (name + ".json")) << json;
+    }
 
     std::filesystem::path dir_;
     std::string oldContent_;
@@ -80,7 +83,8 @@ TEST_F(UiTemplateTest, FieldsFromAFileSetLayoutAndWidgetValues) {
     GameObject* copy = Instantiate(size, panel->transform());
     ASSERT_NE(copy, nullptr);
     auto copied = Rt(copy)->GetWorldCorners();
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(Vector2(copied[static_cast<size_t>(i)]), Vector2(corners[static_cast<size_t>(i)])) << i;
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(Vector2(copied[static_cast<size_t>(i)]), Vector2(corners[static_cast<size_t>(i)])) << i;
     EXPECT_EQ(Rt(copy)->anchoredPosition(), Vector2(-20, 20));
     EXPECT_EQ(copy->GetComponent<Slider>()->fillRect.Get(), Rt(copy->transform()->GetChild(0)->gameObject()));
 }
@@ -91,7 +95,8 @@ TEST_F(UiTemplateTest, WrongFieldTypesAreNamed) {
         Resources::LoadOrThrow("Bad");
         ADD_FAILURE() << "loaded";
     } catch (const TemplateError& e) {
-        EXPECT_NE(std::string(e.what()).find("components.RectTransform.pivot"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("components.RectTransform.pivot"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -52,7 +52,8 @@ protected:
         return go;
     }
 
-    static Button* MakeButton(const std::string& name, GameObject* parent, Vector2 centre, Vector2 size = {200, 80}, const std::string& label = {}) {
+    static Button* MakeButton(const std::string& name, GameObject* parent, Vector2 centre,
+                              Vector2 size = {200, 80}, const std::string& label = {}) {
         GameObject* go = Box(name, parent, centre, size);
         auto* b = go->AddComponent<Button>();
         if (!label.empty()) {

@@ -133,7 +133,8 @@ TEST_F(WidgetsTest, LayoutGroupStacksChildrenAndFitterSizesToThem) {
     for (int i = 0; i < 3; ++i) {
         auto corners = Rt(list->transform()->GetChild(i)->gameObject())->GetWorldCorners();
         EXPECT_FLOAT_EQ(top - corners[1].y, expectedTop[i]) << i;
-        EXPECT_FLOAT_EQ(corners[2].x - corners[1].x, 100 - 20) << i;  // controlled width: 100 wide list minus padding
+        EXPECT_FLOAT_EQ(corners[2].x - corners[1].x, 100 - 20)
+            << i;  // controlled width: 100 wide list minus padding
     }
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <iostream>
 #include <optional>
+#include <thread>
 
 #include "apps/valdrune-server/ServerConfig.h"
 #include "platform/net/server/RoomServer.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     std::optional<uint16_t> port;
     std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered;
     std::optional<double> maxRate;
+    double tickMs = 1;
     app.add_option("--address", address, "address to listen on (default 127.0.0.1)");
     app.add_option("--port", port, "UDP port (default 5055; 0 picks a free one)");
     app.add_option("--region", region, "the region this server reports");
@@ -49,6 +51,8 @@ int main(int argc, char** argv) {
     app.add_option("--max-message-bytes", maxMessageBytes, "largest message accepted");
     app.add_option("--max-messages-per-second", maxRate, "messages per second per client");
     app.add_option("--max-buffered-per-room", maxBuffered, "buffered instantiations and calls per room");
+    app.add_option("--tick-ms", tickMs, "the loop's period: what is relayed within one tick leaves together")
+        ->check(CLI::Range(0.0, 50.0));
     CLI11_PARSE(app, argc, argv);
 
     if (!configFile.empty()) {
@@ -83,7 +87,18 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     LogLine("listening on " + config.address + ":" + std::to_string(boundPort));
 
-    while (!gStop) server.Service(2);
+    // A fixed tick lets ENet pack the relays queued for one client into one datagram, which is
+    // what keeps the server's system calls, its main cost, down.
+    const auto tick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double, std::milli>(tickMs));
+    auto next = std::chrono::steady_clock::now();
+    while (!gStop) {
+        server.Service(0);
+        next += tick;
+        const auto now = std::chrono::steady_clock::now();
+        if (next < now) next = now;
+        else std::this_thread::sleep_until(next);
+    }
 
     server.Shutdown();
     const auto& st = server.Stats();

@@ -3,7 +3,6 @@
 // server), loss on the reliable channel and bytes per player per second.
 #include <CLI/CLI.hpp>
 #include <poll.h>
-#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -31,6 +30,21 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// CPU seconds a process has used (user + system), from /proc.
+double CpuSeconds(pid_t pid) {
+    if (pid <= 0) return 0;
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!f) return 0;
+    char buf[1024] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    const char* p = std::strrchr(buf, ')');  // the command name may hold spaces
+    if (!p || n == 0) return 0;
+    unsigned long utime = 0, stime = 0;
+    std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
 
 int64_t NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -100,10 +114,9 @@ struct Bot : net::ClientListener {
     net::ViewPtr view;
     int room = 0;
     bool creator = false;
-    bool joinFailed = false;
+    double nextJoin = 0.5;
     double nextRpc = 0;
     int64_t rpcSeq = 0;
-    void OnJoinRoomFailed(int16_t, const std::string&) override { joinFailed = true; }
     void OnDisconnected(net::DisconnectCause c) override { cause = c; }
     std::atomic<net::DisconnectCause> cause{net::DisconnectCause::None};
     std::atomic<net::ClientState> state{net::ClientState::Disconnected};
@@ -144,8 +157,9 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histo
                     net::RoomOptions o;
                     o.maxPlayers = uint8_t(opt.perRoom);
                     c.CreateRoom(name, o);
-                } else if (t > 0.5 || b->joinFailed) {
-                    b->joinFailed = false;
+                } else if (t >= b->nextJoin) {
+                    // The room may not exist yet: try again a little later.
+                    b->nextJoin = t + 0.2;
                     c.JoinRoom(name);
                 }
             }
@@ -213,11 +227,8 @@ int main(int argc, char** argv) {
         argvS.push_back(nullptr);
         if (posix_spawn(&serverPid, argvS[0], &fa, nullptr, argvS.data(), environ) != 0) return 1;
         close(fds[1]);
-        // The server gets core 0 to itself; the clients run on the others.
-        cpu_set_t one;
-        CPU_ZERO(&one);
-        CPU_SET(0, &one);
-        sched_setaffinity(serverPid, sizeof one, &one);
+        // Single-threaded, so one core at most; left to the scheduler, since pinning it to a
+        // core that other work shares only makes it wait.
         char line[128] = {};
         pollfd pfd{fds[0], POLLIN, 0};
         if (poll(&pfd, 1, 5000) <= 0 || read(fds[0], line, sizeof line - 1) <= 0) return 1;
@@ -225,10 +236,6 @@ int main(int argc, char** argv) {
         opt.port = uint16_t(atoi(colon ? colon + 1 : "0"));
         close(fds[0]);
     }
-    cpu_set_t rest;
-    CPU_ZERO(&rest);
-    for (int c = 1; c < int(std::thread::hardware_concurrency()); ++c) CPU_SET(c, &rest);
-    sched_setaffinity(0, sizeof rest, &rest);
     std::printf("server 127.0.0.1:%u, %d rooms x %d clients = %d clients, %d threads\n", unsigned(opt.port), opt.rooms,
                 opt.perRoom, total, opt.threads);
 
@@ -275,11 +282,13 @@ int main(int argc, char** argv) {
 
     uint64_t sent0 = 0, recv0 = 0;
     for (auto& b : bots) sent0 += b->bytes.sent, recv0 += b->bytes.received;
+    const double cpu0 = CpuSeconds(serverPid);
     shared.measuring = true;
     const auto m0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(opt.seconds));
     shared.sending = false;
     const double measured = std::chrono::duration<double>(Clock::now() - m0).count();
+    const double serverCpu = (CpuSeconds(serverPid) - cpu0) / measured;
     uint64_t sent1 = 0, recv1 = 0;
     for (auto& b : bots) sent1 += b->bytes.sent, recv1 += b->bytes.received;
     shared.measuring = false;
@@ -304,6 +313,7 @@ int main(int argc, char** argv) {
                 (unsigned long long)shared.rpcReceived.load(),
                 (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
     std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
+    if (serverPid > 0) std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
 
     bots.clear();
     if (serverPid > 0) {

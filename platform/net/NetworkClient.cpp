@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "platform/net/transport/EnetTransport.h"
 #include "platform/net/wire/WireCodec.h"
@@ -115,14 +116,21 @@ void NetworkClient::Service() {
         OnConnectionLost(DisconnectCause::ConnectFailed);
         return;
     }
+    if (state_ == ClientState::Joining && now - joinStarted_ > settings_.operationTimeout) {
+        // The server answers every room operation it takes; silence means it was dropped.
+        OnOpFailed(OpFailedMsg{pendingOp_, kInvalidOperation, "the server did not answer"});
+    }
     if (IsConnected() && now >= nextPing_) {
         nextPing_ = now + settings_.pingInterval;
         Post(PingMsg{now});
     }
-    if (InRoom() && now >= nextSerialize_) {
-        // Keep the rate even when frames do not divide the interval; restart after a stall.
-        const double interval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
-        nextSerialize_ = now - nextSerialize_ > interval ? now + interval : nextSerialize_ + interval;
+    // Writes fall on a grid of the server's clock, so every client of a room writes at about the
+    // same moment and the server's relays to one player leave together in one datagram. Each
+    // room has its own phase, so rooms do not all write at once.
+    const double interval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
+    if (InRoom() && ServerTime() >= nextSerialize_) {
+        const double phase = roomPhase_ * interval;
+        nextSerialize_ = interval > 0 ? (std::floor((ServerTime() - phase) / interval) + 1) * interval + phase : 0;
         Serialize();
     }
     if (settings_.sendRate <= 0 || now >= nextFlush_) {
@@ -389,6 +397,13 @@ bool NetworkClient::CanStartRoomOp() const {
     return state_ == ClientState::ConnectedToMaster || state_ == ClientState::InLobby;
 }
 
+void NetworkClient::StartRoomOp(RoomOp op) {
+    stateBeforeJoin_ = state_;
+    state_ = ClientState::Joining;
+    pendingOp_ = op;
+    joinStarted_ = Now();
+}
+
 bool NetworkClient::JoinLobby() {
     if (offline_ || !CanStartRoomOp()) return false;
     Post(JoinLobbyMsg{});
@@ -433,8 +448,7 @@ bool NetworkClient::CreateRoom(const std::optional<std::string>& name, const Roo
     m.publishUserId = options.publishUserId;
     m.props = options.customRoomProperties;
     m.lobbyKeys = options.customRoomPropertiesForLobby;
-    stateBeforeJoin_ = state_;
-    state_ = ClientState::Joining;
+    StartRoomOp(RoomOp::Create);
     Post(m);
     return true;
 }
@@ -445,8 +459,7 @@ bool NetworkClient::JoinRoom(const std::string& name, const std::string& passwor
         EnterOfflineRoom(name, {});
         return true;
     }
-    stateBeforeJoin_ = state_;
-    state_ = ClientState::Joining;
+    StartRoomOp(RoomOp::Join);
     Post(JoinRoomMsg{name, password});
     return true;
 }
@@ -457,8 +470,7 @@ bool NetworkClient::JoinRandomRoom(const Properties& expected, uint8_t expectedM
         EnterOfflineRoom("", {});
         return true;
     }
-    stateBeforeJoin_ = state_;
-    state_ = ClientState::Joining;
+    StartRoomOp(RoomOp::JoinRandom);
     Post(JoinRandomMsg{expected, expectedMaxPlayers});
     return true;
 }
@@ -483,6 +495,9 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
     nextRoomView_ = 0;
     state_ = ClientState::InRoom;
     nextSerialize_ = 0;
+    uint32_t h = 2166136261u;  // FNV-1a of the room name: the same phase on every client
+    for (unsigned char ch : room_->name) h = (h ^ ch) * 16777619u;
+    roomPhase_ = double(h % 1024) / 1024.0;
     if (!pendingLocalProps_.empty()) {
         Properties props = std::move(pendingLocalProps_);
         pendingLocalProps_.clear();

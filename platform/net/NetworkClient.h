@@ -154,6 +154,7 @@ private:
 
     bool CanStartRoomOp() const;
     bool UpdateRoomSettings(const SetRoomPropsMsg& m);
+    void StartRoomOp(RoomOp op);
     void EnterOfflineRoom(const std::string& name, const RoomOptions& options);
     void ClearRoom();  // destroys every instantiated view locally
     void ExitRoom();   // ClearRoom and forget the room
@@ -188,7 +189,11 @@ private:
     std::vector<std::pair<Channel, Bytes>> outgoing_;
     std::vector<TransportEvent> events_;
     bool queueRunning_ = true;
-    double connectStarted_ = 0, nextPing_ = 0, nextFlush_ = 0, nextSerialize_ = 0;
+    double connectStarted_ = 0, nextPing_ = 0, nextFlush_ = 0;
+    double nextSerialize_ = 0;  // in server time
+    double joinStarted_ = 0;
+    RoomOp pendingOp_ = RoomOp::Join;
+    double roomPhase_ = 0;      // fraction of the serialisation interval
     double rtt_ = 0, serverOffset_ = 0;
     bool haveTimeSample_ = false;
     std::optional<GoodbyeMsg> goodbye_;

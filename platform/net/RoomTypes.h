@@ -93,6 +93,7 @@ struct ClientSettings {
     int serializationRate = 12;     // state-stream writes per second
     double pingInterval = 1.0;
     double connectTimeout = 10.0;
+    double operationTimeout = 10.0;  // a create or join without an answer fails after this
     std::function<double()> clock;  // seconds; a steady clock when empty
 };
 

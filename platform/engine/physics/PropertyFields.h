@@ -12,31 +12,6 @@
 
 namespace engine::detail {
 
-template <class C, class T, class Get, class Set>
-class PropertyField : public FieldOps {
-public:
-    PropertyField(const char* name, Get get, Set set) : FieldOps(name), get_(get), set_(set) {}
-
-    FieldAssignment Parse(const TemplateJson& j, const FieldReader& reader) const override {
-        FieldAssignment a;
-        a.field = this;
-        auto value = std::make_shared<T>();
-        FieldTraits<T>::Read(j, *value, reader.At(""));
-        a.apply = [value = std::shared_ptr<const T>(std::move(value)), set = set_](Component* c) {
-            (static_cast<C*>(c)->*set)(*value);
-        };
-        return a;
-    }
-    void Copy(const Component& from, Component& to) const override {
-        (static_cast<C&>(to).*set_)((static_cast<const C&>(from).*get_)());
-    }
-    void Remap(Component&, const RefRemap&) const override {}
-
-private:
-    Get get_;
-    Set set_;
-};
-
 template <class C, class Get, class Set>
 struct PropertyDesc {
     const char* name;

@@ -13,36 +13,6 @@
 
 namespace engine::detail {
 
-template <class C, class T, class Get, class Set>
-class PropertyField final : public FieldOps {
-public:
-    PropertyField(const char* name, Get get, Set set) : FieldOps(name), get_(get), set_(set) {}
-
-    FieldAssignment Parse(const TemplateJson& j, const FieldReader& reader) const override {
-        FieldAssignment a;
-        a.field = this;
-        auto value = std::make_shared<T>();
-        FieldTraits<T>::Read(j, *value, reader);
-        Set set = set_;
-        a.apply = [value = std::shared_ptr<const T>(std::move(value)), set](Component* c) {
-            (static_cast<C*>(c)->*set)(*value);
-        };
-        return a;
-    }
-    void Copy(const Component& from, Component& to) const override {
-        // A rect copies its whole layout state at once, so a copy placed later reads the same.
-        if constexpr (requires(C & t, const C& f) { t.CopyLayoutFrom(f); })
-            static_cast<C&>(to).CopyLayoutFrom(static_cast<const C&>(from));
-        else
-            (static_cast<C&>(to).*set_)((static_cast<const C&>(from).*get_)());
-    }
-    void Remap(Component&, const RefRemap&) const override {}
-
-private:
-    Get get_;
-    Set set_;
-};
-
 template <class C>
 class UiType {
 public:

@@ -20,8 +20,11 @@ public:
     class Handler {
     public:
         Handler() = default;
-        template <class T>
-        Handler(T* target, void (T::*method)(Args...)) : target_(target), invoke_(&InvokeOn<T>) {
+        // The operation may be declared in a base of the target's class.
+        template <class T, class Owner>
+            requires std::is_base_of_v<Owner, T>
+        Handler(T* target, void (Owner::*method)(Args...))
+            : target_(static_cast<Owner*>(target)), invoke_(&InvokeOn<Owner>) {
             static_assert(sizeof(method) <= sizeof(method_));
             std::memcpy(method_, &method, sizeof(method));
             // Engine objects are held through a guard, so a listener destroyed without removing its

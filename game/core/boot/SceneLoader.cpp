@@ -146,7 +146,8 @@ engine::Coroutine SceneLoader::LoadRoutine(std::string sceneName) {
     }
     S().isLoading = false;
     if (!async->error().empty()) {
-        // The previous scene stays; the splash must not cover it.
+        // The previous scene stays: the splash must not cover it, nor its record stand for it.
+        S().currentSceneData = nullptr;
         engine::Debug::LogError("SceneLoader: '" + sceneName + "' did not load: " + async->error());
         if (auto* splash = splashScreen.TryGet()) splash->SetActive(false);
         co_return;

@@ -24,10 +24,12 @@ struct Listener {
     EventsManager::CurrencyChangedEvent::Handler handler() { return {this, &Listener::OnCurrency}; }
 };
 
-class ListenerComponent : public engine::Behaviour {
+class ListenerBase : public engine::Behaviour {
 public:
     void OnCurrency(int) { gCalls.push_back("component"); }
 };
+// Subscribes with an operation its base declares.
+class ListenerComponent : public ListenerBase {};
 
 class EventsManagerTest : public coretest::CoreTest {
 protected:
@@ -120,6 +122,8 @@ TEST_F(EventsManagerTest, AFailingHandlerStopsTheRaiseAndReachesTheRaiser) {
 TEST_F(EventsManagerTest, DestroyedListenerIsNeverCalledAndResetClearsTheBus) {
     auto* comp = engine::GameObject::Create("L")->AddComponent<ListenerComponent>();
     EventsManager::AddCurrencyChangedListener({comp, &ListenerComponent::OnCurrency});
+    EventsManager::RemoveCurrencyChangedListener({comp, &ListenerBase::OnCurrency});
+    EventsManager::AddCurrencyChangedListener({comp, &ListenerBase::OnCurrency});
     EventsManager::AddCurrencyChangedListener(a.handler());
     EXPECT_EQ(Raise(1), (V{"component", "A1"}));
     engine::DestroyImmediate(comp->gameObject());

@@ -150,6 +150,7 @@ TEST_F(SceneLoaderTest, MatchScenesShowTheirNamesAndBadRequestsLoadNothing) {
     // names the scene.
     FramesUntilLoaded();
     EXPECT_FALSE(SplashShown());
+    EXPECT_NE(SceneLoader::GetActiveSceneData(), arena);
     ASSERT_FALSE(logs.empty());
     EXPECT_NE(logs.back().find(arena->sceneFileName), std::string::npos) << logs.back();
 }

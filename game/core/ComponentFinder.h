@@ -91,7 +91,8 @@ public:
     TransformRef ikTarget;
     TransformRef spareTransform4;
     // Hand and aim points of inverse kinematics and the customizer's body root.
-    TransformRef lookTarget, leftHandIkTarget, rightHandIkTarget, holdPivot, heavyWeaponContactPoint, bodyRoot;
+    TransformRef lookTarget, leftHandIkTarget, rightHandIkTarget, holdPivot, heavyWeaponContactPoint,
+        bodyRoot;
     std::vector<Ref<engine::SkinnedMeshRenderer>> skinnedRenderers;
     std::vector<Ref<engine::MeshRenderer>> meshRenderers;
     Ref<DamageReciever> mainDamageReceiver;

@@ -4,10 +4,10 @@
 
 namespace VDR {
 
-#define VDR_DEFINE_GAME_EVENT(Name, ...)            \
+#define VDR_DEFINE_GAME_EVENT(Name, ...)                \
     EventsManager::Name##Event& EventsManager::Name() { \
-        static Name##Event e;                       \
-        return e;                                   \
+        static Name##Event e;                           \
+        return e;                                       \
     }
 VDR_GAME_EVENTS(VDR_DEFINE_GAME_EVENT)
 #undef VDR_DEFINE_GAME_EVENT

@@ -123,7 +123,13 @@ struct GameEnums {
     // Values 0 to 9 name grounds in design data; 10 is no surface.
     enum class SurfaceType : std::int32_t { None = 10 };
 
-    enum class CloudDataKind : std::int32_t { All = 0, Unlocks = 1, ClassLevels = 2, Wallet = 3, EquipmentSets = 4 };
+    enum class CloudDataKind : std::int32_t {
+        All = 0,
+        Unlocks = 1,
+        ClassLevels = 2,
+        Wallet = 3,
+        EquipmentSets = 4
+    };
 };
 
 using ItemType = GameEnums::ItemType;

@@ -22,8 +22,7 @@ public:
         Handler() = default;
         // The operation may be declared in a base of the target's class.
         template <class T, class Owner>
-            requires std::is_base_of_v<Owner, T>
-        Handler(T* target, void (Owner::*method)(Args...))
+        requires std::is_base_of_v<Owner, T> Handler(T* target, void (Owner::*method)(Args...))
             : target_(static_cast<Owner*>(target)), invoke_(&InvokeOn<Owner>) {
             static_assert(sizeof(method) <= sizeof(method_));
             std::memcpy(method_, &method, sizeof(method));

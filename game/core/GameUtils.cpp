@@ -30,7 +30,8 @@ constexpr std::array<LetterCode, 11> kLetterCodes = {{
     {ItemType::Ability, "s"},
 }};
 
-constexpr std::array<std::string_view, 6> kBracketLabels = {"1-50", "1-10", "11-20", "21-30", "31-40", "41-50"};
+constexpr std::array<std::string_view, 6> kBracketLabels = {"1-50",  "1-10",  "11-20",
+                                                            "21-30", "31-40", "41-50"};
 
 constexpr size_t kIntCacheLimit = 128;
 
@@ -49,7 +50,9 @@ Caches& State() {
 
 const bool kResetRegistered = engine::Runtime::OnReset([] { State() = Caches{}; });
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 std::optional<int> ParseInt32(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -87,37 +90,56 @@ ItemType GameUtils::SlotToItemType(ItemSlot slot) {
         case ItemSlot::WeaponPrimary0:
         case ItemSlot::WeaponSecondary0:
         case ItemSlot::WeaponPrimary1:
-        case ItemSlot::WeaponSecondary1: return ItemType::Weapon;
+        case ItemSlot::WeaponSecondary1:
+            return ItemType::Weapon;
         case ItemSlot::Ability0:
         case ItemSlot::Ability1:
-        case ItemSlot::Ability2: return ItemType::Ability;
-        case ItemSlot::Consumable: return ItemType::Consumable;
-        case ItemSlot::SkinColor: return ItemType::SkinColor;
-        case ItemSlot::EyesColor: return ItemType::EyesColor;
-        case ItemSlot::HairColor: return ItemType::HairColor;
-        default: return ItemType::None;
+        case ItemSlot::Ability2:
+            return ItemType::Ability;
+        case ItemSlot::Consumable:
+            return ItemType::Consumable;
+        case ItemSlot::SkinColor:
+            return ItemType::SkinColor;
+        case ItemSlot::EyesColor:
+            return ItemType::EyesColor;
+        case ItemSlot::HairColor:
+            return ItemType::HairColor;
+        default:
+            return ItemType::None;
     }
 }
 
 int GameUtils::SlotToWeaponIndex(ItemSlot slot) {
     switch (slot) {
-        case ItemSlot::WeaponPrimary0: return 0;
-        case ItemSlot::WeaponSecondary0: return 1;
-        case ItemSlot::WeaponPrimary1: return 2;
-        case ItemSlot::WeaponSecondary1: return 3;
-        default: return 0;
+        case ItemSlot::WeaponPrimary0:
+            return 0;
+        case ItemSlot::WeaponSecondary0:
+            return 1;
+        case ItemSlot::WeaponPrimary1:
+            return 2;
+        case ItemSlot::WeaponSecondary1:
+            return 3;
+        default:
+            return 0;
     }
 }
 
 float GameUtils::GetMultiplier(StatBonusKind kind) {
     switch (kind) {
-        case StatBonusKind::Health: return GameConstants::HEALTH_PER_POINT;
-        case StatBonusKind::Stamina: return GameConstants::STAMINA_PER_POINT;
-        case StatBonusKind::Mana: return GameConstants::MANA_PER_POINT;
-        case StatBonusKind::Weight: return GameConstants::WEIGHT_PER_POINT;
-        case StatBonusKind::Strength: return GameConstants::ATTACK_STR_PER_POINT;
-        case StatBonusKind::Dexterity: return GameConstants::ATTACK_DXT_PER_POINT;
-        case StatBonusKind::Intelligence: return GameConstants::ATTACK_INT_PER_POINT;
+        case StatBonusKind::Health:
+            return GameConstants::HEALTH_PER_POINT;
+        case StatBonusKind::Stamina:
+            return GameConstants::STAMINA_PER_POINT;
+        case StatBonusKind::Mana:
+            return GameConstants::MANA_PER_POINT;
+        case StatBonusKind::Weight:
+            return GameConstants::WEIGHT_PER_POINT;
+        case StatBonusKind::Strength:
+            return GameConstants::ATTACK_STR_PER_POINT;
+        case StatBonusKind::Dexterity:
+            return GameConstants::ATTACK_DXT_PER_POINT;
+        case StatBonusKind::Intelligence:
+            return GameConstants::ATTACK_INT_PER_POINT;
     }
     return 1.0f;
 }
@@ -153,12 +175,17 @@ float GameUtils::PlaceRewardFactor(int place, int participants) {
 
 NpcRole GameUtils::NpcRoleFor(ActorType type, AiDuty duty) {
     switch (type) {
-        case ActorType::Type5: return NpcRole::Role1;
-        case ActorType::King: return NpcRole::King;
-        case ActorType::Boss: return NpcRole::Boss;
+        case ActorType::Type5:
+            return NpcRole::Role1;
+        case ActorType::King:
+            return NpcRole::King;
+        case ActorType::Boss:
+            return NpcRole::Boss;
         case ActorType::Default:
-            return duty == AiDuty::GuardPoint || duty == AiDuty::GuardLeader ? NpcRole::Escort : NpcRole::Regular;
-        default: return NpcRole::Regular;
+            return duty == AiDuty::GuardPoint || duty == AiDuty::GuardLeader ? NpcRole::Escort
+                                                                             : NpcRole::Regular;
+        default:
+            return NpcRole::Regular;
     }
 }
 
@@ -175,7 +202,9 @@ int GameUtils::ParseIntCached(std::string_view text) {
     return *value;
 }
 
-size_t GameUtils::IntCacheSize() { return State().ints.size(); }
+size_t GameUtils::IntCacheSize() {
+    return State().ints.size();
+}
 
 const AnimationEventDataContainer& GameUtils::GetAnimationEventData(const std::string& text) {
     auto& cache = State().animationEvents;
@@ -198,6 +227,8 @@ void GameUtils::EnsureRunKey() {
     s.runKeyMade = true;
 }
 
-const std::string& GameUtils::runKey() { return State().runKey; }
+const std::string& GameUtils::runKey() {
+    return State().runKey;
+}
 
 }  // namespace VDR

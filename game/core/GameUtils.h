@@ -65,7 +65,8 @@ public:
     // to match; powers with a positive coefficient become |coefficient x value|. Nothing for a
     // negative id, an unknown item or no list. Defined with the start-up layer, which sees the
     // item registry.
-    static void ApplyAbilityItemEffects(bool toSelf, int itemId, float value, std::vector<ActorEffectActivator>* list);
+    static void ApplyAbilityItemEffects(bool toSelf, int itemId, float value,
+                                        std::vector<ActorEffectActivator>* list);
 
     // ---- per-run key ----
     static void EnsureRunKey();

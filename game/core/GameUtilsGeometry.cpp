@@ -40,7 +40,9 @@ Vector3 GameUtils::NormalizeEuler(const Vector3& euler) {
 
 namespace {
 // A meeting time must be positive and finite; anything else means no solution.
-float OrZero(float t) { return std::isfinite(t) && t > 0.0f ? t : 0.0f; }
+float OrZero(float t) {
+    return std::isfinite(t) && t > 0.0f ? t : 0.0f;
+}
 }  // namespace
 
 float GameUtils::InterceptTime(float speed, const Vector3& d, const Vector3& w) {
@@ -65,8 +67,8 @@ float GameUtils::InterceptTime(float speed, const Vector3& d, const Vector3& w) 
 }
 
 Vector3 GameUtils::PredictAimPoint(const Vector3& shooterPosition, const Vector3& shooterVelocity,
-                                   const Vector3& shotAcceleration, float shotSpeed, const Vector3& targetPosition,
-                                   const Vector3& targetVelocity) {
+                                   const Vector3& shotAcceleration, float shotSpeed,
+                                   const Vector3& targetPosition, const Vector3& targetVelocity) {
     const Vector3 d = targetPosition - shooterPosition;
     const Vector3 w = targetVelocity - shooterVelocity;
     const float distance = d.magnitude();
@@ -96,7 +98,8 @@ const bool kResetRegistered = engine::Runtime::OnReset([] {
 bool GameUtils::HasLineOfSight(const Vector3& from, const Vector3& to) {
     const float d = Vector3::Distance(from, to);
     engine::RaycastHit hit;
-    if (!engine::Physics::Raycast(from, to - from, hit, d + 1.0f, GameConstants::WALLS_BARRIERS_LAYERS)) return true;
+    if (!engine::Physics::Raycast(from, to - from, hit, d + 1.0f, GameConstants::WALLS_BARRIERS_LAYERS))
+        return true;
     return hit.distance > d;
 }
 
@@ -109,7 +112,8 @@ bool GameUtils::IsInsideBox(const Vector3& point, const engine::BoxCollider& box
 float GameUtils::PathLength(const engine::NavMeshPath& path) {
     if (path.status == engine::NavMeshPathStatus::PathInvalid || path.corners.size() < 2) return 0.0f;
     float length = 0.0f;
-    for (size_t i = 1; i < path.corners.size(); ++i) length += Vector3::Distance(path.corners[i - 1], path.corners[i]);
+    for (size_t i = 1; i < path.corners.size(); ++i)
+        length += Vector3::Distance(path.corners[i - 1], path.corners[i]);
     return length;
 }
 

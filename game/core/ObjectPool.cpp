@@ -23,7 +23,9 @@ Statics& S() {
 }
 const bool kResetRegistered = engine::Runtime::OnReset([] { S() = Statics{}; });
 
-const void* IdentityOf(const GameObject* go) { return go->lifeBlock(); }
+const void* IdentityOf(const GameObject* go) {
+    return go->lifeBlock();
+}
 }  // namespace
 
 ObjectPool* ObjectPool::Instance() {
@@ -236,6 +238,8 @@ bool ObjectPool::IsSpawned(const GameObject* instance) {
     return instance && Instance()->liveInstances_.contains(IdentityOf(instance));
 }
 
-bool ObjectPool::IsRegistered(const PoolTemplate& t) { return Instance()->idleInstances_.contains(t); }
+bool ObjectPool::IsRegistered(const PoolTemplate& t) {
+    return Instance()->idleInstances_.contains(t);
+}
 
 }  // namespace VDR

@@ -47,7 +47,9 @@ public:
     // Position and rotation are local to the parent (world values without one).
     static GameObject* Spawn(const PoolTemplate& t, Transform* parent, const Vector3& position,
                              const Quaternion& rotation);
-    static GameObject* Spawn(const PoolTemplate& t) { return Spawn(t, nullptr, Vector3::zero, Quaternion::identity); }
+    static GameObject* Spawn(const PoolTemplate& t) {
+        return Spawn(t, nullptr, Vector3::zero, Quaternion::identity);
+    }
     static GameObject* Spawn(const PoolTemplate& t, Transform* parent) {
         return Spawn(t, parent, Vector3::zero, Quaternion::identity);
     }
@@ -62,13 +64,14 @@ public:
     }
     // Component forms: spawn the component's object and return the copy's component of that kind.
     template <class T>
-        requires std::is_base_of_v<engine::Component, T>
-    static T* Spawn(T* templateComponent, Transform* parent, const Vector3& position, const Quaternion& rotation) {
+    requires std::is_base_of_v<engine::Component, T>
+    static T* Spawn(T* templateComponent, Transform* parent, const Vector3& position,
+                    const Quaternion& rotation) {
         GameObject* go = Spawn(PoolTemplate(templateComponent->gameObject()), parent, position, rotation);
         return go ? go->GetComponent<T>() : nullptr;
     }
     template <class T>
-        requires std::is_base_of_v<engine::Component, T>
+    requires std::is_base_of_v<engine::Component, T>
     static T* Spawn(T* templateComponent, Transform* parent = nullptr) {
         return Spawn(templateComponent, parent, Vector3::zero, Quaternion::identity);
     }

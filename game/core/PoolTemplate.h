@@ -18,7 +18,9 @@ public:
     PoolTemplate(const engine::Ref<engine::GameObject>& object) : object_(object) {}
 
     bool empty() const { return !asset_ && object_.IsUnassigned(); }
-    const void* identity() const { return asset_ ? static_cast<const void*>(asset_.get()) : object_.identity(); }
+    const void* identity() const {
+        return asset_ ? static_cast<const void*>(asset_.get()) : object_.identity();
+    }
     bool operator==(const PoolTemplate& o) const { return identity() == o.identity(); }
 
     // A new copy at the root of the active scene, or under `parent` keeping the copy's local
@@ -37,5 +39,7 @@ private:
 
 template <>
 struct std::hash<VDR::PoolTemplate> {
-    size_t operator()(const VDR::PoolTemplate& t) const noexcept { return std::hash<const void*>()(t.identity()); }
+    size_t operator()(const VDR::PoolTemplate& t) const noexcept {
+        return std::hash<const void*>()(t.identity());
+    }
 };

@@ -10,7 +10,9 @@
 namespace VDR {
 
 namespace {
-engine::Ref<UpdateManager>& Stored() { return KeptInstance<UpdateManager>(); }
+engine::Ref<UpdateManager>& Stored() {
+    return KeptInstance<UpdateManager>();
+}
 
 template <class Client>
 engine::Object* AsObject(Client* client) {
@@ -24,10 +26,16 @@ UpdateManager* UpdateManager::Instance() {
     return Stored().Get();
 }
 
-UpdateManager* UpdateManager::Live() { return Stored().TryGet(); }
+UpdateManager* UpdateManager::Live() {
+    return Stored().TryGet();
+}
 
-void UpdateManager::RegisterUpdate(IUpdatable* client) { Instance()->updateList_.Add(client); }
-void UpdateManager::RegisterFixedTick(IFixedUpdatable* client) { Instance()->fixedUpdateList_.Add(client); }
+void UpdateManager::RegisterUpdate(IUpdatable* client) {
+    Instance()->updateList_.Add(client);
+}
+void UpdateManager::RegisterFixedTick(IFixedUpdatable* client) {
+    Instance()->fixedUpdateList_.Add(client);
+}
 
 void UpdateManager::UnregisterUpdate(IUpdatable* client) {
     if (UpdateManager* m = Live()) m->updateList_.Remove(client);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {

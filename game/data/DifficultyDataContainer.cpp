@@ -1,7 +1,6 @@
 #include "game/data/DifficultyDataContainer.h"
 
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {

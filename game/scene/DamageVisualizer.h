@@ -3,7 +3,6 @@
 // kill indicator as the actor core shows them. Only the last request is kept.
 #include "game/actor/ActorEnums.h"
 #include "game/core/Singleton.h"
-#include "game/localization/KeptInstance.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -21,8 +20,8 @@ public:
 
     static DamageVisualizer* Instance() { return FindSingleton(KeptInstance<DamageVisualizer>()); }
 
-    static void ShowDamage(bool /*attackerIsLocal*/, int actorId, const engine::Vector3& /*position*/, bool visible,
-                           float amount, float displayFactor, DamageType type) {
+    static void ShowDamage(bool /*attackerIsLocal*/, int actorId, const engine::Vector3& /*position*/,
+                           bool visible, float amount, float displayFactor, DamageType type) {
         DamageVisualizer* v = Instance();
         if (!v || !visible) return;
         ++v->numbersShown;

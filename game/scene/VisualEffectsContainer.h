@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the visual effects subsystem: the shared colours, as far as the
 // minion lifetime indicator reads them.
 #include "game/core/Singleton.h"
-#include "game/localization/KeptInstance.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/math/Color.h"
 
@@ -15,7 +14,8 @@ public:
     // The scene's container, else a new one kept across scene loads.
     static VisualEffectsContainer* GetInstance() {
         if (VisualEffectsContainer* c = FindSingleton(KeptInstance<VisualEffectsContainer>())) return c;
-        KeptInstance<VisualEffectsContainer>() = CreateKeptObject<VisualEffectsContainer>("VisualEffectsContainer");
+        KeptInstance<VisualEffectsContainer>() =
+            CreateKeptObject<VisualEffectsContainer>("VisualEffectsContainer");
         return KeptInstance<VisualEffectsContainer>().Get();
     }
 };

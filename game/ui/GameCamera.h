@@ -12,8 +12,30 @@ namespace VDR {
 class GameCamera : public engine::Behaviour {
 public:
     float shake = 0;  // accumulated shake intensity
+    float maxTrauma = 0.75f;
+    float trauma = 0;    // always within [0, maxTrauma]
+    int cameraMode = 0;  // 0 follows the target
+    engine::Ref<engine::Transform> target;
+    engine::Ref<engine::Transform> cameraTransform;  // the view camera; the rig's own transform when unset
 
     static GameCamera* GetOrFindInstance() { return FindSingleton(KeptInstance<GameCamera>()); }
+
+    static void AddTrauma(float amount) {
+        if (GameCamera* camera = GetOrFindInstance())
+            camera->trauma = engine::Mathf::Clamp(camera->trauma + amount, 0.0f, camera->maxTrauma);
+    }
+    static void SetTarget(engine::Transform* t) {
+        if (GameCamera* camera = GetOrFindInstance()) camera->target = t;
+    }
+    static void SetCameraMode(int mode, float /*blend*/) {
+        if (GameCamera* camera = GetOrFindInstance()) camera->cameraMode = mode;
+    }
+    static engine::Transform* GetCameraTransform() {
+        GameCamera* camera = GetOrFindInstance();
+        if (!camera) return nullptr;
+        if (engine::Transform* t = camera->cameraTransform.TryGet()) return t;
+        return camera->transform();
+    }
 
     // Full intensity within minRange of the camera, none beyond maxRange, falling off in between.
     static void AddShake(const engine::Vector3& position, CameraShakeData* data) {
@@ -26,7 +48,8 @@ public:
             camera->shake += data->shakeIntensity;
             return;
         }
-        const float t = engine::Mathf::Clamp01((distance - data->minRange) / (data->maxRange - data->minRange));
+        const float t =
+            engine::Mathf::Clamp01((distance - data->minRange) / (data->maxRange - data->minRange));
         camera->shake += data->shakeIntensity * (1.0f - t);
     }
 };

@@ -22,13 +22,16 @@
 
 namespace VDR::Boot {
 
-bool LoadStartScene() { return engine::SceneManager::LoadScene(0); }
+bool LoadStartScene() {
+    return engine::SceneManager::LoadScene(0);
+}
 
 std::string Report() {
     std::ostringstream out;
     const engine::Scene active = engine::SceneManager::GetActiveScene();
     out << "active scene: " << active.name();
-    if (const SceneData* record = SceneLoader::GetActiveSceneData()) out << " (scene record id " << record->id << ")";
+    if (const SceneData* record = SceneLoader::GetActiveSceneData())
+        out << " (scene record id " << record->id << ")";
     out << "\n";
     const GameDatabase& db = GameDatabase::Get();
     out << "scene records:";

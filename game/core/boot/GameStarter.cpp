@@ -23,7 +23,8 @@ void GameStarter::Start() {
         engine::DontDestroyOnLoad(ItemsStatsContainer::GetInstance()->gameObject());
         GameUtils::EnsureRunKey();
         SceneLoader::LoadScene(SceneLoader::GetMenuSceneName(), nullptr);
-        if (!SceneLoader::isLoading()) throw std::runtime_error("GameStarter: the menu scene could not be loaded");
+        if (!SceneLoader::isLoading())
+            throw std::runtime_error("GameStarter: the menu scene could not be loaded");
         GPGSManager::Instance()->TryAutoSignIn();
         AiStateSwitcher::GetInstance()->InitializeAds();
         RelationsManager::LoadBans();

@@ -9,12 +9,14 @@
 
 namespace VDR {
 
-void GameUtils::ApplyAbilityItemEffects(bool toSelf, int itemId, float value, std::vector<ActorEffectActivator>* list) {
+void GameUtils::ApplyAbilityItemEffects(bool toSelf, int itemId, float value,
+                                        std::vector<ActorEffectActivator>* list) {
     if (itemId < 0 || !list) return;
-    const auto* item =
-        dynamic_cast<const ItemDataAbility*>(ItemsStatsContainer::GetItem(ItemType::Ability, ItemType::Consumable, itemId));
+    const auto* item = dynamic_cast<const ItemDataAbility*>(
+        ItemsStatsContainer::GetItem(ItemType::Ability, ItemType::Consumable, itemId));
     if (!item) return;
-    const std::vector<ActorEffectActivator>& source = toSelf ? item->actorEffectActivatorsSelf : item->actorEffectActivators;
+    const std::vector<ActorEffectActivator>& source =
+        toSelf ? item->actorEffectActivatorsSelf : item->actorEffectActivators;
     const int count = static_cast<int>(source.size());
     if (static_cast<int>(list->size()) != count) CollectionUtils::ResizeList(*list, count);
     for (int i = 0; i < count; ++i) {

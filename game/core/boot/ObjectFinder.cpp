@@ -7,12 +7,18 @@
 namespace VDR {
 
 namespace {
-engine::Ref<ObjectFinder>& Stored() { return KeptInstance<ObjectFinder>(); }
+engine::Ref<ObjectFinder>& Stored() {
+    return KeptInstance<ObjectFinder>();
+}
 
-ObjectFinder& Required() { return *engine::Ref<ObjectFinder>(ObjectFinder::Instance()); }
+ObjectFinder& Required() {
+    return *engine::Ref<ObjectFinder>(ObjectFinder::Instance());
+}
 }  // namespace
 
-ObjectFinder* ObjectFinder::Instance() { return FindSingleton(Stored()); }
+ObjectFinder* ObjectFinder::Instance() {
+    return FindSingleton(Stored());
+}
 
 UIManager* ObjectFinder::GetUIManager() {
     ObjectFinder& f = Required();
@@ -20,7 +26,9 @@ UIManager* ObjectFinder::GetUIManager() {
     return f.menuUIManager.TryGet();
 }
 
-MultiplayerUIManager* ObjectFinder::GetMultiplayerUIManager() { return Required().multiplayerUIManager.TryGet(); }
+MultiplayerUIManager* ObjectFinder::GetMultiplayerUIManager() {
+    return Required().multiplayerUIManager.TryGet();
+}
 
 engine::Camera* ObjectFinder::GetMainCamera() {
     if (engine::Camera* cached = mainCamera.TryGet()) return cached;

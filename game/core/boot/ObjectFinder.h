@@ -47,7 +47,7 @@ public:
     void OnDestroy() override;
 };
 // The bars, screens and multiplayer manager join as their subsystems define them.
-VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, menuUIManager, gameUIManager, extraObject1, extraObject2,
-              extraObject3, extraObject4, mainCamera, projectilesRoot);
+VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, menuUIManager, gameUIManager, extraObject1,
+              extraObject2, extraObject3, extraObject4, mainCamera, projectilesRoot);
 
 }  // namespace VDR

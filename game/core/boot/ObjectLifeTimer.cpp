@@ -13,7 +13,9 @@ void ObjectLifeTimer::OnEnable() {
     UpdateManager::RegisterUpdate(this);
 }
 
-void ObjectLifeTimer::OnDisable() { UpdateManager::UnregisterUpdate(this); }
+void ObjectLifeTimer::OnDisable() {
+    UpdateManager::UnregisterUpdate(this);
+}
 
 void ObjectLifeTimer::Tick() {
     elapsed += engine::Time::deltaTime();

@@ -39,9 +39,13 @@ SceneLoader* SceneLoader::Instance() {
     return S().instance.Get();
 }
 
-bool SceneLoader::isLoading() { return S().isLoading; }
+bool SceneLoader::isLoading() {
+    return S().isLoading;
+}
 
-void SceneLoader::Awake() { BuildTables(); }
+void SceneLoader::Awake() {
+    BuildTables();
+}
 
 // Built by every loader as it wakes, however it was obtained. A record whose id or file name is
 // already taken is reported and left out; the others still load.
@@ -53,7 +57,8 @@ void SceneLoader::BuildTables() {
         if (!scene) continue;
         if (scenesById_.contains(scene->id) || scenesByName_.contains(scene->sceneFileName)) {
             engine::Debug::LogError("SceneLoader: scenesData[" + std::to_string(i) + "] repeats scene id " +
-                                    std::to_string(scene->id) + " or file '" + scene->sceneFileName + "'; left out");
+                                    std::to_string(scene->id) + " or file '" + scene->sceneFileName +
+                                    "'; left out");
             continue;
         }
         scenesById_.emplace(scene->id, scene);
@@ -80,7 +85,8 @@ const SceneData* SceneLoader::GetSceneDataByName(std::string_view sceneFileName)
 }
 
 const SceneData* SceneLoader::GetActiveSceneData() {
-    if (!S().currentSceneData) S().currentSceneData = GetSceneDataByName(engine::SceneManager::GetActiveScene().name());
+    if (!S().currentSceneData)
+        S().currentSceneData = GetSceneDataByName(engine::SceneManager::GetActiveScene().name());
     return S().currentSceneData;
 }
 
@@ -116,7 +122,8 @@ void SceneLoader::LoadScene(const std::string& sceneName, const GameModeData* ga
         return;
     }
     if (scene->id != 0 && !gameMode) {
-        engine::Debug::LogError("SceneLoader: match scene '" + sceneName + "' needs a game mode; nothing loaded");
+        engine::Debug::LogError("SceneLoader: match scene '" + sceneName +
+                                "' needs a game mode; nothing loaded");
         return;
     }
     loader->ShowSplash(*scene, gameMode);

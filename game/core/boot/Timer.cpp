@@ -11,7 +11,9 @@
 namespace VDR {
 
 namespace {
-engine::Ref<Timer>& Stored() { return KeptInstance<Timer>(); }
+engine::Ref<Timer>& Stored() {
+    return KeptInstance<Timer>();
+}
 
 // Missing sliders are scene faults the countdowns survive.
 void SetMax(const engine::Ref<engine::Slider>& slider, float max) {
@@ -25,9 +27,13 @@ void SpawnLocalPlayer() {
 }
 }  // namespace
 
-Timer* Timer::Instance() { return FindSingleton(Stored()); }
+Timer* Timer::Instance() {
+    return FindSingleton(Stored());
+}
 
-void Timer::Awake() { Stored() = this; }
+void Timer::Awake() {
+    Stored() = this;
+}
 
 void Timer::SetRespawnButtonInteractable(bool on) {
     if (UIManagerGame* ui = UIManagerGame::instance())

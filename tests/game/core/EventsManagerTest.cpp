@@ -77,11 +77,12 @@ TEST_F(EventsManagerTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
         V first, second;
     };
     const std::vector<Case> cases = {
-        {"A removes C", [&] { EventsManager::RemoveCurrencyChangedListener(c.handler()); }, V{"A1", "B1", "C1"},
-         V{"A2", "B2"}},
+        {"A removes C", [&] { EventsManager::RemoveCurrencyChangedListener(c.handler()); },
+         V{"A1", "B1", "C1"}, V{"A2", "B2"}},
         {"A adds D", [&] { EventsManager::AddCurrencyChangedListener(d.handler()); }, V{"A1", "B1", "C1"},
          V{"A2", "B2", "C2", "D2"}},
-        {"A raises again", [&] {
+        {"A raises again",
+         [&] {
              a.during = nullptr;
              EventsManager::RaiseCurrencyChanged(9);
          },
@@ -101,7 +102,9 @@ TEST_F(EventsManagerTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
 TEST_F(EventsManagerTest, PayloadArrivesInOrder) {
     struct AbilityListener {
         std::vector<int> got;
-        void OnSelected(ItemType type, int abilityId, int slot) { got = {static_cast<int>(type), abilityId, slot}; }
+        void OnSelected(ItemType type, int abilityId, int slot) {
+            got = {static_cast<int>(type), abilityId, slot};
+        }
     } listener;
     EventsManager::AddAbilitySelectedListener({&listener, &AbilityListener::OnSelected});
     EventsManager::RaiseAbilitySelected(ItemType::Ability, 7, 2);

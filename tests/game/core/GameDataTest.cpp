@@ -14,7 +14,8 @@ LocalizationData Record(const std::string& key, const std::string& name, const s
     LocalizationData r;
     r.key = key;
     for (auto* f : {&r.en, &r.de, &r.es, &r.fr, &r.it, &r.pt, &r.ru}) *f = name;
-    for (auto* f : {&r.en_desc, &r.de_desc, &r.es_desc, &r.fr_desc, &r.it_desc, &r.pt_desc, &r.ru_desc}) *f = desc;
+    for (auto* f : {&r.en_desc, &r.de_desc, &r.es_desc, &r.fr_desc, &r.it_desc, &r.pt_desc, &r.ru_desc})
+        *f = desc;
     return r;
 }
 

@@ -5,8 +5,8 @@
 
 #include "CoreTest.h"
 #include "game/core/BitPacking.h"
-#include "game/core/ColorUtils.h"
 #include "game/core/CollectionUtils.h"
+#include "game/core/ColorUtils.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "platform/engine/math/Random.h"
@@ -42,7 +42,8 @@ TEST_F(GameUtilsTest, ItemTables) {
         {ItemSlot::LipsColor, ItemType::None},
         {static_cast<ItemSlot>(99), ItemType::None},
     }};
-    for (auto [slot, type] : slots) EXPECT_EQ(GameUtils::SlotToItemType(slot), type) << static_cast<int>(slot);
+    for (auto [slot, type] : slots)
+        EXPECT_EQ(GameUtils::SlotToItemType(slot), type) << static_cast<int>(slot);
 
     EXPECT_EQ(GameUtils::SlotToWeaponIndex(ItemSlot::WeaponSecondary1), 3);
     EXPECT_EQ(GameUtils::SlotToWeaponIndex(ItemSlot::Ability0), 0);
@@ -51,7 +52,8 @@ TEST_F(GameUtilsTest, ItemTables) {
 }
 
 TEST_F(GameUtilsTest, LevelBracketsRewardsAndRoles) {
-    const std::array<std::pair<int, int>, 6> brackets = {{{0, 1}, {9, 1}, {10, 2}, {49, 5}, {50, 6}, {-1, 0}}};
+    const std::array<std::pair<int, int>, 6> brackets = {
+        {{0, 1}, {9, 1}, {10, 2}, {49, 5}, {50, 6}, {-1, 0}}};
     for (auto [level, bracket] : brackets) EXPECT_EQ(GameUtils::LevelToBracket(level), bracket) << level;
     EXPECT_EQ(GameUtils::LevelBracketLabel(3), "21-30");
     EXPECT_EQ(GameUtils::LevelBracketLabel(6), "1-50");
@@ -67,7 +69,8 @@ TEST_F(GameUtilsTest, LevelBracketsRewardsAndRoles) {
         float factor;
     };
     for (Place p : {Place{0, 1, 1}, {1, 2, 0}, {1, 3, 0.5f}, {2, 3, 0}, {2, 4, 0.25f}, {3, 4, 0}})
-        EXPECT_EQ(GameUtils::PlaceRewardFactor(p.place, p.participants), p.factor) << p.place << "/" << p.participants;
+        EXPECT_EQ(GameUtils::PlaceRewardFactor(p.place, p.participants), p.factor)
+            << p.place << "/" << p.participants;
 
     EXPECT_EQ(GameUtils::NpcRoleFor(ActorType::Default, AiDuty::GuardLeader), NpcRole::Escort);
     EXPECT_EQ(GameUtils::NpcRoleFor(ActorType::Default, AiDuty::Duty1), NpcRole::Regular);
@@ -80,7 +83,8 @@ TEST_F(GameUtilsTest, IntCacheParsesStrictlyAndEmptiesPastItsBound) {
     EXPECT_EQ(GameUtils::ParseIntCached(" 42 "), 42);
     EXPECT_EQ(GameUtils::ParseIntCached("+7"), 7);
     EXPECT_EQ(GameUtils::ParseIntCached("-2147483648"), std::numeric_limits<int>::min());
-    for (const char* bad : {"", "4a", "2147483648", "+-1", " ", "1 2"}) EXPECT_EQ(GameUtils::ParseIntCached(bad), -1) << bad;
+    for (const char* bad : {"", "4a", "2147483648", "+-1", " ", "1 2"})
+        EXPECT_EQ(GameUtils::ParseIntCached(bad), -1) << bad;
     EXPECT_EQ(GameUtils::IntCacheSize(), 3u);  // failures are not cached
 
     engine::Runtime::Reset();
@@ -117,16 +121,16 @@ TEST_F(GameUtilsTest, PackingGoldenValues) {
     constexpr float kInf = std::numeric_limits<float>::infinity();
     constexpr int kMax = std::numeric_limits<int>::max(), kMin = std::numeric_limits<int>::min();
     const std::array<std::pair<float, int>, 11> scaled = {{{2.37f, 23},
-                                                          {-1.57f, -15},
-                                                          {0.05f, 0},
-                                                          {-0.05f, 0},
-                                                          {12.34f, 123},
-                                                          {kInf, kMax},
-                                                          {-kInf, kMin},
-                                                          {kNaN, 0},
-                                                          {3e8f, kMax},
-                                                          {-3e8f, kMin},
-                                                          {214748352.f, 2147483520}}};
+                                                           {-1.57f, -15},
+                                                           {0.05f, 0},
+                                                           {-0.05f, 0},
+                                                           {12.34f, 123},
+                                                           {kInf, kMax},
+                                                           {-kInf, kMin},
+                                                           {kNaN, 0},
+                                                           {3e8f, kMax},
+                                                           {-3e8f, kMin},
+                                                           {214748352.f, 2147483520}}};
     for (auto [value, packed] : scaled) EXPECT_EQ(GameUtils::ToScaledInt(value), packed) << value;
     EXPECT_FLOAT_EQ(GameUtils::FromScaledInt(-15), -1.5f);
     EXPECT_FLOAT_EQ(GameUtils::FromScaledInt(23), 2.3f);
@@ -142,7 +146,8 @@ TEST_F(GameUtilsTest, PackingGoldenValues) {
     EXPECT_EQ(GameUtils::IntToColor32(-1), (engine::Color32{255, 255, 255, 255}));
     EXPECT_EQ(ColorUtils::ColorToPackedRgb({1, 0.5f, 0, 0.2f}), 16744448);  // 127.5 to the even 128
     EXPECT_EQ(ColorUtils::ColorToPackedRgb({2, -1, kNaN, 1}), 0xFF0000);
-    const engine::Color32 back = GameUtils::IntToColor32(ColorUtils::ColorToPackedRgb({0.2f, 0.4f, 0.6f, 0.1f}));
+    const engine::Color32 back =
+        GameUtils::IntToColor32(ColorUtils::ColorToPackedRgb({0.2f, 0.4f, 0.6f, 0.1f}));
     EXPECT_EQ(back, engine::Color32(engine::Color(0.2f, 0.4f, 0.6f, 1)));
 }
 
@@ -169,8 +174,9 @@ TEST_F(GameUtilsTest, InterceptAndAimHaveAnswersWithoutSolutions) {
     };
     for (const NoSolution& c : {
              NoSolution{"shot as fast as a target moving across", 5, {0, 0, 10}, {5, 0, 0}},  // a = 0, b = 0
-             NoSolution{"shot as fast as a target at the muzzle", 5, {0, 0, 0}, {5, 0, 0}},  // a = 0, b = 0, c = 0
-             NoSolution{"slow shot behind a fleeing target", 1, {0, 0, 10}, {0, 0, 5}},     // q < 0
+             NoSolution{
+                 "shot as fast as a target at the muzzle", 5, {0, 0, 0}, {5, 0, 0}},  // a = 0, b = 0, c = 0
+             NoSolution{"slow shot behind a fleeing target", 1, {0, 0, 10}, {0, 0, 5}},  // q < 0
              NoSolution{"NaN speed", kNaN, {0, 0, 10}, {0, 0, 5}},
          }) {
         const float r = GameUtils::InterceptTime(c.speed, c.d, c.w);

@@ -42,8 +42,8 @@ TEST_F(GameUtilsWorldTest, InsideABoxIsStrict) {
     engine::BoxCollider* box = Wall({10, 0, 0}, {2, 2, 2});
     box->SetCenter({0, 1, 0});
     box->transform()->SetLocalScale({2, 1, 1});
-    EXPECT_TRUE(GameUtils::IsInsideBox({11.9f, 1, 0}, *box));   // scaled: half width 2 in the world
-    EXPECT_FALSE(GameUtils::IsInsideBox({12, 1, 0}, *box));     // on a face
+    EXPECT_TRUE(GameUtils::IsInsideBox({11.9f, 1, 0}, *box));    // scaled: half width 2 in the world
+    EXPECT_FALSE(GameUtils::IsInsideBox({12, 1, 0}, *box));      // on a face
     EXPECT_FALSE(GameUtils::IsInsideBox({10, -0.5f, 0}, *box));  // below the shifted centre
 }
 

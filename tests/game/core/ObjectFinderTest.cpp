@@ -57,7 +57,7 @@ TEST_F(ObjectFinderTest, WeaponSocketTypesShareTransformsAsTheTableSays) {
     auto* finder = actor->AddComponent<ComponentFinder>();
     engine::Transform* sockets[15] = {};
     for (int i = 0; i < 15; ++i) sockets[i] = GameObject::Create("Socket" + std::to_string(i))->transform();
-    ComponentFinder::TransformRef ComponentFinder::* members[] = {
+    ComponentFinder::TransformRef ComponentFinder::*members[] = {
         &ComponentFinder::weaponSocket0,  &ComponentFinder::weaponSocket1,  &ComponentFinder::weaponSocket2,
         &ComponentFinder::weaponSocket3,  &ComponentFinder::weaponSocket5,  &ComponentFinder::weaponSocket6,
         &ComponentFinder::weaponSocket7,  &ComponentFinder::weaponSocket9,  &ComponentFinder::weaponSocket10,

@@ -33,7 +33,8 @@ public:
 };
 
 engine::Slider* MakeSlider(const char* name) {
-    return GameObject::Create(name, std::make_unique<engine::RectTransform>())->AddComponent<engine::Slider>();
+    return GameObject::Create(name, std::make_unique<engine::RectTransform>())
+        ->AddComponent<engine::Slider>();
 }
 
 class TimerTest : public coretest::CoreTest {
@@ -42,7 +43,8 @@ protected:
         CoreTest::SetUp();
         engine::Time::SetFixedDeltaTime(1.0f);
         GameObject* ui = GameObject::Create("UI");
-        button = GameObject::Create("Respawn", std::make_unique<engine::RectTransform>())->AddComponent<engine::Button>();
+        button = GameObject::Create("Respawn", std::make_unique<engine::RectTransform>())
+                     ->AddComponent<engine::Button>();
         ui->AddComponent<UIManagerGame>()->repawnButton = button;
         spawner = GameObject::Create("Spawner")->AddComponent<CountingSpawner>();
         manager = GameObject::Create("GameManager")->AddComponent<CountingGameManager>();

@@ -30,7 +30,9 @@ struct Clients {
     Client* c;
 };
 
-Client* MakeClient(const char* name) { return GameObject::Create(name)->AddComponent<Client>(); }
+Client* MakeClient(const char* name) {
+    return GameObject::Create(name)->AddComponent<Client>();
+}
 
 class UpdateManagerTest : public coretest::CoreTest {
 protected:

@@ -4,6 +4,7 @@
 
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {

@@ -7,6 +7,7 @@
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "game/localization/LanguageHelper.h"
 #include "platform/engine/math/Mathf.h"
 

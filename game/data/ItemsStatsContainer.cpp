@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/data/GameDataContainer.h"
+#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {

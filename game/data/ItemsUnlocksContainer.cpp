@@ -9,6 +9,7 @@
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
+#include "game/localization/KeptInstance.h"
 #include "game/services/SaveScrambler.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string>
 
+#include "game/core/boot/Boot.h"
 #include "game/data/GameDataReport.h"
 #include "game/localization/ContentError.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Application.h"
 #include "platform/engine/system/Debug.h"
@@ -51,12 +53,23 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // The start scene's starter boots the game and loads the menu (or the scene asked for).
+    if (!VDR::Boot::LoadStartScene()) return 1;
+    if (!scene.empty() && !engine::SceneManager::LoadScene(scene)) {
+        std::fprintf(stderr, "valdrune: scene '%s' did not load\n", scene.c_str());
+        engine::Runtime::Reset();
+        return 1;
+    }
+
     long long total = frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
     long long ran = 0;
     for (; ran < total && !engine::Application::quitRequested(); ++ran) engine::Runtime::Step(frameTime);
 
+    std::printf("%s", VDR::Boot::Report().c_str());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
     std::printf("valdrune: ran %lld frames (%.2f s)\n", ran, static_cast<double>(ran) * frameTime);
+    // Tear the world down while every engine service it uses still exists.
+    engine::Runtime::Reset();
     return 0;
 }

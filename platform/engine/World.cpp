@@ -348,6 +348,7 @@ void Runtime::Reset() {
     Application::Reset();
     Screen::Reset();
     Random::Reset();
+    Debug::SetEnabled(true);
     for (auto& hook : detail::ResetHooks()) detail::Guarded(hook);
 }
 

@@ -24,8 +24,10 @@ std::vector<std::function<void()>>& ResetHooks() {
 }  // namespace
 
 World& World::Get() {
-    static World w;
-    return w;
+    // Never destroyed: at exit, components would otherwise be torn down after the statics of the
+    // services they unregister from. A clean shutdown goes through Runtime::Reset.
+    static World* w = new World;
+    return *w;
 }
 
 void LogCurrentException() {

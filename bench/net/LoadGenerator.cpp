@@ -106,6 +106,7 @@ struct Options {
     int payload = 60;
     uint16_t port = 0;
     std::string serverExe = VDR_SERVER_EXE;
+    std::string roomPrefix = "load-";
 };
 
 struct Bot : net::ClientListener {
@@ -152,7 +153,7 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histo
             c.Service();
             b->state = c.State();
             if (c.State() == net::ClientState::ConnectedToMaster && !b->view) {
-                const std::string name = "load-" + std::to_string(b->room);
+                const std::string name = opt.roomPrefix + std::to_string(b->room);
                 if (b->creator) {
                     net::RoomOptions o;
                     o.maxPlayers = uint8_t(opt.perRoom);
@@ -203,6 +204,7 @@ int main(int argc, char** argv) {
     app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
     app.add_option("--payload", opt.payload, "state message payload bytes");
     app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
+    app.add_option("--room-prefix", opt.roomPrefix, "room names (several generators on one server need their own)");
     app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
     CLI11_PARSE(app, argc, argv);
     const int total = opt.rooms * opt.perRoom;

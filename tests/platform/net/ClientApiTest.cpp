@@ -294,5 +294,40 @@ TEST_F(ClientApi, ServerVersionChecksAndUnreachableServer) {
     EXPECT_EQ(lost.rec.lastCause, DisconnectCause::ConnectFailed);
 }
 
+TEST(ClientTimeouts, SilentServerFailsTheConnectAndTheRoomOperation) {
+    InProcessNetwork network;
+    auto silent = network.Listen(7000);  // speaks only when this test makes it
+    double now = 0;
+    ClientSettings s;
+    s.serverPort = 7000;
+    s.clock = [&] { return now; };
+    NetworkClient client(s, network.ClientFactory());
+    Recorder rec;
+    client.AddListener(&rec);
+    auto answerHello = [&] {
+        std::vector<TransportEvent> events;
+        silent->Poll(events, 0);
+        for (auto& e : events)
+            if (e.kind == TransportEvent::Kind::Data && Decode(e.data).type == uint8_t(MsgType::Hello))
+                silent->Send(e.peer, Channel::Reliable, Encode(WelcomeMsg{"1000001", 0, "local", "t"}));
+    };
+
+    client.Connect();
+    now += s.connectTimeout + 1;
+    client.Service();
+    EXPECT_EQ(rec.lastCause, DisconnectCause::ConnectFailed);
+
+    client.Connect();
+    client.Service();
+    answerHello();
+    client.Service();
+    ASSERT_EQ(client.State(), ClientState::ConnectedToMaster);
+    client.CreateRoom("r", {});
+    now += s.operationTimeout + 1;
+    client.Service();
+    EXPECT_TRUE(rec.Saw("create-failed:" + std::to_string(kInvalidOperation)));
+    EXPECT_EQ(client.State(), ClientState::ConnectedToMaster);
+}
+
 }  // namespace
 }  // namespace net::test

@@ -18,7 +18,9 @@ namespace {
 
 std::atomic<bool> gStop{false};
 
-void OnSignal(int) { gStop = true; }
+void OnSignal(int) {
+    gStop = true;
+}
 
 void LogLine(std::string_view line) {
     const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -96,14 +98,17 @@ int main(int argc, char** argv) {
         server.Service(0);
         next += tick;
         const auto now = std::chrono::steady_clock::now();
-        if (next < now) next = now;
-        else std::this_thread::sleep_until(next);
+        if (next < now)
+            next = now;
+        else
+            std::this_thread::sleep_until(next);
     }
 
     server.Shutdown();
     const auto& st = server.Stats();
-    LogLine("stopped: " + std::to_string(st.received) + " messages received, " + std::to_string(st.malformed) +
-            " malformed, " + std::to_string(st.overLimit) + " over limits, " + std::to_string(st.rejected) +
-            " rejected, " + std::to_string(st.kickedForAbuse) + " clients cut off");
+    LogLine("stopped: " + std::to_string(st.received) + " messages received, " +
+            std::to_string(st.malformed) + " malformed, " + std::to_string(st.overLimit) + " over limits, " +
+            std::to_string(st.rejected) + " rejected, " + std::to_string(st.kickedForAbuse) +
+            " clients cut off");
     return 0;
 }

@@ -1,13 +1,13 @@
 // Load generator: rooms of clients over ENet on 127.0.0.1, each client streaming state and
 // sending remote calls at fixed rates. Reports relay latency (sender to receiver through the
 // server), loss on the reliable channel and bytes per player per second.
-#include <CLI/CLI.hpp>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <CLI/CLI.hpp>
 
 #include <fcntl.h>
 
@@ -184,7 +184,8 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histo
                     ++shared.rpcSent;
                     shared.rpcExpected += uint64_t(c.CurrentRoom()->PlayerCount() - 1);
                 }
-                b->view->Rpc("TickRPC", net::RpcTarget::Others, {net::Value(++b->rpcSeq), net::Value(counted)});
+                b->view->Rpc("TickRPC", net::RpcTarget::Others,
+                             {net::Value(++b->rpcSeq), net::Value(counted)});
             }
         }
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -204,7 +205,8 @@ int main(int argc, char** argv) {
     app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
     app.add_option("--payload", opt.payload, "state message payload bytes");
     app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
-    app.add_option("--room-prefix", opt.roomPrefix, "room names (several generators on one server need their own)");
+    app.add_option("--room-prefix", opt.roomPrefix,
+                   "room names (several generators on one server need their own)");
     app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
     CLI11_PARSE(app, argc, argv);
     const int total = opt.rooms * opt.perRoom;
@@ -223,7 +225,8 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string maxClients = std::to_string(total + 64), maxRooms = std::to_string(opt.rooms + 16);
-        std::vector<std::string> args = {opt.serverExe, "--port", "0", "--max-clients", maxClients, "--max-rooms", maxRooms};
+        std::vector<std::string> args = {opt.serverExe, "--port",      "0",     "--max-clients",
+                                         maxClients,    "--max-rooms", maxRooms};
         std::vector<char*> argvS;
         for (auto& a : args) argvS.push_back(a.data());
         argvS.push_back(nullptr);
@@ -238,8 +241,8 @@ int main(int argc, char** argv) {
         opt.port = uint16_t(atoi(colon ? colon + 1 : "0"));
         close(fds[0]);
     }
-    std::printf("server 127.0.0.1:%u, %d rooms x %d clients = %d clients, %d threads\n", unsigned(opt.port), opt.rooms,
-                opt.perRoom, total, opt.threads);
+    std::printf("server 127.0.0.1:%u, %d rooms x %d clients = %d clients, %d threads\n", unsigned(opt.port),
+                opt.rooms, opt.perRoom, total, opt.threads);
 
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 0; i < total; ++i) {
@@ -272,7 +275,8 @@ int main(int argc, char** argv) {
         });
     }
     const auto setupDeadline = Clock::now() + std::chrono::seconds(60);
-    while (shared.inRoom < total && Clock::now() < setupDeadline) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (shared.inRoom < total && Clock::now() < setupDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int seated = shared.inRoom;
     std::printf("%d of %d clients in their rooms\n", seated, total);
     int shown = 0;
@@ -306,8 +310,10 @@ int main(int argc, char** argv) {
     if (lost) std::printf("%d clients disconnected\n", lost);
     Histogram all;
     for (auto& h : hists) all.Merge(h);
-    const double up = double(sent1 - sent0) / measured / total, down = double(recv1 - recv0) / measured / total;
-    std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total, double(all.total) / measured);
+    const double up = double(sent1 - sent0) / measured / total,
+                 down = double(recv1 - recv0) / measured / total;
+    std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total,
+                double(all.total) / measured);
     std::printf("relay latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", all.PercentileMs(0.5),
                 all.PercentileMs(0.9), all.PercentileMs(0.99), all.PercentileMs(0.999));
     std::printf("reliable calls: sent %llu, expected deliveries %llu, delivered %llu, lost %lld\n",

@@ -25,18 +25,25 @@ double SteadySeconds() {
 
 const char* ClientStateName(ClientState s) {
     switch (s) {
-        case ClientState::Disconnected: return "Disconnected";
-        case ClientState::Connecting: return "Connecting";
-        case ClientState::ConnectedToMaster: return "ConnectedToMaster";
-        case ClientState::InLobby: return "InLobby";
-        case ClientState::Joining: return "Joining";
-        case ClientState::InRoom: return "InRoom";
+        case ClientState::Disconnected:
+            return "Disconnected";
+        case ClientState::Connecting:
+            return "Connecting";
+        case ClientState::ConnectedToMaster:
+            return "ConnectedToMaster";
+        case ClientState::InLobby:
+            return "InLobby";
+        case ClientState::Joining:
+            return "Joining";
+        case ClientState::InRoom:
+            return "InRoom";
     }
     return "unknown";
 }
 
 NetworkClient::NetworkClient(ClientSettings settings, ClientTransportFactory transport)
-    : settings_(std::move(settings)), transportFactory_(transport ? std::move(transport) : EnetClientFactory()) {
+    : settings_(std::move(settings)),
+      transportFactory_(transport ? std::move(transport) : EnetClientFactory()) {
     if (!settings_.clock) settings_.clock = SteadySeconds;
 }
 
@@ -48,9 +55,13 @@ NetworkClient::~NetworkClient() {
     }
 }
 
-double NetworkClient::Now() const { return settings_.clock(); }
+double NetworkClient::Now() const {
+    return settings_.clock();
+}
 
-double NetworkClient::ServerTime() const { return Online() ? Now() + serverOffset_ : Now(); }
+double NetworkClient::ServerTime() const {
+    return Online() ? Now() + serverOffset_ : Now();
+}
 
 void NetworkClient::ReportError(const std::string& what) {
     if (errorHandler_) {
@@ -130,7 +141,8 @@ void NetworkClient::Service() {
     const double interval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
     if (InRoom() && ServerTime() >= nextSerialize_) {
         const double phase = roomPhase_ * interval;
-        nextSerialize_ = interval > 0 ? (std::floor((ServerTime() - phase) / interval) + 1) * interval + phase : 0;
+        nextSerialize_ =
+            interval > 0 ? (std::floor((ServerTime() - phase) / interval) + 1) * interval + phase : 0;
         Serialize();
     }
     if (settings_.sendRate <= 0 || now >= nextFlush_) {
@@ -139,7 +151,9 @@ void NetworkClient::Service() {
     }
 }
 
-void NetworkClient::SendOutgoingCommands() { Flush(); }
+void NetworkClient::SendOutgoingCommands() {
+    Flush();
+}
 
 void NetworkClient::Post(const Message& m, Channel ch) {
     if (!Online() || !transport_) return;
@@ -162,16 +176,20 @@ void NetworkClient::HandleTransport() {
             case TransportEvent::Kind::Connected:
                 // The welcome comes back for this; nothing else may be sent before it.
                 transport_->Send(Channel::Reliable,
-                                 Encode(HelloMsg{settings_.appVersion, settings_.gameVersion, settings_.nickname, resumeToken_}));
+                                 Encode(HelloMsg{settings_.appVersion, settings_.gameVersion,
+                                                 settings_.nickname, resumeToken_}));
                 transport_->Flush();
                 break;
             case TransportEvent::Kind::Disconnected: {
                 const DisconnectCause cause = goodbye_ ? goodbye_->cause
-                                              : state_ == ClientState::Connecting ? DisconnectCause::ConnectFailed
-                                                                                  : DisconnectCause::Timeout;
+                                              : state_ == ClientState::Connecting
+                                                  ? DisconnectCause::ConnectFailed
+                                                  : DisconnectCause::Timeout;
                 // Messages that came before the loss are handled first, unless the queue is held.
-                if (queueRunning_) incoming_.push_back(GoodbyeMsg{cause, "connection lost"});
-                else Later([this, cause] { OnConnectionLost(cause); });
+                if (queueRunning_)
+                    incoming_.push_back(GoodbyeMsg{cause, "connection lost"});
+                else
+                    Later([this, cause] { OnConnectionLost(cause); });
                 return;
             }
             case TransportEvent::Kind::Data: {
@@ -259,7 +277,8 @@ void NetworkClient::SetOfflineMode(bool offline) {
         ExitRoom();
         offline_ = false;
         state_ = ClientState::Disconnected;
-        Later([this] { Notify([](ClientListener& l) { l.OnDisconnected(DisconnectCause::ClientRequest); }); });
+        Later(
+            [this] { Notify([](ClientListener& l) { l.OnDisconnected(DisconnectCause::ClientRequest); }); });
     }
 }
 
@@ -291,11 +310,14 @@ void NetworkClient::OnPong(const PongMsg& m) {
 void NetworkClient::SetNickname(const std::string& name) {
     settings_.nickname = name;
     if (room_)
-        if (auto it = room_->players.find(localActor_); it != room_->players.end()) it->second.nickname = name;
+        if (auto it = room_->players.find(localActor_); it != room_->players.end())
+            it->second.nickname = name;
     if (IsConnected()) Post(SetNicknameMsg{name});
 }
 
-const Player* NetworkClient::LocalPlayer() const { return room_ ? room_->GetPlayer(localActor_) : nullptr; }
+const Player* NetworkClient::LocalPlayer() const {
+    return room_ ? room_->GetPlayer(localActor_) : nullptr;
+}
 
 // ---- dispatch of server messages ---------------------------------------------------------
 
@@ -349,7 +371,8 @@ void NetworkClient::HandleMessage(Message& m) {
                 if (msg.open) room_->isOpen = *msg.open;
                 if (msg.visible) room_->isVisible = *msg.visible;
                 if (msg.maxPlayers) room_->maxPlayers = *msg.maxPlayers;
-                if (!msg.props.empty()) Notify([&](ClientListener& l) { l.OnRoomPropertiesUpdate(msg.props); });
+                if (!msg.props.empty())
+                    Notify([&](ClientListener& l) { l.OnRoomPropertiesUpdate(msg.props); });
             } else if constexpr (std::is_same_v<T, PlayerUpdatedMsg>) {
                 auto it = room_->players.find(msg.actorNr);
                 if (it == room_->players.end()) return;
@@ -371,7 +394,8 @@ void NetworkClient::HandleMessage(Message& m) {
                 OnStream(msg);
             } else {
                 ++counters_.decodeErrors;
-                ReportError(std::string("unexpected ") + MsgTypeName(uint8_t(TypeOf(m))) + " from the server");
+                ReportError(std::string("unexpected ") + MsgTypeName(uint8_t(TypeOf(m))) +
+                            " from the server");
             }
         },
         m);
@@ -384,8 +408,10 @@ void NetworkClient::OnRoomList(const RoomListMsg& m) {
     update.reserve(m.rooms.size());
     for (const auto& e : m.rooms) {
         RoomInfo info{e.name, e.open, e.visible, e.removed, e.playerCount, e.maxPlayers, e.props};
-        if (e.removed) roomList_.erase(e.name);
-        else roomList_[e.name] = info;
+        if (e.removed)
+            roomList_.erase(e.name);
+        else
+            roomList_[e.name] = info;
         update.push_back(std::move(info));
     }
     Notify([&](ClientListener& l) { l.OnRoomListUpdate(update); });
@@ -511,9 +537,15 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
 void NetworkClient::OnOpFailed(const OpFailedMsg& m) {
     if (state_ == ClientState::Joining) state_ = stateBeforeJoin_;
     switch (m.op) {
-        case RoomOp::Create: Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); }); break;
-        case RoomOp::Join: Notify([&](ClientListener& l) { l.OnJoinRoomFailed(m.code, m.message); }); break;
-        case RoomOp::JoinRandom: Notify([&](ClientListener& l) { l.OnJoinRandomFailed(m.code, m.message); }); break;
+        case RoomOp::Create:
+            Notify([&](ClientListener& l) { l.OnCreateRoomFailed(m.code, m.message); });
+            break;
+        case RoomOp::Join:
+            Notify([&](ClientListener& l) { l.OnJoinRoomFailed(m.code, m.message); });
+            break;
+        case RoomOp::JoinRandom:
+            Notify([&](ClientListener& l) { l.OnJoinRandomFailed(m.code, m.message); });
+            break;
     }
 }
 
@@ -539,9 +571,13 @@ void NetworkClient::ExitRoom() {
     localActor_ = 0;
 }
 
-bool NetworkClient::IsMasterClient() const { return room_ && room_->masterClientId == localActor_; }
+bool NetworkClient::IsMasterClient() const {
+    return room_ && room_->masterClientId == localActor_;
+}
 
-const Player* NetworkClient::MasterClient() const { return room_ ? room_->GetPlayer(room_->masterClientId) : nullptr; }
+const Player* NetworkClient::MasterClient() const {
+    return room_ ? room_->GetPlayer(room_->masterClientId) : nullptr;
+}
 
 bool NetworkClient::SetMasterClient(int32_t actorNr) {
     if (!InRoom() || !IsMasterClient() || !room_->players.count(actorNr)) return false;
@@ -551,7 +587,8 @@ bool NetworkClient::SetMasterClient(int32_t actorNr) {
 }
 
 bool NetworkClient::CloseConnection(int32_t actorNr, double banSeconds) {
-    if (!InRoom() || offline_ || !IsMasterClient() || actorNr == localActor_ || !room_->players.count(actorNr))
+    if (!InRoom() || offline_ || !IsMasterClient() || actorNr == localActor_ ||
+        !room_->players.count(actorNr))
         return false;
     Post(CloseConnectionMsg{actorNr, banSeconds});
     return true;
@@ -657,7 +694,8 @@ ViewPtr NetworkClient::CreateObject(const std::string& templateName, const engin
     m.position = position;
     m.rotation = rotation;
     m.data = std::move(data);
-    InstantiationInfo info{templateName, position, rotation, group, m.data, MessageInfo{localActor_, ServerTime()}};
+    InstantiationInfo info{templateName, position, rotation,
+                           group,        m.data,   MessageInfo{localActor_, ServerTime()}};
     Post(m);
     ViewPtr view = MakeView(id, localActor_, roomObject, std::move(info));
     if (instantiateHandler_) Safely("instantiation", [&] { instantiateHandler_(view); });
@@ -670,15 +708,16 @@ ViewPtr NetworkClient::Instantiate(const std::string& templateName, const engine
 }
 
 ViewPtr NetworkClient::InstantiateRoomObject(const std::string& templateName, const engine::Vector3& position,
-                                             const engine::Quaternion& rotation, ValueArray data, uint8_t group) {
+                                             const engine::Quaternion& rotation, ValueArray data,
+                                             uint8_t group) {
     if (!IsMasterClient()) return nullptr;
     return CreateObject(templateName, position, rotation, std::move(data), group, true);
 }
 
 void NetworkClient::OnInstantiate(InstantiateMsg& m) {
     if (views_.count(m.viewId)) return;
-    InstantiationInfo info{m.templateName, m.position, m.rotation, m.group, std::move(m.data),
-                           MessageInfo{m.sender, m.serverTime}};
+    InstantiationInfo info{m.templateName, m.position,        m.rotation,
+                           m.group,        std::move(m.data), MessageInfo{m.sender, m.serverTime}};
     ViewPtr view = MakeView(m.viewId, m.sender, m.roomObject, std::move(info));
     if (instantiateHandler_) Safely("instantiation", [&] { instantiateHandler_(view); });
 }
@@ -747,13 +786,21 @@ bool NetworkClient::Rpc(View& view, const std::string& method, RpcTarget target,
     bool runHere = false, viaServer = false;
     switch (target) {
         case RpcTarget::All:
-        case RpcTarget::AllBuffered: runHere = true; break;
+        case RpcTarget::AllBuffered:
+            runHere = true;
+            break;
         case RpcTarget::Others:
-        case RpcTarget::OthersBuffered: break;
-        case RpcTarget::MasterClient: runHere = IsMasterClient(); break;
-        case RpcTarget::Player: return RpcToPlayer(view, localActor_, method, std::move(args));
+        case RpcTarget::OthersBuffered:
+            break;
+        case RpcTarget::MasterClient:
+            runHere = IsMasterClient();
+            break;
+        case RpcTarget::Player:
+            return RpcToPlayer(view, localActor_, method, std::move(args));
         case RpcTarget::AllViaServer:
-        case RpcTarget::AllBufferedViaServer: viaServer = true; break;
+        case RpcTarget::AllBufferedViaServer:
+            viaServer = true;
+            break;
     }
     if (offline_) {
         if (viaServer) {
@@ -816,7 +863,8 @@ void NetworkClient::Serialize() {
         size = 0;
     };
     for (const ViewPtr& v : Views()) {
-        if (!v->alive_ || v->streamMode_ == StreamMode::Off || v->observers_.empty() || !v->IsMine()) continue;
+        if (!v->alive_ || v->streamMode_ == StreamMode::Off || v->observers_.empty() || !v->IsMine())
+            continue;
         StreamWriter writer;
         for (const auto& o : v->observers_)
             if (o.write) Safely("stream write", [&] { o.write(writer); });

@@ -40,7 +40,9 @@ public:
     bool Connect();
     void Disconnect();
     ClientState State() const { return state_; }
-    bool IsConnected() const { return state_ != ClientState::Disconnected && state_ != ClientState::Connecting; }
+    bool IsConnected() const {
+        return state_ != ClientState::Disconnected && state_ != ClientState::Connecting;
+    }
     bool InLobby() const { return state_ == ClientState::InLobby; }
     bool InRoom() const { return state_ == ClientState::InRoom; }
     bool OfflineMode() const { return offline_; }
@@ -104,7 +106,8 @@ public:
                         const engine::Quaternion& rotation, ValueArray data = {}, uint8_t group = 0);
     // Master only: an object of the room, controlled by whoever is master client.
     ViewPtr InstantiateRoomObject(const std::string& templateName, const engine::Vector3& position,
-                                  const engine::Quaternion& rotation, ValueArray data = {}, uint8_t group = 0);
+                                  const engine::Quaternion& rotation, ValueArray data = {},
+                                  uint8_t group = 0);
     // A view placed in a scene (id 1-999), controlled by the master client; replaces an earlier one.
     ViewPtr RegisterSceneView(int32_t viewId);
     void RemoveSceneView(int32_t viewId);
@@ -193,7 +196,7 @@ private:
     double nextSerialize_ = 0;  // in server time
     double joinStarted_ = 0;
     RoomOp pendingOp_ = RoomOp::Join;
-    double roomPhase_ = 0;      // fraction of the serialisation interval
+    double roomPhase_ = 0;  // fraction of the serialisation interval
     double rtt_ = 0, serverOffset_ = 0;
     bool haveTimeSample_ = false;
     std::optional<GoodbyeMsg> goodbye_;

@@ -17,7 +17,7 @@ enum class ClientState : uint8_t {
     Connecting,         // transport connecting or waiting for the server's welcome
     ConnectedToMaster,  // connected, in no room and no lobby
     InLobby,
-    Joining,            // a create or join is on its way
+    Joining,  // a create or join is on its way
     InRoom,
 };
 const char* ClientStateName(ClientState s);
@@ -30,7 +30,9 @@ struct Player {
     bool isLocal = false;
 
     template <typename T>
-    std::optional<T> Get(const std::string& key) const { return GetTyped<T>(customProperties, key); }
+    std::optional<T> Get(const std::string& key) const {
+        return GetTyped<T>(customProperties, key);
+    }
 };
 
 struct RoomOptions {
@@ -53,7 +55,9 @@ struct RoomInfo {
     Properties customProperties;  // only the keys published to the lobby
 
     template <typename T>
-    std::optional<T> Get(const std::string& key) const { return GetTyped<T>(customProperties, key); }
+    std::optional<T> Get(const std::string& key) const {
+        return GetTyped<T>(customProperties, key);
+    }
 };
 
 // The room this client is in.
@@ -79,7 +83,9 @@ struct Room {
         return out;
     }
     template <typename T>
-    std::optional<T> Get(const std::string& key) const { return GetTyped<T>(customProperties, key); }
+    std::optional<T> Get(const std::string& key) const {
+        return GetTyped<T>(customProperties, key);
+    }
 };
 
 struct ClientSettings {
@@ -89,12 +95,12 @@ struct ClientSettings {
     std::string gameVersion = "0";  // rooms are only seen by clients of the same game version
     std::string fixedRegion;        // the region preference; a self-hosted server has one region
     std::string nickname;
-    int sendRate = 16;              // outgoing flushes per second (0: every Service call)
-    int serializationRate = 12;     // state-stream writes per second
+    int sendRate = 16;           // outgoing flushes per second (0: every Service call)
+    int serializationRate = 12;  // state-stream writes per second
     double pingInterval = 1.0;
     double connectTimeout = 10.0;
     double operationTimeout = 10.0;  // a create or join without an answer fails after this
-    std::function<double()> clock;  // seconds; a steady clock when empty
+    std::function<double()> clock;   // seconds; a steady clock when empty
 };
 
 }  // namespace net

@@ -43,7 +43,9 @@ public:
     const Value& ReceiveNext();
     // The next element as T; InvalidCastError when it has another type (or is missing).
     template <typename T>
-    const T& Next() { return ReceiveNext().Get<T>(); }
+    const T& Next() {
+        return ReceiveNext().Get<T>();
+    }
 
 private:
     const ValueArray& values_;
@@ -51,8 +53,8 @@ private:
 };
 
 struct StreamObserver {
-    std::function<void(StreamWriter&)> write;                      // on the controlling client
-    std::function<void(StreamReader&, const MessageInfo&)> read;   // on every other client
+    std::function<void(StreamWriter&)> write;                     // on the controlling client
+    std::function<void(StreamReader&, const MessageInfo&)> read;  // on every other client
 };
 
 struct RpcCall {

@@ -74,7 +74,9 @@ double SteadySeconds() {
     return duration<double>(steady_clock::now() - start).count();
 }
 
-bool IsSceneView(int32_t id) { return id > 0 && id < kSceneViewLimit; }
+bool IsSceneView(int32_t id) {
+    return id > 0 && id < kSceneViewLimit;
+}
 
 std::string RandomRoomName(std::mt19937_64& rng) {
     static const char* kHex = "0123456789abcdef";
@@ -124,9 +126,15 @@ struct RoomServer::Impl {
         transport->Poll(events, timeoutMs);
         for (auto& ev : events) {
             switch (ev.kind) {
-                case TransportEvent::Kind::Connected: OnConnected(ev.peer); break;
-                case TransportEvent::Kind::Disconnected: OnDisconnected(ev.peer); break;
-                case TransportEvent::Kind::Data: OnData(ev.peer, ev.channel, ev.data); break;
+                case TransportEvent::Kind::Connected:
+                    OnConnected(ev.peer);
+                    break;
+                case TransportEvent::Kind::Disconnected:
+                    OnDisconnected(ev.peer);
+                    break;
+                case TransportEvent::Kind::Data:
+                    OnData(ev.peer, ev.channel, ev.data);
+                    break;
             }
         }
         const double now = Now();
@@ -143,7 +151,8 @@ struct RoomServer::Impl {
         s.tokens = 2 * settings.maxMessagesPerSecond;
         s.lastRefill = s.lastStrike = Now();
         sessions[peer] = s;
-        if (sessions.size() > settings.maxClients) Drop(sessions[peer], DisconnectCause::ServerFull, "server full");
+        if (sessions.size() > settings.maxClients)
+            Drop(sessions[peer], DisconnectCause::ServerFull, "server full");
     }
 
     void OnDisconnected(PeerId peer) {
@@ -204,7 +213,8 @@ struct RoomServer::Impl {
         Session& s = it->second;
         ++stats.received;
         const double now = Now();
-        s.tokens = std::min(2 * settings.maxMessagesPerSecond, s.tokens + (now - s.lastRefill) * settings.maxMessagesPerSecond);
+        s.tokens = std::min(2 * settings.maxMessagesPerSecond,
+                            s.tokens + (now - s.lastRefill) * settings.maxMessagesPerSecond);
         s.lastRefill = now;
         if (data.size() > settings.maxMessageBytes) {
             ++stats.overLimit;
@@ -260,7 +270,8 @@ struct RoomServer::Impl {
                 } else if constexpr (std::is_same_v<T, InstantiateMsg> || std::is_same_v<T, DestroyMsg> ||
                                      std::is_same_v<T, DestroyAllMsg> || std::is_same_v<T, RpcMsg> ||
                                      std::is_same_v<T, StreamMsg> || std::is_same_v<T, SetRoomPropsMsg> ||
-                                     std::is_same_v<T, SetPlayerPropsMsg> || std::is_same_v<T, SetMasterMsg> ||
+                                     std::is_same_v<T, SetPlayerPropsMsg> ||
+                                     std::is_same_v<T, SetMasterMsg> ||
                                      std::is_same_v<T, CloseConnectionMsg>) {
                     if (!s.room) return Reject(s, TypeOf(m), "not in a room");
                     OnRoomMessage(s, channel, msg);
@@ -284,7 +295,8 @@ struct RoomServer::Impl {
         s.greeted = true;
         s.userId = ResumeOrAssign(m.resumeToken);
         const std::string token = NewToken();
-        if (tokens.size() >= 4 * settings.maxClients) tokens.clear();  // bounded; old tokens just stop resuming
+        if (tokens.size() >= 4 * settings.maxClients)
+            tokens.clear();  // bounded; old tokens just stop resuming
         tokens[TokenKey(token)] = s.userId;
         s.nickname = m.nickname;
         s.gameVersion = m.gameVersion;
@@ -347,7 +359,8 @@ struct RoomServer::Impl {
     }
 
     void MarkDirty(const Room& r) {
-        if (std::find(dirtyRooms.begin(), dirtyRooms.end(), r.name) == dirtyRooms.end()) dirtyRooms.push_back(r.name);
+        if (std::find(dirtyRooms.begin(), dirtyRooms.end(), r.name) == dirtyRooms.end())
+            dirtyRooms.push_back(r.name);
     }
 
     void SendRoomListChanges() {
@@ -375,13 +388,15 @@ struct RoomServer::Impl {
         for (auto& [version, msg] : byVersion) encoded[version] = Encode(msg);
         for (auto& [peer, s] : sessions)
             if (s.inLobby)
-                if (auto it = encoded.find(s.gameVersion); it != encoded.end()) SendTo(s, Channel::Reliable, it->second);
+                if (auto it = encoded.find(s.gameVersion); it != encoded.end())
+                    SendTo(s, Channel::Reliable, it->second);
     }
 
     // ---- rooms ------------------------------------------------------------------------
 
     PlayerRecord Record(const Session& s, const Room& r, bool withUserId) const {
-        return PlayerRecord{s.actorNr, withUserId || r.publishUserId ? s.userId : std::string(), s.nickname, s.props};
+        return PlayerRecord{s.actorNr, withUserId || r.publishUserId ? s.userId : std::string(), s.nickname,
+                            s.props};
     }
 
     // Password property: a non-empty string is hashed and published as a placeholder.
@@ -394,8 +409,10 @@ struct RoomServer::Impl {
                     r.props[key] = Value(kPasswordPlaceholder);
                 } else {
                     r.password.reset();
-                    if (value.IsNull()) r.props.erase(key);
-                    else r.props[key] = value;
+                    if (value.IsNull())
+                        r.props.erase(key);
+                    else
+                        r.props[key] = value;
                 }
                 published[key] = value.IsNull() ? Value() : r.props[key];
                 continue;
@@ -421,12 +438,15 @@ struct RoomServer::Impl {
     void OnCreateRoom(Session& s, const CreateRoomMsg& m) {
         if (s.room) return Fail(s, RoomOp::Create, kInvalidOperation, "already in a room");
         if (!CheckProps(s, MsgType::CreateRoom, m.props)) return;
-        if (m.lobbyKeys.size() > kMaxLobbyKeys) return Fail(s, RoomOp::Create, kInvalidOperation, "too many lobby keys");
-        if (rooms.size() >= settings.maxRooms) return Fail(s, RoomOp::Create, kServerFull, "no more rooms on this server");
+        if (m.lobbyKeys.size() > kMaxLobbyKeys)
+            return Fail(s, RoomOp::Create, kInvalidOperation, "too many lobby keys");
+        if (rooms.size() >= settings.maxRooms)
+            return Fail(s, RoomOp::Create, kServerFull, "no more rooms on this server");
         std::string name;
         if (m.name && !m.name->empty()) {
             name = *m.name;
-            if (rooms.count(name)) return Fail(s, RoomOp::Create, kGameIdAlreadyExists, "a room of that name exists");
+            if (rooms.count(name))
+                return Fail(s, RoomOp::Create, kGameIdAlreadyExists, "a room of that name exists");
         } else {
             do name = RandomRoomName(rng);
             while (rooms.count(name));
@@ -456,7 +476,8 @@ struct RoomServer::Impl {
             return std::pair<int16_t, std::string>{kGameFull, "the room is full"};
         if (auto it = r.bans.find(s.userId); it != r.bans.end() && it->second > Now())
             return std::pair<int16_t, std::string>{
-                kBannedFromRoom, "banned from this room for " + std::to_string(int(it->second - Now()) + 1) + " s"};
+                kBannedFromRoom,
+                "banned from this room for " + std::to_string(int(it->second - Now()) + 1) + " s"};
         return std::nullopt;
     }
 
@@ -472,7 +493,8 @@ struct RoomServer::Impl {
         }
         if (r.password && !r.password->Matches(m.password)) {
             Log("join of " + s.userId + " to " + r.name + " refused: wrong password");
-            return Fail(s, RoomOp::Join, kWrongPassword, m.password.empty() ? "the room needs a password" : "wrong password");
+            return Fail(s, RoomOp::Join, kWrongPassword,
+                        m.password.empty() ? "the room needs a password" : "wrong password");
         }
         s.inLobby = false;
         AddPlayer(s, r, false);
@@ -487,7 +509,8 @@ struct RoomServer::Impl {
             if (m.maxPlayers != 0 && r.maxPlayers != m.maxPlayers) continue;
             bool match = true;
             for (const auto& [key, want] : m.expected) {
-                const bool published = std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), key) != r.lobbyKeys.end();
+                const bool published =
+                    std::find(r.lobbyKeys.begin(), r.lobbyKeys.end(), key) != r.lobbyKeys.end();
                 auto pit = r.props.find(key);
                 if (!published || pit == r.props.end() || pit->second != want) {
                     match = false;
@@ -601,7 +624,8 @@ struct RoomServer::Impl {
 
     void OnRoomMessage(Session& s, Channel, SetRoomPropsMsg& m) {
         Room& r = *s.room;
-        if (!RequireMaster(s, MsgType::SetRoomProps) || !CheckProps(s, MsgType::SetRoomProps, m.props)) return;
+        if (!RequireMaster(s, MsgType::SetRoomProps) || !CheckProps(s, MsgType::SetRoomProps, m.props))
+            return;
         RoomUpdatedMsg out;
         ApplyRoomProps(r, m.props, out.props);
         if (m.open) r.open = *m.open, out.open = m.open;
@@ -612,7 +636,8 @@ struct RoomServer::Impl {
     }
 
     void OnRoomMessage(Session& s, Channel, SetPlayerPropsMsg& m) {
-        if (m.actorNr != s.actorNr) return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
+        if (m.actorNr != s.actorNr)
+            return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
         if (!CheckProps(s, MsgType::SetPlayerProps, m.props)) return;
         MergeProperties(s.props, m.props);
         BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props});
@@ -637,7 +662,8 @@ struct RoomServer::Impl {
         Session& target = *it->second;
         if (m.banSeconds > 0) {
             r.bans[target.userId] = Now() + std::min(m.banSeconds, settings.maxBanSeconds);
-            Log("room " + r.name + ": user " + target.userId + " banned for " + std::to_string(int(m.banSeconds)) + " s");
+            Log("room " + r.name + ": user " + target.userId + " banned for " +
+                std::to_string(int(m.banSeconds)) + " s");
         }
         Log("room " + r.name + ": master closed the connection of " + target.userId);
         Drop(target, DisconnectCause::KickedByMaster, "removed from the room by the master client");
@@ -650,7 +676,8 @@ struct RoomServer::Impl {
         if (m.roomObject && !RequireMaster(s, MsgType::Instantiate)) return;
         const int32_t lo = m.roomObject ? kSceneViewLimit : s.actorNr * kViewsPerActor;
         const int32_t hi = m.roomObject ? kViewsPerActor : lo + kViewsPerActor;
-        if (m.viewId < lo || m.viewId >= hi) return Reject(s, MsgType::Instantiate, "view id outside the sender's range");
+        if (m.viewId < lo || m.viewId >= hi)
+            return Reject(s, MsgType::Instantiate, "view id outside the sender's range");
         if (r.objects.count(m.viewId)) return Reject(s, MsgType::Instantiate, "view id in use");
         if (m.templateName.empty()) return Reject(s, MsgType::Instantiate, "no template name");
         if (r.buffer.size() >= settings.maxBufferedPerRoom)
@@ -666,7 +693,8 @@ struct RoomServer::Impl {
         auto it = r.objects.find(m.viewId);
         if (it == r.objects.end()) return;  // already gone: a race, not a fault
         const int32_t controller = it->second.roomObject ? r.master : it->second.owner;
-        if (controller != s.actorNr) return Reject(s, MsgType::Destroy, "only the owner may destroy this object");
+        if (controller != s.actorNr)
+            return Reject(s, MsgType::Destroy, "only the owner may destroy this object");
         r.objects.erase(it);
         DropBuffered(r, m.viewId);
         m.sender = s.actorNr;
@@ -696,9 +724,13 @@ struct RoomServer::Impl {
             case RpcTarget::All:
             case RpcTarget::Others:
             case RpcTarget::AllBuffered:
-            case RpcTarget::OthersBuffered: RelayExcept(r, s.actorNr, bytes, Channel::Reliable); break;
+            case RpcTarget::OthersBuffered:
+                RelayExcept(r, s.actorNr, bytes, Channel::Reliable);
+                break;
             case RpcTarget::AllViaServer:
-            case RpcTarget::AllBufferedViaServer: RelayExcept(r, 0, bytes, Channel::Reliable); break;
+            case RpcTarget::AllBufferedViaServer:
+                RelayExcept(r, 0, bytes, Channel::Reliable);
+                break;
             case RpcTarget::MasterClient:
                 // The master runs its own call at once; anyone else's goes to the real master.
                 if (r.master != s.actorNr) RelayTo(r, r.master, bytes);
@@ -746,7 +778,8 @@ struct RoomServer::Impl {
     }
 };
 
-RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<ServerTransport> transport, Clock clock, Logger log)
+RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<ServerTransport> transport, Clock clock,
+                       Logger log)
     : impl_(std::make_unique<Impl>()) {
     impl_->settings = std::move(settings);
     impl_->transport = std::move(transport);
@@ -756,12 +789,26 @@ RoomServer::RoomServer(ServerSettings settings, std::unique_ptr<ServerTransport>
 
 RoomServer::~RoomServer() = default;
 
-void RoomServer::Service(int timeoutMs) { impl_->Service(timeoutMs); }
-void RoomServer::Shutdown() { impl_->Shutdown(); }
-uint16_t RoomServer::Port() const { return impl_->transport->Port(); }
-double RoomServer::Now() const { return impl_->Now(); }
-const ServerStats& RoomServer::Stats() const { return impl_->stats; }
-size_t RoomServer::ClientCount() const { return impl_->sessions.size(); }
-size_t RoomServer::RoomCount() const { return impl_->rooms.size(); }
+void RoomServer::Service(int timeoutMs) {
+    impl_->Service(timeoutMs);
+}
+void RoomServer::Shutdown() {
+    impl_->Shutdown();
+}
+uint16_t RoomServer::Port() const {
+    return impl_->transport->Port();
+}
+double RoomServer::Now() const {
+    return impl_->Now();
+}
+const ServerStats& RoomServer::Stats() const {
+    return impl_->stats;
+}
+size_t RoomServer::ClientCount() const {
+    return impl_->sessions.size();
+}
+size_t RoomServer::RoomCount() const {
+    return impl_->rooms.size();
+}
 
 }  // namespace net

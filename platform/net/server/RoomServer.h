@@ -13,18 +13,18 @@
 namespace net {
 
 struct ServerSettings {
-    std::string region = "local";      // the one region a self-hosted server offers
-    std::string appVersion;            // clients must send this app version; empty accepts any
+    std::string region = "local";  // the one region a self-hosted server offers
+    std::string appVersion;        // clients must send this app version; empty accepts any
     size_t maxClients = 4000;
     size_t maxRooms = 2000;
-    size_t maxMessageBytes = 8192;     // larger datagrams are dropped and counted
-    double maxMessagesPerSecond = 120; // per client; bursts up to twice this
-    size_t maxBufferedPerRoom = 2000;  // instantiations plus buffered remote calls
-    double maxStrikes = 20;            // malformed or over-limit messages before a disconnect
+    size_t maxMessageBytes = 8192;      // larger datagrams are dropped and counted
+    double maxMessagesPerSecond = 120;  // per client; bursts up to twice this
+    size_t maxBufferedPerRoom = 2000;   // instantiations plus buffered remote calls
+    double maxStrikes = 20;             // malformed or over-limit messages before a disconnect
     double strikeDecayPerSecond = 1;
     size_t maxPropertiesPerMessage = 64;
     double maxBanSeconds = 24 * 3600;
-    double roomListInterval = 0.5;     // how often lobby members get room-list changes
+    double roomListInterval = 0.5;       // how often lobby members get room-list changes
     std::string passwordProperty = "p";  // the room property holding the join password
 };
 

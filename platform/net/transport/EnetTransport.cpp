@@ -28,7 +28,8 @@ void ReleaseEnet() {
 }
 
 ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> data) {
-    return enet_packet_create(data.data(), data.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+    return enet_packet_create(data.data(), data.size(),
+                              channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
 }
 
 void SendOn(ENetPeer* peer, Channel channel, std::span<const uint8_t> data) {
@@ -63,7 +64,8 @@ public:
         ENetPacket* packet = MakePacket(channel, data);
         if (!packet) return;
         for (PeerId id : ids)
-            if (auto it = peers_.find(id); it != peers_.end()) enet_peer_send(it->second, uint8_t(channel), packet);
+            if (auto it = peers_.find(id); it != peers_.end())
+                enet_peer_send(it->second, uint8_t(channel), packet);
         if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
     void Poll(std::vector<TransportEvent>& out, int timeoutMs) override {
@@ -109,7 +111,8 @@ private:
                 enet_packet_destroy(ev.packet);
                 break;
             }
-            case ENET_EVENT_TYPE_NONE: break;
+            case ENET_EVENT_TYPE_NONE:
+                break;
         }
     }
 
@@ -136,7 +139,8 @@ public:
         if (!host_) host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
         if (!host_) return false;
         ENetAddress addr{};
-        if (enet_address_set_host_ip(&addr, host.c_str()) != 0 && enet_address_set_host(&addr, host.c_str()) != 0)
+        if (enet_address_set_host_ip(&addr, host.c_str()) != 0 &&
+            enet_address_set_host(&addr, host.c_str()) != 0)
             return false;
         addr.port = port;
         peer_ = enet_host_connect(host_, &addr, kChannels, 0);
@@ -168,7 +172,8 @@ public:
                     if (ev.peer == peer_) out.push_back(DataEvent(0, ev));
                     enet_packet_destroy(ev.packet);
                     break;
-                case ENET_EVENT_TYPE_NONE: break;
+                case ENET_EVENT_TYPE_NONE:
+                    break;
             }
             r = enet_host_check_events(host_, &ev);
         }
@@ -212,8 +217,12 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
     return std::make_unique<EnetServer>(h, bound.port);
 }
 
-std::unique_ptr<ClientTransport> CreateEnetClient() { return std::make_unique<EnetClient>(); }
+std::unique_ptr<ClientTransport> CreateEnetClient() {
+    return std::make_unique<EnetClient>();
+}
 
-ClientTransportFactory EnetClientFactory() { return [] { return CreateEnetClient(); }; }
+ClientTransportFactory EnetClientFactory() {
+    return [] { return CreateEnetClient(); };
+}
 
 }  // namespace net

@@ -86,7 +86,8 @@ public:
     void Send(Channel channel, std::span<const uint8_t> data) override {
         auto server = server_.lock();
         if (!link_ || !link_->open || !server) return;
-        server->inbound.push_back({TransportEvent::Kind::Data, link_->id, channel, {data.begin(), data.end()}});
+        server->inbound.push_back(
+            {TransportEvent::Kind::Data, link_->id, channel, {data.begin(), data.end()}});
     }
     void Poll(std::vector<TransportEvent>& out) override {
         if (!link_) return;
@@ -129,7 +130,9 @@ std::unique_ptr<ServerTransport> InProcessNetwork::Listen(uint16_t port) {
     return std::make_unique<InProcessServer>(q);
 }
 
-std::unique_ptr<ClientTransport> InProcessNetwork::CreateClient() { return std::make_unique<InProcessClient>(state_); }
+std::unique_ptr<ClientTransport> InProcessNetwork::CreateClient() {
+    return std::make_unique<InProcessClient>(state_);
+}
 
 ClientTransportFactory InProcessNetwork::ClientFactory() {
     auto state = state_;

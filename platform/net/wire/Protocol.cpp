@@ -5,36 +5,51 @@
 namespace net {
 
 bool IsBuffered(RpcTarget t) {
-    return t == RpcTarget::AllBuffered || t == RpcTarget::OthersBuffered || t == RpcTarget::AllBufferedViaServer;
+    return t == RpcTarget::AllBuffered || t == RpcTarget::OthersBuffered ||
+           t == RpcTarget::AllBufferedViaServer;
 }
 
 const char* DisconnectCauseName(DisconnectCause c) {
     switch (c) {
-        case DisconnectCause::None: return "none";
-        case DisconnectCause::ClientRequest: return "client request";
-        case DisconnectCause::ConnectFailed: return "connect failed";
-        case DisconnectCause::Timeout: return "timeout";
-        case DisconnectCause::ServerShutdown: return "server shutdown";
-        case DisconnectCause::KickedByMaster: return "kicked by the master client";
-        case DisconnectCause::ProtocolMismatch: return "protocol version mismatch";
-        case DisconnectCause::AppVersionMismatch: return "app version mismatch";
-        case DisconnectCause::TooManyBadMessages: return "too many malformed or over-limit messages";
-        case DisconnectCause::ServerFull: return "server full";
-        case DisconnectCause::Banned: return "banned";
+        case DisconnectCause::None:
+            return "none";
+        case DisconnectCause::ClientRequest:
+            return "client request";
+        case DisconnectCause::ConnectFailed:
+            return "connect failed";
+        case DisconnectCause::Timeout:
+            return "timeout";
+        case DisconnectCause::ServerShutdown:
+            return "server shutdown";
+        case DisconnectCause::KickedByMaster:
+            return "kicked by the master client";
+        case DisconnectCause::ProtocolMismatch:
+            return "protocol version mismatch";
+        case DisconnectCause::AppVersionMismatch:
+            return "app version mismatch";
+        case DisconnectCause::TooManyBadMessages:
+            return "too many malformed or over-limit messages";
+        case DisconnectCause::ServerFull:
+            return "server full";
+        case DisconnectCause::Banned:
+            return "banned";
     }
     return "unknown";
 }
 
 MsgType TypeOf(const Message& m) {
     static constexpr MsgType kTypes[] = {
-        MsgType::Hello,         MsgType::Ping,          MsgType::JoinLobby,     MsgType::LeaveLobby,
-        MsgType::CreateRoom,    MsgType::JoinRoom,      MsgType::JoinRandom,    MsgType::LeaveRoom,
-        MsgType::SetRoomProps,  MsgType::SetPlayerProps, MsgType::SetNickname,  MsgType::SetMaster,
-        MsgType::CloseConnection, MsgType::Instantiate, MsgType::Destroy,       MsgType::DestroyAll,
-        MsgType::Rpc,           MsgType::Stream,        MsgType::Welcome,       MsgType::Pong,
-        MsgType::JoinedLobby,   MsgType::RoomList,      MsgType::JoinedRoom,    MsgType::OpFailed,
-        MsgType::PlayerJoined,  MsgType::PlayerLeft,    MsgType::MasterChanged, MsgType::RoomUpdated,
-        MsgType::PlayerUpdated, MsgType::Rejected,      MsgType::Goodbye,
+        MsgType::Hello,           MsgType::Ping,          MsgType::JoinLobby,
+        MsgType::LeaveLobby,      MsgType::CreateRoom,    MsgType::JoinRoom,
+        MsgType::JoinRandom,      MsgType::LeaveRoom,     MsgType::SetRoomProps,
+        MsgType::SetPlayerProps,  MsgType::SetNickname,   MsgType::SetMaster,
+        MsgType::CloseConnection, MsgType::Instantiate,   MsgType::Destroy,
+        MsgType::DestroyAll,      MsgType::Rpc,           MsgType::Stream,
+        MsgType::Welcome,         MsgType::Pong,          MsgType::JoinedLobby,
+        MsgType::RoomList,        MsgType::JoinedRoom,    MsgType::OpFailed,
+        MsgType::PlayerJoined,    MsgType::PlayerLeft,    MsgType::MasterChanged,
+        MsgType::RoomUpdated,     MsgType::PlayerUpdated, MsgType::Rejected,
+        MsgType::Goodbye,
     };
     static_assert(std::size(kTypes) == std::variant_size_v<Message>);
     return kTypes[m.index()];
@@ -42,37 +57,68 @@ MsgType TypeOf(const Message& m) {
 
 const char* MsgTypeName(uint8_t type) {
     switch (MsgType(type)) {
-        case MsgType::Hello: return "Hello";
-        case MsgType::Ping: return "Ping";
-        case MsgType::JoinLobby: return "JoinLobby";
-        case MsgType::LeaveLobby: return "LeaveLobby";
-        case MsgType::CreateRoom: return "CreateRoom";
-        case MsgType::JoinRoom: return "JoinRoom";
-        case MsgType::JoinRandom: return "JoinRandom";
-        case MsgType::LeaveRoom: return "LeaveRoom";
-        case MsgType::SetRoomProps: return "SetRoomProps";
-        case MsgType::SetPlayerProps: return "SetPlayerProps";
-        case MsgType::SetNickname: return "SetNickname";
-        case MsgType::SetMaster: return "SetMaster";
-        case MsgType::CloseConnection: return "CloseConnection";
-        case MsgType::Instantiate: return "Instantiate";
-        case MsgType::Destroy: return "Destroy";
-        case MsgType::DestroyAll: return "DestroyAll";
-        case MsgType::Rpc: return "Rpc";
-        case MsgType::Stream: return "Stream";
-        case MsgType::Welcome: return "Welcome";
-        case MsgType::Pong: return "Pong";
-        case MsgType::JoinedLobby: return "JoinedLobby";
-        case MsgType::RoomList: return "RoomList";
-        case MsgType::JoinedRoom: return "JoinedRoom";
-        case MsgType::OpFailed: return "OpFailed";
-        case MsgType::PlayerJoined: return "PlayerJoined";
-        case MsgType::PlayerLeft: return "PlayerLeft";
-        case MsgType::MasterChanged: return "MasterChanged";
-        case MsgType::RoomUpdated: return "RoomUpdated";
-        case MsgType::PlayerUpdated: return "PlayerUpdated";
-        case MsgType::Rejected: return "Rejected";
-        case MsgType::Goodbye: return "Goodbye";
+        case MsgType::Hello:
+            return "Hello";
+        case MsgType::Ping:
+            return "Ping";
+        case MsgType::JoinLobby:
+            return "JoinLobby";
+        case MsgType::LeaveLobby:
+            return "LeaveLobby";
+        case MsgType::CreateRoom:
+            return "CreateRoom";
+        case MsgType::JoinRoom:
+            return "JoinRoom";
+        case MsgType::JoinRandom:
+            return "JoinRandom";
+        case MsgType::LeaveRoom:
+            return "LeaveRoom";
+        case MsgType::SetRoomProps:
+            return "SetRoomProps";
+        case MsgType::SetPlayerProps:
+            return "SetPlayerProps";
+        case MsgType::SetNickname:
+            return "SetNickname";
+        case MsgType::SetMaster:
+            return "SetMaster";
+        case MsgType::CloseConnection:
+            return "CloseConnection";
+        case MsgType::Instantiate:
+            return "Instantiate";
+        case MsgType::Destroy:
+            return "Destroy";
+        case MsgType::DestroyAll:
+            return "DestroyAll";
+        case MsgType::Rpc:
+            return "Rpc";
+        case MsgType::Stream:
+            return "Stream";
+        case MsgType::Welcome:
+            return "Welcome";
+        case MsgType::Pong:
+            return "Pong";
+        case MsgType::JoinedLobby:
+            return "JoinedLobby";
+        case MsgType::RoomList:
+            return "RoomList";
+        case MsgType::JoinedRoom:
+            return "JoinedRoom";
+        case MsgType::OpFailed:
+            return "OpFailed";
+        case MsgType::PlayerJoined:
+            return "PlayerJoined";
+        case MsgType::PlayerLeft:
+            return "PlayerLeft";
+        case MsgType::MasterChanged:
+            return "MasterChanged";
+        case MsgType::RoomUpdated:
+            return "RoomUpdated";
+        case MsgType::PlayerUpdated:
+            return "PlayerUpdated";
+        case MsgType::Rejected:
+            return "Rejected";
+        case MsgType::Goodbye:
+            return "Goodbye";
     }
     return "unknown";
 }
@@ -118,7 +164,9 @@ struct Out {
         Props(p.props);
     }
 
-    void Body(const HelloMsg& m) { Str(m.appVersion), Str(m.gameVersion), Str(m.nickname), Str(m.resumeToken); }
+    void Body(const HelloMsg& m) {
+        Str(m.appVersion), Str(m.gameVersion), Str(m.nickname), Str(m.resumeToken);
+    }
     void Body(const PingMsg& m) { F64(m.clientTime); }
     void Body(const JoinLobbyMsg&) {}
     void Body(const LeaveLobbyMsg&) {}
@@ -131,20 +179,24 @@ struct Out {
     void Body(const JoinRoomMsg& m) { Str(m.name), Str(m.password); }
     void Body(const JoinRandomMsg& m) { Props(m.expected), Byte(m.maxPlayers); }
     void Body(const LeaveRoomMsg& m) { Bool(m.becomeInactive); }
-    void Body(const SetRoomPropsMsg& m) { Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers); }
+    void Body(const SetRoomPropsMsg& m) {
+        Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers);
+    }
     void Body(const SetPlayerPropsMsg& m) { I32(m.actorNr), Props(m.props); }
     void Body(const SetNicknameMsg& m) { Str(m.nickname); }
     void Body(const SetMasterMsg& m) { I32(m.actorNr); }
     void Body(const CloseConnectionMsg& m) { I32(m.actorNr), F64(m.banSeconds); }
     void Body(const InstantiateMsg& m) {
-        I32(m.sender), F64(m.serverTime), I32(m.viewId), Bool(m.roomObject), Byte(m.group), Str(m.templateName);
+        I32(m.sender), F64(m.serverTime), I32(m.viewId), Bool(m.roomObject), Byte(m.group),
+            Str(m.templateName);
         Val(Value(m.position)), Val(Value(m.rotation));
         Array(m.data);
     }
     void Body(const DestroyMsg& m) { I32(m.sender), I32(m.viewId); }
     void Body(const DestroyAllMsg& m) { I32(m.sender); }
     void Body(const RpcMsg& m) {
-        I32(m.sender), F64(m.serverTime), I32(m.viewId), Byte(uint8_t(m.target)), I32(m.targetActor), Str(m.method);
+        I32(m.sender), F64(m.serverTime), I32(m.viewId), Byte(uint8_t(m.target)), I32(m.targetActor),
+            Str(m.method);
         Array(m.args);
     }
     void Body(const StreamMsg& m) {
@@ -157,12 +209,14 @@ struct Out {
     void Body(const RoomListMsg& m) {
         Bool(m.full), I32(int32_t(m.rooms.size()));
         for (const auto& r : m.rooms) {
-            Str(r.name), Bool(r.open), Bool(r.visible), Bool(r.removed), Byte(r.playerCount), Byte(r.maxPlayers);
+            Str(r.name), Bool(r.open), Bool(r.visible), Bool(r.removed), Byte(r.playerCount),
+                Byte(r.maxPlayers);
             Props(r.props);
         }
     }
     void Body(const JoinedRoomMsg& m) {
-        Bool(m.created), Str(m.name), Byte(m.maxPlayers), Bool(m.open), Bool(m.visible), Bool(m.publishUserId);
+        Bool(m.created), Str(m.name), Byte(m.maxPlayers), Bool(m.open), Bool(m.visible),
+            Bool(m.publishUserId);
         Props(m.props);
         StrArray(m.lobbyKeys);
         I32(m.masterActor), I32(m.localActor), I32(int32_t(m.players.size()));
@@ -172,7 +226,9 @@ struct Out {
     void Body(const PlayerJoinedMsg& m) { Player(m.player); }
     void Body(const PlayerLeftMsg& m) { I32(m.actorNr); }
     void Body(const MasterChangedMsg& m) { I32(m.actorNr); }
-    void Body(const RoomUpdatedMsg& m) { Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers); }
+    void Body(const RoomUpdatedMsg& m) {
+        Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers);
+    }
     void Body(const PlayerUpdatedMsg& m) { I32(m.actorNr), OptStr(m.nickname), Props(m.props); }
     void Body(const RejectedMsg& m) { Byte(m.msgType), Str(m.reason); }
     void Body(const GoodbyeMsg& m) { Byte(uint8_t(m.cause)), Str(m.message); }
@@ -230,10 +286,12 @@ struct In {
         if (m.name && m.name->size() > kMaxNameBytes) return r.Fail("name: too long");
         return r.ReadByte(m.maxPlayers, "maxPlayers") && r.ReadBool(m.visible, "visible") &&
                r.ReadBool(m.open, "open") && r.ReadBool(m.publishUserId, "publishUserId") &&
-               r.ReadProperties(m.props, "props") && r.ReadStringArray(m.lobbyKeys, "lobbyKeys", kMaxNameBytes);
+               r.ReadProperties(m.props, "props") &&
+               r.ReadStringArray(m.lobbyKeys, "lobbyKeys", kMaxNameBytes);
     }
     bool Body(JoinRoomMsg& m) {
-        return r.ReadString(m.name, "name", kMaxNameBytes) && r.ReadString(m.password, "password", kMaxNameBytes);
+        return r.ReadString(m.name, "name", kMaxNameBytes) &&
+               r.ReadString(m.password, "password", kMaxNameBytes);
     }
     bool Body(JoinRandomMsg& m) {
         return r.ReadProperties(m.expected, "expected") && r.ReadByte(m.maxPlayers, "maxPlayers");
@@ -243,7 +301,9 @@ struct In {
         return r.ReadProperties(m.props, "props") && Opt(m.open, "open") && Opt(m.visible, "visible") &&
                Opt(m.maxPlayers, "maxPlayers");
     }
-    bool Body(SetPlayerPropsMsg& m) { return r.ReadInt32(m.actorNr, "actorNr") && r.ReadProperties(m.props, "props"); }
+    bool Body(SetPlayerPropsMsg& m) {
+        return r.ReadInt32(m.actorNr, "actorNr") && r.ReadProperties(m.props, "props");
+    }
     bool Body(SetNicknameMsg& m) { return r.ReadString(m.nickname, "nickname", kMaxNicknameBytes); }
     bool Body(SetMasterMsg& m) { return r.ReadInt32(m.actorNr, "actorNr"); }
     bool Body(CloseConnectionMsg& m) {
@@ -260,9 +320,10 @@ struct In {
     bool Body(DestroyAllMsg& m) { return r.ReadInt32(m.sender, "sender"); }
     bool Body(RpcMsg& m) {
         return r.ReadInt32(m.sender, "sender") && r.ReadDouble(m.serverTime, "serverTime") &&
-               r.ReadInt32(m.viewId, "viewId") && Enum(m.target, uint8_t(RpcTarget::AllBufferedViaServer), "target") &&
-               r.ReadInt32(m.targetActor, "targetActor") && r.ReadString(m.method, "method", kMaxMethodBytes) &&
-               r.ReadArray(m.args, "args");
+               r.ReadInt32(m.viewId, "viewId") &&
+               Enum(m.target, uint8_t(RpcTarget::AllBufferedViaServer), "target") &&
+               r.ReadInt32(m.targetActor, "targetActor") &&
+               r.ReadString(m.method, "method", kMaxMethodBytes) && r.ReadArray(m.args, "args");
     }
     bool Body(StreamMsg& m) {
         size_t n;
@@ -279,7 +340,9 @@ struct In {
                r.ReadString(m.region, "region", kMaxNameBytes) &&
                r.ReadString(m.resumeToken, "resumeToken", kMaxNameBytes);
     }
-    bool Body(PongMsg& m) { return r.ReadDouble(m.clientTime, "clientTime") && r.ReadDouble(m.serverTime, "serverTime"); }
+    bool Body(PongMsg& m) {
+        return r.ReadDouble(m.clientTime, "clientTime") && r.ReadDouble(m.serverTime, "serverTime");
+    }
     bool Body(JoinedLobbyMsg&) { return true; }
     bool Body(RoomListMsg& m) {
         size_t n;
@@ -298,7 +361,8 @@ struct In {
         if (!r.ReadBool(m.created, "created") || !r.ReadString(m.name, "name", kMaxNameBytes) ||
             !r.ReadByte(m.maxPlayers, "maxPlayers") || !r.ReadBool(m.open, "open") ||
             !r.ReadBool(m.visible, "visible") || !r.ReadBool(m.publishUserId, "publishUserId") ||
-            !r.ReadProperties(m.props, "props") || !r.ReadStringArray(m.lobbyKeys, "lobbyKeys", kMaxNameBytes) ||
+            !r.ReadProperties(m.props, "props") ||
+            !r.ReadStringArray(m.lobbyKeys, "lobbyKeys", kMaxNameBytes) ||
             !r.ReadInt32(m.masterActor, "masterActor") || !r.ReadInt32(m.localActor, "localActor") ||
             !Count(n, "players"))
             return false;
@@ -324,7 +388,9 @@ struct In {
             return r.Fail("nickname: bad string");
         return r.ReadProperties(m.props, "props");
     }
-    bool Body(RejectedMsg& m) { return r.ReadByte(m.msgType, "msgType") && r.ReadString(m.reason, "reason", kMaxReasonBytes); }
+    bool Body(RejectedMsg& m) {
+        return r.ReadByte(m.msgType, "msgType") && r.ReadString(m.reason, "reason", kMaxReasonBytes);
+    }
     bool Body(GoodbyeMsg& m) {
         return Enum(m.cause, uint8_t(DisconnectCause::Banned), "cause") &&
                r.ReadString(m.message, "message", kMaxReasonBytes);
@@ -372,41 +438,73 @@ DecodeResult Decode(std::span<const uint8_t> datagram) {
     }
     res.type = type;
     if (version != kProtocolVersion) {
-        res.error = "protocol version " + std::to_string(version) + ", expected " + std::to_string(kProtocolVersion);
+        res.error =
+            "protocol version " + std::to_string(version) + ", expected " + std::to_string(kProtocolVersion);
         return res;
     }
     switch (MsgType(type)) {
-        case MsgType::Hello: return DecodeBody<HelloMsg>(r, type);
-        case MsgType::Ping: return DecodeBody<PingMsg>(r, type);
-        case MsgType::JoinLobby: return DecodeBody<JoinLobbyMsg>(r, type);
-        case MsgType::LeaveLobby: return DecodeBody<LeaveLobbyMsg>(r, type);
-        case MsgType::CreateRoom: return DecodeBody<CreateRoomMsg>(r, type);
-        case MsgType::JoinRoom: return DecodeBody<JoinRoomMsg>(r, type);
-        case MsgType::JoinRandom: return DecodeBody<JoinRandomMsg>(r, type);
-        case MsgType::LeaveRoom: return DecodeBody<LeaveRoomMsg>(r, type);
-        case MsgType::SetRoomProps: return DecodeBody<SetRoomPropsMsg>(r, type);
-        case MsgType::SetPlayerProps: return DecodeBody<SetPlayerPropsMsg>(r, type);
-        case MsgType::SetNickname: return DecodeBody<SetNicknameMsg>(r, type);
-        case MsgType::SetMaster: return DecodeBody<SetMasterMsg>(r, type);
-        case MsgType::CloseConnection: return DecodeBody<CloseConnectionMsg>(r, type);
-        case MsgType::Instantiate: return DecodeBody<InstantiateMsg>(r, type);
-        case MsgType::Destroy: return DecodeBody<DestroyMsg>(r, type);
-        case MsgType::DestroyAll: return DecodeBody<DestroyAllMsg>(r, type);
-        case MsgType::Rpc: return DecodeBody<RpcMsg>(r, type);
-        case MsgType::Stream: return DecodeBody<StreamMsg>(r, type);
-        case MsgType::Welcome: return DecodeBody<WelcomeMsg>(r, type);
-        case MsgType::Pong: return DecodeBody<PongMsg>(r, type);
-        case MsgType::JoinedLobby: return DecodeBody<JoinedLobbyMsg>(r, type);
-        case MsgType::RoomList: return DecodeBody<RoomListMsg>(r, type);
-        case MsgType::JoinedRoom: return DecodeBody<JoinedRoomMsg>(r, type);
-        case MsgType::OpFailed: return DecodeBody<OpFailedMsg>(r, type);
-        case MsgType::PlayerJoined: return DecodeBody<PlayerJoinedMsg>(r, type);
-        case MsgType::PlayerLeft: return DecodeBody<PlayerLeftMsg>(r, type);
-        case MsgType::MasterChanged: return DecodeBody<MasterChangedMsg>(r, type);
-        case MsgType::RoomUpdated: return DecodeBody<RoomUpdatedMsg>(r, type);
-        case MsgType::PlayerUpdated: return DecodeBody<PlayerUpdatedMsg>(r, type);
-        case MsgType::Rejected: return DecodeBody<RejectedMsg>(r, type);
-        case MsgType::Goodbye: return DecodeBody<GoodbyeMsg>(r, type);
+        case MsgType::Hello:
+            return DecodeBody<HelloMsg>(r, type);
+        case MsgType::Ping:
+            return DecodeBody<PingMsg>(r, type);
+        case MsgType::JoinLobby:
+            return DecodeBody<JoinLobbyMsg>(r, type);
+        case MsgType::LeaveLobby:
+            return DecodeBody<LeaveLobbyMsg>(r, type);
+        case MsgType::CreateRoom:
+            return DecodeBody<CreateRoomMsg>(r, type);
+        case MsgType::JoinRoom:
+            return DecodeBody<JoinRoomMsg>(r, type);
+        case MsgType::JoinRandom:
+            return DecodeBody<JoinRandomMsg>(r, type);
+        case MsgType::LeaveRoom:
+            return DecodeBody<LeaveRoomMsg>(r, type);
+        case MsgType::SetRoomProps:
+            return DecodeBody<SetRoomPropsMsg>(r, type);
+        case MsgType::SetPlayerProps:
+            return DecodeBody<SetPlayerPropsMsg>(r, type);
+        case MsgType::SetNickname:
+            return DecodeBody<SetNicknameMsg>(r, type);
+        case MsgType::SetMaster:
+            return DecodeBody<SetMasterMsg>(r, type);
+        case MsgType::CloseConnection:
+            return DecodeBody<CloseConnectionMsg>(r, type);
+        case MsgType::Instantiate:
+            return DecodeBody<InstantiateMsg>(r, type);
+        case MsgType::Destroy:
+            return DecodeBody<DestroyMsg>(r, type);
+        case MsgType::DestroyAll:
+            return DecodeBody<DestroyAllMsg>(r, type);
+        case MsgType::Rpc:
+            return DecodeBody<RpcMsg>(r, type);
+        case MsgType::Stream:
+            return DecodeBody<StreamMsg>(r, type);
+        case MsgType::Welcome:
+            return DecodeBody<WelcomeMsg>(r, type);
+        case MsgType::Pong:
+            return DecodeBody<PongMsg>(r, type);
+        case MsgType::JoinedLobby:
+            return DecodeBody<JoinedLobbyMsg>(r, type);
+        case MsgType::RoomList:
+            return DecodeBody<RoomListMsg>(r, type);
+        case MsgType::JoinedRoom:
+            return DecodeBody<JoinedRoomMsg>(r, type);
+        case MsgType::OpFailed:
+            return DecodeBody<OpFailedMsg>(r, type);
+        case MsgType::PlayerJoined:
+            return DecodeBody<PlayerJoinedMsg>(r, type);
+        case MsgType::PlayerLeft:
+            return DecodeBody<PlayerLeftMsg>(r, type);
+        case MsgType::MasterChanged:
+            return DecodeBody<MasterChangedMsg>(r, type);
+        case MsgType::RoomUpdated:
+            return DecodeBody<RoomUpdatedMsg>(r, type);
+        case MsgType::PlayerUpdated:
+            return DecodeBody<PlayerUpdatedMsg>(r, type);
+        case MsgType::Rejected:
+            return DecodeBody<RejectedMsg>(r, type);
+        case MsgType::Goodbye:
+            return DecodeBody<GoodbyeMsg>(r, type);
     }
     res.error = "unknown message type " + std::to_string(type);
     return res;

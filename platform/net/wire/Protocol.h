@@ -16,8 +16,8 @@ namespace net {
 inline constexpr uint8_t kProtocolVersion = 1;
 
 // Limits the decoder enforces on its own, whatever the server's settings.
-inline constexpr size_t kMaxNameBytes = 128;        // room names, template names, user ids
-inline constexpr size_t kMaxMethodBytes = 64;       // remote call names
+inline constexpr size_t kMaxNameBytes = 128;   // room names, template names, user ids
+inline constexpr size_t kMaxMethodBytes = 64;  // remote call names
 inline constexpr size_t kMaxNicknameBytes = 128;
 inline constexpr size_t kMaxVersionBytes = 64;
 inline constexpr size_t kMaxReasonBytes = 512;
@@ -264,12 +264,12 @@ struct GoodbyeMsg {
     std::string message;
 };
 
-using Message = std::variant<HelloMsg, PingMsg, JoinLobbyMsg, LeaveLobbyMsg, CreateRoomMsg, JoinRoomMsg,
-                             JoinRandomMsg, LeaveRoomMsg, SetRoomPropsMsg, SetPlayerPropsMsg, SetNicknameMsg,
-                             SetMasterMsg, CloseConnectionMsg, InstantiateMsg, DestroyMsg, DestroyAllMsg, RpcMsg,
-                             StreamMsg, WelcomeMsg, PongMsg, JoinedLobbyMsg, RoomListMsg, JoinedRoomMsg,
-                             OpFailedMsg, PlayerJoinedMsg, PlayerLeftMsg, MasterChangedMsg, RoomUpdatedMsg,
-                             PlayerUpdatedMsg, RejectedMsg, GoodbyeMsg>;
+using Message =
+    std::variant<HelloMsg, PingMsg, JoinLobbyMsg, LeaveLobbyMsg, CreateRoomMsg, JoinRoomMsg, JoinRandomMsg,
+                 LeaveRoomMsg, SetRoomPropsMsg, SetPlayerPropsMsg, SetNicknameMsg, SetMasterMsg,
+                 CloseConnectionMsg, InstantiateMsg, DestroyMsg, DestroyAllMsg, RpcMsg, StreamMsg, WelcomeMsg,
+                 PongMsg, JoinedLobbyMsg, RoomListMsg, JoinedRoomMsg, OpFailedMsg, PlayerJoinedMsg,
+                 PlayerLeftMsg, MasterChangedMsg, RoomUpdatedMsg, PlayerUpdatedMsg, RejectedMsg, GoodbyeMsg>;
 
 MsgType TypeOf(const Message& m);
 const char* MsgTypeName(uint8_t type);

@@ -57,8 +57,9 @@ constexpr std::size_t IndexOf(std::variant<Ts...>*) {
 }
 
 struct Value {
-    using Storage = std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double,
-                                 std::string, Bytes, engine::Vector3, engine::Quaternion, ValueArray, ValueMap>;
+    using Storage =
+        std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double, std::string,
+                     Bytes, engine::Vector3, engine::Quaternion, ValueArray, ValueMap>;
     Storage data;
 
     // Defined below, once MapEntry is complete: the variant holds a vector of it.
@@ -88,10 +89,14 @@ struct Value {
     bool IsNull() const { return type() == ValueType::Null; }
 
     template <typename T>
-    bool Is() const { return std::holds_alternative<T>(data); }
+    bool Is() const {
+        return std::holds_alternative<T>(data);
+    }
     // Pointer to the value when it holds T, else nullptr.
     template <typename T>
-    const T* TryGet() const { return std::get_if<T>(&data); }
+    const T* TryGet() const {
+        return std::get_if<T>(&data);
+    }
     // The value as T; InvalidCastError when it holds another type.
     template <typename T>
     const T& Get() const {
@@ -146,8 +151,10 @@ using Properties = std::map<std::string, Value>;
 // Applies changed properties: a null value removes its key.
 inline void MergeProperties(Properties& into, const Properties& changes) {
     for (const auto& [key, value] : changes) {
-        if (value.IsNull()) into.erase(key);
-        else into[key] = value;
+        if (value.IsNull())
+            into.erase(key);
+        else
+            into[key] = value;
     }
 }
 

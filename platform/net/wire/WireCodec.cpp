@@ -41,15 +41,32 @@ void WireWriter::RawString(std::string_view s) {
 void WireWriter::WriteValue(const Value& v) {
     U8(uint8_t(v.type()));
     switch (v.type()) {
-        case ValueType::Null: break;
-        case ValueType::Bool: U8(std::get<bool>(v.data) ? 1 : 0); break;
-        case ValueType::Byte: U8(std::get<uint8_t>(v.data)); break;
-        case ValueType::Int16: U16(uint16_t(std::get<int16_t>(v.data))); break;
-        case ValueType::Int32: U32(uint32_t(std::get<int32_t>(v.data))); break;
-        case ValueType::Int64: U64(uint64_t(std::get<int64_t>(v.data))); break;
-        case ValueType::Float: F32(std::get<float>(v.data)); break;
-        case ValueType::Double: F64(std::get<double>(v.data)); break;
-        case ValueType::String: RawString(std::get<std::string>(v.data)); break;
+        case ValueType::Null:
+            break;
+        case ValueType::Bool:
+            U8(std::get<bool>(v.data) ? 1 : 0);
+            break;
+        case ValueType::Byte:
+            U8(std::get<uint8_t>(v.data));
+            break;
+        case ValueType::Int16:
+            U16(uint16_t(std::get<int16_t>(v.data)));
+            break;
+        case ValueType::Int32:
+            U32(uint32_t(std::get<int32_t>(v.data)));
+            break;
+        case ValueType::Int64:
+            U64(uint64_t(std::get<int64_t>(v.data)));
+            break;
+        case ValueType::Float:
+            F32(std::get<float>(v.data));
+            break;
+        case ValueType::Double:
+            F64(std::get<double>(v.data));
+            break;
+        case ValueType::String:
+            RawString(std::get<std::string>(v.data));
+            break;
         case ValueType::Bytes: {
             const auto& b = std::get<Bytes>(v.data);
             VarUInt(uint32_t(b.size()));
@@ -158,7 +175,9 @@ bool WireReader::ReadRawString(std::string& out, size_t maxBytes) {
     return true;
 }
 
-bool WireReader::ReadValue(Value& out) { return ReadValueAt(out, 0); }
+bool WireReader::ReadValue(Value& out) {
+    return ReadValueAt(out, 0);
+}
 
 bool WireReader::ReadValueAt(Value& out, int depth) {
     uint8_t tag = 0;
@@ -169,7 +188,9 @@ bool WireReader::ReadValueAt(Value& out, int depth) {
 
 bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
     switch (type) {
-        case ValueType::Null: out = Value(); return true;
+        case ValueType::Null:
+            out = Value();
+            return true;
         case ValueType::Bool: {
             uint8_t b = 0;
             if (!U8(b)) return false;
@@ -286,14 +307,14 @@ bool WireReader::ReadTyped(T& v, const char* field) {
 }
 
 // Scalar fields are read straight from the tag to skip building a Value.
-#define VDR_SCALAR_FIELD(Name, T, Tag, Reader)                                                              \
-    bool WireReader::Name(T& v, const char* field) {                                                        \
-        uint8_t tag = 0;                                                                                        \
-        if (!U8(tag)) return false;                                                                         \
-        if (tag != uint8_t(ValueType::Tag))                                                                 \
+#define VDR_SCALAR_FIELD(Name, T, Tag, Reader)                                                               \
+    bool WireReader::Name(T& v, const char* field) {                                                         \
+        uint8_t tag = 0;                                                                                     \
+        if (!U8(tag)) return false;                                                                          \
+        if (tag != uint8_t(ValueType::Tag))                                                                  \
             return Fail(std::string(field) + ": expected " + ValueTypeName(ValueType::Tag) + ", got type " + \
-                        std::to_string(tag));                                                               \
-        return Reader;                                                                                      \
+                        std::to_string(tag));                                                                \
+        return Reader;                                                                                       \
     }
 
 VDR_SCALAR_FIELD(ReadByte, uint8_t, Byte, U8(v))
@@ -302,9 +323,15 @@ VDR_SCALAR_FIELD(ReadInt32, int32_t, Int32, (U32(reinterpret_cast<uint32_t&>(v))
 VDR_SCALAR_FIELD(ReadDouble, double, Double, F64(v))
 #undef VDR_SCALAR_FIELD
 
-bool WireReader::ReadBool(bool& v, const char* field) { return ReadTyped(v, field); }
-bool WireReader::ReadVector3(engine::Vector3& v, const char* field) { return ReadTyped(v, field); }
-bool WireReader::ReadQuaternion(engine::Quaternion& v, const char* field) { return ReadTyped(v, field); }
+bool WireReader::ReadBool(bool& v, const char* field) {
+    return ReadTyped(v, field);
+}
+bool WireReader::ReadVector3(engine::Vector3& v, const char* field) {
+    return ReadTyped(v, field);
+}
+bool WireReader::ReadQuaternion(engine::Quaternion& v, const char* field) {
+    return ReadTyped(v, field);
+}
 
 bool WireReader::ReadString(std::string& v, const char* field, size_t maxBytes) {
     uint8_t tag = 0;

@@ -86,7 +86,8 @@ TEST_F(ClientApi, ObjectsCallsAndStreams) {
     b->SetInstantiateHandler([&](const ViewPtr& vp) {
         View& v = *vp;
         bLog.push_back("new:" + v.Instantiation().templateName);
-        v.SetRpcHandler([&](const RpcCall& c) { bLog.push_back(c.method + ":" + std::to_string(c.info.senderActor)); });
+        v.SetRpcHandler(
+            [&](const RpcCall& c) { bLog.push_back(c.method + ":" + std::to_string(c.info.senderActor)); });
         v.SetOnDestroyed([&](View& dead) { bLog.push_back("destroyed:" + std::to_string(dead.ViewId())); });
     });
     bool createdBeforeReturn = false;
@@ -119,7 +120,8 @@ TEST_F(ClientApi, ObjectsCallsAndStreams) {
     b->RpcToPlayer(*remote, a->LocalActorNr(), "ToPlayerRPC");
     b->Rpc(*remote, "ViaServerRPC", RpcTarget::AllViaServer);
     Pump();
-    EXPECT_EQ(aLog, (std::vector<std::string>{"AllRPC", "ViaServerRPC", "ToMasterRPC", "ToPlayerRPC", "ViaServerRPC"}));
+    EXPECT_EQ(aLog, (std::vector<std::string>{"AllRPC", "ViaServerRPC", "ToMasterRPC", "ToPlayerRPC",
+                                              "ViaServerRPC"}));
     EXPECT_EQ(std::vector<std::string>(bLog.begin() + 1, bLog.end()),
               (std::vector<std::string>{"AllRPC:1", "OthersRPC:1", "ViaServerRPC:1", "ViaServerRPC:2"}));
 
@@ -189,8 +191,10 @@ TEST_F(ClientApi, AFailingCallbackIsReportedAndTheNextUpdateReadsNormally) {
     int frame = 0;
     v->AddObserver({[&](StreamWriter& w) {
                         // Every other write sends a 16-bit value where the reader wants an 8-bit one.
-                        if (++frame % 2) w.SendNext(Value(int16_t(1)));
-                        else w.SendNext(Value(uint8_t(2)));
+                        if (++frame % 2)
+                            w.SendNext(Value(int16_t(1)));
+                        else
+                            w.SendNext(Value(uint8_t(2)));
                     },
                     nullptr});
     Pump();

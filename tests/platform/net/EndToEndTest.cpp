@@ -47,7 +47,8 @@ struct Process {
                 buffered.erase(0, nl + 1);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return "";
             pollfd pfd{out, POLLIN, 0};
             if (poll(&pfd, 1, int(left)) <= 0) return "";
@@ -99,7 +100,8 @@ TEST(EndToEnd, ServerAndTwoClientProcesses) {
     EXPECT_EQ(host.Wait(deadline), 0) << host.ReadLine(Clock::now() + std::chrono::seconds(1));
 
     kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10)), 0) << "server did not stop cleanly on SIGTERM";
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10)), 0)
+        << "server did not stop cleanly on SIGTERM";
 }
 
 }  // namespace

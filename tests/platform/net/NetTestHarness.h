@@ -36,16 +36,22 @@ struct Recorder : ClientListener {
     void OnCreateRoomFailed(int16_t c, const std::string& m) override { Fail("create", c, m); }
     void OnJoinRoomFailed(int16_t c, const std::string& m) override { Fail("join", c, m); }
     void OnJoinRandomFailed(int16_t c, const std::string& m) override { Fail("random", c, m); }
-    void OnPlayerEnteredRoom(const Player& p) override { events.push_back("entered:" + std::to_string(p.actorNr)); }
+    void OnPlayerEnteredRoom(const Player& p) override {
+        events.push_back("entered:" + std::to_string(p.actorNr));
+    }
     void OnPlayerLeftRoom(const Player& p) override { events.push_back("left:" + std::to_string(p.actorNr)); }
-    void OnMasterClientSwitched(const Player& p) override { events.push_back("master:" + std::to_string(p.actorNr)); }
+    void OnMasterClientSwitched(const Player& p) override {
+        events.push_back("master:" + std::to_string(p.actorNr));
+    }
     void OnRoomPropertiesUpdate(const Properties& c) override {
         for (const auto& [k, v] : c) events.push_back("roomprop:" + k);
     }
     void OnPlayerPropertiesUpdate(const Player& p, const Properties& c) override {
         for (const auto& [k, v] : c) events.push_back("playerprop:" + std::to_string(p.actorNr) + ":" + k);
     }
-    bool Saw(const std::string& e) const { return std::find(events.begin(), events.end(), e) != events.end(); }
+    bool Saw(const std::string& e) const {
+        return std::find(events.begin(), events.end(), e) != events.end();
+    }
 
 private:
     void Fail(const char* op, int16_t code, const std::string& msg) {

@@ -187,7 +187,8 @@ TEST_F(RoomRules, PasswordStaysOnTheServer) {
 
     ASSERT_EQ(looker->RoomList().size(), 2u);
     for (const auto& [name, info] : looker->RoomList())
-        for (const auto& [k, v] : info.customProperties) EXPECT_EQ(v.ToString().find("hunter2"), std::string::npos);
+        for (const auto& [k, v] : info.customProperties)
+            EXPECT_EQ(v.ToString().find("hunter2"), std::string::npos);
     EXPECT_EQ(looker->RoomList().at("locked").Get<std::string>("p"), "*");  // shows a lock, not the password
     EXPECT_EQ(looker->RoomList().at("open").Get<std::string>("p"), "");
     EXPECT_EQ(host->CurrentRoom()->Get<std::string>("p"), "*");
@@ -220,9 +221,9 @@ TEST_F(RoomRules, RandomJoinMatchesTypedPublishedProperties) {
         bool joins;
     } cases[] = {
         {{{"g", Value(uint8_t(1))}, {"l", Value(uint8_t(2))}}, true},
-        {{{"g", Value(int32_t(1))}}, false},   // same number, other type
+        {{{"g", Value(int32_t(1))}}, false},  // same number, other type
         {{{"l", Value(uint8_t(3))}}, false},
-        {{{"hidden", Value(true)}}, false},    // not published to the lobby
+        {{{"hidden", Value(true)}}, false},  // not published to the lobby
         {{}, true},
     };
     for (const auto& c : cases) {
@@ -314,8 +315,8 @@ TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {
     noisy.Send(JoinRoomMsg{"r", ""});
     Pump();
     const Bytes good = Encode(RpcMsg{0, 0, v->ViewId(), RpcTarget::Others, 0, "Hit", {Value(int32_t(1))}});
-    noisy.SendBytes(Bytes(good.begin(), good.begin() + 9));       // truncated
-    noisy.SendBytes({0xde, 0xad});                                 // garbage header
+    noisy.SendBytes(Bytes(good.begin(), good.begin() + 9));         // truncated
+    noisy.SendBytes({0xde, 0xad});                                  // garbage header
     noisy.SendBytes(Bytes(serverSettings.maxMessageBytes + 1, 0));  // oversized
     noisy.SendBytes(Encode(WelcomeMsg{}));                          // server-only message
     Pump();

@@ -85,11 +85,24 @@ std::vector<Message> SampleMessages() {
     list.rooms = {RoomListEntry{"room", true, true, false, 3, 8, {{"v", Value(int16_t(40))}}}};
     SetRoomPropsMsg props;
     props.open = false;
-    return {HelloMsg{"1", "0", "me", ""}, PingMsg{1.5}, create, JoinRoomMsg{"room", "pw"},
-            JoinRandomMsg{{{"g", Value(uint8_t(1))}}, 0}, props, SetPlayerPropsMsg{1, {{"p", Value(12.5f)}}},
-            inst, DestroyMsg{0, 5}, rpc, stream, WelcomeMsg{"1000001", 3.0, "local", "tok"}, joined, list,
-            OpFailedMsg{RoomOp::Join, kGameFull, "full"}, PlayerUpdatedMsg{2, std::string("n"), {}},
-            GoodbyeMsg{DisconnectCause::KickedByMaster, "bye"}, CloseConnectionMsg{2, 60}};
+    return {HelloMsg{"1", "0", "me", ""},
+            PingMsg{1.5},
+            create,
+            JoinRoomMsg{"room", "pw"},
+            JoinRandomMsg{{{"g", Value(uint8_t(1))}}, 0},
+            props,
+            SetPlayerPropsMsg{1, {{"p", Value(12.5f)}}},
+            inst,
+            DestroyMsg{0, 5},
+            rpc,
+            stream,
+            WelcomeMsg{"1000001", 3.0, "local", "tok"},
+            joined,
+            list,
+            OpFailedMsg{RoomOp::Join, kGameFull, "full"},
+            PlayerUpdatedMsg{2, std::string("n"), {}},
+            GoodbyeMsg{DisconnectCause::KickedByMaster, "bye"},
+            CloseConnectionMsg{2, 60}};
 }
 
 TEST(WireMessages, EncodeDecodeRoundTrip) {
@@ -119,8 +132,10 @@ TEST(WireMessages, MalformedInputIsAnErrorNeverACrash) {
         {"unknown type", {kProtocolVersion, 200}},
         {"unknown value tag", {kProtocolVersion, uint8_t(MsgType::Ping), 99}},
         {"bool out of range", {kProtocolVersion, uint8_t(MsgType::LeaveRoom), 1, 2}},
-        {"field of the wrong type", {kProtocolVersion, uint8_t(MsgType::Ping), uint8_t(ValueType::Float), 0, 0, 0, 0}},
-        {"overlong length prefix", {kProtocolVersion, uint8_t(MsgType::SetNickname), 8, 0xff, 0xff, 0xff, 0xff, 0xff, 1}},
+        {"field of the wrong type",
+         {kProtocolVersion, uint8_t(MsgType::Ping), uint8_t(ValueType::Float), 0, 0, 0, 0}},
+        {"overlong length prefix",
+         {kProtocolVersion, uint8_t(MsgType::SetNickname), 8, 0xff, 0xff, 0xff, 0xff, 0xff, 1}},
         {"string not UTF-8", {kProtocolVersion, uint8_t(MsgType::SetNickname), 8, 2, 0xc0, 0x80}},
         {"surrogate in UTF-8", {kProtocolVersion, uint8_t(MsgType::SetNickname), 8, 3, 0xed, 0xa0, 0x80}},
     };

@@ -61,8 +61,9 @@ int main(int argc, char** argv) {
         opts.customRoomProperties = {{"m", net::Value(uint8_t(2))}};
         client.CreateRoom(room, opts);
         if (!until([&] { return client.InRoom(); })) return Fail("create room");
-        net::ViewPtr actor = client.Instantiate("Actor", {1, 2, 3}, engine::Quaternion::identity,
-                                                {net::Value(true), net::Value("host"), net::Value(uint8_t(9))});
+        net::ViewPtr actor =
+            client.Instantiate("Actor", {1, 2, 3}, engine::Quaternion::identity,
+                               {net::Value(true), net::Value("host"), net::Value(uint8_t(9))});
         int16_t tick = 0;
         actor->AddObserver({[&](net::StreamWriter& w) { w.SendNext(net::Value(++tick)); }, nullptr});
         bool greeted = false;
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
             net::View& v = *vp;
             if (v.Instantiation().templateName != "Actor") return;
             const auto& d = v.Instantiation().data;
-            dataOk = !v.IsMine() && d.size() == 3 && d[1] == net::Value("host") && d[2] == net::Value(uint8_t(9)) &&
-                     v.Instantiation().position.z == 3.0f;
+            dataOk = !v.IsMine() && d.size() == 3 && d[1] == net::Value("host") &&
+                     d[2] == net::Value(uint8_t(9)) && v.Instantiation().position.z == 3.0f;
             v.AddObserver({nullptr, [&](net::StreamReader& r, const net::MessageInfo&) {
                                if (r.HasNext() && r.ReceiveNext().Is<int16_t>()) ++received;
                            }});

@@ -1,8 +1,11 @@
 #pragma once
 // Minimal form, to be completed by the UI framework: the match scene's UI manager as the core
-// runtime uses it (the respawn button the timer switches).
+// runtime uses it (the respawn button the timer switches) and the actor core (the minion
+// visualizer template and the panel it goes under).
+#include "game/core/Singleton.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/ui/Button.h"
 
 namespace VDR {
@@ -10,18 +13,13 @@ namespace VDR {
 class UIManagerGame : public UIManager {
 public:
     engine::Ref<engine::Button> repawnButton;
+    engine::TemplateRef minionVizualizerTemplate;
+    engine::Ref<engine::Transform> actorEffectVizualizerPanel;
 
     // The manager of the match scene, set when it starts; empty once it is gone.
-    static UIManagerGame* instance() { return Current().TryGet(); }
+    static UIManagerGame* instance() { return KeptInstance<UIManagerGame>().TryGet(); }
 
-    void Start() override { Current() = this; }
-
-private:
-    static engine::Ref<UIManagerGame>& Current() {
-        static engine::Ref<UIManagerGame> current;
-        return current;
-    }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { Current().Reset(); });
+    void Start() override { KeptInstance<UIManagerGame>() = this; }
 };
 
 }  // namespace VDR

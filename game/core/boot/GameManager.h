@@ -1,8 +1,11 @@
 #pragma once
 // Minimal form, to be completed with the multiplayer work: the match scene's game manager as the
-// match timer reaches it.
+// match timer reaches it, and its static match state as the actor core reads it (offline values).
+#include <cstdint>
+
 #include "game/core/Singleton.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Runtime.h"
 
 namespace VDR {
 
@@ -13,6 +16,31 @@ public:
 
     // On the master client: reloads the match scene for the whole room.
     virtual void RestartMatch() {}
+
+    bool knockoutsTest = true;  // the knockouts rule outside any room
+
+    static std::int32_t LocalPlayerId() { return localPlayerId_; }
+    static std::int32_t LocalTeamId() { return localTeamId_; }
+    static void SetLocalPlayerId(std::int32_t id) { localPlayerId_ = id; }
+    static void SetLocalTeamId(std::int32_t id) { localTeamId_ = id; }
+    // Read once per match: outside a room, the scene's game manager's knockoutsTest.
+    static bool KnockoutsEnabled() {
+        if (!knockoutsLoaded_) {
+            if (GameManager* m = GetInstance()) knockoutsEnabled_ = m->knockoutsTest;
+            knockoutsLoaded_ = true;
+        }
+        return knockoutsEnabled_;
+    }
+
+private:
+    static inline std::int32_t localPlayerId_ = 0;
+    static inline std::int32_t localTeamId_ = 0;
+    static inline bool knockoutsEnabled_ = false;
+    static inline bool knockoutsLoaded_ = false;
+    static inline const bool kStateReset = engine::Runtime::OnReset([] {
+        localPlayerId_ = localTeamId_ = 0;
+        knockoutsEnabled_ = knockoutsLoaded_ = false;
+    });
 };
 
 }  // namespace VDR

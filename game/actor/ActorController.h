@@ -1,0 +1,104 @@
+#pragma once
+// Minimal form, to be completed by the actor control and AI subsystem: the two controllers of a
+// character as its root and its stats drive them. They steer nothing yet; they keep the control,
+// input, knocked and hit state they are told, the AI controllers' active list and the evade chances.
+#include <algorithm>
+#include <vector>
+
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/data/ClassData.h"
+#include "game/ui/ReviveUiManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Vector3.h"
+
+namespace VDR {
+
+class ActorController : public engine::Component {
+public:
+    bool controlActive = false;
+    bool knocked = false;
+    int hitsTaken = 0;
+    engine::Vector3 lastPush;
+
+    virtual void Init(ComponentFinder& finder) {
+        componentFinder = &finder;
+        actorData = finder.actorData;
+    }
+    virtual void OnActorStart() {}
+    virtual void Tick() {}
+    virtual void OnActorEnable() {}
+    virtual void OnActorDisable() {}
+    virtual void OnControlChanged(bool gained) { controlActive = gained; }
+    // Every damaging hit, with its knock-back.
+    virtual void OnDamaged(const engine::Vector3& push) {
+        ++hitsTaken;
+        lastPush = push;
+    }
+    virtual void OnKnockedChanged(bool isKnocked) { knocked = isKnocked; }
+    virtual bool IsReadyToRevive() { return true; }
+
+protected:
+    engine::Ref<ComponentFinder> componentFinder;
+    engine::Ref<ActorData> actorData;
+};
+VDR_COMPONENT(ActorController);
+
+class ActorControllerAi : public ActorController {
+public:
+    float evadeMoveChance = 0, evadeRollChance = 0, evadeParryChance = 0;
+
+    // The controllers that drive their actors now.
+    static inline std::vector<engine::Ref<ActorControllerAi>> aiControllers;
+
+    void OnControlChanged(bool gained) override {
+        ActorController::OnControlChanged(gained);
+        std::erase(aiControllers, engine::Ref<ActorControllerAi>(this));
+        if (gained) aiControllers.emplace_back(this);
+    }
+    void OnActorDisable() override { std::erase(aiControllers, engine::Ref<ActorControllerAi>(this)); }
+    // More than 3 s of game time since the actor last took damage.
+    bool IsReadyToRevive() override {
+        const ActorData* data = actorData.TryGet();
+        const ActorStatsManager* stats = data ? data->statsManager.TryGet() : nullptr;
+        return !stats || engine::Time::time() - stats->GetLastDamageTime() > 3.0f;
+    }
+    void ApplyClassEvadeChances(const ClassData* classData) {
+        if (!classData) return;
+        evadeMoveChance = classData->EvadeMoveChance();
+        evadeRollChance = classData->EvadeRollChance();
+        evadeParryChance = classData->EvadeParryChance();
+    }
+
+private:
+    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { aiControllers.clear(); });
+};
+VDR_DERIVED_COMPONENT(ActorControllerAi, ActorController);
+
+class ActorControllerPlayer : public ActorController {
+public:
+    bool inputSubscribed = false;
+
+    void SetInputSubscribed(bool on) { inputSubscribed = on; }
+    void OnControlChanged(bool gained) override {
+        ActorController::OnControlChanged(gained);
+        if (gained && IsOwnedHere()) {
+            SetInputSubscribed(true);
+            ReviveUiManager::ShowRevivePanel(false);
+        }
+    }
+    void OnActorDisable() override {
+        if (IsOwnedHere()) ReviveUiManager::ShowRevivePanel(false);
+    }
+
+private:
+    bool IsOwnedHere() const {
+        const ActorData* data = actorData.TryGet();
+        return data && data->isMine;
+    }
+};
+VDR_DERIVED_COMPONENT(ActorControllerPlayer, ActorController);
+
+}  // namespace VDR

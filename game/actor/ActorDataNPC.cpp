@@ -1,0 +1,125 @@
+#include "game/actor/ActorDataNPC.h"
+
+#include <cmath>
+
+#include "game/combat/effects/ActorEffectVisualizer.h"
+#include "game/core/GameConstants.h"
+#include "game/core/GameUtils.h"
+#include "game/core/ObjectPool.h"
+#include "game/core/boot/GameManager.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "game/scene/VisualEffectsContainer.h"
+#include "game/services/RemoteSettingsManager.h"
+#include "game/ui/UIManagerGame.h"
+#include "platform/engine/GameObject.h"
+
+namespace VDR {
+
+namespace {
+std::int32_t AtLevel(std::int32_t initial, float bonusPerLevel, float level) {
+    return initial + static_cast<std::int32_t>(std::floor(bonusPerLevel * level));
+}
+std::int32_t Buffed(float fraction, std::int32_t base) {
+    return static_cast<std::int32_t>((1 + fraction) * static_cast<float>(base));
+}
+}  // namespace
+
+void ActorDataNPC::Initialize(ComponentFinder& finder) {
+    ActorData::Initialize(finder);
+    lifeTimeRemaining_ = lifeTimeTotal;
+    if (lifeTimeTotal < 0.001f && hasLimitedLifetime) hasLimitedLifetime = false;
+}
+
+void ActorDataNPC::BuildAttributes() {
+    const float level = static_cast<float>(levelInitial + tempLevelBonus);
+    strengthBase = AtLevel(strengthInitial, strengthBonusPerLevel, level);
+    vitalityBase = AtLevel(vitalityInitial, vitalityBonusPerLevel, level);
+    dexterityBase = AtLevel(dexterityInitial, dexterityBonusPerLevel, level);
+    intelligenceBase = AtLevel(intelligenceInitial, intelligenceBonusPerLevel, level);
+    defencePhysicalBase_ = AtLevel(defencePhysicalInitial, defencePhysicalBonusPerLevel, level);
+    defenceArcaneBase_ = AtLevel(defenceArcaneInitial, defenceArcaneBonusPerLevel, level);
+    defenceFireBase_ = AtLevel(defenceFireInitial, defenceFireBonusPerLevel, level);
+    defenceFrostBase_ = AtLevel(defenceFrostInitial, defenceFrostBonusPerLevel, level);
+    defenceNatureBase_ = AtLevel(defenceNatureInitial, defenceNatureBonusPerLevel, level);
+    defenceHolyBase_ = AtLevel(defenceHolyInitial, defenceHolyBonusPerLevel, level);
+    defenceShadowBase_ = AtLevel(defenceShadowInitial, defenceShadowBonusPerLevel, level);
+}
+
+void ActorDataNPC::BuildDerivedStats() {
+    const Buff& b = buffTotal_;
+    strength = Buffed(b.strength, strengthBase);
+    vitality = Buffed(b.vitality, vitalityBase);
+    dexterity = Buffed(b.dexterity, dexterityBase);
+    intelligence = Buffed(b.intelligence, intelligenceBase);
+    defencePhysical = Buffed(b.defencePhysical, defencePhysicalBase_);
+    defenceArcane = Buffed(b.defenceMagical, defenceArcaneBase_);
+    defenceFire = Buffed(b.defenceMagical, defenceFireBase_);
+    defenceFrost = Buffed(b.defenceMagical, defenceFrostBase_);
+    defenceNature = Buffed(b.defenceMagical, defenceNatureBase_);
+    defenceHoly = Buffed(b.defenceMagical, defenceHolyBase_);
+    defenceShadow = Buffed(b.defenceMagical, defenceShadowBase_);
+
+    using K = StatBonusKind;
+    auto perPoint = [](K kind, std::int32_t points) {
+        return GameUtils::GetMultiplier(kind) * static_cast<float>(points);
+    };
+    float health = healthMaxInitial + perPoint(K::Health, vitality);
+    if (GameManager::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
+    SetHealthMax(health);
+    staminaMax_ = staminaMaxInitial + perPoint(K::Stamina, vitality);
+    staminaRegen_ = staminaMax_ * RemoteSettingsManager::staminaRegenRate;
+    manaMax_ = manaMaxInitial + perPoint(K::Mana, intelligence);
+    manaRegen_ = GameConstants::REGEN_ABSOLUTE_COEFF + manaMax_ * GameConstants::REGEN_RELATIVE_COEFF_MANA;
+    moraleMax_ = moraleMaxInitial;
+    attackMultiplierStrength_ = 1 + perPoint(K::Strength, strength);
+    attackMultiplierDexterity_ = 1 + perPoint(K::Dexterity, dexterity);
+    attackMultiplierIntelligence_ = 1 + perPoint(K::Intelligence, intelligence);
+    RebuildResistanceFactors();
+}
+
+void ActorDataNPC::RefillPools() {
+    SetHealth(healthMax_);
+    SetStamina(staminaMax_);
+    morale_ = moraleMax_;  // mana keeps its value and regenerates
+}
+
+void ActorDataNPC::SetUpStats() {
+    BuildAttributes();
+    BuildDerivedStats();
+    RefillPools();
+}
+
+void ActorDataNPC::SetTempLevelBonus(int bonus) {
+    if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendTempLevelBonus(bonus);
+    if (bonus == tempLevelBonus) return;
+    tempLevelBonus = bonus;
+    BuildAttributes();
+    BuildDerivedStats();
+}
+
+bool ActorDataNPC::TickLifetime(float seconds) {
+    if (!hasLimitedLifetime) return true;
+    lifeTimeRemaining_ -= seconds;
+    if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && lifeTimeTotal > 0)
+        v->SetTimeFill(lifeTimeRemaining_ / lifeTimeTotal);
+    return lifeTimeRemaining_ > 0;
+}
+
+void ActorDataNPC::ShowLifetimeVisualizer() {
+    if (!hasLimitedLifetime || lifetimeVisualizer || icon.empty()) return;
+    UIManagerGame* ui = UIManagerGame::instance();
+    if (!ui || !ui->minionVizualizerTemplate) return;
+    engine::GameObject* go = ObjectPool::Spawn(PoolTemplate(ui->minionVizualizerTemplate),
+                                               ui->actorEffectVizualizerPanel.TryGet());
+    ActorEffectVisualizer* v = go ? go->GetComponent<ActorEffectVisualizer>() : nullptr;
+    if (!v) return;
+    lifetimeVisualizer = v;
+    v->Setup(icon, VisualEffectsContainer::GetInstance()->uiLifeTimeColor, engine::Color::white);
+}
+
+void ActorDataNPC::RemoveLifetimeVisualizer() {
+    if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet()) ObjectPool::Recycle(v->gameObject());
+    lifetimeVisualizer.Reset();
+}
+
+}  // namespace VDR

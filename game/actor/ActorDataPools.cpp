@@ -1,0 +1,166 @@
+// Health, stamina, mana and morale, and the knocked state that the knock reserve drives.
+#include <algorithm>
+
+#include "game/actor/Actor.h"
+#include "game/actor/ActorController.h"
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/animation/ActorAnimationManager.h"
+#include "game/audio/MusicManager.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
+#include "game/combat/effects/ActorEffectVisualizer.h"
+#include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/boot/GameManager.h"
+#include "game/core/boot/ObjectFinder.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "game/ui/GameCamera.h"
+#include "game/ui/HealthBar.h"
+#include "game/ui/ReviveUiManager.h"
+#include "game/ui/ScoreBarManager.h"
+#include "game/ui/UIManagerGame.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Mathf.h"
+
+namespace VDR {
+
+namespace {
+// An actor cannot be knocked twice within this many seconds: the second knock kills.
+constexpr float kKnockCooldown = 10;
+constexpr int kKnockedSound = 6;
+constexpr int kStandUpSound = 7;
+constexpr int kKnockedCameraMode = 4;
+}  // namespace
+
+void ActorData::SetHealthMax(float value) {
+    healthMax_ = value;
+    healthKnockReserve_ =
+        GameManager::KnockoutsEnabled() ? value / (knockedHealthPercent + 1) * knockedHealthPercent : 0.0f;
+    healthUprightMax_ = value - healthKnockReserve_;
+}
+
+void ActorData::SetHealth(float value) {
+    health_ = engine::Mathf::Clamp(value, 0.0f, healthMax_);
+    const Actor* a = actor.TryGet();
+    if (!isStarted_ || (a && a->isDead())) return;
+
+    if (health_ > 0) {
+        if (health_ >= healthKnockReserve_)
+            SetKnocked(false);
+        else if (!knocked_) {
+            if (engine::Time::time() - knockedAtTime_ < kKnockCooldown)
+                health_ = 0;
+            else
+                SetKnocked(true);
+        }
+    }
+    if (isMine)
+        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetHealth(static_cast<int>(health_));
+    if (actorType == ActorType::King && healthMax_ > 0)
+        ScoreBarManager::UpdateScores(teamId, health_ / healthMax_);
+    if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && healthMax_ > 0)
+        v->SetHealthFill(health_ / healthMax_);
+    if (HealthBar* bar = healthBar.TryGet()) {
+        if (knocked_)
+            bar->SetValue(true, health_, healthKnockReserve_);
+        else
+            bar->SetValue(true, health_ - healthKnockReserve_, healthMax_ - healthKnockReserve_);
+    }
+}
+
+float ActorData::GetHealthFraction() const {
+    if (healthUprightMax_ < 0.001f) return 1;
+    return engine::Mathf::Clamp01((health_ - healthKnockReserve_) / healthUprightMax_);
+}
+
+void ActorData::SetKnocked(bool value) {
+    if (value == knocked_) return;
+    knocked_ = value;
+    ComponentFinder* finder = components.TryGet();
+    ActorStatsManager* stats = statsManager.TryGet();
+    if (value) {
+        if (finder)
+            if (ActorAbilitiesManager* abilities = finder->abilitiesManager.TryGet())
+                abilities->ResetActiveAbilities();
+        if (stats) stats->OnKnockedDown();
+        knockedMoveSpeedFactor_ = knockedMovingSpeedPercent;
+        knockedTimeLeft_ = knockedMaxTime;
+        knockedAtTime_ = engine::Time::time();
+    } else {
+        if (stats) stats->OnRevived();
+        knockedMoveSpeedFactor_ = 1;
+    }
+    if (finder) {
+        if (ActorWeaponsManager* weapons = finder->weaponsManager.TryGet())
+            weapons->SetWeaponsVisible(!value);
+        if (ActorAnimationManager* animation = finder->animationManager.TryGet())
+            animation->SetCrawling(value);
+    }
+    if (const Actor* a = actor.TryGet())
+        if (ActorController* controller = a->GetCurrentController()) controller->OnKnockedChanged(value);
+    if (IsLocalPlayer()) {
+        ReviveUiManager::ShowKnockedPanel(value);
+        GameCamera::SetCameraMode(value ? kKnockedCameraMode : 0, 0);
+        if (SoundsContainer* sounds = SoundsContainer::GetInstance())
+            sounds->PlaySfx(value ? kKnockedSound : kStandUpSound);
+    }
+    RecalculateSpeedMax();
+    HealthBarsManager::RefreshBar(*this);
+}
+
+bool ActorData::TickKnockedTime(float seconds) {
+    if (!knocked_) return true;
+    knockedTimeLeft_ -= seconds;
+    if (IsLocalPlayer()) ReviveUiManager::SetKnockedTimeFill(knockedTimeLeft_, knockedMaxTime);
+    return knockedTimeLeft_ > 0;
+}
+
+HealthBar* ActorData::HudBarOf(HudBar bar) const {
+    ObjectFinder* finder = ObjectFinder::Instance();
+    if (!finder) return nullptr;
+    return (bar == HudBar::Stamina ? finder->playerStaminaBar : finder->playerManaBar).TryGet();
+}
+
+void ActorData::SetStamina(float value) {
+    stamina_ = engine::Mathf::Clamp(value, 0.0f, staminaMax_);
+    if (IsLocalPlayer())
+        if (HealthBar* bar = HudBarOf(HudBar::Stamina)) bar->SetValue(true, stamina_, staminaMax_);
+}
+
+void ActorData::SetMana(float value) {
+    mana_ = engine::Mathf::Clamp(value, 0.0f, manaMax_);
+    if (IsLocalPlayer())
+        if (HealthBar* bar = HudBarOf(HudBar::Mana)) bar->SetValue(true, mana_, manaMax_);
+}
+
+bool ActorData::TrySpendStamina(float delta) {
+    if (stamina_ + delta < 0) return false;
+    if (delta < 0) lastStaminaSpendTime_ = engine::Time::time();
+    SetStamina(GetStamina() + delta);
+    return true;
+}
+
+bool ActorData::TrySpendMana(float delta) {
+    if (mana_ + delta < 0) return false;
+    if (delta < 0) lastManaSpendTime_ = engine::Time::time();
+    SetMana(GetMana() + delta);
+    return true;
+}
+
+bool ActorData::HasEnough(float pool, float max, HudBar bar, float cost, bool warn) const {
+    if (cost < 0.001f || !isMine) return true;
+    if (cost < pool + 0.001f) return true;
+    if (warn && IsLocalPlayer() && max > 0.001f)
+        if (HealthBar* b = HudBarOf(bar)) b->ShowWarning(cost / max);
+    return false;
+}
+
+bool ActorData::HasEnoughStamina(float cost, bool warn) const {
+    return HasEnough(stamina_, staminaMax_, HudBar::Stamina, cost, warn);
+}
+
+bool ActorData::HasEnoughMana(float cost, bool warn) const {
+    return HasEnough(mana_, manaMax_, HudBar::Mana, cost, warn);
+}
+
+}  // namespace VDR

@@ -1,0 +1,32 @@
+#pragma once
+// Minimal form, to be completed by the actor effects subsystem: the stat buff an effect carries,
+// as fractions (0.1 is ten per cent more).
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+struct Buff {
+    bool haveBuff = false;
+    float strength = 0;
+    float vitality = 0;
+    float dexterity = 0;
+    float intelligence = 0;
+    float defencePhysical = 0;
+    float defenceMagical = 0;
+
+    // The six values times factor when the pack is in use, else all zero; never marked in use.
+    Buff Scaled(float factor) const {
+        Buff b;
+        if (!haveBuff) return b;
+        b.strength = strength * factor;
+        b.vitality = vitality * factor;
+        b.dexterity = dexterity * factor;
+        b.intelligence = intelligence * factor;
+        b.defencePhysical = defencePhysical * factor;
+        b.defenceMagical = defenceMagical * factor;
+        return b;
+    }
+};
+VDR_STRUCT(Buff, haveBuff, strength, vitality, dexterity, intelligence, defencePhysical, defenceMagical);
+
+}  // namespace VDR

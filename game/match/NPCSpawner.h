@@ -1,0 +1,18 @@
+#pragma once
+// Minimal form, to be completed by the spawning subsystem: a spawner carried by a character (a
+// summoner), as the character's root ticks it.
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+class ComponentFinder;
+
+class NPCSpawner : public engine::Component {
+public:
+    void Initialize(ComponentFinder& /*finder*/) {}
+    void Tick() {}
+};
+VDR_COMPONENT(NPCSpawner);
+
+}  // namespace VDR

@@ -1,0 +1,67 @@
+#pragma once
+// Minimal form, to be completed by the networking subsystem: a character's network side as the
+// actor core uses it, for offline play (the view is always this client's; nothing is sent).
+#include <cstdint>
+
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/core/ComponentFinder.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+
+namespace VDR {
+
+class ActorNetworkAgent : public engine::Component {
+public:
+    // The network view: its id (0: an offline id is given at start), owner and kind.
+    std::int32_t viewId = 0;
+    bool viewIsMine = true;
+    bool viewIsSceneObject = false;
+
+    // Replicated state.
+    std::int32_t teamId = 0;
+    bool grounded = true;
+    std::int32_t health = 0;
+    std::int32_t maxHealth = 0;
+    bool dead = false;
+
+    void Initialize(ComponentFinder& finder) { componentFinder_ = &finder; }
+
+    // The actor takes its id from the view and learns whether this client simulates it.
+    void OnActorStart() {
+        if (viewId == 0) viewId = NextOfflineViewId()++;
+        if (ActorData* data = actorData()) {
+            data->isMine = viewIsMine;
+            data->actorId = viewId;
+        }
+    }
+
+    // Offline the owner removes the character; remote copies wait for the owner's removal.
+    void SendDeath(int /*killerPlayerId*/) {
+        if (viewIsMine) engine::Destroy(gameObject());
+    }
+    void SendTempLevelBonus(int /*bonus*/) {}
+    void SetHealth(int value) { health = value; }
+    void SetMaxHealth(int value) { maxHealth = value; }
+
+    // "ActorDeathRPC": the owner announced the death and who killed.
+    void ActorDeathRPC(int killerPlayerId) {
+        dead = true;
+        if (ActorData* data = actorData())
+            if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DieKilledBy(killerPlayerId);
+    }
+
+private:
+    ActorData* actorData() const { return componentFinder_ ? componentFinder_->actorData.TryGet() : nullptr; }
+    static std::int32_t& NextOfflineViewId() {
+        static std::int32_t next = 1;
+        return next;
+    }
+    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { NextOfflineViewId() = 1; });
+
+    engine::Ref<ComponentFinder> componentFinder_;
+};
+VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);
+
+}  // namespace VDR

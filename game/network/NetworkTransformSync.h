@@ -1,0 +1,19 @@
+#pragma once
+// Minimal form, to be completed by the networking subsystem: the transform synchroniser of a
+// character, whose hooks the character's root calls (offline it has nothing to stream).
+#include "platform/engine/Component.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+class ComponentFinder;
+
+class NetworkTransformSync : public engine::Component {
+public:
+    void OnActorWake(ComponentFinder& /*finder*/) {}
+    void OnActorTick() {}
+    void OnActorFixedTick() {}
+};
+VDR_COMPONENT(NetworkTransformSync);
+
+}  // namespace VDR

@@ -1,0 +1,31 @@
+#pragma once
+// Minimal form, to be completed by the HUD subsystem: the radar's list of actors as the actor
+// core adds, recolours and removes them.
+#include <set>
+
+#include "game/actor/ActorData.h"
+#include "game/core/Singleton.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+class Radar : public engine::Behaviour {
+public:
+    std::set<int> actorIds;
+    int recolours = 0;
+
+    static Radar* Instance() { return FindSingleton(KeptInstance<Radar>()); }
+    static void AddActor(const ActorData& actor) {
+        if (Radar* r = Instance()) r->actorIds.insert(actor.actorId);
+    }
+    static void UpdateActorColor(const ActorData& actor) {
+        if (Radar* r = Instance())
+            if (r->actorIds.contains(actor.actorId)) ++r->recolours;
+    }
+    static void RemoveActor(const ActorData& actor) {
+        if (Radar* r = Instance()) r->actorIds.erase(actor.actorId);
+    }
+};
+VDR_COMPONENT(Radar);
+
+}  // namespace VDR

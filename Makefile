@@ -2,9 +2,11 @@
 JOBS ?= $(shell nproc)
 ASAN_DIR ?= build/asan
 RELEASE_DIR ?= build/release
+FUZZ_DIR ?= build/fuzz
+FUZZ_SECONDS ?= 20
 RUN_ARGS ?= --headless --seconds 120
 
-.PHONY: deps test build-test run build-release bench format clean
+.PHONY: deps test build-test fuzz run build-release bench format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,6 +18,17 @@ build-test: deps
 test: build-test
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
+	@$(MAKE) --no-print-directory fuzz
+
+# A short libFuzzer run over the network message decoder and the server behind it (clang only).
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
+		-DVDR_NET_FUZZ=ON -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target vdr_net_fuzz
+	@mkdir -p $(FUZZ_DIR)/corpus
+	@$(FUZZ_DIR)/platform/net/wire/fuzz/vdr_net_fuzz -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus \
+		> $(FUZZ_DIR)/fuzz.log 2>&1 || { tail -40 $(FUZZ_DIR)/fuzz.log; exit 1; }
+	@echo "fuzz: $$(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' $(FUZZ_DIR)/fuzz.log), no crash"
 
 build-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDR_TESTS=OFF >/dev/null

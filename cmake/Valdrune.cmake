@@ -5,7 +5,11 @@ function(vdr_compile_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
 endfunction()
 
-if(VDR_SANITIZE)
+if(VDR_NET_FUZZ)
+  # Everything the fuzz target links is instrumented, so coverage guides it into the decoder.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VDR_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -12,6 +12,7 @@ namespace {
 constexpr size_t kChannels = 2;
 // Peers that stop answering are dropped after 3-10 s instead of ENet's 30 s default.
 constexpr enet_uint32 kTimeoutMinMs = 3000, kTimeoutMaxMs = 10000;
+constexpr int kServerSocketBuffer = 4 << 20;
 
 // enet_initialize/deinitialize are process-wide; count the users.
 std::mutex gInitMutex;
@@ -70,11 +71,19 @@ public:
     }
     void Poll(std::vector<TransportEvent>& out, int timeoutMs) override {
         ENetEvent ev;
-        int r = enet_host_service(host_, &ev, enet_uint32(timeoutMs < 0 ? 0 : timeoutMs));
-        // Further calls without waiting drain the socket; each reads many datagrams at once.
-        while (r > 0) {
-            Handle(ev, out);
-            r = enet_host_service(host_, &ev, 0);
+        auto wait = enet_uint32(timeoutMs < 0 ? 0 : timeoutMs);
+        for (;;) {
+            // A service pass walks every peer slot twice, so its events are taken without further
+            // passes, and another pass runs only while the socket still holds datagrams.
+            int r = enet_host_service(host_, &ev, wait);
+            while (r > 0) {
+                Handle(ev, out);
+                r = enet_host_check_events(host_, &ev);
+            }
+            wait = 0;
+            enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
+            if (r < 0 || enet_socket_wait(host_->socket, &cond, 0) != 0 || !(cond & ENET_SOCKET_WAIT_RECEIVE))
+                return;
         }
     }
     void Flush() override { enet_host_flush(host_); }
@@ -212,6 +221,9 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
         ReleaseEnet();
         return nullptr;
     }
+    // Room for a few slow ticks' worth of datagrams from thousands of clients (the kernel caps it).
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBuffer);
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, kServerSocketBuffer);
     ENetAddress bound{};
     enet_socket_get_address(h->socket, &bound);
     return std::make_unique<EnetServer>(h, bound.port);

@@ -85,6 +85,14 @@ public:
         return {state_, bindings_, path_ + std::string(suffix), {}};
     }
     FieldReader AtIndex(size_t i) const { return At(IndexSuffix(i)); }
+    // A reader for a part of this value that `reach` finds from the value's address; references
+    // may sit there when they may sit in the value.
+    FieldReader Part(std::string_view suffix, std::function<void*(void*)> reach) const {
+        std::function<void*(Component*)> slot;
+        if (slot_)
+            slot = [parent = slot_, reach = std::move(reach)](Component* c) { return reach(parent(c)); };
+        return {state_, bindings_, path_ + std::string(suffix), std::move(slot)};
+    }
     static std::string IndexSuffix(size_t i) {
         std::string s = "[";
         s += std::to_string(i);

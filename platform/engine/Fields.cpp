@@ -44,9 +44,7 @@ std::shared_ptr<const Template> FieldReader::LoadTemplate(const std::string& nam
 }
 
 namespace detail {
-namespace {
 
-// Members of a JSON object outside `allowed` are typos: fail on the first.
 void CheckKeys(const TemplateJson& j, const FieldReader& r, std::initializer_list<std::string_view> allowed) {
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
@@ -54,6 +52,8 @@ void CheckKeys(const TemplateJson& j, const FieldReader& r, std::initializer_lis
         if (!known) r.At("." + it.key()).Fail("unknown field");
     }
 }
+
+namespace {
 
 // JSON has no infinities; content writes them as "Infinity" / "-Infinity".
 double ReadNumber(const TemplateJson& j, const FieldReader& r) {

@@ -25,9 +25,11 @@
 // AnimationCurve, Gradient, std::vector of any of these, VDR_STRUCT structs, Ref<T> to an object
 // or component of the same template, TemplateRef, RecordRef<T>. Other types: specialise
 // engine::FieldTraits<T> with `static void Read(const TemplateJson&, T&, const FieldReader&)`.
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <vector>
@@ -75,6 +77,8 @@ bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& pa
                     std::string& componentKey);
 // {"record": "ItemData", "id": 12}; false for null.
 bool ReadRecordKey(const TemplateJson& j, const FieldReader& r, std::string& type, std::string& id);
+// Members of a JSON object outside `allowed` are typos: fails on the first.
+void CheckKeys(const TemplateJson& j, const FieldReader& r, std::initializer_list<std::string_view> allowed);
 
 template <class T>
 concept PlainField = requires(const TemplateJson& j, T& v, const FieldReader& r) {

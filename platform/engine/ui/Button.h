@@ -36,12 +36,15 @@ private:
 }  // namespace engine
 
 namespace engine {
-inline const bool vdr_ui_registered_Button =
-    detail::UiType<Button>("Button").With(detail::SelectableFields<Button>).Register();
+inline const bool vdr_ui_registered_Button = detail::UiType<Button>("Button")
+                                                 .With(detail::SelectableFields<Button>)
+                                                 .Field("onClick", &Button::onClick)
+                                                 .Register();
 inline const bool vdr_ui_registered_Toggle =
     detail::UiType<Toggle>("Toggle")
         .With(detail::SelectableFields<Toggle>)
         .Field("graphic", &Toggle::graphic)
         .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+        .Field("onValueChanged", &Toggle::onValueChanged)
         .Register();
 }  // namespace engine

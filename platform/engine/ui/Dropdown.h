@@ -60,5 +60,6 @@ inline const bool vdr_ui_registered_Dropdown = detail::UiType<Dropdown>("Dropdow
                                                    .With(detail::SelectableFields<Dropdown>)
                                                    .Field("captionText", &Dropdown::captionText)
                                                    .Field("captionImage", &Dropdown::captionImage)
+                                                   .Field("onValueChanged", &Dropdown::onValueChanged)
                                                    .Register();
 }  // namespace engine

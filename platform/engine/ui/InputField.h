@@ -56,5 +56,7 @@ inline const bool vdr_ui_registered_InputField =
         .Field("placeholder", &InputField::placeholder)
         .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
         .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
+        .Field("onValueChanged", &InputField::onValueChanged)
+        .Field("onEndEdit", &InputField::onEndEdit)
         .Register();
 }  // namespace engine

@@ -64,5 +64,6 @@ inline const bool vdr_ui_registered_Slider =
         .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
         .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
         .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
+        .Field("onValueChanged", &Slider::onValueChanged)
         .Register();
 }  // namespace engine

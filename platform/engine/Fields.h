@@ -23,7 +23,8 @@
 // Field types: bool, integers, float, double, std::string, enums (by number), Vector2/3,
 // Vector2Int/3Int, Quaternion ([x,y,z,w] or Euler [x,y,z]), Color/Color32 (array or "#RRGGBB[AA]"),
 // AnimationCurve, Gradient, std::vector of any of these, VDR_STRUCT structs, Ref<T> to an object
-// or component of the same template, TemplateRef, RecordRef<T>. Other types: specialise
+// or component of the same template, TemplateRef, RecordRef<T>, UIEvent<...> (listeners calling
+// methods listed with VDR_METHODS, see Methods.h and ui/UIEvent.h). Other types: specialise
 // engine::FieldTraits<T> with `static void Read(const TemplateJson&, T&, const FieldReader&)`.
 #include <initializer_list>
 #include <limits>

@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 #include <unordered_map>
 
 #include "platform/net/server/Sha256.h"
@@ -45,6 +46,13 @@ struct ObjectRec {
     bool roomObject = false;
 };
 
+// Relays to a room wait here for a moment, so that what the members send at about the same
+// time leaves in one datagram per recipient. Recipients are fixed when a relay is queued.
+struct HeldRelay {
+    Channel channel = Channel::Reliable;
+    size_t bytesAt = 0, bytesLen = 0, peersAt = 0, peersLen = 0;
+};
+
 struct Buffered {
     int32_t viewId = 0;
     bool instantiation = false;
@@ -66,6 +74,11 @@ struct Room {
     std::list<Buffered> buffer;
     std::unordered_map<std::string, double> bans;  // user id -> end time
     bool listed = false;                           // last sent to the lobby as present
+    std::vector<HeldRelay> held;
+    Bytes heldBytes;
+    std::vector<PeerId> heldPeers;
+    std::vector<int32_t> heldStreamers;  // who has streamed since the hold began
+    double releaseAt = 0;
 };
 
 double SteadySeconds() {
@@ -108,6 +121,7 @@ struct RoomServer::Impl {
     std::vector<TransportEvent> events;
     Bytes scratch;
     std::vector<PeerId> peerScratch;
+    std::vector<Room*> holding;  // rooms with held relays
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
 
     double Now() const { return clock(); }
@@ -116,7 +130,11 @@ struct RoomServer::Impl {
         if (log) log(line);
     }
 
-    void SendTo(const Session& s, Channel ch, const Bytes& bytes) { transport->Send(s.peer, ch, bytes); }
+    void SendTo(const Session& s, Channel ch, const Bytes& bytes) {
+        // Anything sent to one member goes after the room's held relays, as it was made after them.
+        if (s.room) Release(*s.room);
+        transport->Send(s.peer, ch, bytes);
+    }
     void Send(const Session& s, const Message& m) { SendTo(s, Channel::Reliable, Encode(m)); }
 
     // ---- connection level -------------------------------------------------------------
@@ -138,6 +156,7 @@ struct RoomServer::Impl {
             }
         }
         const double now = Now();
+        ReleaseDue(now);
         if (now >= nextListTime) {
             nextListTime = now + settings.roomListInterval;
             SendRoomListChanges();
@@ -554,6 +573,7 @@ struct RoomServer::Impl {
         Room* rp = s.room;
         if (!rp) return;
         Room& r = *rp;
+        Release(r);
         const int32_t actor = s.actorNr;
         r.actors.erase(actor);
         s.room = nullptr;
@@ -563,6 +583,7 @@ struct RoomServer::Impl {
             const std::string name = r.name;
             removedRooms.emplace_back(name, r.gameVersion);
             std::erase(dirtyRooms, name);
+            std::erase(holding, &r);
             rooms.erase(name);
             return;
         }
@@ -597,8 +618,43 @@ struct RoomServer::Impl {
         peerScratch.clear();
         for (const auto& [nr, s] : r.actors)
             if (nr != except) peerScratch.push_back(s->peer);
-        transport->SendToMany(peerScratch, ch, bytes);
-        stats.relayed += peerScratch.size();
+        Hold(r, peerScratch, ch, bytes);
+    }
+
+    void Hold(Room& r, std::span<const PeerId> peers, Channel ch, std::span<const uint8_t> bytes) {
+        if (peers.empty()) return;
+        stats.relayed += peers.size();
+        if (settings.relayHoldSeconds <= 0) return transport->SendToMany(peers, ch, bytes);
+        if (r.held.empty()) {
+            r.releaseAt = Now() + settings.relayHoldSeconds;
+            holding.push_back(&r);
+        }
+        r.held.push_back({ch, r.heldBytes.size(), bytes.size(), r.heldPeers.size(), peers.size()});
+        r.heldBytes.insert(r.heldBytes.end(), bytes.begin(), bytes.end());
+        r.heldPeers.insert(r.heldPeers.end(), peers.begin(), peers.end());
+    }
+
+    // Sends what the room holds, in the order it was queued; one shared packet per relay.
+    void Release(Room& r) {
+        if (r.held.empty()) return;
+        for (const HeldRelay& h : r.held)
+            transport->SendToMany(std::span(r.heldPeers).subspan(h.peersAt, h.peersLen), h.channel,
+                                  std::span(r.heldBytes).subspan(h.bytesAt, h.bytesLen));
+        r.held.clear();
+        r.heldBytes.clear();
+        r.heldPeers.clear();
+        r.heldStreamers.clear();
+        std::erase(holding, &r);
+    }
+
+    void ReleaseDue(double now) {
+        for (size_t i = 0; i < holding.size();) {
+            Room* r = holding[i];
+            if (now >= r->releaseAt)
+                Release(*r);  // removes it from the list
+            else
+                ++i;
+        }
     }
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
@@ -745,8 +801,8 @@ struct RoomServer::Impl {
 
     void RelayTo(Room& r, int32_t actor, const Bytes& bytes) {
         if (auto it = r.actors.find(actor); it != r.actors.end()) {
-            SendTo(*it->second, Channel::Reliable, bytes);
-            ++stats.relayed;
+            const PeerId peer = it->second->peer;
+            Hold(r, std::span(&peer, 1), Channel::Reliable, bytes);
         }
     }
 
@@ -765,6 +821,12 @@ struct RoomServer::Impl {
         m.reliable = channel == Channel::Reliable;
         EncodeInto(m, scratch);
         RelayExcept(r, s.actorNr, scratch, channel);
+        // Once every member has written for this round there is nothing more to wait for.
+        if (!r.held.empty() && std::find(r.heldStreamers.begin(), r.heldStreamers.end(), s.actorNr) ==
+                                   r.heldStreamers.end()) {
+            r.heldStreamers.push_back(s.actorNr);
+            if (r.heldStreamers.size() >= r.actors.size()) Release(r);
+        }
     }
 
     void Shutdown() {
@@ -773,6 +835,7 @@ struct RoomServer::Impl {
             transport->DisconnectPeer(it->first);
             it = sessions.erase(it);
         }
+        holding.clear();
         rooms.clear();
         transport->Flush();
     }

@@ -16,8 +16,9 @@ constexpr float kRefreshPeriod = 0.5f;
 
 void ActorVisibilityChecker::Initialize(ComponentFinder& finder) {
     renderer_ = GetComponent<engine::Renderer>();
-    if (ObjectFinder* objects = ObjectFinder::Instance())
-        if (engine::Camera* camera = objects->GetMainCamera()) cameraTransform_ = camera->transform();
+    ObjectFinder* objects = ObjectFinder::Instance();
+    if (engine::Camera* camera = objects ? objects->GetMainCamera() : engine::Camera::main())
+        cameraTransform_ = camera->transform();
     components_ = &finder;
     rangeSquared_ = range * range;
 }

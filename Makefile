@@ -15,10 +15,10 @@ build-test: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 
-test: build-test
+# The fuzz run goes first so CTest's summary closes the output.
+test: build-test fuzz
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
-	@$(MAKE) --no-print-directory fuzz
 
 # A short libFuzzer run over the network message decoder and the server behind it (clang only).
 fuzz: deps

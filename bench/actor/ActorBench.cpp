@@ -1,0 +1,101 @@
+// One frame of 30 characters walking and fighting on an arena floor: their root's frame and
+// physics-step work (controller, movement with its ground ray, stats, visibility) and the physics
+// step that moves their bodies, with one physics step per frame.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/actor/DamageReciever.h"
+#include "game/animation/ActorAnimationManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/GameConstants.h"
+#include "game/core/boot/GameManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+
+namespace {
+
+using namespace VDR;
+using engine::Vector3;
+
+constexpr int kActors = 30;
+constexpr double kFrame = 0.02;
+
+struct Arena {
+    std::vector<engine::Ref<ActorData>> actors;
+
+    Arena() {
+        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-actor");
+        engine::Runtime::Reset();
+        engine::Debug::SetEnabled(false);
+        engine::GameObject::Create("GameManager")->AddComponent<GameManager>()->knockoutsTest = true;
+        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
+        floor->transform()->SetPosition({0, -0.5f, 0});
+        floor->SetSize({200, 1, 200});
+        const char* kinds[] = {"ActorPlayerWarrior", "ActorPlayerArcher", "ActorPlayerSorcerer", "ActorBot",
+                               "ActorNpcEnemy"};
+        for (int i = 0; i < kActors; ++i) {
+            const float angle = static_cast<float>(i) / kActors * 6.2831853f;
+            auto t = engine::Resources::LoadOrThrow(kinds[i % 5]);
+            auto* go = engine::Instantiate(*t, Vector3(std::cos(angle), 0, std::sin(angle)) * 12,
+                                           engine::Quaternion::Euler(0, static_cast<float>(i) * 12, 0));
+            auto* data = go->GetComponent<ActorData>();
+            data->SetPlayerId(i % 5 == 4 ? GameConstants::ENEMY_PLAYER_ID : 100 + i);
+            data->teamId = i % 2;
+            actors.emplace_back(data);
+        }
+        engine::Runtime::StepFrames(5, kFrame);
+    }
+    ~Arena() { engine::Runtime::Reset(); }
+
+    // Everyone walks around the arena; every frame one actor takes a hit (and is healed back).
+    void Play(long frame) {
+        for (size_t i = 0; i < actors.size(); ++i) {
+            ActorData& a = *actors[i];
+            const float phase = static_cast<float>(frame) * 0.01f + static_cast<float>(i);
+            a.components->animationManager->SetMoveInput(false, {std::cos(phase), 0, std::sin(phase)}, 0, 0);
+        }
+        ActorData& target = *actors[static_cast<size_t>(frame) % actors.size()];
+        DamageReciever& receiver = *target.components->mainDamageReceiver;
+        receiver.ApplyDamage(-1, 7, 5, 0, 0, DamageType::Physical, 1, 0, false, {}, {0, 0, -2}, {0, 0, -1},
+                             nullptr);
+        target.statsManager->ApplyDamage(false, 0, DamageType::Healing, -1, 0, 1, {}, {}, {}, nullptr, 5, 7,
+                                         -1, 0);
+    }
+};
+
+void BM_ThirtyActorsFrame(benchmark::State& state) {
+    Arena arena;
+    long frame = 0;
+    for (auto _ : state) {
+        arena.Play(frame++);
+        engine::Runtime::Step(kFrame);
+    }
+    state.counters["actors"] = kActors;
+    state.counters["alive"] = static_cast<double>(ActorData::GetActorsCount());
+}
+BENCHMARK(BM_ThirtyActorsFrame)->Unit(benchmark::kMicrosecond);
+
+// The same frame without characters: what the floor and the loop cost alone.
+void BM_EmptyArenaFrame(benchmark::State& state) {
+    engine::Runtime::Reset();
+    auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
+    floor->SetSize({200, 1, 200});
+    for (auto _ : state) engine::Runtime::Step(kFrame);
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_EmptyArenaFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -171,6 +171,44 @@ TEST_F(RoomRules, LateJoinersGetLiveObjectsAndBufferedCallsUntilTheirObjectGoes)
     EXPECT_TRUE(third.empty());
 }
 
+// Relays held for a room go out in the order they were made, before anything sent to one
+// member afterwards, and only to those who were in the room when they were made.
+class HeldRelays : public NetFixture {
+protected:
+    void SetUp() override {
+        serverSettings.relayHoldSeconds = 0.002;
+        StartServer();
+    }
+};
+
+TEST_F(HeldRelays, KeepTheirOrderAndTheirRecipients) {
+    TestClient& host = Host("r");
+    ViewPtr v = host->Instantiate("Keep", Vector3(), Quaternion());
+    TestClient& guest = Connected("guest");
+    guest->JoinRoom("r");
+    Pump();
+    CallLog guestLog;
+    guestLog.Attach(*guest->GetView(v->ViewId()));
+
+    // The calls and a late join reach the server in one tick.
+    TestClient& late = Connected("late");
+    std::vector<std::string> lateSeen;
+    late->SetInstantiateHandler([&lateSeen](const ViewPtr& vp) {
+        vp->SetRpcHandler([&lateSeen](const RpcCall& c) { lateSeen.push_back(c.method); });
+    });
+    host->Rpc(*v, "One", RpcTarget::Others, {Value(int32_t(1))});
+    host->Rpc(*v, "Two", RpcTarget::OthersBuffered, {Value(int32_t(2))});
+    late->JoinRoom("r");
+    Pump();
+    host->Rpc(*v, "Three", RpcTarget::AllViaServer, {Value(int32_t(3))});
+    Pump();
+    const std::string h = std::to_string(host->LocalActorNr());
+    EXPECT_EQ(guestLog.calls, (std::vector<std::string>{"One:" + h + ":1", "Two:" + h + ":2",
+                                                        "Three:" + h + ":3"}));
+    EXPECT_EQ(lateSeen, (std::vector<std::string>{"Two", "Three"}));
+    EXPECT_EQ(late->CurrentRoom()->PlayerCount(), 3);
+}
+
 TEST_F(RoomRules, PasswordStaysOnTheServer) {
     RoomOptions options;
     options.customRoomProperties = {{"p", Value("hunter2")}, {"v", Value(int16_t(40))}};

@@ -34,8 +34,9 @@ constexpr int kKnockedCameraMode = 4;
 
 void ActorData::SetHealthMax(float value) {
     healthMax_ = value;
+    const float share = knockedHealthPercent + 1;
     healthKnockReserve_ =
-        GameManager::KnockoutsEnabled() ? value / (knockedHealthPercent + 1) * knockedHealthPercent : 0.0f;
+        GameManager::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
     healthUprightMax_ = value - healthKnockReserve_;
 }
 

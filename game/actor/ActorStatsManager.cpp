@@ -58,6 +58,11 @@ void ActorStatsManager::Initialize(ComponentFinder& finder) {
     creditWindow_ = type == ActorType::Boss ? 10.0f : type == ActorType::King ? 15.0f : 5.0f;
 }
 
+bool ActorStatsManager::ActorIsDead() const {
+    const Actor* self = actor_.TryGet();
+    return self && self->isDead();
+}
+
 void ActorStatsManager::SetPlayerControlled(bool /*on*/) {
     actorData_->TrySpendStamina(0);
     actorData_->AddHealth(0);
@@ -76,8 +81,8 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
                                     const Vector3& /*hitPoint*/, const Vector3& impulse,
                                     const Vector3& direction, const Effects* effects, int attackerTeamId,
                                     int attackerPlayerId, int attackerActorId, int /*unusedFlag*/) {
+    if (ActorIsDead()) return false;
     const Actor* self = actor_.TryGet();
-    if (self && self->isDead()) return false;
     ActorData& data = *actorData_;
     ComponentFinder* finder = componentFinder_.TryGet();
     ActorAnimationManager* animation = finder ? finder->animationManager.TryGet() : nullptr;
@@ -182,9 +187,7 @@ void ActorStatsManager::ShowLocalHitFeedback(const Vector3& direction, float amo
 
 void ActorStatsManager::Tick() {
     ActorData& data = *actorData_;
-    const Actor* self = actor_.TryGet();
-    const bool dead = self && self->isDead();
-    if (!hitCollidersEnabled_ && !dead) SetHitCollidersEnabled(true);
+    if (!hitCollidersEnabled_ && !ActorIsDead()) SetHitCollidersEnabled(true);
 
     const float dt = engine::Time::deltaTime();
     const float now = engine::Time::time();

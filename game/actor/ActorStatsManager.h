@@ -89,6 +89,8 @@ public:
     const std::vector<std::shared_ptr<Hitter>>& Hitters() const { return hitters_; }
 
 private:
+    bool ActorIsDead() const;
+    void MoveHealthBarAnchor(const Vector3& localPosition);
     void ShowLocalHitFeedback(const Vector3& direction, float amount);
     void ChangeHealth(float delta, int playerId);
     void RecordDamage(float raw, int playerId, int actorId);

@@ -200,8 +200,7 @@ void ActorStatsManager::Die() {
 }
 
 void ActorStatsManager::DieKilledBy(int killerPlayerId) {
-    const Actor* self = actor_.TryGet();
-    if (!self || self->isDead()) return;
+    if (!actor_ || ActorIsDead()) return;
     lastAttackerPlayerId_ = killerPlayerId;
     Die();
 }
@@ -219,12 +218,15 @@ void ActorStatsManager::Kill(bool creditLastAttacker) {
                 forward * -0.25f, nullptr, data.teamId, playerId, actorId, 0);
 }
 
-void ActorStatsManager::OnKnockedDown() {
-    const Actor* self = actor_.TryGet();
-    if (self && self->isDead()) return;
+void ActorStatsManager::MoveHealthBarAnchor(const Vector3& localPosition) {
     if (ComponentFinder* finder = componentFinder_.TryGet())
         if (engine::Transform* anchor = finder->healthBarAnchor.TryGet())
-            anchor->SetLocalPosition(anchorLoweredPosition_);
+            anchor->SetLocalPosition(localPosition);
+}
+
+void ActorStatsManager::OnKnockedDown() {
+    if (ActorIsDead()) return;
+    MoveHealthBarAnchor(anchorLoweredPosition_);
     Reward r;
     if (!KilledByItself()) {
         r = ComputeLocalPlayerReward();
@@ -236,11 +238,8 @@ void ActorStatsManager::OnKnockedDown() {
 }
 
 void ActorStatsManager::OnRevived() {
-    const Actor* self = actor_.TryGet();
-    if (self && self->isDead()) return;
-    if (ComponentFinder* finder = componentFinder_.TryGet())
-        if (engine::Transform* anchor = finder->healthBarAnchor.TryGet())
-            anchor->SetLocalPosition(anchorLocalPosition_);
+    if (ActorIsDead()) return;
+    MoveHealthBarAnchor(anchorLocalPosition_);
     const ActorData& data = *actorData_;
     const int local = GameManager::LocalPlayerId();
     if (PlayerSpawner::LocalPlayer() && lastAttackerPlayerId_ == local && local != data.playerId) {

@@ -121,7 +121,7 @@ struct RoomServer::Impl {
     std::vector<TransportEvent> events;
     Bytes scratch;
     std::vector<PeerId> peerScratch;
-    std::vector<Room*> holding;  // rooms with held relays
+    std::vector<Room*> holding;                           // rooms with held relays
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
 
     double Now() const { return clock(); }
@@ -822,8 +822,8 @@ struct RoomServer::Impl {
         EncodeInto(m, scratch);
         RelayExcept(r, s.actorNr, scratch, channel);
         // Once every member has written for this round there is nothing more to wait for.
-        if (!r.held.empty() && std::find(r.heldStreamers.begin(), r.heldStreamers.end(), s.actorNr) ==
-                                   r.heldStreamers.end()) {
+        if (!r.held.empty() &&
+            std::find(r.heldStreamers.begin(), r.heldStreamers.end(), s.actorNr) == r.heldStreamers.end()) {
             r.heldStreamers.push_back(s.actorNr);
             if (r.heldStreamers.size() >= r.actors.size()) Release(r);
         }

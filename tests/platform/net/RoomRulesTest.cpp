@@ -203,8 +203,8 @@ TEST_F(HeldRelays, KeepTheirOrderAndTheirRecipients) {
     host->Rpc(*v, "Three", RpcTarget::AllViaServer, {Value(int32_t(3))});
     Pump();
     const std::string h = std::to_string(host->LocalActorNr());
-    EXPECT_EQ(guestLog.calls, (std::vector<std::string>{"One:" + h + ":1", "Two:" + h + ":2",
-                                                        "Three:" + h + ":3"}));
+    EXPECT_EQ(guestLog.calls,
+              (std::vector<std::string>{"One:" + h + ":1", "Two:" + h + ":2", "Three:" + h + ":3"}));
     EXPECT_EQ(lateSeen, (std::vector<std::string>{"Two", "Three"}));
     EXPECT_EQ(late->CurrentRoom()->PlayerCount(), 3);
 }

@@ -3,6 +3,8 @@
 // spawn characters from their templates and hit them through their hit volumes.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,19 +38,17 @@ using engine::Vector3;
 
 inline constexpr double kFrame = 0.02;  // one physics step per frame
 
-class ActorTest : public ::testing::Test {
+class ActorTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
         dataDir = std::filesystem::path(::testing::TempDir()) / ("vdr-actor-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         engine::Paths::SetDataDir(dataDir);
-        engine::Runtime::Reset();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
     }
     void TearDown() override {
-        engine::Runtime::Reset();
-        engine::Debug::ResetSink();
+        EngineTest::TearDown();
         std::filesystem::remove_all(dataDir);
     }
 
@@ -95,8 +95,6 @@ protected:
     }
     static ActorStatsManager& Stats(ActorData& a) { return *a.statsManager; }
     static Actor& Root(ActorData& a) { return *a.actor; }
-
-    std::vector<std::string> logs;
     std::filesystem::path dataDir;
 };
 

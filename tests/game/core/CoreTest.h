@@ -2,6 +2,8 @@
 // Fixture giving every test of the core runtime a clean world and a captured log.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,7 +17,7 @@
 
 namespace coretest {
 
-class CoreTest : public ::testing::Test {
+class CoreTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
@@ -23,17 +25,14 @@ protected:
         dataDir = std::filesystem::path(::testing::TempDir()) / ("vdr-core-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dataDir);
         engine::Paths::SetDataDir(dataDir);
-        engine::Runtime::Reset();
+        EngineTest::SetUp();
         engine::Debug::SetEnabled(true);
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
     }
     void TearDown() override {
-        engine::Runtime::Reset();
         engine::Debug::SetEnabled(true);
-        engine::Debug::ResetSink();
+        EngineTest::TearDown();
         std::filesystem::remove_all(dataDir);
     }
-    std::vector<std::string> logs;
     std::filesystem::path dataDir;
 };
 

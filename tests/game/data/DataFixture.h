@@ -2,6 +2,8 @@
 // A clean world per test with its own data folder, the shipped content, English, and the log
 // captured. Hooks plugged in by a test are unplugged afterwards.
 #include <gtest/gtest.h>
+
+#include "tests/support/EngineTest.h"
 #include <stdlib.h>
 
 #include <filesystem>
@@ -20,19 +22,17 @@
 
 namespace VDR::test {
 
-class DataFixture : public ::testing::Test {
+class DataFixture : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         std::string pattern = (std::filesystem::temp_directory_path() / "vdr-data-XXXXXX").string();
         dataDir_ = ::mkdtemp(pattern.data());
         engine::Paths::SetDataDir(dataDir_);
         SetLanguage("en_US.UTF-8");
-        engine::Runtime::Reset();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
     }
     void TearDown() override {
-        engine::Runtime::Reset();
-        engine::Debug::ResetSink();
+        EngineTest::TearDown();
         DataServices::priceCoefficient = nullptr;
         DataServices::isAuthenticated = nullptr;
         DataServices::requestCloudSync = nullptr;
@@ -84,8 +84,6 @@ protected:
         engine::Runtime::Reset();
     }
     const std::filesystem::path& dataDir() const { return dataDir_; }
-
-    std::vector<std::string> logs;
 
 private:
     std::filesystem::path dataDir_;

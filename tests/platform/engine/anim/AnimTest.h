@@ -3,6 +3,8 @@
 // animator whose controller comes from inline JSON, plus a component recording what arrives.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <string>
 #include <vector>
 
@@ -36,15 +38,13 @@ public:
     }
 };
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        engine::Runtime::Reset();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
     }
     void TearDown() override {
-        engine::Runtime::Reset();
-        engine::Debug::ResetSink();
+        EngineTest::TearDown();
     }
 
     // An object with an animator playing `json` and a recorder.
@@ -59,7 +59,6 @@ protected:
 
     engine::GameObject* go = nullptr;
     Recorder* recorder = nullptr;
-    std::vector<std::string> logs;
 };
 
 inline int Hash(const char* s) {

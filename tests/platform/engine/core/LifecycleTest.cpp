@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTest.h"
+#include "tests/support/EngineTest.h"
 #include "platform/engine/GameObject.h"
 
 using namespace engine;

@@ -2,6 +2,8 @@
 // jump links and round carved obstacles; samples, rays and edges.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -19,15 +21,13 @@ namespace {
 
 using namespace engine;
 
-class NavMeshScenes : public ::testing::Test {
+class NavMeshScenes : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
-        Debug::SetSink([this](LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
     }
     void TearDown() override {
-        Runtime::Reset();
-        Debug::ResetSink();
+        EngineTest::TearDown();
     }
     static GameObject* Box(const std::string& name, const Vector3& pos, const Vector3& size, int area = -1) {
         GameObject* go = GameObject::Create(name);
@@ -51,7 +51,6 @@ protected:
             }
         return false;
     }
-    std::vector<std::string> logs;
 };
 
 TEST_F(NavMeshScenes, PathsGoRoundWallsAndUpRamps) {

@@ -2,6 +2,8 @@
 // Clean world per test, plus builders for small scenes.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <string>
 #include <vector>
 
@@ -19,15 +21,13 @@ namespace physicstest {
 
 using namespace engine;
 
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
-        Debug::SetSink([this](LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
     }
     void TearDown() override {
-        Runtime::Reset();
-        Debug::ResetSink();
+        EngineTest::TearDown();
     }
 
     static BoxCollider* Box(const std::string& name, const Vector3& pos, const Vector3& size, int layer = 0,
@@ -69,8 +69,6 @@ protected:
         for (auto& c : cs) out.push_back(c->gameObject()->name());
         return out;
     }
-
-    std::vector<std::string> logs;
 };
 
 }  // namespace physicstest

@@ -2,6 +2,8 @@
 // Fixture for the render stand-ins: a clean world, a known screen and captured log lines.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <string>
 #include <vector>
 
@@ -12,18 +14,15 @@
 
 namespace rendertest {
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        engine::Runtime::Reset();
+        EngineTest::SetUp();
         engine::Screen::SetResolution(1920, 1080);
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
     }
     void TearDown() override {
-        engine::Runtime::Reset();
-        engine::Debug::ResetSink();
+        EngineTest::TearDown();
     }
-    std::vector<std::string> logs;
 };
 
 }  // namespace rendertest

@@ -3,6 +3,8 @@
 // pointed at the fixtures beside these tests.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -18,16 +20,14 @@ struct ErrorCase {
     const char* message;
 };
 
-class TemplatesTest : public ::testing::Test {
+class TemplatesTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/tests/platform/engine/templates/fixtures", 1);
-        engine::Runtime::Reset();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
     }
     void TearDown() override {
-        engine::Runtime::Reset();
-        engine::Debug::ResetSink();
+        EngineTest::TearDown();
     }
     // The one error logged since the last call (fails the test when there is not exactly one).
     std::string TakeError() {
@@ -36,7 +36,6 @@ protected:
         logs.clear();
         return e;
     }
-    std::vector<std::string> logs;
 };
 
 }  // namespace templatetest

@@ -2,6 +2,8 @@
 // Fixture: a clean world with a 1920x1080 screen, logs captured, and builders for small trees.
 #include <gtest/gtest.h>
 
+#include "tests/support/EngineTest.h"
+
 #include <string>
 #include <vector>
 
@@ -18,16 +20,14 @@ namespace uitest {
 
 using namespace engine;
 
-class UiTest : public ::testing::Test {
+class UiTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        Runtime::Reset();
-        Debug::SetSink([this](LogType, std::string_view m) { logs.emplace_back(m); });
+        EngineTest::SetUp();
         canvas = MakeCanvas("Canvas");
     }
     void TearDown() override {
-        Runtime::Reset();
-        Debug::ResetSink();
+        EngineTest::TearDown();
     }
 
     static GameObject* Ui(const std::string& name, GameObject* parent) {
@@ -69,7 +69,6 @@ protected:
 
     GameObject* canvas = nullptr;
     UiDriver ui;
-    std::vector<std::string> logs;
 };
 
 }  // namespace uitest

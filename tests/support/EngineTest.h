@@ -1,5 +1,5 @@
 #pragma once
-// Fixture giving every test a clean engine world.
+// Fixture giving every test a clean engine world, with the log captured in `logs`.
 #include <gtest/gtest.h>
 
 #include <string>

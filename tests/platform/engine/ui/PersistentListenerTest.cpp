@@ -68,27 +68,14 @@ const std::string kAllCalls = R"([
   {"target": "Menu", "component": "ListenerMenu", "method": "SetTitle", "argument": "Arena"},
   {"target": "Menu", "component": "ListenerMenu", "method": "Focus", "argument": "Title"}])";
 
-class PersistentListenerTest : public UiTest {
+class PersistentListenerTest : public UiContentTest {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("vdr-ui-listeners-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_ / "templates");
-        const char* old = std::getenv("VDR_CONTENT_DIR");
-        oldContent_ = old ? old : "";
-        ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
-        UiTest::SetUp();
+        UiContentTest::SetUp();
         journal.clear();
     }
-    void TearDown() override {
-        UiTest::TearDown();
-        if (oldContent_.empty())
-            ::unsetenv("VDR_CONTENT_DIR");
-        else
-            ::setenv("VDR_CONTENT_DIR", oldContent_.c_str(), 1);
-        std::filesystem::remove_all(dir_);
-    }
     GameObject* Make(const std::string& name, const std::string& json) {
-        std::ofstream(dir_ / "templates" / (name + ".json")) << json;
+        Write(name, json);
         auto t = Resources::Load(name);
         return t ? Instantiate(*t) : nullptr;
     }
@@ -101,8 +88,6 @@ protected:
     }
     static Button* OkOf(GameObject* root) { return Child(root, "OK")->GetComponent<Button>(); }
 
-    std::filesystem::path dir_;
-    std::string oldContent_;
 };
 
 TEST_F(PersistentListenerTest, ClickCallsDeclaredMethodsThenCodeListenersAndRemoveAllKeepsDeclaredOnes) {

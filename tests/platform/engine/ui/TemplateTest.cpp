@@ -13,33 +13,7 @@
 namespace uitest {
 namespace {
 
-class UiTemplateTest : public UiTest {
-protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("vdr-ui-templates-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir_ / "templates");
-        std::filesystem::copy(VDR_SOURCE_DIR "/content/ui", dir_ / "ui",
-                              std::filesystem::copy_options::recursive);
-        const char* old = std::getenv("VDR_CONTENT_DIR");
-        oldContent_ = old ? old : "";
-        ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
-        UiTest::SetUp();
-    }
-    void TearDown() override {
-        UiTest::TearDown();
-        if (oldContent_.empty())
-            ::unsetenv("VDR_CONTENT_DIR");
-        else
-            ::setenv("VDR_CONTENT_DIR", oldContent_.c_str(), 1);
-        std::filesystem::remove_all(dir_);
-    }
-    void Write(const std::string& name, const std::string& json) {
-        std::ofstream(dir_ / "templates" / (name + ".json")) << json;
-    }
-
-    std::filesystem::path dir_;
-    std::string oldContent_;
-};
+using UiTemplateTest = UiContentTest;
 
 TEST_F(UiTemplateTest, FieldsFromAFileSetLayoutAndWidgetValues) {
     Write("Panel", R"({

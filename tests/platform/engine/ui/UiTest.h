@@ -4,6 +4,11 @@
 
 #include "tests/support/EngineTest.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,40 @@ protected:
 
     GameObject* canvas = nullptr;
     UiDriver ui;
+};
+
+// A clean world whose content folder is a fresh temporary one, so a test writes its own templates
+// (the shipped UI styles are copied in). The previous content folder is restored afterwards.
+class UiContentTest : public UiTest {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("vdr-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                std::to_string(::getpid()));
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_ / "templates");
+        std::filesystem::copy(VDR_SOURCE_DIR "/content/ui", dir_ / "ui", std::filesystem::copy_options::recursive);
+        const char* old = std::getenv("VDR_CONTENT_DIR");
+        oldContent_ = old ? old : "";
+        ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
+        UiTest::SetUp();
+    }
+    void TearDown() override {
+        UiTest::TearDown();
+        if (oldContent_.empty())
+            ::unsetenv("VDR_CONTENT_DIR");
+        else
+            ::setenv("VDR_CONTENT_DIR", oldContent_.c_str(), 1);
+        std::filesystem::remove_all(dir_);
+    }
+    void Write(const std::string& name, const std::string& json) {
+        std::ofstream(dir_ / "templates" / (name + ".json")) << json;
+    }
+
+    std::filesystem::path dir_;
+
+private:
+    std::string oldContent_;
 };
 
 }  // namespace uitest

@@ -162,8 +162,12 @@ void NetworkClient::Post(const Message& m, Channel ch) {
 
 void NetworkClient::Flush() {
     if (!transport_) return;
-    for (auto& [ch, bytes] : outgoing_) transport_->Send(ch, bytes);
+    // One packet per channel for what was queued since the last flush, in the order it was made.
+    for (auto& [ch, bytes] : outgoing_)
+        packets_[size_t(ch)].Add(bytes, [&, ch = ch](auto packet) { transport_->Send(ch, packet); });
     outgoing_.clear();
+    for (size_t ch = 0; ch < 2; ++ch)
+        packets_[ch].Flush([&](auto packet) { transport_->Send(Channel(ch), packet); });
     transport_->Flush();
 }
 
@@ -192,23 +196,31 @@ void NetworkClient::HandleTransport() {
                     Later([this, cause] { OnConnectionLost(cause); });
                 return;
             }
-            case TransportEvent::Kind::Data: {
-                DecodeResult res = Decode(ev.data);
-                if (!res.ok()) {
+            case TransportEvent::Kind::Data:
+                if (std::string err = SplitPacket(ev.data, parts_); !err.empty()) {
                     ++counters_.decodeErrors;
-                    ReportError("dropped a malformed message from the server: " + res.error);
+                    ReportError("dropped a malformed packet from the server: " + err);
                     break;
                 }
-                if (auto* pong = std::get_if<PongMsg>(&*res.message)) {
-                    OnPong(*pong);  // timing must not wait behind a paused queue
-                    break;
-                }
-                if (auto* bye = std::get_if<GoodbyeMsg>(&*res.message)) goodbye_ = *bye;
-                incoming_.push_back(std::move(*res.message));
+                for (auto part : parts_) Receive(part);
                 break;
-            }
         }
     }
+}
+
+void NetworkClient::Receive(std::span<const uint8_t> bytes) {
+    DecodeResult res = Decode(bytes);
+    if (!res.ok()) {
+        ++counters_.decodeErrors;
+        ReportError("dropped a malformed message from the server: " + res.error);
+        return;
+    }
+    if (auto* pong = std::get_if<PongMsg>(&*res.message)) {
+        OnPong(*pong);  // timing must not wait behind a paused queue
+        return;
+    }
+    if (auto* bye = std::get_if<GoodbyeMsg>(&*res.message)) goodbye_ = *bye;
+    incoming_.push_back(std::move(*res.message));
 }
 
 // ---- connection -------------------------------------------------------------------------

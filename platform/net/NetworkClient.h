@@ -144,6 +144,7 @@ private:
     void Later(std::function<void()> fn) { localEvents_.push_back(std::move(fn)); }
 
     void HandleTransport();
+    void Receive(std::span<const uint8_t> bytes);
     void HandleMessage(Message& m);
     void OnWelcome(const WelcomeMsg& m);
     void OnPong(const PongMsg& m);
@@ -190,6 +191,8 @@ private:
     std::deque<Message> incoming_;
     std::deque<std::function<void()>> localEvents_;
     std::vector<std::pair<Channel, Bytes>> outgoing_;
+    PacketBuilder packets_[2];
+    std::vector<std::span<const uint8_t>> parts_;
     std::vector<TransportEvent> events_;
     bool queueRunning_ = true;
     double connectStarted_ = 0, nextPing_ = 0, nextFlush_ = 0;

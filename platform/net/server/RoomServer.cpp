@@ -39,18 +39,14 @@ struct Session {
     double tokens = 0, lastRefill = 0;
     double strikes = 0, lastStrike = 0;
     int rejectionsLogged = 0;
+    // What leaves for this client at the end of the tick, one packet per channel.
+    PacketBuilder out[2];
+    bool queued = false;
 };
 
 struct ObjectRec {
     int32_t owner = 0;  // creating actor; room objects follow the master client
     bool roomObject = false;
-};
-
-// Relays to a room wait here for a moment, so that what the members send at about the same
-// time leaves in one datagram per recipient. Recipients are fixed when a relay is queued.
-struct HeldRelay {
-    Channel channel = Channel::Reliable;
-    size_t bytesAt = 0, bytesLen = 0, peersAt = 0, peersLen = 0;
 };
 
 struct Buffered {
@@ -74,11 +70,6 @@ struct Room {
     std::list<Buffered> buffer;
     std::unordered_map<std::string, double> bans;  // user id -> end time
     bool listed = false;                           // last sent to the lobby as present
-    std::vector<HeldRelay> held;
-    Bytes heldBytes;
-    std::vector<PeerId> heldPeers;
-    std::vector<int32_t> heldStreamers;  // who has streamed since the hold began
-    double releaseAt = 0;
 };
 
 double SteadySeconds() {
@@ -120,8 +111,8 @@ struct RoomServer::Impl {
     std::mt19937_64 rng{std::random_device{}()};
     std::vector<TransportEvent> events;
     Bytes scratch;
-    std::vector<PeerId> peerScratch;
-    std::vector<Room*> holding;                           // rooms with held relays
+    std::vector<std::span<const uint8_t>> parts;
+    std::vector<PeerId> queuedPeers;                      // sessions with something in `out`
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
 
     double Now() const { return clock(); }
@@ -130,12 +121,25 @@ struct RoomServer::Impl {
         if (log) log(line);
     }
 
-    void SendTo(const Session& s, Channel ch, const Bytes& bytes) {
-        // Anything sent to one member goes after the room's held relays, as it was made after them.
-        if (s.room) Release(*s.room);
-        transport->Send(s.peer, ch, bytes);
+    // Everything for one client goes through its packets, in the order it was made.
+    void SendTo(Session& s, Channel ch, std::span<const uint8_t> bytes) {
+        s.out[size_t(ch)].Add(bytes, [&](auto packet) { transport->Send(s.peer, ch, packet); });
+        if (!s.queued) {
+            s.queued = true;
+            queuedPeers.push_back(s.peer);
+        }
     }
-    void Send(const Session& s, const Message& m) { SendTo(s, Channel::Reliable, Encode(m)); }
+    void FlushPackets(Session& s) {
+        for (size_t ch = 0; ch < 2; ++ch)
+            s.out[ch].Flush([&](auto packet) { transport->Send(s.peer, Channel(ch), packet); });
+        s.queued = false;
+    }
+    void FlushAllPackets() {
+        for (PeerId peer : queuedPeers)
+            if (auto it = sessions.find(peer); it != sessions.end()) FlushPackets(it->second);
+        queuedPeers.clear();
+    }
+    void Send(Session& s, const Message& m) { SendTo(s, Channel::Reliable, Encode(m)); }
 
     // ---- connection level -------------------------------------------------------------
 
@@ -156,11 +160,11 @@ struct RoomServer::Impl {
             }
         }
         const double now = Now();
-        ReleaseDue(now);
         if (now >= nextListTime) {
             nextListTime = now + settings.roomListInterval;
             SendRoomListChanges();
         }
+        FlushAllPackets();
         transport->Flush();
     }
 
@@ -187,6 +191,7 @@ struct RoomServer::Impl {
         const PeerId peer = s.peer;
         Send(s, GoodbyeMsg{cause, why});
         LeaveRoom(s);
+        FlushPackets(s);
         transport->DisconnectPeer(peer);
         sessions.erase(peer);
     }
@@ -230,16 +235,32 @@ struct RoomServer::Impl {
         auto it = sessions.find(peer);
         if (it == sessions.end()) return;
         Session& s = it->second;
-        ++stats.received;
         const double now = Now();
         s.tokens = std::min(2 * settings.maxMessagesPerSecond,
                             s.tokens + (now - s.lastRefill) * settings.maxMessagesPerSecond);
         s.lastRefill = now;
         if (data.size() > settings.maxMessageBytes) {
+            ++stats.received;
             ++stats.overLimit;
             Strike(s, "message of " + std::to_string(data.size()) + " bytes over the limit");
             return;
         }
+        if (std::string err = SplitPacket(data, parts); !err.empty()) {
+            ++stats.received;
+            ++stats.malformed;
+            Strike(s, "malformed: " + err);
+            return;
+        }
+        // Handling a part may end the session; the rest of the packet then goes with it.
+        for (auto part : parts) {
+            it = sessions.find(peer);
+            if (it == sessions.end()) break;
+            OnMessage(it->second, channel, part);
+        }
+    }
+
+    void OnMessage(Session& s, Channel channel, std::span<const uint8_t> data) {
+        ++stats.received;
         if (s.tokens < 1) {
             ++stats.overLimit;
             Strike(s, "message rate over the limit");
@@ -573,7 +594,6 @@ struct RoomServer::Impl {
         Room* rp = s.room;
         if (!rp) return;
         Room& r = *rp;
-        Release(r);
         const int32_t actor = s.actorNr;
         r.actors.erase(actor);
         s.room = nullptr;
@@ -583,7 +603,6 @@ struct RoomServer::Impl {
             const std::string name = r.name;
             removedRooms.emplace_back(name, r.gameVersion);
             std::erase(dirtyRooms, name);
-            std::erase(holding, &r);
             rooms.erase(name);
             return;
         }
@@ -615,46 +634,11 @@ struct RoomServer::Impl {
         RelayExcept(r, except, bytes, ch);
     }
     void RelayExcept(Room& r, int32_t except, const Bytes& bytes, Channel ch) {
-        peerScratch.clear();
-        for (const auto& [nr, s] : r.actors)
-            if (nr != except) peerScratch.push_back(s->peer);
-        Hold(r, peerScratch, ch, bytes);
-    }
-
-    void Hold(Room& r, std::span<const PeerId> peers, Channel ch, std::span<const uint8_t> bytes) {
-        if (peers.empty()) return;
-        stats.relayed += peers.size();
-        if (settings.relayHoldSeconds <= 0) return transport->SendToMany(peers, ch, bytes);
-        if (r.held.empty()) {
-            r.releaseAt = Now() + settings.relayHoldSeconds;
-            holding.push_back(&r);
-        }
-        r.held.push_back({ch, r.heldBytes.size(), bytes.size(), r.heldPeers.size(), peers.size()});
-        r.heldBytes.insert(r.heldBytes.end(), bytes.begin(), bytes.end());
-        r.heldPeers.insert(r.heldPeers.end(), peers.begin(), peers.end());
-    }
-
-    // Sends what the room holds, in the order it was queued; one shared packet per relay.
-    void Release(Room& r) {
-        if (r.held.empty()) return;
-        for (const HeldRelay& h : r.held)
-            transport->SendToMany(std::span(r.heldPeers).subspan(h.peersAt, h.peersLen), h.channel,
-                                  std::span(r.heldBytes).subspan(h.bytesAt, h.bytesLen));
-        r.held.clear();
-        r.heldBytes.clear();
-        r.heldPeers.clear();
-        r.heldStreamers.clear();
-        std::erase(holding, &r);
-    }
-
-    void ReleaseDue(double now) {
-        for (size_t i = 0; i < holding.size();) {
-            Room* r = holding[i];
-            if (now >= r->releaseAt)
-                Release(*r);  // removes it from the list
-            else
-                ++i;
-        }
+        for (const auto& [nr, member] : r.actors)
+            if (nr != except) {
+                SendTo(*member, ch, bytes);
+                ++stats.relayed;
+            }
     }
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
@@ -801,8 +785,8 @@ struct RoomServer::Impl {
 
     void RelayTo(Room& r, int32_t actor, const Bytes& bytes) {
         if (auto it = r.actors.find(actor); it != r.actors.end()) {
-            const PeerId peer = it->second->peer;
-            Hold(r, std::span(&peer, 1), Channel::Reliable, bytes);
+            SendTo(*it->second, Channel::Reliable, bytes);
+            ++stats.relayed;
         }
     }
 
@@ -821,22 +805,17 @@ struct RoomServer::Impl {
         m.reliable = channel == Channel::Reliable;
         EncodeInto(m, scratch);
         RelayExcept(r, s.actorNr, scratch, channel);
-        // Once every member has written for this round there is nothing more to wait for.
-        if (!r.held.empty() &&
-            std::find(r.heldStreamers.begin(), r.heldStreamers.end(), s.actorNr) == r.heldStreamers.end()) {
-            r.heldStreamers.push_back(s.actorNr);
-            if (r.heldStreamers.size() >= r.actors.size()) Release(r);
-        }
     }
 
     void Shutdown() {
         for (auto it = sessions.begin(); it != sessions.end();) {
             Send(it->second, GoodbyeMsg{DisconnectCause::ServerShutdown, "server shutting down"});
+            FlushPackets(it->second);
             transport->DisconnectPeer(it->first);
             it = sessions.erase(it);
         }
-        holding.clear();
         rooms.clear();
+        queuedPeers.clear();
         transport->Flush();
     }
 };

@@ -26,10 +26,6 @@ struct ServerSettings {
     double maxBanSeconds = 24 * 3600;
     double roomListInterval = 0.5;       // how often lobby members get room-list changes
     std::string passwordProperty = "p";  // the room property holding the join password
-    // Relays to a room may be held up to this long (or until every member has streamed), so a
-    // recipient gets one datagram for what the others sent at about the same time. Fewer
-    // datagrams, but each relay waits longer; 0: relays leave at the end of the tick.
-    double relayHoldSeconds = 0;
 };
 
 struct ServerStats {

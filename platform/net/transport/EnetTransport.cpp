@@ -28,13 +28,9 @@ void ReleaseEnet() {
     if (--gInitCount == 0) enet_deinitialize();
 }
 
-ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> data) {
-    return enet_packet_create(data.data(), data.size(),
-                              channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
-}
-
 void SendOn(ENetPeer* peer, Channel channel, std::span<const uint8_t> data) {
-    ENetPacket* packet = MakePacket(channel, data);
+    ENetPacket* packet = enet_packet_create(data.data(), data.size(),
+                                            channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (packet && enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
 }
 
@@ -59,15 +55,6 @@ public:
     void Send(PeerId id, Channel channel, std::span<const uint8_t> data) override {
         auto it = peers_.find(id);
         if (it != peers_.end()) SendOn(it->second, channel, data);
-    }
-    void SendToMany(std::span<const PeerId> ids, Channel channel, std::span<const uint8_t> data) override {
-        // One reference-counted packet for every peer instead of a copy each.
-        ENetPacket* packet = MakePacket(channel, data);
-        if (!packet) return;
-        for (PeerId id : ids)
-            if (auto it = peers_.find(id); it != peers_.end())
-                enet_peer_send(it->second, uint8_t(channel), packet);
-        if (packet->referenceCount == 0) enet_packet_destroy(packet);
     }
     void Poll(std::vector<TransportEvent>& out, int timeoutMs) override {
         ENetEvent ev;

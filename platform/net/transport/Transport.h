@@ -39,10 +39,6 @@ class ServerTransport {
 public:
     virtual ~ServerTransport() = default;
     virtual void Send(PeerId peer, Channel channel, std::span<const uint8_t> data) = 0;
-    // The same datagram to several peers (a transport may share one copy among them).
-    virtual void SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const uint8_t> data) {
-        for (PeerId p : peers) Send(p, channel, data);
-    }
     // Waits up to timeoutMs for the first event (0: never waits), then takes all that are queued.
     virtual void Poll(std::vector<TransportEvent>& out, int timeoutMs) = 0;
     virtual void Flush() = 0;

@@ -510,4 +510,58 @@ DecodeResult Decode(std::span<const uint8_t> datagram) {
     return res;
 }
 
+bool PacketBuilder::Fits(size_t messageBytes) const {
+    // tag + a length of up to five bytes per part
+    return parts_ == 0 || bytes_.size() + 5 + messageBytes <= kBundleBytes;
+}
+
+void PacketBuilder::Append(std::span<const uint8_t> message) {
+    if (bytes_.empty()) bytes_.push_back(kBundleTag);
+    WireWriter w(bytes_);
+    w.VarUInt(uint32_t(message.size()));
+    if (parts_ == 0) firstAt_ = bytes_.size();
+    bytes_.insert(bytes_.end(), message.begin(), message.end());
+    ++parts_;
+}
+
+std::span<const uint8_t> PacketBuilder::Packet() const {
+    if (parts_ == 1) return std::span(bytes_).subspan(firstAt_);
+    return bytes_;
+}
+
+void PacketBuilder::Clear() {
+    bytes_.clear();
+    parts_ = 0;
+    firstAt_ = 0;
+}
+
+std::string SplitPacket(std::span<const uint8_t> packet, std::vector<std::span<const uint8_t>>& parts) {
+    parts.clear();
+    if (packet.empty() || packet[0] != kBundleTag) {
+        parts.push_back(packet);
+        return {};
+    }
+    auto fail = [&parts](std::string why) {
+        parts.clear();
+        return why;
+    };
+    std::span<const uint8_t> rest = packet.subspan(1);
+    while (!rest.empty()) {
+        WireReader r(rest);
+        uint32_t len = 0;
+        if (!r.VarUInt(len)) return fail("bundle: " + r.error());
+        rest = rest.subspan(rest.size() - r.remaining());
+        auto which = [&parts] { return "bundle part " + std::to_string(parts.size() + 1); };
+        if (len == 0) return fail(which() + " is empty");
+        if (len > rest.size())
+            return fail(which() + " of " + std::to_string(len) + " bytes runs past the end (" +
+                        std::to_string(rest.size()) + " left)");
+        if (rest[0] == kBundleTag) return fail(which() + " is itself a bundle");
+        parts.push_back(rest.first(len));
+        rest = rest.subspan(len);
+    }
+    if (parts.empty()) return "empty bundle";
+    return {};
+}
+
 }  // namespace net

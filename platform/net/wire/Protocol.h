@@ -285,4 +285,44 @@ struct DecodeResult {
 };
 DecodeResult Decode(std::span<const uint8_t> datagram);
 
+// Several messages for one peer on one channel may travel as one packet, a bundle:
+// [kBundleTag][VarUInt length][message] ... Each part is a whole message; bundles do not nest.
+// Sending a recipient's messages of one tick together spares a transport command, an
+// acknowledgement and most per-message overhead for each of them.
+inline constexpr uint8_t kBundleTag = 0xB5;
+// A bundle is closed before it grows past this, so that it fits one datagram.
+inline constexpr size_t kBundleBytes = 1200;
+
+// Collects the messages for one peer and channel; `send` takes each finished packet.
+class PacketBuilder {
+public:
+    // When the message would take the packet past kBundleBytes, what is there goes first.
+    template <typename Send>
+    void Add(std::span<const uint8_t> message, Send&& send) {
+        if (!Fits(message.size())) Flush(send);
+        Append(message);
+    }
+    template <typename Send>
+    void Flush(Send&& send) {
+        if (parts_ == 0) return;
+        send(Packet());
+        Clear();
+    }
+    bool Empty() const { return parts_ == 0; }
+
+private:
+    bool Fits(size_t messageBytes) const;
+    void Append(std::span<const uint8_t> message);
+    // The message itself when there is only one.
+    std::span<const uint8_t> Packet() const;
+    void Clear();
+
+    Bytes bytes_;
+    size_t parts_ = 0, firstAt_ = 0;
+};
+
+// The messages a packet carries (the packet itself when it is not a bundle). A malformed
+// bundle gives an error text and no parts at all.
+std::string SplitPacket(std::span<const uint8_t> packet, std::vector<std::span<const uint8_t>>& parts);
+
 }  // namespace net

@@ -155,8 +155,10 @@ public:
         for (auto& e : events) {
             if (e.kind == TransportEvent::Kind::Disconnected) disconnected = true;
             if (e.kind != TransportEvent::Kind::Data) continue;
-            auto r = Decode(e.data);
-            if (r.ok()) out.push_back(std::move(*r.message));
+            std::vector<std::span<const uint8_t>> parts;
+            SplitPacket(e.data, parts);
+            for (auto part : parts)
+                if (auto r = Decode(part); r.ok()) out.push_back(std::move(*r.message));
         }
         for (auto& m : out) seen.push_back(m);
         return out;

@@ -171,17 +171,9 @@ TEST_F(RoomRules, LateJoinersGetLiveObjectsAndBufferedCallsUntilTheirObjectGoes)
     EXPECT_TRUE(third.empty());
 }
 
-// Relays held for a room go out in the order they were made, before anything sent to one
-// member afterwards, and only to those who were in the room when they were made.
-class HeldRelays : public NetFixture {
-protected:
-    void SetUp() override {
-        serverSettings.relayHoldSeconds = 0.002;
-        StartServer();
-    }
-};
-
-TEST_F(HeldRelays, KeepTheirOrderAndTheirRecipients) {
+// What the server sends one member in a tick leaves as one packet: relays and direct replies
+// keep the order they were made in, and reach only those in the room when they were made.
+TEST_F(RoomRules, BundledRelaysKeepTheirOrderAndTheirRecipients) {
     TestClient& host = Host("r");
     ViewPtr v = host->Instantiate("Keep", Vector3(), Quaternion());
     TestClient& guest = Connected("guest");
@@ -357,17 +349,31 @@ TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {
     noisy.SendBytes({0xde, 0xad});                                  // garbage header
     noisy.SendBytes(Bytes(serverSettings.maxMessageBytes + 1, 0));  // oversized
     noisy.SendBytes(Encode(WelcomeMsg{}));                          // server-only message
+    noisy.SendBytes({kBundleTag, 40, 1, 2});                        // bundle cut short
     Pump();
     EXPECT_FALSE(noisy.disconnected);
-    EXPECT_GE(server->Stats().malformed, 3u);
+    EXPECT_GE(server->Stats().malformed, 4u);
     EXPECT_EQ(server->Stats().overLimit, 1u);
-    noisy.SendBytes(good);
+    // Good messages after bad ones still go through, and a bad part spoils only itself.
+    auto bundleOf = [](const std::vector<Bytes>& messages) {
+        Bytes b{kBundleTag};
+        for (const auto& m : messages) {
+            b.push_back(uint8_t(m.size()));
+            b.insert(b.end(), m.begin(), m.end());
+        }
+        return b;
+    };
+    const uint64_t malformedBefore = server->Stats().malformed;
+    noisy.SendBytes(bundleOf({good, Bytes(good.begin(), good.begin() + 9), good}));
     Pump();
-    EXPECT_EQ(guestCalls.calls.size(), 1u);  // a good message after bad ones still goes through
+    EXPECT_EQ(guestCalls.calls.size(), 2u);
+    EXPECT_EQ(server->Stats().malformed, malformedBefore + 1);
 
-    for (int i = 0; i < 400 && !noisy.disconnected; ++i) {
-        noisy.SendBytes(good);
-        if (i % 50 == 0) {
+    // The rate limit counts the messages inside bundles, not the packets.
+    const Bytes flood = bundleOf(std::vector<Bytes>(20, good));
+    for (int i = 0; i < 40 && !noisy.disconnected; ++i) {
+        noisy.SendBytes(flood);
+        if (i % 3 == 0) {
             server->Service(0);
             noisy.Receive();
         }

@@ -172,6 +172,66 @@ TEST(WireMessages, MalformedInputIsAnErrorNeverACrash) {
     }
 }
 
+// Builds the packets a run of messages makes, then splits and decodes them all back.
+std::vector<Bytes> Packets(const std::vector<Message>& messages) {
+    std::vector<Bytes> packets;
+    PacketBuilder builder;
+    auto send = [&](std::span<const uint8_t> p) { packets.emplace_back(p.begin(), p.end()); };
+    for (const auto& m : messages) builder.Add(Encode(m), send);
+    builder.Flush(send);
+    return packets;
+}
+
+TEST(WireBundles, MessagesTravelTogetherInOrderWithinTheSizeLimit) {
+    // One message goes as itself, so a peer that never bundles reads it unchanged.
+    const auto single = Packets({PingMsg{1.5}});
+    ASSERT_EQ(single.size(), 1u);
+    EXPECT_EQ(single[0], Encode(PingMsg{1.5}));
+
+    std::vector<Message> many;
+    for (int i = 0; i < 200; ++i) many.push_back(SetNicknameMsg{"player " + std::to_string(i)});
+    many.push_back(SampleMessages()[0]);
+    const auto packets = Packets(many);
+    EXPECT_GT(packets.size(), 1u);
+    std::vector<Bytes> back;
+    for (const auto& p : packets) {
+        EXPECT_LE(p.size(), kBundleBytes);
+        std::vector<std::span<const uint8_t>> parts;
+        ASSERT_EQ(SplitPacket(p, parts), "");
+        for (auto part : parts) back.emplace_back(part.begin(), part.end());
+    }
+    ASSERT_EQ(back.size(), many.size());
+    for (size_t i = 0; i < many.size(); ++i) EXPECT_EQ(back[i], Encode(many[i])) << "message " << i;
+
+    // A message larger than a bundle still goes, alone.
+    const auto big = Packets({PingMsg{1}, SetNicknameMsg{std::string(kBundleBytes, 'n')}, PingMsg{2}});
+    ASSERT_EQ(big.size(), 3u);
+    EXPECT_EQ(big[1], Encode(SetNicknameMsg{std::string(kBundleBytes, 'n')}));
+}
+
+TEST(WireBundles, MalformedBundlesGiveAReasonAndNoParts) {
+    const Bytes ping = Encode(PingMsg{1});
+    auto bundle = [](std::initializer_list<uint8_t> head, const Bytes& middle, std::initializer_list<uint8_t> tail) {
+        Bytes b(head);
+        b.insert(b.end(), middle.begin(), middle.end());
+        b.insert(b.end(), tail);
+        return b;
+    };
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty bundle", {kBundleTag}},
+        {"empty part", bundle({kBundleTag, uint8_t(ping.size())}, ping, {0})},
+        {"part past the end", bundle({kBundleTag, uint8_t(ping.size() + 1)}, ping, {})},
+        {"cut length", {kBundleTag, 0x80}},
+        {"bundle inside a bundle",
+         bundle({kBundleTag, uint8_t(ping.size() + 2), kBundleTag, uint8_t(ping.size())}, ping, {})},
+    };
+    for (const auto& [what, bytes] : cases) {
+        std::vector<std::span<const uint8_t>> parts;
+        EXPECT_NE(SplitPacket(bytes, parts), "") << what;
+        EXPECT_TRUE(parts.empty()) << what;
+    }
+}
+
 TEST(PasswordHashing, Sha256KnownVectorsAndSaltedMatches) {
     auto hex = [](const Sha256::Digest& d) {
         std::string s;

@@ -1,4 +1,4 @@
-// Every input is a datagram: it must decode to a message or an error, and a server that is
+// Every input is a packet: it must split and decode to messages or an error, and a server that is
 // handed it (from a client already in a room) must survive, whatever it holds.
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +15,7 @@ struct Rig {
     double now = 0;
     std::unique_ptr<net::RoomServer> server;
     std::unique_ptr<net::ClientTransport> host, fuzzer;
+    std::vector<std::span<const uint8_t>> parts;
 
     Rig() {
         net::ServerSettings s;
@@ -44,7 +45,9 @@ struct Rig {
         t.Poll(events);
         for (auto& e : events) {
             if (e.kind == net::TransportEvent::Kind::Disconnected) lost = true;
-            if (e.kind == net::TransportEvent::Kind::Data) (void)net::Decode(e.data);
+            if (e.kind != net::TransportEvent::Kind::Data) continue;
+            if (!net::SplitPacket(e.data, parts).empty()) __builtin_trap();  // the server's own packets
+            for (auto part : parts) (void)net::Decode(part);
         }
     }
 };
@@ -55,6 +58,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Rig rig;
     auto result = net::Decode(std::span(data, size));
     if (!result.ok() && result.error.empty()) __builtin_trap();  // an error must say what is wrong
+    // A packet splits into whole parts inside it, or into nothing with a reason.
+    const std::string err = net::SplitPacket(std::span(data, size), rig.parts);
+    if (err.empty() == rig.parts.empty()) __builtin_trap();
+    for (auto part : rig.parts)
+        if (part.data() < data || part.data() + part.size() > data + size) __builtin_trap();
     rig.now += 0.01;
     rig.fuzzer->Send(size % 2 ? net::Channel::Reliable : net::Channel::Unreliable, std::span(data, size));
     rig.server->Service(0);

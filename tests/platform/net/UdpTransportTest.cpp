@@ -1,0 +1,636 @@
+// The UDP link between real sockets on 127.0.0.1, through a proxy that loses, repeats and
+// reorders datagrams, goes silent on demand, and lets hostile datagrams onto the path.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/net/transport/UdpTransport.h"
+
+namespace net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<uint8_t>;
+using Kind = TransportEvent::Kind;
+
+sockaddr_in Loopback(uint16_t port) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
+}
+
+// A non-blocking UDP socket bound to 127.0.0.1 (port 0: a free one).
+class Socket {
+public:
+    Socket() : buffer_(65536) {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        const sockaddr_in self = Loopback(0);
+        if (fd_ < 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0 ||
+            bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
+            throw std::runtime_error("cannot open a UDP socket on 127.0.0.1");
+        // Bursts of a large message must not be lost in the proxy's own buffers on top of the
+        // loss it makes on purpose.
+        const int size = 4 << 20;
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+    }
+    ~Socket() { close(fd_); }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    uint16_t Port() const {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    }
+    void SendTo(const sockaddr_in& to, std::span<const uint8_t> data) const {
+        sendto(fd_, data.data(), data.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    std::optional<Bytes> Receive(sockaddr_in* from = nullptr) {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        const ssize_t n = recvfrom(fd_, buffer_.data(), buffer_.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
+        if (n < 0) return std::nullopt;
+        if (from) *from = a;
+        return Bytes(buffer_.begin(), buffer_.begin() + n);
+    }
+
+private:
+    int fd_ = -1;
+    Bytes buffer_;
+};
+
+struct Faults {
+    double loss = 0, duplicate = 0, reorder = 0;
+};
+void PrintTo(const Faults& f, std::ostream* os) {
+    *os << "loss " << f.loss << ", duplicate " << f.duplicate << ", reorder " << f.reorder;
+}
+
+// Sits between clients and the server. Every client address gets its own socket towards the
+// server, so the server still tells the clients apart.
+class LossyProxy {
+public:
+    enum Dir { kToServer = 0, kToClient = 1 };
+
+    LossyProxy(uint16_t serverPort, Faults faults, uint32_t seed)
+        : server_(Loopback(serverPort)), faults_(faults), rng_(seed) {}
+
+    uint16_t Port() const { return front_.Port(); }
+    void SetBlackhole(bool on) { blackhole_ = on; }
+    size_t Links() const { return links_.size(); }
+    sockaddr_in ClientAddress(size_t link) const { return links_[link]->client; }
+
+    // Datagrams forwarded so far (the first few hundred each way); the next ones start afresh.
+    std::vector<Bytes> TakeCaptured(Dir dir) { return std::exchange(captured_[dir], {}); }
+
+    // Datagrams that look to the server as if the client sent them, and the other way round.
+    void InjectToServer(size_t link, std::span<const uint8_t> d) { links_[link]->back.SendTo(server_, d); }
+    void InjectToClient(size_t link, std::span<const uint8_t> d) { front_.SendTo(links_[link]->client, d); }
+
+    void Pump() {
+        sockaddr_in from{};
+        while (auto d = front_.Receive(&from)) Forward(LinkFor(from), kToServer, std::move(*d));
+        for (auto& link : links_)
+            while (auto d = link->back.Receive()) Forward(*link, kToClient, std::move(*d));
+        // A held datagram that nothing follows still leaves, only late.
+        const auto now = Clock::now();
+        for (auto& link : links_)
+            for (int dir : {kToServer, kToClient})
+                if (link->held[dir] && now - link->heldSince[dir] > std::chrono::milliseconds(20)) {
+                    if (!blackhole_) Deliver(*link, dir, *link->held[dir]);
+                    link->held[dir].reset();
+                }
+    }
+
+private:
+    struct Link {
+        sockaddr_in client{};
+        Socket back;
+        std::optional<Bytes> held[2];
+        Clock::time_point heldSince[2];
+    };
+
+    Link& LinkFor(const sockaddr_in& from) {
+        for (auto& link : links_)
+            if (SameAddress(link->client, from)) return *link;
+        links_.push_back(std::make_unique<Link>());
+        links_.back()->client = from;
+        return *links_.back();
+    }
+    bool Chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+
+    void Forward(Link& link, int dir, Bytes d) {
+        if (captured_[dir].size() < 400) captured_[dir].push_back(d);
+        if (blackhole_ || Chance(faults_.loss)) return;
+        if (auto& held = link.held[dir]) {
+            Deliver(link, dir, d);
+            Deliver(link, dir, *held);
+            held.reset();
+            return;
+        }
+        if (Chance(faults_.reorder)) {
+            link.held[dir] = std::move(d);
+            link.heldSince[dir] = Clock::now();
+            return;
+        }
+        Deliver(link, dir, d);
+        if (Chance(faults_.duplicate)) Deliver(link, dir, d);
+    }
+    void Deliver(Link& link, int dir, const Bytes& d) {
+        if (dir == kToServer)
+            link.back.SendTo(server_, d);
+        else
+            front_.SendTo(link.client, d);
+    }
+
+    Socket front_;
+    sockaddr_in server_;
+    Faults faults_;
+    std::mt19937 rng_;
+    bool blackhole_ = false;
+    std::vector<std::unique_ptr<Link>> links_;
+    std::vector<Bytes> captured_[2];
+};
+
+// Test payloads carry who sent them, their channel and number, and a body derived from those,
+// so the receiver can tell any damaged or made-up message from a real one.
+constexpr size_t kHeader = 10;
+
+Bytes Payload(uint8_t tag, Channel channel, uint32_t seq, size_t size) {
+    Bytes out(std::max(size, kHeader));
+    const auto n = uint32_t(out.size());
+    out[0] = tag;
+    out[1] = uint8_t(channel);
+    for (int i = 0; i < 4; ++i) {
+        out[2 + i] = uint8_t(seq >> (8 * i));
+        out[6 + i] = uint8_t(n >> (8 * i));
+    }
+    uint32_t x = (seq * 2654435761u) ^ (uint32_t(tag) << 24) ^ (uint32_t(channel) << 16) ^ 0x9e3779b9u;
+    for (size_t k = kHeader; k < out.size(); ++k) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        out[k] = uint8_t(x);
+    }
+    return out;
+}
+
+struct PayloadHeader {
+    uint8_t tag;
+    Channel channel;
+    uint32_t seq;
+};
+
+std::optional<PayloadHeader> ParsePayload(const Bytes& d) {
+    if (d.size() < kHeader || d[1] > 1) return std::nullopt;
+    uint32_t seq = 0, n = 0;
+    for (int i = 0; i < 4; ++i) {
+        seq |= uint32_t(d[2 + i]) << (8 * i);
+        n |= uint32_t(d[6 + i]) << (8 * i);
+    }
+    const PayloadHeader h{d[0], Channel(d[1]), seq};
+    if (n != d.size() || Payload(h.tag, h.channel, h.seq, n) != d) return std::nullopt;
+    return h;
+}
+
+// Mostly datagram-sized messages, with some that must be split across many datagrams.
+size_t ReliableSize(uint32_t seq) {
+    if (seq == 250 || seq == 450) return 200000 + seq;
+    if (seq % 100 == 37) return 20000 + seq;
+    static constexpr size_t kSizes[] = {10, 33, 200, 999, 1200, 1400, 1500, 4000};
+    return kSizes[seq % std::size(kSizes)];
+}
+size_t UnreliableSize(uint32_t seq) { return kHeader + (seq * 37) % 600; }
+
+using SendFn = std::function<void(Channel, std::span<const uint8_t>)>;
+
+// One sender's stream towards one receiver, a few messages per pump step.
+struct StreamSender {
+    uint8_t tag;
+    SendFn send;
+    uint32_t reliableTotal, unreliableTotal;
+    uint32_t reliable = 0, unreliable = 0;
+
+    void Step() {
+        for (int i = 0; i < 3 && reliable < reliableTotal; ++i, ++reliable)
+            send(Channel::Reliable, Payload(tag, Channel::Reliable, reliable, ReliableSize(reliable)));
+        if (unreliable < unreliableTotal) {
+            send(Channel::Unreliable, Payload(tag, Channel::Unreliable, unreliable, UnreliableSize(unreliable)));
+            ++unreliable;
+        }
+    }
+    bool Done() const { return reliable == reliableTotal && unreliable == unreliableTotal; }
+};
+
+// What one receiver must see from one sender: every reliable message once, in order and
+// unchanged; unreliable ones unchanged, at most once, and never an older one after a newer.
+struct StreamCheck {
+    const std::vector<TransportEvent>* log;
+    PeerId peer;
+    uint8_t tag;
+    size_t cursor = 0;
+    uint32_t reliable = 0, unreliable = 0;
+    int64_t lastUnreliable = -1;
+
+    void Update() {
+        for (; cursor < log->size(); ++cursor) {
+            const TransportEvent& e = (*log)[cursor];
+            if (e.kind == Kind::Data && e.peer == peer) Take(e);
+        }
+    }
+    void Take(const TransportEvent& e) {
+        const auto h = ParsePayload(e.data);
+        ASSERT_TRUE(h) << "a message nobody sent arrived from peer " << peer << " (" << e.data.size() << " bytes)";
+        ASSERT_EQ(h->tag, tag) << "a message for another peer";
+        ASSERT_EQ(h->channel, e.channel);
+        if (e.channel == Channel::Reliable) {
+            ASSERT_EQ(h->seq, reliable) << "reliable message lost, repeated or out of order";
+            ++reliable;
+        } else {
+            ASSERT_GT(int64_t(h->seq), lastUnreliable) << "unreliable message repeated or older after newer";
+            lastUnreliable = h->seq;
+            ++unreliable;
+        }
+    }
+};
+
+size_t Count(const std::vector<TransportEvent>& log, Kind kind, std::optional<PeerId> peer = {}) {
+    return size_t(std::count_if(log.begin(), log.end(), [&](const TransportEvent& e) {
+        return e.kind == kind && (!peer || e.peer == *peer);
+    }));
+}
+
+struct Client {
+    std::unique_ptr<ClientTransport> transport;
+    std::vector<TransportEvent> events;
+    SendFn Sender() {
+        return [this](Channel c, std::span<const uint8_t> d) { transport->Send(c, d); };
+    }
+};
+
+class UdpTransportTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ServerTransport> server;
+    std::vector<TransportEvent> serverEvents;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::unique_ptr<LossyProxy> proxy;
+
+    void Listen(size_t maxPeers, UdpOptions options = {}) {
+        server = ListenUdp("127.0.0.1", 0, maxPeers, options);
+        ASSERT_TRUE(server);
+        ASSERT_NE(server->Port(), 0);
+    }
+    void StartProxy(Faults faults, uint32_t seed = 7) {
+        proxy = std::make_unique<LossyProxy>(server->Port(), faults, seed);
+    }
+    uint16_t ClientTarget() const { return proxy ? proxy->Port() : server->Port(); }
+
+    Client& AddClient(uint16_t port, UdpOptions options = {}) {
+        clients.push_back(std::make_unique<Client>());
+        Client& c = *clients.back();
+        c.transport = CreateUdpClient(options);
+        EXPECT_TRUE(c.transport->Connect("127.0.0.1", port));
+        return c;
+    }
+    // Connects one more client and returns the peer id the server gave it.
+    PeerId ConnectClient(UdpOptions options = {}) {
+        const size_t before = Count(serverEvents, Kind::Connected);
+        Client& c = AddClient(ClientTarget(), options);
+        EXPECT_TRUE(RunUntil(
+            [&] { return Count(c.events, Kind::Connected) == 1 && Count(serverEvents, Kind::Connected) > before; }, 15));
+        for (const TransportEvent& e : c.events) EXPECT_EQ(e.peer, 0u);
+        auto it = std::find_if(serverEvents.begin(), serverEvents.end(),
+                               [n = before](const TransportEvent& e) mutable {
+                                   return e.kind == Kind::Connected && n-- == 0;
+                               });
+        return it == serverEvents.end() ? 0 : it->peer;
+    }
+    SendFn ServerSender(PeerId peer) {
+        return [this, peer](Channel c, std::span<const uint8_t> d) { server->Send(peer, c, d); };
+    }
+
+    void Step(const std::function<void()>& each) {
+        std::vector<TransportEvent> got;
+        if (server) {
+            server->Poll(got, 0);
+            serverEvents.insert(serverEvents.end(), got.begin(), got.end());
+            server->Flush();
+        }
+        for (auto& c : clients) {
+            got.clear();
+            c->transport->Poll(got);
+            c->events.insert(c->events.end(), got.begin(), got.end());
+            c->transport->Flush();
+        }
+        if (proxy) proxy->Pump();
+        if (each) each();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    // Pumps everything until done() holds; false on the deadline or once a check has failed.
+    bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
+        const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (HasFailure() || Clock::now() > deadline) return false;
+            Step(each);
+        }
+        return true;
+    }
+    void RunFor(double seconds, const std::function<void()>& each = {}) {
+        RunUntil([] { return false; }, seconds, each);
+    }
+    // The first two clients and the server send each other these many messages; true once every
+    // reliable one has arrived and at least minSeconds have passed.
+    bool ExchangeWithTwoClients(const PeerId (&peers)[2], uint32_t reliable, uint32_t unreliable,
+                                std::vector<StreamCheck>& checks, double minSeconds = 0) {
+        std::vector<StreamSender> senders;
+        checks.clear();
+        for (uint8_t c = 0; c < 2; ++c) {
+            senders.push_back({c, clients[c]->Sender(), reliable, unreliable});
+            senders.push_back({c, ServerSender(peers[c]), reliable, unreliable});
+            checks.push_back({&serverEvents, peers[c], c});
+            checks.push_back({&clients[c]->events, 0, c});
+        }
+        const auto until = Clock::now() + std::chrono::duration<double>(minSeconds);
+        return RunUntil(
+            [&] {
+                bool done = Clock::now() >= until;
+                for (auto& check : checks) {
+                    check.Update();
+                    done = done && check.reliable == reliable;
+                }
+                return done;
+            },
+            90, [&] {
+                for (auto& s : senders) s.Step();
+            });
+    }
+};
+
+TEST_F(UdpTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
+    Listen(8);
+    StartProxy({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1});
+    const PeerId peers[2] = {ConnectClient(), ConnectClient()};
+    ASSERT_NE(peers[0], 0u);
+    ASSERT_NE(peers[1], 0u);
+    ASSERT_NE(peers[0], peers[1]);
+
+    std::vector<StreamCheck> checks;
+    ASSERT_TRUE(ExchangeWithTwoClients(peers, 500, 300, checks))
+        << checks[0].reliable << " " << checks[1].reliable << " " << checks[2].reliable << " " << checks[3].reliable;
+    for (auto& check : checks) {
+        EXPECT_GE(check.unreliable, 100u) << "most unreliable messages should get through 20% loss";
+        EXPECT_LE(check.unreliable, 300u);
+    }
+    for (auto& c : clients) EXPECT_EQ(Count(c->events, Kind::Connected), 1u);
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), 2u);
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+    for (auto& c : clients) EXPECT_EQ(Count(c->events, Kind::Disconnected), 0u);
+}
+
+class UdpTransportEnds : public UdpTransportTest, public ::testing::WithParamInterface<Faults> {};
+
+TEST_P(UdpTransportEnds, QueuedDataArrivesBeforeTheEnd) {
+    // Far beyond the deadlines below: the ends must be the orderly ones, not timeouts.
+    const UdpOptions options{.timeoutSeconds = 60};
+    Listen(8, options);
+    StartProxy(GetParam());
+    const PeerId a = ConnectClient(options), b = ConnectClient(options);
+    ASSERT_NE(a, b);
+
+    // Both ends are asked for right behind the data, before anything of it has left.
+    constexpr uint32_t kMessages = 40;
+    StreamSender fromA{0, clients[0]->Sender(), kMessages, 0}, toB{1, ServerSender(b), kMessages, 0};
+    while (!fromA.Done()) fromA.Step();
+    while (!toB.Done()) toB.Step();
+    clients[0]->transport->Disconnect();
+    server->DisconnectPeer(b);
+    const size_t aEvents = clients[0]->events.size();
+
+    StreamCheck atServer{&serverEvents, a, 0}, atB{&clients[1]->events, 0, 1};
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            atB.Update();
+            return Count(serverEvents, Kind::Disconnected, a) > 0 && Count(clients[1]->events, Kind::Disconnected) > 0;
+        },
+        20));
+    RunFor(0.5);  // anything late or repeated would show now
+    atServer.Update();
+    atB.Update();
+
+    EXPECT_EQ(atServer.reliable, kMessages);
+    auto aEnd = std::find_if(serverEvents.begin(), serverEvents.end(),
+                             [&](const TransportEvent& e) { return e.kind == Kind::Disconnected && e.peer == a; });
+    ASSERT_NE(aEnd, serverEvents.end());
+    EXPECT_TRUE(std::none_of(aEnd + 1, serverEvents.end(), [&](const TransportEvent& e) { return e.peer == a; }))
+        << "events for a peer after its end";
+    EXPECT_EQ(clients[0]->events.size(), aEvents) << "the client that ended its link reports nothing more";
+
+    EXPECT_EQ(atB.reliable, kMessages);
+    ASSERT_FALSE(clients[1]->events.empty());
+    EXPECT_EQ(clients[1]->events.back().kind, Kind::Disconnected) << "the end comes after all the data";
+    EXPECT_EQ(Count(clients[1]->events, Kind::Disconnected), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, UdpTransportEnds,
+                         ::testing::Values(Faults{}, Faults{.loss = 0.2, .duplicate = 0.1, .reorder = 0.1}),
+                         [](const auto& info) { return info.param.loss > 0 ? "Lossy" : "Clean"; });
+
+TEST_F(UdpTransportTest, IdleLinkLivesOnKeepAlivesAndSilenceEndsBothSides) {
+    const UdpOptions options{.timeoutSeconds = 0.5, .keepAliveSeconds = 0.1};
+    Listen(8, options);
+    StartProxy({});
+    const PeerId peer = ConnectClient(options);
+    ASSERT_NE(peer, 0u);
+
+    RunFor(2.0);
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
+
+    proxy->SetBlackhole(true);
+    EXPECT_TRUE(RunUntil(
+        [&] { return Count(serverEvents, Kind::Disconnected, peer) == 1 && Count(clients[0]->events, Kind::Disconnected) == 1; },
+        5));
+}
+
+// Where hostile datagrams come from, and what they are.
+enum class Attack { StrangerGarbage, StrangerDamagedCopies, PathGarbage, PathTruncatedCopies, PathFlippedCopies };
+
+const char* Name(Attack a) {
+    static const char* const kNames[] = {"StrangerGarbage", "StrangerDamagedCopies", "PathGarbage",
+                                         "PathTruncatedCopies", "PathFlippedCopies"};
+    return kNames[int(a)];
+}
+void PrintTo(Attack a, std::ostream* os) { *os << Name(a); }
+
+class UdpTransportHostile : public UdpTransportTest, public ::testing::WithParamInterface<Attack> {};
+
+TEST_P(UdpTransportHostile, DatagramsChangeNothingTheRealClientSees) {
+    Listen(8);
+    StartProxy({});
+    const PeerId peer = ConnectClient();
+    ASSERT_NE(peer, 0u);
+    std::vector<Bytes> handshake;
+    for (auto dir : {LossyProxy::kToServer, LossyProxy::kToClient})
+        for (Bytes& d : proxy->TakeCaptured(dir)) handshake.push_back(std::move(d));
+
+    StreamSender up{0, clients[0]->Sender(), 100, 400}, down{0, ServerSender(peer), 100, 400};
+    StreamCheck atServer{&serverEvents, peer, 0}, atClient{&clients[0]->events, 0, 0};
+    auto both = [&] {
+        up.Step();
+        down.Step();
+    };
+    auto received = [&](uint32_t n) {
+        atServer.Update();
+        atClient.Update();
+        return atServer.reliable >= n && atClient.reliable >= n;
+    };
+    // Real traffic first, to have real datagrams to damage and replay.
+    ASSERT_TRUE(RunUntil([&] { return received(100); }, 30, both));
+    std::vector<Bytes> live;
+    for (auto dir : {LossyProxy::kToServer, LossyProxy::kToClient})
+        for (Bytes& d : proxy->TakeCaptured(dir)) live.push_back(std::move(d));
+    std::vector<Bytes> any = handshake;
+    any.insert(any.end(), live.begin(), live.end());
+    ASSERT_FALSE(live.empty());
+
+    std::mt19937 rng(11);
+    auto garbage = [&] {
+        Bytes d(rng() % 1500);
+        for (auto& b : d) b = uint8_t(rng());
+        return d;
+    };
+    auto truncated = [&](const std::vector<Bytes>& from) {
+        Bytes d = from[rng() % from.size()];
+        d.resize(d.empty() ? 0 : rng() % d.size());
+        return d;
+    };
+    auto flipped = [&](const std::vector<Bytes>& from) {
+        Bytes d = from[rng() % from.size()];
+        for (int i = 0, flips = 1 + int(rng() % 3); i < flips && !d.empty(); ++i)
+            d[rng() % d.size()] ^= uint8_t(1 + rng() % 255);
+        return d;
+    };
+    auto hostile = [&]() -> Bytes {
+        switch (GetParam()) {
+            case Attack::StrangerGarbage:
+            case Attack::PathGarbage:
+                return garbage();
+            case Attack::StrangerDamagedCopies:
+                return rng() % 2 ? truncated(any) : flipped(any);
+            case Attack::PathTruncatedCopies:
+                return truncated(live);
+            case Attack::PathFlippedCopies:
+                return flipped(live);
+        }
+        return {};
+    };
+    const bool onPath = GetParam() >= Attack::PathGarbage;
+    Socket stranger;
+    const sockaddr_in serverAddress = Loopback(server->Port()), clientAddress = proxy->ClientAddress(0);
+    int sent = 0;
+    auto attack = [&] {
+        both();
+        for (int i = 0; i < 4 && sent < 4000; ++i, ++sent) {
+            const Bytes d = hostile();
+            if (!onPath)
+                stranger.SendTo(i % 2 ? serverAddress : clientAddress, d);
+            else if (i % 2)
+                proxy->InjectToServer(0, d);
+            else
+                proxy->InjectToClient(0, d);
+        }
+        while (stranger.Receive()) {
+        }
+    };
+    up.reliableTotal = down.reliableTotal = 600;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const bool ended = Count(serverEvents, Kind::Disconnected) + Count(clients[0]->events, Kind::Disconnected) > 0;
+            return ended || (received(600) && sent >= 4000);
+        },
+        30, attack))
+        << atServer.reliable << " " << atClient.reliable;
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected, peer), 0u) << "after " << sent << " hostile datagrams";
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u) << "after " << sent << " hostile datagrams";
+    EXPECT_EQ(atServer.reliable, 600u);
+    EXPECT_EQ(atClient.reliable, 600u);
+    EXPECT_GT(atServer.unreliable, 0u);
+    EXPECT_GT(atClient.unreliable, 0u);
+    EXPECT_EQ(Count(clients[0]->events, Kind::Connected), 1u);
+    for (const TransportEvent& e : serverEvents)
+        EXPECT_FALSE(e.kind == Kind::Data && e.peer != peer) << "data from peer " << e.peer << " that no client sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Attacks, UdpTransportHostile,
+                         ::testing::Values(Attack::StrangerGarbage, Attack::StrangerDamagedCopies, Attack::PathGarbage,
+                                           Attack::PathTruncatedCopies, Attack::PathFlippedCopies),
+                         [](const auto& info) { return std::string(Name(info.param)); });
+
+TEST_F(UdpTransportTest, ClientNeverConnectsWhereNoServerAnswers) {
+    enum class Answer { NoSocket, Silence, Echo, Garbage };
+    for (Answer answer : {Answer::NoSocket, Answer::Silence, Answer::Echo, Answer::Garbage}) {
+        SCOPED_TRACE(int(answer));
+        auto responder = std::make_unique<Socket>();
+        const uint16_t port = responder->Port();
+        if (answer == Answer::NoSocket) responder.reset();
+        clients.clear();
+        Client& c = AddClient(port);
+        std::mt19937 rng(5);
+        RunFor(1.0, [&] {
+            if (!responder) return;
+            sockaddr_in from{};
+            while (auto d = responder->Receive(&from)) {
+                if (answer == Answer::Echo) responder->SendTo(from, *d);
+                if (answer == Answer::Garbage)
+                    for (int i = 0; i < 3; ++i) {
+                        Bytes junk(1 + rng() % 1400);
+                        for (auto& b : junk) b = uint8_t(rng());
+                        responder->SendTo(from, junk);
+                    }
+            }
+        });
+        EXPECT_EQ(Count(c.events, Kind::Connected), 0u);
+        EXPECT_EQ(Count(c.events, Kind::Data), 0u);
+    }
+}
+
+TEST_F(UdpTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
+    Listen(2);
+    const PeerId peers[2] = {ConnectClient(), ConnectClient()};
+    ASSERT_NE(peers[0], peers[1]);
+    Client& third = AddClient(server->Port());
+
+    std::vector<StreamCheck> checks;
+    ASSERT_TRUE(ExchangeWithTwoClients(peers, 50, 0, checks, 1.0));  // the third keeps trying all along
+    EXPECT_EQ(Count(third.events, Kind::Connected), 0u);
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), 2u);
+    for (const TransportEvent& e : serverEvents)
+        EXPECT_TRUE(e.peer == peers[0] || e.peer == peers[1]) << "event for peer " << e.peer;
+}
+
+}  // namespace
+}  // namespace net

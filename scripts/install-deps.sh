@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config ccache
+  cmake ninja-build g++ ccache
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libbullet-dev librecast-dev libenet-dev
+  libglm-dev libbullet-dev librecast-dev
   nlohmann-json3-dev libcli11-dev
 )
 

@@ -1,6 +1,7 @@
-// valdrune-server: the room server of the multiplayer service, on ENet over UDP.
+// valdrune-server: the room server of the multiplayer service, over UDP.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -12,7 +13,7 @@
 
 #include "apps/valdrune-server/ServerConfig.h"
 #include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/UdpTransport.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     std::optional<uint16_t> port;
     std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered;
     std::optional<double> maxRate;
-    double tickMs = 1;
+    double tickMs = 2;
     app.add_option("--address", address, "address to listen on (default 127.0.0.1)");
     app.add_option("--port", port, "UDP port (default 5055; 0 picks a free one)");
     app.add_option("--region", region, "the region this server reports");
@@ -74,7 +75,11 @@ int main(int argc, char** argv) {
     if (maxRate) s.maxMessagesPerSecond = *maxRate;
     if (maxBuffered) s.maxBufferedPerRoom = *maxBuffered;
 
-    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16);
+    // Messages somewhat over the server's limit still arrive, to be counted against their sender;
+    // far larger ones end the connection in the transport before they are put together.
+    net::UdpOptions link;
+    link.maxMessageBytes = std::max<size_t>(4 * s.maxMessageBytes, 64 << 10);
+    auto transport = net::ListenUdp(config.address, config.port, s.maxClients + 16, link);
     if (!transport) {
         std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
         return 1;
@@ -89,8 +94,10 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     LogLine("listening on " + config.address + ":" + std::to_string(boundPort));
 
-    // A fixed tick lets ENet pack the relays queued for one client into one datagram, which is
-    // what keeps the server's system calls, its main cost, down.
+    // A fixed tick lets the relays made for one client leave together in one datagram: the
+    // datagrams, not the messages, are the server's main cost. Members of a room write at about
+    // the same moment, but at a 1 ms tick one round still falls into two ticks often enough to
+    // cost half as many datagrams again.
     const auto tick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double, std::milli>(tickMs));
     auto next = std::chrono::steady_clock::now();

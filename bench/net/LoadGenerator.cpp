@@ -1,4 +1,4 @@
-// Load generator: rooms of clients over ENet on 127.0.0.1, each client streaming state and
+// Load generator: rooms of clients over UDP on 127.0.0.1, each client streaming state and
 // sending remote calls at fixed rates. Reports relay latency (sender to receiver through the
 // server), loss on the reliable channel and bytes per player per second.
 #include <poll.h>
@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/net/NetworkClient.h"
-#include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/UdpTransport.h"
 
 extern char** environ;
 
@@ -50,7 +50,7 @@ int64_t NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
 
-// Counts the bytes a client's transport sends and receives (payload, without UDP/ENet headers).
+// Counts the bytes a client's transport sends and receives (payload, without UDP or link headers).
 struct ByteCounts {
     std::atomic<uint64_t> sent{0}, received{0};
 };
@@ -102,7 +102,7 @@ struct Histogram {
 
 struct Options {
     int rooms = 250, perRoom = 8, threads = 12;
-    double seconds = 20, streamRate = 20, rpcRate = 5;
+    double seconds = 20, streamRate = 20, rpcRate = 5, sendRate = 20;
     int payload = 60;
     uint16_t port = 0;
     std::string serverExe = VDR_SERVER_EXE;
@@ -130,7 +130,13 @@ struct Shared {
     std::atomic<int> inRoom{0};
 };
 
-void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histogram& hist) {
+// What one client thread saw: relay latencies, and how long its loop over its clients took
+// (a receiver sees a message up to one loop late, so a slow loop would show as latency).
+struct ThreadStats {
+    Histogram latency, loop;
+};
+
+void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, ThreadStats& stats) {
     const std::string padding(size_t(std::max(0, opt.payload - 12)), 'x');
     for (Bot* b : bots) {
         b->client->SetInstantiateHandler([&, b](const net::ViewPtr& vp) {
@@ -138,7 +144,7 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histo
             if (v.IsMine()) return;
             v.AddObserver({nullptr, [&](net::StreamReader& r, const net::MessageInfo&) {
                                const int64_t sent = r.Next<int64_t>();
-                               if (shared.measuring) hist.Add(NowMicros() - sent);
+                               if (shared.measuring) stats.latency.Add(NowMicros() - sent);
                            }});
             v.SetRpcHandler([&](const net::RpcCall& call) {
                 if (call.args.size() == 2 && call.args[1] == net::Value(true)) ++shared.rpcReceived;
@@ -146,7 +152,10 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Histo
         });
     }
     auto startTime = Clock::now();
+    int64_t loopStart = NowMicros();
     while (!shared.stop) {
+        if (shared.measuring) stats.loop.Add(NowMicros() - loopStart);
+        loopStart = NowMicros();
         const double t = std::chrono::duration<double>(Clock::now() - startTime).count();
         for (Bot* b : bots) {
             net::NetworkClient& c = *b->client;
@@ -203,6 +212,7 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", opt.seconds, "measured seconds");
     app.add_option("--stream-rate", opt.streamRate, "state messages per client per second");
     app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
+    app.add_option("--send-rate", opt.sendRate, "client flushes per second (0: every loop)");
     app.add_option("--payload", opt.payload, "state message payload bytes");
     app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
     app.add_option("--room-prefix", opt.roomPrefix,
@@ -251,19 +261,19 @@ int main(int argc, char** argv) {
         b->creator = i % opt.perRoom == 0;
         net::ClientSettings s;
         s.serverPort = opt.port;
-        s.sendRate = 0;
+        s.sendRate = int(opt.sendRate);
         s.serializationRate = int(opt.streamRate);
         s.connectTimeout = 30;
         Bot* raw = b.get();
         b->client = std::make_unique<net::NetworkClient>(s, [raw] {
             return std::unique_ptr<net::ClientTransport>(
-                std::make_unique<CountingTransport>(net::CreateEnetClient(), raw->bytes));
+                std::make_unique<CountingTransport>(net::CreateUdpClient(), raw->bytes));
         });
         b->client->AddListener(b.get());
         bots.push_back(std::move(b));
     }
     Shared shared;
-    std::vector<Histogram> hists(size_t(opt.threads));
+    std::vector<ThreadStats> stats(size_t(opt.threads));
     std::vector<std::thread> threads;
     for (int t = 0; t < opt.threads; ++t) {
         std::vector<Bot*> mine;
@@ -271,7 +281,7 @@ int main(int argc, char** argv) {
         // Connect a few at a time so the server's handshakes are spread out.
         threads.emplace_back([&, mine, t] {
             for (size_t k = 0; k < mine.size(); ++k) mine[k]->client->Connect();
-            RunThread(mine, opt, shared, hists[size_t(t)]);
+            RunThread(mine, opt, shared, stats[size_t(t)]);
         });
     }
     const auto setupDeadline = Clock::now() + std::chrono::seconds(60);
@@ -308,14 +318,15 @@ int main(int argc, char** argv) {
             if (lost++ < 3) std::printf("client disconnected: %s\n", net::DisconnectCauseName(b->cause));
         }
     if (lost) std::printf("%d clients disconnected\n", lost);
-    Histogram all;
-    for (auto& h : hists) all.Merge(h);
+    Histogram all, loops;
+    for (auto& st : stats) all.Merge(st.latency), loops.Merge(st.loop);
     const double up = double(sent1 - sent0) / measured / total,
                  down = double(recv1 - recv0) / measured / total;
     std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total,
                 double(all.total) / measured);
     std::printf("relay latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", all.PercentileMs(0.5),
                 all.PercentileMs(0.9), all.PercentileMs(0.99), all.PercentileMs(0.999));
+    std::printf("client loop ms: p50 %.2f  p99 %.2f\n", loops.PercentileMs(0.5), loops.PercentileMs(0.99));
     std::printf("reliable calls: sent %llu, expected deliveries %llu, delivered %llu, lost %lld\n",
                 (unsigned long long)shared.rpcSent.load(), (unsigned long long)shared.rpcExpected.load(),
                 (unsigned long long)shared.rpcReceived.load(),

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/UdpTransport.h"
 #include "platform/net/wire/WireCodec.h"
 
 namespace net {
@@ -43,7 +43,7 @@ const char* ClientStateName(ClientState s) {
 
 NetworkClient::NetworkClient(ClientSettings settings, ClientTransportFactory transport)
     : settings_(std::move(settings)),
-      transportFactory_(transport ? std::move(transport) : EnetClientFactory()) {
+      transportFactory_(transport ? std::move(transport) : UdpClientFactory()) {
     if (!settings_.clock) settings_.clock = SteadySeconds;
 }
 
@@ -139,13 +139,16 @@ void NetworkClient::Service() {
     // same moment and the server's relays to one player leave together in one datagram. Each
     // room has its own phase, so rooms do not all write at once.
     const double interval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
+    bool wrote = false;
     if (InRoom() && ServerTime() >= nextSerialize_) {
         const double phase = roomPhase_ * interval;
         nextSerialize_ =
             interval > 0 ? (std::floor((ServerTime() - phase) / interval) + 1) * interval + phase : 0;
         Serialize();
+        wrote = true;
     }
-    if (settings_.sendRate <= 0 || now >= nextFlush_) {
+    // State leaves as soon as it is written, and takes whatever else is queued along with it.
+    if (wrote || settings_.sendRate <= 0 || now >= nextFlush_) {
         nextFlush_ = now + (settings_.sendRate > 0 ? 1.0 / settings_.sendRate : 0);
         Flush();
     }

@@ -510,11 +510,6 @@ DecodeResult Decode(std::span<const uint8_t> datagram) {
     return res;
 }
 
-bool PacketBuilder::Fits(size_t messageBytes) const {
-    // tag + a length of up to five bytes per part
-    return parts_ == 0 || bytes_.size() + 5 + messageBytes <= kBundleBytes;
-}
-
 void PacketBuilder::Append(std::span<const uint8_t> message) {
     if (bytes_.empty()) bytes_.push_back(kBundleTag);
     WireWriter w(bytes_);
@@ -522,17 +517,6 @@ void PacketBuilder::Append(std::span<const uint8_t> message) {
     if (parts_ == 0) firstAt_ = bytes_.size();
     bytes_.insert(bytes_.end(), message.begin(), message.end());
     ++parts_;
-}
-
-std::span<const uint8_t> PacketBuilder::Packet() const {
-    if (parts_ == 1) return std::span(bytes_).subspan(firstAt_);
-    return bytes_;
-}
-
-void PacketBuilder::Clear() {
-    bytes_.clear();
-    parts_ = 0;
-    firstAt_ = 0;
 }
 
 std::string SplitPacket(std::span<const uint8_t> packet, std::vector<std::span<const uint8_t>>& parts) {

@@ -311,11 +311,17 @@ public:
     bool Empty() const { return parts_ == 0; }
 
 private:
-    bool Fits(size_t messageBytes) const;
+    bool Fits(size_t messageBytes) const {
+        // tag + a length of up to five bytes per part
+        return parts_ == 0 || bytes_.size() + 5 + messageBytes <= kBundleBytes;
+    }
     void Append(std::span<const uint8_t> message);
     // The message itself when there is only one.
-    std::span<const uint8_t> Packet() const;
-    void Clear();
+    std::span<const uint8_t> Packet() const { return parts_ == 1 ? std::span(bytes_).subspan(firstAt_) : bytes_; }
+    void Clear() {
+        bytes_.clear();
+        parts_ = 0;
+    }
 
     Bytes bytes_;
     size_t parts_ = 0, firstAt_ = 0;

@@ -1,4 +1,5 @@
-// Client and server over real UDP on 127.0.0.1 inside one process, with hostile datagrams.
+// A room between client and server over real UDP on 127.0.0.1 inside one process, with hostile
+// datagrams at the port and hostile payloads inside proper link datagrams.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -11,7 +12,7 @@
 
 #include "platform/net/NetworkClient.h"
 #include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/UdpTransport.h"
 #include "platform/net/wire/Protocol.h"
 
 namespace net {
@@ -19,8 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TEST(EnetTransport, RoomOverLoopbackSurvivesGarbageDatagrams) {
-    auto transport = ListenEnet("127.0.0.1", 0, 64);
+TEST(UdpRoom, RoomOverLoopbackSurvivesGarbageDatagrams) {
+    auto transport = ListenUdp("127.0.0.1", 0, 64);
     ASSERT_TRUE(transport);
     const uint16_t port = transport->Port();
     ASSERT_NE(port, 0);
@@ -46,7 +47,7 @@ TEST(EnetTransport, RoomOverLoopbackSurvivesGarbageDatagrams) {
     b.JoinRoom("udp");
     ASSERT_TRUE(runUntil([&] { return b.InRoom() && a.CurrentRoom()->PlayerCount() == 2; }));
 
-    // Raw UDP noise at the port, and hostile payloads inside proper ENet packets.
+    // Raw UDP noise at the port, and hostile payloads inside proper link datagrams.
     const int sock = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -60,7 +61,7 @@ TEST(EnetTransport, RoomOverLoopbackSurvivesGarbageDatagrams) {
         sendto(sock, junk, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
     close(sock);
-    auto raw = CreateEnetClient();
+    auto raw = CreateUdpClient();
     ASSERT_TRUE(raw->Connect("127.0.0.1", port));
     std::vector<TransportEvent> events;
     ASSERT_TRUE(runUntil([&] {

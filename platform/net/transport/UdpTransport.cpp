@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <random>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -51,7 +53,8 @@ constexpr uint32_t kWindow = 1024;  // reliable frames in flight, and kept out o
 constexpr double kAckDelay = 0.02;  // an acknowledgement waits this long for a datagram to ride
 constexpr double kMinRto = 0.05, kMaxRto = 2, kInitialRto = 0.2;
 constexpr double kConnectRetry = 0.2;
-constexpr double kTimerSweep = 0.005;  // how often the server checks every link's timers
+constexpr double kNever = 1e300;
+constexpr double kTimerSweep = 0.01;  // how often the server checks every link's timers
 constexpr size_t kBatch = 64;          // datagrams per recvmmsg/sendmmsg call
 constexpr int kServerSocketBuffer = 8 << 20;
 
@@ -60,16 +63,33 @@ double NowSeconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-void Put16(Buffer& b, uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
+// The wire is little-endian, as are the machines this runs on, so fields are copied as they are.
+static_assert(std::endian::native == std::endian::little);
+
+template <typename T>
+    requires std::is_arithmetic_v<T>
+void Put(Buffer& b, T v) {
+    const size_t at = b.size();
+    b.resize(at + sizeof v);
+    std::memcpy(b.data() + at, &v, sizeof v);
 }
-void Put32(Buffer& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void Put64(Buffer& b, uint64_t v) {
-    for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
+
+// One datagram being built, in place.
+struct Datagram {
+    uint8_t bytes[kDatagramBytes];
+    size_t size = 0;
+    template <typename T>
+        requires std::is_arithmetic_v<T>
+    void Put(T v) {
+        std::memcpy(bytes + size, &v, sizeof v);
+        size += sizeof v;
+    }
+    void Put(std::span<const uint8_t> s) {
+        std::memcpy(bytes + size, s.data(), s.size());
+        size += s.size();
+    }
+    std::span<const uint8_t> View() const { return {bytes, size}; }
+};
 
 // Bounds-checked reads of a received datagram.
 struct Reader {
@@ -82,7 +102,7 @@ struct Reader {
             return 0;
         }
         uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v |= uint64_t(p[i]) << (8 * i);
+        std::memcpy(&v, p, n);
         p += n;
         left -= n;
         return v;
@@ -145,27 +165,31 @@ public:
     // long enough, a keep-alive) and hands each to `send`.
     template <typename Send>
     void Pump(double now, bool timersOnly, Send&& send) {
-        static thread_local Buffer dg;  // one datagram at a time: no allocation per datagram
-        dg.clear();
+        // The server sweeps every link often; most have nothing due.
+        if (timersOnly && unreliableLens_.empty() && !ackDue_ && now - lastSent < options_.keepAliveSeconds &&
+            !HasResendDue(now))
+            return;
+        static thread_local Datagram dg;  // one datagram at a time, built in place
+        dg.size = 0;
         auto open = [&] {
-            dg.clear();
-            dg.push_back(kMagic);
-            dg.push_back(uint8_t(Kind::Data));
-            Put16(dg, slot);
-            Put32(dg, token);
-            Put32(dg, recvNext_);
-            Put32(dg, AckBits());
+            dg.size = 0;
+            dg.Put(kMagic);
+            dg.Put(uint8_t(Kind::Data));
+            dg.Put(slot);
+            dg.Put(token);
+            dg.Put(recvNext_);
+            dg.Put(AckBits());
         };
         auto close = [&] {
-            if (dg.size() <= kDataHeaderBytes) return;
-            send(std::span<const uint8_t>(dg));
+            if (dg.size <= kDataHeaderBytes) return;
+            send(dg.View());
             lastSent = now;
             ackDue_ = false;
-            dg.clear();
+            dg.size = 0;
         };
         auto room = [&](size_t n) {
-            if (!dg.empty() && dg.size() + n > kDatagramBytes) close();
-            if (dg.empty()) open();
+            if (dg.size > 0 && dg.size + n > kDatagramBytes) close();
+            if (dg.size == 0) open();
         };
         if (!timersOnly || HasResendDue(now)) {
             const uint32_t limit = inFlight_.empty() ? nextSeq_ : inFlight_.front().seq + kWindow;
@@ -173,23 +197,24 @@ public:
                 if (!SeqBefore(p.seq, limit)) break;
                 if (p.acked || (p.sends > 0 && now < p.resendAt)) continue;
                 room(kReliableHeaderBytes + p.bytes.size());
-                dg.push_back(p.type);
-                Put32(dg, p.seq);
-                Put16(dg, uint16_t(p.bytes.size()));
-                dg.insert(dg.end(), p.bytes.begin(), p.bytes.end());
+                dg.Put(p.type);
+                dg.Put(p.seq);
+                dg.Put(uint16_t(p.bytes.size()));
+                dg.Put(p.bytes);
                 p.sentAt = now;
                 p.resendAt = now + std::min(kMaxRto, rto_ * double(1u << std::min(p.sends, 5u)));
+                nextResendAt_ = std::min(nextResendAt_, p.resendAt);
                 ++p.sends;
             }
         }
-        auto u = unreliableBytes_.begin();
+        std::span<const uint8_t> u = unreliableBytes_;
         for (uint16_t len : unreliableLens_) {
             room(kUnreliableHeaderBytes + len);
-            dg.push_back(uint8_t(Frame::Unreliable));
-            Put16(dg, unreliableSeq_++);
-            Put16(dg, len);
-            dg.insert(dg.end(), u, u + len);
-            u += len;
+            dg.Put(uint8_t(Frame::Unreliable));
+            dg.Put(unreliableSeq_++);
+            dg.Put(len);
+            dg.Put(u.first(len));
+            u = u.subspan(len);
         }
         unreliableBytes_.clear();
         unreliableLens_.clear();
@@ -197,7 +222,7 @@ public:
         const bool ackWaited = ackDue_ && now - ackSince_ >= kAckDelay;
         if (ackWaited || now - lastSent >= options_.keepAliveSeconds) {
             open();
-            send(std::span<const uint8_t>(dg));
+            send(dg.View());
             lastSent = now;
             ackDue_ = false;
         }
@@ -290,9 +315,15 @@ private:
         return bits;
     }
 
-    bool HasResendDue(double now) const {
+    bool HasResendDue(double now) {
+        if (now < nextResendAt_) return false;
+        double next = kNever;
         for (const Pending& p : inFlight_)
-            if (!p.acked && p.sends > 0 && now >= p.resendAt) return true;
+            if (!p.acked && p.sends > 0) {
+                if (now >= p.resendAt) return true;
+                next = std::min(next, p.resendAt);
+            }
+        nextResendAt_ = next;  // nothing is due before this
         return false;
     }
 
@@ -339,6 +370,7 @@ private:
     std::vector<uint16_t> unreliableLens_;
     uint16_t unreliableSeq_ = 0;
     double srtt_ = 0, rttVar_ = 0, rto_ = kInitialRto;
+    double nextResendAt_ = kNever;  // no unacknowledged frame is due before this
     bool haveRtt_ = false;
     // receiving
     uint32_t recvNext_ = 1;
@@ -353,18 +385,18 @@ private:
 Buffer Handshake(Kind kind, uint64_t nonce, const Link* accepted = nullptr) {
     Buffer b{kMagic, uint8_t(kind)};
     if (kind == Kind::Connect) b.push_back(kLinkVersion);
-    Put64(b, nonce);
+    Put(b, nonce);
     if (accepted) {
-        Put16(b, accepted->slot);
-        Put32(b, accepted->token);
+        Put(b, accepted->slot);
+        Put(b, accepted->token);
     }
     return b;
 }
 
 Buffer CloseDatagram(const Link& link) {
     Buffer b{kMagic, uint8_t(Kind::Close)};
-    Put16(b, link.slot);
-    Put32(b, link.token);
+    Put(b, link.slot);
+    Put(b, link.token);
     return b;
 }
 

@@ -50,7 +50,7 @@ constexpr size_t kDataHeaderBytes = 2 + 2 + 4 + 4 + 4;
 constexpr size_t kReliableHeaderBytes = 1 + 4 + 2, kUnreliableHeaderBytes = 1 + 2 + 2;
 constexpr size_t kChunkBytes = kDatagramBytes - kDataHeaderBytes - kReliableHeaderBytes;
 constexpr uint32_t kWindow = 1024;  // reliable frames in flight, and kept out of order
-constexpr double kAckDelay = 0.02;  // an acknowledgement waits this long for a datagram to ride
+constexpr double kAckDelay = 0.07;  // an acknowledgement waits this long for a datagram to ride
 constexpr double kMinRto = 0.05, kMaxRto = 2, kInitialRto = 0.2;
 constexpr double kConnectRetry = 0.2;
 constexpr double kNever = 1e300;

@@ -54,7 +54,7 @@ constexpr double kAckDelay = 0.07;  // an acknowledgement waits this long for a 
 constexpr double kMinRto = 0.05, kMaxRto = 2, kInitialRto = 0.2;
 constexpr double kConnectRetry = 0.2;
 constexpr double kNever = 1e300;
-constexpr double kTimerSweep = 0.01;  // how often the server checks every link's timers
+constexpr double kTimerSweep = 0.025;  // how often the server checks every link's timers (cold memory)
 constexpr size_t kBatch = 64;          // datagrams per recvmmsg/sendmmsg call
 constexpr int kServerSocketBuffer = 8 << 20;
 

@@ -197,7 +197,8 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Threa
                              {net::Value(++b->rpcSeq), net::Value(counted)});
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        // Short: a client reads what came for it only once a loop, and that wait shows as latency.
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
 }
 

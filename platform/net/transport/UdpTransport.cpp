@@ -1,7 +1,6 @@
 #include "platform/net/transport/UdpTransport.h"
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -50,7 +49,9 @@ constexpr size_t kDataHeaderBytes = 2 + 2 + 4 + 4 + 4;
 constexpr size_t kReliableHeaderBytes = 1 + 4 + 2, kUnreliableHeaderBytes = 1 + 2 + 2;
 constexpr size_t kChunkBytes = kDatagramBytes - kDataHeaderBytes - kReliableHeaderBytes;
 constexpr uint32_t kWindow = 1024;  // reliable frames in flight, and kept out of order
-constexpr double kAckDelay = 0.07;  // an acknowledgement waits this long for a datagram to ride
+// An acknowledgement waits this long for a datagram to ride on: longer than a client's state
+// interval, so that it goes with the next write instead of in a datagram of its own.
+constexpr double kAckDelay = 0.07;
 constexpr double kMinRto = 0.05, kMaxRto = 2, kInitialRto = 0.2;
 constexpr double kConnectRetry = 0.2;
 constexpr double kNever = 1e300;
@@ -693,9 +694,8 @@ public:
         nonce_ = rng_();
         link_ = std::make_unique<Link>(options_);
         connected_ = false;
-        startedAt_ = NowSeconds();
         nextConnect_ = 0;
-        SendConnect(startedAt_);
+        SendConnect(NowSeconds());
         return true;
     }
 
@@ -799,7 +799,7 @@ private:
     uint64_t nonce_ = 0;
     std::unique_ptr<Link> link_;
     bool connected_ = false;
-    double startedAt_ = 0, nextConnect_ = 0;
+    double nextConnect_ = 0;
 };
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 namespace net {
 
+static_assert(kBundleBytes <= kUdpMessageBytesPerDatagram, "a bundle must fit one datagram");
+
 namespace {
 // Must agree with the server's view id ranges.
 constexpr int32_t kSceneViewLimit = 1000;

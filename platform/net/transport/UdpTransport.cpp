@@ -48,6 +48,7 @@ constexpr size_t kDatagramBytes = 1200;  // fits the path MTU of any sane networ
 constexpr size_t kDataHeaderBytes = 2 + 2 + 4 + 4 + 4;
 constexpr size_t kReliableHeaderBytes = 1 + 4 + 2, kUnreliableHeaderBytes = 1 + 2 + 2;
 constexpr size_t kChunkBytes = kDatagramBytes - kDataHeaderBytes - kReliableHeaderBytes;
+static_assert(kChunkBytes == kUdpMessageBytesPerDatagram);
 constexpr uint32_t kWindow = 1024;  // reliable frames in flight, and kept out of order
 // An acknowledgement waits this long for a datagram to ride on: longer than a client's state
 // interval, so that it goes with the next write instead of in a datagram of its own.

@@ -11,6 +11,9 @@
 
 namespace net {
 
+// The largest message that still travels in one datagram on either channel.
+inline constexpr size_t kUdpMessageBytesPerDatagram = 1177;
+
 struct UdpOptions {
     double timeoutSeconds = 10;        // a peer not heard from for this long is gone
     double keepAliveSeconds = 1;       // an idle link still sends this often

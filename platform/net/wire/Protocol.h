@@ -290,8 +290,9 @@ DecodeResult Decode(std::span<const uint8_t> datagram);
 // Sending a recipient's messages of one tick together spares a transport command, an
 // acknowledgement and most per-message overhead for each of them.
 inline constexpr uint8_t kBundleTag = 0xB5;
-// A bundle is closed before it grows past this, so that it fits one datagram.
-inline constexpr size_t kBundleBytes = 1200;
+// A bundle is closed before it grows past this, so that it fits one datagram of the UDP link
+// (1,200 bytes with the link's own headers).
+inline constexpr size_t kBundleBytes = 1150;
 
 // Collects the messages for one peer and channel; `send` takes each finished packet.
 class PacketBuilder {

@@ -168,8 +168,9 @@ public:
     template <typename Send>
     void Pump(double now, bool timersOnly, Send&& send) {
         // The server sweeps every link often; most have nothing due.
-        if (timersOnly && unreliableLens_.empty() && !ackDue_ && now - lastSent < options_.keepAliveSeconds &&
-            !HasResendDue(now))
+        const bool resendDue = timersOnly && HasResendDue(now);
+        if (timersOnly && !resendDue && unreliableLens_.empty() && !ackDue_ &&
+            now - lastSent < options_.keepAliveSeconds)
             return;
         static thread_local Datagram dg;  // one datagram at a time, built in place
         dg.size = 0;
@@ -193,7 +194,7 @@ public:
             if (dg.size > 0 && dg.size + n > kDatagramBytes) close();
             if (dg.size == 0) open();
         };
-        if (!timersOnly || HasResendDue(now)) {
+        if (!timersOnly || resendDue) {
             const uint32_t limit = inFlight_.empty() ? nextSeq_ : inFlight_.front().seq + kWindow;
             for (Pending& p : inFlight_) {
                 if (!SeqBefore(p.seq, limit)) break;

@@ -309,7 +309,6 @@ public:
         send(Packet());
         Clear();
     }
-    bool Empty() const { return parts_ == 0; }
 
 private:
     bool Fits(size_t messageBytes) const {

@@ -6,7 +6,7 @@ FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 20
 RUN_ARGS ?= --headless --seconds 120
 
-.PHONY: deps test build-test fuzz run build-release bench format clean
+.PHONY: deps test check-format build-test fuzz run build-release bench format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,8 +15,13 @@ build-test: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 
-# The fuzz run goes first so CTest's summary closes the output.
-test: build-test fuzz
+check-format: deps
+	@bash scripts/check-format.sh
+
+# Formatting is checked before anything builds; the fuzz run goes before CTest so CTest's summary
+# closes the output.
+test: check-format
+	@$(MAKE) --no-print-directory build-test fuzz
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
@@ -44,6 +49,7 @@ bench: build-release
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@echo "formatted"; bash scripts/check-format.sh
 
 clean:
 	@rm -rf build

@@ -1,4 +1,5 @@
-# Shared build helpers: one library per folder, one test binary per test folder.
+# Shared build helpers: one library per folder (the game is one library), one test binary per
+# test folder.
 
 function(vdr_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
@@ -14,24 +15,64 @@ elseif(VDR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# vdr_library(<target> [DEPS <targets...>])
-# Builds every .cpp directly in the calling folder into <target>; headers are included
-# from the repository root ("platform/engine/GameObject.h").
+# Links are the memory-hungry step (a sanitizer link of the game takes well over a gigabyte), so
+# they run in a pool of their own, sized to the memory this machine has.
+cmake_host_system_information(RESULT _vdr_mem_mb QUERY TOTAL_PHYSICAL_MEMORY)
+math(EXPR _vdr_links "${_vdr_mem_mb} / 6144")
+if(_vdr_links LESS 1)
+  set(_vdr_links 1)
+endif()
+set_property(GLOBAL APPEND PROPERTY JOB_POOLS vdr_link=${_vdr_links})
+set(CMAKE_JOB_POOL_LINK vdr_link)
+
+# vdr_link(<target> <PUBLIC|PRIVATE|INTERFACE> <deps...>)
+# The project's own libraries are linked whole: components register themselves from their own
+# source files, which nothing else references, so a plain static link would drop them.
+function(vdr_link target scope)
+  set(_deps "")
+  foreach(_dep IN LISTS ARGN)
+    if(_dep MATCHES "^vdr_")
+      list(APPEND _deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_dep}>")
+    else()
+      list(APPEND _deps "${_dep}")
+    endif()
+  endforeach()
+  target_link_libraries(${target} ${scope} ${_deps})
+endfunction()
+
+# vdr_library(<target> [RECURSE] [DEPS <targets...>])
+# Builds every .cpp in the calling folder (with RECURSE, in its whole tree) into <target>; headers
+# are included from the repository root ("platform/engine/GameObject.h").
 function(vdr_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  file(GLOB _hdr CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPS" ${ARGN})
+  if(ARG_RECURSE)
+    file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    file(GLOB_RECURSE _hdr CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  else()
+    file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    file(GLOB _hdr CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  endif()
   if(_src)
     add_library(${target} STATIC ${_src} ${_hdr})
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    vdr_link(${target} PUBLIC ${ARG_DEPS})
     vdr_compile_options(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE "${CMAKE_SOURCE_DIR}")
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    vdr_link(${target} INTERFACE ${ARG_DEPS})
     target_compile_features(${target} INTERFACE cxx_std_20)
   endif()
+endfunction()
+
+# vdr_executable(<target> SOURCES <files...> [DEPS <targets...>])
+function(vdr_executable target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  vdr_link(${target} PRIVATE ${ARG_DEPS})
+  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_compile_definitions(${target} PRIVATE VDR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  vdr_compile_options(${target})
 endfunction()
 
 # vdr_test(<target> [DEPS <targets...>])
@@ -42,11 +83,7 @@ function(vdr_test target)
   if(NOT _src)
     return()  # a folder whose tests are still being written
   endif()
-  add_executable(${target} ${_src})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${target} PRIVATE "${CMAKE_SOURCE_DIR}")
-  target_compile_definitions(${target} PRIVATE VDR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  vdr_compile_options(${target})
+  vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "VDR_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endfunction()
@@ -58,8 +95,5 @@ function(vdr_bench target)
   if(NOT _src)
     return()
   endif()
-  add_executable(${target} ${_src})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
-  target_compile_definitions(${target} PRIVATE VDR_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  vdr_compile_options(${target})
+  vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    long long total = frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
+    long long total =
+        frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
     long long ran = 0;
     for (; ran < total && !engine::Application::quitRequested(); ++ran) engine::Runtime::Step(frameTime);
 

@@ -9,13 +9,25 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_->transform(); }
-const std::string& Component::name() const { return gameObject_->name(); }
-const std::string& Component::tag() const { return gameObject_->tag(); }
-bool Component::CompareTag(const std::string& t) const { return gameObject_->CompareTag(t); }
-bool Component::isActiveAndEnabled() const { return gameObject_->activeInHierarchy() && enabled(); }
+Transform* Component::transform() const {
+    return gameObject_->transform();
+}
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
+const std::string& Component::tag() const {
+    return gameObject_->tag();
+}
+bool Component::CompareTag(const std::string& t) const {
+    return gameObject_->CompareTag(t);
+}
+bool Component::isActiveAndEnabled() const {
+    return gameObject_->activeInHierarchy() && enabled();
+}
 
-std::string Component::typeName() const { return ComponentRegistry::NameOf(typeid(*this)); }
+std::string Component::typeName() const {
+    return ComponentRegistry::NameOf(typeid(*this));
+}
 
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
@@ -32,7 +44,8 @@ CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
     auto state = std::make_shared<detail::RoutineState>();
     if (!isActiveAndEnabled()) {
         // The engine refuses routines on inactive behaviours.
-        Debug::LogWarning("Coroutine couldn't be started because the game object '" + name() + "' is inactive!");
+        Debug::LogWarning("Coroutine couldn't be started because the game object '" + name() +
+                          "' is inactive!");
         state->done = true;
         return CoroutineHandle(state);
     }

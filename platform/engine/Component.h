@@ -102,7 +102,7 @@ private:
     uint8_t callbacks_ = 0;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;  // inside an active-and-enabled span (OnEnable called, OnDisable not yet)
+    bool live_ = false;            // inside an active-and-enabled span (OnEnable called, OnDisable not yet)
     bool pendingDestroy_ = false;  // being destroyed right now
     bool startQueued_ = false;
     int listSlot_[3] = {-1, -1, -1};
@@ -135,7 +135,8 @@ template <class T>
 constexpr uint8_t Component::CallbackMaskOf() {
     uint8_t m = 0;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= detail::kUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= detail::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        m |= detail::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= detail::kLateUpdate;
     return m;
 }

@@ -134,7 +134,8 @@ struct WaitUntil : detail::WaitAwaiter {
     explicit WaitUntil(std::function<bool()> p) : WaitAwaiter{detail::WaitKind::Until, 0, std::move(p)} {}
 };
 struct WaitWhile : detail::WaitAwaiter {
-    explicit WaitWhile(std::function<bool()> p) : WaitAwaiter{detail::WaitKind::Until, 0, std::move(p), true} {}
+    explicit WaitWhile(std::function<bool()> p)
+        : WaitAwaiter{detail::WaitKind::Until, 0, std::move(p), true} {}
 };
 struct WaitForEndOfFrame : detail::WaitAwaiter {
     WaitForEndOfFrame() : WaitAwaiter{detail::WaitKind::EndOfFrame} {}

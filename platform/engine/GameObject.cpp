@@ -21,9 +21,13 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-GameObject* GameObject::Create(std::string name) { return Create(std::move(name), nullptr); }
+GameObject* GameObject::Create(std::string name) {
+    return Create(std::move(name), nullptr);
+}
 
-GameObject* GameObject::CreateDormant(std::string name) { return CreateDormant(std::move(name), nullptr); }
+GameObject* GameObject::CreateDormant(std::string name) {
+    return CreateDormant(std::move(name), nullptr);
+}
 
 GameObject* GameObject::Create(std::string name, std::unique_ptr<Transform> transform) {
     GameObject* go = World::Get().Adopt(
@@ -37,11 +41,14 @@ GameObject* GameObject::CreateDormant(std::string name, std::unique_ptr<Transfor
         std::unique_ptr<GameObject>(new GameObject(std::move(name), true, std::move(transform))));
 }
 
-void GameObject::Wake() { World::Get().WakeTrees({this}); }
+void GameObject::Wake() {
+    World::Get().WakeTrees({this});
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {
-        Debug::LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        Debug::LogError(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
     layer_ = layer;

@@ -127,7 +127,8 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (int i = 0; i < transform_->childCount(); ++i)
-        if (T* t = transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive)) return t;
+        if (T* t = transform_->GetChild(i)->gameObject()->GetComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 
@@ -137,7 +138,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     auto visit = [&](auto& self, const GameObject* go) -> void {
         if (!includeInactive && !go->activeInHierarchy_) return;
         go->AppendComponents(out);
-        for (int i = 0; i < go->transform_->childCount(); ++i) self(self, go->transform_->GetChild(i)->gameObject());
+        for (int i = 0; i < go->transform_->childCount(); ++i)
+            self(self, go->transform_->GetChild(i)->gameObject());
     };
     visit(visit, this);
     return out;
@@ -145,7 +147,8 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
 
 template <class T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-    for (const GameObject* go = this; go; go = go->transform_->parent() ? go->transform_->parent()->gameObject() : nullptr)
+    for (const GameObject* go = this; go;
+         go = go->transform_->parent() ? go->transform_->parent()->gameObject() : nullptr)
         if (includeInactive || go->activeInHierarchy_)
             if (T* t = go->GetComponent<T>()) return t;
     return nullptr;

@@ -20,8 +20,8 @@ Object::~Object() {
 namespace detail {
 void ThrowMissing(const std::type_info& type) {
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     &std::free);
+    std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), &std::free);
     std::string typeName = status == 0 && name ? name.get() : type.name();
     throw MissingReferenceError("The object of type '" + typeName +
                                 "' has been destroyed but you are still trying to access it.");

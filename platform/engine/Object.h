@@ -59,8 +59,7 @@ public:
     Ref(const Ref& o) : block_(o.block_), ptr_(o.ptr_) { Retain(); }
     Ref(Ref&& o) noexcept : block_(o.block_), ptr_(o.ptr_) { o.block_ = nullptr, o.ptr_ = nullptr; }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& o) : block_(o.block_) {
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : block_(o.block_) {
         Retain();
         // Converting a dangling pointer can read its vtable: only convert a live one.
         ptr_ = o.IsLive() ? static_cast<T*>(o.ptr_) : nullptr;
@@ -121,5 +120,7 @@ private:
 
 template <class T>
 struct std::hash<engine::Ref<T>> {
-    size_t operator()(const engine::Ref<T>& r) const noexcept { return std::hash<const void*>()(r.identity()); }
+    size_t operator()(const engine::Ref<T>& r) const noexcept {
+        return std::hash<const void*>()(r.identity());
+    }
 };

@@ -15,10 +15,10 @@
 namespace engine {
 
 enum class SystemPhase {
-    PreUpdate,    // before the fixed steps: input, network polling, scene-load completion
-    FixedStep,    // inside every fixed step, after FixedUpdate: physics and its callbacks
-    PostUpdate,   // after Update and routines: animators
-    PostLate,     // after LateUpdate: particles, audio, UI layout
+    PreUpdate,   // before the fixed steps: input, network polling, scene-load completion
+    FixedStep,   // inside every fixed step, after FixedUpdate: physics and its callbacks
+    PostUpdate,  // after Update and routines: animators
+    PostLate,    // after LateUpdate: particles, audio, UI layout
 };
 
 class Runtime {

@@ -79,7 +79,9 @@ void World::DisableComponent(Component* c) {
     Guarded([&] { c->OnDisable(); });
 }
 
-void World::RefreshActive(GameObject* go) { RefreshTrees({go}); }
+void World::RefreshActive(GameObject* go) {
+    RefreshTrees({go});
+}
 
 void World::RefreshTrees(const std::vector<GameObject*>& roots) {
     // Settle the whole batch's active state first, so an Awake or OnEnable already sees its
@@ -159,9 +161,15 @@ void World::Tick(int k) {
         if (!c || !c->started_) continue;
         try {
             switch (k) {
-                case 0: c->Update(); break;
-                case 1: c->FixedUpdate(); break;
-                default: c->LateUpdate(); break;
+                case 0:
+                    c->Update();
+                    break;
+                case 1:
+                    c->FixedUpdate();
+                    break;
+                default:
+                    c->LateUpdate();
+                    break;
             }
         } catch (...) {
             LogCurrentException();
@@ -188,7 +196,9 @@ void World::ResumeRoutines(WaitKind phase) {
         bool ready = false;
         bool laterFrame = frame > r->frameSet;
         switch (r->wait) {
-            case WaitKind::NextFrame: ready = phase == WaitKind::NextFrame && laterFrame; break;
+            case WaitKind::NextFrame:
+                ready = phase == WaitKind::NextFrame && laterFrame;
+                break;
             case WaitKind::Seconds:
                 ready = phase == WaitKind::NextFrame && laterFrame && time + kTimeEpsilon >= r->until;
                 break;
@@ -205,9 +215,14 @@ void World::ResumeRoutines(WaitKind phase) {
                     }
                 }
                 break;
-            case WaitKind::EndOfFrame: ready = phase == WaitKind::EndOfFrame; break;
-            case WaitKind::FixedUpdate: ready = phase == WaitKind::FixedUpdate; break;
-            case WaitKind::None: break;
+            case WaitKind::EndOfFrame:
+                ready = phase == WaitKind::EndOfFrame;
+                break;
+            case WaitKind::FixedUpdate:
+                ready = phase == WaitKind::FixedUpdate;
+                break;
+            case WaitKind::None:
+                break;
         }
         if (ready) r->Resume();
     }
@@ -410,31 +425,60 @@ float Time::deltaTime() {
     World& w = World::Get();
     return w.inFixed ? w.fixedDeltaTime : w.deltaTime;
 }
-float Time::unscaledDeltaTime() { return World::Get().unscaledDeltaTime; }
-float Time::unscaledTime() { return static_cast<float>(World::Get().unscaledTime); }
-float Time::fixedDeltaTime() { return World::Get().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float dt) { World::Get().fixedDeltaTime = std::max(dt, 0.0001f); }
-float Time::fixedTime() { return static_cast<float>(World::Get().fixedTime); }
-float Time::timeScale() { return World::Get().EffectiveScale(); }
-void Time::SetTimeScale(float s) { World::Get().timeScale = std::max(s, 0.f); }
-float Time::realtimeSinceStartup() { return static_cast<float>(World::Get().realtime); }
-long long Time::frameCount() { return World::Get().frame; }
-bool Time::inFixedTimeStep() { return World::Get().inFixed; }
-float Time::maximumDeltaTime() { return World::Get().maxDeltaTime; }
-void Time::SetMaximumDeltaTime(float dt) { World::Get().maxDeltaTime = dt; }
-void Time::PushPause() { ++World::Get().pauses; }
+float Time::unscaledDeltaTime() {
+    return World::Get().unscaledDeltaTime;
+}
+float Time::unscaledTime() {
+    return static_cast<float>(World::Get().unscaledTime);
+}
+float Time::fixedDeltaTime() {
+    return World::Get().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float dt) {
+    World::Get().fixedDeltaTime = std::max(dt, 0.0001f);
+}
+float Time::fixedTime() {
+    return static_cast<float>(World::Get().fixedTime);
+}
+float Time::timeScale() {
+    return World::Get().EffectiveScale();
+}
+void Time::SetTimeScale(float s) {
+    World::Get().timeScale = std::max(s, 0.f);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(World::Get().realtime);
+}
+long long Time::frameCount() {
+    return World::Get().frame;
+}
+bool Time::inFixedTimeStep() {
+    return World::Get().inFixed;
+}
+float Time::maximumDeltaTime() {
+    return World::Get().maxDeltaTime;
+}
+void Time::SetMaximumDeltaTime(float dt) {
+    World::Get().maxDeltaTime = dt;
+}
+void Time::PushPause() {
+    ++World::Get().pauses;
+}
 void Time::PopPause() {
     World& w = World::Get();
     if (w.pauses > 0) --w.pauses;
 }
-int Time::pauseCount() { return World::Get().pauses; }
+int Time::pauseCount() {
+    return World::Get().pauses;
+}
 
 // ---- destruction API -------------------------------------------------------------------------
 
 void Destroy(Object* object, float delay) {
     if (!object) return;
     World& w = World::Get();
-    w.deferred.push_back(World::Deferred{Ref<Object>(object), w.time + std::max(0.0, static_cast<double>(delay))});
+    w.deferred.push_back(
+        World::Deferred{Ref<Object>(object), w.time + std::max(0.0, static_cast<double>(delay))});
 }
 
 void DestroyImmediate(Object* object) {

@@ -97,6 +97,8 @@ void Guarded(F&& f) {
     }
 }
 
-inline void SetScene(GameObject* go, int scene) { World::SetScene(go, scene); }
+inline void SetScene(GameObject* go, int scene) {
+    World::SetScene(go, scene);
+}
 
 }  // namespace engine::detail

@@ -41,9 +41,13 @@ bool Color::operator==(const Color& o) const {
     return d.r * d.r + d.g * d.g + d.b * d.b + d.a * d.a < 1e-10f;
 }
 
-float Color::maxColorComponent() const { return Mathf::Max({r, g, b}); }
+float Color::maxColorComponent() const {
+    return Mathf::Max({r, g, b});
+}
 
-Color Color::Lerp(const Color& a, const Color& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Color Color::Lerp(const Color& a, const Color& b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 void Color::RGBToHSV(const Color& rgb, float& h, float& s, float& v) {
     const float max = Mathf::Max({rgb.r, rgb.g, rgb.b});
@@ -79,12 +83,24 @@ Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     const float t = v * (1.0f - s * (1.0f - f));
     Color c;
     switch (sector) {
-        case 0: c = {v, t, p}; break;
-        case 1: c = {q, v, p}; break;
-        case 2: c = {p, v, t}; break;
-        case 3: c = {p, q, v}; break;
-        case 4: c = {t, p, v}; break;
-        default: c = {v, p, q}; break;
+        case 0:
+            c = {v, t, p};
+            break;
+        case 1:
+            c = {q, v, p};
+            break;
+        case 2:
+            c = {p, v, t};
+            break;
+        case 3:
+            c = {p, q, v};
+            break;
+        case 4:
+            c = {t, p, v};
+            break;
+        default:
+            c = {v, p, q};
+            break;
     }
     if (!hdr) c = {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), 1.0f};
     return c;
@@ -102,7 +118,9 @@ Color32 Color32::LerpUnclamped(const Color32& a, const Color32& b, float t) {
     return {LerpByte(a.r, b.r, t), LerpByte(a.g, b.g, t), LerpByte(a.b, b.b, t), LerpByte(a.a, b.a, t)};
 }
 
-Color32 Color32::Lerp(const Color32& a, const Color32& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Color32 Color32::Lerp(const Color32& a, const Color32& b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 std::optional<Color32> ParseHtmlColor(std::string_view text) {
     if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
@@ -121,7 +139,11 @@ std::optional<Color> ParseHtmlColorF(std::string_view text) {
     return static_cast<Color>(*c);
 }
 
-std::string ToHtmlStringRGB(const Color32& c) { return FormatHex(c, false); }
-std::string ToHtmlStringRGBA(const Color32& c) { return FormatHex(c, true); }
+std::string ToHtmlStringRGB(const Color32& c) {
+    return FormatHex(c, false);
+}
+std::string ToHtmlStringRGBA(const Color32& c) {
+    return FormatHex(c, true);
+}
 
 }  // namespace engine

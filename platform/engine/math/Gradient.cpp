@@ -21,8 +21,8 @@ template <typename Key, typename Get, typename Lerp>
 auto Sample(const std::vector<Key>& keys, float t, GradientMode mode, Get get, Lerp lerp) {
     if (t <= keys.front().time) return get(keys.front());
     if (t >= keys.back().time) return get(keys.back());
-    const auto next =
-        std::lower_bound(keys.begin(), keys.end(), t, [](const Key& k, float value) { return k.time < value; });
+    const auto next = std::lower_bound(keys.begin(), keys.end(), t,
+                                       [](const Key& k, float value) { return k.time < value; });
     if (mode == GradientMode::Fixed || next->time == t) return get(*next);
     const Key& before = *(next - 1);
     return lerp(get(before), get(*next), (t - before.time) / (next->time - before.time));

@@ -63,7 +63,9 @@ Vector3 Matrix4x4::MultiplyVector(const Vector3& v) const {
             m[0][2] * v.x + m[1][2] * v.y + m[2][2] * v.z};
 }
 
-float Matrix4x4::determinant() const { return static_cast<float>(glm::determinant(ToGlm(*this))); }
+float Matrix4x4::determinant() const {
+    return static_cast<float>(glm::determinant(ToGlm(*this)));
+}
 
 Matrix4x4 Matrix4x4::inverse() const {
     const glm::dmat4 g = ToGlm(*this);

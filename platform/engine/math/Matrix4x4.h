@@ -33,7 +33,7 @@ struct Matrix4x4 {
     Matrix4x4 operator*(const Matrix4x4& o) const;
     Vector4 operator*(const Vector4& v) const;
 
-    Vector3 MultiplyPoint(const Vector3& p) const;   // with perspective divide
+    Vector3 MultiplyPoint(const Vector3& p) const;  // with perspective divide
     Vector3 MultiplyPoint3x4(const Vector3& p) const;
     Vector3 MultiplyVector(const Vector3& v) const;
     Matrix4x4 inverse() const;  // all zeros for a singular matrix, as the engine returns

@@ -31,7 +31,9 @@ Vector3 Quaternion::operator*(const Vector3& v) const {
     return v + t * w + Vector3::Cross(q, t);
 }
 
-bool Quaternion::operator==(const Quaternion& o) const { return std::fabs(Dot(*this, o)) > kSameRotationDot; }
+bool Quaternion::operator==(const Quaternion& o) const {
+    return std::fabs(Dot(*this, o)) > kSameRotationDot;
+}
 
 Quaternion Quaternion::normalized() const {
     const float mag = std::sqrt(Dot(*this, *this));
@@ -192,7 +194,8 @@ Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) 
 Quaternion Quaternion::LerpUnclamped(const Quaternion& a, const Quaternion& bIn, float t) {
     const Quaternion b = Dot(a, bIn) < 0.0f ? Quaternion{-bIn.x, -bIn.y, -bIn.z, -bIn.w} : bIn;
     const float s = 1.0f - t;
-    return Quaternion{a.x * s + b.x * t, a.y * s + b.y * t, a.z * s + b.z * t, a.w * s + b.w * t}.normalized();
+    return Quaternion{a.x * s + b.x * t, a.y * s + b.y * t, a.z * s + b.z * t, a.w * s + b.w * t}
+        .normalized();
 }
 
 Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t) {

@@ -22,11 +22,17 @@ constexpr float kTwoPi = 2.0f * Mathf::PI;
 
 }  // namespace
 
-void Random::InitState(int seed) { g_state = Seeded(seed); }
+void Random::InitState(int seed) {
+    g_state = Seeded(seed);
+}
 
-Random::State Random::GetState() { return g_state; }
+Random::State Random::GetState() {
+    return g_state;
+}
 
-void Random::SetState(const State& state) { g_state = state == State{} ? Seeded(kDefaultSeed) : state; }
+void Random::SetState(const State& state) {
+    g_state = state == State{} ? Seeded(kDefaultSeed) : state;
+}
 
 std::uint32_t Random::NextUInt() {
     State& s = g_state;

@@ -40,8 +40,9 @@ public:
     // Uniformly distributed rotation.
     static Quaternion rotationUniform();
     // Hue, saturation, value and alpha each drawn in its range; HSV converted to RGB (not clamped).
-    static Color ColorHSV(float hueMin = 0, float hueMax = 1, float saturationMin = 0, float saturationMax = 1,
-                          float valueMin = 0, float valueMax = 1, float alphaMin = 1, float alphaMax = 1);
+    static Color ColorHSV(float hueMin = 0, float hueMax = 1, float saturationMin = 0,
+                          float saturationMax = 1, float valueMin = 0, float valueMax = 1, float alphaMin = 1,
+                          float alphaMax = 1);
 
     // The raw 32-bit draw the others are built on.
     static std::uint32_t NextUInt();

@@ -28,10 +28,26 @@ struct Vector2 {
     constexpr Vector2 operator/(float s) const { return {x / s, y / s}; }
     constexpr Vector2 operator*(const Vector2& o) const { return {x * o.x, y * o.y}; }
     constexpr Vector2 operator/(const Vector2& o) const { return {x / o.x, y / o.y}; }
-    constexpr Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(float s) { x *= s; y *= s; return *this; }
-    constexpr Vector2& operator/=(float s) { x /= s; y /= s; return *this; }
+    constexpr Vector2& operator+=(const Vector2& o) {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(const Vector2& o) {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(float s) {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator/=(float s) {
+        x /= s;
+        y /= s;
+        return *this;
+    }
     // Approximate equality, as for Vector3 (squared distance < 1e-10).
     bool operator==(const Vector2& o) const { return (*this - o).sqrMagnitude() < 1e-10f; }
     bool operator!=(const Vector2& o) const { return !(*this == o); }
@@ -53,7 +69,9 @@ struct Vector2 {
     // Positive when `to` is counter-clockwise from `from`.
     static float SignedAngle(const Vector2& from, const Vector2& to);
     static Vector2 Lerp(const Vector2& a, const Vector2& b, float t);  // t clamped to [0, 1]
-    static constexpr Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) { return a + (b - a) * t; }
+    static constexpr Vector2 LerpUnclamped(const Vector2& a, const Vector2& b, float t) {
+        return a + (b - a) * t;
+    }
     static Vector2 MoveTowards(const Vector2& current, const Vector2& target, float maxDistanceDelta);
     static Vector2 Reflect(const Vector2& inDirection, const Vector2& inNormal);
     static Vector2 ClampMagnitude(const Vector2& v, float maxLength);
@@ -63,7 +81,9 @@ struct Vector2 {
     std::string ToString() const;
 };
 
-constexpr Vector2 operator*(float s, const Vector2& v) { return v * s; }
+constexpr Vector2 operator*(float s, const Vector2& v) {
+    return v * s;
+}
 
 inline constexpr Vector2 Vector2::zero{0, 0};
 inline constexpr Vector2 Vector2::one{1, 1};

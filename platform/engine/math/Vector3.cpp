@@ -15,7 +15,8 @@ Vector3 Vector3::normalized() const {
 float Vector3::Angle(const Vector3& from, const Vector3& to) {
     // In double so squared lengths of large vectors do not overflow.
     auto dot = [](const Vector3& a, const Vector3& b) {
-        return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+        return static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y +
+               static_cast<double>(a.z) * b.z;
     };
     const double denominator = std::sqrt(dot(from, from) * dot(to, to));
     if (denominator < 1e-15) return 0.0f;
@@ -27,9 +28,13 @@ float Vector3::SignedAngle(const Vector3& from, const Vector3& to, const Vector3
     return Angle(from, to) * Mathf::Sign(Dot(axis, Cross(from, to)));
 }
 
-Vector3 Vector3::LerpUnclamped(const Vector3& a, const Vector3& b, float t) { return a + (b - a) * t; }
+Vector3 Vector3::LerpUnclamped(const Vector3& a, const Vector3& b, float t) {
+    return a + (b - a) * t;
+}
 
-Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) { return LerpUnclamped(a, b, Mathf::Clamp01(t)); }
+Vector3 Vector3::Lerp(const Vector3& a, const Vector3& b, float t) {
+    return LerpUnclamped(a, b, Mathf::Clamp01(t));
+}
 
 namespace {
 
@@ -67,7 +72,8 @@ Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t) {
 Vector3 Vector3::MoveTowards(const Vector3& current, const Vector3& target, float maxDistanceDelta) {
     const Vector3 toTarget = target - current;
     const float sqrDistance = toTarget.sqrMagnitude();
-    if (sqrDistance == 0.0f || (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta))
+    if (sqrDistance == 0.0f ||
+        (maxDistanceDelta >= 0.0f && sqrDistance <= maxDistanceDelta * maxDistanceDelta))
         return target;
     return current + toTarget / std::sqrt(sqrDistance) * maxDistanceDelta;
 }
@@ -80,7 +86,8 @@ Vector3 Vector3::RotateTowards(const Vector3& current, const Vector3& target, fl
         const float cosine = Dot(from, to);
         if (cosine > 1.0f - 1e-6f) return MoveTowards(current, target, maxMagnitudeDelta);
         const float length = ClampedMove(magCurrent, magTarget, maxMagnitudeDelta);
-        if (cosine < -1.0f + 1e-6f) return RotateScaled(from, AnyPerpendicular(from), maxRadiansDelta, length);
+        if (cosine < -1.0f + 1e-6f)
+            return RotateScaled(from, AnyPerpendicular(from), maxRadiansDelta, length);
         const float angle = std::acos(cosine);
         return RotateScaled(from, Cross(from, to).normalized(), Mathf::Min(maxRadiansDelta, angle), length);
     }

@@ -31,8 +31,12 @@ struct Vector2Int {
     static constexpr Vector2Int Max(const Vector2Int& a, const Vector2Int& b) {
         return {a.x > b.x ? a.x : b.x, a.y > b.y ? a.y : b.y};
     }
-    static Vector2Int RoundToInt(const Vector2& v) { return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y)}; }
-    static Vector2Int FloorToInt(const Vector2& v) { return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y)}; }
+    static Vector2Int RoundToInt(const Vector2& v) {
+        return {Mathf::RoundToInt(v.x), Mathf::RoundToInt(v.y)};
+    }
+    static Vector2Int FloorToInt(const Vector2& v) {
+        return {Mathf::FloorToInt(v.x), Mathf::FloorToInt(v.y)};
+    }
     static Vector2Int CeilToInt(const Vector2& v) { return {Mathf::CeilToInt(v.x), Mathf::CeilToInt(v.y)}; }
 };
 

@@ -21,14 +21,32 @@ void Write(LogType type, std::string_view message) {
 }
 }  // namespace
 
-void Debug::Log(std::string_view m) { Write(LogType::Log, m); }
-void Debug::LogWarning(std::string_view m) { Write(LogType::Warning, m); }
-void Debug::LogError(std::string_view m) { Write(LogType::Error, m); }
-void Debug::LogException(const std::exception& e) { Write(LogType::Exception, e.what()); }
-void Debug::LogException(std::string_view what) { Write(LogType::Exception, what); }
-bool Debug::enabled() { return gEnabled; }
-void Debug::SetEnabled(bool on) { gEnabled = on; }
-void Debug::SetSink(Sink s) { sink() = std::move(s); }
-void Debug::ResetSink() { sink() = nullptr; }
+void Debug::Log(std::string_view m) {
+    Write(LogType::Log, m);
+}
+void Debug::LogWarning(std::string_view m) {
+    Write(LogType::Warning, m);
+}
+void Debug::LogError(std::string_view m) {
+    Write(LogType::Error, m);
+}
+void Debug::LogException(const std::exception& e) {
+    Write(LogType::Exception, e.what());
+}
+void Debug::LogException(std::string_view what) {
+    Write(LogType::Exception, what);
+}
+bool Debug::enabled() {
+    return gEnabled;
+}
+void Debug::SetEnabled(bool on) {
+    gEnabled = on;
+}
+void Debug::SetSink(Sink s) {
+    sink() = std::move(s);
+}
+void Debug::ResetSink() {
+    sink() = nullptr;
+}
 
 }  // namespace engine

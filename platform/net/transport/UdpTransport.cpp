@@ -69,7 +69,7 @@ double NowSeconds() {
 static_assert(std::endian::native == std::endian::little);
 
 template <typename T>
-    requires std::is_arithmetic_v<T>
+requires std::is_arithmetic_v<T>
 void Put(Buffer& b, T v) {
     const size_t at = b.size();
     b.resize(at + sizeof v);
@@ -81,7 +81,7 @@ struct Datagram {
     uint8_t bytes[kDatagramBytes];
     size_t size = 0;
     template <typename T>
-        requires std::is_arithmetic_v<T>
+    requires std::is_arithmetic_v<T>
     void Put(T v) {
         std::memcpy(bytes + size, &v, sizeof v);
         size += sizeof v;
@@ -155,7 +155,8 @@ public:
     }
     void Queue(Channel ch, std::span<const uint8_t> data) {
         // Too big for one datagram: it goes reliably, in chunks, rather than not at all.
-        if (ch == Channel::Reliable || data.size() > kDatagramBytes - kDataHeaderBytes - kUnreliableHeaderBytes)
+        if (ch == Channel::Reliable ||
+            data.size() > kDatagramBytes - kDataHeaderBytes - kUnreliableHeaderBytes)
             return QueueReliable(data, ch == Channel::Unreliable);
         unreliableBytes_.insert(unreliableBytes_.end(), data.begin(), data.end());
         unreliableLens_.push_back(uint16_t(data.size()));
@@ -762,9 +763,8 @@ private:
             return false;
         }
         if (kind != Kind::Data) return true;
-        const bool fine = link_->Receive(r, now, [&](Channel ch, std::span<const uint8_t> msg) {
-            out.push_back(DataEvent(0, ch, msg));
-        });
+        const bool fine = link_->Receive(
+            r, now, [&](Channel ch, std::span<const uint8_t> msg) { out.push_back(DataEvent(0, ch, msg)); });
         if (!fine) {
             Lost(out);
             return false;
@@ -780,7 +780,8 @@ private:
     }
 
     void Pump(double now, bool timersOnly) {
-        link_->Pump(now, timersOnly, [&](std::span<const uint8_t> dg) { ::send(fd_, dg.data(), dg.size(), 0); });
+        link_->Pump(now, timersOnly,
+                    [&](std::span<const uint8_t> dg) { ::send(fd_, dg.data(), dg.size(), 0); });
     }
 
     void Lost(std::vector<TransportEvent>& out) {

@@ -317,7 +317,9 @@ private:
     }
     void Append(std::span<const uint8_t> message);
     // The message itself when there is only one.
-    std::span<const uint8_t> Packet() const { return parts_ == 1 ? std::span(bytes_).subspan(firstAt_) : bytes_; }
+    std::span<const uint8_t> Packet() const {
+        return parts_ == 1 ? std::span(bytes_).subspan(firstAt_) : bytes_;
+    }
     void Clear() {
         bytes_.clear();
         parts_ = 0;

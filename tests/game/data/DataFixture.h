@@ -3,8 +3,8 @@
 // captured. Hooks plugged in by a test are unplugged afterwards.
 #include <gtest/gtest.h>
 
-#include "tests/support/EngineTest.h"
 #include <stdlib.h>
+#include "tests/support/EngineTest.h"
 
 #include <filesystem>
 #include <fstream>

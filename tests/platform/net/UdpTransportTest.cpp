@@ -71,7 +71,8 @@ public:
     std::optional<Bytes> Receive(sockaddr_in* from = nullptr) {
         sockaddr_in a{};
         socklen_t len = sizeof a;
-        const ssize_t n = recvfrom(fd_, buffer_.data(), buffer_.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
+        const ssize_t n =
+            recvfrom(fd_, buffer_.data(), buffer_.size(), 0, reinterpret_cast<sockaddr*>(&a), &len);
         if (n < 0) return std::nullopt;
         if (from) *from = a;
         return Bytes(buffer_.begin(), buffer_.begin() + n);
@@ -223,7 +224,9 @@ size_t ReliableSize(uint32_t seq) {
     static constexpr size_t kSizes[] = {10, 33, 200, 999, 1200, 1400, 1500, 4000};
     return kSizes[seq % std::size(kSizes)];
 }
-size_t UnreliableSize(uint32_t seq) { return kHeader + (seq * 37) % 600; }
+size_t UnreliableSize(uint32_t seq) {
+    return kHeader + (seq * 37) % 600;
+}
 
 using SendFn = std::function<void(Channel, std::span<const uint8_t>)>;
 
@@ -238,7 +241,8 @@ struct StreamSender {
         for (int i = 0; i < 3 && reliable < reliableTotal; ++i, ++reliable)
             send(Channel::Reliable, Payload(tag, Channel::Reliable, reliable, ReliableSize(reliable)));
         if (unreliable < unreliableTotal) {
-            send(Channel::Unreliable, Payload(tag, Channel::Unreliable, unreliable, UnreliableSize(unreliable)));
+            send(Channel::Unreliable,
+                 Payload(tag, Channel::Unreliable, unreliable, UnreliableSize(unreliable)));
             ++unreliable;
         }
     }
@@ -263,7 +267,8 @@ struct StreamCheck {
     }
     void Take(const TransportEvent& e) {
         const auto h = ParsePayload(e.data);
-        ASSERT_TRUE(h) << "a message nobody sent arrived from peer " << peer << " (" << e.data.size() << " bytes)";
+        ASSERT_TRUE(h) << "a message nobody sent arrived from peer " << peer << " (" << e.data.size()
+                       << " bytes)";
         ASSERT_EQ(h->tag, tag) << "a message for another peer";
         ASSERT_EQ(h->channel, e.channel);
         if (e.channel == Channel::Reliable) {
@@ -320,12 +325,14 @@ protected:
         const size_t before = Count(serverEvents, Kind::Connected);
         Client& c = AddClient(ClientTarget(), options);
         EXPECT_TRUE(RunUntil(
-            [&] { return Count(c.events, Kind::Connected) == 1 && Count(serverEvents, Kind::Connected) > before; }, 15));
+            [&] {
+                return Count(c.events, Kind::Connected) == 1 && Count(serverEvents, Kind::Connected) > before;
+            },
+            15));
         for (const TransportEvent& e : c.events) EXPECT_EQ(e.peer, 0u);
-        auto it = std::find_if(serverEvents.begin(), serverEvents.end(),
-                               [n = before](const TransportEvent& e) mutable {
-                                   return e.kind == Kind::Connected && n-- == 0;
-                               });
+        auto it = std::find_if(
+            serverEvents.begin(), serverEvents.end(),
+            [n = before](const TransportEvent& e) mutable { return e.kind == Kind::Connected && n-- == 0; });
         return it == serverEvents.end() ? 0 : it->peer;
     }
     SendFn ServerSender(PeerId peer) {
@@ -383,7 +390,8 @@ protected:
                 }
                 return done;
             },
-            90, [&] {
+            90,
+            [&] {
                 for (auto& s : senders) s.Step();
             });
     }
@@ -399,7 +407,8 @@ TEST_F(UdpTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
 
     std::vector<StreamCheck> checks;
     ASSERT_TRUE(ExchangeWithTwoClients(peers, 500, 300, checks))
-        << checks[0].reliable << " " << checks[1].reliable << " " << checks[2].reliable << " " << checks[3].reliable;
+        << checks[0].reliable << " " << checks[1].reliable << " " << checks[2].reliable << " "
+        << checks[3].reliable;
     for (auto& check : checks) {
         EXPECT_GE(check.unreliable, 100u) << "most unreliable messages should get through 20% loss";
         EXPECT_LE(check.unreliable, 300u);
@@ -434,7 +443,8 @@ TEST_P(UdpTransportEnds, QueuedDataArrivesBeforeTheEnd) {
         [&] {
             atServer.Update();
             atB.Update();
-            return Count(serverEvents, Kind::Disconnected, a) > 0 && Count(clients[1]->events, Kind::Disconnected) > 0;
+            return Count(serverEvents, Kind::Disconnected, a) > 0 &&
+                   Count(clients[1]->events, Kind::Disconnected) > 0;
         },
         20));
     RunFor(0.5);  // anything late or repeated would show now
@@ -447,11 +457,13 @@ TEST_P(UdpTransportEnds, QueuedDataArrivesBeforeTheEnd) {
         EXPECT_EQ(atServer.reliable, kMessages);
     else
         EXPECT_LE(atServer.reliable, kMessages);
-    auto aEnd = std::find_if(serverEvents.begin(), serverEvents.end(),
-                             [&](const TransportEvent& e) { return e.kind == Kind::Disconnected && e.peer == a; });
+    auto aEnd = std::find_if(serverEvents.begin(), serverEvents.end(), [&](const TransportEvent& e) {
+        return e.kind == Kind::Disconnected && e.peer == a;
+    });
     ASSERT_NE(aEnd, serverEvents.end());
-    EXPECT_TRUE(std::none_of(aEnd + 1, serverEvents.end(), [&](const TransportEvent& e) { return e.peer == a; }))
-        << "events for a peer after its end";
+    EXPECT_TRUE(std::none_of(aEnd + 1, serverEvents.end(), [&](const TransportEvent& e) {
+        return e.peer == a;
+    })) << "events for a peer after its end";
     EXPECT_EQ(clients[0]->events.size(), aEvents) << "the client that ended its link reports nothing more";
 
     EXPECT_EQ(atB.reliable, kMessages);
@@ -477,7 +489,10 @@ TEST_F(UdpTransportTest, IdleLinkLivesOnKeepAlivesAndSilenceEndsBothSides) {
 
     proxy->SetBlackhole(true);
     EXPECT_TRUE(RunUntil(
-        [&] { return Count(serverEvents, Kind::Disconnected, peer) == 1 && Count(clients[0]->events, Kind::Disconnected) == 1; },
+        [&] {
+            return Count(serverEvents, Kind::Disconnected, peer) == 1 &&
+                   Count(clients[0]->events, Kind::Disconnected) == 1;
+        },
         5));
 }
 
@@ -491,7 +506,9 @@ const char* Name(Attack a) {
                                          "PathTruncatedCopies"};
     return kNames[int(a)];
 }
-void PrintTo(Attack a, std::ostream* os) { *os << Name(a); }
+void PrintTo(Attack a, std::ostream* os) {
+    *os << Name(a);
+}
 
 class UdpTransportHostile : public UdpTransportTest, public ::testing::WithParamInterface<Attack> {};
 
@@ -574,7 +591,8 @@ TEST_P(UdpTransportHostile, DatagramsChangeNothingTheRealClientSees) {
     up.reliableTotal = down.reliableTotal = 600;
     ASSERT_TRUE(RunUntil(
         [&] {
-            const bool ended = Count(serverEvents, Kind::Disconnected) + Count(clients[0]->events, Kind::Disconnected) > 0;
+            const bool ended =
+                Count(serverEvents, Kind::Disconnected) + Count(clients[0]->events, Kind::Disconnected) > 0;
             return ended || (received(600) && sent >= 4000);
         },
         30, attack))
@@ -587,12 +605,13 @@ TEST_P(UdpTransportHostile, DatagramsChangeNothingTheRealClientSees) {
     EXPECT_GT(atClient.unreliable, 0u);
     EXPECT_EQ(Count(clients[0]->events, Kind::Connected), 1u);
     for (const TransportEvent& e : serverEvents)
-        EXPECT_FALSE(e.kind == Kind::Data && e.peer != peer) << "data from peer " << e.peer << " that no client sent";
+        EXPECT_FALSE(e.kind == Kind::Data && e.peer != peer)
+            << "data from peer " << e.peer << " that no client sent";
 }
 
 INSTANTIATE_TEST_SUITE_P(Attacks, UdpTransportHostile,
-                         ::testing::Values(Attack::StrangerGarbage, Attack::StrangerDamagedCopies, Attack::PathGarbage,
-                                           Attack::PathTruncatedCopies),
+                         ::testing::Values(Attack::StrangerGarbage, Attack::StrangerDamagedCopies,
+                                           Attack::PathGarbage, Attack::PathTruncatedCopies),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
 TEST_F(UdpTransportTest, ClientNeverConnectsWhereNoServerAnswers) {

@@ -211,7 +211,8 @@ TEST(WireBundles, MessagesTravelTogetherInOrderWithinTheSizeLimit) {
 
 TEST(WireBundles, MalformedBundlesGiveAReasonAndNoParts) {
     const Bytes ping = Encode(PingMsg{1});
-    auto bundle = [](std::initializer_list<uint8_t> head, const Bytes& middle, std::initializer_list<uint8_t> tail) {
+    auto bundle = [](std::initializer_list<uint8_t> head, const Bytes& middle,
+                     std::initializer_list<uint8_t> tail) {
         Bytes b(head);
         b.insert(b.end(), middle.begin(), middle.end());
         b.insert(b.end(), tail);

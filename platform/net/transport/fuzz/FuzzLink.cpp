@@ -89,7 +89,8 @@ void SendTo(int fd, const sockaddr_in& to, std::span<const uint8_t> dg) {
 bool Receive(int fd, Bytes& dg, sockaddr_in* from = nullptr) {
     dg.resize(kDatagramBytes * 2);
     socklen_t len = sizeof(sockaddr_in);
-    const ssize_t n = recvfrom(fd, dg.data(), dg.size(), 0, reinterpret_cast<sockaddr*>(from), from ? &len : nullptr);
+    const ssize_t n =
+        recvfrom(fd, dg.data(), dg.size(), 0, reinterpret_cast<sockaddr*>(from), from ? &len : nullptr);
     if (n < 0) return false;
     dg.resize(size_t(n));
     return true;
@@ -291,7 +292,7 @@ struct ClientRig {
 std::vector<Bytes> Seeds() {
     auto data = [](uint8_t control) {
         Bytes b{control, kMagic, kData};
-        Put(b, uint16_t(0));   // slot and token: the harness fills them in
+        Put(b, uint16_t(0));  // slot and token: the harness fills them in
         Put(b, uint32_t(0));
         Put(b, uint32_t(1));  // acknowledgement: nothing received yet
         Put(b, uint32_t(0));
@@ -316,7 +317,8 @@ std::vector<Bytes> Seeds() {
         const Bytes fresh = data(mode | kFreshLink);
         seeds.push_back(unreliable(fresh, 1, 20));
         seeds.push_back(reliable(reliable(fresh, kReliable, 1, 20), kReliable, 3, 20));  // one early
-        seeds.push_back(reliable(reliable(fresh, kReliableMore, 1, kChunkBytes), kReliable, 2, 400));  // too long
+        seeds.push_back(
+            reliable(reliable(fresh, kReliableMore, 1, kChunkBytes), kReliable, 2, 400));  // too long
         seeds.push_back(reliable(reliable(fresh, kReliableMore | kUnreliableFlag, 1, 600),
                                  kReliable | kUnreliableFlag, 2, 600));  // sent unreliable, in chunks
         seeds.push_back(reliable(reliable(fresh, kReliable, 1, kChunkBytes), kReliable, 2, kChunkBytes));

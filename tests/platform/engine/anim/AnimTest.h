@@ -40,12 +40,8 @@ public:
 
 class AnimTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-    }
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override { EngineTest::TearDown(); }
 
     // An object with an animator playing `json` and a recorder.
     engine::Animator* Make(const std::string& json, const std::string& name = "Actor") {

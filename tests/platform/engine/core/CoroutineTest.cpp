@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EngineTest.h"
 #include "platform/engine/GameObject.h"
+#include "tests/support/EngineTest.h"
 
 using namespace engine;
 
@@ -51,7 +51,7 @@ using V = std::vector<std::string>;
 
 TEST_F(CoroutineTest, ScaledWaitFreezesAtTimeScaleZeroRealtimeDoesNot) {
     host->StartCoroutine(host->Seconds());  // first step runs at once, frame 0
-    Runtime::StepFrames(3, 0.25);            // scaled 0.5 s done at frame 2, then 0.25 s real
+    Runtime::StepFrames(3, 0.25);           // scaled 0.5 s done at frame 2, then 0.25 s real
     EXPECT_EQ(host->log, (V{"begin@0", "scaled@2", "real@3"}));
 
     host->log.clear();

@@ -1,8 +1,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EngineTest.h"
 #include "platform/engine/GameObject.h"
+#include "tests/support/EngineTest.h"
 
 using namespace engine;
 

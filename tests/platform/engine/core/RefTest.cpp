@@ -1,5 +1,5 @@
-#include "tests/support/EngineTest.h"
 #include "platform/engine/GameObject.h"
+#include "tests/support/EngineTest.h"
 
 using namespace engine;
 

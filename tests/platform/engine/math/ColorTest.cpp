@@ -13,8 +13,8 @@ TEST(Color, ToColor32RoundsHalvesToEvenAfterClamping) {
         int byte;
     };
     // Products below are exact halves in float: 0.3 * 255 = 76.5, 0.7 * 255 = 178.5, ...
-    const Case cases[] = {{0.0f, 0},   {1.0f, 255}, {-0.2f, 0},       {1.7f, 255},        {0.5f, 128},
-                          {0.3f, 76},  {0.7f, 178}, {0.9f, 230},      {1.5f / 255, 2},    {2.5f / 255, 2},
+    const Case cases[] = {{0.0f, 0},   {1.0f, 255}, {-0.2f, 0},     {1.7f, 255},     {0.5f, 128},
+                          {0.3f, 76},  {0.7f, 178}, {0.9f, 230},    {1.5f / 255, 2}, {2.5f / 255, 2},
                           {0.25f, 64}, {NAN, 0},    {INFINITY, 255}};
     for (const Case& c : cases) {
         const Color32 c32 = Color{c.channel, 0, 0, c.channel};
@@ -36,7 +36,8 @@ TEST(Color, ToColor32RoundsHalvesToEvenAfterClamping) {
 TEST(Color, HtmlHexParseAndFormat) {
     EXPECT_EQ(engine::ParseHtmlColor("#FF8000"), (Color32{255, 128, 0, 255}));
     EXPECT_EQ(engine::ParseHtmlColor("#ff800080"), (Color32{255, 128, 0, 128}));
-    for (const char* bad : {"FF8000", "#FF800", "#GG0000", "#FF80001", "", "#", "#FF8000 ", " #FF8000", "#FF80-0"})
+    for (const char* bad :
+         {"FF8000", "#FF800", "#GG0000", "#FF80001", "", "#", "#FF8000 ", " #FF8000", "#FF80-0"})
         EXPECT_FALSE(engine::ParseHtmlColor(bad).has_value()) << '"' << bad << '"';
     EXPECT_EQ(engine::ToHtmlStringRGB(Color32{10, 11, 12, 13}), "#0A0B0C");
     EXPECT_EQ(engine::ToHtmlStringRGBA(Color32{10, 11, 255, 0}), "#0A0BFF00");

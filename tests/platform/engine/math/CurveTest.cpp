@@ -26,7 +26,8 @@ TEST(AnimationCurve, EvaluateTable) {
     const AnimationCurve linear = AnimationCurve::Linear(0, 0, 2, 4);
     const AnimationCurve ease = AnimationCurve::EaseInOut(0, 0, 1, 1);
     const AnimationCurve constant = AnimationCurve::Constant(0, 1, 3);
-    const AnimationCurve three{Keyframe{2, 4, 0, 0}, Keyframe{0, 0, 0, 0}, Keyframe{1, 10, 0, 0}};  // unsorted
+    const AnimationCurve three{Keyframe{2, 4, 0, 0}, Keyframe{0, 0, 0, 0},
+                               Keyframe{1, 10, 0, 0}};  // unsorted
     const Case cases[] = {
         {"hermite midpoint", hermite, 1, 2.75f},
         {"hermite quarter", hermite, 0.5f, 1.28125f},
@@ -80,11 +81,13 @@ TEST(Gradient, BlendsColourAndAlphaSeparatelyAndClamps) {
         Color expected;
     };
     const Case cases[] = {
-        {0.0f, {1, 0, 0, 1}},          {0.2f, {1, 0, 0, 0.8f}},   {0.5f, {0.5f, 0, 0.5f, 0.5f}},
-        {0.65f, {0.25f, 0, 0.75f, 0.35f}}, {1.0f, {0, 0, 1, 0}},      {-3.0f, {1, 0, 0, 1}},
+        {0.0f, {1, 0, 0, 1}},          {0.2f, {1, 0, 0, 0.8f}},
+        {0.5f, {0.5f, 0, 0.5f, 0.5f}}, {0.65f, {0.25f, 0, 0.75f, 0.35f}},
+        {1.0f, {0, 0, 1, 0}},          {-3.0f, {1, 0, 0, 1}},
         {9.0f, {0, 0, 1, 0}},          {NAN, {1, 0, 0, 1}},
     };
-    for (const Case& c : cases) EXPECT_TRUE(g.Evaluate(c.time) == c.expected) << c.time << g.Evaluate(c.time).ToString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(g.Evaluate(c.time) == c.expected) << c.time << g.Evaluate(c.time).ToString();
 
     g.mode = GradientMode::Fixed;
     EXPECT_TRUE(g.Evaluate(0.5f) == Color(0, 0, 1, 0));

@@ -11,7 +11,7 @@ TEST(Mathf, RoundHalvesToEven) {
     struct Case {
         float in, out;
     };
-    const Case cases[] = {{0.5f, 0},  {1.5f, 2},   {2.5f, 2},   {3.5f, 4},  {-0.5f, -0.0f}, {-1.5f, -2},
+    const Case cases[] = {{0.5f, 0},   {1.5f, 2},    {2.5f, 2},    {3.5f, 4},   {-0.5f, -0.0f}, {-1.5f, -2},
                           {-2.5f, -2}, {2.4999f, 2}, {2.5001f, 3}, {-3.7f, -4}, {12.5f, 12}};
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::Round(c.in), c.out) << c.in;
@@ -32,9 +32,9 @@ TEST(Mathf, ApproximatelyUsesRelativeAndDenormalTolerance) {
         bool equal;
     };
     const Case cases[] = {
-        {1.0f, 1.0f + 1e-7f, true},  {1.0f, 1.00001f, false},   {0.0f, 0.0f, true},
-        {0.0f, 1e-45f, true},        {0.0f, 1e-40f, false},     {1e6f, 1e6f + 0.5f, true},
-        {1e6f, 1e6f + 2.0f, false},  {-3.0f, -3.0f, true},      {INFINITY, INFINITY, false},  // inf - inf is NaN
+        {1.0f, 1.0f + 1e-7f, true}, {1.0f, 1.00001f, false}, {0.0f, 0.0f, true},
+        {0.0f, 1e-45f, true},       {0.0f, 1e-40f, false},   {1e6f, 1e6f + 0.5f, true},
+        {1e6f, 1e6f + 2.0f, false}, {-3.0f, -3.0f, true},    {INFINITY, INFINITY, false},  // inf - inf is NaN
         {NAN, NAN, false},
     };
     for (const Case& c : cases) EXPECT_EQ(Mathf::Approximately(c.a, c.b), c.equal) << c.a << " vs " << c.b;
@@ -90,8 +90,8 @@ TEST(Mathf, PowersOfTwo) {
         bool isPower;
         int next, closest;
     };
-    const Case cases[] = {{0, false, 0, 0},  {1, true, 1, 1},  {3, false, 4, 4},      {5, false, 8, 4},
-                          {6, false, 8, 8},  {64, true, 64, 64}, {1000, false, 1024, 1024}, {-8, false, 0, 0}};
+    const Case cases[] = {{0, false, 0, 0}, {1, true, 1, 1},    {3, false, 4, 4},          {5, false, 8, 4},
+                          {6, false, 8, 8}, {64, true, 64, 64}, {1000, false, 1024, 1024}, {-8, false, 0, 0}};
     for (const Case& c : cases) {
         EXPECT_EQ(Mathf::IsPowerOfTwo(c.in), c.isPower) << c.in;
         EXPECT_EQ(Mathf::NextPowerOfTwo(c.in), c.next) << c.in;

@@ -20,7 +20,7 @@ protected:
 // A state whose next raw draw is exactly `output`: inverts one xorshift128 step with s3 = 0.
 Random::State StateYielding(std::uint32_t output) {
     std::uint32_t t = output ^ (output >> 8);
-    t ^= t >> 16;  // t ^ (t >> 8) == output
+    t ^= t >> 16;                                 // t ^ (t >> 8) == output
     return {t ^ (t << 11) ^ (t << 22), 1, 2, 0};  // s0 ^ (s0 << 11) == t
 }
 

@@ -99,7 +99,8 @@ TEST(Rotation, EulerAnglesAtTheGimbalStayEquivalent) {
             EXPECT_GE(e[i], 0.0f);
             EXPECT_LT(e[i], 360.0f);
         }
-        EXPECT_LT(Quaternion::Angle(Quaternion::Euler(e), q), 0.05f) << euler.ToString() << " -> " << e.ToString();
+        EXPECT_LT(Quaternion::Angle(Quaternion::Euler(e), q), 0.05f)
+            << euler.ToString() << " -> " << e.ToString();
     }
 }
 

@@ -125,7 +125,7 @@ TEST(Vector2, SharesTheVector3Semantics) {
     EXPECT_NEAR(Vector2::Distance({0, 0}, {3, 4}), 5, 1e-6f);
 
     const Vector2 flat = Vector3{1, 2, 3};  // drops z
-    const Vector3 back = flat;             // adds z = 0
+    const Vector3 back = flat;              // adds z = 0
     ExpectNear(back, {1, 2, 0});
 }
 

@@ -23,12 +23,8 @@ using namespace engine;
 
 class NavMeshScenes : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-    }
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override { EngineTest::TearDown(); }
     static GameObject* Box(const std::string& name, const Vector3& pos, const Vector3& size, int area = -1) {
         GameObject* go = GameObject::Create(name);
         go->transform()->SetPosition(pos);

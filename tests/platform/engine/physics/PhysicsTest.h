@@ -23,12 +23,8 @@ using namespace engine;
 
 class PhysicsTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-    }
+    void SetUp() override { EngineTest::SetUp(); }
+    void TearDown() override { EngineTest::TearDown(); }
 
     static BoxCollider* Box(const std::string& name, const Vector3& pos, const Vector3& size, int layer = 0,
                             const Quaternion& rot = Quaternion::identity) {

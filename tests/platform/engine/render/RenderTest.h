@@ -20,9 +20,7 @@ protected:
         EngineTest::SetUp();
         engine::Screen::SetResolution(1920, 1080);
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
 };
 
 }  // namespace rendertest

@@ -26,9 +26,7 @@ protected:
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/tests/platform/engine/templates/fixtures", 1);
         EngineTest::SetUp();
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
     // The one error logged since the last call (fails the test when there is not exactly one).
     std::string TakeError() {
         EXPECT_EQ(logs.size(), 1u) << ::testing::PrintToString(logs);

@@ -87,7 +87,6 @@ protected:
         return Child(root, "Menu")->GetComponent<ListenerMenu>();
     }
     static Button* OkOf(GameObject* root) { return Child(root, "OK")->GetComponent<Button>(); }
-
 };
 
 TEST_F(PersistentListenerTest, ClickCallsDeclaredMethodsThenCodeListenersAndRemoveAllKeepsDeclaredOnes) {

@@ -31,9 +31,7 @@ protected:
         EngineTest::SetUp();
         canvas = MakeCanvas("Canvas");
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-    }
+    void TearDown() override { EngineTest::TearDown(); }
 
     static GameObject* Ui(const std::string& name, GameObject* parent) {
         GameObject* go = GameObject::Create(name, std::make_unique<RectTransform>());
@@ -82,11 +80,12 @@ class UiContentTest : public UiTest {
 protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
-               ("vdr-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-                std::to_string(::getpid()));
+               ("vdr-ui-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_ / "templates");
-        std::filesystem::copy(VDR_SOURCE_DIR "/content/ui", dir_ / "ui", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(VDR_SOURCE_DIR "/content/ui", dir_ / "ui",
+                              std::filesystem::copy_options::recursive);
         const char* old = std::getenv("VDR_CONTENT_DIR");
         oldContent_ = old ? old : "";
         ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);

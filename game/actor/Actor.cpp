@@ -6,7 +6,6 @@
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
-#include "game/actor/ComponentFinderFields.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/IKTargeting.h"
 #include "game/audio/FootStepsManager.h"
@@ -23,14 +22,10 @@
 #include "game/network/NetworkTransformSync.h"
 #include "game/ui/ActorCustomizer.h"
 #include "game/ui/GameCamera.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 
 namespace VDR {
-
-namespace {
-// Characters are built from templates that carry the finder.
-const bool kFinderFieldsRegistered = RegisterComponentFinderFields();
-}  // namespace
 
 void Actor::Awake() {
     ComponentFinder* finder = GetComponent<ComponentFinder>();
@@ -157,5 +152,13 @@ void Actor::OnDisable() {
 void ActorPosessor::Start() {
     actors = &ActorData::allActors;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(Actor, playerControlledOnStart);
+
+VDR_COMPONENT(ActorPosessor);
 
 }  // namespace VDR

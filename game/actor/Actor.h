@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 namespace VDR {
@@ -74,7 +74,6 @@ private:
     bool isDead_ = false;
     bool isStarted_ = false;
 };
-VDR_COMPONENT(Actor, playerControlledOnStart);
 
 // Keeps the shared registry of all actors at hand.
 class ActorPosessor : public engine::Behaviour {
@@ -86,6 +85,5 @@ protected:
     engine::Ref<Actor> actor;
     engine::Ref<ActorData> actorData;
 };
-VDR_COMPONENT(ActorPosessor);
 
 }  // namespace VDR

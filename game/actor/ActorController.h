@@ -10,7 +10,8 @@
 #include "game/core/ComponentFinder.h"
 #include "game/data/ClassData.h"
 #include "game/ui/ReviveUiManager.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -44,7 +45,6 @@ protected:
     engine::Ref<ComponentFinder> componentFinder;
     engine::Ref<ActorData> actorData;
 };
-VDR_COMPONENT(ActorController);
 
 class ActorControllerAi : public ActorController {
 public:
@@ -75,7 +75,6 @@ public:
 private:
     static inline const bool kResetRegistered = engine::Runtime::OnReset([] { aiControllers.clear(); });
 };
-VDR_DERIVED_COMPONENT(ActorControllerAi, ActorController);
 
 class ActorControllerPlayer : public ActorController {
 public:
@@ -99,6 +98,5 @@ private:
         return data && data->isMine;
     }
 };
-VDR_DERIVED_COMPONENT(ActorControllerPlayer, ActorController);
 
 }  // namespace VDR

@@ -16,7 +16,9 @@
 #include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
 #include "game/ui/HealthBar.h"
+#include "game/ui/HealthBarsManager.h"
 #include "game/ui/Radar.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/physics/CapsuleCollider.h"
@@ -188,5 +190,14 @@ bool ActorData::TickLifetime(float /*seconds*/) {
 bool ActorData::TrySpendMoveStamina(SpecialMove /*move*/) {
     return true;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ActorData, actorPower, actorTargetPriority, actorArchetype, actorType, levelInitial,
+              knockedHealthPercent, knockedMovingSpeedPercent, knockedMaxTime, canRevive, speedMaxInitial,
+              sprintSpeedCoeff, sprintStaminaConsumption, canBeBackstabbed,
+              resistancesToWeaponTypeExceptions);
 
 }  // namespace VDR

@@ -16,7 +16,8 @@
 #include "game/core/GameEnums.h"
 #include "game/data/Resistances.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/FieldList.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector2.h"
@@ -282,9 +283,5 @@ private:
     std::map<std::int32_t, float> weaponTypeFactors_;  // by weapon type id
     std::map<int, Buff> buffs_;
 };
-VDR_COMPONENT(ActorData, actorPower, actorTargetPriority, actorArchetype, actorType, levelInitial,
-              knockedHealthPercent, knockedMovingSpeedPercent, knockedMaxTime, canRevive, speedMaxInitial,
-              sprintSpeedCoeff, sprintStaminaConsumption, canBeBackstabbed,
-              resistancesToWeaponTypeExceptions);
 
 }  // namespace VDR

@@ -11,6 +11,7 @@
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/ui/UIManagerGame.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 
 namespace VDR {
@@ -121,5 +122,18 @@ void ActorDataNPC::RemoveLifetimeVisualizer() {
     if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet()) ObjectPool::Recycle(v->gameObject());
     lifetimeVisualizer.Reset();
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_DERIVED_COMPONENT(ActorDataNPC, ActorData, hasLimitedLifetime, lifeTimeTotal, icon, strengthInitial,
+                      vitalityInitial, dexterityInitial, intelligenceInitial, healthMaxInitial,
+                      staminaMaxInitial, manaMaxInitial, moraleMaxInitial, defencePhysicalInitial,
+                      defenceArcaneInitial, defenceFireInitial, defenceFrostInitial, defenceNatureInitial,
+                      defenceHolyInitial, defenceShadowInitial, strengthBonusPerLevel, vitalityBonusPerLevel,
+                      dexterityBonusPerLevel, intelligenceBonusPerLevel, defencePhysicalBonusPerLevel,
+                      defenceArcaneBonusPerLevel, defenceFireBonusPerLevel, defenceFrostBonusPerLevel,
+                      defenceNatureBonusPerLevel, defenceHolyBonusPerLevel, defenceShadowBonusPerLevel);
 
 }  // namespace VDR

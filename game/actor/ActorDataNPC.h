@@ -48,13 +48,5 @@ private:
     std::int32_t defencePhysicalBase_ = 0, defenceArcaneBase_ = 0, defenceFireBase_ = 0,
                  defenceFrostBase_ = 0, defenceNatureBase_ = 0, defenceHolyBase_ = 0, defenceShadowBase_ = 0;
 };
-VDR_DERIVED_COMPONENT(ActorDataNPC, ActorData, hasLimitedLifetime, lifeTimeTotal, icon, strengthInitial,
-                      vitalityInitial, dexterityInitial, intelligenceInitial, healthMaxInitial,
-                      staminaMaxInitial, manaMaxInitial, moraleMaxInitial, defencePhysicalInitial,
-                      defenceArcaneInitial, defenceFireInitial, defenceFrostInitial, defenceNatureInitial,
-                      defenceHolyInitial, defenceShadowInitial, strengthBonusPerLevel, vitalityBonusPerLevel,
-                      dexterityBonusPerLevel, intelligenceBonusPerLevel, defencePhysicalBonusPerLevel,
-                      defenceArcaneBonusPerLevel, defenceFireBonusPerLevel, defenceFrostBonusPerLevel,
-                      defenceNatureBonusPerLevel, defenceHolyBonusPerLevel, defenceShadowBonusPerLevel);
 
 }  // namespace VDR

@@ -8,6 +8,7 @@
 #include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/ui/HealthBar.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 
@@ -145,5 +146,11 @@ bool ActorDataPlayer::TrySpendMoveStamina(SpecialMove move) {
         if (HealthBar* bar = HudBarOf(HudBar::Stamina)) bar->ShowWarning(cost / GetStaminaMax());
     return false;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_DERIVED_COMPONENT(ActorDataPlayer, ActorData);
 
 }  // namespace VDR

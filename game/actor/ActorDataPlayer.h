@@ -42,6 +42,5 @@ private:
     float sprintStaminaPerSecond_ = 1;
     const ClassData* classData_ = nullptr;
 };
-VDR_DERIVED_COMPONENT(ActorDataPlayer, ActorData);
 
 }  // namespace VDR

@@ -16,6 +16,7 @@
 #include "game/network/ActorNetworkAgent.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/HealthBar.h"
+#include "game/ui/HealthBarsManager.h"
 #include "game/ui/ReviveUiManager.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManagerGame.h"

@@ -1,6 +1,7 @@
 #include "game/actor/ActorFormationManager.h"
 
 #include "game/actor/ActorData.h"
+#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -20,5 +21,11 @@ engine::Transform* ActorFormationManager::GetFormationSlot(ActorData& follower) 
         }
     return nullptr;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ActorFormationManager, formationTransforms);
 
 }  // namespace VDR

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -32,6 +32,5 @@ public:
 private:
     std::vector<FormationPosition> formationPositions_;
 };
-VDR_COMPONENT(ActorFormationManager, formationTransforms);
 
 }  // namespace VDR

@@ -6,6 +6,7 @@
 #include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/physics/CapsuleCollider.h"
@@ -243,5 +244,12 @@ float ActorMovement::GetSpeed() const {
         if (const engine::Rigidbody* body = body_.TryGet()) return body->velocity().magnitude();
     return observedSpeed_;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ActorMovement, stepHeightRatio, slopeLimit, colliderHeight, colliderThickness, colliderOffset,
+              inertia, gravityPowerMultiplyer);
 
 }  // namespace VDR

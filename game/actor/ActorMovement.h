@@ -5,7 +5,7 @@
 // vertical velocity (jumps, falls), a decaying horizontal impulse (knock-back) and the spring's
 // ground-snap velocity. It never turns the body about its vertical axis.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector3.h"
@@ -94,7 +94,5 @@ private:
     float observedSpeed_ = 0;
     Vector3 lastPosition_;
 };
-VDR_COMPONENT(ActorMovement, stepHeightRatio, slopeLimit, colliderHeight, colliderThickness, colliderOffset,
-              inertia, gravityPowerMultiplyer);
 
 }  // namespace VDR

@@ -25,6 +25,8 @@
 #include "game/scene/DamageVisualizer.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/ScoreBarManager.h"
+#include "game/ui/ScreenDamageIndicator.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/physics/Collider.h"
@@ -210,5 +212,11 @@ void ActorStatsManager::Tick() {
     if (data.isMine && (!lifetimeRemains_ || !knockedTimeRemains_)) Kill(true);
     if (!data.isHuman) DecayThreat();
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ActorStatsManager);
 
 }  // namespace VDR

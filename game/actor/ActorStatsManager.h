@@ -12,7 +12,7 @@
 #include "game/actor/ActorEnums.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
@@ -126,6 +126,5 @@ private:
     bool hitCollidersEnabled_ = false;
     Vector3 anchorLocalPosition_, anchorLoweredPosition_;
 };
-VDR_COMPONENT(ActorStatsManager);
 
 }  // namespace VDR

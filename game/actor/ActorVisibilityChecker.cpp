@@ -4,6 +4,7 @@
 #include "game/core/boot/ObjectFinder.h"
 #include "game/scene/BoneChainPhysics.h"
 #include "game/ui/UIManagerGame.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/render/Renderer.h"
@@ -59,5 +60,11 @@ void ActorVisibilityChecker::Refresh() {
         bones->SetEnabled(false);
     }
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ActorVisibilityChecker, range);
 
 }  // namespace VDR

@@ -2,7 +2,7 @@
 // Tracks whether a character's body is on screen and runs its spring-bone simulation only while it
 // is seen up close. Sits on the rendered body, whose renderer reports visibility changes.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 
@@ -38,6 +38,5 @@ private:
     float rangeSquared_ = 0;
     float timer_ = 0;
 };
-VDR_COMPONENT(ActorVisibilityChecker, range);
 
 }  // namespace VDR

@@ -3,6 +3,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/core/ComponentFinder.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collider.h"
 
@@ -57,5 +58,11 @@ HitResult DamageReciever::GetTeamHitCode(int teamId, float damage) const {
     if (teamId != actorData_->teamId) return HitResult::Damaged;
     return damage > 0 ? HitResult::Ignored : HitResult::Friendly;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(DamageReciever, damageMultiplier);
 
 }  // namespace VDR

@@ -7,7 +7,7 @@
 #include "game/actor/ActorEnums.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector3.h"
@@ -53,6 +53,5 @@ private:
     engine::Ref<engine::Transform> ownTransform_;
     bool lastHitBlocked_ = false;
 };
-VDR_COMPONENT(DamageReciever, damageMultiplier);
 
 }  // namespace VDR

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/core/Singleton.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -241,5 +242,11 @@ bool ObjectPool::IsSpawned(const GameObject* instance) {
 bool ObjectPool::IsRegistered(const PoolTemplate& t) {
     return Instance()->idleInstances_.contains(t);
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ObjectPool, startupPoolTiming, startupPools);
 
 }  // namespace VDR

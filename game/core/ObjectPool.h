@@ -10,9 +10,10 @@
 
 #include "game/core/PoolTemplate.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/FieldList.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -122,6 +123,5 @@ private:
     std::uint64_t nextOrder_ = 0;
     bool startupPoolsCreated_ = false;
 };
-VDR_COMPONENT(ObjectPool, startupPoolTiming, startupPools);
 
 }  // namespace VDR

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/core/Singleton.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
@@ -120,5 +121,11 @@ void UpdateManager::TickList<Client>::Compact() {
     std::erase_if(entries_, [](const Entry& e) { return e.removed; });
     removed_ = 0;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(UpdateManager);
 
 }  // namespace VDR

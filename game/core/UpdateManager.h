@@ -6,7 +6,7 @@
 
 #include "game/core/IUpdatable.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 namespace VDR {
@@ -61,6 +61,5 @@ private:
     TickList<IUpdatable> updateList_;
     TickList<IFixedUpdatable> fixedUpdateList_;
 };
-VDR_COMPONENT(UpdateManager);
 
 }  // namespace VDR

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/core/Singleton.h"
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/Runtime.h"
+
 namespace VDR {
 
 struct DataServices {
@@ -52,6 +54,21 @@ struct DataServices {
     static int ClassLevelForXp(int classId) { return classLevelForXp ? classLevelForXp(classId) : 0; }
     static std::optional<int> RoomGameModeId() { return roomGameModeId ? roomGameModeId() : std::nullopt; }
     static int WalletBalance() { return walletBalance ? walletBalance() : 0; }
+
+private:
+    // A clean world forgets every hook, so no test leaves its stand-ins behind.
+    static inline const bool kResetRegistered = engine::Runtime::OnReset([] {
+        priceCoefficient = nullptr;
+        isAuthenticated = nullptr;
+        requestCloudSync = nullptr;
+        offerSignIn = nullptr;
+        showDialog = nullptr;
+        showNotification = nullptr;
+        classLevelIndex = nullptr;
+        classLevelForXp = nullptr;
+        roomGameModeId = nullptr;
+        walletBalance = nullptr;
+    });
 };
 
 }  // namespace VDR

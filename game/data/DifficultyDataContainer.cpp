@@ -1,7 +1,7 @@
 #include "game/data/DifficultyDataContainer.h"
 
+#include "game/core/Singleton.h"
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {

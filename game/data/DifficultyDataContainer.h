@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "game/data/DifficultyData.h"
-#include "game/data/MissionData.h"
 #include "platform/engine/Component.h"
 
 namespace VDR {
@@ -20,12 +19,6 @@ public:
 
 private:
     const DifficultyData* activeDifficulty_ = nullptr;
-};
-
-// The active mission: there is none, so every match runs on its directors' own settings.
-class MissionDataContainer : public engine::Component {
-public:
-    static const MissionData* GetActiveMission() { return nullptr; }
 };
 
 }  // namespace VDR

@@ -7,6 +7,7 @@
 #include "game/data/ItemsPropsNamesManager.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/ItemsUnlocksContainer.h"
+#include "game/data/MissionDataContainer.h"
 
 namespace VDR {
 

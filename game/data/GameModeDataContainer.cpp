@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "game/core/Singleton.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "game/core/Singleton.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 #include "game/localization/LanguageHelper.h"
 #include "platform/engine/math/Mathf.h"
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "game/core/Singleton.h"
 #include "game/data/GameDataContainer.h"
-#include "game/localization/KeptInstance.h"
 
 namespace VDR {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/Singleton.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/localization/KeptInstance.h"
 #include "game/services/SaveScrambler.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"
 
 namespace VDR {
@@ -40,5 +41,11 @@ void SkillTree::RefreshLines(float scale) {
         line->UpdateColor();
     }
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(SkillTree, buttons, lines);
 
 }  // namespace VDR

@@ -8,7 +8,7 @@
 #include "game/core/GameEnums.h"
 #include "game/data/ItemData.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 namespace VDR {
@@ -48,8 +48,6 @@ private:
     mutable SkillTreeButtonBase* lastFound_ = nullptr;
     std::unordered_map<std::int32_t, engine::Ref<SkillTreeButtonBase>> buttonsByItemId_;
 };
-
-VDR_COMPONENT(SkillTree, buttons, lines);
 
 // Names an NPC skill stage (six values, 0 to 5).
 struct NPCSkillStageData {

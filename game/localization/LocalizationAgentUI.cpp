@@ -1,6 +1,7 @@
 #include "game/localization/LocalizationAgentUI.h"
 
 #include "game/localization/LocalizationManager.h"
+#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -14,5 +15,11 @@ void LocalizationAgentUI::Start() {
         t2->SetText(shown);
     }
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(LocalizationAgentUI, localizationData, text, textMesh);
 
 }  // namespace VDR

@@ -3,7 +3,7 @@
 // starts; for labels that never change while the screen exists.
 #include "game/localization/LocalizationData.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/ui/Text.h"
@@ -20,6 +20,5 @@ public:
     // element empty.
     void Start() override;
 };
-VDR_COMPONENT(LocalizationAgentUI, localizationData, text, textMesh);
 
 }  // namespace VDR

@@ -1,6 +1,6 @@
 #include "game/localization/LocalizationDataReferences.h"
 
-#include "game/localization/KeptInstance.h"
+#include "game/core/Singleton.h"
 #include "game/localization/LocalizationResource.h"
 #include "platform/engine/Runtime.h"
 

@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the loot subsystem: a dying character's loot as the actor core
 // asks for it. Nothing drops yet; the requests are recorded.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/Object.h"
 
 namespace VDR {
@@ -27,6 +26,5 @@ public:
     // Charges and ammunition straight to a killer this client runs, without pick-ups.
     void GiveLootToKiller(ActorData& /*killer*/) { ++killerLootGiven; }
 };
-VDR_COMPONENT(LootSpawner);
 
 }  // namespace VDR

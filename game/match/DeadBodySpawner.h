@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the spawning and dead-bodies subsystem: the spawner that puts
 // a body in place of a dying character. No body is made yet; the spawn is only recorded.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace VDR {
@@ -20,6 +19,5 @@ public:
         lastImpulse = impulse;
     }
 };
-VDR_COMPONENT(DeadBodySpawner);
 
 }  // namespace VDR

@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the spawning subsystem: a spawner carried by a character (a
 // summoner), as the character's root ticks it.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -13,6 +12,5 @@ public:
     void Initialize(ComponentFinder& /*finder*/) {}
     void Tick() {}
 };
-VDR_COMPONENT(NPCSpawner);
 
 }  // namespace VDR

@@ -6,7 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/core/ComponentFinder.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -62,6 +62,5 @@ private:
 
     engine::Ref<ComponentFinder> componentFinder_;
 };
-VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);
 
 }  // namespace VDR

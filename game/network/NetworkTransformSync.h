@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the networking subsystem: the transform synchroniser of a
 // character, whose hooks the character's root calls (offline it has nothing to stream).
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -14,6 +13,5 @@ public:
     void OnActorTick() {}
     void OnActorFixedTick() {}
 };
-VDR_COMPONENT(NetworkTransformSync);
 
 }  // namespace VDR

@@ -2,7 +2,6 @@
 // Minimal form, to be completed with the scene dressing: the spring-bone chain of a cape. `on` is
 // its own setting; the visibility checker switches the component's enabled state.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -10,6 +9,5 @@ class BoneChainPhysics : public engine::Behaviour {
 public:
     bool on = true;
 };
-VDR_COMPONENT(BoneChainPhysics, on);
 
 }  // namespace VDR

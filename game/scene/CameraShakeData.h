@@ -1,7 +1,7 @@
 #pragma once
 // Minimal form, to be completed by the visual effects subsystem: how strongly and how far an
 // effect shakes the game camera.
-#include "platform/engine/Fields.h"
+#include "platform/engine/FieldList.h"
 
 namespace VDR {
 

@@ -3,7 +3,6 @@
 // kill indicator as the actor core shows them. Only the last request is kept.
 #include "game/actor/ActorEnums.h"
 #include "game/core/Singleton.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace VDR {
@@ -37,6 +36,5 @@ public:
         }
     }
 };
-VDR_COMPONENT(DamageVisualizer);
 
 }  // namespace VDR

@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the visual effects subsystem: the shared colours, as far as the
 // minion lifetime indicator reads them.
 #include "game/core/Singleton.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Color.h"
 
 namespace VDR {
@@ -19,6 +18,5 @@ public:
         return KeptInstance<VisualEffectsContainer>().Get();
     }
 };
-VDR_COMPONENT(VisualEffectsContainer, uiLifeTimeColor);
 
 }  // namespace VDR

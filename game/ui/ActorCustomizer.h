@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the customization subsystem: a character's appearance as the
 // actor core sets it up, colours it by team and highlights it.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -19,6 +18,5 @@ public:
     virtual void SetTeam(int team) { teamId = team; }
     void SetHighlight(bool on) { highlighted = on; }
 };
-VDR_COMPONENT(ActorCustomizer);
 
 }  // namespace VDR

@@ -1,13 +1,7 @@
 #pragma once
-// Minimal form, to be completed by the HUD subsystem: health bars as the actor core fills them.
-// A bar only keeps what it was asked to show; the manager gives each actor one bar under itself.
-#include <vector>
-
-#include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
-#include "game/core/Singleton.h"
-#include "platform/engine/Fields.h"
-#include "platform/engine/GameObject.h"
+// Minimal form, to be completed by the HUD subsystem: a health bar as the actor core fills it. A
+// bar only keeps what it was asked to show.
+#include "platform/engine/Component.h"
 
 namespace VDR {
 
@@ -27,50 +21,5 @@ public:
     }
     void ShowWarning(float fraction) { warningFraction = fraction; }
 };
-VDR_COMPONENT(HealthBar);
-
-class HealthBarsManager : public engine::Behaviour {
-public:
-    static HealthBarsManager* Instance() { return FindSingleton(KeptInstance<HealthBarsManager>()); }
-
-    // None without a manager; the actor's existing bar, else a new one.
-    static HealthBar* GetOrCreateBar(ComponentFinder& finder) {
-        HealthBarsManager* m = Instance();
-        ActorData* actor = finder.actorData.TryGet();
-        if (!m || !actor) return nullptr;
-        if (HealthBar* bar = m->Find(*actor)) return bar;
-        engine::GameObject* go = engine::GameObject::Create("HealthBar");
-        go->transform()->SetParent(m->transform(), false);
-        auto* bar = go->AddComponent<HealthBar>();
-        m->bars_.push_back({actor, bar});
-        return bar;
-    }
-    static void RefreshBar(ActorData& actor) {
-        if (HealthBarsManager* m = Instance())
-            if (HealthBar* bar = m->Find(actor)) bar->knockedStyle = actor.IsKnocked();
-    }
-    static void RemoveBar(ActorData& actor) {
-        HealthBarsManager* m = Instance();
-        if (!m) return;
-        std::erase_if(m->bars_, [&](const Entry& e) {
-            if (e.actor != &actor) return false;
-            if (HealthBar* bar = e.bar.TryGet()) engine::Destroy(bar->gameObject());
-            return true;
-        });
-    }
-
-private:
-    struct Entry {
-        engine::Ref<ActorData> actor;
-        engine::Ref<HealthBar> bar;
-    };
-    HealthBar* Find(const ActorData& actor) const {
-        for (const Entry& e : bars_)
-            if (e.actor == &actor) return e.bar.TryGet();
-        return nullptr;
-    }
-    std::vector<Entry> bars_;
-};
-VDR_COMPONENT(HealthBarsManager);
 
 }  // namespace VDR

@@ -5,7 +5,6 @@
 
 #include "game/actor/ActorData.h"
 #include "game/core/Singleton.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -26,6 +25,5 @@ public:
         if (Radar* r = Instance()) r->actorIds.erase(actor.actorId);
     }
 };
-VDR_COMPONENT(Radar);
 
 }  // namespace VDR

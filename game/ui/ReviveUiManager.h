@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the UI framework: the revive screen's panels as the actor core
 // shows and fills them.
 #include "game/core/Singleton.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -25,6 +24,5 @@ public:
         if (ReviveUiManager* m = Instance()) m->knockedTimeFill = timeLeft / timeTotal;
     }
 };
-VDR_COMPONENT(ReviveUiManager);
 
 }  // namespace VDR

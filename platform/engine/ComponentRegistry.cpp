@@ -12,7 +12,8 @@ namespace {
 
 struct Registry {
     std::map<std::string, std::unique_ptr<ComponentType>, std::less<>> byName;
-    std::unordered_map<std::type_index, const ComponentType*> byType;
+    std::unordered_map<std::type_index, ComponentType*> byType;
+    bool basesJoined = true;
 };
 
 // Built on first use: registration runs during static initialisation, in any order.
@@ -21,19 +22,41 @@ Registry& Get() {
     return r;
 }
 
+// Joins every type to its base once all have registered, that is on the first read after a
+// registration. A base that never registered is a build fault: logged, and its fields are missing.
+Registry& Read() {
+    Registry& r = Get();
+    if (r.basesJoined) return r;
+    r.basesJoined = true;
+    for (auto& [name, type] : r.byName) {
+        if (type->baseType == typeid(void) || type->base) continue;
+        auto it = r.byType.find(type->baseType);
+        if (it == r.byType.end())
+            Debug::LogError("component '" + name + "' derives from " +
+                            ComponentRegistry::NameOf(type->baseType) + ", which is not registered");
+        else
+            type->base = it->second;
+    }
+    return r;
+}
+
 }  // namespace
 
 const FieldOps* ComponentType::FindField(std::string_view fieldName) const {
+    if (base)
+        if (const FieldOps* f = base->FindField(fieldName)) return f;
     for (auto& f : fields)
         if (f->name() == fieldName) return f.get();
     return nullptr;
 }
 
 void ComponentType::CopyFields(const Component& from, Component& to) const {
+    if (base) base->CopyFields(from, to);
     for (auto& f : fields) f->Copy(from, to);
 }
 
 void ComponentType::RemapFields(Component& c, const RefRemap& map) const {
+    if (base) base->RemapFields(c, map);
     for (auto& f : fields) f->Remap(c, map);
 }
 
@@ -47,18 +70,19 @@ bool ComponentRegistry::Add(std::unique_ptr<ComponentType> type) {
         return false;
     }
     r.byType[type->type] = type.get();
+    if (type->baseType != typeid(void)) r.basesJoined = false;
     r.byName.emplace(type->name, std::move(type));
     return true;
 }
 
 const ComponentType* ComponentRegistry::Find(std::string_view name) {
-    Registry& r = Get();
+    Registry& r = Read();
     auto it = r.byName.find(name);
     return it == r.byName.end() ? nullptr : it->second.get();
 }
 
 const ComponentType* ComponentRegistry::Find(std::type_index type) {
-    Registry& r = Get();
+    Registry& r = Read();
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : it->second;
 }

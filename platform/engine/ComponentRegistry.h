@@ -1,8 +1,9 @@
 #pragma once
 // The component registry: every component type known by name, with a factory, its tick mask and
 // its inspector fields. Templates and scenes build components through it; Instantiate(object)
-// copies fields through it. Types register with the VDR_COMPONENT macro (Fields.h).
-#include <nlohmann/json.hpp>
+// copies fields through it. Types register with the VDR_COMPONENT macro (Fields.h) in their own
+// source files; headers need only this declaration side, which pulls in no JSON reader.
+#include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,11 @@ class Template;
 
 // Template and scene files keep their member order (component order matters).
 using TemplateJson = nlohmann::ordered_json;
+
+// Reads a field type from a file (Fields.h). Headers of types with their own file form declare a
+// specialisation here and define it in their source file.
+template <class T>
+struct FieldTraits;
 
 // Maps objects of an original tree to their clones, for references inside a copied tree.
 class RefRemap {
@@ -144,11 +150,15 @@ private:
 struct ComponentType {
     std::string name;
     std::type_index type = typeid(void);
+    // The registered base whose fields come first (void: none). Bases register from other files
+    // in no set order, so `base` is joined when the registry is first read.
+    std::type_index baseType = typeid(void);
+    const ComponentType* base = nullptr;
     uint8_t callbackMask = 0;
     bool isTransform = false;  // replaces the object's Transform (RectTransform)
     bool isBehaviour = false;
     std::unique_ptr<Component> (*create)() = nullptr;  // null for abstract types
-    std::vector<std::unique_ptr<FieldOps>> fields;
+    std::vector<std::unique_ptr<FieldOps>> fields;     // its own, after the base's
 
     const FieldOps* FindField(std::string_view fieldName) const;
     void CopyFields(const Component& from, Component& to) const;

@@ -1,24 +1,24 @@
 #pragma once
-// Inspector fields: one macro beside a component class registers it by name with the fields that
-// templates and scenes may set. Place it at namespace scope, in the class's own namespace, after
-// the class (end of its header):
+// Inspector fields: one macro registers a component class by name with the fields that templates
+// and scenes may set. It stands at namespace scope in the class's own source file (never in its
+// header, so the registration is compiled once), in the class's namespace:
 //
+//   // ActorMovement.cpp
 //   namespace VDR {
-//   class ActorMovement : public engine::Behaviour { public: float jumpSpeed = 5; ... };
 //   VDR_COMPONENT(ActorMovement, jumpSpeed, hoverHeight, target);
 //   }
 //
-// Fields must be public. A subclass lists only its own fields after its registered base:
+// Fields must be public. A subclass lists only its own fields after its registered base; the base's
+// fields are joined to them when the registry is first read, since the two register from separate
+// files in no set order:
 //   VDR_DERIVED_COMPONENT(ActorControllerAi, ActorController, aggression);
-// Plain structs used as field values declare theirs the same way:
+// Plain structs used as field values declare theirs beside the struct, in its header
+// (FieldList.h, which pulls in no JSON):
 //   VDR_STRUCT(DamageSpan, min, max);
 //
-// The macro defines an inline variable whose initialiser registers the class. Placed in the
-// header, every program that includes the header registers the class, however it is linked: a
-// static library's object file dropped by the linker cannot take the registration with it, since
-// each including file carries its own copy (the first to run registers). A class no linked code
-// includes is not registered, and a template naming it fails with "unknown component". The
-// field types must be complete where the macro stands (a Ref<Collider> field needs Collider.h).
+// Project libraries are linked whole (cmake/Valdrune.cmake), so a class that only templates name
+// is still registered. The field types must be complete where the macro stands (a Ref<Collider>
+// field needs Collider.h).
 //
 // Field types: bool, integers, float, double, std::string, enums (by number), Vector2/3,
 // Vector2Int/3Int, Quaternion ([x,y,z,w] or Euler [x,y,z]), Color/Color32 (array or "#RRGGBB[AA]"),
@@ -35,7 +35,10 @@
 #include <type_traits>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/FieldList.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Template.h"
@@ -94,18 +97,6 @@ concept FieldStruct = std::is_class_v<T> && !std::is_base_of_v<Component, T> && 
 template <class T>
 void RemapValue(T& value, const RefRemap& map) {
     if constexpr (requires { FieldTraits<T>::Remap(value, map); }) FieldTraits<T>::Remap(value, map);
-}
-
-template <class Owner, class F>
-struct FieldDesc {
-    using owner = Owner;
-    using type = F;
-    const char* name;
-    F Owner::*member;
-};
-template <class Owner, class F>
-constexpr FieldDesc<Owner, F> MakeField(const char* name, F Owner::*member) {
-    return {name, member};
 }
 
 }  // namespace detail
@@ -290,12 +281,13 @@ private:
     Set set_;
 };
 
-template <class C>
-bool RegisterComponent(const char* name) {
+template <class C, class... Fields>
+bool RegisterComponent(const char* name, std::type_index base, std::tuple<Fields...> fields) {
     static_assert(std::is_base_of_v<Component, C>, "VDR_COMPONENT is for components");
     auto t = std::make_unique<ComponentType>();
     t->name = name;
     t->type = typeid(C);
+    t->baseType = base;
     t->callbackMask = Component::CallbackMaskFor<C>();
     t->isTransform = std::is_base_of_v<Transform, C>;
     t->isBehaviour = std::is_base_of_v<Behaviour, C>;
@@ -308,47 +300,20 @@ bool RegisterComponent(const char* name) {
                                              typename std::decay_t<decltype(f)>::type>>(f.name, f.member)),
              ...);
         },
-        vdr_fields(static_cast<C*>(nullptr)));
+        fields);
     return ComponentRegistry::Add(std::move(t));
 }
 
 }  // namespace detail
 }  // namespace engine
 
-// Preprocessor plumbing: applies a macro to every field name (up to 256).
-#define VDR_DETAIL_PARENS ()
-#define VDR_DETAIL_EXPAND(...) \
-    VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(VDR_DETAIL_EXPAND4(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND4(...) \
-    VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(VDR_DETAIL_EXPAND3(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND3(...) \
-    VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(VDR_DETAIL_EXPAND2(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND2(...) \
-    VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(VDR_DETAIL_EXPAND1(__VA_ARGS__))))
-#define VDR_DETAIL_EXPAND1(...) __VA_ARGS__
-#define VDR_DETAIL_FOR_EACH(macro, owner, ...) \
-    __VA_OPT__(VDR_DETAIL_EXPAND(VDR_DETAIL_FOR_EACH_STEP(macro, owner, __VA_ARGS__)))
-#define VDR_DETAIL_FOR_EACH_STEP(macro, owner, first, ...) \
-    macro(owner, first) __VA_OPT__(, VDR_DETAIL_FOR_EACH_AGAIN VDR_DETAIL_PARENS(macro, owner, __VA_ARGS__))
-#define VDR_DETAIL_FOR_EACH_AGAIN() VDR_DETAIL_FOR_EACH_STEP
-#define VDR_DETAIL_FIELD(owner, field) ::engine::detail::MakeField(#field, &owner::field)
-#define VDR_DETAIL_FIELDS(owner, ...) \
-    ::std::make_tuple(VDR_DETAIL_FOR_EACH(VDR_DETAIL_FIELD, owner __VA_OPT__(, ) __VA_ARGS__))
+#define VDR_COMPONENT(Class, ...)                                         \
+    [[maybe_unused]] static const bool vdr_component_registered_##Class = \
+        ::engine::detail::RegisterComponent<Class>(#Class, typeid(void),  \
+                                                   VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__))
 
-#define VDR_STRUCT(Struct, ...)                                      \
-    inline auto vdr_fields(Struct*) {                                \
-        return VDR_DETAIL_FIELDS(Struct __VA_OPT__(, ) __VA_ARGS__); \
-    }
-
-#define VDR_COMPONENT(Class, ...)                                   \
-    inline auto vdr_fields(Class*) {                                \
-        return VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__); \
-    }                                                               \
-    inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterComponent<Class>(#Class)
-
-#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                       \
-    inline auto vdr_fields(Class*) {                                                  \
-        return ::std::tuple_cat(vdr_fields(static_cast<Base*>(nullptr)),              \
-                                VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__)); \
-    }                                                                                 \
-    inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterComponent<Class>(#Class)
+#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                             \
+    static_assert(::std::is_base_of_v<Base, Class>, #Class " does not derive from " #Base); \
+    [[maybe_unused]] static const bool vdr_component_registered_##Class =                   \
+        ::engine::detail::RegisterComponent<Class>(#Class, typeid(Base),                    \
+                                                   VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__))

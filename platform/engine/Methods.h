@@ -1,17 +1,18 @@
 #pragma once
 // Named methods of components, for the listeners that scenes and templates declare on events (a
-// button's onClick). One macro beside the class lists them; place it like VDR_COMPONENT (namespace
-// scope, in the class's own namespace, after the class, in its header):
+// button's onClick). One macro lists them; place it like VDR_COMPONENT (namespace scope, in the
+// class's own namespace, in the class's source file):
 //
+//   // UIManagerMenu.cpp
 //   namespace VDR {
-//   class UIManagerMenu : public UIManager { public: void ShowScreen(int screenId); void Back(); };
 //   VDR_METHODS(UIManagerMenu, ShowScreen, Back);
 //   }
 //
 // A listed method is public, takes no argument or one of any field type (bool, int, float,
 // std::string, Ref<T>, ...) by value or const reference; its result is ignored. A base's method
 // is listed under the class that files name: VDR_METHODS(Button, Press). An overloaded name
-// cannot be listed. Files name a method by the registered class name and the method name.
+// cannot be listed. Files name a method by the registered class name and the method name. The
+// source file that lists methods also includes Fields.h, which reads their arguments.
 #include <any>
 #include <cstddef>
 #include <functional>
@@ -23,7 +24,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "platform/engine/Fields.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace engine {
 
@@ -131,6 +132,7 @@ bool RegisterMethods(const char* className, std::initializer_list<Method> method
 
 #define VDR_DETAIL_METHOD(owner, method) ::engine::detail::MakeMethod<owner, &owner::method>(#method)
 
-#define VDR_METHODS(Class, ...)                                                                  \
-    inline const bool vdr_methods_registered_##Class = ::engine::detail::RegisterMethods<Class>( \
-        #Class, {VDR_DETAIL_FOR_EACH(VDR_DETAIL_METHOD, Class __VA_OPT__(, ) __VA_ARGS__)})
+#define VDR_METHODS(Class, ...)                                         \
+    [[maybe_unused]] static const bool vdr_methods_registered_##Class = \
+        ::engine::detail::RegisterMethods<Class>(                       \
+            #Class, {VDR_DETAIL_FOR_EACH(VDR_DETAIL_METHOD, Class __VA_OPT__(, ) __VA_ARGS__)})

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "platform/engine/Resources.h"
 
 #include <algorithm>

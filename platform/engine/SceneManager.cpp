@@ -1,5 +1,7 @@
 #include "platform/engine/SceneManager.h"
 
+#include <nlohmann/json.hpp>
+
 #include <deque>
 #include <optional>
 

@@ -2,7 +2,7 @@
 // Scenes: content/scenes/<Name>.json, the template object format at the top level plus a
 // settings block, listed in build order by content/scenes/build.json. See
 // content/templates/README.md for both formats.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the abilities subsystem: a character's abilities as the actor
 // core drives them. No ability is held yet, so none is ever in progress.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -22,6 +21,5 @@ public:
         abilityInProgress = false;
     }
 };
-VDR_COMPONENT(ActorAbilitiesManager);
 
 }  // namespace VDR

@@ -3,7 +3,7 @@
 // or a minion's time and health.
 #include <string>
 
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/ui/Image.h"
 
@@ -33,6 +33,5 @@ public:
 private:
     using Image = engine::Image;
 };
-VDR_COMPONENT(ActorEffectVisualizer, icon, timeIndicator, hpIndicator, maxSize);
 
 }  // namespace VDR

@@ -5,7 +5,7 @@
 
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 
 namespace VDR {
@@ -31,6 +31,5 @@ public:
     void Tick() {}
     void OnActorDisable() {}
 };
-VDR_COMPONENT(ActorEffectsManager);
 
 }  // namespace VDR

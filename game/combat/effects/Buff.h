@@ -1,7 +1,7 @@
 #pragma once
 // Minimal form, to be completed by the actor effects subsystem: the stat buff an effect carries,
 // as fractions (0.1 is ten per cent more).
-#include "platform/engine/Fields.h"
+#include "platform/engine/FieldList.h"
 
 namespace VDR {
 

@@ -2,7 +2,6 @@
 // Minimal form, to be completed by the weapons subsystem: a character's weapons manager as the
 // actor core drives it. It carries no weapons yet; it remembers what it was told.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace VDR {
@@ -24,6 +23,5 @@ public:
         dropForce = force;
     }
 };
-VDR_COMPONENT(ActorWeaponsManager);
 
 }  // namespace VDR

@@ -10,6 +10,7 @@
 #include "game/match/RelationsManager.h"
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/GPGSManager.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
@@ -36,5 +37,11 @@ void GameStarter::Start() {
         throw;
     }
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(GameStarter);
 
 }  // namespace VDR

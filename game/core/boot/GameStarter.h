@@ -2,7 +2,6 @@
 // The first scene's starter: brings up the managers that live for the whole run and loads the
 // menu through the scene loader.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -10,6 +9,5 @@ class GameStarter : public engine::Behaviour {
 public:
     void Start() override;
 };
-VDR_COMPONENT(GameStarter);
 
 }  // namespace VDR

@@ -3,6 +3,7 @@
 #include "game/core/Singleton.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIManagerGame.h"
+#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -39,5 +40,12 @@ engine::Camera* ObjectFinder::GetMainCamera() {
 void ObjectFinder::OnDestroy() {
     if (Stored() == this) Stored().Reset();
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, menuUIManager, gameUIManager, extraObject1,
+              extraObject2, extraObject3, extraObject4, mainCamera, projectilesRoot);
 
 }  // namespace VDR

@@ -3,7 +3,6 @@
 // layers, screens, interface managers and the parent of flying projectiles. Filled in the scene;
 // one per scene, never created by code.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
@@ -47,7 +46,5 @@ public:
     void OnDestroy() override;
 };
 // The bars, screens and multiplayer manager join as their subsystems define them.
-VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, menuUIManager, gameUIManager, extraObject1,
-              extraObject2, extraObject3, extraObject4, mainCamera, projectilesRoot);
 
 }  // namespace VDR

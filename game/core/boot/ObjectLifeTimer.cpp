@@ -3,6 +3,7 @@
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/core/UpdateManager.h"
 #include "game/ui/GameCamera.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 
 namespace VDR {
@@ -21,5 +22,11 @@ void ObjectLifeTimer::Tick() {
     elapsed += engine::Time::deltaTime();
     if (elapsed > lifeTime) ObjectPoolExtensions::Recycle(gameObject());
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(ObjectLifeTimer, lifeTime, cameraShakeData);
 
 }  // namespace VDR

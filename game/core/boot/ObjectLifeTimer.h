@@ -4,7 +4,6 @@
 #include "game/core/IUpdatable.h"
 #include "game/scene/CameraShakeData.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace VDR {
 
@@ -19,6 +18,5 @@ public:
     void OnDisable() override;
     void Tick() override;
 };
-VDR_COMPONENT(ObjectLifeTimer, lifeTime, cameraShakeData);
 
 }  // namespace VDR

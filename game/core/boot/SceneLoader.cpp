@@ -3,6 +3,7 @@
 #include "game/core/Singleton.h"
 #include "game/data/GameDatabase.h"
 #include "game/services/GPGSManager.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -179,5 +180,12 @@ engine::Coroutine SceneLoader::LoadRoutine(std::string sceneName) {
     if (hasLoadedOnce_ && scene && scene->id == 0) GPGSManager::Instance()->RunDeferredCloudSync();
     hasLoadedOnce_ = true;
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(SceneLoader, sceneDataMenu, scenesData, sceneImage, logoImage, gameModeText, sceneNameText,
+              loadingIndicator, splashScreen, canvasGroup);
 
 }  // namespace VDR

@@ -13,7 +13,7 @@
 #include "game/data/SceneData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -69,7 +69,5 @@ private:
     bool tablesBuilt_ = false;
     bool hasLoadedOnce_ = false;
 };
-VDR_COMPONENT(SceneLoader, sceneDataMenu, scenesData, sceneImage, logoImage, gameModeText, sceneNameText,
-              loadingIndicator, splashScreen, canvasGroup);
 
 }  // namespace VDR

@@ -6,6 +6,7 @@
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/UIManagerGame.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 
 namespace VDR {
@@ -94,5 +95,11 @@ void Timer::Update() {
         }
     }
 }
+
+}  // namespace VDR
+
+namespace VDR {
+
+VDR_COMPONENT(Timer, respawnCooldownSlider, restartCooldownSlider, autoRespawnDelay);
 
 }  // namespace VDR

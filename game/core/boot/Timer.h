@@ -3,7 +3,7 @@
 // (respawn button disabled), the automatic respawn that follows it, and the restart after a game
 // over. Runs on the scaled frame time, so a time scale of 0 freezes all three.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Slider.h"
 
 namespace VDR {
@@ -35,6 +35,5 @@ public:
 private:
     static void SetRespawnButtonInteractable(bool on);
 };
-VDR_COMPONENT(Timer, respawnCooldownSlider, restartCooldownSlider, autoRespawnDelay);
 
 }  // namespace VDR

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -978,5 +979,11 @@ Transform* Animator::GetBoneTransform(HumanBodyBones bone) const {
     boneCache_[i] = found;
     return found;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(Animator, controllerName, applyRootMotion, keepAnimatorStateOnDisable, boneMap);
 
 }  // namespace engine

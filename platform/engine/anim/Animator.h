@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/FieldList.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/anim/AnimatorController.h"
@@ -301,6 +302,5 @@ private:
     LookAt lookAt_;
     mutable std::array<Ref<Transform>, static_cast<size_t>(HumanBodyBones::LastBone)> boneCache_{};
 };
-VDR_COMPONENT(Animator, controllerName, applyRootMotion, keepAnimatorStateOnDisable, boneMap);
 
 }  // namespace engine

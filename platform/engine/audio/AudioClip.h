@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/engine/Fields.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace engine {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -151,5 +152,14 @@ bool AudioListener::pause() {
 void AudioListener::SetPause(bool paused) {
     State().listenerPaused = paused;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatialBlend, minDistance,
+              maxDistance);
+
+VDR_COMPONENT(AudioListener);
 
 }  // namespace engine

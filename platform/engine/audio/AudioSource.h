@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Fields.h"
 #include "platform/engine/audio/AudioClip.h"
 
 namespace engine {
@@ -67,8 +66,6 @@ private:
     float time_ = 0;
     std::vector<OneShot> oneShots_;
 };
-VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatialBlend, minDistance,
-              maxDistance);
 
 // Where the game hears from; the levels are global, as the engine's are.
 class AudioListener : public Behaviour {
@@ -79,6 +76,5 @@ public:
     static bool pause();
     static void SetPause(bool paused);
 };
-VDR_COMPONENT(AudioListener);
 
 }  // namespace engine

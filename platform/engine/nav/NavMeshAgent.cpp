@@ -1,5 +1,6 @@
 #include "platform/engine/nav/NavMeshAgent.h"
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/nav/NavMesh.h"
 
@@ -10,5 +11,11 @@ void NavMeshAgent::OnEnable() {
     onNavMesh_ = NavMesh::SamplePosition(transform()->position() + Vector3(0, -baseOffset, 0), hit,
                                          height * 0.5f, NavMesh::AllAreas);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(NavMeshAgent, radius, height, baseOffset);
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // The navigation agent of an object. The game only switches it on and off; when switched on it
 // tells whether its object stands on the mesh.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace engine {
 
@@ -19,7 +18,5 @@ public:
 private:
     bool onNavMesh_ = false;
 };
-
-VDR_COMPONENT(NavMeshAgent, radius, height, baseOffset);
 
 }  // namespace engine

@@ -2,7 +2,6 @@
 // An off-mesh link declared in a scene; its points are local to the object. Taken by the mesh
 // build (changes after the build take effect at the next one).
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace engine {
@@ -14,7 +13,5 @@ public:
     bool bidirectional = true;
     int area = 2;
 };
-
-VDR_COMPONENT(NavMeshLink, startPoint, endPoint, bidirectional, area);
 
 }  // namespace engine

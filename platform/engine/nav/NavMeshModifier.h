@@ -2,7 +2,6 @@
 // Marks static geometry for the mesh build: the area its surfaces give (also for its children),
 // or that it is left out.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 
 namespace engine {
 
@@ -11,7 +10,5 @@ public:
     int area = 0;
     bool ignoreFromBuild = false;
 };
-
-VDR_COMPONENT(NavMeshModifier, area, ignoreFromBuild);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/nav/NavMeshObstacle.h"
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/nav/internal/NavWorld.h"
 
 namespace engine {
@@ -13,5 +14,7 @@ void NavMeshObstacle::OnDisable() {
 void NavMeshObstacle::OnDestroy() {
     detail::nav::UnregisterObstacle(this);
 }
+
+VDR_COMPONENT(NavMeshObstacle, shape, center, size, radius, height, carving);
 
 }  // namespace engine

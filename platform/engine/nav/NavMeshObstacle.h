@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -46,7 +45,5 @@ private:
     Matrix4x4 placedAt_;
     Placed placed_{};
 };
-
-VDR_COMPONENT(NavMeshObstacle, shape, center, size, radius, height, carving);
 
 }  // namespace engine

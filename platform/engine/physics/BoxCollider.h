@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/PropertyFields.h"
 
 namespace engine {
 
@@ -16,9 +16,5 @@ private:
     Vector3 center_;
     Vector3 size_ = Vector3::one;
 };
-
-VDR_PROPERTY_COMPONENT(BoxCollider, VDR_PROPERTY(BoxCollider, isTrigger, SetIsTrigger),
-                       VDR_PROPERTY(BoxCollider, center, SetCenter),
-                       VDR_PROPERTY(BoxCollider, size, SetSize));
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/PropertyFields.h"
 
 namespace engine {
 
@@ -23,11 +23,5 @@ private:
     float height_ = 2.f;
     int direction_ = 1;
 };
-
-VDR_PROPERTY_COMPONENT(CapsuleCollider, VDR_PROPERTY(CapsuleCollider, isTrigger, SetIsTrigger),
-                       VDR_PROPERTY(CapsuleCollider, center, SetCenter),
-                       VDR_PROPERTY(CapsuleCollider, radius, SetRadius),
-                       VDR_PROPERTY(CapsuleCollider, height, SetHeight),
-                       VDR_PROPERTY(CapsuleCollider, direction, SetDirection));
 
 }  // namespace engine

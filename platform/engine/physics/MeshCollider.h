@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/PropertyFields.h"
 
 namespace engine {
 
@@ -26,6 +26,5 @@ private:
 };
 
 // The mesh itself comes from the scene's static geometry, set from code.
-VDR_PROPERTY_COMPONENT(MeshCollider, VDR_PROPERTY(MeshCollider, isTrigger, SetIsTrigger));
 
 }  // namespace engine

@@ -46,6 +46,7 @@ bool RegisterPropertyComponent(const char* name, bool isBehaviour, P... props) {
 #define VDR_PROPERTY(Class, name, setter) \
     ::engine::detail::MakeProperty<Class>(#name, &Class::name, &Class::setter)
 
-#define VDR_PROPERTY_COMPONENT(Class, ...)                                                                   \
-    inline const bool vdr_component_registered_##Class = ::engine::detail::RegisterPropertyComponent<Class>( \
-        #Class, std::is_base_of_v<::engine::Behaviour, Class> __VA_OPT__(, ) __VA_ARGS__)
+#define VDR_PROPERTY_COMPONENT(Class, ...)                                \
+    [[maybe_unused]] static const bool vdr_component_registered_##Class = \
+        ::engine::detail::RegisterPropertyComponent<Class>(               \
+            #Class, std::is_base_of_v<::engine::Behaviour, Class> __VA_OPT__(, ) __VA_ARGS__)

@@ -1,5 +1,6 @@
 #include "platform/engine/physics/Rigidbody.h"
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/RaycastHit.h"
@@ -83,5 +84,11 @@ Transform* RaycastHit::transform() const {
     Rigidbody* rb = c->attachedRigidbody();
     return rb ? rb->transform() : c->transform();
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(Rigidbody, mass, drag, angularDrag, useGravity, isKinematic, constraints);
 
 }  // namespace engine

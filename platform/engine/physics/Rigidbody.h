@@ -2,7 +2,6 @@
 // A simulated body: the colliders on its object and its children (those without a rigidbody of
 // their own) move with it. Simulation runs inside every fixed step of the loop.
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -72,7 +71,5 @@ private:
     Vector3 movePosition_;
     Quaternion moveRotation_;
 };
-
-VDR_COMPONENT(Rigidbody, mass, drag, angularDrag, useGravity, isKinematic, constraints);
 
 }  // namespace engine

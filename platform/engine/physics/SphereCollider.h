@@ -1,6 +1,6 @@
 #pragma once
+#include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/PropertyFields.h"
 
 namespace engine {
 
@@ -16,9 +16,5 @@ private:
     Vector3 center_;
     float radius_ = 0.5f;
 };
-
-VDR_PROPERTY_COMPONENT(SphereCollider, VDR_PROPERTY(SphereCollider, isTrigger, SetIsTrigger),
-                       VDR_PROPERTY(SphereCollider, center, SetCenter),
-                       VDR_PROPERTY(SphereCollider, radius, SetRadius));
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -153,5 +154,11 @@ bool Camera::IsInFrustum(const Bounds& world) const {
              allOutside([&](const Vector3& c) { return c.y > c.z * ty; }) ||
              allOutside([&](const Vector3& c) { return c.y < -c.z * ty; }));
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, cullingMask);
 
 }  // namespace engine

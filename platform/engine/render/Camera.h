@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Bounds.h"
 #include "platform/engine/physics/RaycastHit.h"
@@ -58,6 +57,5 @@ private:
     Vector3 ToCameraSpace(const Vector3& world) const;
     float tanHalfFov() const;
 };
-VDR_COMPONENT(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, cullingMask);
 
 }  // namespace engine

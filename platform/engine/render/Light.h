@@ -1,6 +1,6 @@
 #pragma once
 // A light source: its settings, for the game to set and a front end to draw with.
-#include "platform/engine/Fields.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/math/Color.h"
 
 namespace engine {
@@ -15,6 +15,5 @@ public:
     float range = 10;
     float spotAngle = 30;  // degrees
 };
-VDR_COMPONENT(Light, type, color, intensity, range, spotAngle);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/system/Debug.h"
@@ -38,5 +39,12 @@ Bounds LineRenderer::bounds() const {
     for (int i = 1; i < positionCount(); ++i) b.Encapsulate(GetWorldPosition(i));
     return b;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_DERIVED_COMPONENT(LineRenderer, Renderer, positions, useWorldSpace, loop, colorGradient, startWidth,
+                      endWidth, widthMultiplier);
 
 }  // namespace engine

@@ -29,7 +29,5 @@ public:
 
     Bounds bounds() const override;
 };
-VDR_DERIVED_COMPONENT(LineRenderer, Renderer, positions, useWorldSpace, loop, colorGradient, startWidth,
-                      endWidth, widthMultiplier);
 
 }  // namespace engine

@@ -1,3 +1,6 @@
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/Fields.h"
 #include "platform/engine/render/Material.h"
 
 #include <unordered_map>

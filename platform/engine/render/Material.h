@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/Fields.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/math/Color.h"
 
 namespace engine {

@@ -1,4 +1,5 @@
 #include "platform/engine/render/Mesh.h"
+#include "platform/engine/Fields.h"
 
 namespace engine {
 
@@ -86,5 +87,11 @@ void MeshFilter::SetMesh(std::shared_ptr<Mesh> m) {
     sharedMesh = m;
     instance_ = std::move(m);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(MeshFilter, sharedMesh);
 
 }  // namespace engine

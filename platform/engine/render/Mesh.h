@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Bounds.h"
@@ -63,6 +63,5 @@ public:
 private:
     std::shared_ptr<Mesh> instance_;
 };
-VDR_COMPONENT(MeshFilter, sharedMesh);
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -308,5 +309,13 @@ Bounds ParticleSystemRenderer::bounds() const {
     b.extents += Vector3::one * (size * 0.5f);
     return b;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(ParticleSystem, main, emission, shape, rotationOverLifetime, trails, randomSeed);
+
+VDR_DERIVED_COMPONENT(ParticleSystemRenderer, Renderer);
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/engine/Fields.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/FieldList.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/render/Renderer.h"
@@ -230,13 +232,11 @@ private:
     bool playing_ = false, emitting_ = false, paused_ = false;
     std::uint32_t rng_ = 0;
 };
-VDR_COMPONENT(ParticleSystem, main, emission, shape, rotationOverLifetime, trails, randomSeed);
 
 // Draws its object's particle system; switch it off to hide the particles while they live on.
 class ParticleSystemRenderer : public Renderer {
 public:
     Bounds bounds() const override;
 };
-VDR_DERIVED_COMPONENT(ParticleSystemRenderer, Renderer);
 
 }  // namespace engine

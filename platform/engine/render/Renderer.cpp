@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -142,5 +143,15 @@ Bounds SkinnedMeshRenderer::bounds() const {
     if (local.extents == Vector3::zero && sharedMesh) local = sharedMesh->bounds;
     return WorldBounds(local, space);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_COMPONENT(Renderer, sharedMaterials);
+
+VDR_DERIVED_COMPONENT(MeshRenderer, Renderer);
+
+VDR_DERIVED_COMPONENT(SkinnedMeshRenderer, Renderer, sharedMesh, bones, rootBone, localBounds);
 
 }  // namespace engine

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
-#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/physics/Bounds.h"
 #include "platform/engine/render/Material.h"
@@ -55,13 +55,10 @@ private:
     bool visible_ = false;
 };
 
-VDR_COMPONENT(Renderer, sharedMaterials);
-
 class MeshRenderer : public Renderer {
 public:
     Bounds bounds() const override;  // the MeshFilter's mesh
 };
-VDR_DERIVED_COMPONENT(MeshRenderer, Renderer);
 
 class SkinnedMeshRenderer : public Renderer {
 public:
@@ -72,6 +69,5 @@ public:
     Bounds localBounds;
     Bounds bounds() const override;
 };
-VDR_DERIVED_COMPONENT(SkinnedMeshRenderer, Renderer, sharedMesh, bones, rootBone, localBounds);
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "platform/engine/render/TrailRenderer.h"
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -52,5 +53,12 @@ Bounds TrailRenderer::bounds() const {
     b.Encapsulate(transform()->position());
     return b;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+VDR_DERIVED_COMPONENT(TrailRenderer, Renderer, time, emitting, minVertexDistance, colorGradient,
+                      widthMultiplier);
 
 }  // namespace engine

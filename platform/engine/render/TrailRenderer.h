@@ -38,7 +38,5 @@ private:
     };
     std::vector<Point> points_;
 };
-VDR_DERIVED_COMPONENT(TrailRenderer, Renderer, time, emitting, minVertexDistance, colorGradient,
-                      widthMultiplier);
 
 }  // namespace engine

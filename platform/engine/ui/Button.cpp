@@ -1,4 +1,5 @@
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -29,5 +30,22 @@ void Toggle::OnEnable() {
 void Toggle::OnPointerClick(PointerEventData& e) {
     if (e.button == PointerButton::Left && IsActiveForInput()) SetIsOn(!isOn_);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_Button = detail::UiType<Button>("Button")
+                                                                  .With(detail::SelectableFields<Button>)
+                                                                  .Field("onClick", &Button::onClick)
+                                                                  .Register();
+
+[[maybe_unused]] static const bool vdr_ui_registered_Toggle =
+    detail::UiType<Toggle>("Toggle")
+        .With(detail::SelectableFields<Toggle>)
+        .Field("graphic", &Toggle::graphic)
+        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
+        .Field("onValueChanged", &Toggle::onValueChanged)
+        .Register();
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
 // A push button: a left click while active and interactable invokes onClick.
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UIEvent.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -35,16 +35,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_Button = detail::UiType<Button>("Button")
-                                                 .With(detail::SelectableFields<Button>)
-                                                 .Field("onClick", &Button::onClick)
-                                                 .Register();
-inline const bool vdr_ui_registered_Toggle =
-    detail::UiType<Toggle>("Toggle")
-        .With(detail::SelectableFields<Toggle>)
-        .Field("graphic", &Toggle::graphic)
-        .Property("isOn", &Toggle::isOn, &Toggle::SetIsOnWithoutNotify)
-        .Field("onValueChanged", &Toggle::onValueChanged)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -13,6 +13,7 @@
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -180,5 +181,17 @@ void EnsureUiSystems() {
 }
 
 }  // namespace detail
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_Canvas =
+    detail::UiType<Canvas>("Canvas")
+        .Field("renderMode", &Canvas::renderMode)
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
+        .Register();
 
 }  // namespace engine

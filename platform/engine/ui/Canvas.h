@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -66,12 +66,4 @@ bool UnderEnabledCanvases(const GameObject* go);
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_Canvas =
-    detail::UiType<Canvas>("Canvas")
-        .Field("renderMode", &Canvas::renderMode)
-        .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("overrideSorting", &Canvas::overrideSorting)
-        .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/math/Mathf.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -50,5 +51,17 @@ bool CanvasGroup::AllowsRaycasts(const GameObject* go) {
     ForGroups(go, [&](const CanvasGroup& g) { return ok = g.blocksRaycasts; });
     return ok;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_CanvasGroup =
+    detail::UiType<CanvasGroup>("CanvasGroup")
+        .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
+        .Field("interactable", &CanvasGroup::interactable)
+        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+        .Register();
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 // Fades, disables or lets pointer rays through a whole subtree. Groups combine down the
 // hierarchy until one ignores its parents.
 #include "platform/engine/Component.h"
-#include "platform/engine/ui/UiFields.h"
+#include "platform/engine/GameObject.h"
 
 namespace engine {
 
@@ -27,12 +27,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_CanvasGroup =
-    detail::UiType<CanvasGroup>("CanvasGroup")
-        .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
-        .Field("interactable", &CanvasGroup::interactable)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -24,5 +25,18 @@ float CanvasScaler::ComputeScaleFactor() const {
     float logWidth = std::log2(w / rw), logHeight = std::log2(h / rh);
     return std::exp2(Mathf::Lerp(logWidth, logHeight, matchWidthOrHeight));
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_CanvasScaler =
+    detail::UiType<CanvasScaler>("CanvasScaler")
+        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
+        .Field("scaleFactor", &CanvasScaler::scaleFactor)
+        .Field("referenceResolution", &CanvasScaler::referenceResolution)
+        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+        .Register();
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 // against a reference resolution.
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Vector2.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -24,13 +23,4 @@ public:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_CanvasScaler =
-    detail::UiType<CanvasScaler>("CanvasScaler")
-        .Field("uiScaleMode", &CanvasScaler::uiScaleMode)
-        .Field("scaleFactor", &CanvasScaler::scaleFactor)
-        .Field("referenceResolution", &CanvasScaler::referenceResolution)
-        .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
-        .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

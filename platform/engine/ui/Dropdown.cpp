@@ -6,6 +6,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -140,5 +141,17 @@ void Dropdown::OnDisable() {
     Hide();
     Selectable::OnDisable();
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_Dropdown =
+    detail::UiType<Dropdown>("Dropdown")
+        .With(detail::SelectableFields<Dropdown>)
+        .Field("captionText", &Dropdown::captionText)
+        .Field("captionImage", &Dropdown::captionImage)
+        .Field("onValueChanged", &Dropdown::onValueChanged)
+        .Register();
 
 }  // namespace engine

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UIEvent.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -55,11 +55,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_Dropdown = detail::UiType<Dropdown>("Dropdown")
-                                                   .With(detail::SelectableFields<Dropdown>)
-                                                   .Field("captionText", &Dropdown::captionText)
-                                                   .Field("captionImage", &Dropdown::captionImage)
-                                                   .Field("onValueChanged", &Dropdown::onValueChanged)
-                                                   .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -3,7 +3,6 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -38,10 +37,3 @@ private:
 };
 
 }  // namespace engine
-
-namespace engine::detail {
-template <class C>
-void GraphicFields(UiType<C>& t) {
-    t.Property("color", &Graphic::color, &Graphic::SetColor).Field("raycastTarget", &Graphic::raycastTarget);
-}
-}  // namespace engine::detail

@@ -4,6 +4,7 @@
 
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -17,5 +18,26 @@ void Image::SetNativeSize() {
     rt->SetAnchors(rt->anchorMin(), rt->anchorMin());
     rt->SetSizeDelta({sprite_->rect.width, sprite_->rect.height});
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_Image =
+    detail::UiType<Image>("Image")
+        .With(detail::GraphicFields<Image>)
+        .Field("type", &Image::type)
+        .Field("fillMethod", &Image::fillMethod)
+        .Field("fillOrigin", &Image::fillOrigin)
+        .Field("fillClockwise", &Image::fillClockwise)
+        .Field("preserveAspect", &Image::preserveAspect)
+        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
+        .Register();
+
+[[maybe_unused]] static const bool vdr_ui_registered_Outline =
+    detail::UiType<Outline>("Outline")
+        .Field("effectColor", &Outline::effectColor)
+        .Field("effectDistance", &Outline::effectDistance)
+        .Register();
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 // A sprite (or a flat colour) filling the rect; a filled image shows fillAmount of itself.
 #include <memory>
 
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Sprite.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -42,19 +43,4 @@ public:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_Image =
-    detail::UiType<Image>("Image")
-        .With(detail::GraphicFields<Image>)
-        .Field("type", &Image::type)
-        .Field("fillMethod", &Image::fillMethod)
-        .Field("fillOrigin", &Image::fillOrigin)
-        .Field("fillClockwise", &Image::fillClockwise)
-        .Field("preserveAspect", &Image::preserveAspect)
-        .Property("fillAmount", &Image::fillAmount, &Image::SetFillAmount)
-        .Register();
-inline const bool vdr_ui_registered_Outline = detail::UiType<Outline>("Outline")
-                                                  .Field("effectColor", &Outline::effectColor)
-                                                  .Field("effectDistance", &Outline::effectDistance)
-                                                  .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

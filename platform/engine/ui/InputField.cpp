@@ -1,6 +1,7 @@
 #include "platform/engine/ui/InputField.h"
 
 #include "platform/engine/input/Input.h"
+#include "platform/engine/ui/UiFields.h"
 #include "platform/engine/ui/Utf8.h"
 
 namespace engine {
@@ -95,5 +96,20 @@ void InputField::OnDisable() {
     DeactivateInputField();
     Selectable::OnDisable();
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_InputField =
+    detail::UiType<InputField>("InputField")
+        .With(detail::SelectableFields<InputField>)
+        .Field("textComponent", &InputField::textComponent)
+        .Field("placeholder", &InputField::placeholder)
+        .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
+        .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
+        .Field("onValueChanged", &InputField::onValueChanged)
+        .Field("onEndEdit", &InputField::onEndEdit)
+        .Register();
 
 }  // namespace engine

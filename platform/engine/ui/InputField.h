@@ -5,10 +5,10 @@
 // change, from typing or from code (setting the text it already has notifies nothing).
 #include <string>
 
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UIEvent.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -48,15 +48,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_InputField =
-    detail::UiType<InputField>("InputField")
-        .With(detail::SelectableFields<InputField>)
-        .Field("textComponent", &InputField::textComponent)
-        .Field("placeholder", &InputField::placeholder)
-        .Property("characterLimit", &InputField::characterLimit, &InputField::SetCharacterLimit)
-        .Property("text", &InputField::text, &InputField::SetTextWithoutNotify)
-        .Field("onValueChanged", &InputField::onValueChanged)
-        .Field("onEndEdit", &InputField::onEndEdit)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

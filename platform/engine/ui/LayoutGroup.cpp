@@ -4,6 +4,7 @@
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -117,5 +118,45 @@ void RunLayout(RectTransform* root) {
 }
 
 }  // namespace detail
+
+}  // namespace engine
+
+namespace engine {
+
+namespace detail {
+template <class C>
+void LayoutGroupFields(UiType<C>& t) {
+    t.Field("padding", &LayoutGroup::padding)
+        .Field("childAlignment", &LayoutGroup::childAlignment)
+        .Field("spacing", &LayoutGroup::spacing)
+        .Field("childControlWidth", &LayoutGroup::childControlWidth)
+        .Field("childControlHeight", &LayoutGroup::childControlHeight)
+        .Field("childForceExpandWidth", &LayoutGroup::childForceExpandWidth)
+        .Field("childForceExpandHeight", &LayoutGroup::childForceExpandHeight);
+}
+}  // namespace detail
+
+[[maybe_unused]] static const bool vdr_ui_registered_HorizontalLayoutGroup =
+    detail::UiType<HorizontalLayoutGroup>("HorizontalLayoutGroup")
+        .With(detail::LayoutGroupFields<HorizontalLayoutGroup>)
+        .Register();
+
+[[maybe_unused]] static const bool vdr_ui_registered_VerticalLayoutGroup =
+    detail::UiType<VerticalLayoutGroup>("VerticalLayoutGroup")
+        .With(detail::LayoutGroupFields<VerticalLayoutGroup>)
+        .Register();
+
+[[maybe_unused]] static const bool vdr_ui_registered_LayoutElement =
+    detail::UiType<LayoutElement>("LayoutElement")
+        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
+        .Field("preferredWidth", &LayoutElement::preferredWidth)
+        .Field("preferredHeight", &LayoutElement::preferredHeight)
+        .Register();
+
+[[maybe_unused]] static const bool vdr_ui_registered_ContentSizeFitter =
+    detail::UiType<ContentSizeFitter>("ContentSizeFitter")
+        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+        .Field("verticalFit", &ContentSizeFitter::verticalFit)
+        .Register();
 
 }  // namespace engine

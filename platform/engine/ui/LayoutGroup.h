@@ -3,8 +3,8 @@
 // column; a content size fitter sizes its rect to what its content prefers. Run by the UI each
 // frame (Canvas::ForceUpdateCanvases runs it at once).
 #include "platform/engine/Component.h"
+#include "platform/engine/FieldList.h"
 #include "platform/engine/math/Vector2.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -85,35 +85,4 @@ void RunLayout(RectTransform* root);
 
 namespace engine {
 VDR_STRUCT(RectOffset, left, right, top, bottom);
-namespace detail {
-template <class C>
-void LayoutGroupFields(UiType<C>& t) {
-    t.Field("padding", &LayoutGroup::padding)
-        .Field("childAlignment", &LayoutGroup::childAlignment)
-        .Field("spacing", &LayoutGroup::spacing)
-        .Field("childControlWidth", &LayoutGroup::childControlWidth)
-        .Field("childControlHeight", &LayoutGroup::childControlHeight)
-        .Field("childForceExpandWidth", &LayoutGroup::childForceExpandWidth)
-        .Field("childForceExpandHeight", &LayoutGroup::childForceExpandHeight);
-}
-}  // namespace detail
-inline const bool vdr_ui_registered_HorizontalLayoutGroup =
-    detail::UiType<HorizontalLayoutGroup>("HorizontalLayoutGroup")
-        .With(detail::LayoutGroupFields<HorizontalLayoutGroup>)
-        .Register();
-inline const bool vdr_ui_registered_VerticalLayoutGroup =
-    detail::UiType<VerticalLayoutGroup>("VerticalLayoutGroup")
-        .With(detail::LayoutGroupFields<VerticalLayoutGroup>)
-        .Register();
-inline const bool vdr_ui_registered_LayoutElement =
-    detail::UiType<LayoutElement>("LayoutElement")
-        .Field("ignoreLayout", &LayoutElement::ignoreLayout)
-        .Field("preferredWidth", &LayoutElement::preferredWidth)
-        .Field("preferredHeight", &LayoutElement::preferredHeight)
-        .Register();
-inline const bool vdr_ui_registered_ContentSizeFitter =
-    detail::UiType<ContentSizeFitter>("ContentSizeFitter")
-        .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
-        .Field("verticalFit", &ContentSizeFitter::verticalFit)
-        .Register();
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/UiFields.h"
 
 #include <cmath>
 
@@ -196,5 +197,20 @@ Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* camera, const Vec
     if (camera && Bridge().worldToScreen) return XY(Bridge().worldToScreen(camera, world));
     return XY(world);
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_RectTransform =
+    detail::UiType<RectTransform>("RectTransform")
+        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
+        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
+        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
+        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
+        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
+        .Register();
 
 }  // namespace engine

@@ -8,8 +8,8 @@
 
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector2.h"
+#include "platform/engine/math/Vector3.h"
 #include "platform/engine/system/Rect.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -98,15 +98,4 @@ public:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_RectTransform =
-    detail::UiType<RectTransform>("RectTransform")
-        .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
-        .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
-        .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
-        .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta)
-        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
-        .Property("offsetMin", &RectTransform::offsetMin, &RectTransform::SetOffsetMin)
-        .Property("offsetMax", &RectTransform::offsetMax, &RectTransform::SetOffsetMax)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -113,5 +114,17 @@ void ScrollRect::OnScroll(PointerEventData& e) {
 void ScrollRect::OnEnable() {
     Relayout();
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_ScrollRect =
+    detail::UiType<ScrollRect>("ScrollRect")
+        .Field("content", &ScrollRect::content)
+        .Field("viewport", &ScrollRect::viewport)
+        .Field("vertical", &ScrollRect::vertical)
+        .Field("swipeThreshold", &ScrollRect::swipeThreshold)
+        .Register();
 
 }  // namespace engine

@@ -2,9 +2,10 @@
 // A page-snapping scroll view. The pages are the active children of `content`, each the size
 // of the viewport; vertical views stack them bottom-up (child 0 lowest), horizontal ones left
 // to right. A drag moves the content and snaps to a page when it ends; the wheel steps a page.
+#include "platform/engine/GameObject.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/EventData.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -50,11 +51,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_ScrollRect = detail::UiType<ScrollRect>("ScrollRect")
-                                                     .Field("content", &ScrollRect::content)
-                                                     .Field("viewport", &ScrollRect::viewport)
-                                                     .Field("vertical", &ScrollRect::vertical)
-                                                     .Field("swipeThreshold", &ScrollRect::swipeThreshold)
-                                                     .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -6,6 +6,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -121,5 +122,12 @@ void Selectable::RefreshAllStates() {
     for (auto& r : std::vector<Ref<Selectable>>(Live()))
         if (Selectable* s = r.TryGet()) s->ApplyState();
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_Selectable =
+    detail::UiType<Selectable>("Selectable").With(detail::SelectableFields<Selectable>).Register();
 
 }  // namespace engine

@@ -4,9 +4,11 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/FieldList.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/math/Color.h"
 #include "platform/engine/ui/EventData.h"
 #include "platform/engine/ui/Graphic.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -73,15 +75,4 @@ private:
 namespace engine {
 VDR_STRUCT(ColorBlock, normalColor, highlightedColor, pressedColor, selectedColor, disabledColor,
            colorMultiplier);
-namespace detail {
-template <class C>
-void SelectableFields(UiType<C>& t) {
-    t.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
-        .Field("targetGraphic", &Selectable::targetGraphic)
-        .Field("transition", &Selectable::transition)
-        .Field("colors", &Selectable::colors);
-}
-}  // namespace detail
-inline const bool vdr_ui_registered_Selectable =
-    detail::UiType<Selectable>("Selectable").With(detail::SelectableFields<Selectable>).Register();
 }  // namespace engine

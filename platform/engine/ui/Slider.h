@@ -2,10 +2,10 @@
 // A value between a minimum and a maximum, set by code or by pressing and dragging over the
 // slider. Any change of the value notifies onValueChanged, including one that a new minimum,
 // maximum or whole-number setting forces; setting the value it already has notifies nothing.
+#include "platform/engine/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UIEvent.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -53,17 +53,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_Slider =
-    detail::UiType<Slider>("Slider")
-        .With(detail::SelectableFields<Slider>)
-        .Field("direction", &Slider::direction)
-        .Field("fillRect", &Slider::fillRect)
-        .Field("handleRect", &Slider::handleRect)
-        .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
-        .Property("maxValue", &Slider::maxValue, &Slider::SetMaxValue)
-        .Property("wholeNumbers", &Slider::wholeNumbers, &Slider::SetWholeNumbers)
-        .Property("value", &Slider::value, &Slider::SetValueWithoutNotify)
-        .Field("onValueChanged", &Slider::onValueChanged)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

@@ -1,4 +1,5 @@
 #include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -43,5 +44,17 @@ const RichText& Text::Parsed() const {
     }
     return parsed_;
 }
+
+}  // namespace engine
+
+namespace engine {
+
+[[maybe_unused]] static const bool vdr_ui_registered_Text =
+    detail::UiType<Text>("Text")
+        .With(detail::GraphicFields<Text>)
+        .Property("richText", &Text::richText, &Text::SetRichText)
+        .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .Property("text", &Text::text, &Text::SetText)
+        .Register();
 
 }  // namespace engine

@@ -3,9 +3,9 @@
 // shows; with it off, the text shows as typed.
 #include <string>
 
+#include "platform/engine/math/Color.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -36,11 +36,4 @@ private:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_Text = detail::UiType<Text>("Text")
-                                               .With(detail::GraphicFields<Text>)
-                                               .Property("richText", &Text::richText, &Text::SetRichText)
-                                               .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
-                                               .Property("text", &Text::text, &Text::SetText)
-                                               .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

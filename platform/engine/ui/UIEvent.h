@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Methods.h"
 
 namespace engine {

@@ -2,8 +2,8 @@
 // A polyline in the rect's local space (canvas units), drawn in the graphic's colour.
 #include <vector>
 
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/Graphic.h"
-#include "platform/engine/ui/UiFields.h"
 
 namespace engine {
 
@@ -16,11 +16,4 @@ public:
 
 }  // namespace engine
 
-namespace engine {
-inline const bool vdr_ui_registered_UILineRenderer =
-    detail::UiType<UILineRenderer>("UILineRenderer")
-        .With(detail::GraphicFields<UILineRenderer>)
-        .Field("points", &UILineRenderer::points)
-        .Field("lineThickness", &UILineRenderer::lineThickness)
-        .Register();
-}  // namespace engine
+namespace engine {}  // namespace engine

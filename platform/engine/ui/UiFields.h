@@ -3,13 +3,15 @@
 // does; properties (a rect's anchors, a slider's range, a label's text) register with their
 // getter and setter, so templates set them the way code does and the widget stays consistent.
 //
-//   inline const bool vdr_ui_registered_Slider = detail::UiType<Slider>("Slider")
+//   [[maybe_unused]] static const bool vdr_ui_registered_Slider = detail::UiType<Slider>("Slider")
 //       .Property("minValue", &Slider::minValue, &Slider::SetMinValue)
 //       .Field("fillRect", &Slider::fillRect).Register();
 #include <memory>
 #include <type_traits>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/Selectable.h"
 
 namespace engine::detail {
 
@@ -48,5 +50,18 @@ public:
 private:
     std::unique_ptr<ComponentType> type_;
 };
+
+// The fields every graphic and every selectable widget shares.
+template <class C>
+void GraphicFields(UiType<C>& t) {
+    t.Property("color", &Graphic::color, &Graphic::SetColor).Field("raycastTarget", &Graphic::raycastTarget);
+}
+template <class C>
+void SelectableFields(UiType<C>& t) {
+    t.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        .Field("targetGraphic", &Selectable::targetGraphic)
+        .Field("transition", &Selectable::transition)
+        .Field("colors", &Selectable::colors);
+}
 
 }  // namespace engine::detail

@@ -10,6 +10,7 @@
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/ui/HealthBar.h"
+#include "game/ui/HealthBarsManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "tests/game/actor/ActorTest.h"
 

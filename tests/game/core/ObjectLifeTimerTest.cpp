@@ -36,17 +36,21 @@ TEST_F(ObjectLifeTimerTest, RecycledInTheFrameAfterElapsedReachesLifeTime) {
         SetUp();
         life->lifeTime = c.lifeTime;
         PoolTemplate t(effect);
-        GameObject* spawned = ObjectPool::Spawn(t);  // an untracked copy: recycling destroys it
+        // Spawned before its pool exists, a copy is untracked: recycling destroys it.
+        engine::Ref<GameObject> untracked(ObjectPool::Spawn(t));
+        untracked->SetActive(true);
         ObjectPool::CreatePool(t, 0);
-        spawned = ObjectPool::Spawn(t);
+        GameObject* spawned = ObjectPool::Spawn(t);
         ASSERT_TRUE(spawned->activeSelf() == false);
         spawned->SetActive(true);
         for (int i = 0; i < c.framesAlive; ++i) {
             engine::Runtime::Step(0.5);
             EXPECT_TRUE(spawned->activeSelf()) << "frame " << i + 1;
+            EXPECT_TRUE(untracked.IsLive()) << "frame " << i + 1;
         }
         engine::Runtime::Step(0.5);
         EXPECT_FALSE(spawned->activeSelf());
+        EXPECT_FALSE(untracked.IsLive());
         EXPECT_EQ(ObjectPool::CountPooled(t), 1);
         EXPECT_EQ(UpdateManager::Instance()->updateListCount(), 0);
 

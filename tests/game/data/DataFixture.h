@@ -33,16 +33,6 @@ protected:
     }
     void TearDown() override {
         EngineTest::TearDown();
-        DataServices::priceCoefficient = nullptr;
-        DataServices::isAuthenticated = nullptr;
-        DataServices::requestCloudSync = nullptr;
-        DataServices::offerSignIn = nullptr;
-        DataServices::showDialog = nullptr;
-        DataServices::showNotification = nullptr;
-        DataServices::classLevelIndex = nullptr;
-        DataServices::classLevelForXp = nullptr;
-        DataServices::roomGameModeId = nullptr;
-        DataServices::walletBalance = nullptr;
         engine::Paths::Reset();
         if (shippedContent_) ::setenv("VDR_CONTENT_DIR", shippedContent_->c_str(), 1);
         std::error_code ec;

@@ -12,6 +12,7 @@
 #include "game/data/GameDatabase.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
+#include "game/data/MissionDataContainer.h"
 #include "game/data/ProgressRecords.h"
 #include "tests/game/data/DataFixture.h"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "TemplatesTest.h"
+
+#include <nlohmann/json.hpp>
 #include "TestComponents.h"
 #include "platform/engine/SceneManager.h"
 

@@ -4,6 +4,7 @@
 
 #include "TemplatesTest.h"
 #include "TestComponents.h"
+#include "platform/engine/Fields.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Resources.h"
 
@@ -233,3 +234,8 @@ TEST_F(TemplateTest, ResetEmptiesTheCache) {
 }
 
 }  // namespace
+
+namespace tplt {
+// Registered apart from its base, as the game's classes are: the base's fields join at first use.
+VDR_DERIVED_COMPONENT(FastMover, Mover, boost);
+}  // namespace tplt

@@ -3,8 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine/Fields.h"
+#include "platform/engine/FieldList.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/math/AnimationCurve.h"
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Gradient.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/VectorInt.h"
 
 namespace tplt {
 
@@ -24,7 +32,6 @@ public:
     int id = 0;
     size_t visibleInAwake = 0;  // run-time state, not a field
 };
-VDR_COMPONENT(Recorder, id);
 
 enum class Mode { Walk = 0, Fly = 2 };
 
@@ -67,15 +74,11 @@ public:
     engine::TemplateRef spawn;
     engine::RecordRef<ItemRec> item;
 };
-VDR_COMPONENT(Mover, flying, hops, jumpSpeed, mass, label, mode, size, offset, cell, facing, tint, tint32,
-              curve, gradient, weights, flags, names, span, spans, target, buddy, recorder, head, waypoints,
-              spawn, item);
 
 class FastMover : public Mover {
 public:
     float boost = 0;
 };
-VDR_DERIVED_COMPONENT(FastMover, Mover, boost);
 
 // Ticks; registered with no fields.
 class Ticker : public engine::Behaviour {
@@ -83,14 +86,12 @@ public:
     void Update() override { ++ticks; }
     int ticks = 0;
 };
-VDR_COMPONENT(Ticker);
 
 // A Transform subclass named among an object's components replaces its Transform.
 class WideTransform : public engine::Transform {
 public:
     float width = 0;
 };
-VDR_COMPONENT(WideTransform, width);
 
 // Not registered: a tree holding it cannot be cloned.
 class Unlisted : public engine::Component {};

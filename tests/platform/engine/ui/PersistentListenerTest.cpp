@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/Methods.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"

@@ -1,5 +1,7 @@
 #include "platform/engine/Fields.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <initializer_list>
 #include <string_view>
@@ -44,6 +46,21 @@ std::shared_ptr<const Template> FieldReader::LoadTemplate(const std::string& nam
 }
 
 namespace detail {
+
+size_t ArraySize(const TemplateJson& j, const FieldReader& r) {
+    r.Expect(j.is_array(), j, "array");
+    return j.size();
+}
+
+const TemplateJson& ArrayElement(const TemplateJson& j, size_t i) {
+    return j[i];
+}
+
+void ForEachMember(const TemplateJson& j, const FieldReader& r,
+                   const std::function<void(std::string_view key, const TemplateJson& value)>& visit) {
+    r.Expect(j.is_object(), j, "object");
+    for (auto it = j.begin(); it != j.end(); ++it) visit(it.key(), *it);
+}
 
 void CheckKeys(const TemplateJson& j, const FieldReader& r, std::initializer_list<std::string_view> allowed) {
     for (auto it = j.begin(); it != j.end(); ++it) {

@@ -26,6 +26,7 @@
 // or component of the same template, TemplateRef, RecordRef<T>, UIEvent<...> (listeners calling
 // methods listed with VDR_METHODS, see Methods.h and ui/UIEvent.h). Other types: specialise
 // engine::FieldTraits<T> with `static void Read(const TemplateJson&, T&, const FieldReader&)`.
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <memory>
@@ -34,8 +35,6 @@
 #include <tuple>
 #include <type_traits>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/FieldList.h"
@@ -81,6 +80,13 @@ bool ReadObjectPath(const TemplateJson& j, const FieldReader& r, std::string& pa
                     std::string& componentKey);
 // {"record": "ItemData", "id": 12}; false for null.
 bool ReadRecordKey(const TemplateJson& j, const FieldReader& r, std::string& type, std::string& id);
+// Arrays and objects, read out of line so that registering a component never compiles the JSON
+// library: the length of an array (fails on anything else), an element, and each member of an
+// object in file order (fails on anything else).
+size_t ArraySize(const TemplateJson& j, const FieldReader& r);
+const TemplateJson& ArrayElement(const TemplateJson& j, size_t i);
+void ForEachMember(const TemplateJson& j, const FieldReader& r,
+                   const std::function<void(std::string_view key, const TemplateJson& value)>& visit);
 // Members of a JSON object outside `allowed` are typos: fails on the first.
 void CheckKeys(const TemplateJson& j, const FieldReader& r, std::initializer_list<std::string_view> allowed);
 
@@ -138,15 +144,15 @@ struct FieldTraits<T> {
 template <class E>
 struct FieldTraits<std::vector<E>> {
     static void Read(const TemplateJson& j, std::vector<E>& out, const FieldReader& r) {
-        r.Expect(j.is_array(), j, "array");
+        const size_t n = detail::ArraySize(j, r);
         out.clear();
-        out.reserve(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
             E e{};
             if constexpr (std::is_same_v<E, bool>)  // no references, and no element addresses
-                FieldTraits<E>::Read(j[i], e, r.AtIndex(i));
+                FieldTraits<E>::Read(detail::ArrayElement(j, i), e, r.AtIndex(i));
             else
-                FieldTraits<E>::Read(j[i], e, r.template Element<E>(i));
+                FieldTraits<E>::Read(detail::ArrayElement(j, i), e, r.template Element<E>(i));
             out.push_back(std::move(e));
         }
     }
@@ -159,19 +165,18 @@ struct FieldTraits<std::vector<E>> {
 template <detail::FieldStruct T>
 struct FieldTraits<T> {
     static void Read(const TemplateJson& j, T& out, const FieldReader& r) {
-        r.Expect(j.is_object(), j, "object");
         const auto fields = vdr_fields(static_cast<T*>(nullptr));
-        for (auto it = j.begin(); it != j.end(); ++it) {
+        detail::ForEachMember(j, r, [&](std::string_view key, const TemplateJson& value) {
             bool found = false;
             auto tryField = [&](const auto& f) {
-                if (found || it.key() != f.name) return;
+                if (found || key != f.name) return;
                 found = true;
                 using F = typename std::decay_t<decltype(f)>::type;
-                FieldTraits<F>::Read(*it, out.*f.member, r.template Member<T>(f.name, f.member));
+                FieldTraits<F>::Read(value, out.*f.member, r.template Member<T>(f.name, f.member));
             };
             std::apply([&](const auto&... f) { (tryField(f), ...); }, fields);
-            if (!found) r.At("." + it.key()).Fail("unknown field");
-        }
+            if (!found) r.At("." + std::string(key)).Fail("unknown field");
+        });
     }
     static void Remap(T& v, const RefRemap& map) {
         std::apply([&](const auto&... f) { (detail::RemapValue(v.*f.member, map), ...); },

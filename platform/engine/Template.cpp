@@ -1,5 +1,7 @@
 #include "platform/engine/Template.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 

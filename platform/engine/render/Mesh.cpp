@@ -1,4 +1,6 @@
 #include "platform/engine/render/Mesh.h"
+
+#include <nlohmann/json.hpp>
 #include "platform/engine/Fields.h"
 
 namespace engine {

@@ -1,5 +1,7 @@
 #include "platform/engine/render/ParticleSystem.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 

@@ -46,22 +46,17 @@ const ComponentFinder::TransformRef& ComponentFinder::WeaponSocket(int socketTyp
 }
 
 // Its fields point at parts of every subsystem, so its registration names them all.
-[[maybe_unused]] static const bool kRegistered = engine::detail::RegisterComponent<ComponentFinder>(
-    "ComponentFinder", typeid(void),
-    std::tuple_cat(
-        VDR_DETAIL_FIELDS(ComponentFinder, actor, actorData, controllerAi, controllerPlayer, animationManager,
-                          movement, abilitiesManager, networkAgent, weaponsManager, effectsManager,
-                          customizer, statsManager, formationManager, animator, bodyCollider,
-                          footStepsManager, roarManager, audioZoneDetector, ikTargeting, rigidBody,
-                          visibilityChecker, deadBodySpawner, secondDeadBodySpawner, lootSpawner, npcSpawner),
-        VDR_DETAIL_FIELDS(ComponentFinder, actorTransform, modelTransform, centerPoint, aimTransform,
-                          healthBarAnchor, spareTransform1, footPoint1, footPoint2, footPoint3, footPoint4,
-                          equipmentRoot, weaponSocket0, weaponSocket1, weaponSocket2, weaponSocket3,
-                          weaponSocket5, weaponSocket6, weaponSocket7, weaponSocket9, weaponSocket10,
-                          weaponSocket11, weaponSocket12, weaponSocket13, weaponSocket14, spareTransform2,
-                          spareTransform3, ikTarget, spareTransform4, lookTarget, leftHandIkTarget,
-                          rightHandIkTarget, holdPivot, heavyWeaponContactPoint, bodyRoot),
-        VDR_DETAIL_FIELDS(ComponentFinder, skinnedRenderers, meshRenderers, mainDamageReceiver,
-                          extraDamageReceiver, damageReceivers, cloakBoneChain, transformSync)));
+VDR_COMPONENT(ComponentFinder, actor, actorData, controllerAi, controllerPlayer, animationManager, movement,
+              abilitiesManager, networkAgent, weaponsManager, effectsManager, customizer, statsManager,
+              formationManager, animator, bodyCollider, footStepsManager, roarManager, audioZoneDetector,
+              ikTargeting, rigidBody, visibilityChecker, deadBodySpawner, secondDeadBodySpawner, lootSpawner,
+              npcSpawner, actorTransform, modelTransform, centerPoint, aimTransform, healthBarAnchor,
+              spareTransform1, footPoint1, footPoint2, footPoint3, footPoint4, equipmentRoot, weaponSocket0,
+              weaponSocket1, weaponSocket2, weaponSocket3, weaponSocket5, weaponSocket6, weaponSocket7,
+              weaponSocket9, weaponSocket10, weaponSocket11, weaponSocket12, weaponSocket13, weaponSocket14,
+              spareTransform2, spareTransform3, ikTarget, spareTransform4, lookTarget, leftHandIkTarget,
+              rightHandIkTarget, holdPivot, heavyWeaponContactPoint, bodyRoot, skinnedRenderers,
+              meshRenderers, mainDamageReceiver, extraDamageReceiver, damageReceivers, cloakBoneChain,
+              transformSync);
 
 }  // namespace VDR

@@ -42,6 +42,14 @@ Registry& Read() {
 
 }  // namespace
 
+void FieldAssignment::apply(Component* c) const {
+    field->Apply(*c, value.get());
+}
+
+FieldReader FieldReader::ForField(std::vector<Binding>* bindings, const FieldOps* field) const {
+    return Rebind(bindings, [field](Component* c) { return field->Address(*c); });
+}
+
 const FieldOps* ComponentType::FindField(std::string_view fieldName) const {
     if (base)
         if (const FieldOps* f = base->FindField(fieldName)) return f;

@@ -59,8 +59,10 @@ struct Binding {
 // One field's value as read from a file: applied to every built component.
 struct FieldAssignment {
     const class FieldOps* field = nullptr;
-    std::function<void(Component*)> apply;
+    std::shared_ptr<const void> value;  // the field's type, as `field` reads it
     std::vector<Binding> bindings;
+
+    void apply(Component* c) const;
 };
 
 namespace detail {
@@ -82,6 +84,9 @@ public:
     // "expected <what>, got <json type>" unless ok.
     void Expect(bool ok, const TemplateJson& j, std::string_view what) const;
 
+    // The same place, collecting references into `bindings` and reaching the value as `field` of
+    // the built component.
+    FieldReader ForField(std::vector<Binding>* bindings, const class FieldOps* field) const;
     // The same place, collecting references into `bindings` and reaching the value through `slot`.
     FieldReader Rebind(std::vector<Binding>* bindings, std::function<void*(Component*)> slot) const {
         return {state_, bindings, path_, std::move(slot)};
@@ -142,6 +147,10 @@ public:
     virtual FieldAssignment Parse(const TemplateJson& value, const FieldReader& reader) const = 0;
     virtual void Copy(const Component& from, Component& to) const = 0;
     virtual void Remap(Component& c, const RefRemap& map) const = 0;
+    // Sets the field of `c` to a value this field's Parse made.
+    virtual void Apply(Component& c, const void* value) const = 0;
+    // Where the field sits in `c`, for references inside its value; none for properties.
+    virtual void* Address(Component&) const { return nullptr; }
 
 private:
     std::string name_;

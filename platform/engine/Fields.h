@@ -233,15 +233,14 @@ public:
     FieldAssignment Parse(const TemplateJson& j, const FieldReader& reader) const override {
         FieldAssignment a;
         a.field = this;
-        auto m = member_;
-        FieldReader r =
-            reader.Rebind(&a.bindings, [m](Component* c) -> void* { return &(static_cast<C*>(c)->*m); });
         auto value = std::make_shared<F>();
-        FieldTraits<F>::Read(j, *value, r);
-        a.apply = [value = std::shared_ptr<const F>(std::move(value)), m](Component* c) {
-            static_cast<C*>(c)->*m = *value;
-        };
+        FieldTraits<F>::Read(j, *value, reader.ForField(&a.bindings, this));
+        a.value = std::move(value);
         return a;
+    }
+    void* Address(Component& c) const override { return &(static_cast<C&>(c).*member_); }
+    void Apply(Component& c, const void* value) const override {
+        static_cast<C&>(c).*member_ = *static_cast<const F*>(value);
     }
     void Copy(const Component& from, Component& to) const override {
         static_cast<C&>(to).*member_ = static_cast<const C&>(from).*member_;
@@ -266,11 +265,11 @@ public:
         a.field = this;
         auto value = std::make_shared<T>();
         FieldTraits<T>::Read(j, *value, reader);
-        Set set = set_;
-        a.apply = [value = std::shared_ptr<const T>(std::move(value)), set](Component* c) {
-            (static_cast<C*>(c)->*set)(*value);
-        };
+        a.value = std::move(value);
         return a;
+    }
+    void Apply(Component& c, const void* value) const override {
+        (static_cast<C&>(c).*set_)(*static_cast<const T*>(value));
     }
     void Copy(const Component& from, Component& to) const override {
         // A rect copies its whole layout state at once, so a copy placed later reads the same.
@@ -286,8 +285,19 @@ private:
     Set set_;
 };
 
+template <class C, class Owner, class F>
+std::unique_ptr<FieldOps> MakeFieldOps(const char* name, F Owner::*member) {
+    // Fields of one type on one component class share one field class, however many there are.
+    if constexpr (std::is_base_of_v<Component, Owner>)
+        return std::make_unique<TypedField<Owner, Owner, F>>(name, member);
+    else
+        return std::make_unique<TypedField<C, Owner, F>>(name, member);
+}
+
+// Each field arrives as its own argument rather than in a tuple: a class with dozens of fields
+// compiles in a fraction of the time.
 template <class C, class... Fields>
-bool RegisterComponent(const char* name, std::type_index base, std::tuple<Fields...> fields) {
+bool RegisterComponent(const char* name, std::type_index base, Fields... fields) {
     static_assert(std::is_base_of_v<Component, C>, "VDR_COMPONENT is for components");
     auto t = std::make_unique<ComponentType>();
     t->name = name;
@@ -298,27 +308,23 @@ bool RegisterComponent(const char* name, std::type_index base, std::tuple<Fields
     t->isBehaviour = std::is_base_of_v<Behaviour, C>;
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
         t->create = []() -> std::unique_ptr<Component> { return std::make_unique<C>(); };
-    std::apply(
-        [&](const auto&... f) {
-            (t->fields.push_back(
-                 std::make_unique<TypedField<C, typename std::decay_t<decltype(f)>::owner,
-                                             typename std::decay_t<decltype(f)>::type>>(f.name, f.member)),
-             ...);
-        },
-        fields);
+    t->fields.reserve(sizeof...(fields));
+    (t->fields.push_back(std::move(fields)), ...);
     return ComponentRegistry::Add(std::move(t));
 }
 
 }  // namespace detail
 }  // namespace engine
 
-#define VDR_COMPONENT(Class, ...)                                         \
-    [[maybe_unused]] static const bool vdr_component_registered_##Class = \
-        ::engine::detail::RegisterComponent<Class>(#Class, typeid(void),  \
-                                                   VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__))
+#define VDR_DETAIL_FIELD_OPS(owner, field) ::engine::detail::MakeFieldOps<owner>(#field, &owner::field)
 
-#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                             \
-    static_assert(::std::is_base_of_v<Base, Class>, #Class " does not derive from " #Base); \
-    [[maybe_unused]] static const bool vdr_component_registered_##Class =                   \
-        ::engine::detail::RegisterComponent<Class>(#Class, typeid(Base),                    \
-                                                   VDR_DETAIL_FIELDS(Class __VA_OPT__(, ) __VA_ARGS__))
+#define VDR_COMPONENT(Class, ...)                                                                           \
+    [[maybe_unused]] static const bool vdr_component_registered_##Class =                                   \
+        ::engine::detail::RegisterComponent<Class>(#Class, typeid(void) __VA_OPT__(, ) VDR_DETAIL_FOR_EACH( \
+                                                               VDR_DETAIL_FIELD_OPS, Class, __VA_ARGS__))
+
+#define VDR_DERIVED_COMPONENT(Class, Base, ...)                                                             \
+    static_assert(::std::is_base_of_v<Base, Class>, #Class " does not derive from " #Base);                 \
+    [[maybe_unused]] static const bool vdr_component_registered_##Class =                                   \
+        ::engine::detail::RegisterComponent<Class>(#Class, typeid(Base) __VA_OPT__(, ) VDR_DETAIL_FOR_EACH( \
+                                                               VDR_DETAIL_FIELD_OPS, Class, __VA_ARGS__))

@@ -28,7 +28,7 @@ public:
     }
     template <class Owner, class F>
     UiType& Field(const char* name, F Owner::*member) {
-        type_->fields.push_back(std::make_unique<TypedField<C, Owner, F>>(name, member));
+        type_->fields.push_back(MakeFieldOps<C>(name, member));
         return *this;
     }
     template <class Owner, class G, class Arg>

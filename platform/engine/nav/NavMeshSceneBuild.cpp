@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 
 #include "platform/engine/Runtime.h"
@@ -30,6 +31,12 @@ void ReportError(const std::string& message) {
         std::fprintf(stderr, "%s\n", message.c_str());
 }
 
+std::string Num(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
 bool ReadFloat(const nlohmann::json& v, float lo, float hi, bool allowZero, float& out, std::string& error) {
     if (!v.is_number()) {
         error = "expected a number";
@@ -37,8 +44,7 @@ bool ReadFloat(const nlohmann::json& v, float lo, float hi, bool allowZero, floa
     }
     const double d = v.get<double>();
     if (!std::isfinite(d) || !((d >= lo && d <= hi) || (allowZero && d == 0))) {
-        error = "must be " + std::string(allowZero ? "0 or " : "") + "within " + std::to_string(lo) + ".." +
-                std::to_string(hi);
+        error = "must be " + std::string(allowZero ? "0 or " : "") + "within " + Num(lo) + ".." + Num(hi);
         return false;
     }
     out = static_cast<float>(d);

@@ -1,6 +1,9 @@
 // The mesh's inputs gathered from the scene's physics: static colliders become triangles.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -62,10 +65,13 @@ bool SourceOf(Collider* c, NavMeshBuildSource& src) {
     return true;
 }
 
+// By bit pattern: a total order even for a NaN that code put in a mesh.
 bool Less(const Vector3& a, const Vector3& b) {
-    if (a.x != b.x) return a.x < b.x;
-    if (a.y != b.y) return a.y < b.y;
-    return a.z < b.z;
+    auto key = [](const Vector3& v) {
+        return std::tuple(std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                          std::bit_cast<uint32_t>(v.z));
+    };
+    return key(a) < key(b);
 }
 
 // Sources and links in an order of their own content: the world's object order changes as

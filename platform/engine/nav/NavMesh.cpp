@@ -587,15 +587,18 @@ Vector3 PolyNormal(const dtNavMesh& mesh, dtPolyRef ref, const Vector3& at) {
     return best;
 }
 
-// Moves a point found on a polygon onto the built surface under it (the nearest in height to
-// where the polygon put it); the normal is that surface's. False when no surface lies there.
+// Moves a point found on a polygon onto the built surface under it; the normal is that
+// surface's. False when no surface lies there. Of the surfaces within a step of where the polygon
+// put it, the highest is the one stood on: one lower down is covered (a floor under a low slab,
+// which a polygon spanning both may sit nearer to), since levels one can stand on lie at least an
+// agent's height apart.
 bool Snap(Vector3& p, Vector3* normal) {
     const detail::nav::Surface& sf = State().surface;
     int cx = static_cast<int>(std::floor((p.x - sf.orig[0]) / sf.cellWidth));
     int cz = static_cast<int>(std::floor((p.z - sf.orig[2]) / sf.cellWidth));
     if (cx < 0 || cz < 0 || cx >= sf.cols || cz >= sf.rows) return false;
     float tolerance = std::max(State().settings.agentClimb, 0.5f);
-    float bestDy = tolerance, bestY = p.y;
+    float bestY = p.y;
     const float* best = nullptr;
     for (int id : sf.cells[static_cast<size_t>(cz * sf.cols + cx)]) {
         const float* a = &sf.verts[static_cast<size_t>(sf.tris[id * 3]) * 3];
@@ -603,8 +606,8 @@ bool Snap(Vector3& p, Vector3* normal) {
         const float* c = &sf.verts[static_cast<size_t>(sf.tris[id * 3 + 2]) * 3];
         float h;
         if (!dtClosestHeightPointTriangle(&p.x, a, b, c, h)) continue;
-        if (std::fabs(h - p.y) > bestDy) continue;
-        bestDy = std::fabs(h - p.y), bestY = h, best = a;
+        if (std::fabs(h - p.y) > tolerance || (best && h <= bestY)) continue;
+        bestY = h, best = a;
         if (normal) {
             Vector3 va{a[0], a[1], a[2]}, vb{b[0], b[1], b[2]}, vc{c[0], c[1], c[2]};
             Vector3 n = Vector3::Cross(vb - va, vc - va).normalized();

@@ -1,5 +1,9 @@
 // The mesh's inputs gathered from the scene's physics: static colliders become triangles.
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <tuple>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -61,6 +65,34 @@ bool SourceOf(Collider* c, NavMeshBuildSource& src) {
     return true;
 }
 
+// By bit pattern: a total order even for a NaN that code put in a mesh.
+bool Less(const Vector3& a, const Vector3& b) {
+    auto key = [](const Vector3& v) {
+        return std::tuple(std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y),
+                          std::bit_cast<uint32_t>(v.z));
+    };
+    return key(a) < key(b);
+}
+
+// Sources and links in an order of their own content: the world's object order changes as
+// scenes come and go, and the cache must know a reloaded scene for the same inputs.
+bool SourceLess(const NavMeshBuildSource& a, const NavMeshBuildSource& b) {
+    if (a.area != b.area) return a.area < b.area;
+    if (a.vertices.size() != b.vertices.size()) return a.vertices.size() < b.vertices.size();
+    if (a.triangles != b.triangles) return a.triangles < b.triangles;
+    return std::lexicographical_compare(a.vertices.begin(), a.vertices.end(), b.vertices.begin(),
+                                        b.vertices.end(), Less);
+}
+
+bool LinkLess(const NavMeshLinkData& a, const NavMeshLinkData& b) {
+    if (Less(a.startPosition, b.startPosition) || Less(b.startPosition, a.startPosition))
+        return Less(a.startPosition, b.startPosition);
+    if (Less(a.endPosition, b.endPosition) || Less(b.endPosition, a.endPosition))
+        return Less(a.endPosition, b.endPosition);
+    if (a.bidirectional != b.bidirectional) return a.bidirectional < b.bidirectional;
+    return a.area < b.area;
+}
+
 }  // namespace
 
 std::vector<NavMeshBuildSource> NavMesh::CollectSources(const NavMeshBuildSettings& settings) {
@@ -80,6 +112,7 @@ std::vector<NavMeshBuildSource> NavMesh::CollectSources(const NavMeshBuildSettin
             if (SourceOf(c, src)) out.push_back(std::move(src));
         }
     }
+    std::sort(out.begin(), out.end(), SourceLess);
     return out;
 }
 
@@ -89,6 +122,7 @@ bool NavMesh::BuildFromPhysics(const NavMeshBuildSettings& settings, std::string
         if (l->isActiveAndEnabled())
             links.push_back({l->transform()->TransformPoint(l->startPoint),
                              l->transform()->TransformPoint(l->endPoint), l->bidirectional, l->area});
+    std::sort(links.begin(), links.end(), LinkLess);
     return Build(settings, CollectSources(settings), links, cacheKey);
 }
 

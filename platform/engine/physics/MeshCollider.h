@@ -25,6 +25,8 @@ private:
     std::shared_ptr<const CollisionMesh> mesh_;
 };
 
-// The mesh itself comes from the scene's static geometry, set from code.
+// In scenes and templates the mesh is written out as its field "sharedMesh": {"vertices":
+// [[x, y, z], ...], "triangles": [0, 1, 2, ...]}, in the object's own space; instances of a
+// template share it. Code may also set it.
 
 }  // namespace engine

@@ -121,6 +121,12 @@ TEST_F(SceneLoaderTest, LoadDuringTheHoldReplacesTheEarlierRoutine) {
 }
 
 TEST_F(SceneLoaderTest, MatchScenesShowTheirNamesAndBadRequestsLoadNothing) {
+    // The shipped content without the first arena's scene file.
+    const auto content = dataDir / "content";
+    std::filesystem::create_directories(dataDir);
+    std::filesystem::copy(VDR_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(content / "scenes" / "ArenaColosseum.json");
+    setenv("VDR_CONTENT_DIR", content.c_str(), 1);
     const SceneData* arena = SceneLoader::GetSceneDataById(1);
     ASSERT_NE(arena, nullptr);
     EXPECT_EQ(SceneLoader::GetSceneDataByName(arena->sceneFileName), arena);
@@ -146,8 +152,7 @@ TEST_F(SceneLoaderTest, MatchScenesShowTheirNamesAndBadRequestsLoadNothing) {
     EXPECT_EQ(Loader()->gameModeText->text(), mode->TranslatedName().value_or("?"));
     EXPECT_EQ(SceneLoader::GetActiveSceneData(), arena);  // already the target during the load
 
-    // The arena's scene file is not in this content: the load fails, the splash goes, the error
-    // names the scene.
+    // The arena's scene file is missing: the load fails, the splash goes, the error names the scene.
     FramesUntilLoaded();
     EXPECT_FALSE(SplashShown());
     EXPECT_NE(SceneLoader::GetActiveSceneData(), arena);

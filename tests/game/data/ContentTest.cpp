@@ -14,6 +14,7 @@
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Records.h"
+#include "platform/engine/SceneManager.h"
 #include "tests/game/data/DataFixture.h"
 
 namespace VDR {
@@ -29,8 +30,14 @@ TEST_F(ContentTest, ShippedPackIsEnoughForAMatch) {
     ASSERT_EQ(db.gameModes.size(), 5u);
     EXPECT_EQ(db.defaultGameModeData->id, 0);
     EXPECT_EQ(db.difficulties.size(), 3u);
+    // Every record's scene file exists and loads; the playable ones are the arenas.
     int arenas = 0;
-    for (const auto* s : db.scenes) arenas += s->multiplayer || s->singleplayer;
+    for (const SceneData* s : db.scenes) {
+        SCOPED_TRACE(s->sceneFileName);
+        const bool loads = engine::SceneManager::LoadScene(s->sceneFileName);
+        EXPECT_TRUE(loads) << ::testing::PrintToString(logs);
+        arenas += loads && (s->multiplayer || s->singleplayer);
+    }
     EXPECT_GE(arenas, 2);
     EXPECT_FALSE(db.tutorialLessons.empty());
 

@@ -1,5 +1,7 @@
 #include "platform/engine/physics/MeshCollider.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <string>
 

@@ -61,7 +61,8 @@ const bool kResets = engine::Runtime::OnReset([] {
 NetworkSession& Make(net::ClientSettings settings, net::ClientTransportFactory transport) {
     EnsureSystems();
     State& s = Get();
-    s.sessions.push_back(std::make_unique<NetworkSession>(s.nextId++, std::move(settings), std::move(transport)));
+    s.sessions.push_back(
+        std::make_unique<NetworkSession>(s.nextId++, std::move(settings), std::move(transport)));
     return *s.sessions.back();
 }
 

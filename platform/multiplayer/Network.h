@@ -19,9 +19,11 @@ public:
     static net::NetworkClient& Client() { return Session().client(); }
     // Replaces the process's own session with one using these settings and transport, online
     // (not offline). Objects of the old one's views are left without a view.
-    static NetworkSession& Configure(net::ClientSettings settings, net::ClientTransportFactory transport = {});
+    static NetworkSession& Configure(net::ClientSettings settings,
+                                     net::ClientTransportFactory transport = {});
     // One more session (online), serviced with the others; for tests and benchmarks.
-    static NetworkSession& AddSession(net::ClientSettings settings, net::ClientTransportFactory transport = {});
+    static NetworkSession& AddSession(net::ClientSettings settings,
+                                      net::ClientTransportFactory transport = {});
     static NetworkSession* FindSession(int id);
     static std::vector<NetworkSession*> Sessions();
 

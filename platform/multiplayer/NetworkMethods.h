@@ -33,7 +33,8 @@ struct NetworkMethod {
     bool (*accepts)(const engine::Component* target) = nullptr;
     // Empty when the arguments fit; else why they do not (nothing was called).
     std::string (*check)(const net::ValueArray& args) = nullptr;
-    void (*call)(engine::Component* target, const net::ValueArray& args, const net::MessageInfo& info) = nullptr;
+    void (*call)(engine::Component* target, const net::ValueArray& args,
+                 const net::MessageInfo& info) = nullptr;
 };
 
 class NetworkMethodRegistry {
@@ -119,12 +120,13 @@ NetworkMethod MakeNetworkMethod(const char* name) {
     m.name = name;
     [&]<size_t... I>(std::index_sequence<I...>) {
         (CheckParam<std::tuple_element_t<I, Params>>(), ...);
-        static_assert(((!kIsInfo<std::tuple_element_t<I, Params>>) && ...),
+        static_assert(((!kIsInfo<std::tuple_element_t<I, Params>>)&&...),
                       "the message info is a network method's last parameter");
         std::string sig = "(";
         ((sig += (I ? ", " : ""), sig += ParamName<std::tuple_element_t<I, Params>>()), ...);
         m.signature = sig + ")";
-    }(std::make_index_sequence<kArgs>{});
+    }
+    (std::make_index_sequence<kArgs>{});
     m.accepts = [](const engine::Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
     m.check = [](const net::ValueArray& args) -> std::string {
         if (args.size() != kArgs)
@@ -132,11 +134,13 @@ NetworkMethod MakeNetworkMethod(const char* name) {
         std::string bad;
         [&]<size_t... I>(std::index_sequence<I...>) {
             ((bad.empty() && !Fits<std::tuple_element_t<I, Params>>(args[I])
-                  ? (void)(bad = "argument " + std::to_string(I) + " is " + net::ValueTypeName(args[I].type()) +
-                               ", expected " + ParamName<std::tuple_element_t<I, Params>>())
+                  ? (void)(bad = "argument " + std::to_string(I) + " is " +
+                                 net::ValueTypeName(args[I].type()) + ", expected " +
+                                 ParamName<std::tuple_element_t<I, Params>>())
                   : (void)0),
              ...);
-        }(std::make_index_sequence<kArgs>{});
+        }
+        (std::make_index_sequence<kArgs>{});
         return bad;
     };
     m.call = [](engine::Component* c, const net::ValueArray& args, const net::MessageInfo& info) {
@@ -147,7 +151,8 @@ NetworkMethod MakeNetworkMethod(const char* name) {
                 (self->*M)(Arg<std::tuple_element_t<I, Params>>(args[I])..., info);
             else
                 (self->*M)(Arg<std::tuple_element_t<I, Params>>(args[I])...);
-        }(std::make_index_sequence<kArgs>{});
+        }
+        (std::make_index_sequence<kArgs>{});
         (void)info;
     };
     return m;
@@ -165,7 +170,7 @@ bool RegisterNetworkMethods(const char* className, std::initializer_list<Network
 #define VDR_DETAIL_NETWORK_METHOD(owner, method) \
     ::multiplayer::detail::MakeNetworkMethod<owner, &owner::method>(#method)
 
-#define VDR_NETWORK_METHODS(Class, ...)                                                   \
-    inline const bool vdr_network_methods_registered_##Class =                            \
-        ::multiplayer::detail::RegisterNetworkMethods<Class>(                             \
+#define VDR_NETWORK_METHODS(Class, ...)                        \
+    inline const bool vdr_network_methods_registered_##Class = \
+        ::multiplayer::detail::RegisterNetworkMethods<Class>(  \
             #Class, {VDR_DETAIL_FOR_EACH(VDR_DETAIL_NETWORK_METHOD, Class __VA_OPT__(, ) __VA_ARGS__)})

@@ -24,7 +24,8 @@ bool Finite(const engine::Vector3& v) {
 
 // A peer's rotation is used only when it is a finite, roughly unit quaternion.
 bool Usable(const engine::Quaternion& q) {
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w)) return false;
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
     const double n = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
     return n > 0.5 && n < 2.0;
 }
@@ -34,7 +35,8 @@ bool Usable(const engine::Quaternion& q) {
 NetworkSession::NetworkSession(int id, net::ClientSettings settings, net::ClientTransportFactory transport)
     : id_(id), client_(std::make_unique<net::NetworkClient>(std::move(settings), std::move(transport))) {
     client_->SetInstantiateHandler([this](const net::ViewPtr& view) { OnInstantiated(view); });
-    client_->SetErrorHandler([](const std::string& what) { engine::Debug::LogWarning("multiplayer: " + what); });
+    client_->SetErrorHandler(
+        [](const std::string& what) { engine::Debug::LogWarning("multiplayer: " + what); });
     client_->AddListener(this);
 }
 
@@ -94,14 +96,14 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
     }
     auto tmpl = engine::Resources::Load(info.templateName);
     if (!tmpl) {
-        engine::Debug::LogError("multiplayer: dropped instantiation of unknown template '" + info.templateName +
-                                "' (" + who + ")");
+        engine::Debug::LogError("multiplayer: dropped instantiation of unknown template '" +
+                                info.templateName + "' (" + who + ")");
         return;
     }
     NetworkView* host = nullptr;
     Network::Scope scope(*this);
-    engine::GameObject* root = engine::Instantiate(
-        *tmpl, info.position, info.rotation.normalized(), [&](engine::GameObject* built) {
+    engine::GameObject* root =
+        engine::Instantiate(*tmpl, info.position, info.rotation.normalized(), [&](engine::GameObject* built) {
             host = built->GetComponent<NetworkView>();
             if (!host) throw engine::TemplateError("template '" + info.templateName + "' has no NetworkView");
             host->Bind(this, view);
@@ -116,14 +118,16 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
         try {
             b->OnNetworkInstantiate(info.info);
         } catch (const std::exception& e) {
-            engine::Debug::LogError("multiplayer: " + b->typeName() + " rejected the instantiation data of '" +
-                                    info.templateName + "' (" + who + "): " + e.what());
+            engine::Debug::LogError("multiplayer: " + b->typeName() +
+                                    " rejected the instantiation data of '" + info.templateName + "' (" +
+                                    who + "): " + e.what());
         }
         if (!view->IsAlive()) break;  // a callback destroyed it
     }
 }
 
-engine::GameObject* NetworkSession::Instantiate(const std::string& templateName, const engine::Vector3& position,
+engine::GameObject* NetworkSession::Instantiate(const std::string& templateName,
+                                                const engine::Vector3& position,
                                                 const engine::Quaternion& rotation, net::ValueArray data,
                                                 uint8_t group) {
     if (!client_->InRoom()) {
@@ -138,15 +142,16 @@ engine::GameObject* NetworkSession::Instantiate(const std::string& templateName,
 
 engine::GameObject* NetworkSession::InstantiateRoomObject(const std::string& templateName,
                                                           const engine::Vector3& position,
-                                                          const engine::Quaternion& rotation, net::ValueArray data,
-                                                          uint8_t group) {
+                                                          const engine::Quaternion& rotation,
+                                                          net::ValueArray data, uint8_t group) {
     if (!client_->InRoom() || !client_->IsMasterClient()) {
         engine::Debug::LogError("multiplayer: only the master client in a room instantiates room objects ('" +
                                 templateName + "')");
         return nullptr;
     }
     if (!engine::Resources::Load(templateName)) return nullptr;
-    net::ViewPtr view = client_->InstantiateRoomObject(templateName, position, rotation, std::move(data), group);
+    net::ViewPtr view =
+        client_->InstantiateRoomObject(templateName, position, rotation, std::move(data), group);
     NetworkView* host = view ? FindView(view->ViewId()) : nullptr;
     return host ? host->gameObject() : nullptr;
 }
@@ -200,7 +205,8 @@ bool NetworkSession::LoadLevel(const std::string& sceneName) {
 
 void NetworkSession::FinishLevelLoad() {
     if (!loading_->error().empty())
-        engine::Debug::LogError("multiplayer: level '" + loadingScene_ + "' did not load: " + loading_->error());
+        engine::Debug::LogError("multiplayer: level '" + loadingScene_ +
+                                "' did not load: " + loading_->error());
     loading_.reset();
     // Held messages run from the service that follows, in the order they came, into the woken scene.
     client_->SetMessageQueueRunning(true);

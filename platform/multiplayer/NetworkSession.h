@@ -43,7 +43,8 @@ public:
                                     const engine::Quaternion& rotation, net::ValueArray data = {},
                                     uint8_t group = 0);
     // Master only: an object of the room, controlled by whoever is master client.
-    engine::GameObject* InstantiateRoomObject(const std::string& templateName, const engine::Vector3& position,
+    engine::GameObject* InstantiateRoomObject(const std::string& templateName,
+                                              const engine::Vector3& position,
                                               const engine::Quaternion& rotation, net::ValueArray data = {},
                                               uint8_t group = 0);
     // Owner only (the master for room objects): destroys the object on every client.

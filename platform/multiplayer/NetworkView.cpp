@@ -122,7 +122,8 @@ void NetworkView::Unbind() {
     sessionId_ = 0;
 }
 
-bool NetworkView::Send(const std::string& method, net::RpcTarget target, int32_t actorNr, net::ValueArray args) {
+bool NetworkView::Send(const std::string& method, net::RpcTarget target, int32_t actorNr,
+                       net::ValueArray args) {
     if (!bound()) {
         engine::Debug::LogError("NetworkView on '" + gameObject()->name() + "': remote call '" + method +
                                 "' without a bound view");
@@ -136,7 +137,8 @@ bool NetworkView::Send(const std::string& method, net::RpcTarget target, int32_t
     return sent;
 }
 
-void NetworkView::Dispatch(const std::string& method, const net::ValueArray& args, const net::MessageInfo& info) {
+void NetworkView::Dispatch(const std::string& method, const net::ValueArray& args,
+                           const net::MessageInfo& info) {
     // The components may change while a call runs (one destroys another): walk a snapshot by handle.
     engine::Ref<NetworkView> self(this);
     int reached = 0;
@@ -148,8 +150,8 @@ void NetworkView::Dispatch(const std::string& method, const net::ValueArray& arg
         if (!m) continue;
         ++reached;
         if (std::string why = m->check(args); !why.empty()) {
-            engine::Debug::LogError("multiplayer: dropped remote call " + c->typeName() + "." + method + m->signature +
-                                    " (" + From(viewId(), info) + "): " + why);
+            engine::Debug::LogError("multiplayer: dropped remote call " + c->typeName() + "." + method +
+                                    m->signature + " (" + From(viewId(), info) + "): " + why);
             continue;
         }
         try {

@@ -23,7 +23,7 @@ public:
     // Components whose state streams (NetworkBehaviour); empty: every NetworkBehaviour of the object.
     std::vector<engine::Ref<engine::Component>> observed;
     net::StreamMode synchronization = net::StreamMode::Unreliable;  // 0 off, 1 unreliable, 2 reliable
-    int sceneViewId = 0;                                             // 1-999 for a scene view
+    int sceneViewId = 0;                                            // 1-999 for a scene view
 
     ~NetworkView() override;
 
@@ -50,7 +50,8 @@ public:
     }
     template <class... A>
     bool RpcToPlayer(int32_t actorNr, const std::string& method, A&&... args) {
-        return Send(method, net::RpcTarget::Player, actorNr, net::ValueArray{net::Value(std::forward<A>(args))...});
+        return Send(method, net::RpcTarget::Player, actorNr,
+                    net::ValueArray{net::Value(std::forward<A>(args))...});
     }
     bool Send(const std::string& method, net::RpcTarget target, int32_t actorNr, net::ValueArray args);
 

@@ -58,7 +58,8 @@ protected:
         server.reset();
     }
     void StartServer() {
-        server = std::make_unique<net::RoomServer>(serverSettings, network.Listen(kPort), [this] { return now; });
+        server =
+            std::make_unique<net::RoomServer>(serverSettings, network.Listen(kPort), [this] { return now; });
     }
 
     NetworkSession& NewClient() {
@@ -104,7 +105,8 @@ protected:
     static int32_t ViewIdOf(engine::GameObject* go) { return go->GetComponent<NetworkView>()->viewId(); }
 
     bool Logged(const std::string& part) const {
-        return std::any_of(logs.begin(), logs.end(), [&](const std::string& l) { return l.find(part) != l.npos; });
+        return std::any_of(logs.begin(), logs.end(),
+                           [&](const std::string& l) { return l.find(part) != l.npos; });
     }
     std::string AllLogs() const {
         std::string out;

@@ -36,8 +36,7 @@ TEST_F(ObjectsTest, InstantiationReachesEveryClientWithDataSenderAndTime) {
     EXPECT_FALSE(copy->isRoomObject());
     EXPECT_EQ(copy->ownerActorNr(), annNr);
     EXPECT_EQ(copy->creatorActorNr(), annNr);
-    EXPECT_EQ(copy->instantiationData(),
-              (net::ValueArray{int32_t(7), std::string("red"), uint8_t(3)}));
+    EXPECT_EQ(copy->instantiationData(), (net::ValueArray{int32_t(7), std::string("red"), uint8_t(3)}));
     EXPECT_EQ(copy->instantiationInfo().senderActor, annNr);
     EXPECT_NEAR(copy->instantiationInfo().sentServerTime, sentAt, 0.2);
     EXPECT_TRUE(theirs->awakeBound);
@@ -59,7 +58,8 @@ TEST_F(ObjectsTest, RoomObjectOutlivesItsCreatorAndPlayerObjectGoesWithItsOwner)
     engine::GameObject* playerObj = a.Instantiate("NetProbe", Vector3::zero, Quaternion::identity);
     ASSERT_TRUE(roomObj && playerObj);
     const int32_t roomId = ViewIdOf(roomObj), playerId = ViewIdOf(playerObj);
-    ASSERT_TRUE(FramesUntil([&] { return b.FindView(roomId) && b.FindView(playerId) && c.FindView(roomId); }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return b.FindView(roomId) && b.FindView(playerId) && c.FindView(roomId); }));
     EXPECT_TRUE(b.FindView(roomId)->isRoomObject());
     EXPECT_FALSE(b.FindView(roomId)->isMine());
 
@@ -91,7 +91,8 @@ TEST_F(ObjectsTest, RoomObjectOutlivesItsCreatorAndPlayerObjectGoesWithItsOwner)
     // After the switch the new master streams the room object.
     ProbeOf(b, roomId)->health = 55;
     NetProbe* watcher = ProbeOf(c, roomId);
-    ASSERT_TRUE(FramesUntil([&] { return !watcher->readHealth.empty() && watcher->readHealth.back() == 55; }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return !watcher->readHealth.empty() && watcher->readHealth.back() == 55; }));
     EXPECT_EQ(ProbeOf(c, roomId)->readSenders.back(), b.client().LocalActorNr());
 }
 

@@ -85,7 +85,8 @@ TEST_F(BadInputTest, BadInstantiationsAreDroppedAndLoggedWithViewAndSender) {
         {Make(base + 2, "../../etc/passwd"), "unknown template '../../etc/passwd'"},
         {Make(base + 3, "NoView"), "template 'NoView' has no NetworkView"},
         {nan, "not a finite pose"},
-        {Make(base + 5, "Strict", {std::string("x")}), "StrictData rejected the instantiation data of 'Strict'"},
+        {Make(base + 5, "Strict", {std::string("x")}),
+         "StrictData rejected the instantiation data of 'Strict'"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.logged);

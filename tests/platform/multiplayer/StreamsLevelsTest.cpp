@@ -31,7 +31,8 @@ TEST_F(StreamsTest, OwnersStateArrivesInOrderAtTheSerialisationRate) {
     EXPECT_GE(writes, 19);
     EXPECT_LE(writes, 21);  // 10 a second
     ASSERT_GE(copy->readHealth.size(), size_t(writes - 1));
-    for (size_t i = 1; i < copy->readHealth.size(); ++i) EXPECT_GT(copy->readHealth[i], copy->readHealth[i - 1]);
+    for (size_t i = 1; i < copy->readHealth.size(); ++i)
+        EXPECT_GT(copy->readHealth[i], copy->readHealth[i - 1]);
     for (int32_t s : copy->readSenders) EXPECT_EQ(s, a.client().LocalActorNr());
     EXPECT_EQ(copy->health, 1099) << "the last value read is the owner's last";
     EXPECT_EQ(copy->aim, Vector3(99, 0, 0));

@@ -50,9 +50,11 @@ NetworkView* Find(bool roomObject) {
 
 int Host(multiplayer::NetworkSession& s) {
     auto& client = s.client();
-    if (!RunUntil([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }, 20)) return Fail("no guest came");
-    engine::GameObject* player = s.Instantiate("NetProbe", engine::Vector3(1, 2, 3), engine::Quaternion::identity,
-                                               {int32_t(42), std::string("host-data")});
+    if (!RunUntil([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }, 20))
+        return Fail("no guest came");
+    engine::GameObject* player =
+        s.Instantiate("NetProbe", engine::Vector3(1, 2, 3), engine::Quaternion::identity,
+                      {int32_t(42), std::string("host-data")});
     engine::GameObject* room = s.InstantiateRoomObject("NetProbe", engine::Vector3::zero,
                                                        engine::Quaternion::identity, {std::string("room")});
     if (!player || !room) return Fail("instantiate");

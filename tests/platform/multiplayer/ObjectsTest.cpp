@@ -154,6 +154,34 @@ TEST_F(ObjectsTest, SceneViewsComeAndGoWithTheirScene) {
     EXPECT_EQ(a.FindView(5)->gameObject()->name(), "GateB");
 }
 
+TEST_F(ObjectsTest, ComponentsHearRoomCallbacksWhileEnabled) {
+    NetworkSession& a = Joined("ann");
+    engine::GameObject* go = engine::GameObject::Create("Listener");
+    NetProbe* heard = nullptr;
+    {
+        Network::Scope scope(a);
+        heard = go->AddComponent<NetProbe>();
+    }
+    NetworkSession& b = Joined("bob");
+    const int32_t bobNr = b.client().LocalActorNr();
+    b.client().LeaveRoom();
+    ASSERT_TRUE(FramesUntil([&] { return !heard->playersLeft.empty(); }));
+    EXPECT_EQ(heard->playersLeft, std::vector<int32_t>{bobNr});
+
+    heard->SetEnabled(false);
+    NetworkSession& c = Joined("cid");
+    c.client().LeaveRoom();
+    Frames(4);
+    EXPECT_EQ(heard->playersLeft.size(), 1u) << "a disabled component hears nothing";
+    {
+        Network::Scope scope(a);  // a component without a view listens to the current client
+        heard->SetEnabled(true);
+    }
+    NetworkSession& d = Joined("dan");
+    d.client().LeaveRoom();
+    ASSERT_TRUE(FramesUntil([&] { return heard->playersLeft.size() == 2; }));
+}
+
 TEST_F(ObjectsTest, ResetLeavesNoClientViewOrHandler) {
     NetworkSession& a = Joined("ann");
     a.Instantiate("NetProbe", Vector3::zero, Quaternion::identity);

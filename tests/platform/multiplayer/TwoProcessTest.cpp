@@ -123,6 +123,8 @@ TEST(TwoProcessTest, TwoRunnersMeetInARoom) {
     char dirA[] = "/tmp/vdr-mp-a-XXXXXX", dirB[] = "/tmp/vdr-mp-b-XXXXXX";
     ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
     const std::string room = "duel-" + std::to_string(getpid());
+    // The content folder in the environment wins over --content-dir: point both at the game's.
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
     auto runner = [&](const char* dir, const char* nickname, const char* seconds) {
         return Process::Spawn({VDR_RUNNER_EXE, "--content-dir", VDR_SOURCE_DIR "/content", "--data-dir", dir,
                                "--server", address, "--nickname", nickname, "--room", room, "--seconds",

@@ -28,15 +28,16 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t n) {
+// Counted allocations; kept out of line so the compiler pairs each new with this delete.
+[[gnu::noinline]] void* operator new(std::size_t n) {
     ++gAllocations;
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
 
@@ -50,8 +51,10 @@ public:
     bool attack = false, grounded = true;
     uint8_t yaw = 0, pitch = 0;
     int hits = 0;
+    static inline long reads = 0;
 
     void OnNetworkSerializeView(multiplayer::NetworkStream& s, const net::MessageInfo&) override {
+        if (s.isReading()) ++reads;
         s.Serialize(target);
         s.Serialize(health);
         s.Serialize(weapon);
@@ -60,7 +63,11 @@ public:
         s.Serialize(yaw);
         s.Serialize(pitch);
     }
-    void Hit(int32_t amount, float force) { hits += amount + int(force); }
+    void Hit(int32_t amount, float force) {
+        hits += amount + int(force);
+        ++calls;
+    }
+    static inline long calls = 0;
 };
 VDR_COMPONENT(StreamedState);
 VDR_NETWORK_METHODS(StreamedState, Hit);
@@ -140,9 +147,14 @@ struct EngineScene {
 void BM_TwoClientsEngineSide(benchmark::State& state) {
     EngineScene scene;
     int frame = 0;
+    const long reads0 = bench::StreamedState::reads, calls0 = bench::StreamedState::calls;
+    const long allocs0 = gAllocations.load();
     for (auto _ : state) scene.Play(frame++);
-    state.counters["us_per_frame"] = benchmark::Counter(
-        double(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["allocs_per_frame"] = double(gAllocations.load() - allocs0) / double(state.iterations());
+    // What arrived on the second client, per simulated second: the load is the one asked for.
+    const double seconds = double(state.iterations()) * kFrame;
+    state.counters["reads_per_s"] = double(bench::StreamedState::reads - reads0) / seconds;
+    state.counters["calls_per_s"] = double(bench::StreamedState::calls - calls0) / seconds;
 }
 BENCHMARK(BM_TwoClientsEngineSide)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
@@ -153,7 +165,7 @@ struct BareScene {
     std::unique_ptr<net::NetworkClient> a, b;
     std::vector<net::ViewPtr> views;
     std::vector<int16_t> health = std::vector<int16_t>(kObjects, 100);
-    int hits = 0;
+    long hits = 0, reads = 0;
     double callDebt = 0;
 
     BareScene() {
@@ -164,6 +176,7 @@ struct BareScene {
             v->SetStreamMode(net::StreamMode::Unreliable);
             v->AddObserver({nullptr, [this](net::StreamReader& r, const net::MessageInfo&) {
                                 for (int k = 0; k < 7; ++k) r.ReceiveNext();
+                                ++reads;
                             }});
             v->SetRpcHandler([this](const net::RpcCall& c) { hits += c.args.size() == 2 ? 1 : 0; });
         });
@@ -210,7 +223,13 @@ struct BareScene {
 void BM_TwoClientsClientOnly(benchmark::State& state) {
     BareScene scene;
     int frame = 0;
+    const long reads0 = scene.reads, calls0 = scene.hits;
+    const long allocs0 = gAllocations.load();
     for (auto _ : state) scene.Play(frame++);
+    state.counters["allocs_per_frame"] = double(gAllocations.load() - allocs0) / double(state.iterations());
+    const double seconds = double(state.iterations()) * kFrame;
+    state.counters["reads_per_s"] = double(scene.reads - reads0) / seconds;
+    state.counters["calls_per_s"] = double(scene.hits - calls0) / seconds;
 }
 BENCHMARK(BM_TwoClientsClientOnly)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

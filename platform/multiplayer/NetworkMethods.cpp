@@ -1,7 +1,6 @@
 #include "platform/multiplayer/NetworkMethods.h"
 
 #include <map>
-#include <unordered_map>
 
 #include "platform/engine/system/Debug.h"
 
@@ -11,7 +10,7 @@ namespace {
 struct Registry {
     std::map<std::string, std::vector<NetworkMethod>, std::less<>> byClass;
     // Every listed method by name, for the lookup at call time.
-    std::unordered_map<std::string, std::vector<const NetworkMethod*>> byName;
+    std::map<std::string, std::vector<const NetworkMethod*>, std::less<>> byName;
 };
 // Filled while the program starts, like the component registry; the world's reset leaves it.
 Registry& Get() {
@@ -33,7 +32,7 @@ bool NetworkMethodRegistry::Add(std::string className, std::vector<NetworkMethod
 
 const NetworkMethod* NetworkMethodRegistry::Find(const engine::Component* target, std::string_view name) {
     const Registry& r = Get();
-    auto it = r.byName.find(std::string(name));
+    auto it = r.byName.find(name);
     if (it == r.byName.end()) return nullptr;
     for (const NetworkMethod* m : it->second)
         if (m->accepts(target)) return m;

@@ -8,6 +8,7 @@
 #include "platform/engine/system/Debug.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkLog.h"
 #include "platform/multiplayer/NetworkView.h"
 
 namespace multiplayer {
@@ -35,8 +36,7 @@ bool Usable(const engine::Quaternion& q) {
 NetworkSession::NetworkSession(int id, net::ClientSettings settings, net::ClientTransportFactory transport)
     : id_(id), client_(std::make_unique<net::NetworkClient>(std::move(settings), std::move(transport))) {
     client_->SetInstantiateHandler([this](const net::ViewPtr& view) { OnInstantiated(view); });
-    client_->SetErrorHandler(
-        [](const std::string& what) { engine::Debug::LogWarning("multiplayer: " + what); });
+    client_->SetErrorHandler([](const std::string& what) { LogProblem("multiplayer: " + what); });
     client_->AddListener(this);
 }
 
@@ -90,14 +90,14 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
     const net::InstantiationInfo& info = view->Instantiation();
     const std::string who = Who(view->ViewId(), info.info.senderActor);
     if (!Finite(info.position) || !Usable(info.rotation)) {
-        engine::Debug::LogError("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
-                                "): its position or rotation is not a finite pose");
+        LogProblem("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
+                   "): its position or rotation is not a finite pose");
         return;
     }
     auto tmpl = engine::Resources::Load(info.templateName);
     if (!tmpl) {
-        engine::Debug::LogError("multiplayer: dropped instantiation of unknown template '" +
-                                info.templateName + "' (" + who + ")");
+        LogProblem("multiplayer: dropped instantiation of unknown template '" + info.templateName + "' (" +
+                   who + ")");
         return;
     }
     NetworkView* host = nullptr;
@@ -109,8 +109,8 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
             host->Bind(this, view);
         });
     if (!root) {
-        engine::Debug::LogError("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
-                                "): the template did not build");
+        LogProblem("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
+                   "): the template did not build");
         return;
     }
     // After every Awake of the object, before its Start.
@@ -118,9 +118,8 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
         try {
             b->OnNetworkInstantiate(info.info);
         } catch (const std::exception& e) {
-            engine::Debug::LogError("multiplayer: " + b->typeName() +
-                                    " rejected the instantiation data of '" + info.templateName + "' (" +
-                                    who + "): " + e.what());
+            LogProblem("multiplayer: " + b->typeName() + " rejected the instantiation data of '" +
+                       info.templateName + "' (" + who + "): " + e.what());
         }
         if (!view->IsAlive()) break;  // a callback destroyed it
     }
@@ -131,7 +130,7 @@ engine::GameObject* NetworkSession::Instantiate(const std::string& templateName,
                                                 const engine::Quaternion& rotation, net::ValueArray data,
                                                 uint8_t group) {
     if (!client_->InRoom()) {
-        engine::Debug::LogError("multiplayer: cannot instantiate '" + templateName + "' outside a room");
+        LogProblem("multiplayer: cannot instantiate '" + templateName + "' outside a room");
         return nullptr;
     }
     if (!engine::Resources::Load(templateName)) return nullptr;  // logged; nothing is sent
@@ -145,8 +144,8 @@ engine::GameObject* NetworkSession::InstantiateRoomObject(const std::string& tem
                                                           const engine::Quaternion& rotation,
                                                           net::ValueArray data, uint8_t group) {
     if (!client_->InRoom() || !client_->IsMasterClient()) {
-        engine::Debug::LogError("multiplayer: only the master client in a room instantiates room objects ('" +
-                                templateName + "')");
+        LogProblem("multiplayer: only the master client in a room instantiates room objects ('" +
+                   templateName + "')");
         return nullptr;
     }
     if (!engine::Resources::Load(templateName)) return nullptr;
@@ -159,12 +158,12 @@ engine::GameObject* NetworkSession::InstantiateRoomObject(const std::string& tem
 bool NetworkSession::Destroy(engine::GameObject* object) {
     NetworkView* host = object ? object->GetComponent<NetworkView>() : nullptr;
     if (!host || !host->bound() || host->session() != this) {
-        engine::Debug::LogError("multiplayer: Destroy: the object has no view of this client");
+        LogProblem("multiplayer: Destroy: the object has no view of this client");
         return false;
     }
     if (!client_->Destroy(*host->view())) {
-        engine::Debug::LogError("multiplayer: Destroy: view " + std::to_string(host->viewId()) +
-                                " is not this client's to destroy");
+        LogProblem("multiplayer: Destroy: view " + std::to_string(host->viewId()) +
+                   " is not this client's to destroy");
         return false;
     }
     return true;
@@ -172,7 +171,7 @@ bool NetworkSession::Destroy(engine::GameObject* object) {
 
 bool NetworkSession::DestroyAll() {
     if (!client_->DestroyAll()) {
-        engine::Debug::LogError("multiplayer: DestroyAll is the master client's, in a room");
+        LogProblem("multiplayer: DestroyAll is the master client's, in a room");
         return false;
     }
     return true;
@@ -205,8 +204,7 @@ bool NetworkSession::LoadLevel(const std::string& sceneName) {
 
 void NetworkSession::FinishLevelLoad() {
     if (!loading_->error().empty())
-        engine::Debug::LogError("multiplayer: level '" + loadingScene_ +
-                                "' did not load: " + loading_->error());
+        LogProblem("multiplayer: level '" + loadingScene_ + "' did not load: " + loading_->error());
     loading_.reset();
     // Held messages run from the service that follows, in the order they came, into the woken scene.
     client_->SetMessageQueueRunning(true);
@@ -240,7 +238,7 @@ void NetworkSession::OnJoinRoomFailed(int16_t code, const std::string& message) 
         client_->CreateRoom(joinRoom_, {});
         return;
     }
-    engine::Debug::LogError("multiplayer: could not join room '" + joinRoom_ + "': " + message);
+    LogProblem("multiplayer: could not join room '" + joinRoom_ + "': " + message);
     joinRoom_.clear();
 }
 
@@ -250,7 +248,7 @@ void NetworkSession::OnCreateRoomFailed(int16_t code, const std::string& message
         client_->JoinRoom(joinRoom_);
         return;
     }
-    engine::Debug::LogError("multiplayer: could not create room '" + joinRoom_ + "': " + message);
+    LogProblem("multiplayer: could not create room '" + joinRoom_ + "': " + message);
     joinRoom_.clear();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/system/Debug.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
+#include "platform/multiplayer/NetworkLog.h"
 #include "platform/multiplayer/NetworkMethods.h"
 #include "platform/multiplayer/NetworkStream.h"
 
@@ -59,8 +60,8 @@ void NetworkView::Bind(NetworkSession* session, net::ViewPtr view) {
 
 void NetworkView::Attach() {
     if (static_cast<uint8_t>(synchronization) > static_cast<uint8_t>(net::StreamMode::ReliableOrdered)) {
-        engine::Debug::LogError("NetworkView on '" + gameObject()->name() + "': synchronization " +
-                                std::to_string(int(synchronization)) + " is not 0, 1 or 2; streaming off");
+        LogProblem("NetworkView on '" + gameObject()->name() + "': synchronization " +
+                   std::to_string(int(synchronization)) + " is not 0, 1 or 2; streaming off");
         synchronization = net::StreamMode::Off;
     }
     view_->SetStreamMode(synchronization);
@@ -75,15 +76,14 @@ void NetworkView::Awake() {
     if (view_ || sceneViewId == 0) return;
     // An object placed in a scene (not created over the network) with a fixed id.
     if (sceneViewId < 1 || sceneViewId >= kSceneViewLimit) {
-        engine::Debug::LogError("NetworkView on '" + gameObject()->name() + "': sceneViewId " +
-                                std::to_string(sceneViewId) + " is outside 1-999; the object has no view");
+        LogProblem("NetworkView on '" + gameObject()->name() + "': sceneViewId " +
+                   std::to_string(sceneViewId) + " is outside 1-999; the object has no view");
         return;
     }
     NetworkSession& session = Network::Session();
     if (NetworkView* other = session.FindView(sceneViewId); other && other != this) {
-        engine::Debug::LogError("NetworkView on '" + gameObject()->name() + "': scene view id " +
-                                std::to_string(sceneViewId) + " is already used by '" +
-                                other->gameObject()->name() + "'");
+        LogProblem("NetworkView on '" + gameObject()->name() + "': scene view id " +
+                   std::to_string(sceneViewId) + " is already used by '" + other->gameObject()->name() + "'");
         return;
     }
     net::ViewPtr view = session.client().RegisterSceneView(sceneViewId);
@@ -102,8 +102,8 @@ void NetworkView::OnDestroy() {
         // which drops what still comes for it.
         Detach();
         view_->SetRpcHandler([](const net::RpcCall& call) {
-            engine::Debug::LogWarning("multiplayer: dropped remote call '" + call.method + "' (" +
-                                      From(call.view.ViewId(), call.info) + "): its object is gone here");
+            LogProblem("multiplayer: dropped remote call '" + call.method + "' (" +
+                       From(call.view.ViewId(), call.info) + "): its object is gone here");
         });
     }
     view_.reset();
@@ -125,15 +125,15 @@ void NetworkView::Unbind() {
 bool NetworkView::Send(const std::string& method, net::RpcTarget target, int32_t actorNr,
                        net::ValueArray args) {
     if (!bound()) {
-        engine::Debug::LogError("NetworkView on '" + gameObject()->name() + "': remote call '" + method +
-                                "' without a bound view");
+        LogProblem("NetworkView on '" + gameObject()->name() + "': remote call '" + method +
+                   "' without a bound view");
         return false;
     }
     const bool sent = target == net::RpcTarget::Player ? view_->RpcToPlayer(actorNr, method, std::move(args))
                                                        : view_->Rpc(method, target, std::move(args));
     if (!sent)
-        engine::Debug::LogError("NetworkView " + std::to_string(viewId()) + ": remote call '" + method +
-                                "' could not be sent (not in a room, or no such player)");
+        LogProblem("NetworkView " + std::to_string(viewId()) + ": remote call '" + method +
+                   "' could not be sent (not in a room, or no such player)");
     return sent;
 }
 
@@ -150,21 +150,21 @@ void NetworkView::Dispatch(const std::string& method, const net::ValueArray& arg
         if (!m) continue;
         ++reached;
         if (std::string why = m->check(args); !why.empty()) {
-            engine::Debug::LogError("multiplayer: dropped remote call " + c->typeName() + "." + method +
-                                    m->signature + " (" + From(viewId(), info) + "): " + why);
+            LogProblem("multiplayer: dropped remote call " + c->typeName() + "." + method + m->signature +
+                       " (" + From(viewId(), info) + "): " + why);
             continue;
         }
         try {
             m->call(c, args, info);
         } catch (const std::exception& e) {
-            engine::Debug::LogError("multiplayer: remote call " + c->typeName() + "." + method + " (" +
-                                    From(viewId(), info) + ") failed: " + e.what());
+            LogProblem("multiplayer: remote call " + c->typeName() + "." + method + " (" +
+                       From(viewId(), info) + ") failed: " + e.what());
         }
         if (!self) return;
     }
     if (reached == 0)
-        engine::Debug::LogError("multiplayer: dropped remote call '" + method + "' (" + From(viewId(), info) +
-                                "): no component of '" + gameObject()->name() + "' declares it");
+        LogProblem("multiplayer: dropped remote call '" + method + "' (" + From(viewId(), info) +
+                   "): no component of '" + gameObject()->name() + "' declares it");
 }
 
 template <class F>
@@ -188,8 +188,8 @@ void NetworkView::WriteState(net::StreamWriter& writer) {
 
 void NetworkView::ReadState(net::StreamReader& reader, const net::MessageInfo& info) {
     if (info.senderActor != view_->OwnerActorNr()) {
-        engine::Debug::LogWarning("multiplayer: dropped a state stream (" + From(viewId(), info) +
-                                  "): the sender does not control the view");
+        LogProblem("multiplayer: dropped a state stream (" + From(viewId(), info) +
+                   "): the sender does not control the view");
         return;
     }
     NetworkStream stream(reader);
@@ -197,8 +197,8 @@ void NetworkView::ReadState(net::StreamReader& reader, const net::MessageInfo& i
         try {
             b.OnNetworkSerializeView(stream, info);
         } catch (const std::exception& e) {
-            engine::Debug::LogError("multiplayer: " + b.typeName() + " could not read the state stream (" +
-                                    From(viewId(), info) + "): " + e.what());
+            LogProblem("multiplayer: " + b.typeName() + " could not read the state stream (" +
+                       From(viewId(), info) + "): " + e.what());
         }
     });
 }

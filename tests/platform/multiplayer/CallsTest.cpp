@@ -1,6 +1,8 @@
 // Remote calls to components: targets, local runs, typed arguments, stamped senders.
 #include "tests/platform/multiplayer/MultiplayerTest.h"
 
+#include "platform/engine/system/Debug.h"
+
 namespace mptest {
 namespace {
 
@@ -104,6 +106,17 @@ TEST_F(CallsTest, WrongCallsAreDroppedAndLoggedWithMethodAndSender) {
     Frames(4);
     ASSERT_EQ(ProbeOf(*a, id)->calls.size(), 1u);
     EXPECT_EQ(ProbeOf(*a, id)->calls[0].what, "Anything:vector3");
+
+    // With the log switched off the drop still reaches stderr.
+    engine::Debug::SetEnabled(false);
+    testing::internal::CaptureStderr();
+    v->RPC("Seq", net::RpcTarget::Others, std::string("x"));
+    Frames(4);
+    const std::string err = testing::internal::GetCapturedStderr();
+    engine::Debug::SetEnabled(true);
+    EXPECT_NE(err.find("dropped remote call NetProbe.Seq(int32) (view " + std::to_string(id) + " " + from),
+              err.npos)
+        << err;
 }
 
 TEST_F(CallsTest, HandlersSeeTheSenderTheServerStampedNotAForgedOne) {

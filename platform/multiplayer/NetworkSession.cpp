@@ -56,7 +56,8 @@ void NetworkSession::BeginFrame() {
 }
 
 void NetworkSession::EndFrame() {
-    const double now = engine::Time::realtimeSinceStartup();
+    // The client's clock: it keeps running while the game is paused.
+    const double now = client_->ServerTime();
     if (client_->OfflineMode()) {
         WriteOfflineStreams();
         return;
@@ -73,7 +74,7 @@ void NetworkSession::EndFrame() {
 // rate, so a component behaves the same in both modes.
 void NetworkSession::WriteOfflineStreams() {
     if (!client_->InRoom()) return;
-    const double now = engine::Time::timeAsDouble();
+    const double now = engine::Time::timeAsDouble();  // game time: nobody else keeps the pace offline
     const int rate = client_->SerializationRate();
     if (rate <= 0 || now + 1e-9 < nextOfflineWrite_) return;
     nextOfflineWrite_ = now + 1.0 / rate;

@@ -126,6 +126,15 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
     }
 }
 
+// The creator's copy of a new view; when it did not build here (logged), the others' copies are
+// taken back, so no client keeps an object its creator lacks.
+engine::GameObject* NetworkSession::Built(const net::ViewPtr& view) {
+    if (!view) return nullptr;
+    if (NetworkView* host = FindView(view->ViewId())) return host->gameObject();
+    if (view->IsAlive()) client_->Destroy(*view);
+    return nullptr;
+}
+
 engine::GameObject* NetworkSession::Instantiate(const std::string& templateName,
                                                 const engine::Vector3& position,
                                                 const engine::Quaternion& rotation, net::ValueArray data,
@@ -136,8 +145,7 @@ engine::GameObject* NetworkSession::Instantiate(const std::string& templateName,
     }
     if (!engine::Resources::Load(templateName)) return nullptr;  // logged; nothing is sent
     net::ViewPtr view = client_->Instantiate(templateName, position, rotation, std::move(data), group);
-    NetworkView* host = view ? FindView(view->ViewId()) : nullptr;
-    return host ? host->gameObject() : nullptr;
+    return Built(view);
 }
 
 engine::GameObject* NetworkSession::InstantiateRoomObject(const std::string& templateName,
@@ -152,8 +160,7 @@ engine::GameObject* NetworkSession::InstantiateRoomObject(const std::string& tem
     if (!engine::Resources::Load(templateName)) return nullptr;
     net::ViewPtr view =
         client_->InstantiateRoomObject(templateName, position, rotation, std::move(data), group);
-    NetworkView* host = view ? FindView(view->ViewId()) : nullptr;
-    return host ? host->gameObject() : nullptr;
+    return Built(view);
 }
 
 bool NetworkSession::Destroy(engine::GameObject* object) {

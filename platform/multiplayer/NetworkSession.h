@@ -69,6 +69,7 @@ public:
 
 private:
     void OnInstantiated(const net::ViewPtr& view);
+    engine::GameObject* Built(const net::ViewPtr& view);
     void FinishLevelLoad();
     void WriteOfflineStreams();
 

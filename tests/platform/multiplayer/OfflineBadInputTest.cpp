@@ -112,6 +112,17 @@ TEST_F(BadInputTest, BadInstantiationsAreDroppedAndLoggedWithViewAndSender) {
     EXPECT_EQ(a.FindView(base + 6)->gameObject()->GetComponent<StrictData>()->level, 12);
 }
 
+TEST_F(BadInputTest, AnObjectThatDoesNotBuildForItsCreatorIsTakenBackEverywhere) {
+    NetworkSession& a = Joined("ann");
+    NetworkSession& b = Joined("bob");
+    EXPECT_EQ(a.Instantiate("NoView", Vector3::zero, Quaternion::identity), nullptr);
+    EXPECT_EQ(a.Instantiate("Nope", Vector3::zero, Quaternion::identity), nullptr);
+    Frames(4);
+    EXPECT_TRUE(a.client().Views().empty());
+    EXPECT_TRUE(b.client().Views().empty()) << "bob was told to drop what ann could not build";
+    EXPECT_TRUE(Logged("template 'NoView' has no NetworkView")) << AllLogs();
+}
+
 TEST_F(BadInputTest, NoPeerCreatesObjectsBeyondTheRoomsLimit) {
     serverSettings.maxObjectsPerRoom = 3;
     NetworkSession& a = Joined("ann");

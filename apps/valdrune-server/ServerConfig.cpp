@@ -31,6 +31,7 @@ std::string LoadConfigFile(const std::string& path, ServerConfig& config) {
         {"max_messages_per_second",
          [&](const nlohmann::json& v) { s.maxMessagesPerSecond = v.get<double>(); }},
         {"max_buffered_per_room", [&](const nlohmann::json& v) { s.maxBufferedPerRoom = v.get<size_t>(); }},
+        {"max_objects_per_room", [&](const nlohmann::json& v) { s.maxObjectsPerRoom = v.get<size_t>(); }},
         {"max_strikes", [&](const nlohmann::json& v) { s.maxStrikes = v.get<double>(); }},
         {"max_ban_seconds", [&](const nlohmann::json& v) { s.maxBanSeconds = v.get<double>(); }},
         {"room_list_interval", [&](const nlohmann::json& v) { s.roomListInterval = v.get<double>(); }},

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
     // Flags are read after the file so that they override it.
     std::optional<std::string> address, region, appVersion;
     std::optional<uint16_t> port;
-    std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered;
+    std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered, maxObjects;
     std::optional<double> maxRate;
     double tickMs = 2;
     app.add_option("--address", address, "address to listen on (default 127.0.0.1)");
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     app.add_option("--max-message-bytes", maxMessageBytes, "largest message accepted");
     app.add_option("--max-messages-per-second", maxRate, "messages per second per client");
     app.add_option("--max-buffered-per-room", maxBuffered, "buffered instantiations and calls per room");
+    app.add_option("--max-objects-per-room", maxObjects, "networked objects alive in one room at most");
     app.add_option("--tick-ms", tickMs, "the loop's period: what is relayed within one tick leaves together")
         ->check(CLI::Range(0.0, 50.0));
     CLI11_PARSE(app, argc, argv);
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     if (maxMessageBytes) s.maxMessageBytes = *maxMessageBytes;
     if (maxRate) s.maxMessagesPerSecond = *maxRate;
     if (maxBuffered) s.maxBufferedPerRoom = *maxBuffered;
+    if (maxObjects) s.maxObjectsPerRoom = *maxObjects;
 
     // Messages somewhat over the server's limit still arrive, to be counted against their sender;
     // far larger ones end the connection in the transport before they are put together.

@@ -1,9 +1,12 @@
 // The game's runner: boots the engine, loads a scene and steps it headless.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "game/core/boot/Boot.h"
 #include "game/data/GameDataReport.h"
@@ -15,6 +18,54 @@
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/multiplayer/Network.h"
+
+namespace {
+
+// Online play from the command line: says where the client got to, on stdout.
+class RoomReporter : public net::ClientListener {
+public:
+    explicit RoomReporter(net::NetworkClient& client) : client_(client) {}
+    void OnConnectedToMaster() override { Say("valdrune: connected to the room server\n"); }
+    void OnJoinedRoom() override {
+        const net::Room* r = client_.CurrentRoom();
+        Say("valdrune: in room '%s' as player %d of %d\n", r->name.c_str(), client_.LocalActorNr(),
+            r->PlayerCount());
+    }
+    void OnPlayerEnteredRoom(const net::Player& p) override {
+        Say("valdrune: player %d (%s) entered\n", p.actorNr, p.nickname.c_str());
+    }
+    void OnPlayerLeftRoom(const net::Player& p) override { Say("valdrune: player %d left\n", p.actorNr); }
+    void OnDisconnected(net::DisconnectCause cause) override {
+        if (cause != net::DisconnectCause::ClientRequest)
+            std::fprintf(stderr, "valdrune: disconnected from the room server: %s\n",
+                         net::DisconnectCauseName(cause));
+    }
+
+private:
+    // Flushed at once: whoever watches the process (another player, a test) reads it live.
+    template <class... A>
+    static void Say(const char* format, A... args) {
+        std::printf(format, args...);
+        std::fflush(stdout);
+    }
+    net::NetworkClient& client_;
+};
+
+// "HOST:PORT" with a port of 1-65535; false when it is not that.
+bool SplitServer(const std::string& text, std::string& host, uint16_t& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+    const std::string digits = text.substr(colon + 1);
+    if (digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    const long value = std::stol(digits);
+    if (value < 1 || value > 65535) return false;
+    host = text.substr(0, colon);
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Valdrune: arena action game (headless runner)"};
@@ -34,7 +85,19 @@ int main(int argc, char** argv) {
     app.add_option("--content-dir", contentDir, "Where the game's content lives");
     app.add_option("--seed", seed, "Random seed");
     app.add_option("--scene", scene, "Scene to load instead of the first");
+    std::string server, nickname, room;
+    auto* serverOpt = app.add_option("--server", server, "Play online through the room server at HOST:PORT");
+    app.add_option("--nickname", nickname, "Player name online")->needs(serverOpt);
+    app.add_option("--room", room, "Room to join online, created when it does not exist")->needs(serverOpt);
     CLI11_PARSE(app, argc, argv);
+
+    std::string serverHost;
+    uint16_t serverPort = 0;
+    if (!server.empty() && !SplitServer(server, serverHost, serverPort)) {
+        std::fprintf(stderr, "valdrune: --server '%s' is not HOST:PORT with a port of 1-65535\n",
+                     server.c_str());
+        return 2;
+    }
 
     if (!headless) {
         std::fprintf(stderr, "valdrune: only headless runs are available in this build\n");
@@ -53,6 +116,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Without --server the process's multiplayer client stays offline.
+    std::unique_ptr<RoomReporter> reporter;
+    if (!server.empty()) {
+        net::ClientSettings settings;
+        settings.nickname = nickname;
+        auto& session = multiplayer::Network::Configure(settings);
+        reporter = std::make_unique<RoomReporter>(session.client());
+        session.client().AddListener(reporter.get());
+        if (!session.ConnectAndJoin(serverHost, serverPort, nickname, room)) {
+            std::fprintf(stderr, "valdrune: cannot reach the room server at %s\n", server.c_str());
+            return 1;
+        }
+    }
+
     // The start scene's starter boots the game and loads the menu (or the scene asked for).
     if (!VDR::Boot::LoadStartScene()) return 1;
     if (!scene.empty() && !engine::SceneManager::LoadScene(scene)) {
@@ -64,13 +141,21 @@ int main(int argc, char** argv) {
     long long total =
         frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
     long long ran = 0;
-    for (; ran < total && !engine::Application::quitRequested(); ++ran) engine::Runtime::Step(frameTime);
+    // Online, frames keep to the wall clock: the other players and the server live in real time.
+    const auto started = std::chrono::steady_clock::now();
+    for (; ran < total && !engine::Application::quitRequested(); ++ran) {
+        engine::Runtime::Step(frameTime);
+        if (!server.empty())
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(double(ran + 1) * frameTime));
+    }
 
     std::printf("%s", VDR::Boot::Report().c_str());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
     std::printf("valdrune: ran %lld frames (%.2f s)\n", ran, static_cast<double>(ran) * frameTime);
     // Tear the world down while every engine service it uses still exists.
+    if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
     engine::Runtime::Reset();
     return 0;
 }

@@ -362,11 +362,20 @@ void Place(GameObject* root, const Vector3* position, const Quaternion* rotation
 }
 
 GameObject* InstantiateTemplate(const Template& t, const Vector3* position, const Quaternion* rotation,
-                                Transform* parent) {
+                                Transform* parent,
+                                const std::function<void(GameObject*)>* beforeWake = nullptr) {
     try {
         if (!t.prototype()) throw TemplateError("template '" + t.name() + "' was unloaded");
         std::vector<GameObject*> roots = Build(*t.prototype());
         Place(roots.front(), position, rotation, parent);
+        if (beforeWake && *beforeWake) {
+            try {
+                (*beforeWake)(roots.front());
+            } catch (...) {
+                for (GameObject* r : roots) DestroyImmediate(r);
+                throw;
+            }
+        }
         World::Get().WakeTrees(roots);
         return roots.front();
     } catch (const std::exception& e) {
@@ -526,6 +535,11 @@ GameObject* Instantiate(const Template& original, Transform* parent) {
 GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
     return detail::InstantiateTemplate(original, &position, &rotation, parent);
+}
+
+GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
+                        const std::function<void(GameObject*)>& beforeWake, Transform* parent) {
+    return detail::InstantiateTemplate(original, &position, &rotation, parent, &beforeWake);
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {

@@ -862,6 +862,8 @@ void NetworkClient::OnRpc(const RpcMsg& m) {
     ViewPtr v = GetView(m.viewId);
     if (!v) {
         ++counters_.droppedForUnknownView;
+        ReportError("dropped remote call '" + m.method + "' for unknown view " + std::to_string(m.viewId) +
+                    " from actor " + std::to_string(m.sender));
         return;
     }
     Deliver(*v, m.method, m.args, MessageInfo{m.sender, m.serverTime});

@@ -722,6 +722,8 @@ struct RoomServer::Impl {
         if (m.templateName.empty()) return Reject(s, MsgType::Instantiate, "no template name");
         if (r.buffer.size() >= settings.maxBufferedPerRoom)
             return Reject(s, MsgType::Instantiate, "the room holds too many buffered messages");
+        if (r.objects.size() >= settings.maxObjectsPerRoom)
+            return Reject(s, MsgType::Instantiate, "the room holds too many objects");
         r.objects[m.viewId] = ObjectRec{s.actorNr, m.roomObject};
         Bytes bytes = Encode(m);
         RelayExcept(r, s.actorNr, bytes, Channel::Reliable);

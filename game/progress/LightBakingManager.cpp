@@ -196,6 +196,12 @@ void LightBakingManager::SetClassXp(std::int32_t classId, std::int32_t xp, bool 
     const std::string key = XpKey(classId);
     // An unreadable stored text is backed up before it is overwritten.
     if (engine::Prefs::HasKey(key)) (void)LoadClassXp(classId);
+    if (currentClass->ClassInfo().empty()) {
+        // Without its key the experience cannot be stored scrambled; nothing is written.
+        ProgressText::Problem("class " + std::to_string(currentClass->id) + " has no classInfo; '" + key +
+                              "' not stored");
+        return;
+    }
     lastStoredText = SaveScrambler::EncryptString(std::to_string(xp), currentClass->ClassInfo());
     engine::Prefs::SetString(key, lastStoredText);
     engine::Prefs::Save();

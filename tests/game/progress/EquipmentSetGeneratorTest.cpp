@@ -2,12 +2,15 @@
 // and skill picks on the content pack, seeded runs, and the default sets of the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/core/boot/GameManager.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/progress/EquipmentSetGenerator.h"
 #include "game/ui/ColorGenerator.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
 #include "tests/game/progress/ProgressFixture.h"
 
@@ -275,6 +278,20 @@ TEST_F(GeneratorTest, ColoursDrawInOrderFromThePalettes) {
     EXPECT_EQ(ColorGenerator::GetRandomColor(16), skin);
     engine::DestroyImmediate(colours->gameObject());
     EXPECT_EQ(ColorGenerator::GetRandomColor(25), engine::Color::white);
+}
+
+TEST_F(GeneratorTest, ScenesCarryTheFourPalettes) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
+    auto* colours = engine::FindObjectOfType<ColorGenerator>();
+    ASSERT_NE(colours, nullptr);
+    for (const auto* p : {&colours->palette1, &colours->palette2, &colours->palette3, &colours->palette4})
+        EXPECT_GE(p->size(), 2u);
+    for (int seed = 0; seed < 30; ++seed) {
+        engine::Random::InitState(seed);
+        const engine::Color skin = ColorGenerator::GetRandomColor(16);
+        const auto last = colours->palette1.end() - 1;
+        EXPECT_NE(std::find(colours->palette1.begin(), last, skin), last) << seed;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <set>
 
 #include "game/core/GameConstants.h"
 #include "game/data/ClassesDataContainer.h"
@@ -75,6 +76,27 @@ TEST_F(LevelsTest, FreshInstallStoresZeroForEveryClassWithBothEvents) {
     // Unknown classes: stored value 0, class level 1.
     EXPECT_EQ(m->GetStoredValue(77), 0);
     EXPECT_EQ(m->GetClassLevel(77), 1);
+}
+
+TEST_F(LevelsTest, EveryClassHasItsOwnStableKey) {
+    std::set<std::string> keys;
+    for (const ClassData* cd : ClassesDataContainer::GetInstance()->classes) {
+        EXPECT_FALSE(cd->ClassInfo().empty()) << cd->id;
+        keys.insert(cd->ClassInfo());
+    }
+    EXPECT_EQ(keys.size(), ClassesDataContainer::GetInstance()->classes.size());
+    // The stored form depends only on the key: the same experience gives the same text.
+    EXPECT_EQ(SaveScrambler::EncryptString("0", ClassesDataContainer::GetClassData(0)->ClassInfo()), "Rw==");
+}
+
+TEST_F(LevelsTest, ClassWithoutKeyStoresNothingAndDoesNotFail) {
+    auto* m = Levels();
+    const_cast<ClassData*>(ClassesDataContainer::GetClassData(2))->classInfo.clear();
+    m->AddClassXp(2, 500);
+    EXPECT_EQ(m->LoadClassXp(2), 0);
+    EXPECT_TRUE(Logged("classInfo"));
+    m->AddClassXp(1, 500);
+    EXPECT_EQ(m->LoadClassXp(1), 500);
 }
 
 TEST_F(LevelsTest, GainsAnnounceOneLevelUpPerChangeAndStopAtTheCap) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "game/data/ClassesDataContainer.h"
+#include "game/data/DataServices.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
@@ -138,6 +139,19 @@ TEST_F(ProgressScenarioTest, CloudRoundTripBetweenTwoInstallations) {
     EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().g, 21);
     EXPECT_EQ(LightBakingManager::Instance()->GetStoredValue(2), 2);
     EXPECT_EQ(PhysicsStaticManager::Instance()->GetBalance(), 10);
+}
+
+// The game data's item texts read class levels and the balance through the stores.
+TEST_F(ProgressScenarioTest, DataHooksReadTheStores) {
+    LightBakingManager::Instance()->AddClassXp(1, 7000);
+    PhysicsStaticManager::Instance()->AddCurrencyA(33, false);
+    EXPECT_EQ(DataServices::ClassLevelIndex(1), 2);
+    EXPECT_EQ(DataServices::ClassLevelForXp(1), 2);
+    EXPECT_EQ(DataServices::WalletBalance(), 33);
+    auto* hud = AddNotifications();
+    DataServices::ShowNotification(13, 1.0f, std::string("Iron Sword"), "icon_w_iron_sword");
+    ASSERT_EQ(Panels(hud, 13).size(), 1u);
+    EXPECT_EQ(Panels(hud, 13)[0].text, "Iron Sword");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 // a corrupt stored balance and the balance indicator.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <limits>
 
 #include "game/progress/PhysicsStaticIndicator.h"
@@ -138,6 +141,33 @@ TEST_F(WalletTest, CloudBalanceIsTakenOnceAndOnlyUpward) {
         EXPECT_EQ(engine::Prefs::GetInt("networkUrlRec"), 1);
     }
     EXPECT_TRUE(Logged("'c'"));
+}
+
+TEST_F(WalletTest, MissingOrBadSettingsKeepTheWalletClosedAndTheStoredBalanceUntouched) {
+    Wallet()->SetBalance(70);
+    const std::string stored = engine::Prefs::GetString("networkPingStats");
+    engine::Prefs::Save();
+    const auto settings = [this] { return dataDir() / "content" / "settings" / "progress.json"; };
+    const std::vector<std::function<void()>> breakages = {
+        [&] { std::filesystem::remove(settings()); },
+        [&] {
+            nlohmann::json j = Read(settings());
+            j["wallet"]["prefix"] = "Abc1efghij";
+            Write(settings(), j);
+        },
+        [&] { std::ofstream(settings()) << "{ not json"; },
+    };
+    for (const auto& breakIt : breakages) {
+        UseEditedContent("classes.json", [](nlohmann::json&) {});
+        breakIt();
+        engine::Runtime::Reset();
+        logs.clear();
+        auto* w = Wallet();
+        EXPECT_EQ(w->GetBalance(), 0);
+        w->AddCurrencyA(5, false);
+        EXPECT_EQ(engine::Prefs::GetString("networkPingStats"), stored);
+        EXPECT_TRUE(Logged("progress.json"));
+    }
 }
 
 TEST_F(WalletTest, IndicatorFollowsTheBalanceOnlyWhileEnabled) {

@@ -114,67 +114,6 @@ const ItemDataWeapon* AsWeapon(const ItemData* item) {
 
 }  // namespace
 
-EquipmentSet::EquipmentSet() : statsPackageWeapon(&statsPackageWeapon_0) {}
-
-EquipmentSet::EquipmentSet(const EquipmentSet& other) {
-    *this = other;
-}
-
-EquipmentSet& EquipmentSet::operator=(const EquipmentSet& other) {
-    if (this == &other) return *this;
-    // Member-wise copy, then the package pointer is pointed at this set's own package.
-    const bool wasSecond = other.statsPackageWeapon == &other.statsPackageWeapon_1;
-    id = other.id, unl = other.unl, gr = other.gr, cl = other.cl;
-    b = other.b, bt = other.bt, c = other.c, g = other.g, hc = other.hc, l = other.l, fh = other.fh,
-    ha = other.ha, h = other.h;
-    wp0 = other.wp0, ws0 = other.ws0, wp1 = other.wp1, ws1 = other.ws1;
-    s0 = other.s0, s1 = other.s1, s2 = other.s2;
-    c_s = other.c_s, c_e = other.c_e, c_h = other.c_h, c_l = other.c_l, c_sc = other.c_sc;
-    c_m0 = other.c_m0, c_m1 = other.c_m1, c_l0 = other.c_l0, c_l1 = other.c_l1, c_c0 = other.c_c0,
-    c_c1 = other.c_c1;
-    strj = other.strj, vitj = other.vitj, dexj = other.dexj, inlj = other.inlj, spj = other.spj;
-    str = other.str, vit = other.vit, dex = other.dex, inl = other.inl, sp = other.sp;
-    strengthBonusArmor = other.strengthBonusArmor, vitalityBonusArmor = other.vitalityBonusArmor;
-    dexterityBonusArmor = other.dexterityBonusArmor, intelligenceBonusArmor = other.intelligenceBonusArmor;
-    defencePhysicalBonusArmor = other.defencePhysicalBonusArmor;
-    defenceArcaneBonusArmor = other.defenceArcaneBonusArmor,
-    defenceFireBonusArmor = other.defenceFireBonusArmor;
-    defenceFrostBonusArmor = other.defenceFrostBonusArmor,
-    defenceNatureBonusArmor = other.defenceNatureBonusArmor;
-    defenceHolyBonusArmor = other.defenceHolyBonusArmor,
-    defenceShadowBonusArmor = other.defenceShadowBonusArmor;
-    weightArmor = other.weightArmor, weightWeapon = other.weightWeapon;
-    strengthTotal = other.strengthTotal, vitalityTotal = other.vitalityTotal;
-    dexterityTotal = other.dexterityTotal, intelligenceTotal = other.intelligenceTotal;
-    defencePhysicalTotal = other.defencePhysicalTotal, defenceArcaneTotal = other.defenceArcaneTotal;
-    defenceFireTotal = other.defenceFireTotal, defenceFrostTotal = other.defenceFrostTotal;
-    defenceNatureTotal = other.defenceNatureTotal, defenceHolyTotal = other.defenceHolyTotal;
-    defenceShadowTotal = other.defenceShadowTotal;
-    damageSet1 = other.damageSet1, damageSet2 = other.damageSet2;
-    healthMax = other.healthMax, staminaMax = other.staminaMax, manaMax = other.manaMax;
-    weightTotal = other.weightTotal, weightTotalMax = other.weightTotalMax;
-    attackStr = other.attackStr, attackDxt = other.attackDxt, attackInt = other.attackInt;
-    attackStr_0 = other.attackStr_0, attackDxt_0 = other.attackDxt_0, attackInt_0 = other.attackInt_0;
-    attackStr_1 = other.attackStr_1, attackDxt_1 = other.attackDxt_1, attackInt_1 = other.attackInt_1;
-    dps_0 = other.dps_0, dps_1 = other.dps_1, dps = other.dps;
-    activeWeaponSlotId = other.activeWeaponSlotId;
-    itemDataArmorList = other.itemDataArmorList;
-    ItemDataWeaponsDict = other.ItemDataWeaponsDict;
-    statsPackageWeapon_0 = other.statsPackageWeapon_0, statsPackageWeapon_1 = other.statsPackageWeapon_1;
-    fireRate_0 = other.fireRate_0, fireRate_1 = other.fireRate_1;
-    weaponDamageDependsOnStats_0 = other.weaponDamageDependsOnStats_0;
-    weaponDamageDependsOnStats_1 = other.weaponDamageDependsOnStats_1;
-    strInitial = other.strInitial, vitInitial = other.vitInitial, dexInitial = other.dexInitial,
-    intInitial = other.intInitial, spInitial = other.spInitial;
-    strBonusLevel = other.strBonusLevel, vitBonusLevel = other.vitBonusLevel;
-    dexBonusLevel = other.dexBonusLevel, intBonusLevel = other.intBonusLevel;
-    itemDataTemp = other.itemDataTemp;
-    buffPlaceholder = other.buffPlaceholder;
-    initialized_ = other.initialized_;
-    statsPackageWeapon = wasSecond ? &statsPackageWeapon_1 : &statsPackageWeapon_0;
-    return *this;
-}
-
 void EquipmentSet::CopyAttributesToText() {
     strj = str, vitj = vit, dexj = dex, inlj = inl, spj = sp;
 }
@@ -281,7 +220,7 @@ void EquipmentSet::UpdateStatsBonusesWeaponConstant() {
 void EquipmentSet::UpdateStatsBonusesTotal(const Buff* _buff) {
     const Buff& bf = _buff ? *_buff : buffPlaceholder;
     const StatsPackage& p = activeWeaponSlotId != 0 ? statsPackageWeapon_1 : statsPackageWeapon_0;
-    statsPackageWeapon = &p;
+    statsPackageWeaponIsSecond_ = activeWeaponSlotId != 0;
     auto total = [](float factor, std::int32_t sum) {
         return static_cast<std::int32_t>((factor + 1) * static_cast<float>(sum));
     };

@@ -45,7 +45,6 @@ public:
                  defenceFrostBonusArmor = 0, defenceNatureBonusArmor = 0, defenceHolyBonusArmor = 0,
                  defenceShadowBonusArmor = 0;
     float weightArmor = 0;
-    const StatsPackage* statsPackageWeapon = nullptr;
     float weightWeapon = 0;
     std::int32_t strengthTotal = 0, vitalityTotal = 0, dexterityTotal = 0, intelligenceTotal = 0;
     std::int32_t defencePhysicalTotal = 0, defenceArcaneTotal = 0, defenceFireTotal = 0,
@@ -60,9 +59,10 @@ public:
     // The active weapon set: 0 for set 0, anything else set 1. The actor switches it directly.
     std::int32_t activeWeaponSlotId = 0;
 
-    EquipmentSet();
-    EquipmentSet(const EquipmentSet& other);
-    EquipmentSet& operator=(const EquipmentSet& other);
+    // The package of the weapon set that the last totals used.
+    const StatsPackage& statsPackageWeapon() const {
+        return statsPackageWeaponIsSecond_ ? statsPackageWeapon_1 : statsPackageWeapon_0;
+    }
 
     void CopyAttributesToText();
     void CopyAttributesFromText();
@@ -119,6 +119,7 @@ private:
     std::int32_t strBonusLevel = 0, vitBonusLevel = 0, dexBonusLevel = 0, intBonusLevel = 0;
     const ItemData* itemDataTemp = nullptr;
     Buff buffPlaceholder;
+    bool statsPackageWeaponIsSecond_ = false;
     bool initialized_ = false;
 };
 

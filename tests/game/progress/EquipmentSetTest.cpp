@@ -225,11 +225,11 @@ TEST_F(EquipmentSetTest, DamagePerSecondRoundsHalvesToEven) {
     s.activeWeaponSlotId = 5;  // any value but 0 is weapon set 1
     s.UpdateStatsBonusesTotal(nullptr);
     EXPECT_FLOAT_EQ(s.dps, 0.38f);
-    EXPECT_EQ(s.statsPackageWeapon->attackSpeed, 22.5f);
+    EXPECT_EQ(s.statsPackageWeapon().attackSpeed, 22.5f);
     // Copies keep their own packages.
     EquipmentSet copy = s;
-    EXPECT_NE(copy.statsPackageWeapon, s.statsPackageWeapon);
-    EXPECT_EQ(copy.statsPackageWeapon->attackSpeed, 22.5f);
+    EXPECT_NE(&copy.statsPackageWeapon(), &s.statsPackageWeapon());
+    EXPECT_EQ(copy.statsPackageWeapon().attackSpeed, 22.5f);
 }
 
 TEST_F(EquipmentSetTest, TwoHandedPrimaryDropsTheSecondary) {

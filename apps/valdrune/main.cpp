@@ -53,8 +53,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The start scene's starter boots the game and loads the menu (or the scene asked for).
-    if (!VDR::Boot::LoadStartScene()) return 1;
+    // The start scene's starter boots the game and loads the menu (or the scene asked for). The
+    // starter turns the log off; a start-up that fails says why on stderr all the same.
+    if (!VDR::Boot::LoadStartScene()) {
+        std::fprintf(stderr, "valdrune: the start scene did not load\n");
+        engine::Runtime::Reset();
+        return 1;
+    }
     if (!scene.empty() && !engine::SceneManager::LoadScene(scene)) {
         std::fprintf(stderr, "valdrune: scene '%s' did not load\n", scene.c_str());
         engine::Runtime::Reset();
@@ -64,7 +69,13 @@ int main(int argc, char** argv) {
     long long total =
         frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
     long long ran = 0;
-    for (; ran < total && !engine::Application::quitRequested(); ++ran) engine::Runtime::Step(frameTime);
+    for (; ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty(); ++ran)
+        engine::Runtime::Step(frameTime);
+    if (!VDR::Boot::failure().empty()) {
+        std::fprintf(stderr, "valdrune: the game could not start; stopped after %lld frames\n", ran);
+        engine::Runtime::Reset();
+        return 1;
+    }
 
     std::printf("%s", VDR::Boot::Report().c_str());
     engine::Runtime::Quit();

@@ -11,6 +11,7 @@
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/KeptInstance.h"
 #include "game/services/SaveScrambler.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
 
@@ -18,6 +19,15 @@ namespace VDR {
 namespace {
 
 using OJson = nlohmann::ordered_json;
+
+// A stored or cloud text, bounded in nesting; anything unreadable reads as discarded.
+OJson ParseSaved(const std::string& text) {
+    try {
+        return engine::ParseOrderedJson(text);
+    } catch (const std::exception&) {
+        return OJson(OJson::value_t::discarded);
+    }
+}
 
 engine::Ref<ItemsUnlocksContainer>& Kept() {
     return KeptInstance<ItemsUnlocksContainer>();
@@ -151,7 +161,7 @@ void ItemsUnlocksContainer::LoadType(ItemType type, Unlocks& map) {
     Lists stored;
     bool readable = false;
     if (auto text = SaveScrambler::DecryptString(engine::Prefs::GetString(key), SaveKey())) {
-        const OJson doc = OJson::parse(*text, nullptr, false);
+        const OJson doc = ParseSaved(*text);
         readable = !doc.is_discarded() && ReadLists(doc, "ll", "lf", stored);
     }
     if (!readable) {
@@ -232,7 +242,7 @@ std::string ItemsUnlocksContainer::ExportCloudData() {
 void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& text) {
     if (unlocksByType_.empty()) BuildTables();
     if (!text || text->empty()) return;
-    const OJson doc = OJson::parse(*text, nullptr, false);
+    const OJson doc = ParseSaved(*text);
     struct Package {
         ItemType type;
         Lists lists;

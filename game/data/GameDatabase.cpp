@@ -305,7 +305,7 @@ private:
                     for (int id : deps) {
                         auto* dep = dynamic_cast<const ItemDataAbility*>(FindItem(listType, id));
                         if (!dep)
-                            problems_.push_back(where + ": dependency names absent ability " +
+                            problems_.push_back(where + ": field dependencies names absent ability " +
                                                 std::to_string(id));
                         else
                             self->dependencies.push_back(dep);

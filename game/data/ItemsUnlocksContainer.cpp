@@ -190,7 +190,9 @@ void ItemsUnlocksContainer::Save(ItemType type, bool persist, bool offerAndSync)
     if (unreadable_.erase(type)) {
         const std::string aside = key + ".unreadable";
         engine::Prefs::SetString(aside, engine::Prefs::GetString(key));
-        engine::Debug::LogWarning("ItemsUnlocksContainer: unreadable " + key + " kept under " + aside);
+        // Data put aside is reported whatever the log switch says.
+        engine::Debug::LogAlways(engine::LogType::Warning,
+                                 "ItemsUnlocksContainer: unreadable " + key + " kept under " + aside);
     }
     engine::Prefs::SetString(key, lastScrambled_);
     if (offerAndSync && engine::Prefs::GetInt(GameConstants::GPGS_LOGIN_OFFERED, 0) == 0 &&

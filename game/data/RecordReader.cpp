@@ -79,8 +79,9 @@ bool IsFiniteFloat(const nlohmann::json& v) {
 
 void RecordReader::Read(const char* name, float& out, const FieldRange& range) {
     if (const Json* v = Raw(name); v && Expect(name, IsFiniteFloat(*v), "a finite number")) {
-        const float f = v->get<float>();
-        if (InRange(name, f, range)) out = f;
+        // Checked as written, so the message shows the designer's own figure.
+        const double d = v->get<double>();
+        if (InRange(name, d, range)) out = static_cast<float>(d);
     }
 }
 

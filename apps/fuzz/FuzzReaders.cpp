@@ -18,7 +18,6 @@
 #include "game/data/GameDatabase.h"
 #include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Prototype.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
@@ -33,7 +32,11 @@ struct Setup {
     std::unique_ptr<VDR::LocalizationRecords> texts;
 
     Setup() {
-        std::string pattern = (fs::temp_directory_path() / "vdr-content-fuzz-XXXXXX").string();
+        // Memory-backed when the machine has it: every preferences save syncs to disk.
+        std::error_code ec;
+        const fs::path base =
+            fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        std::string pattern = (base / "vdr-content-fuzz-XXXXXX").string();
         root = ::mkdtemp(pattern.data());
         dataDir = root / "player";
         contentData = root / "data";
@@ -96,8 +99,7 @@ void FuzzScene(std::string_view bytes) {
     } catch (const std::exception&) {
         // refused: fine
     }
-    engine::Runtime::Reset();  // drops the templates it loaded
-    engine::Debug::SetSink([](engine::LogType, std::string_view) {});
+    // The templates it loaded stay cached: only the shipped ones load, so the cache stays small.
 }
 }  // namespace
 

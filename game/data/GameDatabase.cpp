@@ -585,7 +585,7 @@ private:
         std::set<ItemType> types;
         for (const auto* t : db_.itemTypeRecords)
             if (!types.insert(t->itemType).second)
-                problems_.push_back("itemTypeRecords: two records of item type " +
+                problems_.push_back(InSection("itemTypeRecords") + "two records of item type " +
                                     std::to_string(static_cast<int>(t->itemType)));
         CheckUniqueIds(db_.classes, "class");
         CheckUniqueIds(db_.gameModes, "game mode");

@@ -1,5 +1,7 @@
 #include "game/data/RecordReader.h"
 
+#include "platform/engine/Resources.h"
+
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -86,29 +88,18 @@ void RecordReader::Read(const char* name, float& out, const FieldRange& range) {
 }
 
 void RecordReader::ReadContentName(const char* name, std::string& out, bool required) {
-    std::string value;
-    Read(name, value);
-    if (value.empty()) {
-        if (required && Has(name))
-            Problem(std::string("field ") + name + " is empty");
-        else if (required)
-            Problem(std::string("no field ") + name + " (a content name)");
+    const Json* v = Raw(name);
+    if (!v) {
+        if (required) Problem(std::string("no field ") + name + " (a content name)");
         return;
     }
-    // The same rule the engine's loaders apply: names below their folder only.
-    bool ok = value.size() <= 200;
-    size_t start = 0;
-    while (ok && start <= value.size()) {
-        size_t end = value.find('/', start);
-        if (end == std::string::npos) end = value.size();
-        const std::string_view seg(value.data() + start, end - start);
-        ok = !seg.empty() && seg != "." && seg != "..";
-        for (char c : seg)
-            ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '-' || c == '.' || c == ' ');
-        start = end + 1;
+    if (!Expect(name, v->is_string(), "a text")) return;
+    std::string value = v->get<std::string>();
+    if (value.empty()) {
+        if (required) Problem(std::string("field ") + name + " is empty");
+        return;
     }
-    if (!ok) {
+    if (!engine::Resources::IsContentName(value)) {
         Problem(std::string("field ") + name + " is not a content name: " +
                 Json(value).dump(-1, ' ', false, Json::error_handler_t::replace));
         return;

@@ -98,6 +98,10 @@ std::shared_ptr<const Template> Resources::Load(const std::string& name) {
     }
 }
 
+bool Resources::IsContentName(const std::string& name) {
+    return detail::IsSafeContentName(name);
+}
+
 std::shared_ptr<const Template> Resources::LoadOrThrow(const std::string& name) {
     return LoadCached(name, false);
 }

@@ -61,8 +61,9 @@ protected:
     };
     // The game program on the edited content and this test's data folder, bounded in time.
     Run RunGame(const std::string& args = "--frames 240") {
-        const fs::path out = dataDir.parent_path() / "vdr-startup-out",
-                       err = dataDir.parent_path() / "vdr-startup-err";
+        const std::string tag = std::to_string(::getpid());
+        const fs::path out = dataDir.parent_path() / ("vdr-startup-out-" + tag),
+                       err = dataDir.parent_path() / ("vdr-startup-err-" + tag);
         const std::string cmd = "timeout 120 " VDR_GAME_EXE " --content-dir '" + content.string() +
                                 "' --data-dir '" + dataDir.string() + "' " + args + " >'" + out.string() +
                                 "' 2>'" + err.string() + "'";

@@ -85,7 +85,7 @@ protected:
     fs::path content;
 };
 
-TEST_F(StartUpTest, ABrokenMenuFailsTheStartUpOnStderrWithTheLogOff) {
+TEST_F(StartUpTest, ABrokenMenuFailsTheStartUpNamingTheFile) {
     ::setenv("VDR_CONTENT_DIR", content.c_str(), 1);
     WriteContent("scenes/Menu.json", R"({"objects": [{"name": "a")");
     ASSERT_TRUE(Boot::LoadStartScene());

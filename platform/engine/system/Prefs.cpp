@@ -236,7 +236,14 @@ bool SaveLoaded(State& s) {
         return false;
     }
     std::string error;
-    if (!WriteFileAtomic(s.file, Encode(s.values), &error)) {
+    const std::string text = Encode(s.values);
+    // A file past the read limit would be set aside at the next start: keep the last good one.
+    if (text.size() > kMaxFileBytes) {
+        Debug::LogError("prefs: not saved: " + std::to_string(text.size()) + " bytes is more than the " +
+                        std::to_string(kMaxFileBytes) + " a preferences file may hold");
+        return false;
+    }
+    if (!WriteFileAtomic(s.file, text, &error)) {
         Debug::LogError("prefs: not saved: " + error);
         return false;
     }

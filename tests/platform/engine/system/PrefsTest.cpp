@@ -307,6 +307,21 @@ TEST_F(PrefsTest, StaleTempFilesOfKilledSavesAreClearedAtStart) {
     EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
 }
 
+// A store that would not read back is not written: the last good file stays.
+TEST_F(PrefsTest, AStoreTooBigToReadBackIsNotSaved) {
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Save());
+    const std::string before = ReadBytes(File());
+    Prefs::SetString("big", std::string(17u << 20, 'x'));
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(1));
+    EXPECT_EQ(ReadBytes(File()), before);
+    Prefs::DeleteKey("big");
+    EXPECT_TRUE(Prefs::Flush());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+}
+
 TEST_F(PrefsTest, UnreadableFileIsMovedAsideToo) {
     std::filesystem::create_directory(File());  // opens, but cannot be read
     EXPECT_FALSE(Prefs::HasKey("a"));

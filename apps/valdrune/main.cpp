@@ -130,8 +130,14 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The start scene's starter boots the game and loads the menu (or the scene asked for).
-    if (!VDR::Boot::LoadStartScene()) return 1;
+    // The start scene's starter boots the game and loads the menu (or the scene asked for). The
+    // starter turns the log off; a start-up that fails says why on stderr all the same.
+    if (!VDR::Boot::LoadStartScene()) {
+        std::fprintf(stderr, "valdrune: the start scene did not load\n");
+        if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
+        engine::Runtime::Reset();
+        return 1;
+    }
     if (!scene.empty() && !engine::SceneManager::LoadScene(scene)) {
         std::fprintf(stderr, "valdrune: scene '%s' did not load\n", scene.c_str());
         engine::Runtime::Reset();
@@ -143,11 +149,17 @@ int main(int argc, char** argv) {
     long long ran = 0;
     // Online, frames keep to the wall clock: the other players and the server live in real time.
     const auto started = std::chrono::steady_clock::now();
-    for (; ran < total && !engine::Application::quitRequested(); ++ran) {
+    for (; ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty(); ++ran) {
         engine::Runtime::Step(frameTime);
         if (!server.empty())
             std::this_thread::sleep_until(started +
                                           std::chrono::duration<double>(double(ran + 1) * frameTime));
+    }
+    if (!VDR::Boot::failure().empty()) {
+        std::fprintf(stderr, "valdrune: the game could not start; stopped after %lld frames\n", ran);
+        if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
+        engine::Runtime::Reset();
+        return 1;
     }
 
     std::printf("%s", VDR::Boot::Report().c_str());

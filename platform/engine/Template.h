@@ -13,6 +13,11 @@
 
 namespace engine {
 
+// How deep objects may nest in a template or scene (a root is level 1), counted through embedded
+// templates; deeper files are refused at load and deeper live trees are not cloned. The shipped
+// content nests a handful of levels.
+inline constexpr int kMaxObjectDepth = 128;
+
 // A content file that does not load or build; the message names the file and the field.
 class TemplateError : public std::runtime_error {
 public:

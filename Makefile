@@ -6,7 +6,7 @@ FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 20
 RUN_ARGS ?= --headless --seconds 120
 
-.PHONY: deps test check-format build-test fuzz run build-release bench format clean
+.PHONY: deps test check-format check-standins build-test fuzz run build-release bench format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -17,6 +17,10 @@ build-test: deps
 
 check-format: deps
 	@bash scripts/check-format.sh
+
+# Builds a copy of the tree in which every stand-in header has a source file of its own.
+check-standins: deps
+	@JOBS=$(JOBS) bash scripts/check-standins.sh
 
 # Formatting is checked before anything builds; the fuzz run goes before CTest so CTest's summary
 # closes the output.

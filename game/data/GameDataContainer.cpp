@@ -1,5 +1,6 @@
 #include "game/data/GameDataContainer.h"
 
+#include "game/audio/SoundsContainer.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameDatabase.h"
@@ -33,6 +34,13 @@ engine::GameObject* GameDataContainer::Instantiate() {
     for (const auto& label : ItemsPropsNamesManager::kLabels)
         if (auto it = db.itemsPropsLabels.find(label.name); it != db.itemsPropsLabels.end())
             props->*label.member = it->second;
+
+    try {
+        SoundsContainer::AddTo(*go);
+    } catch (...) {
+        engine::DestroyImmediate(go);
+        throw;
+    }
 
     go->Wake();
     engine::DontDestroyOnLoad(go);

@@ -339,7 +339,8 @@ void ActorAnimationManager::ExecuteActionType(int actionType) {
 }
 
 void ActorAnimationManager::SetTargetRotation(bool faceMove) {
-    const bool useMove = IsLocal() ? faceMove : faceMove && currentActionType == kRollAction;
+    // A remote copy's roll faces the replicated move direction whatever the caller asks.
+    const bool useMove = faceMove || (!IsLocal() && currentActionType == kRollAction);
     if (useMove && moveInput.sqrMagnitude() > 0.0001f)
         targetRotation = Quaternion::LookRotation(moveInput);
     else

@@ -70,7 +70,9 @@ void RootAnimationEventHandler::OnStateUpdate(engine::Animator& animator, const 
         actionSpeedId = engine::Animator::StringToHash("ActionsSpeed_f");
         actionSpeedCurveId = engine::Animator::StringToHash("ActionsSpeedCurve_f");
     }
-    animator.SetFloat(actionSpeedId, speedMultiplier * animator.GetFloat(actionSpeedCurveId));
+    // Before any weapon fit the state plays at its natural speed: a factor of 0 would stop it for good.
+    const float fitted = speedMultiplier > 0 ? speedMultiplier : 1.0f;
+    animator.SetFloat(actionSpeedId, fitted * animator.GetFloat(actionSpeedCurveId));
 }
 
 void RootAnimationEventHandler::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state,

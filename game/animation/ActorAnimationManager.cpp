@@ -62,6 +62,10 @@ Quaternion YawRotation(float degrees) {
     return Quaternion::AngleAxis(degrees, Vector3::up);
 }
 
+bool AtRotation(const Quaternion& a, const Quaternion& b) {
+    return std::fabs(Quaternion::Dot(a, b)) > 1 - 1e-7f;
+}
+
 }  // namespace
 
 // ---- lifecycle ---------------------------------------------------------------------------------
@@ -128,7 +132,8 @@ void ActorAnimationManager::OnAnimatorMove() {
             if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) rootMotionVelocity = v;
         }
         if (sprinting)
-            if (ActorData* data = actorData_.TryGet()) sprintPaid = data->TrySpendMoveStamina(SpecialMove::Sprint);
+            if (ActorData* data = actorData_.TryGet())
+                sprintPaid = data->TrySpendMoveStamina(SpecialMove::Sprint);
     }
 
     fullBodyBusy = IsFullBodyLayerBusy();
@@ -144,14 +149,18 @@ void ActorAnimationManager::OnAnimatorMove() {
         fullBodyWasBusy = false;
     }
 
+    // A rotation already at its target is left alone: setting it would dirty the whole skeleton.
     engine::Transform* body = transform();
-    if (bodyFollowsYaw)
-        body->SetRotation(Quaternion::Lerp(body->rotation(), YawRotation(yaw), Mathf::Clamp01(bodyTurnRate * dt)));
-    else
-        body->SetRotation(Quaternion::Lerp(body->rotation(), targetRotation, Mathf::Clamp01(2 * bodyTurnRate * dt)));
-    if (engine::Transform* pivot = aimPivot_.TryGet())
-        pivot->SetLocalRotation(Quaternion::Lerp(pivot->localRotation(), Quaternion::AngleAxis(pitch, Vector3::right),
-                                                 Mathf::Clamp01(bodyTurnRate * dt)));
+    const Quaternion bodyTarget = bodyFollowsYaw ? YawRotation(yaw) : targetRotation;
+    const float bodyRate = bodyFollowsYaw ? bodyTurnRate : 2 * bodyTurnRate;
+    if (!AtRotation(body->rotation(), bodyTarget))
+        body->SetRotation(Quaternion::Lerp(body->rotation(), bodyTarget, Mathf::Clamp01(bodyRate * dt)));
+    if (engine::Transform* pivot = aimPivot_.TryGet()) {
+        const Quaternion pitchTarget = Quaternion::AngleAxis(pitch, Vector3::right);
+        if (!AtRotation(pivot->localRotation(), pitchTarget))
+            pivot->SetLocalRotation(
+                Quaternion::Lerp(pivot->localRotation(), pitchTarget, Mathf::Clamp01(bodyTurnRate * dt)));
+    }
     UpdateLocomotionParameters(dt);
 }
 
@@ -181,8 +190,9 @@ void ActorAnimationManager::UpdateLocomotionParameters(float dt) {
     const float c = Vector3::Cross(planarDisplacement.normalized(), f).y;
     const float turnSign = std::fabs(c) <= 0.001f ? 0.0f : (c < 0 ? 1.0f : -1.0f);
     const float angle = Vector3::Angle(planarDisplacement, f) * turnSign;
-    localMoveDirection = Vector3::Lerp(localMoveDirection, Quaternion::AngleAxis(angle, Vector3::up) * Vector3::forward,
-                                       Mathf::Clamp01(dt * 100));
+    localMoveDirection =
+        Vector3::Lerp(localMoveDirection, Quaternion::AngleAxis(angle, Vector3::up) * Vector3::forward,
+                      Mathf::Clamp01(dt * 100));
     if (frozen || stunned || mode == Mode::FullBody || movementSpeedRatio <= 0.001f) {
         a->SetFloat(h.directionX, 0, kDampTime, dt);
         a->SetFloat(h.directionY, 0, kDampTime, dt);
@@ -268,7 +278,8 @@ bool ActorAnimationManager::TryRoll() {
 bool ActorAnimationManager::TryRollInDirection(const Vector3& direction) {
     if (!TryRoll()) return false;
     moveInput = direction;
-    const Quaternion r = direction.sqrMagnitude() > 0.01f ? Quaternion::LookRotation(direction) : YawRotation(yaw);
+    const Quaternion r =
+        direction.sqrMagnitude() > 0.01f ? Quaternion::LookRotation(direction) : YawRotation(yaw);
     targetRotation = r;
     transform()->SetRotation(r);
     return true;
@@ -291,13 +302,14 @@ void ActorAnimationManager::SetBlocking(bool wanted) {
 
 bool ActorAnimationManager::ShouldSprint(bool wish) const {
     const ActorData* data = actorData_.TryGet();
-    return wish && grounded && mode == Mode::None && data && data->GetStamina() > data->sprintStaminaConsumption;
+    return wish && grounded && mode == Mode::None && data &&
+           data->GetStamina() > data->sprintStaminaConsumption;
 }
 
 // ---- actions -----------------------------------------------------------------------------------
 
-void ActorAnimationManager::EnterAction(bool fullBody, bool interruptible, ActionIkPolicy ikPolicy, bool turnToAim,
-                                        int actionType, bool repeat) {
+void ActorAnimationManager::EnterAction(bool fullBody, bool interruptible, ActionIkPolicy ikPolicy,
+                                        bool turnToAim, int actionType, bool repeat) {
     currentActionType = actionType;
     if (Animator* a = animator_.TryGet()) {
         a->SetBool(H().repeatRootAction, repeat);
@@ -394,7 +406,8 @@ void ActorAnimationManager::ClearActionBool() {
 
 void ActorAnimationManager::CancelActiveAbilities() {
     if (ComponentFinder* f = finder_.TryGet())
-        if (ActorAbilitiesManager* abilities = f->abilitiesManager.TryGet()) abilities->ResetActiveAbilities();
+        if (ActorAbilitiesManager* abilities = f->abilitiesManager.TryGet())
+            abilities->ResetActiveAbilities();
 }
 
 // Stun, freeze and crawl are independent: leaving one while another holds goes back to the pose
@@ -478,7 +491,8 @@ void ActorAnimationManager::PlayHitReaction(bool blocked) {
 }
 
 void ActorAnimationManager::PlayHit() {
-    if (mode != Mode::None || pendingAction || AbilityActive() || IsFullBodyLayerBusy() || IsMaskedLayerBusy())
+    if (mode != Mode::None || pendingAction || AbilityActive() || IsFullBodyLayerBusy() ||
+        IsMaskedLayerBusy())
         return;
     if (Animator* a = animator_.TryGet()) a->SetTrigger(H().hit);
 }
@@ -509,7 +523,8 @@ void ActorAnimationManager::SetIkMode(IkMode ikMode) {
 }
 
 void ActorAnimationManager::RestoreWeaponIkMode() {
-    if (IKTargeting* ik = ik_.TryGet()) ik->ikMode = currentWeaponType ? currentWeaponType->ikMode : IkMode::None;
+    if (IKTargeting* ik = ik_.TryGet())
+        ik->ikMode = currentWeaponType ? currentWeaponType->ikMode : IkMode::None;
 }
 
 void ActorAnimationManager::SetIkTargetMode(IkTargetMode targetMode) {

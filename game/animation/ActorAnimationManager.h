@@ -86,8 +86,8 @@ public:
     void SetBlocking(bool wanted);
 
     // ---- actions (weapons, abilities, effects) ----
-    void EnterAction(bool fullBody, bool interruptible, ActionIkPolicy ikPolicy, bool turnToAim, int actionType,
-                     bool repeat);
+    void EnterAction(bool fullBody, bool interruptible, ActionIkPolicy ikPolicy, bool turnToAim,
+                     int actionType, bool repeat);
     bool TryRepeatAction(bool fullBody, int actionType);
     void ClearActionBool();
     void SetStunned(bool on);
@@ -107,7 +107,9 @@ public:
     void OnMaskedAnimationEnd();
     void OnRotateToLookDirection() { SetTargetRotation(false); }
     void OnStopAiming();
-    void ApplyRotationMode(ActorRotationMode kind) { SetTargetRotation(kind == ActorRotationMode::FaceMoveDirection); }
+    void ApplyRotationMode(ActorRotationMode kind) {
+        SetTargetRotation(kind == ActorRotationMode::FaceMoveDirection);
+    }
 
     // ---- queries ----
     bool CanStartAction() const;

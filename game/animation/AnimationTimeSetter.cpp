@@ -51,14 +51,16 @@ void AnimationTimeSetter::OnStateEnter(engine::Animator& animator, const engine:
         if (IKTargeting* ik = ikTargeting.TryGet()) ik->SetTargetMode(forceLookAtMode);
     if (setIkMode)
         if (ComponentFinder* finder = componentFinder.TryGet())
-            if (ActorAnimationManager* manager = finder->animationManager.TryGet()) manager->SetIkMode(ikMode);
+            if (ActorAnimationManager* manager = finder->animationManager.TryGet())
+                manager->SetIkMode(ikMode);
 }
 
 void AnimationTimeSetter::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int /*layer*/) {
     if (ActorWeaponsManager* weapons = actorWeaponsManager.TryGet()) weapons->BowAnimationEvent(-1);
     if (setIkMode)
         if (ComponentFinder* finder = componentFinder.TryGet())
-            if (ActorAnimationManager* manager = finder->animationManager.TryGet()) manager->RestoreWeaponIkMode();
+            if (ActorAnimationManager* manager = finder->animationManager.TryGet())
+                manager->RestoreWeaponIkMode();
 }
 
 }  // namespace VDR

@@ -18,7 +18,8 @@ void BowAnimator::Start() {
     engine::Transform* base = bowAnimatedBase.TryGet();
     engine::LineRenderer* string = stringLineRenderer.TryGet();
     if (base && string)
-        startStringDistance = desiredDistance = Vector3::Distance(base->position(), string->transform()->position());
+        startStringDistance = desiredDistance =
+            Vector3::Distance(base->position(), string->transform()->position());
 }
 
 void BowAnimator::SetStringPoint(const Vector3& p) {

@@ -14,6 +14,7 @@ using engine::AvatarIKGoal;
 using engine::HumanBodyBones;
 using engine::Mathf;
 using engine::Quaternion;
+using engine::Vector3;
 
 void IKTargeting::Init(ComponentFinder& finder) {
     finder_ = &finder;
@@ -101,12 +102,24 @@ void IKTargeting::OnAnimatorIK(int /*layerIndex*/) {
     }
 }
 
-void IKTargeting::AimBone(engine::Transform* bone, const Vector3& offsetEuler) {
+namespace {
+// Euler offsets are design data that rarely change: turned into a rotation only when they do.
+const Quaternion& OffsetRotation(const Vector3& euler, Vector3& cachedEuler, Quaternion& cached) {
+    if (!(euler == cachedEuler)) {
+        cachedEuler = euler;
+        cached = Quaternion::Euler(euler);
+    }
+    return cached;
+}
+}  // namespace
+
+void IKTargeting::AimBone(engine::Transform* bone, const Quaternion& offset) {
     engine::Transform* look = lookTarget_.TryGet();
-    if (!bone || !look) return;
+    // A weight of 0 or less leaves the animated rotation as it is.
+    if (!bone || !look || !(lookWeight > 0)) return;
     const Vector3 to = look->position() - bone->position();
     if (to.sqrMagnitude() < 1e-8f) return;
-    const Quaternion aim = Quaternion::LookRotation(to) * Quaternion::Euler(offsetEuler);
+    const Quaternion aim = Quaternion::LookRotation(to) * offset;
     bone->SetRotation(Quaternion::Lerp(bone->rotation(), aim, Mathf::Clamp01(lookWeight)));
 }
 
@@ -123,17 +136,21 @@ void IKTargeting::LateUpdate() {
     // Before the first weapon type there is no offset to add: aim straight at the target.
     const WeaponTypeData* type = activeWeaponTypeData;
     if (targetMode == IkTargetMode::Aim && aimSpine)
-        AimBone(spine_.TryGet(), type ? type->IKOffsetAimingBody : Vector3::zero);
+        AimBone(spine_.TryGet(), OffsetRotation(type ? type->IKOffsetAimingBody : Vector3::zero,
+                                                bodyOffsetEuler_, bodyOffset_));
     if ((targetMode == IkTargetMode::Look || targetMode == IkTargetMode::Aim) && aimHead)
-        AimBone(head_.TryGet(), type ? type->IKOffsetAimingHead : Vector3::zero);
+        AimBone(head_.TryGet(), OffsetRotation(type ? type->IKOffsetAimingHead : Vector3::zero,
+                                               headOffsetEuler_, headOffset_));
 
+    if (!(handWeight > 0)) return;  // a weight of 0 or less leaves the pivot as it is
     engine::Transform* pivot = HoldPivot();
     engine::Transform* hand = rightHand_.TryGet();
     engine::Transform* contact = contactPoint_.TryGet();
     if (!pivot || !hand || !contact) return;
     const Vector3 to = contact->position() - hand->position();
     if (to.sqrMagnitude() < 1e-8f) return;
-    const Quaternion r = Quaternion::LookRotation(to, contact->up()) * Quaternion::Euler(holdRotationOffset);
+    const Quaternion r = Quaternion::LookRotation(to, contact->up()) *
+                         OffsetRotation(holdRotationOffset, holdOffsetEuler_, holdOffset_);
     pivot->SetRotation(Quaternion::Lerp(pivot->rotation(), r, Mathf::Clamp01(handWeight)));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
 
 namespace engine {
@@ -46,13 +47,15 @@ public:
     void LateUpdate() override;
 
 private:
-    void AimBone(engine::Transform* bone, const Vector3& offsetEuler);
+    void AimBone(engine::Transform* bone, const engine::Quaternion& offset);
     engine::Transform* HoldPivot() const;
 
     engine::Ref<ComponentFinder> finder_;
     engine::Ref<engine::Animator> animator_;
     engine::Ref<engine::Transform> rightHandTarget_, leftHandTarget_, lookTarget_, contactPoint_;
     engine::Ref<engine::Transform> spine_, head_, rightHand_;
+    Vector3 bodyOffsetEuler_, headOffsetEuler_, holdOffsetEuler_;
+    engine::Quaternion bodyOffset_, headOffset_, holdOffset_;
 };
 
 }  // namespace VDR

@@ -36,7 +36,8 @@ void MaskedAnimationEventHandler::OnStateEnter(engine::Animator& animator, const
         if (ActorAnimationManager* manager = actorMovement.TryGet()) manager->OnMaskedAnimationEnd();
 }
 
-void MaskedAnimationEventHandler::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&, int /*layer*/) {
+void MaskedAnimationEventHandler::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&,
+                                              int /*layer*/) {
     if (!resetAbilityOnExit || !componentsFound) return;
     if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet()) abilities->OnAbilityAnimEnd();
 }

@@ -6,7 +6,8 @@
 namespace VDR {
 
 namespace {
-const bool kRegistered = engine::StateMachineBehaviour::Register<RandomIdleStateMachine>("RandomIdleStateMachine");
+const bool kRegistered =
+    engine::StateMachineBehaviour::Register<RandomIdleStateMachine>("RandomIdleStateMachine");
 }  // namespace
 
 void RandomIdleStateMachine::OnEnable() {

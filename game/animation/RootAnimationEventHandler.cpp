@@ -26,7 +26,8 @@ void RootAnimationEventHandler::ReadFields(engine::BehaviourFields& fields) {
     fields.Read("animationActorRotationMode", animationActorRotationMode);
 }
 
-bool RootAnimationEventHandler::CacheActorParts(engine::Animator& animator, const engine::AnimatorStateInfo& state) {
+bool RootAnimationEventHandler::CacheActorParts(engine::Animator& animator,
+                                                const engine::AnimatorStateInfo& state) {
     if (componentsFound) return true;
     const ComponentFinder* finder = animator.gameObject()->GetComponent<ComponentFinder>();
     if (!finder) return false;
@@ -41,11 +42,12 @@ bool RootAnimationEventHandler::CacheActorParts(engine::Animator& animator, cons
     return true;
 }
 
-void RootAnimationEventHandler::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo& state,
-                                             int /*layer*/) {
+void RootAnimationEventHandler::OnStateEnter(engine::Animator& animator,
+                                             const engine::AnimatorStateInfo& state, int /*layer*/) {
     if (!CacheActorParts(animator, state)) return;
     animator.ResetTrigger(executeTriggerId);
-    if (ActorAnimationManager* manager = actorMovement.TryGet()) manager->ApplyRotationMode(animationActorRotationMode);
+    if (ActorAnimationManager* manager = actorMovement.TryGet())
+        manager->ApplyRotationMode(animationActorRotationMode);
     if (setActionSpeedByWeaponOnEnter) {
         // Without a weapon in hand there is no attack time: the speed is left as it is.
         const ActorWeaponsManager* weapons = actorWeaponsManager.TryGet();
@@ -62,8 +64,8 @@ void RootAnimationEventHandler::OnStateEnter(engine::Animator& animator, const e
         if (ActorAnimationManager* manager = actorMovement.TryGet()) manager->OnRootMotionAnimationEnd();
 }
 
-void RootAnimationEventHandler::OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& /*state*/,
-                                              int /*layer*/) {
+void RootAnimationEventHandler::OnStateUpdate(engine::Animator& animator,
+                                              const engine::AnimatorStateInfo& /*state*/, int /*layer*/) {
     if (!applyCurveMultiplier) return;
     // Hashed here too: this step runs even before the actor's parts were found.
     if (actionSpeedId == 0) {
@@ -75,8 +77,8 @@ void RootAnimationEventHandler::OnStateUpdate(engine::Animator& animator, const 
     animator.SetFloat(actionSpeedId, fitted * animator.GetFloat(actionSpeedCurveId));
 }
 
-void RootAnimationEventHandler::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& state,
-                                            int /*layer*/) {
+void RootAnimationEventHandler::OnStateExit(engine::Animator& animator,
+                                            const engine::AnimatorStateInfo& state, int /*layer*/) {
     if (!CacheActorParts(animator, state)) return;
     if (rootAnimationEndOnExit)
         if (ActorAnimationManager* manager = actorMovement.TryGet()) manager->OnRootMotionAnimationEnd();

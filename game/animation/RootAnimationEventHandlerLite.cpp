@@ -34,7 +34,8 @@ void RootAnimationEventHandlerLite::OnStateEnter(engine::Animator& animator, con
                                                  int /*layer*/) {
     if (!CacheActorParts(animator)) return;
     if (rootAnimationEndOnEnter)
-        if (ActorAnimationManager* manager = actorAnimationManager.TryGet()) manager->OnRootMotionAnimationEnd();
+        if (ActorAnimationManager* manager = actorAnimationManager.TryGet())
+            manager->OnRootMotionAnimationEnd();
     animator.ResetTrigger(executeTriggerId);
 }
 
@@ -42,7 +43,8 @@ void RootAnimationEventHandlerLite::OnStateExit(engine::Animator& animator, cons
                                                 int /*layer*/) {
     if (!CacheActorParts(animator)) return;
     if (rootAnimationEndOnExit)
-        if (ActorAnimationManager* manager = actorAnimationManager.TryGet()) manager->OnRootMotionAnimationEnd();
+        if (ActorAnimationManager* manager = actorAnimationManager.TryGet())
+            manager->OnRootMotionAnimationEnd();
     if (abilityResetOnExit)
         if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet()) abilities->OnAbilityAnimEnd();
 }

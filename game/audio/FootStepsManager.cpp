@@ -30,8 +30,8 @@ engine::Transform* MainCameraTransform() {
 
 // The ground under a point: from 1 m above it, 1.25 m down, walls and floor only.
 bool GroundBelow(const Vector3& point, engine::RaycastHit& hit) {
-    return engine::Physics::Raycast(point + Vector3(0, 1, 0), Vector3::down, hit, 1.25f, GameConstants::WALLS_LAYERS,
-                                    engine::QueryTriggerInteraction::Ignore);
+    return engine::Physics::Raycast(point + Vector3(0, 1, 0), Vector3::down, hit, 1.25f,
+                                    GameConstants::WALLS_LAYERS, engine::QueryTriggerInteraction::Ignore);
 }
 
 }  // namespace
@@ -54,8 +54,8 @@ void FootStepsManager::Init(ComponentFinder& finder) {
     listener = camera ? camera : transform();
     setUp_ = true;
     SetSurface(sceneSurface);
-    const engine::Ref<engine::Transform>* points[] = {&finder.footPoint1, &finder.footPoint2, &finder.footPoint3,
-                                                      &finder.footPoint4};
+    const engine::Ref<engine::Transform>* points[] = {&finder.footPoint1, &finder.footPoint2,
+                                                      &finder.footPoint3, &finder.footPoint4};
     for (size_t i = 0; i < footPoints.size(); ++i) footPoints[i] = *points[i];
     dustParams_.applyShapeToPosition = true;
     printParams_.applyShapeToPosition = false;
@@ -113,7 +113,8 @@ void FootStepsManager::RollEvent() {
     if (!IsSetUp()) return;
     EmitRollDust();
     if (!ListenerWithin(audibleDistanceSq)) return;
-    if (const SoundsContainer* sounds = SoundsContainer::GetInstance()) Play(sounds->GetRollSound(), baseVolume);
+    if (const SoundsContainer* sounds = SoundsContainer::GetInstance())
+        Play(sounds->GetRollSound(), baseVolume);
 }
 
 void FootStepsManager::RollMidEvent() {

@@ -21,8 +21,9 @@ void FootStepsManagerLite::StepEvent(const engine::AnimationEvent& event) {
     const engine::Transform* ear = listener.TryGet();
     if (!self || (ear && (self->position() - ear->position()).sqrMagnitude() > kAudibleDistanceSq)) return;
     // The list's real size bounds the draw, whatever the stored count says.
-    const int count = std::min(surfaceSoundsData.stepSoundsArrayLength > 0 ? surfaceSoundsData.stepSoundsArrayLength
-                                                                             : static_cast<int>(surfaceSoundsData.stepSounds.size()),
+    const int count = std::min(surfaceSoundsData.stepSoundsArrayLength > 0
+                                   ? surfaceSoundsData.stepSoundsArrayLength
+                                   : static_cast<int>(surfaceSoundsData.stepSounds.size()),
                                static_cast<int>(surfaceSoundsData.stepSounds.size()));
     const ClipRef clip = RandomClip(surfaceSoundsData.stepSounds, count);
     engine::AudioSource* source = audioSource.TryGet();

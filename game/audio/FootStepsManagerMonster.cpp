@@ -13,7 +13,8 @@ void FootStepsManagerMonster::StepEvent(const engine::AnimationEvent& event) {
     if (cameraShakeData.shakeIntensity > 0) GameCamera::AddShake(transform()->position(), &cameraShakeData);
     if (!hasStepsSoundsData || !ListenerWithin(audibleDistanceSq)) return;
     // The list's own size: the stored count is only set when the record is also indexed.
-    const ClipRef clip = RandomClip(stepsSoundsData.stepSounds, static_cast<int>(stepsSoundsData.stepSounds.size()));
+    const ClipRef clip =
+        RandomClip(stepsSoundsData.stepSounds, static_cast<int>(stepsSoundsData.stepSounds.size()));
     engine::AudioSource* source = audioSource.TryGet();
     if (!clip || !source) return;
     lastClip = clip;

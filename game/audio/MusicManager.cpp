@@ -74,7 +74,8 @@ engine::Coroutine MusicManager::Fade(MusicMode musicMode) {
     if (musicMode == MusicMode::Victory || musicMode == MusicMode::Defeat) {
         const SoundsContainer* sounds = SoundsContainer::GetInstance();
         if (engine::AudioSource* stinger = stingerSource.TryGet(); stinger && sounds) {
-            const MusicData& end = musicMode == MusicMode::Victory ? sounds->victoryMusic : sounds->defeatMusic;
+            const MusicData& end =
+                musicMode == MusicMode::Victory ? sounds->victoryMusic : sounds->defeatMusic;
             stinger->PlayOneShot(end.audioClip, end.volumeScale);
         }
         matchEnded = true;

@@ -22,7 +22,8 @@ void RoarManager::RoarEvent() {
     if (!clip) return;
     lastRoarTime = now;
     lastRoarClip = clip;
-    if (engine::AudioSource* source = audioSource.TryGet()) source->PlayOneShot(clip, roarSoundsData.maxVolume);
+    if (engine::AudioSource* source = audioSource.TryGet())
+        source->PlayOneShot(clip, roarSoundsData.maxVolume);
 }
 
 void RoarManager::OnAnimationEvent(const engine::AnimationEvent& event) {

@@ -91,7 +91,8 @@ std::vector<std::string> SoundsContainer::Validate(const std::string& source) co
         if (!surfaces.insert(s.surfaceType).second)
             problems.push_back(at + ": surface " + SurfaceName(s.surfaceType) + " given twice");
         if (s.stepSounds.empty() || s.landSounds.empty())
-            problems.push_back(at + ": surface " + SurfaceName(s.surfaceType) + " has no step or landing clips");
+            problems.push_back(at + ": surface " + SurfaceName(s.surfaceType) +
+                               " has no step or landing clips");
         for (const auto& c : s.stepSounds)
             if (!c) problems.push_back(at + ".stepSounds: an empty clip");
         for (const auto& c : s.landSounds)
@@ -104,7 +105,8 @@ std::vector<std::string> SoundsContainer::Validate(const std::string& source) co
         const std::string at = source + ": SoundsContainer.sfxList[" + std::to_string(i) + "]";
         const int id = static_cast<int>(s.sfxType);
         if (id < 1 || id > 7) problems.push_back(at + ": sound id " + std::to_string(id) + " is not 1 to 7");
-        if (!ids.insert(s.sfxType).second) problems.push_back(at + ": sound id " + std::to_string(id) + " given twice");
+        if (!ids.insert(s.sfxType).second)
+            problems.push_back(at + ": sound id " + std::to_string(id) + " given twice");
         if (!s.audioClip) problems.push_back(at + ": no clip");
     }
     return problems;
@@ -119,7 +121,8 @@ void SoundsContainer::Init() {
         s.Init();
         if (!surfaceIndex.emplace(s.surfaceType, &s).second)
             engine::Debug::LogError("SoundsContainer on '" + gameObject()->name() + "': surface " +
-                                    SurfaceName(s.surfaceType) + " given twice; the second record is skipped");
+                                    SurfaceName(s.surfaceType) +
+                                    " given twice; the second record is skipped");
     }
     for (const auto& s : sfxList)
         if (!sfxIndex.emplace(s.sfxType, &s).second)
@@ -141,7 +144,8 @@ void SoundsContainer::PlaySfx(SfxType id) {
     const float now = engine::Time::unscaledTime();
     if (now - lastSfxTime < kMinSfxInterval - kTimeSlack) return;
     lastSfxTime = now;
-    if (engine::AudioSource* source = audioSource.TryGet()) source->PlayOneShot(sfx->audioClip, sfx->volumeScale);
+    if (engine::AudioSource* source = audioSource.TryGet())
+        source->PlayOneShot(sfx->audioClip, sfx->volumeScale);
 }
 
 void SoundsContainer::PlayClick(bool alternate) {

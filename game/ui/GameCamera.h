@@ -20,7 +20,8 @@ public:
     engine::Ref<engine::Transform> target;
     engine::Ref<engine::Transform> cameraTransform;  // the view camera; the rig's own transform when unset
     // The music's sources: regular, intense, end of match, ambient.
-    engine::Ref<engine::AudioSource> regularMusicSource, intenseMusicSource, stingerMusicSource, ambientSource;
+    engine::Ref<engine::AudioSource> regularMusicSource, intenseMusicSource, stingerMusicSource,
+        ambientSource;
 
     static GameCamera* GetInstance() { return GetOrFindInstance(); }
 

@@ -28,7 +28,8 @@ void ActorWeaponsManager::OnWeaponFire(const engine::AnimationEvent& event) {
     Weapon* weapon = activeWeapon.TryGet();
     if (!weapon) return;
     if (asset) {
-        weapon->SetupHit({asset->slot, asset->fireMode, static_cast<std::int32_t>(asset->weaponForceDirectionMode),
+        weapon->SetupHit({asset->slot, asset->fireMode,
+                          static_cast<std::int32_t>(asset->weaponForceDirectionMode),
                           asset->damageCoefficient, asset->blockPierceCoefficient, asset->forceCoefficient,
                           asset->slashEffectArkAngle, asset->slashEffectRoll, asset->slashEffectTime});
     } else if (!event.stringParameter.empty()) {

@@ -11,8 +11,8 @@ struct WeaponTypeData;
 
 class Weapon : public engine::Component {
 public:
-    float attackSpeed = 60;            // attacks per minute
-    float animationRepeatFactor = 1;   // attacks per animation
+    float attackSpeed = 60;           // attacks per minute
+    float animationRepeatFactor = 1;  // attacks per animation
     const WeaponTypeData* weaponTypeData = nullptr;
 
     // The hit values of the next shot, as an animation event hands them over.

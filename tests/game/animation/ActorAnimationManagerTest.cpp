@@ -53,7 +53,8 @@ TEST_F(AnimationManagerScene, AFullBodyActionMovesByRootMotionAndEndsOnTheSecond
     int idleUpdates = 0;
     for (int i = 0; i < 40 && m.mode == Mode::FullBody; ++i) {
         Frames(1);
-        if (FullBodyState(a) == "ActionsFullBody.FullBodyIdle" && !AnimatorOf(a).IsInTransition(2)) ++idleUpdates;
+        if (FullBodyState(a) == "ActionsFullBody.FullBodyIdle" && !AnimatorOf(a).IsInTransition(2))
+            ++idleUpdates;
     }
     EXPECT_EQ(m.mode, Mode::None);
     EXPECT_EQ(idleUpdates, 2);  // the first idle update only arms the end

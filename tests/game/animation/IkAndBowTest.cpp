@@ -207,7 +207,8 @@ TEST_F(HitRecords, TextGivesItsKeysOverTheDefaultsAndABareEventStillFires) {
 }
 
 TEST_F(HitRecords, AnAssetRecordWinsAndAnotherKindOfObjectFallsBackToTheText) {
-    static AnimationEventData heavy{.name = "HeavyHit", .slot = 2, .damageCoefficient = 3, .blockPierceCoefficient = 0.5f};
+    static AnimationEventData heavy{
+        .name = "HeavyHit", .slot = 2, .damageCoefficient = 3, .blockPierceCoefficient = 0.5f};
     AnimationEventData::Register(&heavy);
     Weapons().OnAnimationEvent(Event(R"({"d": 9})", "HeavyHit"));
     EXPECT_FLOAT_EQ(weapon->hitSetup.damageCoefficient, 3);

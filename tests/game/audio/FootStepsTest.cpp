@@ -48,7 +48,9 @@ protected:
         const SceneParticlesPack* pack = SceneParticleSystemsContainer::GetPack(SurfaceType{1});
         return pack->GetFootprintElement({kind, 0})->footStepPs->particleCount();
     }
-    static int Dust() { return SceneParticleSystemsContainer::GetPack(SurfaceType{1})->stepEffectPS->particleCount(); }
+    static int Dust() {
+        return SceneParticleSystemsContainer::GetPack(SurfaceType{1})->stepEffectPS->particleCount();
+    }
     // The characters are named after their players once they start.
     static std::vector<engine::AudioPlayRecord> Heard(ActorData& a) { return Played(a.gameObject()->name()); }
     engine::Camera* camera = nullptr;
@@ -122,7 +124,8 @@ TEST_F(FootSteps, PrintsLieOnTheRampFacingAlongIt) {
     Steps(a).StepEvent(Step(1, 0));
     Steps(a).StepEvent(Step(1, 1));
     std::vector<engine::Particle> prints(4);
-    prints.resize(static_cast<size_t>(pack->GetFootprintElement({"BootPrint", 0})->footStepPs->GetParticles(prints)));
+    prints.resize(
+        static_cast<size_t>(pack->GetFootprintElement({"BootPrint", 0})->footStepPs->GetParticles(prints)));
     ASSERT_EQ(prints.size(), 2u);
     const Vector3 normal = tilt * Vector3::up;
     for (const auto& p : prints) {
@@ -194,7 +197,8 @@ TEST_F(FootSteps, ALiteStepCarriesTwelveMetres) {
         src->maxDistance = 100;
         auto* lite = go->AddComponent<FootStepsManagerLite>();
         lite->audioSource = src;
-        lite->surfaceSoundsData.stepSounds = {std::make_shared<engine::AudioClip>(engine::AudioClip{"pad", 0.2f})};
+        lite->surfaceSoundsData.stepSounds = {
+            std::make_shared<engine::AudioClip>(engine::AudioClip{"pad", 0.2f})};
         lite->surfaceSoundsData.maxVolume = 0.4f;
         engine::AudioSource::ClearHistory();
         lite->StepEvent(Step(1));

@@ -29,7 +29,8 @@ protected:
     engine::AudioSource& Regular() { return *music->regularSource; }
     engine::AudioSource& Intense() { return *music->intenseSource; }
     // Seconds until the mode is `mode`, stepping `step` each frame; -1 if not within `limit`.
-    float SecondsUntil(MusicMode mode, float limit, const std::function<void()>& step = [] {}) {
+    float SecondsUntil(
+        MusicMode mode, float limit, const std::function<void()>& step = [] {}) {
         for (int i = 0; i <= static_cast<int>(limit / kFrame); ++i) {
             if (music->currentMode == mode) return static_cast<float>(i * kFrame);
             step();

@@ -149,7 +149,8 @@ protected:
         go->AddComponent<engine::AudioSource>();
         auto* roar = go->AddComponent<RoarManager>();
         roar->hasRoarSounds = true;
-        roar->roarSoundsData.roarSounds = {std::make_shared<engine::AudioClip>(engine::AudioClip{"roar", 1.5f})};
+        roar->roarSoundsData.roarSounds = {
+            std::make_shared<engine::AudioClip>(engine::AudioClip{"roar", 1.5f})};
         roar->roarSoundsData.maxVolume = 0.8f;
         roar->roarChance = chance;
         ComponentFinder* none = nullptr;

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/GameConstants.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"

@@ -1,5 +1,6 @@
 #include "game/data/GameDataContainer.h"
 
+#include "game/audio/SoundsContainer.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameDatabase.h"
@@ -46,6 +47,12 @@ engine::GameObject* GameDataContainer::Instantiate() {
     for (const char* store : kStores)
         if (const engine::ComponentType* type = engine::ComponentRegistry::Find(store); type && type->create)
             go->AddComponentInstance(type->create(), type->callbackMask);
+    try {
+        SoundsContainer::AddTo(*go);
+    } catch (...) {
+        engine::DestroyImmediate(go);
+        throw;
+    }
 
     go->Wake();
     engine::DontDestroyOnLoad(go);

@@ -1,9 +1,11 @@
 #pragma once
 // Minimal form, to be completed by the weapons subsystem: a weapon type as the damage pipeline,
-// the block and the move speed read it.
+// the block, the move speed and the animation read it.
 #include <cstdint>
 
+#include "game/animation/AnimationEnums.h"
 #include "game/core/GameEnums.h"
+#include "platform/engine/math/Vector3.h"
 
 namespace VDR {
 
@@ -19,6 +21,14 @@ struct WeaponTypeData {
     float attackMovingSpeedFactor = 1.0f;
     float blockMovingSpeedFactor = 1.0f;
     float blockpower = 0.5f;
+    // What the animation side reads: the animator's block and weapon poses, the idle hold, the
+    // IK mode and the Euler offsets (degrees) added to the head and spine aim.
+    std::int32_t blockPoseId = 0;
+    bool enableIkIfIdle = false;
+    std::int32_t weaponPoseTypeId = 0;
+    IkMode ikMode = IkMode::None;
+    engine::Vector3 IKOffsetAimingHead;
+    engine::Vector3 IKOffsetAimingBody;
 };
 
 }  // namespace VDR

@@ -1,6 +1,7 @@
 #include "game/scene/SceneParticleSystemsContainer.h"
 
 #include "game/core/Singleton.h"
+#include "platform/engine/Fields.h"
 
 namespace VDR {
 

@@ -15,6 +15,7 @@
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
 #include "game/progress/LightBakingManager.h"
+#include "platform/engine/math/Mathf.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/game/actor/ActorTest.h"
 

@@ -12,7 +12,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 build-test: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_PCH=OFF -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 
 check-format: deps
@@ -34,7 +34,7 @@ test: check-format
 # corpus and log in $(FUZZ_DIR).
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-		-DVDR_NET_FUZZ=ON -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
+		-DVDR_NET_FUZZ=ON -DVDR_PCH=OFF -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target vdr_net_fuzz vdr_link_fuzz vdr_content_fuzz
 	@run() { log=$(FUZZ_DIR)/fuzz-$$1.log; mkdir -p $(FUZZ_DIR)/corpus-$$1; \
 		$(FUZZ_DIR)/platform/net/$$2 -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-$$1 > $$log 2>&1 \

@@ -23,7 +23,8 @@ chmod +x "$work/cc"
 
 build() {  # <name> <commit>
     git worktree add -f --detach "$work/$1" "$2" >/dev/null 2>&1
-    # The build's own ccache launcher is replaced by the recorder (no cache: every unit compiles).
+    # The build's own ccache launcher is replaced by the recorder (no cache: every unit compiles);
+    # older trees set it unconditionally.
     sed -i 's|set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")|set(CMAKE_CXX_COMPILER_LAUNCHER "'"$work/cc"'")|' \
         "$work/$1/CMakeLists.txt"
     cmake -S "$work/$1" -B "$work/$1/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDR_TESTS=OFF \

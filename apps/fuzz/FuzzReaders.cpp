@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "game/data/GameDatabase.h"
+
+#include <nlohmann/json.hpp>
 #include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Prototype.h"
 #include "platform/engine/Template.h"

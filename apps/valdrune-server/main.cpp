@@ -1,4 +1,4 @@
-// valdrune-server: the room server of the multiplayer service, over UDP.
+// valdrune-server: the room server of the multiplayer service, on ENet over UDP.
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -10,10 +10,11 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "apps/valdrune-server/ServerConfig.h"
 #include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 
 namespace {
 
@@ -39,23 +40,15 @@ int main(int argc, char** argv) {
     vdrserver::ServerConfig config;
     std::string configFile;
     app.add_option("--config", configFile, "JSON file of settings (flags given here win over it)");
-    // Flags are read after the file so that they override it.
-    std::optional<std::string> address, region, appVersion;
-    std::optional<uint16_t> port;
-    std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered;
-    std::optional<double> maxRate;
-    double tickMs = 2;
-    app.add_option("--address", address, "address to listen on (default 127.0.0.1)");
-    app.add_option("--port", port, "UDP port (default 5055; 0 picks a free one)");
-    app.add_option("--region", region, "the region this server reports");
-    app.add_option("--app-version", appVersion, "app version clients must send (empty accepts any)");
-    app.add_option("--max-clients", maxClients, "connected clients at most");
-    app.add_option("--max-rooms", maxRooms, "rooms at most");
-    app.add_option("--max-message-bytes", maxMessageBytes, "largest message accepted");
-    app.add_option("--max-messages-per-second", maxRate, "messages per second per client");
-    app.add_option("--max-buffered-per-room", maxBuffered, "buffered instantiations and calls per room");
-    app.add_option("--tick-ms", tickMs, "the loop's period: what is relayed within one tick leaves together")
-        ->check(CLI::Range(0.0, 50.0));
+    // Flags are taken as text and checked by the same table as the file, after it, so that they
+    // override it.
+    const auto& table = vdrserver::Settings();
+    std::vector<std::optional<std::string>> flags(table.size());
+    for (size_t i = 0; i < table.size(); ++i) {
+        std::string flag = "--" + table[i].name;
+        std::replace(flag.begin(), flag.end(), '_', '-');
+        app.add_option(flag, flags[i], table[i].help);
+    }
     CLI11_PARSE(app, argc, argv);
 
     if (!configFile.empty()) {
@@ -64,22 +57,21 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (!flags[i]) continue;
+        if (std::string err = vdrserver::ApplyFlag(config, table[i].name, *flags[i]); !err.empty()) {
+            std::cerr << "valdrune-server: " << err << "\n";
+            return 2;
+        }
+    }
     auto& s = config.settings;
-    if (address) config.address = *address;
-    if (port) config.port = *port;
-    if (region) s.region = *region;
-    if (appVersion) s.appVersion = *appVersion;
-    if (maxClients) s.maxClients = *maxClients;
-    if (maxRooms) s.maxRooms = *maxRooms;
-    if (maxMessageBytes) s.maxMessageBytes = *maxMessageBytes;
-    if (maxRate) s.maxMessagesPerSecond = *maxRate;
-    if (maxBuffered) s.maxBufferedPerRoom = *maxBuffered;
 
     // Messages somewhat over the server's limit still arrive, to be counted against their sender;
-    // far larger ones end the connection in the transport before they are put together.
-    net::UdpOptions link;
+    // far larger ones are refused by the link before they are put together.
+    net::EnetOptions link = config.link;
     link.maxMessageBytes = std::max<size_t>(4 * s.maxMessageBytes, 64 << 10);
-    auto transport = net::ListenUdp(config.address, config.port, s.maxClients + 16, link);
+    link.maxWaitingBytes = std::max(link.maxWaitingBytes, link.maxMessageBytes);
+    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, link);
     if (!transport) {
         std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
         return 1;
@@ -99,7 +91,7 @@ int main(int argc, char** argv) {
     // the same moment, but at a 1 ms tick one round still falls into two ticks often enough to
     // cost half as many datagrams again.
     const auto tick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double, std::milli>(tickMs));
+        std::chrono::duration<double, std::milli>(config.tickMs));
     auto next = std::chrono::steady_clock::now();
     while (!gStop) {
         server.Service(0);
@@ -117,5 +109,14 @@ int main(int argc, char** argv) {
             std::to_string(st.malformed) + " malformed, " + std::to_string(st.overLimit) + " over limits, " +
             std::to_string(st.rejected) + " rejected, " + std::to_string(st.kickedForAbuse) +
             " clients cut off");
+    // On stdout too, for the load generator.
+    const auto ls = server.LinkStats();
+    std::printf("stopped: %llu datagrams out, %llu in\n", (unsigned long long)ls.datagramsSent,
+                (unsigned long long)ls.datagramsReceived);
+    std::fflush(stdout);
+    LogLine("link: " + std::to_string(ls.datagramsSent) + " datagrams out, " +
+            std::to_string(ls.datagramsReceived) + " in, " + std::to_string(ls.refusedUnproven) +
+            " unproven and " + std::to_string(ls.refusedLimits) + " over-limit connects refused, " +
+            std::to_string(ls.cutOff) + " links cut off");
     return 0;
 }

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/net/NetworkClient.h"
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 
 extern char** environ;
 
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
         Bot* raw = b.get();
         b->client = std::make_unique<net::NetworkClient>(s, [raw] {
             return std::unique_ptr<net::ClientTransport>(
-                std::make_unique<CountingTransport>(net::CreateUdpClient(), raw->bytes));
+                std::make_unique<CountingTransport>(net::CreateEnetClient(), raw->bytes));
         });
         b->client->AddListener(b.get());
         bots.push_back(std::move(b));

@@ -102,7 +102,8 @@ std::string Check(ServerConfig& config, const Setting& s, const Value& v) {
             return err.str();
         }
     } else if (const auto* d = std::get_if<double>(&v)) {
-        if (!std::isfinite(*d) || *d < s.lo || *d > s.hi) {
+        if (!std::isfinite(*d)) return "not a finite number";
+        if (*d < s.lo || *d > s.hi) {
             err << *d << " is out of range " << s.lo << ".." << s.hi;
             return err.str();
         }

@@ -127,7 +127,8 @@ struct Rig {
         const sockaddr_in serverAddr = Loopback(server->Port());
         while (Receive(front, dg, &from)) {
             clientAddr = from;
-            if (dg.size() == kConnectBytes) std::memcpy(&connectId, dg.data() + 8 + offsetof(ENetProtocolConnect, connectID), 4);
+            if (dg.size() == kConnectBytes)
+                std::memcpy(&connectId, dg.data() + 8 + offsetof(ENetProtocolConnect, connectID), 4);
             SendTo(back, serverAddr, dg);
         }
         while (Receive(back, dg)) SendTo(front, clientAddr, dg);
@@ -195,7 +196,25 @@ void WriteSeeds(const char* dir) {
     std::memcpy(request.data() + 1, head, sizeof head);
     write("cookie-request", request);
     // A connected peer's header (peer 0, session 0, sent time) with a reliable send behind it.
-    Bytes data = {kFromClient | kWithSecret, 0x80, 0x00, 0, 0, 0, 0, 0, 0, 0x86, 0x00, 0x00, 0x02, 0x00, 0x04, 1, 2, 3, 4};
+    Bytes data = {kFromClient | kWithSecret,
+                  0x80,
+                  0x00,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0x86,
+                  0x00,
+                  0x00,
+                  0x02,
+                  0x00,
+                  0x04,
+                  1,
+                  2,
+                  3,
+                  4};
     write("path-reliable", data);
     write("path-garbage", Bytes{kFromClient, 0x80, 0x00, 1, 2, 3, 4, 5, 6, 7, 8});
 }

@@ -149,6 +149,10 @@ void NetworkClient::Service() {
         const double phase = (InRoom() ? roomPhase_ : 0) * interval;
         return interval > 0 ? (std::floor((serverNow - phase) / interval) + 1) * interval + phase : 0;
     };
+    // The estimate of the server's clock can jump back (the welcome, a better ping): a grid
+    // point further off than one interval is stale.
+    if (nextFlush_ - serverNow > sendInterval) nextFlush_ = 0;
+    if (nextSerialize_ - serverNow > writeInterval) nextSerialize_ = 0;
     const bool boundary = sendInterval <= 0 || serverNow >= nextFlush_;
     if (!boundary) return;
     nextFlush_ = nextOnGrid(sendInterval);

@@ -18,10 +18,22 @@
 
 namespace {
 
-std::atomic<bool> gStop{false};
+std::atomic<bool> gStop{false}, gReport{false};
 
 void OnSignal(int) {
     gStop = true;
+}
+void OnReportSignal(int) {
+    gReport = true;
+}
+
+// The link's counters on stdout, one line, for the load generator and operators.
+void PrintLinkCounts(const net::RoomServer& server) {
+    const auto ls = server.LinkStats();
+    std::printf("link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent\n",
+                (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
+                ls.bufferedBytes, (unsigned long long)ls.resent);
+    std::fflush(stdout);
 }
 
 void LogLine(std::string_view line) {
@@ -81,6 +93,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
+    std::signal(SIGUSR1, OnReportSignal);
     // The first line on stdout tells scripts and tests where the server is.
     std::printf("listening on %s:%u\n", config.address.c_str(), unsigned(boundPort));
     std::fflush(stdout);
@@ -95,6 +108,7 @@ int main(int argc, char** argv) {
     auto next = std::chrono::steady_clock::now();
     while (!gStop) {
         server.Service(0);
+        if (gReport.exchange(false)) PrintLinkCounts(server);
         next += tick;
         const auto now = std::chrono::steady_clock::now();
         if (next < now)
@@ -109,11 +123,7 @@ int main(int argc, char** argv) {
             std::to_string(st.malformed) + " malformed, " + std::to_string(st.overLimit) + " over limits, " +
             std::to_string(st.rejected) + " rejected, " + std::to_string(st.kickedForAbuse) +
             " clients cut off");
-    // On stdout too, for the load generator.
     const auto ls = server.LinkStats();
-    std::printf("stopped: %llu datagrams out, %llu in\n", (unsigned long long)ls.datagramsSent,
-                (unsigned long long)ls.datagramsReceived);
-    std::fflush(stdout);
     LogLine("link: " + std::to_string(ls.datagramsSent) + " datagrams out, " +
             std::to_string(ls.datagramsReceived) + " in, " + std::to_string(ls.refusedUnproven) +
             " unproven and " + std::to_string(ls.refusedLimits) + " over-limit connects refused, " +

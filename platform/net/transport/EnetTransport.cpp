@@ -19,8 +19,12 @@ constexpr size_t kChannels = 2;
 constexpr int kServerSocketBuffer = 8 << 20;
 constexpr int kServicePasses = 8;  // per Poll, each up to 256 datagrams: a flood cannot hold a Poll
 constexpr double kRequestRetrySeconds = 0.2;
-constexpr double kByeWaitSeconds = 0.1;    // a client's own end waits this long for its data's acks
-constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two slots
+constexpr double kByeWaitSeconds = 0.1;
+// ENet times a resend at rtt + 4 * variance, which on loopback is a few milliseconds: a reader
+// that is a moment late (a busy thread, a slow tick) then costs resends that load everyone more.
+// Holding the variance up keeps the first resend at 40 ms or more.
+constexpr enet_uint32 kMinRttVarianceMs = 10;  // a client's own end waits this long for its data's acks
+constexpr double kCookieSlotSeconds = 10;      // a cookie is good for one to two slots
 // What a disconnect says, in ENet's disconnect data.
 constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3;
 
@@ -198,6 +202,7 @@ public:
         packet->userData = &slot;
         packet->freeCallback = OnPacketFree;
         slot.queuedBytes += packet->dataLength;
+        peer->roundTripTimeVariance = std::max(peer->roundTripTimeVariance, kMinRttVarianceMs);
         if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     }
 
@@ -256,6 +261,7 @@ public:
         for (size_t i = 0; i < host_->peerCount; ++i) {
             if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) ++st.peers;  // half-open ones too
             st.bufferedBytes += slots_[i].queuedBytes + host_->peers[i].totalWaitingData;
+            st.resent += host_->peers[i].packetsLost;
         }
         return st;
     }
@@ -467,20 +473,15 @@ public:
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
         {
+            // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
             ActiveScope scope(this);
             ENetEvent ev;
-            for (int pass = 0; pass < kServicePasses && host_; ++pass) {
-                int r = enet_host_service(host_, &ev, 0);
-                while (r > 0 && host_) {
-                    Handle(ev, out);
-                    r = host_ ? enet_host_check_events(host_, &ev) : 0;
-                }
-                if (!host_) return;
-                enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
-                if (r < 0 || enet_socket_wait(host_->socket, &cond, 0) != 0 ||
-                    !(cond & ENET_SOCKET_WAIT_RECEIVE))
-                    break;
+            int r = enet_host_service(host_, &ev, 0);
+            while (r > 0 && host_) {
+                Handle(ev, out);
+                r = host_ ? enet_host_check_events(host_, &ev) : 0;
             }
+            if (!host_) return;
         }
         if (!proving_) return;
         if (haveCookie_) {

@@ -42,6 +42,7 @@ struct TransportStats {
     uint64_t refusedUnproven = 0;  // connects without a valid cookie, and other unconnected datagrams
     uint64_t refusedLimits = 0;    // connects over the per-address limits or for a live address
     uint64_t cutOff = 0;           // peers ended for their cap or the deadline
+    uint64_t resent = 0;           // reliable datagrams sent again, over the live peers' recent past
 };
 
 class ClientTransport {

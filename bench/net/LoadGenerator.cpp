@@ -11,6 +11,7 @@
 #include <sys/epoll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -259,6 +260,9 @@ struct ThreadStats {
 };
 
 void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, ThreadStats& stats) {
+    // The clients stand for other machines: on a shared host they yield to the server they load,
+    // so that what is measured is the server, not how the host shares its cores.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5);
     const std::string padding(size_t(std::max(0, opt.payload - 12)), 'x');
     for (Bot* b : bots) {
         b->client->SetInstantiateHandler([&, b](const net::ViewPtr& vp) {

@@ -23,8 +23,26 @@ constexpr double kByeWaitSeconds = 0.1;
 // ENet times a resend at rtt + 4 * variance, which on loopback is a few milliseconds: a reader
 // that is a moment late (a busy thread, a slow tick) then costs resends that load everyone more.
 // Holding the variance up keeps the first resend at 40 ms or more.
-constexpr enet_uint32 kMinRttVarianceMs = 10;  // a client's own end waits this long for its data's acks
-constexpr double kCookieSlotSeconds = 10;      // a cookie is good for one to two slots
+constexpr enet_uint32 kMinRttVarianceMs = 10;
+// ENet doubles a resend's wait each time, without end: past a few losses in a row a reliable
+// message would wait seconds, and a peer on a lossy path would reach the deadline on a handful of
+// tries. Waits are held at this, so a deadline allows many tries.
+constexpr enet_uint32 kMaxResendWaitMs = 400;
+constexpr double kResendCapSweepSeconds = 0.05;
+
+void CapResendWaits(ENetPeer* p) {
+    if (enet_list_empty(&p->sentReliableCommands)) return;
+    for (ENetList* list : {&p->sentReliableCommands, &p->outgoingCommands})
+        for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+             it = enet_list_next(it)) {
+            auto* c = reinterpret_cast<ENetOutgoingCommand*>(it);
+            c->roundTripTimeout = std::min(c->roundTripTimeout, kMaxResendWaitMs);
+        }
+    const auto* first = reinterpret_cast<ENetOutgoingCommand*>(enet_list_begin(&p->sentReliableCommands));
+    const enet_uint32 due = first->sentTime + first->roundTripTimeout;
+    if (int32_t(due - p->nextTimeout) < 0) p->nextTimeout = due;
+}  // a client's own end waits this long for its data's acks
+constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two slots
 // What a disconnect says, in ENet's disconnect data.
 constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3;
 
@@ -225,6 +243,11 @@ public:
                 break;
         }
         TakeCounts();
+        if (now_ >= nextCapSweep_) {
+            nextCapSweep_ = now_ + kResendCapSweepSeconds;
+            for (size_t i = 0; i < host_->peerCount; ++i)
+                if (slots_[i].id) CapResendWaits(&host_->peers[i]);
+        }
         for (auto& e : pending_) out.push_back(std::move(e));
         pending_.clear();
         if (buckets_.size() > 4 * host_->peerCount + 1024) PruneBuckets();
@@ -430,7 +453,7 @@ private:
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
-    double now_ = 0;
+    double now_ = 0, nextCapSweep_ = 0;
 };
 
 // ---- client -----------------------------------------------------------------------------
@@ -483,6 +506,7 @@ public:
             }
             if (!host_) return;
         }
+        if (peer_ && connected_) CapResendWaits(peer_);
         if (!proving_) return;
         if (haveCookie_) {
             proving_ = false;

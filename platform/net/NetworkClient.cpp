@@ -330,8 +330,11 @@ void NetworkClient::OnPong(const PongMsg& m) {
         serverOffset_ = offset;
         haveTimeSample_ = true;
     } else {
+        // A round trip well over the usual one was held up on one leg (a resent ping or pong),
+        // so its half says nothing about the offset: only the round trip learns from it.
+        const bool clean = sample <= 1.5 * rtt_ + 0.005;
         rtt_ = 0.8 * rtt_ + 0.2 * sample;
-        serverOffset_ = 0.8 * serverOffset_ + 0.2 * offset;
+        if (clean) serverOffset_ = 0.8 * serverOffset_ + 0.2 * offset;
     }
 }
 

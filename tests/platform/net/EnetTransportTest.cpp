@@ -804,6 +804,7 @@ TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
 
     const TransportStats st = server->Stats();
     EXPECT_LE(st.peers, options.maxPeersPerAddress) << "one host holds no more than its share";
+    EXPECT_LT(st.bufferedBytes, 16u * 1024) << "nothing is buffered for the flood";
     EXPECT_GE(st.refusedUnproven, strangers.size() * 5);
     EXPECT_GE(st.refusedLimits, flood.size() - options.maxPeersPerAddress);
     for (auto& s : strangers) EXPECT_TRUE(s->ReceiveAll().empty()) << "an unproven source got an answer";

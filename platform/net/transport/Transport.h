@@ -53,8 +53,8 @@ public:
     virtual void Send(Channel channel, std::span<const uint8_t> data) = 0;
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     virtual void Flush() = 0;
-    // Sends what is queued, then ends the connection without waiting for it to be acknowledged;
-    // no Disconnected event is reported for it.
+    // Sends what is queued, waits a moment (at most 0.1 s on the ENet link) for it to be
+    // acknowledged, then ends the connection; no Disconnected event is reported for it.
     virtual void Disconnect() = 0;
 };
 

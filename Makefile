@@ -30,8 +30,8 @@ test: check-format
 		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Short libFuzzer runs (clang only): the network message decoder and the server behind it, then
-# the UDP link under hostile datagrams, then the preferences and content readers. Each keeps its
-# corpus and log in $(FUZZ_DIR).
+# the link under hostile datagrams, then the preferences and content readers. Each keeps its corpus
+# and log in $(FUZZ_DIR).
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 		-DVDR_NET_FUZZ=ON -DVDR_PCH=OFF -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null

@@ -57,6 +57,7 @@ public:
     uint16_t Port() const;
     double Now() const;
     const ServerStats& Stats() const;
+    TransportStats LinkStats() const;
     size_t ClientCount() const;
     size_t RoomCount() const;
 

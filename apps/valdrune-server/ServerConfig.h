@@ -34,4 +34,8 @@ std::string LoadConfigFile(const std::string& path, ServerConfig& config);
 // Sets one setting from a flag's text; returns an error naming it when the value is refused.
 std::string ApplyFlag(ServerConfig& config, const std::string& name, const std::string& text);
 
+// Reads the command line: --config first, then every flag over it. Fills `config` and sets `parsed`;
+// otherwise the exit code to leave with (0 after --help, 2 for a bad flag or file, named on stderr).
+int ParseCommandLine(int argc, char** argv, ServerConfig& config, bool& parsed);
+
 }  // namespace vdrserver

@@ -1,6 +1,4 @@
 // valdrune-server: the room server of the multiplayer service, on ENet over UDP.
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -48,34 +46,9 @@ void LogLine(std::string_view line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Valdrune room server"};
     vdrserver::ServerConfig config;
-    std::string configFile;
-    app.add_option("--config", configFile, "JSON file of settings (flags given here win over it)");
-    // Flags are taken as text and checked by the same table as the file, after it, so that they
-    // override it.
-    const auto& table = vdrserver::Settings();
-    std::vector<std::optional<std::string>> flags(table.size());
-    for (size_t i = 0; i < table.size(); ++i) {
-        std::string flag = "--" + table[i].name;
-        std::replace(flag.begin(), flag.end(), '_', '-');
-        app.add_option(flag, flags[i], table[i].help);
-    }
-    CLI11_PARSE(app, argc, argv);
-
-    if (!configFile.empty()) {
-        if (std::string err = vdrserver::LoadConfigFile(configFile, config); !err.empty()) {
-            std::cerr << "valdrune-server: " << err << "\n";
-            return 2;
-        }
-    }
-    for (size_t i = 0; i < table.size(); ++i) {
-        if (!flags[i]) continue;
-        if (std::string err = vdrserver::ApplyFlag(config, table[i].name, *flags[i]); !err.empty()) {
-            std::cerr << "valdrune-server: " << err << "\n";
-            return 2;
-        }
-    }
+    bool parsed = false;
+    if (const int code = vdrserver::ParseCommandLine(argc, argv, config, parsed); !parsed) return code;
     auto& s = config.settings;
 
     // Messages somewhat over the server's limit still arrive, to be counted against their sender;

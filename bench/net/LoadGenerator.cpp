@@ -14,7 +14,6 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <CLI/CLI.hpp>
 
 #include <fcntl.h>
 
@@ -31,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/net/LoadOptions.h"
 #include "platform/net/NetworkClient.h"
 #include "platform/net/transport/EnetTransport.h"
 
@@ -223,15 +223,6 @@ bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     return false;
 }
 
-struct Options {
-    int rooms = 250, perRoom = 8, threads = 12;
-    double seconds = 20, streamRate = 20, rpcRate = 5, sendRate = 20, loss = 0;
-    int payload = 60;
-    uint16_t port = 0;
-    std::string serverExe = VDR_SERVER_EXE;
-    std::string roomPrefix = "load-";
-};
-
 struct Bot : net::ClientListener {
     std::unique_ptr<net::NetworkClient> client;
     ByteCounts bytes;
@@ -259,7 +250,7 @@ struct ThreadStats {
     Histogram latency, rpcLatency, loop;
 };
 
-void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, ThreadStats& stats) {
+void RunThread(std::vector<Bot*> bots, const LoadOptions& opt, Shared& shared, ThreadStats& stats) {
     // The clients stand for other machines: on a shared host they yield to the server they load,
     // so that what is measured is the server, not how the host shares its cores.
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5);
@@ -334,23 +325,9 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Threa
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    CLI::App app{"Room server load generator (127.0.0.1 only)"};
-    app.add_option("--rooms", opt.rooms, "rooms");
-    app.add_option("--clients-per-room", opt.perRoom, "clients in each room");
-    app.add_option("--threads", opt.threads, "client threads");
-    app.add_option("--seconds", opt.seconds, "measured seconds");
-    app.add_option("--stream-rate", opt.streamRate, "state messages per client per second");
-    app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
-    app.add_option("--send-rate", opt.sendRate, "client flushes per second (0: every loop)");
-    app.add_option("--payload", opt.payload, "state message payload bytes");
-    app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
-    app.add_option("--room-prefix", opt.roomPrefix,
-                   "room names (several generators on one server need their own)");
-    app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
-    app.add_option("--loss", opt.loss, "share of datagrams a proxy drops each way (0 to 0.5)")
-        ->check(CLI::Range(0.0, 0.5));
-    CLI11_PARSE(app, argc, argv);
+    LoadOptions opt;
+    bool parsed = false;
+    if (const int code = ParseLoadOptions(argc, argv, opt, parsed); !parsed) return code;
     const int total = opt.rooms * opt.perRoom;
 
     rlimit lim{};

@@ -107,16 +107,14 @@ TEST_F(CallsTest, WrongCallsAreDroppedAndLoggedWithMethodAndSender) {
     ASSERT_EQ(ProbeOf(*a, id)->calls.size(), 1u);
     EXPECT_EQ(ProbeOf(*a, id)->calls[0].what, "Anything:vector3");
 
-    // With the log switched off the drop still reaches stderr.
+    // With the log switched off the drop is still reported (to stderr when no sink captures it).
     engine::Debug::SetEnabled(false);
-    testing::internal::CaptureStderr();
+    logs.clear();
     v->RPC("Seq", net::RpcTarget::Others, std::string("x"));
     Frames(4);
-    const std::string err = testing::internal::GetCapturedStderr();
     engine::Debug::SetEnabled(true);
-    EXPECT_NE(err.find("dropped remote call NetProbe.Seq(int32) (view " + std::to_string(id) + " " + from),
-              err.npos)
-        << err;
+    EXPECT_TRUE(Logged("dropped remote call NetProbe.Seq(int32) (view " + std::to_string(id) + " " + from))
+        << AllLogs();
 }
 
 TEST_F(CallsTest, HandlersSeeTheSenderTheServerStampedNotAForgedOne) {

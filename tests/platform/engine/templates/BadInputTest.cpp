@@ -111,17 +111,7 @@ TEST_F(BadInputTest, ScenesTooDeepOrNotFilesAreRefusedAndTheActiveSceneStays) {
         {"DeepSettings", "DeepSettings.json: invalid JSON: nested deeper than 64 levels"},
         {"Pipe", "Pipe.json: cannot open the file: not a regular file"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(SceneManager::LoadScene(c.name));
-        EXPECT_THAT(TakeError(), HasSubstr(c.message));
-        auto op = SceneManager::LoadSceneAsync(c.name);
-        Runtime::Step(0.02);
-        EXPECT_TRUE(op->isDone());
-        EXPECT_THAT(op->error(), HasSubstr(c.message));
-        EXPECT_THAT(TakeError(), HasSubstr(c.message));
-        EXPECT_EQ(SceneManager::GetActiveScene(), good);
-    }
+    for (const auto& c : cases) ExpectSceneLoadFails(c, good);
     EXPECT_TRUE(GameObject::Find("kept"));
 }
 

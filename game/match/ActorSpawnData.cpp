@@ -37,21 +37,26 @@ const T* At(const net::ValueArray& data, std::size_t index, std::string* error) 
 
 ActorSpawnData::Equipment ActorSpawnData::Equipment::FromSet(const EquipmentSet& set) {
     Equipment e;
+    e.gr = set.gr;
     e.cl = set.cl;
     e.items = {set.b, set.bt, set.c, set.g, set.hc, set.l, set.fh, set.ha, set.h};
-    e.slots[0] = set.wp0;
-    e.slots[1] = set.ws0;
-    e.slots[2] = set.wp1;
-    e.slots[3] = set.ws1;
+    e.colours = {set.c_s,  set.c_e,  set.c_h,  set.c_l,  set.c_sc, set.c_m0,
+                 set.c_m1, set.c_l0, set.c_l1, set.c_c0, set.c_c1};
+    e.slots = {set.wp0, set.ws0, set.wp1, set.ws1, set.s0, set.s1, set.s2};
     e.stats = {set.str, set.vit, set.dex, set.inl};
     return e;
 }
 
 void ActorSpawnData::Equipment::ApplyTo(EquipmentSet& set) const {
+    set.gr = gr;
     set.cl = cl;
     set.b = items[0], set.bt = items[1], set.c = items[2], set.g = items[3], set.hc = items[4];
     set.l = items[5], set.fh = items[6], set.ha = items[7], set.h = items[8];
+    set.c_s = colours[0], set.c_e = colours[1], set.c_h = colours[2], set.c_l = colours[3];
+    set.c_sc = colours[4], set.c_m0 = colours[5], set.c_m1 = colours[6], set.c_l0 = colours[7];
+    set.c_l1 = colours[8], set.c_c0 = colours[9], set.c_c1 = colours[10];
     set.wp0 = slots[0], set.ws0 = slots[1], set.wp1 = slots[2], set.ws1 = slots[3];
+    set.s0 = slots[4], set.s1 = slots[5], set.s2 = slots[6];
     set.str = stats[0], set.vit = stats[1], set.dex = stats[2], set.inl = stats[3];
 }
 

@@ -40,7 +40,7 @@ struct ActorSpawnData {
         std::array<std::int32_t, 7> slots{};  // wp0, ws0, wp1, ws1, s0, s1, s2
         std::array<std::int32_t, 4> stats{};  // str, vit, dex, inl
 
-        // The fields the set holds; the others keep their values.
+        // The carried fields of a set (not `sp`).
         static Equipment FromSet(const EquipmentSet& set);
         void ApplyTo(EquipmentSet& set) const;
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "game/actor/ActorData.h"
 #include "game/core/BitPacking.h"
@@ -340,21 +341,21 @@ void ScoreCounter::Read(multiplayer::NetworkStream& stream) {
     // Read whole before applying: a malformed record changes nothing.
     const std::uint8_t flags = stream.Next<std::uint8_t>();
     if (flags & 0xE0) throw std::runtime_error("score counter stream: unknown flag bits");
-    bool newActive = active;
-    std::uint8_t newLevel = level;
-    std::int32_t newScore = score;
-    std::int16_t newKills = kills, newDeaths = deaths;
+    std::optional<bool> newActive;
+    std::optional<std::uint8_t> newLevel;
+    std::optional<std::int32_t> newScore;
+    std::optional<std::int16_t> newKills, newDeaths;
     if (BitPacking::IsBitSet(flags, 0)) newActive = stream.Next<bool>();
     if (BitPacking::IsBitSet(flags, 1)) newLevel = stream.Next<std::uint8_t>();
     if (BitPacking::IsBitSet(flags, 2)) newScore = stream.Next<std::int32_t>();
     if (BitPacking::IsBitSet(flags, 3)) newKills = stream.Next<std::int16_t>();
     if (BitPacking::IsBitSet(flags, 4)) newDeaths = stream.Next<std::int16_t>();
     changedFlags = flags;
-    SetActive(newActive);
-    level = newLevel;
-    score = newScore;
-    kills = newKills;
-    deaths = newDeaths;
+    if (newActive) SetActive(*newActive);
+    if (newLevel) level = *newLevel;
+    if (newScore) score = *newScore;
+    if (newKills) kills = *newKills;
+    if (newDeaths) deaths = *newDeaths;
     GameManager::MarkPlayersChanged();
 }
 

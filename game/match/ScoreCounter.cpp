@@ -250,6 +250,29 @@ void ScoreCounter::AddScore(std::int32_t id, std::int32_t points) {
     GameManager::MarkPlayersChanged();
 }
 
+void ScoreCounter::SendScore(std::int32_t id, std::int32_t points) {
+    ScoreCounter* counter = FindByPlayerId(id);
+    if (!counter || points == 0) return;
+    if (counter->OwnsView()) {
+        AddScore(id, points);
+        return;
+    }
+    multiplayer::NetworkView* view = counter->networkView();
+    if (view && view->bound()) view->RpcToPlayer(view->ownerActorNr(), "AddScoreRPC", points);
+}
+
+void ScoreCounter::AddScoreRPC(std::int32_t points, const net::MessageInfo& info) {
+    const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+    if (!room || info.senderActor != room->masterClientId) {
+        engine::Debug::LogWarning("AddScoreRPC from player " + std::to_string(info.senderActor) +
+                                  ", not the master client: ignored");
+        return;
+    }
+    if (!OwnsView()) return;
+    score += points;
+    GameManager::MarkPlayersChanged();
+}
+
 void ScoreCounter::SortActiveByScore() {
     std::erase_if(activeCounters, [](const engine::Ref<ScoreCounter>& r) { return !r.IsLive(); });
     std::sort(activeCounters.begin(), activeCounters.end(),
@@ -360,5 +383,6 @@ void ScoreCounter::Read(multiplayer::NetworkStream& stream) {
 }
 
 VDR_COMPONENT(ScoreCounter);
+VDR_NETWORK_METHODS(ScoreCounter, AddScoreRPC);
 
 }  // namespace VDR

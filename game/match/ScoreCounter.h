@@ -69,6 +69,11 @@ public:
     static ScoreCounter* FindByPlayerId(std::int32_t playerId);
     // Adds on the counter's owner only: the others follow its stream.
     static void AddScore(std::int32_t playerId, std::int32_t points);
+    // Points the master awards a player: added here when this client owns the counter, else sent
+    // to its owner ("AddScoreRPC").
+    static void SendScore(std::int32_t playerId, std::int32_t points);
+    // "AddScoreRPC" (points): taken only from the master, only on the counter's owner.
+    void AddScoreRPC(std::int32_t points, const net::MessageInfo& info);
     static std::int32_t MyPositionPersonal();
     static std::int32_t MyPositionInTeam();
     static std::int32_t GetAverageLevel();

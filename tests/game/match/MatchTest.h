@@ -30,12 +30,16 @@ class MatchTest : public ActorTest {
 protected:
     void SetUp() override {
         ActorTest::SetUp();
+        Hud();
+        LightBakingManager::Instance()->levelMultipliers.clear();  // factor 1 at every level
+    }
+    // The floor, game manager, match timer and HUD stand-ins (again after a scene load).
+    static void Hud() {
         Floor();
         Knockouts(false);
         GameObject::Create("Timer")->AddComponent<Timer>();
         GameObject::Create("HUD")->AddComponent<ScoreBarManager>();
         GameObject::Create("Notifications")->AddComponent<NotificationsManager>();
-        LightBakingManager::Instance()->levelMultipliers.clear();  // factor 1 at every level
     }
     // An offline room with the maximum score "ms" (none: no property).
     void OfflineRoom(std::optional<std::int16_t> ms, int mode = 0) {

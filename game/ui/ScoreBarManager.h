@@ -1,39 +1,30 @@
 #pragma once
-// Minimal form, to be completed by the HUD subsystem: the score bars as the directors and a king's
-// health reach them. It records what it was told; the bar itself is the HUD's.
-#include <map>
+// Minimal form, to be completed by the HUD subsystem: the HUD's one score bar, made from the
+// mode's template, and the forwarding calls the directors and the actor core use; nothing
+// without a manager or a bar.
 #include <string>
 
 #include "game/core/Singleton.h"
+#include "platform/engine/Object.h"
 
 namespace VDR {
 
+class ScoreBar;
+
 class ScoreBarManager : public engine::Behaviour {
 public:
-    std::map<int, float> kingHealthByTeam;
-    std::string scoreBarTemplate;  // the bar the mode asked for; empty: none yet
-    int primaryTeamId = 0;
-    int scorePrimary = 0, scoreSecondary = 0, scoreMax = 0;
-    int updates = 0;
+    engine::Ref<ScoreBar> currentBar;
 
     static ScoreBarManager* Instance() { return FindSingleton(KeptInstance<ScoreBarManager>()); }
 
-    static void UpdateScores(int teamId, float fraction) {
-        if (ScoreBarManager* m = Instance()) m->kingHealthByTeam[teamId] = fraction;
-    }
-    static void SpawnScoreBar(const std::string& templateName) {
-        if (ScoreBarManager* m = Instance()) m->scoreBarTemplate = templateName;
-    }
-    static void UpdatePrimaryTeamId(int teamId) {
-        if (ScoreBarManager* m = Instance()) m->primaryTeamId = teamId;
-    }
-    // Nothing without a manager or before a bar was made.
-    static void UpdateScores(int primary, int secondary, int max) {
-        ScoreBarManager* m = Instance();
-        if (!m || m->scoreBarTemplate.empty()) return;
-        m->scorePrimary = primary, m->scoreSecondary = secondary, m->scoreMax = max;
-        ++m->updates;
-    }
+    // A template that does not load, or has no bar, leaves the HUD without one (logged).
+    static void SpawnScoreBar(const std::string& templateName);
+    static void UpdatePrimaryTeamId(int teamId);
+    static void UpdateScores(int primary, int secondary, int max);
+    static void UpdateScores(int teamId, float fraction);
+
+private:
+    static ScoreBar* Bar();
 };
 
 }  // namespace VDR

@@ -55,8 +55,8 @@ TEST_F(DeathmatchTest, KillsCountOnlyForPlayerCharactersOfOthersAndTheFirstAtThe
     EXPECT_TRUE(director->gameOverHandled);
     EXPECT_TRUE(director->lastWon);
     EXPECT_EQ(NoticesOfKind(4), 1);
-    EXPECT_EQ(ScoreBarManager::Instance()->scorePrimary, 2);
-    EXPECT_EQ(ScoreBarManager::Instance()->scoreMax, 2);
+    EXPECT_EQ(Shown(), "2:0");
+    EXPECT_FLOAT_EQ(TeamsBar()->scoreBarPrimary->fillAmount(), 1.0f);
 
     // Another counter at the maximum later: no second game over.
     bot->kills = 5;

@@ -12,11 +12,14 @@
 #include "game/core/boot/Timer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/Director.h"
+#include "game/match/ScoreBarTwoTeams.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/NotificationsManager.h"
 #include "game/ui/ScoreBarManager.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
@@ -81,6 +84,15 @@ protected:
     // A kill through the victim's body volume, by that player's character.
     static void Kill(ActorData& victim, int killerPlayerId, int killerTeamId, int killerActorId) {
         Hit(victim, "Body", 100000, killerPlayerId, killerTeamId, killerActorId);
+    }
+    // The HUD's two-sided bar as the players see it: the two numbers and the primary fill.
+    static ScoreBarTwoTeams* TeamsBar() {
+        ScoreBarManager* m = ScoreBarManager::Instance();
+        return m ? dynamic_cast<ScoreBarTwoTeams*>(m->currentBar.TryGet()) : nullptr;
+    }
+    static std::string Shown() {
+        ScoreBarTwoTeams* bar = TeamsBar();
+        return bar ? bar->scoreTextPrimary->text() + ":" + bar->scoreTextSecondary->text() : "no bar";
     }
     static int Balance() { return PhysicsStaticManager::Instance()->GetBalance(); }
     static int NoticesOfKind(int kind) {

@@ -27,8 +27,7 @@ TEST_F(TeamDeathmatchTest, CrossTeamKillsScoreForTheOtherSideAndRedIsTestedFirst
     EXPECT_EQ(director->redScore + director->blueScore, 0);
     Kill(*blue1, -1000001, 0, redBot->actorId);
     EXPECT_EQ(director->redScore, 1);
-    EXPECT_EQ(ScoreBarManager::Instance()->scorePrimary, 0) << "blue, the local team, comes first";
-    EXPECT_EQ(ScoreBarManager::Instance()->scoreSecondary, 1);
+    EXPECT_EQ(Shown(), "0:1") << "blue, the local team, comes first";
     Kill(*redBot, -1000002, 1, 99);
     EXPECT_EQ(director->blueScore, 1);
     EXPECT_FALSE(director->gameOver);

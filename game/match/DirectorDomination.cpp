@@ -2,9 +2,11 @@
 
 #include "game/core/boot/GameManager.h"
 #include "game/match/DirectorTeamDeathmatch.h"
+#include "game/match/DominationBotsConductor.h"
 #include "game/scene/ScenePointsManager.h"
 #include "game/ui/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkStream.h"
@@ -14,6 +16,7 @@ namespace VDR {
 
 void DirectorDomination::TakeControl(bool atStart) {
     Director::TakeControl(atStart);
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->StartConducting();
     if (atStart && !IsGameOver()) PlaceCapturePoints();
 }
 
@@ -26,6 +29,21 @@ void DirectorDomination::PlaceCapturePoints() {
         if (!multiplayer::Network::InstantiateRoomObject(conquestPointPrefab, t->position(), t->rotation()))
             engine::Debug::LogWarning("domination: capture point '" + conquestPointPrefab + "' not placed");
     }
+}
+
+void DirectorDomination::Tick() {
+    Director::Tick();
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->Tick(engine::Time::deltaTime());
+}
+
+void DirectorDomination::StopUpdating() {
+    Director::StopUpdating();
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->StopConducting();
+}
+
+void DirectorDomination::ReleaseControl() {
+    Director::ReleaseControl();
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->StopConducting();
 }
 
 void DirectorDomination::OnDominationPointChanged(int teamId, int /*amount*/) {
@@ -68,6 +86,6 @@ void DirectorDomination::PayGameOverReward(bool won) {
     PayCurrency(DirectorTeamDeathmatch::ComputeReward(won));
 }
 
-VDR_DERIVED_COMPONENT(DirectorDomination, Director, conquestPointPrefab);
+VDR_DERIVED_COMPONENT(DirectorDomination, Director, conquestPointPrefab, conquestBotsConductor);
 
 }  // namespace VDR

@@ -1,7 +1,9 @@
 // Capture points on real characters and colliders, with the domination director counting.
 #include "tests/game/match/MatchTest.h"
 
+#include "game/actor/ActorController.h"
 #include "game/match/DirectorDomination.h"
+#include "game/match/DominationBotsConductor.h"
 #include "game/match/DominationPoint.h"
 #include "game/match/DominationPointVisualizer.h"
 #include "game/scene/ScenePointsManager.h"
@@ -14,16 +16,19 @@ namespace {
 class DominationTest : public MatchTest {
 protected:
     // A conquest area at `at` and the director that places a point on it.
-    DirectorDomination* Arena(const Vector3& at, std::int16_t ms = 100) {
-        GameObject* area = GameObject::Create("ConquestPoint_A");
-        area->transform()->SetPosition(at);
-        auto* box = area->AddComponent<engine::BoxCollider>();
-        box->SetIsTrigger(true);
-        box->SetCenter({0, 1.5f, 0});
-        box->SetSize({6, 3, 6});
-        box->SetEnabled(false);
+    DirectorDomination* Arena(const Vector3& at, std::int16_t ms = 100, std::vector<Vector3> more = {}) {
         auto* points = GameObject::Create("ScenePoints")->AddComponent<ScenePointsManager>();
-        points->conquestPoints.emplace_back(area->transform());
+        more.insert(more.begin(), at);
+        for (const Vector3& p : more) {
+            GameObject* area = GameObject::Create("ConquestPoint");
+            area->transform()->SetPosition(p);
+            auto* box = area->AddComponent<engine::BoxCollider>();
+            box->SetIsTrigger(true);
+            box->SetCenter({0, 1.5f, 0});
+            box->SetSize({6, 3, 6});
+            box->SetEnabled(false);
+            points->conquestPoints.emplace_back(area->transform());
+        }
         OfflineRoom(ms, 2);
         auto* d = MakeDirector<DirectorDomination>("DirectorDomination");
         Frames(1);
@@ -129,6 +134,39 @@ TEST_F(DominationTest, StreamValuesReadBackAndOutOfRangeOnesAreDropped) {
     multiplayer::NetworkStream out(writer);
     point->OnNetworkSerializeView(out, {});
     EXPECT_EQ(writer.values(), (net::ValueArray{std::int16_t(1000)}));
+}
+
+TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesThemWhenItGoes) {
+    DirectorDomination* director = Arena({10, 0, 0}, 100, {{-30, 0, 0}});
+    ASSERT_EQ(DominationPoint::ActivePoints.size(), 2u);
+    DominationPoint* near = nullptr;
+    DominationPoint* far = nullptr;
+    for (const auto& p : DominationPoint::ActivePoints)
+        (p->transform()->position().x > 0 ? near : far) = p.TryGet();
+    ActorData* bot = Spawn("ActorBot", {0, 0, 0}, -1000001, 0);
+    ActorData* human = Spawn("ActorPlayerWarrior", {0, 0, 3}, 0, 0);
+    human->isHuman = true;
+    Frames(60);  // more than the conductor's second
+    auto* conductor = director->conquestBotsConductor.TryGet();
+    ASSERT_NE(conductor, nullptr);
+    ASSERT_EQ(conductor->orders.count(-1000001), 1u);
+    EXPECT_EQ(conductor->orders.count(0), 0u) << "humans get no orders";
+    auto* ai = bot->GetComponent<ActorControllerAi>();
+    EXPECT_EQ(ai->goalAssignments, 1);
+    EXPECT_EQ(ai->dominationOrder, 1) << "capture an empty neutral point";
+    const int nearKey = conductor->orders[-1000001].pointIndex;
+    EXPECT_EQ(conductor->pointsByIndex[static_cast<std::size_t>(nearKey)].TryGet(), near);
+    Frames(60);
+    EXPECT_EQ(ai->goalAssignments, 1) << "the same order is not sent again";
+
+    // The point goes: its bot is free and goes to the other one.
+    engine::DestroyImmediate(near->gameObject());
+    Frames(60);
+    ASSERT_EQ(conductor->orders.count(-1000001), 1u);
+    EXPECT_EQ(
+        conductor->pointsByIndex[static_cast<std::size_t>(conductor->orders[-1000001].pointIndex)].TryGet(),
+        far);
+    EXPECT_EQ(ai->goalAssignments, 2);
 }
 
 }  // namespace

@@ -77,6 +77,8 @@ void DominationPoint::SetUpArea() {
             areaExtents = area->bounds().extents;
             area->SetEnabled(false);
         }
+        // The conquest marker's own scene point when the template names none.
+        if (!scenePoint.IsLive()) scenePoint = t->gameObject()->GetComponent<ScenePoint>();
         if (ScenePoint* sp = scenePoint.TryGet()) sp->scenePointArea = area;
         if (DominationPointVisualizer* v = conquestPointVisualizer.TryGet()) v->Init(pointIndex);
         return;

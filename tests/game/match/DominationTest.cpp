@@ -6,7 +6,11 @@
 #include "game/match/DominationBotsConductor.h"
 #include "game/match/DominationPoint.h"
 #include "game/match/DominationPointVisualizer.h"
+#include "game/scene/ScenePoint.h"
 #include "game/scene/ScenePointsManager.h"
+#include "platform/engine/SceneManager.h"
+
+#include <set>
 #include "platform/engine/physics/SphereCollider.h"
 #include "platform/multiplayer/NetworkStream.h"
 
@@ -167,6 +171,23 @@ TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesTh
         conductor->pointsByIndex[static_cast<std::size_t>(conductor->orders[-1000001].pointIndex)].TryGet(),
         far);
     EXPECT_EQ(ai->goalAssignments, 2);
+}
+
+TEST_F(DominationTest, TheDirectorPlacesOnePointOnEachOfTheArenasConquestMarkers) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaFrostpeak"));
+    Hud();
+    OfflineRoom(std::int16_t(100), 2);
+    MakeDirector<DirectorDomination>("DirectorDomination");
+    Frames(1);
+    ASSERT_EQ(DominationPoint::ActivePoints.size(), 3u);
+    std::set<int> indices;
+    for (const auto& p : DominationPoint::ActivePoints) {
+        indices.insert(p->pointIndex);
+        ASSERT_TRUE(p->scenePoint.IsLive());
+        EXPECT_TRUE(p->scenePoint->scenePointArea.IsLive());
+        EXPECT_GT(p->areaExtents.x, 1.0f) << "the marker's box read at wake";
+    }
+    EXPECT_EQ(indices, (std::set<int>{0, 1, 2}));
 }
 
 }  // namespace

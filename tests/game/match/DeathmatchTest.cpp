@@ -2,6 +2,10 @@
 #include "tests/game/match/MatchTest.h"
 
 #include "game/match/DirectorDeathmatch.h"
+#include "game/match/SpawnPoint.h"
+#include "game/match/SpawnPointsManager.h"
+
+#include <algorithm>
 
 namespace matchtest {
 namespace {
@@ -127,6 +131,50 @@ TEST_F(DeathmatchTest, PlaceRewardsDependOnTheFieldSize) {
     director->DeclareGameOver(true, 0);
     Frames(1);
     EXPECT_EQ(Balance() - before, 5);
+}
+
+}  // namespace
+}  // namespace matchtest
+
+namespace matchtest {
+namespace {
+
+class ChestTest : public MatchTest {};
+
+TEST_F(ChestTest, OneChestStandsAtATimeOnTheFloorAndNoPointMeansNoChest) {
+    OfflineRoom(std::int16_t(5));
+    auto* director = MakeDirector<DirectorDeathmatch>("DirectorDeathmatch");
+    ASSERT_EQ(director->chestPrefab, "Chest");
+    Frames(2);
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("no spawn point for the chest") != std::string::npos;
+    }));
+
+    auto* points = GameObject::Create("SpawnPoints")->AddComponent<SpawnPointsManager>();
+    for (float x : {-5.0f, 5.0f}) {
+        GameObject* p = GameObject::Create("SpawnPoint");
+        p->transform()->SetPosition({x, 1, 0});
+        points->spawnPoints.emplace_back(p->AddComponent<SpawnPoint>());
+    }
+    // A red king's minion carries the neutral id too; it never holds the chest back.
+    ActorData* minion = Spawn("ActorNpcEnemy", {0, 0, 8}, GameConstants::NEUTRAL_PLAYER_ID, 0);
+    ActorData* king = Spawn("ActorNpcEnemy", {0, 0, -8}, GameConstants::NEUTRAL_PLAYER_ID, 0);
+    (void)minion, (void)king;
+    director->chestTimer = 0;
+    Frames(2);
+    int chests = 0;
+    ActorData* chest = nullptr;
+    for (const auto& ref : ActorData::allActors)
+        if (ref && static_cast<int>(ref->actorType) == Director::kChestActorType)
+            ++chests, chest = ref.TryGet();
+    ASSERT_EQ(chests, 1);
+    EXPECT_NEAR(chest->transform()->position().y, 0, 0.05) << "stood on the floor the ray found";
+    director->chestTimer = 0;
+    Frames(2);
+    chests = 0;
+    for (const auto& ref : ActorData::allActors)
+        chests += ref && static_cast<int>(ref->actorType) == Director::kChestActorType;
+    EXPECT_EQ(chests, 1) << "one at a time";
 }
 
 }  // namespace

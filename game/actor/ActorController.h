@@ -65,6 +65,19 @@ public:
         const ActorStatsManager* stats = data ? data->statsManager.TryGet() : nullptr;
         return !stats || engine::Time::time() - stats->GetLastDamageTime() > 3.0f;
     }
+    // The domination goal (least form until the AI takes it up): the scene point to take (kind 1)
+    // or guard (kind 2), with the protect radii the AI will use.
+    engine::Ref<engine::Component> dominationGoal;
+    int dominationOrder = 0;
+    float rangedProtectRadius = 0, meleeProtectRadius = 0;
+    int goalAssignments = 0;
+    void AssignScenePoint(engine::Component* scenePoint, int kind) {
+        dominationGoal = scenePoint;
+        dominationOrder = kind;
+        rangedProtectRadius = kind == 1 ? 3.0f : 10.0f;
+        meleeProtectRadius = kind == 1 ? 3.0f : 5.0f;
+        ++goalAssignments;
+    }
     void ApplyClassEvadeChances(const ClassData* classData) {
         if (!classData) return;
         evadeMoveChance = classData->EvadeMoveChance();

@@ -1,13 +1,284 @@
 #include "game/match/Director.h"
 
+#include <cmath>
+
+#include "game/actor/Actor.h"
+#include "game/actor/ActorData.h"
 #include "game/audio/MusicManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameConstants.h"
+#include "game/core/Singleton.h"
+#include "game/core/UpdateManager.h"
+#include "game/core/boot/GameManager.h"
+#include "game/core/boot/ObjectFinder.h"
+#include "game/core/boot/Timer.h"
+#include "game/data/GameModeData.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/match/SpawnPointsManager.h"
+#include "game/progress/PhysicsStaticManager.h"
+#include "game/ui/NotificationsManager.h"
+#include "game/ui/ScoreBarManager.h"
+#include "game/ui/UIManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/physics/Physics.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkMethods.h"
+#include "platform/multiplayer/NetworkStream.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/net/NetworkClient.h"
 
 namespace VDR {
 
-void Director::GameOverRPC(bool localSideWon, int /*team*/) {
-    gameOver = true;
-    if (MusicManager* music = MusicManager::GetInstance())
-        music->SetMode(localSideWon ? MusicMode::Victory : MusicMode::Defeat);
+namespace {
+
+engine::Ref<Director>& Kept() {
+    return KeptInstance<Director>();
 }
+
+// The sender is the room's master client (any sender when there is no room: a local director).
+bool FromMaster(const net::MessageInfo& info) {
+    const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+    return !room || info.senderActor == room->masterClientId;
+}
+
+UIManager* CurrentUIManager() {
+    return ObjectFinder::Instance() ? ObjectFinder::GetUIManager() : nullptr;
+}
+
+}  // namespace
+
+Director::~Director() = default;
+
+Director* Director::Instance() {
+    return Kept().TryGet();
+}
+
+bool Director::IsGameOver() {
+    const Director* d = Instance();
+    return d && d->gameOver;
+}
+
+bool Director::OwnsView() const {
+    const multiplayer::NetworkView* view = networkView();
+    return !view || view->isMine();
+}
+
+void Director::Awake() {
+    Kept() = this;
+    // No mission container answers yet: the director keeps its defaults.
+    ApplyMissionSettings();
+}
+
+void Director::OnEnable() {
+    NetworkBehaviour::OnEnable();
+    SubscribeEvents();
+}
+
+void Director::Start() {
+    if (OwnsView()) {
+        TakeControl(true);
+        localControl = true;
+    }
+    if (const GameModeData* mode = GameModeDataContainer::GetActiveGameMode())
+        ScoreBarManager::SpawnScoreBar(mode->scoreBarsTemplate);
+    ScoreBarManager::UpdatePrimaryTeamId(GameManager::LocalTeamId());
+    RefreshScoreBars();
+}
+
+void Director::OnDisable() {
+    NetworkBehaviour::OnDisable();
+    // Another director may already be the current one.
+    if (Kept() == this) Kept().Reset();
+    UnsubscribeEvents();
+    StopAllCoroutines();
+    StopUpdating();
+}
+
+void Director::StopUpdating() {
+    if (registered_) UpdateManager::UnregisterUpdate(this);
+    registered_ = false;
+}
+
+void Director::TakeControl(bool /*atStart*/) {
+    if (!registered_) UpdateManager::RegisterUpdate(this);
+    registered_ = true;
+}
+
+void Director::ReleaseControl() {
+    StopUpdating();
+}
+
+void Director::SubscribeEvents() {
+    EventsManager::AddDominationPointScoredListener({this, &Director::OnDominationPointEvent});
+    EventsManager::AddActorKilledListener({this, &Director::OnActorKilledEvent});
+}
+
+void Director::UnsubscribeEvents() {
+    EventsManager::RemoveDominationPointScoredListener({this, &Director::OnDominationPointEvent});
+    EventsManager::RemoveActorKilledListener({this, &Director::OnActorKilledEvent});
+}
+
+void Director::Tick() {
+    if (chestPrefab.empty()) return;
+    chestTimer -= engine::Time::deltaTime();
+    if (chestTimer < 0) {
+        chestTimer = chestRespawnCooldown;
+        SpawnChest();
+    }
+}
+
+void Director::SpawnChest() {
+    for (const auto& ref : ActorData::allActors)
+        if (const ActorData* a = ref.TryGet(); a && static_cast<int>(a->actorType) == kChestActorType) return;
+    net::NetworkClient& client = multiplayer::Network::Client();
+    if (!client.IsMasterClient()) return;
+    ActorSpawnData record;
+    record.aiDriven = true;
+    record.displayName = "Chest";
+    record.levelInitial = std::clamp(GameManager::matchLevel, 0, 255);
+    record.playerId = GameConstants::NEUTRAL_PLAYER_ID;
+    record.teamId = GameConstants::NEUTRAL_TEAM_ID;
+    record.aiRole = 2;
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    SpawnPointsManager* points = SpawnPointsManager::Instance();
+    engine::Transform* point =
+        points && mode ? points->SelectSpawnPoint(mode->spawnPointRuleChest, GameManager::LocalTeamId())
+                       : nullptr;
+    if (!point) {
+        engine::Debug::LogWarning("director: no spawn point for the chest; skipped");
+        return;
+    }
+    engine::Vector3 offset = engine::Random::insideUnitSphere();
+    offset.y = 0;
+    offset = offset.normalized() * 2.0f;
+    const engine::Quaternion rotation =
+        engine::Quaternion::Euler(0, static_cast<float>(engine::Random::Range(0, 360)), 0);
+    engine::Vector3 position = point->position();
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(position + engine::Vector3(0, 5, 0) + offset, engine::Vector3::down, hit,
+                                 10.0f, GameConstants::FLOOR_LAYERS, engine::QueryTriggerInteraction::Ignore))
+        position = hit.point;
+    engine::GameObject* chest =
+        multiplayer::Network::InstantiateRoomObject(chestPrefab, position, rotation, record.Write());
+    if (!chest) {
+        engine::Debug::LogWarning("director: chest template '" + chestPrefab + "' did not instantiate");
+        return;
+    }
+    if (Actor* actor = chest->GetComponent<Actor>()) actor->playerControlledOnStart = false;
+}
+
+void Director::DeclareGameOver(bool winnerFlag, int teamId) {
+    if (gameOver || !OwnsView()) return;
+    multiplayer::NetworkView* view = networkView();
+    if (view && view->bound())
+        view->RPC("GameOverRPC", net::RpcTarget::AllViaServer, winnerFlag, std::int32_t(teamId));
+    else
+        GameOverRPC(winnerFlag, teamId, net::MessageInfo{});
+    gameOver = true;
+}
+
+void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::MessageInfo& info) {
+    if (!FromMaster(info)) {
+        engine::Debug::LogWarning("GameOverRPC from player " + std::to_string(info.senderActor) +
+                                  ", not the master client: ignored");
+        return;
+    }
+    if (gameOverHandled) return;
+    gameOverHandled = true;
+    const bool won = winnerFlag != (teamId != GameManager::LocalTeamId());
+    lastWon = won;
+    PayGameOverReward(won);
+    Timer* timer = Timer::Instance();
+    if (timer) timer->StartRestartCountdown(10);
+    if (UIManager* ui = CurrentUIManager()) ui->ShowScreen(kScreenGameOver);
+    if (MusicManager* music = MusicManager::GetInstance())
+        music->SetMode(won ? MusicMode::Victory : MusicMode::Defeat);
+    NotificationsManager::Show(won ? 4 : 5, 0, "", "", "", engine::Color::clear, engine::Color::clear, false);
+    if (timer && !multiplayer::Network::Client().OfflineMode())
+        timer->StartRestartCountdown(static_cast<float>(restartCooldown));
+}
+
+int Director::GetMaxGameScore() {
+    if (maxScoreRead) return maxGameScore;
+    std::optional<std::int32_t> value;
+    if (const net::Room* room = multiplayer::Network::Client().CurrentRoom()) {
+        if (auto ms = net::GetTyped<std::int16_t>(room->customProperties, "ms")) value = *ms;
+    }
+    if (!value) {
+        // A room without a readable "ms" plays to its mode's maximum.
+        const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+        const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+        value = mode ? mode->GetMaxScore(room ? room->PlayerCount() : 1) : 1;
+    }
+    maxGameScore = std::max(1, *value);
+    maxScoreRead = true;
+    return maxGameScore;
+}
+
+void Director::UpdateRestartCountdown(float secondsLeft) {
+    if (!OwnsView()) return;
+    const float clamped = std::isnan(secondsLeft) ? 0.0f : std::clamp(secondsLeft, 0.0f, 255.0f);
+    timeUntillRestart = static_cast<std::uint8_t>(clamped);
+}
+
+bool Director::CountsAsKill(const ActorData& victim, int killerPlayerId) const {
+    return victim.actorArchetype == ActorArchetype::Player && killerPlayerId != victim.playerId;
+}
+
+void Director::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
+    const multiplayer::NetworkView* view = networkView();
+    if (!view || !view->isRoomObject()) return;
+    const bool owns = view->isMine();
+    if (owns == localControl) return;
+    localControl = owns;
+    if (!owns) {
+        ReleaseControl();
+        return;
+    }
+    TakeControl(false);
+    if (IsGameOver())
+        if (Timer* timer = Timer::Instance())
+            timer->StartRestartCountdown(static_cast<float>(timeUntillRestart));
+}
+
+void Director::OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) {
+    if (stream.isWriting()) {
+        stream.SendNext(gameOver);
+        stream.SendNext(timeUntillRestart);
+    } else {
+        const bool over = stream.Next<bool>();
+        const std::uint8_t left = stream.Next<std::uint8_t>();
+        gameOver = gameOver || over;  // a match never comes back from over
+        timeUntillRestart = left;
+    }
+    SerializeModeState(stream, info);
+}
+
+int Director::RoundReward(float total) {
+    if (!(total >= 0.001f)) return 0;
+    return static_cast<int>(std::ceil(total / 5.0f)) * 5;
+}
+
+float Director::GetFalloffFactor(int position, int count) {
+    if (position == 0) return 1.0f;
+    if (position == 1 && count > 2) return 0.5f;
+    if (position == 2 && count > 3) return 0.25f;
+    return 0.0f;
+}
+
+void Director::PayCurrency(int amount) {
+    if (amount <= 0) return;
+    if (PhysicsStaticManager* wallet = PhysicsStaticManager::Instance()) wallet->AddCurrencyA(amount, true);
+}
+
+VDR_COMPONENT(Director, chestPrefab, chestRespawnCooldown, restartCooldown, startEnemyCount, startEnemyTier);
+VDR_NETWORK_METHODS(Director, GameOverRPC);
 
 }  // namespace VDR

@@ -1,39 +1,110 @@
 #pragma once
-// Minimal form, to be completed by the match directors subsystem: the running match's director as
-// the restart countdown, the animation and the music reach it.
+// The referee of one match and the base of every mode's director. It holds the game-over flag and
+// the restart countdown and streams them, runs the game-over call ("GameOverRPC") with its screen,
+// notification and reward hook, reads the room's maximum score, respawns the chest and answers
+// whether a kill counts. Each mode overrides the hooks it needs.
+//
+// The director is a room object: the master client owns its view and drives it (Tick, chests, win
+// tests); the others follow its stream. "GameOverRPC" is taken only from the master client and
+// handled once per director.
 #include <cstdint>
+#include <string>
 
-#include "game/core/Singleton.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Runtime.h"
+#include "game/core/IUpdatable.h"
+#include "platform/engine/Object.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
+
+namespace multiplayer {
+class NetworkStream;
+}
 
 namespace VDR {
 
-class Director : public engine::Behaviour {
+class ActorData;
+class GameModeData;
+
+class Director : public multiplayer::NetworkBehaviour, public IUpdatable {
 public:
-    // Replicated by the owner: whole seconds until the restart.
-    std::uint8_t timeUntillRestart = 0;
+    // Chests carry an actor type of their own, so minions and kings never hold their spawn back.
+    static constexpr std::int32_t kChestActorType = 5;
+    static constexpr int kScreenGameOver = 5;
+
+    // ---- inspector fields ----
+    std::string chestPrefab;  // template name; empty: no chests
+    float chestRespawnCooldown = 10;
+    std::int32_t restartCooldown = 10;
+    std::int32_t startEnemyCount = 0;
+    std::int32_t startEnemyTier = 1;
+
+    // ---- state ----
     bool gameOver = false;
+    std::uint8_t timeUntillRestart = 100;
+    std::int32_t maxGameScore = -1;
+    bool localControl = false;
+    float chestTimer = 0;
+    std::int32_t redScore = 0;
+    std::int32_t blueScore = 0;
+    bool maxScoreRead = false;
+    bool gameOverHandled = false;  // "GameOverRPC" already ran here
+    bool lastWon = false;          // what the game-over call meant for this client
 
-    // The current director: set when one wakes, cleared when it is disabled.
-    static Director* Instance() { return KeptInstance<Director>().TryGet(); }
-    // A director exists and its match is over.
-    static bool IsGameOver() {
-        const Director* d = Instance();
-        return d && d->gameOver;
-    }
-    // The match has ended: the end music of the local side's result.
-    void GameOverRPC(bool localSideWon, int team);
+    ~Director() override;
 
-    void UpdateRestartCountdown(float secondsLeft) {
-        const float clamped = secondsLeft < 0 ? 0 : (secondsLeft > 255 ? 255 : secondsLeft);
-        timeUntillRestart = static_cast<std::uint8_t>(clamped);
-    }
+    // The current director; none outside a match.
+    static Director* Instance();
+    static bool IsGameOver();
 
-    void Awake() override { KeptInstance<Director>() = this; }
-    void OnDisable() override {
-        if (KeptInstance<Director>() == this) KeptInstance<Director>().Reset();
-    }
+    // On the owner: the first call of a match sends "GameOverRPC" to all; later ones do nothing.
+    void DeclareGameOver(bool winnerFlag, int teamId);
+    // The room's "ms", read once; the mode's own maximum when the room lacks it; at least 1.
+    int GetMaxGameScore();
+    void UpdateRestartCountdown(float secondsLeft);
+    // Player characters killed by someone else count; NPCs and suicides do not.
+    bool CountsAsKill(const ActorData& victim, int killerPlayerId) const;
+
+    // "GameOverRPC" (winnerFlag, teamId).
+    void GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::MessageInfo& info);
+
+    // ---- hooks, in slot order ----
+    virtual void ApplyMissionSettings() {}
+    virtual void StopUpdating();
+    virtual void SerializeModeState(multiplayer::NetworkStream& /*stream*/,
+                                    const net::MessageInfo& /*info*/) {}
+    virtual void TakeControl(bool atStart);
+    virtual void UnsubscribeEvents();
+    virtual void OnActorKilled(ActorData& /*victim*/, int /*killerPlayerId*/) {}
+    virtual void SpawnChest();
+    void Tick() override;
+    virtual void OnDominationPointChanged(int /*teamId*/, int /*amount*/) {}
+    virtual void RefreshScoreBars() {}
+    virtual void SubscribeEvents();
+    virtual void ReleaseControl();
+    virtual void PayGameOverReward(bool /*won*/) {}
+
+    // ---- engine and service callbacks ----
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+    void OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) override;
+
+    // This client drives the director: it owns the view (a director without one is local).
+    bool OwnsView() const;
+
+protected:
+    // Pays a currency reward rounded up to a multiple of 5; nothing below 0.001.
+    static int RoundReward(float total);
+    static void PayCurrency(int amount);
+    // A place's share of a reward: 1 for the first; 0.5 for the second of more than 2; 0.25 for
+    // the third of more than 3; else 0.
+    static float GetFalloffFactor(int position, int count);
+
+private:
+    // The event bus calls the virtual hooks through these.
+    void OnActorKilledEvent(ActorData& victim, int killerPlayerId) { OnActorKilled(victim, killerPlayerId); }
+    void OnDominationPointEvent(int teamId, int amount) { OnDominationPointChanged(teamId, amount); }
+    bool registered_ = false;
 };
 
 }  // namespace VDR

@@ -1,7 +1,47 @@
 #include "game/ui/ScoreBarManager.h"
+
+#include "game/ui/ScoreBar.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/system/Debug.h"
 
 namespace VDR {
+
+ScoreBar* ScoreBarManager::Bar() {
+    ScoreBarManager* m = Instance();
+    return m ? m->currentBar.TryGet() : nullptr;
+}
+
+void ScoreBarManager::SpawnScoreBar(const std::string& templateName) {
+    ScoreBarManager* m = Instance();
+    if (!m || templateName.empty()) return;
+    if (ScoreBar* old = m->currentBar.TryGet()) engine::Destroy(old->gameObject());
+    m->currentBar.Reset();
+    auto t = engine::Resources::Load(templateName);
+    engine::GameObject* go = t ? engine::Instantiate(*t, m->transform()) : nullptr;
+    ScoreBar* bar = go ? go->GetComponent<ScoreBar>() : nullptr;
+    if (!bar) {
+        engine::Debug::LogError("score bar template '" + templateName + "' did not give a score bar");
+        if (go) engine::Destroy(go);
+        return;
+    }
+    m->currentBar = bar;
+    bar->Initialize();
+}
+
+void ScoreBarManager::UpdatePrimaryTeamId(int teamId) {
+    if (ScoreBar* bar = Bar()) bar->UpdatePrimaryTeamId(teamId);
+}
+
+void ScoreBarManager::UpdateScores(int primary, int secondary, int max) {
+    if (ScoreBar* bar = Bar()) bar->UpdateScores(primary, secondary, max);
+}
+
+void ScoreBarManager::UpdateScores(int teamId, float fraction) {
+    if (ScoreBar* bar = Bar()) bar->UpdateScores(teamId, fraction);
+}
 
 VDR_COMPONENT(ScoreBarManager);
 

@@ -3,6 +3,7 @@
 // match timer reaches it, and its static match state as the actor core reads it (offline values).
 #include <cstdint>
 
+#include "game/core/EventsManager.h"
 #include "game/core/Singleton.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
@@ -18,6 +19,19 @@ public:
     virtual void RestartMatch() {}
 
     bool knockoutsTest = true;  // the knockouts rule outside any room
+
+    // The level of the room's matches; chests, kings and minions carry it.
+    static inline std::int32_t matchLevel = 0;
+
+    // Score changes of one frame become one PlayersChanged on the manager's next frame.
+    static void MarkPlayersChanged() {
+        if (GameManager* m = GetInstance()) m->playersChanged_ = true;
+    }
+    void Update() override {
+        if (!playersChanged_) return;
+        playersChanged_ = false;
+        EventsManager::RaisePlayersChanged();
+    }
 
     static std::int32_t LocalPlayerId() { return localPlayerId_; }
     static std::int32_t LocalTeamId() { return localTeamId_; }
@@ -36,6 +50,7 @@ public:
     }
 
 private:
+    bool playersChanged_ = false;
     static inline std::int32_t localPlayerId_ = 0;
     static inline std::int32_t localTeamId_ = 0;
     static inline bool knockoutsEnabled_ = false;
@@ -43,6 +58,7 @@ private:
     static inline std::uint8_t difficulty_ = 1;
     static inline const bool kStateReset = engine::Runtime::OnReset([] {
         localPlayerId_ = localTeamId_ = 0;
+        matchLevel = 0;
         knockoutsEnabled_ = knockoutsLoaded_ = false;
         difficulty_ = 1;
     });

@@ -3,6 +3,7 @@
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/boot/GameManager.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/GameCamera.h"
@@ -105,7 +106,8 @@ TEST_F(Music, DamageHoldsTheIntenseMusicAndAPausedClockDoesNotStopAFade) {
 TEST_F(Music, AfterVictoryNothingChanges) {
     auto* director = GameObject::Create("Director")->AddComponent<Director>();
     engine::AudioSource::ClearHistory();
-    director->GameOverRPC(true, 1);
+    director->gameOver = true;  // as the owner's DeclareGameOver leaves it
+    director->GameOverRPC(true, GameManager::LocalTeamId(), net::MessageInfo{});
     EXPECT_TRUE(Director::IsGameOver());
     EXPECT_TRUE(music->matchEnded);
     ASSERT_FALSE(Played("Stinger").empty());

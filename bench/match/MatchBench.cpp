@@ -1,0 +1,122 @@
+// One domination frame's own work on real characters and colliders: 3 capture points each
+// running a scoring tick (capture query, owner, report, rewards) with 12 bots standing on and
+// around them, and a full conductor cycle (presence boxes, free bots, weighted choice). Heap
+// allocations of the point steps are counted with a replaced operator new.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "game/actor/ActorData.h"
+#include "game/core/boot/GameManager.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/DirectorDomination.h"
+#include "game/match/DominationBotsConductor.h"
+#include "game/match/DominationPoint.h"
+#include "game/match/ScoreCounter.h"
+#include "game/scene/ScenePointsManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/net/NetworkClient.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace VDR;
+using engine::GameObject;
+using engine::Vector3;
+
+struct Scene {
+    std::vector<DominationPoint*> points;
+    DominationBotsConductor* conductor = nullptr;
+};
+
+Scene Build() {
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-match");
+    engine::Runtime::Reset();
+    engine::Debug::SetEnabled(false);
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    auto* scenePoints = GameObject::Create("ScenePoints")->AddComponent<ScenePointsManager>();
+    const Vector3 places[] = {{-16, 0, 8}, {0, 0, -16}, {16, 0, 8}};
+    for (const Vector3& p : places) {
+        GameObject* area = GameObject::Create("ConquestPoint");
+        area->transform()->SetPosition(p);
+        auto* box = area->AddComponent<engine::BoxCollider>();
+        box->SetIsTrigger(true);
+        box->SetCenter({0, 1.5f, 0});
+        box->SetSize({6, 3, 6});
+        box->SetEnabled(false);
+        scenePoints->conquestPoints.emplace_back(area->transform());
+    }
+    GameModeDataContainer::SetActiveGameMode(2);
+    multiplayer::Network::Client().CreateRoom(std::string("bench"), {});
+    engine::Runtime::Step(0.02);
+    GameObject* d = multiplayer::Network::InstantiateRoomObject("DirectorDomination", Vector3::zero,
+                                                                engine::Quaternion::identity);
+    auto bot = engine::Resources::LoadOrThrow("ActorBot");
+    for (int i = 0; i < 12; ++i) {
+        const Vector3 at =
+            places[i % 3] + Vector3(static_cast<float>(i / 3) - 1.5f, 0, (i % 2) ? 1.0f : -1.0f);
+        GameObject* go = engine::Instantiate(*bot, at, engine::Quaternion::identity);
+        auto* data = go->GetComponent<ActorData>();
+        data->SetPlayerId(-1000001 - i);
+        data->teamId = i % 3 == 0 ? 0 : i % 2;  // the first point red's, the others contested
+    }
+    engine::Runtime::StepFrames(5, 0.02);
+    Scene s;
+    for (const auto& p : DominationPoint::ActivePoints) {
+        p->scoreUpdateTime = 1e9f;  // ticked by hand below
+        s.points.push_back(p.TryGet());
+    }
+    s.conductor = d->GetComponent<DirectorDomination>()->conquestBotsConductor.TryGet();
+    s.conductor->cyclePeriod = 1e9f;
+    s.conductor->StartConducting();
+    s.conductor->pointsByIndex.assign(DominationPoint::ActivePoints.begin(),
+                                      DominationPoint::ActivePoints.end());
+    s.conductor->pointsIndexed = true;
+    return s;
+}
+
+void BM_DominationFrame(benchmark::State& state) {
+    Scene s = Build();
+    long pointAllocations = 0;
+    for (auto _ : state) {
+        const long before = gAllocations.load();
+        for (DominationPoint* p : s.points) p->ScoringTick();
+        pointAllocations += gAllocations.load() - before;
+        s.conductor->RunCycle();
+    }
+    state.counters["point_allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(pointAllocations) / static_cast<double>(state.iterations()));
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_DominationFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "game/match/DirectorDeathmatch.h"
+
+#include <algorithm>
+
+#include "game/core/EventsManager.h"
+#include "game/core/boot/GameManager.h"
+#include "game/match/ScoreCounter.h"
+#include "game/progress/LightBakingManager.h"
+#include "game/progress/PhysicsStaticManager.h"
+#include "game/ui/ScoreBarManager.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+void DirectorDeathmatch::SubscribeEvents() {
+    Director::SubscribeEvents();
+    EventsManager::AddPlayersChangedListener({this, &DirectorDeathmatch::CheckForWinner});
+}
+
+void DirectorDeathmatch::UnsubscribeEvents() {
+    Director::UnsubscribeEvents();
+    EventsManager::RemovePlayersChangedListener({this, &DirectorDeathmatch::CheckForWinner});
+}
+
+void DirectorDeathmatch::RefreshScoreBars() {
+    if (ScoreCounter* mine = ScoreCounter::FindByPlayerId(GameManager::LocalPlayerId()))
+        ScoreBarManager::UpdateScores(mine->kills, 0, GetMaxGameScore());
+}
+
+void DirectorDeathmatch::CheckForWinner() {
+    if (gameOver) return;
+    RefreshScoreBars();
+    if (!OwnsView()) return;
+    // Every counter is looked at; the first declaration wins, the rest are ignored.
+    const std::vector<engine::Ref<ScoreCounter>> counters = ScoreCounter::allCounters;
+    for (const auto& ref : counters) {
+        ScoreCounter* counter = ref.TryGet();
+        if (!counter) continue;
+        checkedCounter = counter;
+        if (counter->kills >= GetMaxGameScore()) DeclareGameOver(true, counter->teamId);
+    }
+}
+
+int DirectorDeathmatch::ComputeReward() {
+    const int position = ScoreCounter::MyPositionPersonal();
+    const int meanLevel = ScoreCounter::GetAverageLevel();
+    const int fieldSize = std::clamp(ScoreCounter::activeCount, 0, 4);
+    LightBakingManager* levels = LightBakingManager::Instance();
+    const float levelFactor = levels ? levels->GetLevelMultiplier(meanLevel) : 0.0f;
+    const float placeFactor = GetFalloffFactor(position, fieldSize);
+    const float total = levelFactor * (placeFactor * static_cast<float>(fieldSize)) *
+                        PhysicsStaticManager::GetRemoteMultiplier() * 5.0f;
+    return RoundReward(total);
+}
+
+void DirectorDeathmatch::PayGameOverReward(bool /*won*/) {
+    PayCurrency(ComputeReward());
+}
+
+VDR_DERIVED_COMPONENT(DirectorDeathmatch, Director);
+
+}  // namespace VDR

@@ -1,0 +1,91 @@
+#include "game/match/DirectorDomination.h"
+
+#include "game/core/boot/GameManager.h"
+#include "game/match/DirectorTeamDeathmatch.h"
+#include "game/match/DominationBotsConductor.h"
+#include "game/scene/ScenePointsManager.h"
+#include "game/ui/ScoreBarManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkStream.h"
+#include "platform/net/NetworkClient.h"
+
+namespace VDR {
+
+void DirectorDomination::TakeControl(bool atStart) {
+    Director::TakeControl(atStart);
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->StartConducting();
+    if (atStart && !IsGameOver()) PlaceCapturePoints();
+}
+
+void DirectorDomination::PlaceCapturePoints() {
+    const auto* conquest = ScenePointsManager::GetConquestPoints();
+    if (!conquest) return;
+    for (const auto& ref : *conquest) {
+        engine::Transform* t = ref.TryGet();
+        if (!t || !multiplayer::Network::Client().IsMasterClient()) continue;
+        if (!multiplayer::Network::InstantiateRoomObject(conquestPointPrefab, t->position(), t->rotation()))
+            engine::Debug::LogWarning("domination: capture point '" + conquestPointPrefab + "' not placed");
+    }
+}
+
+void DirectorDomination::Tick() {
+    Director::Tick();
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->Tick(engine::Time::deltaTime());
+}
+
+void DirectorDomination::StopUpdating() {
+    Director::StopUpdating();
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->StopConducting();
+}
+
+void DirectorDomination::ReleaseControl() {
+    Director::ReleaseControl();
+    if (DominationBotsConductor* c = conquestBotsConductor.TryGet()) c->StopConducting();
+}
+
+void DirectorDomination::OnDominationPointChanged(int teamId, int /*amount*/) {
+    if (gameOver || !OwnsView()) return;
+    if (teamId == 0)
+        ++redScore;
+    else if (teamId == 1)
+        ++blueScore;
+    RefreshScoreBars();
+    const int max = GetMaxGameScore();
+    if (redScore >= max)
+        DeclareGameOver(true, 0);
+    else if (blueScore >= max)
+        DeclareGameOver(true, 1);
+}
+
+void DirectorDomination::RefreshScoreBars() {
+    const int max = GetMaxGameScore();
+    if (GameManager::LocalTeamId() != 0)
+        ScoreBarManager::UpdateScores(blueScore, redScore, max);
+    else
+        ScoreBarManager::UpdateScores(redScore, blueScore, max);
+}
+
+void DirectorDomination::SerializeModeState(multiplayer::NetworkStream& stream, const net::MessageInfo&) {
+    if (stream.isWriting()) {
+        stream.SendNext(redScore);
+        stream.SendNext(blueScore);
+        return;
+    }
+    redScore = stream.Next<std::int32_t>();
+    blueScore = stream.Next<std::int32_t>();
+    if (redScore != lastShownRedScore || blueScore != lastShownBlueScore) RefreshScoreBars();
+    lastShownRedScore = redScore;
+    lastShownBlueScore = blueScore;
+}
+
+void DirectorDomination::PayGameOverReward(bool won) {
+    // The same reward as team deathmatch: by result, place in the team and team size.
+    PayCurrency(DirectorTeamDeathmatch::ComputeReward(won));
+}
+
+VDR_DERIVED_COMPONENT(DirectorDomination, Director, conquestPointPrefab, conquestBotsConductor);
+
+}  // namespace VDR

@@ -1,0 +1,77 @@
+#include "game/match/DirectorTeamDeathmatch.h"
+
+#include <algorithm>
+
+#include "game/actor/ActorData.h"
+#include "game/core/boot/GameManager.h"
+#include "game/match/ScoreCounter.h"
+#include "game/progress/LightBakingManager.h"
+#include "game/progress/PhysicsStaticManager.h"
+#include "game/ui/ScoreBarManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/multiplayer/NetworkStream.h"
+
+namespace VDR {
+
+void DirectorTeamDeathmatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
+    if (gameOver) return;
+    if (victim.actorArchetype != ActorArchetype::Player) return;
+    if (!OwnsView()) return;
+    ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
+    lastKillerCounter = killer;
+    if (!killer) return;
+    if (victim.teamId == killer->teamId) return;
+    if (victim.teamId == 1)
+        ++redScore;
+    else if (victim.teamId == 0)
+        ++blueScore;
+    RefreshScoreBars();
+    const int max = GetMaxGameScore();
+    if (redScore >= max)
+        DeclareGameOver(true, 0);
+    else if (blueScore >= max)
+        DeclareGameOver(true, 1);
+}
+
+void DirectorTeamDeathmatch::RefreshScoreBars() {
+    const int max = GetMaxGameScore();
+    if (GameManager::LocalTeamId() != 0)
+        ScoreBarManager::UpdateScores(blueScore, redScore, max);
+    else
+        ScoreBarManager::UpdateScores(redScore, blueScore, max);
+}
+
+void DirectorTeamDeathmatch::SerializeModeState(multiplayer::NetworkStream& stream, const net::MessageInfo&) {
+    if (stream.isWriting()) {
+        stream.SendNext(redScore);
+        stream.SendNext(blueScore);
+        return;
+    }
+    redScore = stream.Next<std::int32_t>();
+    blueScore = stream.Next<std::int32_t>();
+    if (redScore != lastShownRedScore || blueScore != lastShownBlueScore) RefreshScoreBars();
+    lastShownRedScore = redScore;
+    lastShownBlueScore = blueScore;
+}
+
+int DirectorTeamDeathmatch::ComputeReward(bool won) {
+    const int position = ScoreCounter::MyPositionInTeam();
+    const int meanLevel = ScoreCounter::GetAverageLevel();
+    const int teamSize =
+        std::clamp(static_cast<int>(static_cast<float>(ScoreCounter::activeCount) * 0.5f), 0, 4);
+    LightBakingManager* levels = LightBakingManager::Instance();
+    const float levelFactor = levels ? levels->GetLevelMultiplier(meanLevel) : 0.0f;
+    const float placeFactor = GetFalloffFactor(position, teamSize);
+    const float winFactor = won ? 1.0f : 0.5f;
+    const float total = winFactor * (levelFactor * (placeFactor * static_cast<float>(teamSize))) *
+                        PhysicsStaticManager::GetRemoteMultiplier() * 5.0f;
+    return RoundReward(total);
+}
+
+void DirectorTeamDeathmatch::PayGameOverReward(bool won) {
+    PayCurrency(ComputeReward(won));
+}
+
+VDR_DERIVED_COMPONENT(DirectorTeamDeathmatch, Director);
+
+}  // namespace VDR

@@ -1,0 +1,103 @@
+#pragma once
+// One networked score record per player of a match, human or bot: id, name, team, level, score,
+// kills and deaths. The owner (the player, or the master for bots) counts and streams; the
+// others follow the stream. Class-wide lists rank the active counters.
+//
+// Creation data: a player's own counter [bool false, int id] takes its creator's id (the sender
+// the service stamped), never the id it claims; a bot's counter is a room object with 38 typed
+// entries [bool true, int id, int team, string name, byte level, appearance...]. Anything else is
+// refused before any registry changes, and the counter switches itself off.
+//
+// Stream: a flag byte (bit 0 active, 1 level, 2 score, 3 kills, 4 deaths), then the flagged
+// values in that order; the first write after start carries all five (31).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
+
+namespace VDR {
+
+class ActorData;
+class EquipmentSet;
+
+class ScoreCounter : public multiplayer::NetworkBehaviour {
+public:
+    static constexpr std::size_t kBotDataLength = 38;
+
+    bool isBot = false;
+    std::string playerName;
+    std::int32_t playerId = 0;
+    bool active = false;
+    std::uint8_t level = 0;
+    std::int32_t teamId = 0;
+    std::int32_t score = 0;
+    std::int16_t kills = 0;
+    std::int16_t deaths = 0;
+    bool sentActive = false;
+    std::uint8_t sentLevel = 0;
+    std::int32_t sentScore = -1;
+    std::int16_t sentKills = -1;
+    std::int16_t sentDeaths = -1;
+    std::shared_ptr<EquipmentSet> appearance;
+    double deathTime = -60.0;
+    bool isOwner = false;
+    bool sendAllFields = false;
+    std::uint8_t changedFlags = 0;
+    engine::Ref<engine::GameObject> characterModel;
+
+    static inline std::vector<engine::Ref<ScoreCounter>> allCounters;
+    static inline std::vector<engine::Ref<ScoreCounter>> activeCounters;
+    static inline std::vector<engine::Ref<ScoreCounter>> botCounters;
+    static inline std::vector<engine::Ref<ScoreCounter>> botRanking;
+    static inline std::unordered_map<std::int32_t, engine::Ref<ScoreCounter>> countersByPlayerId;
+    static inline std::int32_t activeCount = 0;
+
+    ScoreCounter();
+    ~ScoreCounter() override;
+
+    void SetActive(bool value);
+    // Only the owner sets the level.
+    void SetLevel(std::uint8_t value);
+    bool AppearanceDiffers(const EquipmentSet& set);
+    void CopyAppearance(const EquipmentSet& set);
+    void SetCharacterModel(engine::GameObject* model);
+
+    static ScoreCounter* FindByPlayerId(std::int32_t playerId);
+    // Adds on the counter's owner only: the others follow its stream.
+    static void AddScore(std::int32_t playerId, std::int32_t points);
+    // Points the master awards a player: added here when this client owns the counter, else sent
+    // to its owner ("AddScoreRPC").
+    static void SendScore(std::int32_t playerId, std::int32_t points);
+    // "AddScoreRPC" (points): taken only from the master, only on the counter's owner.
+    void AddScoreRPC(std::int32_t points, const net::MessageInfo& info);
+    static std::int32_t MyPositionPersonal();
+    static std::int32_t MyPositionInTeam();
+    static std::int32_t GetAverageLevel();
+    static void CountActiveByTeam(std::int32_t teamId, std::int32_t& sameTeam, std::int32_t& otherTeams);
+
+    void OnActorKilled(ActorData& victim, int killerPlayerId);
+    void OnScoreCounterStarted();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void Start() override;
+    void OnNetworkInstantiate(const net::MessageInfo& info) override;
+    void OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) override;
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+
+    bool refused() const { return refused_; }
+
+private:
+    void Write(multiplayer::NetworkStream& stream);
+    void Read(multiplayer::NetworkStream& stream);
+    bool OwnsView() const;
+    static void SortActiveByScore();
+
+    bool refused_ = false;
+};
+
+}  // namespace VDR

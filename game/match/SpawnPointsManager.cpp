@@ -1,0 +1,168 @@
+#include "game/match/SpawnPointsManager.h"
+
+#include <span>
+
+#include "game/actor/ActorData.h"
+#include "game/core/GameConstants.h"
+#include "game/core/Singleton.h"
+#include "game/match/SpawnPoint.h"
+#include "game/scene/ScenePointsManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
+
+namespace VDR {
+
+namespace {
+engine::Transform* TransformOf(const engine::Ref<SpawnPoint>& point) {
+    SpawnPoint* p = point.TryGet();
+    return p ? p->transform() : nullptr;
+}
+}  // namespace
+
+SpawnPointsManager* SpawnPointsManager::Instance() {
+    SpawnPointsManager* manager = FindSingleton(KeptInstance<SpawnPointsManager>());
+    if (manager) manager->ResetDistanceTable();
+    return manager;
+}
+
+void SpawnPointsManager::Awake() {
+    enemyPoints.reserve(64);
+}
+
+void SpawnPointsManager::OnDestroy() {
+    if (KeptInstance<SpawnPointsManager>() == this) KeptInstance<SpawnPointsManager>().Reset();
+}
+
+void SpawnPointsManager::ResetDistanceTable() {
+    nearestEnemyDistances.assign(spawnPoints.size(), 0.0f);
+}
+
+engine::Transform* SpawnPointsManager::SelectSpawnPoint(SpawnPointRule rule, int teamId) {
+    return SelectSpawnPoint(static_cast<int>(rule), teamId);
+}
+
+engine::Transform* SpawnPointsManager::SelectSpawnPoint(int rule, int teamId) {
+    switch (rule) {
+        case FarthestFromEnemies:
+            return SelectFarthestFromEnemies(teamId);
+        case NearestToTeam:
+            return SelectNearestToTeam(teamId);
+        case TeamKingPoint: {
+            ScenePointsManager* scenePoints = ScenePointsManager::Instance();
+            return scenePoints ? scenePoints->FindPoint(kKingActorType, teamId) : nullptr;
+        }
+        case RandomSecondary:
+            if (!secondarySpawnPoints.empty()) return SecondaryPoint();
+            return RandomPrimaryPoint();
+        default:
+            return RandomPrimaryPoint();
+    }
+}
+
+// All but the last primary point; with one point, that one. None without points.
+engine::Transform* SpawnPointsManager::RandomPrimaryPoint() const {
+    if (spawnPoints.empty()) return nullptr;
+    const int count = static_cast<int>(spawnPoints.size());
+    const int index = count > 1 ? engine::Random::Range(0, count - 1) : 0;
+    return TransformOf(spawnPoints[static_cast<std::size_t>(index)]);
+}
+
+engine::Transform* SpawnPointsManager::SecondaryPoint() const {
+    const int index = engine::Random::Range(0, static_cast<int>(secondarySpawnPoints.size()));
+    return TransformOf(secondarySpawnPoints[static_cast<std::size_t>(index)]);
+}
+
+engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
+    actorCount = static_cast<float>(ActorData::allActors.size());
+    if (ActorData::allActors.empty() || spawnPoints.empty()) return RandomPrimaryPoint();
+    enemyPoints.clear();
+    for (const auto& ref : ActorData::allActors) {
+        ActorData* actor = ref.TryGet();
+        if (!actor || actor->teamId == teamId || actor->teamId == GameConstants::NEUTRAL_TEAM_ID) continue;
+        if (engine::Transform* t = actor->actorTransform.TryGet()) enemyPoints.push_back(t);
+    }
+    farthestPoint.Reset();
+    currentPoint.Reset();
+    distance = 0;
+    currentNearestEnemy = 100000;
+    // Below any distance, so a point with an enemy standing on it can still be chosen.
+    bestNearestEnemy = -1;
+    if (enemyPoints.empty()) return RandomPrimaryPoint();
+    if (nearestEnemyDistances.size() != spawnPoints.size()) ResetDistanceTable();
+    for (std::size_t i = 0; i < spawnPoints.size(); ++i) {
+        currentNearestEnemy = 100000;
+        if (engine::Transform* point = TransformOf(spawnPoints[i])) {
+            currentPoint = point;
+            const engine::Vector3 at = point->position();
+            for (engine::Transform* enemy : enemyPoints) {
+                distance = engine::Vector3::Distance(at, enemy->position());
+                if (distance < currentNearestEnemy) currentNearestEnemy = distance;
+            }
+        } else {
+            currentNearestEnemy = -1;  // a point that is gone is never chosen
+        }
+        nearestEnemyDistances[i] = currentNearestEnemy;
+    }
+    for (std::size_t i = 0; i < spawnPoints.size(); ++i) {
+        if (nearestEnemyDistances[i] > bestNearestEnemy) {
+            bestNearestEnemy = nearestEnemyDistances[i];
+            farthestPoint = TransformOf(spawnPoints[i]);
+        }
+    }
+    return farthestPoint.TryGet();
+}
+
+engine::Transform* SpawnPointsManager::SelectNearestToTeam(int teamId) {
+    actorCount = static_cast<float>(ActorData::allActors.size());
+    if (ActorData::allActors.empty() || spawnPoints.empty()) return RandomPrimaryPoint();
+    sumX = sumZ = 0;
+    for (const auto& ref : ActorData::allActors) {
+        ActorData* actor = ref.TryGet();
+        if (!actor || actor->teamId != teamId) continue;
+        engine::Transform* t = actor->actorTransform.TryGet();
+        if (!t) t = actor->transform();
+        const engine::Vector3 p = t->position();
+        sumX += p.x;
+        sumZ += p.z;
+    }
+    // Divided by every registered actor, not the team's: the centre is drawn toward the origin.
+    lastCentre = engine::Vector3(sumX / actorCount, 0, sumZ / actorCount);
+    bestTeamDistance = 1000000;
+    for (const auto& ref : spawnPoints) {
+        engine::Transform* point = TransformOf(ref);
+        if (!point) continue;
+        distance = engine::Vector3::Distance(point->position(), lastCentre);
+        if (distance < bestTeamDistance) {
+            bestTeamDistance = distance;
+            lastNearestToTeamPoint = ref;
+        }
+    }
+    return TransformOf(lastNearestToTeamPoint);
+}
+
+engine::Vector3 SpawnPointsManager::GetCrowdOffset(const engine::Transform& point, float offsetDistance) {
+    const engine::Vector3 at = point.position();
+    const int hits = engine::Physics::OverlapSphereNonAlloc(at, kCrowdRadius, std::span(crowdBuffer),
+                                                            GameConstants::ACTORS_LAYERS);
+    if (hits <= 0) return engine::Vector3::zero;
+    float x = 0, z = 0;
+    int counted = 0;
+    for (int i = 0; i < hits; ++i) {
+        engine::Collider* c = crowdBuffer[static_cast<std::size_t>(i)].TryGet();
+        if (!c) continue;
+        const engine::Vector3 p = c->transform()->position();
+        x += p.x;
+        z += p.z;
+        ++counted;
+    }
+    if (counted == 0) return engine::Vector3::zero;
+    lastCentre = engine::Vector3(x / static_cast<float>(counted), at.y, z / static_cast<float>(counted));
+    return (at - lastCentre).normalized() * offsetDistance;
+}
+
+VDR_COMPONENT(SpawnPointsManager, spawnPoints, secondarySpawnPoints);
+
+}  // namespace VDR

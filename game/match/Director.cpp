@@ -205,6 +205,42 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
         timer->StartRestartCountdown(static_cast<float>(restartCooldown));
 }
 
+void Director::ScoreTeamPoint(std::int32_t teamId) {
+    if (teamId == 0)
+        ++redScore;
+    else if (teamId == 1)
+        ++blueScore;
+    else
+        return;
+    RefreshScoreBars();
+    const int max = GetMaxGameScore();
+    if (redScore >= max)
+        DeclareGameOver(true, 0);
+    else if (blueScore >= max)
+        DeclareGameOver(true, 1);
+}
+
+void Director::RefreshTeamScoreBars() {
+    const int max = GetMaxGameScore();
+    if (GameManager::LocalTeamId() != 0)
+        ScoreBarManager::UpdateScores(blueScore, redScore, max);
+    else
+        ScoreBarManager::UpdateScores(redScore, blueScore, max);
+}
+
+void Director::SerializeTeamScores(multiplayer::NetworkStream& stream) {
+    if (stream.isWriting()) {
+        stream.SendNext(redScore);
+        stream.SendNext(blueScore);
+        return;
+    }
+    redScore = stream.Next<std::int32_t>();
+    blueScore = stream.Next<std::int32_t>();
+    if (redScore != lastShownRedScore || blueScore != lastShownBlueScore) RefreshScoreBars();
+    lastShownRedScore = redScore;
+    lastShownBlueScore = blueScore;
+}
+
 int Director::GetMaxGameScore() {
     if (maxScoreRead) return maxGameScore;
     std::optional<std::int32_t> value;

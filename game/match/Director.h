@@ -100,6 +100,16 @@ protected:
     // the third of more than 3; else 0.
     static float GetFalloffFactor(int position, int count);
 
+    // The two team modes' scores. A point for red (0) or blue (1), shown on the bars, and game
+    // over for the side that reaches the room's maximum; any other team scores nothing.
+    void ScoreTeamPoint(std::int32_t teamId);
+    // Both scores on the bars, the local team's first.
+    void RefreshTeamScoreBars();
+    // The mode's stream tail: red, then blue; a reader refreshes the bars when either changed.
+    void SerializeTeamScores(multiplayer::NetworkStream& stream);
+    std::int32_t lastShownRedScore = 0;
+    std::int32_t lastShownBlueScore = 0;
+
 private:
     // The event bus calls the virtual hooks through these.
     void OnActorKilledEvent(ActorData& victim, int killerPlayerId) { OnActorKilled(victim, killerPlayerId); }

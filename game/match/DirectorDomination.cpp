@@ -1,10 +1,8 @@
 #include "game/match/DirectorDomination.h"
 
-#include "game/core/boot/GameManager.h"
 #include "game/match/DirectorTeamDeathmatch.h"
 #include "game/match/DominationBotsConductor.h"
 #include "game/scene/ScenePointsManager.h"
-#include "game/ui/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
@@ -48,37 +46,15 @@ void DirectorDomination::ReleaseControl() {
 
 void DirectorDomination::OnDominationPointChanged(int teamId, int /*amount*/) {
     if (gameOver || !OwnsView()) return;
-    if (teamId == 0)
-        ++redScore;
-    else if (teamId == 1)
-        ++blueScore;
-    RefreshScoreBars();
-    const int max = GetMaxGameScore();
-    if (redScore >= max)
-        DeclareGameOver(true, 0);
-    else if (blueScore >= max)
-        DeclareGameOver(true, 1);
+    ScoreTeamPoint(teamId);
 }
 
 void DirectorDomination::RefreshScoreBars() {
-    const int max = GetMaxGameScore();
-    if (GameManager::LocalTeamId() != 0)
-        ScoreBarManager::UpdateScores(blueScore, redScore, max);
-    else
-        ScoreBarManager::UpdateScores(redScore, blueScore, max);
+    RefreshTeamScoreBars();
 }
 
 void DirectorDomination::SerializeModeState(multiplayer::NetworkStream& stream, const net::MessageInfo&) {
-    if (stream.isWriting()) {
-        stream.SendNext(redScore);
-        stream.SendNext(blueScore);
-        return;
-    }
-    redScore = stream.Next<std::int32_t>();
-    blueScore = stream.Next<std::int32_t>();
-    if (redScore != lastShownRedScore || blueScore != lastShownBlueScore) RefreshScoreBars();
-    lastShownRedScore = redScore;
-    lastShownBlueScore = blueScore;
+    SerializeTeamScores(stream);
 }
 
 void DirectorDomination::PayGameOverReward(bool won) {

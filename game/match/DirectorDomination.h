@@ -15,8 +15,6 @@ class DirectorDomination : public Director {
 public:
     std::string conquestPointPrefab = "DominationPoint";
     engine::Ref<DominationBotsConductor> conquestBotsConductor;
-    std::int32_t lastShownRedScore = 0;
-    std::int32_t lastShownBlueScore = 0;
 
     void PlaceCapturePoints();
 

@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "game/actor/ActorData.h"
-#include "game/core/boot/GameManager.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
-#include "game/ui/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/multiplayer/NetworkStream.h"
 
@@ -21,37 +19,16 @@ void DirectorTeamDeathmatch::OnActorKilled(ActorData& victim, int killerPlayerId
     lastKillerCounter = killer;
     if (!killer) return;
     if (victim.teamId == killer->teamId) return;
-    if (victim.teamId == 1)
-        ++redScore;
-    else if (victim.teamId == 0)
-        ++blueScore;
-    RefreshScoreBars();
-    const int max = GetMaxGameScore();
-    if (redScore >= max)
-        DeclareGameOver(true, 0);
-    else if (blueScore >= max)
-        DeclareGameOver(true, 1);
+    // A kill scores for the victim's opponents.
+    if (victim.teamId == 0 || victim.teamId == 1) ScoreTeamPoint(1 - victim.teamId);
 }
 
 void DirectorTeamDeathmatch::RefreshScoreBars() {
-    const int max = GetMaxGameScore();
-    if (GameManager::LocalTeamId() != 0)
-        ScoreBarManager::UpdateScores(blueScore, redScore, max);
-    else
-        ScoreBarManager::UpdateScores(redScore, blueScore, max);
+    RefreshTeamScoreBars();
 }
 
 void DirectorTeamDeathmatch::SerializeModeState(multiplayer::NetworkStream& stream, const net::MessageInfo&) {
-    if (stream.isWriting()) {
-        stream.SendNext(redScore);
-        stream.SendNext(blueScore);
-        return;
-    }
-    redScore = stream.Next<std::int32_t>();
-    blueScore = stream.Next<std::int32_t>();
-    if (redScore != lastShownRedScore || blueScore != lastShownBlueScore) RefreshScoreBars();
-    lastShownRedScore = redScore;
-    lastShownBlueScore = blueScore;
+    SerializeTeamScores(stream);
 }
 
 int DirectorTeamDeathmatch::ComputeReward(bool won) {

@@ -10,8 +10,6 @@ class ScoreCounter;
 
 class DirectorTeamDeathmatch : public Director {
 public:
-    std::int32_t lastShownRedScore = 0;
-    std::int32_t lastShownBlueScore = 0;
     engine::Ref<ScoreCounter> lastKillerCounter;
 
     // The local player's reward: by result, place in the team, team size (up to 4) and mean level.

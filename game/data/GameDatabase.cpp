@@ -78,8 +78,10 @@ class GameDatabaseLoader {
 public:
     using Json = nlohmann::json;
 
-    GameDatabaseLoader(GameDatabase& db, const LocalizationRecords& texts, std::vector<std::string>& problems)
-        : db_(db), texts_(texts), problems_(problems) {}
+    // `contentRoot` holds the templates and scenes the records name (the data folder's parent).
+    GameDatabaseLoader(GameDatabase& db, const LocalizationRecords& texts, std::vector<std::string>& problems,
+                       std::filesystem::path contentRoot)
+        : db_(db), texts_(texts), problems_(problems), contentRoot_(std::move(contentRoot)) {}
 
     void ReadFile(const std::filesystem::path& path) {
         file_ = path.filename().string();
@@ -421,12 +423,24 @@ private:
         db_.classes.push_back(c);
     }
 
+    // A template or scene a record names must exist: <content>/<folder>/<name>.json.
+    void RequireContentFile(RecordReader& rd, const char* field, const std::string& name,
+                            const char* folder) {
+        if (name.empty()) return;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(contentRoot_ / folder / (name + ".json"), ec))
+            rd.Problem(std::string("field ") + field + " names " + folder + "/" + name +
+                       ".json, which does not exist");
+    }
+
     void ReadMode(const Json& r, const std::string& at) {
         auto* m = OwnRecord<GameModeData>();
         RecordReader rd(r, Named(at, r, "id"), problems_);
         ReadGameData(rd, *m);
         rd.ReadContentName("directorTemplate", m->directorTemplate, true);
+        RequireContentFile(rd, "directorTemplate", m->directorTemplate, "templates");
         rd.ReadContentName("scoreBarsTemplate", m->scoreBarsTemplate, false);
+        RequireContentFile(rd, "scoreBarsTemplate", m->scoreBarsTemplate, "templates");
         rd.Read("maxPlayers", m->maxPlayers, Ranges::kAtLeastOne);
         rd.Read("singlePlayerRespawnCount", m->singlePlayerRespawnCount, Ranges::kNonNegative);
         rd.Read("respawnCooldown", m->respawnCooldown, Ranges::kNonNegative);
@@ -451,6 +465,7 @@ private:
         RecordReader rd(r, Named(at, r, "id"), problems_);
         ReadGameData(rd, *s);
         rd.ReadContentName("sceneFileName", s->sceneFileName, true);
+        RequireContentFile(rd, "sceneFileName", s->sceneFileName, "scenes");
         rd.Read("sceneSprite", s->sceneSprite);
         rd.Read("multiplayer", s->multiplayer);
         rd.Read("singleplayer", s->singleplayer);
@@ -671,6 +686,7 @@ private:
 
     GameDatabase& db_;
     const LocalizationRecords& texts_;
+    std::filesystem::path contentRoot_;
     std::vector<std::string>& problems_;
     std::string file_;
     std::vector<std::function<void()>> resolvers_;
@@ -693,7 +709,7 @@ std::unique_ptr<GameDatabase> GameDatabase::LoadFolder(const std::filesystem::pa
     for (const auto& e : std::filesystem::directory_iterator(dataDir, ec))
         if (e.path().extension() == ".json") files.push_back(e.path());
     std::sort(files.begin(), files.end());
-    GameDatabaseLoader loader(*db, texts, problems);
+    GameDatabaseLoader loader(*db, texts, problems, dataDir.parent_path());
     for (const auto& f : files) loader.ReadFile(f);
     loader.Finish();
     if (problems.size() != before) return nullptr;

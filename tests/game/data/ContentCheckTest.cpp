@@ -105,6 +105,16 @@ TEST_F(ContentCheckTest, OutOfRangeUnresolvedAndCyclicValuesAreRefusedNamingFile
          "modes.json: gameModes[0] (id 0): field directorTemplate is empty"},
         {"modes.json", [](Json& j) { j["gameModes"][0].erase("directorTemplate"); },
          "modes.json: gameModes[0] (id 0): no field directorTemplate"},
+        {"modes.json", [](Json& j) { j["gameModes"][2]["directorTemplate"] = "DirectorNowhere"; },
+         "modes.json: gameModes[2] (id 2): field directorTemplate names templates/DirectorNowhere.json, "
+         "which does "
+         "not exist"},
+        {"modes.json", [](Json& j) { j["gameModes"][1]["scoreBarsTemplate"] = "NoBars"; },
+         "modes.json: gameModes[1] (id 1): field scoreBarsTemplate names templates/NoBars.json, which does "
+         "not "
+         "exist"},
+        {"scenes.json", [](Json& j) { j["scenes"][1]["sceneFileName"] = "ArenaNowhere"; },
+         "field sceneFileName names scenes/ArenaNowhere.json, which does not exist"},
         {"weapons.json", [](Json& j) { j["wItems"][2]["template"] = "/etc/passwd"; },
          "weapons.json: wItems[2] (itemId 3): field template is not a content name"},
         {"scenes.json", [](Json& j) { j["scenes"][0]["sceneFileName"] = "../data/modes"; },

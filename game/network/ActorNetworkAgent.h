@@ -2,6 +2,7 @@
 // Minimal form, to be completed by the networking subsystem: a character's network side as the
 // actor core uses it, for offline play (the view is always this client's; nothing is sent).
 #include <cstdint>
+#include <vector>
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
@@ -25,6 +26,13 @@ public:
     std::int32_t health = 0;
     std::int32_t maxHealth = 0;
     bool dead = false;
+    // The drawn weapon ids (int16 on the wire) and the attack flag.
+    std::int32_t weaponPrimaryId = 0;
+    std::int32_t weaponSecondaryId = 0;
+    bool attacking = false;
+    // In a room: the owner's announcements go out. Offline nothing is sent.
+    bool inRoom = false;
+    std::vector<std::int32_t> sentShootAnims;  // "ShootAnimRPC" weapon ids sent, oldest first
 
     void Initialize(ComponentFinder& finder) { componentFinder_ = &finder; }
 
@@ -42,6 +50,13 @@ public:
         if (viewIsMine) engine::Destroy(gameObject());
     }
     void SendTempLevelBonus(int /*bonus*/) {}
+    void SetDrawnWeapons(std::int32_t primaryId, std::int32_t secondaryId) {
+        weaponPrimaryId = primaryId;
+        weaponSecondaryId = secondaryId;
+    }
+    void SendShootAnim(std::int32_t weaponId) {
+        if (viewIsMine && inRoom) sentShootAnims.push_back(weaponId);
+    }
     void SetHealth(int value) { health = value; }
     void SetMaxHealth(int value) { maxHealth = value; }
 

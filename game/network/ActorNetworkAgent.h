@@ -2,6 +2,7 @@
 // Minimal form, to be completed by the networking subsystem: a character's network side as the
 // actor core uses it, for offline play (the view is always this client's; nothing is sent).
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "game/actor/ActorData.h"
@@ -33,6 +34,7 @@ public:
     // In a room: the owner's announcements go out. Offline nothing is sent.
     bool inRoom = false;
     std::vector<std::int32_t> sentShootAnims;  // "ShootAnimRPC" weapon ids sent, oldest first
+    std::vector<std::map<std::uint8_t, std::uint8_t>> sentWeaponsSets;  // "WeaponsSetRPC" maps sent
 
     void Initialize(ComponentFinder& finder) { componentFinder_ = &finder; }
 
@@ -56,6 +58,10 @@ public:
     }
     void SendShootAnim(std::int32_t weaponId) {
         if (viewIsMine && inRoom) sentShootAnims.push_back(weaponId);
+    }
+    // "WeaponsSetRPC": the owner's ammunition by slot key, sent when there is any.
+    void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) {
+        if (viewIsMine && inRoom && !states.empty()) sentWeaponsSets.push_back(states);
     }
     void SetHealth(int value) { health = value; }
     void SetMaxHealth(int value) { maxHealth = value; }

@@ -58,6 +58,10 @@ void WeaponTypesContainer::RegisterTypes() {
         if (t) S().typesById.emplace(t->id, t);
 }
 
+void WeaponTypesContainer::Register(const WeaponTypeData* type) {
+    if (type) S().typesById.insert_or_assign(type->id, type);
+}
+
 WeaponTypesContainer* WeaponTypesContainer::GetInstance() {
     if (WeaponTypesContainer* live = S().instance.TryGet()) return live;
     WeaponTypesContainer* found = engine::FindObjectOfType<WeaponTypesContainer>();

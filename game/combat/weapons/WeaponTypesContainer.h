@@ -29,6 +29,9 @@ public:
     // Adds every entry to the map. A second call for the same list (the template's container
     // waking while GetInstance builds it) changes nothing; an id already taken keeps its type.
     void RegisterTypes();
+    // One type by hand (tests, tools); the type must outlive the world. The same call twice is
+    // harmless; another type under a taken id replaces it.
+    static void Register(const WeaponTypeData* type);
 
     // Reads a type list, refusing an empty list, ids outside 0..255 and duplicate ids, each named
     // by file and record. Throws ContentError. The types are kept until the world is reset.

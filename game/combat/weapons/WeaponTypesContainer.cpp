@@ -89,7 +89,14 @@ const WeaponTypeData* WeaponTypesContainer::GetWeaponType(std::int32_t id) {
         // The damage pipeline asks mid-hit: a broken type file must not end the match here.
         engine::Debug::LogError(e.what());
     }
-    if (c && !c->weaponTypesData.empty() && c->weaponTypesData.front()) return c->weaponTypesData.front();
+    if (!c) {
+        static const WeaponTypeData kDefault{};
+        return &kDefault;
+    }
+    // Looked up again once the container registered its types: the first hit of a match must
+    // not take the fallback type's backstab and resistance for a type that exists.
+    if (auto again = S().typesById.find(id); again != S().typesById.end()) return S().lastLookup = again->second;
+    if (!c->weaponTypesData.empty() && c->weaponTypesData.front()) return c->weaponTypesData.front();
     static const WeaponTypeData kDefault{};
     return &kDefault;
 }

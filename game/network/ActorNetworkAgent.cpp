@@ -24,8 +24,9 @@ bool ActorNetworkAgent::AcceptCall(const char* call, const net::MessageInfo& inf
     const std::int32_t allowed = viewIsSceneObject ? masterClientActor : viewOwnerActor;
     if (info.senderActor != allowed || allowed == 0) {
         ++droppedCalls;
-        engine::Debug::LogWarning(std::string(call) + " for view " + std::to_string(viewId) + " from player " +
-                                  std::to_string(info.senderActor) + ", who does not own it: dropped");
+        engine::Debug::LogWarning(std::string(call) + " for view " + std::to_string(viewId) +
+                                  " from player " + std::to_string(info.senderActor) +
+                                  ", who does not own it: dropped");
         return false;
     }
     return true;
@@ -36,7 +37,8 @@ float ActorNetworkAgent::Elapsed(const net::MessageInfo& info) const {
     return std::isfinite(e) ? static_cast<float>(e) : 0.0f;
 }
 
-void ActorNetworkAgent::SendProjectileSpawn(bool ability, std::int32_t weaponId, const engine::Vector3& position,
+void ActorNetworkAgent::SendProjectileSpawn(bool ability, std::int32_t weaponId,
+                                            const engine::Vector3& position,
                                             const engine::Quaternion& rotation, std::int32_t targetActorId) {
     if (!viewIsMine || !inRoom) return;
     SentProjectileSpawn s;
@@ -77,7 +79,8 @@ void ActorNetworkAgent::ProjSpawnRPC(bool ability, std::int16_t weaponId, std::i
                                      std::int16_t ey, std::int16_t ez, const net::MessageInfo& info) {
     if (!AcceptCall("ProjSpawnRPC", info) || ability) return;
     const engine::Vector3 position(px / kPosePacking, py / kPosePacking, pz / kPosePacking);
-    const engine::Quaternion rotation = engine::Quaternion::Euler(ex / kPosePacking, ey / kPosePacking, ez / kPosePacking);
+    const engine::Quaternion rotation =
+        engine::Quaternion::Euler(ex / kPosePacking, ey / kPosePacking, ez / kPosePacking);
     if (ActorWeaponsManager* w = weapons())
         w->SpawnRemoteProjectile(weaponId, Elapsed(info), position, rotation, targetActorId);
 }
@@ -85,14 +88,16 @@ void ActorNetworkAgent::ProjSpawnRPC(bool ability, std::int16_t weaponId, std::i
 void ActorNetworkAgent::ProjSpawnLightRPC(bool ability, std::int32_t weaponId, const net::MessageInfo& info) {
     if (!AcceptCall("ProjSpawnLightRPC", info) || ability) return;
     if (ActorWeaponsManager* w = weapons())
-        w->SpawnRemoteProjectile(weaponId, Elapsed(info), engine::Vector3::zero, engine::Quaternion::identity, -1);
+        w->SpawnRemoteProjectile(weaponId, Elapsed(info), engine::Vector3::zero, engine::Quaternion::identity,
+                                 -1);
 }
 
 void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info) {
     if (!AcceptCall("WeaponsSetRPC", info)) return;
     if (states.size() > kMaxWeaponStates) {
         ++droppedCalls;
-        engine::Debug::LogWarning("WeaponsSetRPC with " + std::to_string(states.size()) + " entries: dropped");
+        engine::Debug::LogWarning("WeaponsSetRPC with " + std::to_string(states.size()) +
+                                  " entries: dropped");
         return;
     }
     ActorWeaponsManager::WeaponStates map;

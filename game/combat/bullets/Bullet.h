@@ -43,8 +43,8 @@ public:
 
     virtual void Launch(float elapsed, float parameter);
     virtual void Setup(std::int32_t sourceItemType, std::int32_t weaponTypeId, std::int32_t weaponId,
-                       std::int32_t ownerActorId, std::int32_t ownerPlayerId, std::int32_t ownerTeamId, float damage,
-                       float hitValue, std::int32_t ballisticsId, float stopForce, float range,
+                       std::int32_t ownerActorId, std::int32_t ownerPlayerId, std::int32_t ownerTeamId,
+                       float damage, float hitValue, std::int32_t ballisticsId, float stopForce, float range,
                        std::int32_t targetActorId, DamageType damageType,
                        const std::vector<ActorEffectActivator>* effects, const WeaponSoundsData* sounds);
 

@@ -5,12 +5,12 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/network/ActorNetworkAgent.h"
-#include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/localization/ContentError.h"
+#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -34,7 +34,9 @@ void ActorWeaponsManager::Initialize(ComponentFinder& f) {
     actorData_ = f.actorData;
 }
 
-void ActorWeaponsManager::OnActorStart() { CreateWeaponSlots(); }
+void ActorWeaponsManager::OnActorStart() {
+    CreateWeaponSlots();
+}
 
 WeaponSlot& ActorWeaponsManager::AddWeaponSlot(std::int32_t primaryId, std::int32_t secondaryId) {
     auto slot = std::make_unique<WeaponSlot>();
@@ -52,8 +54,8 @@ bool ActorWeaponsManager::IsWeaponItem(std::int32_t id) const {
 
 Weapon* ActorWeaponsManager::CreateWeaponById(std::int32_t itemId, WeaponHand hand) {
     if (itemId == 0) return nullptr;
-    return CreateWeapon(dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, itemId)),
-                        hand);
+    return CreateWeapon(
+        dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, itemId)), hand);
 }
 
 Weapon* ActorWeaponsManager::CreateWeapon(const ItemDataWeapon* item, WeaponHand hand) {
@@ -83,15 +85,15 @@ Weapon* ActorWeaponsManager::CreateWeapon(const ItemDataWeapon* item, WeaponHand
     return w;
 }
 
-engine::Transform* ActorWeaponsManager::GetSocket(bool drawn, const WeaponTypeData* type, WeaponHand hand) const {
+engine::Transform* ActorWeaponsManager::GetSocket(bool drawn, const WeaponTypeData* type,
+                                                  WeaponHand hand) const {
     const ComponentFinder* f = finder();
     if (!f) return nullptr;
     if (!type) return f->WeaponSocket(13).TryGet();
     const bool primary = hand == WeaponHand::Primary;
-    const WeaponSocketType kind = drawn ? (primary ? type->weaponSocketTypeActivePrimary
-                                                   : type->weaponSocketTypeActiveSecondary)
-                                        : (primary ? type->weaponSocketTypeInactivePrimary
-                                                   : type->weaponSocketTypeInactiveSecondary);
+    const WeaponSocketType kind =
+        drawn ? (primary ? type->weaponSocketTypeActivePrimary : type->weaponSocketTypeActiveSecondary)
+              : (primary ? type->weaponSocketTypeInactivePrimary : type->weaponSocketTypeInactiveSecondary);
     if (engine::Transform* s = f->WeaponSocket(static_cast<int>(kind)).TryGet()) return s;
     return f->WeaponSocket(0).TryGet();
 }
@@ -169,7 +171,8 @@ void ActorWeaponsManager::ApplyCurrentSlot() {
     }
     ActorData* d = data();
     if (d && d->isMine)
-        if (ActorNetworkAgent* a = networkAgent_.TryGet()) a->SetDrawnWeapons(currentPrimaryId_, currentSecondaryId_);
+        if (ActorNetworkAgent* a = networkAgent_.TryGet())
+            a->SetDrawnWeapons(currentPrimaryId_, currentSecondaryId_);
     if (d) d->SetActiveWeaponSlot(currentSlotIndex_);
 }
 
@@ -264,7 +267,8 @@ void ActorWeaponsManager::OnWeaponFire(const engine::AnimationEvent& event) {
             }
         }
         if (!ok)
-            engine::Debug::LogError("fire event text is not shot data: " + event.stringParameter.substr(0, 120));
+            engine::Debug::LogError("fire event text is not shot data: " +
+                                    event.stringParameter.substr(0, 120));
         else
             p->ReleaseShot(c.s, c.m, c.fm, c.d, 0, c.f, c.a, c.r, c.t);
     }
@@ -280,7 +284,7 @@ void ActorWeaponsManager::BowAnimationEvent(int state) {
 }
 
 void ActorWeaponsManager::SetAiming(bool on, bool useGiven, float range, float projectileSpeed,
-                                   const engine::Vector3& gravity) {
+                                    const engine::Vector3& gravity) {
     aimOverride_ = on;
     if (useGiven) {
         aimProjectileSpeed_ = projectileSpeed;
@@ -337,8 +341,8 @@ float ActorWeaponsManager::GetMaxRangeForArchType(WeaponArchType archType) const
     return other >= 0 ? other : 0;
 }
 
-float ActorWeaponsManager::RateWeapon(float distance, float pathLength, WeaponArchType preferred, bool rangeBandFlag,
-                                      bool stateFlag, const Weapon& w) const {
+float ActorWeaponsManager::RateWeapon(float distance, float pathLength, WeaponArchType preferred,
+                                      bool rangeBandFlag, bool stateFlag, const Weapon& w) const {
     const WeaponArchType arch = w.type() ? w.type()->weaponArchType : WeaponArchType::None;
     const bool melee = arch == WeaponArchType::Melee;
     if (preferred == WeaponArchType::Melee) {
@@ -385,8 +389,10 @@ void ActorWeaponsManager::PlayRemoteShot(std::int32_t weaponId) {
     if (Weapon* p = primaryWeapon()) p->BeginShot();
 }
 
-void ActorWeaponsManager::SpawnRemoteProjectile(std::int32_t weaponId, float elapsed, const engine::Vector3& position,
-                                                const engine::Quaternion& rotation, std::int32_t targetActorId) {
+void ActorWeaponsManager::SpawnRemoteProjectile(std::int32_t weaponId, float elapsed,
+                                                const engine::Vector3& position,
+                                                const engine::Quaternion& rotation,
+                                                std::int32_t targetActorId) {
     if (weaponId != currentPrimaryId_ && !SelectSlotByPrimaryId(weaponId)) return;
     if (Weapon* p = primaryWeapon()) p->SpawnNetworkProjectile(elapsed, position, rotation, targetActorId);
 }
@@ -437,10 +443,16 @@ void ActorWeaponsManager::DropWeapons(const engine::Vector3& force) {
     if (weaponsReady && currentSlot_) currentSlot_->DropWeapons(force);
 }
 
-void ActorWeaponsManager::ClearAttackAction() { ++attackActionClears_; }
-void ActorWeaponsManager::RequestWeaponChoice() { ++weaponChoiceRequests_; }
+void ActorWeaponsManager::ClearAttackAction() {
+    ++attackActionClears_;
+}
+void ActorWeaponsManager::RequestWeaponChoice() {
+    ++weaponChoiceRequests_;
+}
 void ActorWeaponsManager::PlayAttackAnimation(bool, bool, bool, int, bool) {}
-bool ActorWeaponsManager::ContinueAttackAction(bool, int) { return false; }
+bool ActorWeaponsManager::ContinueAttackAction(bool, int) {
+    return false;
+}
 void ActorWeaponsManager::SetAimPose(bool) {}
 
 VDR_COMPONENT(ActorWeaponsManager);

@@ -60,7 +60,8 @@ public:
     void BowAnimationEvent(int state);
     void OnAnimationEvent(const engine::AnimationEvent& event) override;
 
-    void SetAiming(bool on, bool useGiven, float range, float projectileSpeed, const engine::Vector3& gravity);
+    void SetAiming(bool on, bool useGiven, float range, float projectileSpeed,
+                   const engine::Vector3& gravity);
     bool IsAimOverride() const { return aimOverride_; }
     float GetProjectileSpeed() const;
     float GetAimRange() const;
@@ -71,8 +72,8 @@ public:
     float GetMaxRangeForArchType(WeaponArchType archType) const;
     bool ChooseBestWeaponSlot(float distance, float pathLength, WeaponArchType preferred, bool rangeBandFlag,
                               bool stateFlag);
-    float RateWeapon(float distance, float pathLength, WeaponArchType preferred, bool rangeBandFlag, bool stateFlag,
-                     const Weapon& weapon) const;
+    float RateWeapon(float distance, float pathLength, WeaponArchType preferred, bool rangeBandFlag,
+                     bool stateFlag, const Weapon& weapon) const;
 
     void SendShoot(std::int32_t weaponId);
     void PlayRemoteShot(std::int32_t weaponId);

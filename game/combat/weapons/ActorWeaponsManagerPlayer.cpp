@@ -15,7 +15,8 @@ void ActorWeaponsManagerPlayer::CreateWeaponSlots() {
     AddWeaponSlot(set.wp1, set.ws1);
     SelectWeaponSlot(0);
     if (d->isMine) {
-        if (ActorNetworkAgent* agent = d->GetComponent<ActorNetworkAgent>()) agent->SendWeaponsSet(CollectWeaponStates());
+        if (ActorNetworkAgent* agent = d->GetComponent<ActorNetworkAgent>())
+            agent->SendWeaponsSet(CollectWeaponStates());
     } else {
         ApplyPendingWeaponStates();
     }

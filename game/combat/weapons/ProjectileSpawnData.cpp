@@ -18,8 +18,12 @@ T Saturate(double v) {
 
 }  // namespace
 
-std::uint8_t ProjectileSpawnData::SaturateByte(double v) { return Saturate<std::uint8_t>(v); }
-std::int16_t ProjectileSpawnData::SaturateInt16(double v) { return Saturate<std::int16_t>(v); }
+std::uint8_t ProjectileSpawnData::SaturateByte(double v) {
+    return Saturate<std::uint8_t>(v);
+}
+std::int16_t ProjectileSpawnData::SaturateInt16(double v) {
+    return Saturate<std::int16_t>(v);
+}
 
 net::ValueArray ProjectileSpawnData::Write() const {
     net::ValueArray a;

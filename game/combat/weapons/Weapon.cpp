@@ -17,6 +17,7 @@
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/system/Debug.h"
@@ -164,9 +165,9 @@ void Weapon::Tick() {
         SetFiring(false);
         return;
     }
-    const bool wanted = mine ? triggerHeld && CanFire(true, true) && !overheated && !inBurstCooldown &&
-                                   !startDelayActive
-                             : triggerHeld;
+    const bool wanted =
+        mine ? triggerHeld && CanFire(true, true) && !overheated && !inBurstCooldown && !startDelayActive
+             : triggerHeld;
     SetFiring(wanted);
     if (!firing_) return;
     fireCooldown = fireInterval_;
@@ -275,6 +276,10 @@ void Weapon::Detach(const engine::Vector3& direction) {
     if (!mesh) return;
     engine::BoxCollider* box = model->gameObject()->GetComponent<engine::BoxCollider>();
     engine::GameObject* dropped = box ? model->gameObject() : mesh->gameObject();
+    // Dropped weapons land on walls and floor only: actors, hit boxes, barriers and projectiles
+    // pass through them, so a body on the ground never blocks a shot or a step.
+    for (const int layer : {10, 14, 15, 16, 17})
+        engine::Physics::IgnoreLayerCollision(kDroppedWeaponLayer, layer, true);
     dropped->transform()->SetParent(nullptr, true);
     dropped->SetLayer(kDroppedWeaponLayer);
     engine::Destroy(dropped, kDroppedLifetime);
@@ -288,9 +293,10 @@ void Weapon::Detach(const engine::Vector3& direction) {
     }
     auto* body = dropped->GetComponent<engine::Rigidbody>();
     if (!body) body = dropped->AddComponent<engine::Rigidbody>();
-    const engine::Quaternion turn = engine::Quaternion::Euler(static_cast<float>(engine::Random::Range(-30, 30)),
-                                                              static_cast<float>(engine::Random::Range(-30, 30)),
-                                                              static_cast<float>(engine::Random::Range(-30, 30)));
+    const engine::Quaternion turn =
+        engine::Quaternion::Euler(static_cast<float>(engine::Random::Range(-30, 30)),
+                                  static_cast<float>(engine::Random::Range(-30, 30)),
+                                  static_cast<float>(engine::Random::Range(-30, 30)));
     body->AddForce(turn * direction.normalized() * kDropImpulse, engine::ForceMode::Impulse);
     const float a = engine::Random::Range(0.0f, 6.2831853f);
     body->AddTorque(engine::Vector3(std::cos(a), std::sin(a), 0) * kDropTorque, engine::ForceMode::Impulse);
@@ -302,8 +308,8 @@ void Weapon::SetOwnerHitCollidersEnabled(bool enabled) {
     if (ActorStatsManager* s = d->statsManager.TryGet()) s->SetHitCollidersEnabled(enabled);
 }
 
-VDR_COMPONENT(Weapon, weaponType, stopForce, fireRange, damageType, heatPerShot, startAmmo, infiniteAmmo, burstSize,
-              burstCooldownTime, startFireDelay, animationRepeatFactor, weaponSoundsData, audioSource, sendShootRPC,
-              weaponModel, detachable);
+VDR_COMPONENT(Weapon, weaponType, stopForce, fireRange, damageType, heatPerShot, startAmmo, infiniteAmmo,
+              burstSize, burstCooldownTime, startFireDelay, animationRepeatFactor, weaponSoundsData,
+              audioSource, sendShootRPC, weaponModel, detachable);
 
 }  // namespace VDR

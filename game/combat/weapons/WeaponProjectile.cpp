@@ -48,7 +48,8 @@ void WeaponProjectile::InitTransform() {
             projectileSpeed = b->speed;
             projectileGravity = engine::Vector3::down * (b->gravityFactor * kGravity);
         } else {
-            engine::Debug::LogError("weapon " + std::to_string(weaponId) + ": projectile template has no Bullet");
+            engine::Debug::LogError("weapon " + std::to_string(weaponId) +
+                                    ": projectile template has no Bullet");
         }
         networkedProjectile_ = probe->GetComponent<BulletNetworkAgent>() != nullptr;
         engine::DestroyImmediate(probe);
@@ -108,8 +109,9 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
         b->Launch(elapsed, 0);
         UpdateDamage();
         b->Setup(kWeaponSource, type() ? type()->id : 0, weaponId, d ? d->actorId : 0, d ? d->playerId : 0,
-                 d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, ballisticsId, stopForce * projectileShare_,
-                 fireRange, targetActorId, damageType, nullptr, weaponSoundsData.get());
+                 d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, ballisticsId,
+                 stopForce * projectileShare_, fireRange, targetActorId, damageType, nullptr,
+                 weaponSoundsData.get());
     }
     OnProjectilesSpawned();
 }
@@ -133,9 +135,9 @@ void WeaponProjectile::InstantiateNetworkProjectile() {
     s.launchParameter = 0;
     projectileSpawnData_ = s.Write();
     ActorNetworkAgent* a = networkAgent.TryGet();
-    spawnedProjectile_ = a ? a->NetworkInstantiate(projectilePrefab, SpawnPosition(), SpawnRotation(),
-                                                   projectileSpawnData_)
-                           : nullptr;
+    spawnedProjectile_ =
+        a ? a->NetworkInstantiate(projectilePrefab, SpawnPosition(), SpawnRotation(), projectileSpawnData_)
+          : nullptr;
 }
 
 void WeaponProjectile::OnProjectilesSpawned() {
@@ -153,7 +155,8 @@ void WeaponProjectile::OnProjectilesSpawned() {
     }
 }
 
-VDR_DERIVED_COMPONENT(WeaponProjectile, Weapon, projectilePrefab, projectilesAmountToSpawn, projectilesArkAngle,
-                      projectileSpawnPoint, sendProjectileSpawn, shakeCamera, cameraShakeAmount, ballisticsId);
+VDR_DERIVED_COMPONENT(WeaponProjectile, Weapon, projectilePrefab, projectilesAmountToSpawn,
+                      projectilesArkAngle, projectileSpawnPoint, sendProjectileSpawn, shakeCamera,
+                      cameraShakeAmount, ballisticsId);
 
 }  // namespace VDR

@@ -36,8 +36,8 @@ public:
     void ConsumeShot() override;
     // Another client's shot; the elapsed time is held to [0, the flight time over the range],
     // so a forged or stale send time cannot fling the volley anywhere.
-    void SpawnNetworkProjectile(float elapsed, const engine::Vector3& position, const engine::Quaternion& rotation,
-                                int targetActorId) override;
+    void SpawnNetworkProjectile(float elapsed, const engine::Vector3& position,
+                                const engine::Quaternion& rotation, int targetActorId) override;
     void SpawnProjectiles(float elapsed, const engine::Vector3& position, const engine::Quaternion& rotation,
                           int targetActorId, int count, float arcAngle, float coefficient);
     void InstantiateNetworkProjectile();

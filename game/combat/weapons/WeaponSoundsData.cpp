@@ -46,7 +46,8 @@ std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std:
         const Json& r = (*list)[i];
         const std::string where = file + ": weaponSounds[" + std::to_string(i) + "]";
         auto s = std::make_unique<WeaponSoundsData>();
-        if (!r.is_object() || !r.contains("id") || !r["id"].is_string() || r["id"].get<std::string>().empty()) {
+        if (!r.is_object() || !r.contains("id") || !r["id"].is_string() ||
+            r["id"].get<std::string>().empty()) {
             problems.push_back(where + ": id must be a non-empty text");
             continue;
         }
@@ -62,7 +63,8 @@ std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std:
         };
         auto clips = [&](const char* key, std::vector<Clip>& out, bool required) {
             if (!r.contains(key) || !r[key].is_array() || r[key].empty()) {
-                if (required || r.contains(key)) problems.push_back(where + ": " + std::string(key) + " must be a non-empty list");
+                if (required || r.contains(key))
+                    problems.push_back(where + ": " + std::string(key) + " must be a non-empty list");
                 return;
             }
             for (const Json& c : r[key]) {

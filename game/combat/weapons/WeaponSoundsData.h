@@ -32,7 +32,8 @@ struct WeaponSoundsData {
     // empty, a missing or duplicate id, and volumes outside 0..1, naming file and record. Throws
     // ContentError and registers nothing then.
     static std::vector<const WeaponSoundsData*> LoadSoundSets(const std::filesystem::path& file);
-    static std::vector<const WeaponSoundsData*> ParseSoundSets(const std::string& jsonText, const std::string& file);
+    static std::vector<const WeaponSoundsData*> ParseSoundSets(const std::string& jsonText,
+                                                               const std::string& file);
 
 private:
     static Clip Pick(const std::vector<Clip>& list);

@@ -12,7 +12,21 @@ enum class WeaponArchType : std::int32_t { None = 0, Melee = 1, Ranged = 2 };
 
 // Fifteen sockets on the skeleton; 4 shares 1's node and 8 shares 5's.
 enum class WeaponSocketType : std::int32_t {
-    S0 = 0, S1, S2, S3, S4, S5, S6, S7, S8, S9, S10, S11, S12, S13, S14
+    S0 = 0,
+    S1,
+    S2,
+    S3,
+    S4,
+    S5,
+    S6,
+    S7,
+    S8,
+    S9,
+    S10,
+    S11,
+    S12,
+    S13,
+    S14
 };
 inline constexpr int kWeaponSocketTypeCount = 15;
 

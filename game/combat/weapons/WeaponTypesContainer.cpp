@@ -95,16 +95,19 @@ const WeaponTypeData* WeaponTypesContainer::GetWeaponType(std::int32_t id) {
     }
     // Looked up again once the container registered its types: the first hit of a match must
     // not take the fallback type's backstab and resistance for a type that exists.
-    if (auto again = S().typesById.find(id); again != S().typesById.end()) return S().lastLookup = again->second;
+    if (auto again = S().typesById.find(id); again != S().typesById.end())
+        return S().lastLookup = again->second;
     if (!c->weaponTypesData.empty() && c->weaponTypesData.front()) return c->weaponTypesData.front();
     static const WeaponTypeData kDefault{};
     return &kDefault;
 }
 
-const WeaponTypeData* WeaponTypesContainer::LastLookup() { return S().lastLookup; }
+const WeaponTypeData* WeaponTypesContainer::LastLookup() {
+    return S().lastLookup;
+}
 
 std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::string& jsonText,
-                                                                   const std::string& file) {
+                                                                    const std::string& file) {
     using Json = nlohmann::json;
     std::vector<std::string> problems;
     Json doc;
@@ -115,7 +118,8 @@ std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::s
     }
     const Json* list = doc.is_object() && doc.contains("weaponTypes") ? &doc["weaponTypes"] : nullptr;
     if (!list || !list->is_array() || list->empty())
-        throw ContentError({file + ": weaponTypes must be a non-empty list (its first type is the fallback)"});
+        throw ContentError(
+            {file + ": weaponTypes must be a non-empty list (its first type is the fallback)"});
     std::vector<std::unique_ptr<WeaponTypeData>> types;
     std::set<std::int32_t> seen;
     for (size_t i = 0; i < list->size(); ++i) {
@@ -144,14 +148,17 @@ std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::s
             rd.Read("weaponPoseTypeId", t->weaponPoseTypeId);
             rd.Read("ikMode", t->ikMode);
             // Spawn data carries the id as one byte.
-            if (t->id < 0 || t->id > 255) rd.Problem("id " + std::to_string(t->id) + " is outside 0..255");
-            else if (!seen.insert(t->id).second) rd.Problem("id " + std::to_string(t->id) + " is used twice");
+            if (t->id < 0 || t->id > 255)
+                rd.Problem("id " + std::to_string(t->id) + " is outside 0..255");
+            else if (!seen.insert(t->id).second)
+                rd.Problem("id " + std::to_string(t->id) + " is used twice");
             const int sockets[] = {static_cast<int>(t->weaponSocketTypeActivePrimary),
                                    static_cast<int>(t->weaponSocketTypeActiveSecondary),
                                    static_cast<int>(t->weaponSocketTypeInactivePrimary),
                                    static_cast<int>(t->weaponSocketTypeInactiveSecondary)};
             for (int s : sockets)
-                if (s < 0 || s >= kWeaponSocketTypeCount) rd.Problem("socket " + std::to_string(s) + " is not 0..14");
+                if (s < 0 || s >= kWeaponSocketTypeCount)
+                    rd.Problem("socket " + std::to_string(s) + " is not 0..14");
             if (t->ikMode < 0 || t->ikMode > 2) rd.Problem("ikMode must be 0, 1 or 2");
         }
         types.push_back(std::move(t));
@@ -175,7 +182,8 @@ void WeaponTypesContainer::EnsureContentLoaded() {
     auto types = LoadTypes(dir / "weaponTypes.json");
     WeaponSoundsData::LoadSoundSets(dir / "weaponSounds.json");
     S().shipped = types;
-    for (const WeaponTypeData* t : types) engine::Records::Register<WeaponTypeData>("WeaponTypeData", t->id, t);
+    for (const WeaponTypeData* t : types)
+        engine::Records::Register<WeaponTypeData>("WeaponTypeData", t->id, t);
     S().contentLoaded = true;
 }
 

@@ -36,7 +36,8 @@ public:
     // Reads a type list, refusing an empty list, ids outside 0..255 and duplicate ids, each named
     // by file and record. Throws ContentError. The types are kept until the world is reset.
     static std::vector<const WeaponTypeData*> LoadTypes(const std::filesystem::path& file);
-    static std::vector<const WeaponTypeData*> ParseTypes(const std::string& jsonText, const std::string& file);
+    static std::vector<const WeaponTypeData*> ParseTypes(const std::string& jsonText,
+                                                         const std::string& file);
 
     // The shipped types and sound sets, loaded once and registered as design records, so weapon
     // templates can point at them. Throws ContentError on broken content.

@@ -49,11 +49,13 @@ TEST_F(WeaponData, BrokenTypeListsAreRefusedNamingFileAndRecord) {
     for (const Case& c : {
              Case{R"({"weaponTypes": []})", "weaponTypes.json: weaponTypes must be a non-empty list"},
              Case{R"({})", "non-empty list"},
-             Case{R"({"weaponTypes": [{"id": 0}, {"id": 0}]})", "weaponTypes.json: weaponTypes[1]: id 0 is used twice"},
+             Case{R"({"weaponTypes": [{"id": 0}, {"id": 0}]})",
+                  "weaponTypes.json: weaponTypes[1]: id 0 is used twice"},
              Case{R"({"weaponTypes": [{"id": 256}]})", "weaponTypes[0]: id 256 is outside 0..255"},
              Case{R"({"weaponTypes": [{"id": -1}]})", "id -1 is outside 0..255"},
              Case{R"({"weaponTypes": [{"arch": 1}]})", "weaponTypes[0]: id is missing"},
-             Case{R"({"weaponTypes": [{"id": 1, "weaponSocketTypeActivePrimary": 15}]})", "socket 15 is not 0..14"},
+             Case{R"({"weaponTypes": [{"id": 1, "weaponSocketTypeActivePrimary": 15}]})",
+                  "socket 15 is not 0..14"},
              Case{R"({"weaponTypes": [{"id": 1, "twoHanded": "yes"}]})", "weaponTypes[0]"},
              Case{R"({"weaponTypes": )", "weaponTypes.json: not readable JSON"},
          }) {
@@ -92,13 +94,16 @@ TEST_F(WeaponData, TheShippedTypesAreFoundByIdAndAMissGivesTheFirst) {
 
 TEST_F(WeaponData, SoundSetsRefuseEmptyListsAndPickEveryClip) {
     EXPECT_NE(Refusal(R"({"weaponSounds": [{"id": "A", "fireSounds": [], "hitSounds": [{"name": "h"}],
-        "blockedSounds": [{"name": "b"}]}]})", true)
+        "blockedSounds": [{"name": "b"}]}]})",
+                      true)
                   .find("weaponSounds.json: weaponSounds[0]: fireSounds must be a non-empty list"),
               std::string::npos);
-    EXPECT_NE(Refusal(R"({"weaponSounds": [{"id": "A", "fireSounds": [{"name": "f"}], "hitSounds": [{"name": "h"}],
-        "blockedSounds": [{"name": "b"}], "fireSoundsVolume": 3}]})", true)
-                  .find("fireSoundsVolume must be a number in 0..1"),
-              std::string::npos);
+    EXPECT_NE(
+        Refusal(R"({"weaponSounds": [{"id": "A", "fireSounds": [{"name": "f"}], "hitSounds": [{"name": "h"}],
+        "blockedSounds": [{"name": "b"}], "fireSoundsVolume": 3}]})",
+                true)
+            .find("fireSoundsVolume must be a number in 0..1"),
+        std::string::npos);
     const auto sets = WeaponSoundsData::ParseSoundSets(
         R"({"weaponSounds": [{"id": "Three", "fireSounds": [{"name": "a"}, {"name": "b"}, {"name": "c"}],
             "hitSounds": [{"name": "h"}], "blockedSounds": [{"name": "x"}]}]})",

@@ -44,8 +44,8 @@ TEST_F(FireCycle, BurstsOfThreeAfterTheFirstShotStartsThePause) {
         size_t after;
         bool pause;
     };
-    for (const Gap g : {Gap{0, true}, Gap{1, false}, Gap{2, false}, Gap{3, true}, Gap{4, false}, Gap{5, false},
-                        Gap{6, true}}) {
+    for (const Gap g : {Gap{0, true}, Gap{1, false}, Gap{2, false}, Gap{3, true}, Gap{4, false},
+                        Gap{5, false}, Gap{6, true}}) {
         const float gap = s[g.after + 1] - s[g.after];
         if (g.pause)
             EXPECT_GT(gap, 0.5f) << "gap after shot " << g.after;

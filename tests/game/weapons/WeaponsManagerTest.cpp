@@ -153,7 +153,8 @@ TEST_F(WeaponsManager, ChooseBestWeaponSlotRatings) {
         {"within range", &bow, 10, 1, WeaponArchType::Ranged, false, true, 1},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(m.RateWeapon(c.distance, c.pathLength, c.preferred, c.band, c.state, *c.weapon), c.rating, 1e-5)
+        EXPECT_NEAR(m.RateWeapon(c.distance, c.pathLength, c.preferred, c.band, c.state, *c.weapon), c.rating,
+                    1e-5)
             << c.what;
     // The player's form: a target at 20 m picks the bow; a second call changes nothing.
     EXPECT_TRUE(m.ChooseBestWeaponSlot(20, 1, WeaponArchType::Ranged, false, true));

@@ -5,6 +5,8 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/combat/weapons/BallisticsManager.h"
+#include "game/combat/weapons/WeaponProjectile.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
@@ -354,8 +356,18 @@ float ActorWeaponsManager::RateWeapon(float distance, float pathLength, WeaponAr
         return 0.2f;
     }
     if (distance >= w.fireRange) return w.fireRange / distance * 0.2f;
-    // Projectile weapons and their ballistics curves are not carried yet: every weapon rates 1 here.
-    return 1;
+    const auto* projectile = dynamic_cast<const WeaponProjectile*>(&w);
+    if (!projectile) return 1;
+    if (distance < maxMeleeRange_) return 0.2f;
+    if (projectile->ballisticsId < 0) return 1;
+    try {
+        return BallisticsManager::GetInstance()
+            ->GetBallisticsCurve(projectile->ballisticsId)
+            .Evaluate(distance / w.fireRange);
+    } catch (const ContentError& e) {
+        engine::Debug::LogError(e.what());  // rated as if it had no curve; the match goes on
+        return 1;
+    }
 }
 
 bool ActorWeaponsManager::ChooseBestWeaponSlot(float distance, float pathLength, WeaponArchType preferred,

@@ -109,7 +109,7 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
         b->Launch(elapsed, 0);
         UpdateDamage();
         b->Setup(kWeaponSource, type() ? type()->id : 0, weaponId, d ? d->actorId : 0, d ? d->playerId : 0,
-                 d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, ballisticsId,
+                 d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, BallisticsIdSent(),
                  stopForce * projectileShare_, fireRange, targetActorId, damageType, nullptr,
                  weaponSoundsData.get());
     }
@@ -126,7 +126,7 @@ void WeaponProjectile::InstantiateNetworkProjectile() {
     s.ownerPlayerId = d ? d->playerId : 0;
     s.ownerTeamId = d ? d->teamId : 0;
     s.damage = effectiveDamage;
-    s.ballisticsId = ballisticsId;
+    s.ballisticsId = BallisticsIdSent();
     s.stopForce = stopForce;
     s.range = fireRange;
     s.targetActorId = -1;

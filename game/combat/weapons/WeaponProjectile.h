@@ -29,7 +29,8 @@ public:
     bool sendProjectileSpawn = true;
     bool shakeCamera = true;
     float cameraShakeAmount = 0.2f;
-    std::int32_t ballisticsId = 0;  // id of the shot's ballistics record; 0: none
+    std::int32_t ballisticsId = -1;  // id of the shot's ballistics record; below 0: none (sent as 0)
+    std::int32_t BallisticsIdSent() const { return ballisticsId < 0 ? 0 : ballisticsId; }
 
     void PreparePools() override;
     void InitTransform() override;

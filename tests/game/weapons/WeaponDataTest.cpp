@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 
+#include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
@@ -182,6 +183,45 @@ TEST_F(WeaponData, ReadersRefuseAnythingButTheExactLayout) {
     net::ValueArray badSource = good;
     badSource[0] = net::Value(std::uint8_t{200});
     EXPECT_FALSE(ProjectileSpawnData::Read(badSource, &error));
+}
+
+TEST_F(WeaponData, BallisticsRecordsFallBackToTheFirstAndRegisterOnce) {
+    for (
+        const char* broken :
+        {R"({"ballistics": []})", R"({"ballistics": [{"id": 1}]})",
+         R"({"ballistics": [{"id": 300, "ballisticsCurve": [[0, 1]]}]})",
+         R"({"ballistics": [{"id": 1, "ballisticsCurve": [[0, 1]]}, {"id": 1, "ballisticsCurve": [[0, 1]]}]})",
+         R"({"ballistics": [{"id": 1, "ballisticsCurve": [[0, "x"]]}]})"}) {
+        try {
+            BallisticsManager::ParseRecords(broken, "ballistics.json");
+            ADD_FAILURE() << "accepted " << broken;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find("ballistics.json: ballistics"), std::string::npos)
+                << e.what();
+        }
+    }
+    auto* go = engine::GameObject::CreateDormant("Scene ballistics");
+    auto* m = go->AddComponent<BallisticsManager>();
+    m->ballisticsRecords = BallisticsManager::ParseRecords(
+        R"({"ballistics": [{"id": 3, "ballisticsCurve": [[0, 0.3], [1, 0.3]]},
+                           {"id": 0, "ballisticsCurve": [[0, 1], [1, 1]]},
+                           {"id": 7, "ballisticsCurve": [[0, 0.7], [1, 0.7]]}]})",
+        "ballistics.json");
+    go->Wake();
+    EXPECT_EQ(BallisticsManager::GetInstance(), m);
+    BallisticsManager::GetInstance();
+    EXPECT_EQ(m->registrations(), 1);
+    EXPECT_EQ(m->GetDefaultData(), m->ballisticsRecords[1]);
+    EXPECT_FLOAT_EQ(m->GetBallisticsCurve(7).Evaluate(0.5f), 0.7f);
+    EXPECT_FLOAT_EQ(m->GetBallisticsCurve(99).Evaluate(0.5f), 0.3f) << "the first record, not id 0";
+    EXPECT_EQ(m->LastCurve(), nullptr);
+}
+
+TEST_F(WeaponData, TheShippedBallisticsHaveADefaultRecord) {
+    BallisticsManager* m = BallisticsManager::GetInstance();
+    ASSERT_NE(m->GetDefaultData(), nullptr);
+    EXPECT_EQ(m->GetDefaultData()->id, 0);
+    EXPECT_EQ(m->gameObject()->name(), "GameDataContainer");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "tests/game/actor/ActorTest.h"
 
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "platform/engine/anim/AnimationEvent.h"
@@ -151,6 +152,9 @@ TEST_F(WeaponsManager, ChooseBestWeaponSlotRatings) {
         {"ranged outside its band", &bow, bow.fireRange * 0.6f, 1, WeaponArchType::Melee, true, true, 0.2f},
         {"beyond range", &bow, bow.fireRange * 2, 1, WeaponArchType::Ranged, false, true, 0.1f},
         {"within range", &bow, 10, 1, WeaponArchType::Ranged, false, true, 1},
+        {"closer than the longest melee reach", &bow, 1, 1, WeaponArchType::Ranged, false, true, 0.2f},
+        {"the bow's fall-off near its range", &bow, bow.fireRange * 0.9f, 1, WeaponArchType::Ranged, false,
+         true, BallisticsManager::GetInstance()->GetBallisticsCurve(1).Evaluate(0.9f)},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(m.RateWeapon(c.distance, c.pathLength, c.preferred, c.band, c.state, *c.weapon), c.rating,

@@ -8,6 +8,7 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
@@ -59,6 +60,7 @@ void Weapon::Setup(ComponentFinder& finder, const ItemDataWeapon* item, WeaponHa
     if (const WeaponTypeData* t = type()) bonusStatsType = t->weaponBonusStatsType;
     weaponId = item->itemId;
     InitTransform();
+    if (WeaponEffectsManager* e = weaponEffectsManager.TryGet()) e->Setup();
 }
 
 void Weapon::InitTransform() {
@@ -87,16 +89,15 @@ void Weapon::UpdateDamage() {
 void Weapon::Mount(bool isDrawn, engine::Transform* socket) {
     triggerHeld = false;
     drawn = isDrawn;
-    engine::Transform* model = weaponModel.TryGet();
-    if (!model) return;
-    if (!socket) {
-        model->gameObject()->SetActive(false);
-        return;
+    if (engine::Transform* model = weaponModel.TryGet()) {
+        model->gameObject()->SetActive(socket != nullptr);
+        if (socket) {
+            model->SetParent(socket, false);
+            model->SetLocalPosition(engine::Vector3::zero);
+            model->SetLocalRotation(engine::Quaternion::identity);
+        }
     }
-    model->gameObject()->SetActive(true);
-    model->SetParent(socket, false);
-    model->SetLocalPosition(engine::Vector3::zero);
-    model->SetLocalRotation(engine::Quaternion::identity);
+    if (WeaponEffectsManager* e = weaponEffectsManager.TryGet()) e->SetDrawn(isDrawn);
 }
 
 void Weapon::SetTriggerHeld(bool held) {
@@ -300,6 +301,7 @@ void Weapon::Detach(const engine::Vector3& direction) {
     body->AddForce(turn * direction.normalized() * kDropImpulse, engine::ForceMode::Impulse);
     const float a = engine::Random::Range(0.0f, 6.2831853f);
     body->AddTorque(engine::Vector3(std::cos(a), std::sin(a), 0) * kDropTorque, engine::ForceMode::Impulse);
+    if (WeaponEffectsManager* e = weaponEffectsManager.TryGet()) e->OnDropped();
 }
 
 void Weapon::SetOwnerHitCollidersEnabled(bool enabled) {
@@ -310,6 +312,6 @@ void Weapon::SetOwnerHitCollidersEnabled(bool enabled) {
 
 VDR_COMPONENT(Weapon, weaponType, stopForce, fireRange, damageType, heatPerShot, startAmmo, infiniteAmmo,
               burstSize, burstCooldownTime, startFireDelay, animationRepeatFactor, weaponSoundsData,
-              audioSource, sendShootRPC, weaponModel, detachable);
+              audioSource, sendShootRPC, weaponModel, weaponEffectsManager, detachable);
 
 }  // namespace VDR

@@ -28,6 +28,7 @@ class ActorNetworkAgent;
 class ActorWeaponsManager;
 class ComponentFinder;
 class ItemDataWeapon;
+class WeaponEffectsManager;
 
 enum class WeaponHand : std::int32_t { Primary = 0, Secondary = 1 };
 
@@ -49,6 +50,7 @@ public:
     engine::Ref<engine::AudioSource> audioSource;
     bool sendShootRPC = false;
     engine::Ref<engine::Transform> weaponModel;
+    engine::Ref<WeaponEffectsManager> weaponEffectsManager;
     bool detachable = true;
 
     // Once, right after the weapons manager created the weapon. An item whose attack speed is not

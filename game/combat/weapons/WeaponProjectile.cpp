@@ -6,6 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
@@ -108,6 +109,8 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
         if (!b) continue;
         b->Launch(elapsed, 0);
         UpdateDamage();
+        const WeaponEffectsManager* fx = weaponEffectsManager.TryGet();
+        if (fx) shotEffects_ = fx->GetEffectActivators(effectiveDamage);
         b->Setup(kWeaponSource, type() ? type()->id : 0, weaponId, d ? d->actorId : 0, d ? d->playerId : 0,
                  d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, BallisticsIdSent(),
                  stopForce * projectileShare_, fireRange, targetActorId, damageType, nullptr,

@@ -3,6 +3,9 @@
 // every client with the spawn data, or a local volley fanned around the spawn point with an even
 // share of the shot's damage and stop force, sent to the other clients as its spawn pose.
 #include <cstdint>
+#include <vector>
+
+#include "game/data/ActorEffectActivator.h"
 
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/combat/weapons/Weapon.h"
@@ -64,6 +67,7 @@ protected:
     float volleyArcAngle_ = 0;
     float projectileShare_ = 1;
     int volleys_ = 0;
+    std::vector<ActorEffectActivator> shotEffects_;  // this shot's copy, handed to each bullet
     float cameraTrauma_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "game/combat/bullets/BulletNetworkAgent.h"
 
 #include "game/combat/bullets/Bullet.h"
+#include "game/combat/weapons/WeaponTypesContainer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
@@ -11,7 +12,7 @@ bool BulletNetworkAgent::OnNetworkInstantiate(const net::ValueArray& data, float
     std::string error;
     spawnData = ProjectileSpawnData::Read(data, &error);
     if (!spawnData) {
-        engine::Debug::LogError(error);
+        WeaponTypesContainer::ReportBadInput(error);
         return false;
     }
     const ProjectileSpawnData& d = *spawnData;

@@ -66,7 +66,7 @@ Weapon* ActorWeaponsManager::CreateWeapon(const ItemDataWeapon* item, WeaponHand
     try {
         WeaponTypesContainer::EnsureContentLoaded();  // templates point at the type and sound records
     } catch (const ContentError& e) {
-        engine::Debug::LogError(e.what());
+        WeaponTypesContainer::ReportBadInput(e.what());
         return nullptr;
     }
     auto t = engine::Resources::Load(item->template_);
@@ -78,7 +78,7 @@ Weapon* ActorWeaponsManager::CreateWeapon(const ItemDataWeapon* item, WeaponHand
     go->transform()->SetLocalRotation(engine::Quaternion::identity);
     Weapon* w = go->GetComponent<Weapon>();
     if (!w) {
-        engine::Debug::LogError("weapon template \"" + item->template_ + "\" has no Weapon");
+        WeaponTypesContainer::ReportBadInput("weapon template \"" + item->template_ + "\" has no Weapon");
         engine::Destroy(go);
         return nullptr;
     }
@@ -269,8 +269,8 @@ void ActorWeaponsManager::OnWeaponFire(const engine::AnimationEvent& event) {
             }
         }
         if (!ok)
-            engine::Debug::LogError("fire event text is not shot data: " +
-                                    event.stringParameter.substr(0, 120));
+            WeaponTypesContainer::ReportBadInput("fire event text is not shot data: " +
+                                                 event.stringParameter.substr(0, 120));
         else
             p->ReleaseShot(c.s, c.m, c.fm, c.d, 0, c.f, c.a, c.r, c.t);
     }
@@ -365,7 +365,7 @@ float ActorWeaponsManager::RateWeapon(float distance, float pathLength, WeaponAr
             ->GetBallisticsCurve(projectile->ballisticsId)
             .Evaluate(distance / w.fireRange);
     } catch (const ContentError& e) {
-        engine::Debug::LogError(e.what());  // rated as if it had no curve; the match goes on
+        WeaponTypesContainer::ReportBadInput(e.what());  // rated as if it had no curve; the match goes on
         return 1;
     }
 }

@@ -104,7 +104,7 @@ void DummyWeaponsManager::ShowWeaponItem(int classId, std::int32_t itemId, int k
                 weapon = go->GetComponent<Weapon>();
             }
         } catch (const ContentError& e) {
-            engine::Debug::LogError(e.what());
+            WeaponTypesContainer::ReportBadInput(e.what());
         }
     }
     engine::Ref<engine::GameObject> released = old;

@@ -9,6 +9,7 @@
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
+#include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
@@ -71,9 +72,12 @@ void Weapon::InitTransform() {
         refused_ = true;
         fireInterval_ = 0;
         syncShots = false;
-        engine::Debug::LogError("weapon item " + std::to_string(weaponId) + " (" +
-                                (itemData ? itemData->itemName : std::string("?")) + "): attackSpeed " +
-                                std::to_string(speed) + " must be above 0; the weapon will not fire");
+        // Shields and off-hand orbs never fire: their speed of 0 is only wrong in the firing hand.
+        if (weaponPositionInSlot != WeaponHand::Primary) return;
+        WeaponTypesContainer::ReportBadInput("weapon item " + std::to_string(weaponId) + " (" +
+                                             (itemData ? itemData->itemName : std::string("?")) +
+                                             "): attackSpeed " + std::to_string(speed) +
+                                             " must be above 0; the weapon will not fire");
         return;
     }
     fireInterval_ = 60.0f / speed;

@@ -7,6 +7,7 @@
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
+#include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
@@ -49,8 +50,8 @@ void WeaponProjectile::InitTransform() {
             projectileSpeed = b->speed;
             projectileGravity = engine::Vector3::down * (b->gravityFactor * kGravity);
         } else {
-            engine::Debug::LogError("weapon " + std::to_string(weaponId) +
-                                    ": projectile template has no Bullet");
+            WeaponTypesContainer::ReportBadInput("weapon " + std::to_string(weaponId) +
+                                                 ": projectile template has no Bullet");
         }
         networkedProjectile_ = probe->GetComponent<BulletNetworkAgent>() != nullptr;
         engine::DestroyImmediate(probe);

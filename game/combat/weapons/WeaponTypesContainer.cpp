@@ -1,5 +1,6 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 
+#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -45,6 +46,13 @@ std::string ReadText(const std::filesystem::path& file) {
 
 }  // namespace
 
+void WeaponTypesContainer::ReportBadInput(const std::string& what) {
+    if (engine::Debug::enabled())
+        engine::Debug::LogError(what);
+    else
+        std::fprintf(stderr, "error: %s\n", what.c_str());
+}
+
 void WeaponTypesContainer::Awake() {
     if (S().instance.IsLive()) return;
     S().instance = this;
@@ -87,7 +95,7 @@ const WeaponTypeData* WeaponTypesContainer::GetWeaponType(std::int32_t id) {
         c = GetInstance();
     } catch (const ContentError& e) {
         // The damage pipeline asks mid-hit: a broken type file must not end the match here.
-        engine::Debug::LogError(e.what());
+        ReportBadInput(e.what());
     }
     if (!c) {
         static const WeaponTypeData kDefault{};

@@ -45,6 +45,9 @@ public:
 
     void Awake() override;
 
+    // Broken content or a malformed message: to the log, and to stderr even while the log is off.
+    static void ReportBadInput(const std::string& what);
+
 private:
     bool registered_ = false;
 };

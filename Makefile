@@ -6,17 +6,21 @@ FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 20
 RUN_ARGS ?= --headless --seconds 120
 
-.PHONY: deps test check-format build-test fuzz run build-release bench format clean
+.PHONY: deps test check-format check-standins build-test fuzz run build-release bench format clean
 
 deps:
 	@bash scripts/install-deps.sh
 
 build-test: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_PCH=OFF -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 
 check-format: deps
 	@bash scripts/check-format.sh
+
+# Builds a copy of the tree in which every stand-in header has a source file of its own.
+check-standins: deps
+	@JOBS=$(JOBS) bash scripts/check-standins.sh
 
 # Formatting is checked before anything builds; the fuzz run goes before CTest so CTest's summary
 # closes the output.
@@ -26,16 +30,18 @@ test: check-format
 		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Short libFuzzer runs (clang only): the network message decoder and the server behind it, then
-# the UDP link under hostile datagrams. Each keeps its corpus and log in $(FUZZ_DIR).
+# the link under hostile datagrams, then the preferences and content readers. Each keeps its corpus
+# and log in $(FUZZ_DIR).
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-		-DVDR_NET_FUZZ=ON -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target vdr_net_fuzz vdr_link_fuzz
+		-DVDR_NET_FUZZ=ON -DVDR_PCH=OFF -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target vdr_net_fuzz vdr_link_fuzz vdr_content_fuzz
 	@run() { log=$(FUZZ_DIR)/fuzz-$$1.log; mkdir -p $(FUZZ_DIR)/corpus-$$1; \
 		$(FUZZ_DIR)/platform/net/$$2 -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-$$1 > $$log 2>&1 \
 			|| { tail -40 $$log; exit 1; }; \
 		echo "fuzz ($$1): $$(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' $$log), no crash"; }; \
-	run messages wire/fuzz/vdr_net_fuzz && run link transport/fuzz/vdr_link_fuzz
+	run messages wire/fuzz/vdr_net_fuzz && run link transport/fuzz/vdr_link_fuzz && \
+	run content ../../apps/fuzz/vdr_content_fuzz
 
 build-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDR_TESTS=OFF >/dev/null

@@ -4,7 +4,24 @@
 function(vdr_compile_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   target_compile_features(${target} PUBLIC cxx_std_20)
+  if(VDR_PCH AND NOT target STREQUAL "vdr_pch")
+    target_precompile_headers(${target} REUSE_FROM vdr_pch)
+  endif()
 endfunction()
+
+# One precompiled header of the standard library, shared by every target: most units spend a good
+# part of their compile parsing it. Project headers stay out of it, so each file still includes
+# what it uses (the sanitizer build, without it, would catch a file that does not).
+if(VDR_PCH)
+  file(WRITE "${CMAKE_BINARY_DIR}/vdr_pch.cpp" "")
+  add_library(vdr_pch OBJECT "${CMAKE_BINARY_DIR}/vdr_pch.cpp")
+  target_compile_options(vdr_pch PRIVATE -Wall -Wextra)
+  target_compile_features(vdr_pch PUBLIC cxx_std_20)
+  target_precompile_headers(vdr_pch PRIVATE
+    <algorithm> <array> <chrono> <cmath> <cstdint> <cstring> <functional> <map> <memory> <optional>
+    <set> <sstream> <string> <string_view> <tuple> <type_traits> <unordered_map> <unordered_set>
+    <utility> <variant> <vector>)
+endif()
 
 if(VDR_NET_FUZZ)
   # Everything the fuzz target links is instrumented, so coverage guides it into the decoder.

@@ -1,51 +1,225 @@
 #include "apps/valdrune-server/ServerConfig.h"
 
+#include <arpa/inet.h>
+#include <sys/stat.h>
+
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <functional>
-#include <map>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
 
 namespace vdrserver {
 
-std::string LoadConfigFile(const std::string& path, ServerConfig& config) {
-    std::ifstream in(path);
-    if (!in) return path + ": cannot be read";
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        return path + ": not valid JSON (" + e.what() + ")";
-    }
-    if (!doc.is_object()) return path + ": expected a JSON object of settings";
+namespace {
 
-    auto& s = config.settings;
-    using Setter = std::function<void(const nlohmann::json&)>;
-    const std::map<std::string, Setter> keys = {
-        {"address", [&](const nlohmann::json& v) { config.address = v.get<std::string>(); }},
-        {"port", [&](const nlohmann::json& v) { config.port = v.get<uint16_t>(); }},
-        {"region", [&](const nlohmann::json& v) { s.region = v.get<std::string>(); }},
-        {"app_version", [&](const nlohmann::json& v) { s.appVersion = v.get<std::string>(); }},
-        {"max_clients", [&](const nlohmann::json& v) { s.maxClients = v.get<size_t>(); }},
-        {"max_rooms", [&](const nlohmann::json& v) { s.maxRooms = v.get<size_t>(); }},
-        {"max_message_bytes", [&](const nlohmann::json& v) { s.maxMessageBytes = v.get<size_t>(); }},
-        {"max_messages_per_second",
-         [&](const nlohmann::json& v) { s.maxMessagesPerSecond = v.get<double>(); }},
-        {"max_buffered_per_room", [&](const nlohmann::json& v) { s.maxBufferedPerRoom = v.get<size_t>(); }},
-        {"max_strikes", [&](const nlohmann::json& v) { s.maxStrikes = v.get<double>(); }},
-        {"max_ban_seconds", [&](const nlohmann::json& v) { s.maxBanSeconds = v.get<double>(); }},
-        {"room_list_interval", [&](const nlohmann::json& v) { s.roomListInterval = v.get<double>(); }},
-        {"password_property", [&](const nlohmann::json& v) { s.passwordProperty = v.get<std::string>(); }},
+constexpr size_t kMaxConfigBytes = 1 << 20;
+constexpr int kMaxConfigDepth = 8;  // the file is one flat object; anything deeper is wrong
+constexpr size_t kMaxPeers = 4079;  // the link's peer limit, less the server's headroom of 16
+
+using Value = std::variant<int64_t, double, std::string>;
+
+struct Setting {
+    std::string name, help;
+    enum class Kind { Integer, Number, Text } kind;
+    double lo, hi;  // the range of a number, the length of a text
+    std::function<void(ServerConfig&, const Value&)> set;
+};
+
+template <typename T>
+auto Int(T ServerConfig::*field) {
+    return [field](ServerConfig& c, const Value& v) { c.*field = T(std::get<int64_t>(v)); };
+}
+
+const std::vector<Setting>& Table() {
+    using K = Setting::Kind;
+    static const std::vector<Setting> table = {
+        {"address", "IPv4 address to listen on (default 127.0.0.1)", K::Text, 7, 15,
+         [](ServerConfig& c, const Value& v) { c.address = std::get<std::string>(v); }},
+        {"port", "UDP port (default 5055; 0 picks a free one)", K::Integer, 0, 65535,
+         Int(&ServerConfig::port)},
+        {"region", "the region this server reports", K::Text, 1, 64,
+         [](ServerConfig& c, const Value& v) { c.settings.region = std::get<std::string>(v); }},
+        {"app_version", "app version clients must send (empty accepts any)", K::Text, 0, 64,
+         [](ServerConfig& c, const Value& v) { c.settings.appVersion = std::get<std::string>(v); }},
+        {"max_clients", "connected clients at most", K::Integer, 1, double(kMaxPeers),
+         [](ServerConfig& c, const Value& v) { c.settings.maxClients = size_t(std::get<int64_t>(v)); }},
+        {"max_rooms", "rooms at most", K::Integer, 1, 100000,
+         [](ServerConfig& c, const Value& v) { c.settings.maxRooms = size_t(std::get<int64_t>(v)); }},
+        {"max_message_bytes", "largest message accepted", K::Integer, 256, 1 << 20,
+         [](ServerConfig& c, const Value& v) { c.settings.maxMessageBytes = size_t(std::get<int64_t>(v)); }},
+        {"max_messages_per_second", "messages per second per client", K::Number, 1, 100000,
+         [](ServerConfig& c, const Value& v) { c.settings.maxMessagesPerSecond = std::get<double>(v); }},
+        {"max_buffered_per_room", "buffered instantiations and calls per room", K::Integer, 1, 1000000,
+         [](ServerConfig& c, const Value& v) {
+             c.settings.maxBufferedPerRoom = size_t(std::get<int64_t>(v));
+         }},
+        {"max_objects_per_room", "networked objects alive in one room at most", K::Integer, 1, 1000000,
+         [](ServerConfig& c, const Value& v) {
+             c.settings.maxObjectsPerRoom = size_t(std::get<int64_t>(v));
+         }},
+        {"max_strikes", "malformed or over-limit messages before a client is cut off", K::Number, 1, 1000000,
+         [](ServerConfig& c, const Value& v) { c.settings.maxStrikes = std::get<double>(v); }},
+        {"max_ban_seconds", "longest ban a master client may give", K::Number, 0, 30 * 24 * 3600,
+         [](ServerConfig& c, const Value& v) { c.settings.maxBanSeconds = std::get<double>(v); }},
+        {"room_list_interval", "seconds between room-list updates to the lobby", K::Number, 0.05, 60,
+         [](ServerConfig& c, const Value& v) { c.settings.roomListInterval = std::get<double>(v); }},
+        {"password_property", "the room property holding the join password", K::Text, 1, 32,
+         [](ServerConfig& c, const Value& v) { c.settings.passwordProperty = std::get<std::string>(v); }},
+        {"tick_ms", "the loop's period: what is relayed within one tick leaves together", K::Number, 0, 50,
+         [](ServerConfig& c, const Value& v) { c.tickMs = std::get<double>(v); }},
+        {"max_peers_per_address", "live connections from one IP address", K::Integer, 1, double(kMaxPeers),
+         [](ServerConfig& c, const Value& v) { c.link.maxPeersPerAddress = size_t(std::get<int64_t>(v)); }},
+        {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.1,
+         10000,
+         [](ServerConfig& c, const Value& v) { c.link.connectsPerSecondPerAddress = std::get<double>(v); }},
+        {"max_queued_bytes", "bytes queued or unacknowledged for one client before it is cut off", K::Integer,
+         16 << 10, 64 << 20,
+         [](ServerConfig& c, const Value& v) { c.link.maxQueuedBytes = size_t(std::get<int64_t>(v)); }},
+        {"max_waiting_bytes", "bytes from one client held before delivery", K::Integer, 16 << 10, 64 << 20,
+         [](ServerConfig& c, const Value& v) { c.link.maxWaitingBytes = size_t(std::get<int64_t>(v)); }},
+        {"link_deadline_seconds", "seconds a client may leave reliable data unacknowledged", K::Number, 0.5,
+         600, [](ServerConfig& c, const Value& v) { c.link.deadlineSeconds = std::get<double>(v); }},
     };
-    for (const auto& [key, value] : doc.items()) {
-        auto it = keys.find(key);
-        if (it == keys.end()) return path + ": unknown setting \"" + key + "\"";
-        try {
-            it->second(value);
-        } catch (const nlohmann::json::exception&) {
-            return path + ": setting \"" + key + "\" has the wrong type (" + value.type_name() + ")";
+    return table;
+}
+
+const Setting* FindSetting(std::string_view name) {
+    for (const auto& s : Table())
+        if (s.name == name) return &s;
+    return nullptr;
+}
+
+std::string Shown(const std::string& text) {
+    return text.size() <= 40 ? "\"" + text + "\"" : "a text of " + std::to_string(text.size()) + " bytes";
+}
+
+// Checks the range and sets; the error names the value, never more than a short piece of it.
+std::string Check(ServerConfig& config, const Setting& s, const Value& v) {
+    std::ostringstream err;
+    if (const auto* i = std::get_if<int64_t>(&v)) {
+        if (double(*i) < s.lo || double(*i) > s.hi) {
+            err << *i << " is out of range " << int64_t(s.lo) << ".." << int64_t(s.hi);
+            return err.str();
+        }
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        if (!std::isfinite(*d)) return "not a finite number";
+        if (*d < s.lo || *d > s.hi) {
+            err << *d << " is out of range " << s.lo << ".." << s.hi;
+            return err.str();
+        }
+    } else {
+        const auto& text = std::get<std::string>(v);
+        if (double(text.size()) < s.lo || double(text.size()) > s.hi) {
+            err << Shown(text) << " must be " << size_t(s.lo) << " to " << size_t(s.hi) << " bytes long";
+            return err.str();
+        }
+        if (s.name == "address") {
+            in_addr a{};
+            if (inet_pton(AF_INET, text.c_str(), &a) != 1) return Shown(text) + " is not an IPv4 address";
         }
     }
+    s.set(config, v);
     return {};
+}
+
+std::string FromJson(ServerConfig& config, const Setting& s, const nlohmann::json& j) {
+    switch (s.kind) {
+        case Setting::Kind::Integer:
+            if (j.is_number_unsigned()) {
+                const auto u = j.get<uint64_t>();
+                if (u > uint64_t(std::numeric_limits<int64_t>::max())) return j.dump() + " is out of range";
+                return Check(config, s, int64_t(u));
+            }
+            if (j.is_number_integer()) return Check(config, s, j.get<int64_t>());
+            return "expected a whole number, got " + (j.is_number() ? j.dump() : std::string(j.type_name()));
+        case Setting::Kind::Number:
+            if (!j.is_number()) return "expected a number, got " + std::string(j.type_name());
+            return Check(config, s, j.get<double>());
+        case Setting::Kind::Text:
+            if (!j.is_string()) return "expected a text, got " + std::string(j.type_name());
+            return Check(config, s, j.get<std::string>());
+    }
+    return "unknown kind";
+}
+
+}  // namespace
+
+const std::vector<SettingInfo>& Settings() {
+    static const std::vector<SettingInfo> infos = [] {
+        std::vector<SettingInfo> out;
+        for (const auto& s : Table()) out.push_back({s.name, s.help});
+        return out;
+    }();
+    return infos;
+}
+
+std::string LoadConfigFile(const std::string& path, ServerConfig& config) {
+    // Only a regular file, and a bounded one: a directory, a pipe or a device is refused.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return path + ": cannot be read";
+    if (!S_ISREG(st.st_mode)) return path + ": not a regular file";
+    if (size_t(st.st_size) > kMaxConfigBytes)
+        return path + ": larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) return path + ": cannot be read";
+    if (text.size() > kMaxConfigBytes)
+        return path + ": larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+            if (depth > kMaxConfigDepth)
+                throw std::runtime_error("nested deeper than " + std::to_string(kMaxConfigDepth));
+            return true;
+        });
+    } catch (const nlohmann::json::exception& e) {
+        return path + ": not valid JSON (" + e.what() + ")";
+    } catch (const std::runtime_error& e) {
+        return path + ": " + e.what();
+    }
+    if (!doc.is_object()) return path + ": expected a JSON object of settings";
+    for (const auto& [key, value] : doc.items()) {
+        const Setting* s = FindSetting(key);
+        if (!s) return path + ": unknown setting " + Shown(key);
+        if (std::string err = FromJson(config, *s, value); !err.empty())
+            return path + ": setting \"" + key + "\": " + err;
+    }
+    return {};
+}
+
+std::string ApplyFlag(ServerConfig& config, const std::string& name, const std::string& text) {
+    const Setting* s = FindSetting(name);
+    std::string flag = "--" + name;
+    std::replace(flag.begin(), flag.end(), '_', '-');
+    if (!s) return "unknown setting " + flag;
+    auto fail = [&](const std::string& why) { return "flag " + flag + ": " + why; };
+    switch (s->kind) {
+        case Setting::Kind::Integer: {
+            int64_t v = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec == std::errc::result_out_of_range) return fail(Shown(text) + " is out of range");
+            if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+                return fail(Shown(text) + " is not a whole number");
+            if (std::string err = Check(config, *s, v); !err.empty()) return fail(err);
+            return {};
+        }
+        case Setting::Kind::Number: {
+            double v = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+            if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+                return fail(Shown(text) + " is not a number");
+            if (std::string err = Check(config, *s, v); !err.empty()) return fail(err);
+            return {};
+        }
+        case Setting::Kind::Text:
+            if (std::string err = Check(config, *s, text); !err.empty()) return fail(err);
+            return {};
+    }
+    return fail("unknown kind");
 }
 
 }  // namespace vdrserver

@@ -1,20 +1,41 @@
 #pragma once
-// Settings of the room server program: where it listens and the limits it enforces.
+// Settings of the room server program: where it listens and the limits it enforces. Every
+// setting, from the config file or a flag, goes through one table that checks its type and range
+// (integers exact, no wrap, no NaN, strings bounded), so a bad value is refused before binding.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/net/server/RoomServer.h"
+#include "platform/net/transport/EnetTransport.h"
 
 namespace vdrserver {
 
 struct ServerConfig {
     std::string address = "127.0.0.1";
     uint16_t port = 5055;
+    double tickMs = 2;
     net::ServerSettings settings;
+    net::EnetOptions link;
 };
 
+// One setting as the config file names it ("max_clients"); its flag is the same with dashes.
+struct SettingInfo {
+    std::string name, help;
+};
+const std::vector<SettingInfo>& Settings();
+
 // Reads a JSON object of settings into config; keys it does not name stay as they were.
-// Returns an error naming the file and key when the file cannot be used.
+// Returns an error naming the file and key when the file or a value cannot be used.
 std::string LoadConfigFile(const std::string& path, ServerConfig& config);
+
+// Sets one setting from a flag's text; returns an error naming it when the value is refused.
+std::string ApplyFlag(ServerConfig& config, const std::string& name, const std::string& text);
+
+// Reads the command line: --config first, then every flag over it. Fills `config` and sets `parsed`;
+// otherwise the exit code to leave with (0 after --help, 2 for a bad flag or file, named on stderr).
+int ParseCommandLine(int argc, char** argv, ServerConfig& config, bool& parsed);
 
 }  // namespace vdrserver

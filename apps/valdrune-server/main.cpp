@@ -1,6 +1,4 @@
-// valdrune-server: the room server of the multiplayer service, over UDP.
-#include <CLI/CLI.hpp>
-
+// valdrune-server: the room server of the multiplayer service, on ENet over UDP.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -10,17 +8,30 @@
 #include <iostream>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "apps/valdrune-server/ServerConfig.h"
 #include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 
 namespace {
 
-std::atomic<bool> gStop{false};
+std::atomic<bool> gStop{false}, gReport{false};
 
 void OnSignal(int) {
     gStop = true;
+}
+void OnReportSignal(int) {
+    gReport = true;
+}
+
+// The link's counters on stdout, one line, for the load generator and operators.
+void PrintLinkCounts(const net::RoomServer& server) {
+    const auto ls = server.LinkStats();
+    std::printf("link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent\n",
+                (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
+                ls.bufferedBytes, (unsigned long long)ls.resent);
+    std::fflush(stdout);
 }
 
 void LogLine(std::string_view line) {
@@ -35,51 +46,17 @@ void LogLine(std::string_view line) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Valdrune room server"};
     vdrserver::ServerConfig config;
-    std::string configFile;
-    app.add_option("--config", configFile, "JSON file of settings (flags given here win over it)");
-    // Flags are read after the file so that they override it.
-    std::optional<std::string> address, region, appVersion;
-    std::optional<uint16_t> port;
-    std::optional<size_t> maxClients, maxRooms, maxMessageBytes, maxBuffered;
-    std::optional<double> maxRate;
-    double tickMs = 2;
-    app.add_option("--address", address, "address to listen on (default 127.0.0.1)");
-    app.add_option("--port", port, "UDP port (default 5055; 0 picks a free one)");
-    app.add_option("--region", region, "the region this server reports");
-    app.add_option("--app-version", appVersion, "app version clients must send (empty accepts any)");
-    app.add_option("--max-clients", maxClients, "connected clients at most");
-    app.add_option("--max-rooms", maxRooms, "rooms at most");
-    app.add_option("--max-message-bytes", maxMessageBytes, "largest message accepted");
-    app.add_option("--max-messages-per-second", maxRate, "messages per second per client");
-    app.add_option("--max-buffered-per-room", maxBuffered, "buffered instantiations and calls per room");
-    app.add_option("--tick-ms", tickMs, "the loop's period: what is relayed within one tick leaves together")
-        ->check(CLI::Range(0.0, 50.0));
-    CLI11_PARSE(app, argc, argv);
-
-    if (!configFile.empty()) {
-        if (std::string err = vdrserver::LoadConfigFile(configFile, config); !err.empty()) {
-            std::cerr << "valdrune-server: " << err << "\n";
-            return 2;
-        }
-    }
+    bool parsed = false;
+    if (const int code = vdrserver::ParseCommandLine(argc, argv, config, parsed); !parsed) return code;
     auto& s = config.settings;
-    if (address) config.address = *address;
-    if (port) config.port = *port;
-    if (region) s.region = *region;
-    if (appVersion) s.appVersion = *appVersion;
-    if (maxClients) s.maxClients = *maxClients;
-    if (maxRooms) s.maxRooms = *maxRooms;
-    if (maxMessageBytes) s.maxMessageBytes = *maxMessageBytes;
-    if (maxRate) s.maxMessagesPerSecond = *maxRate;
-    if (maxBuffered) s.maxBufferedPerRoom = *maxBuffered;
 
     // Messages somewhat over the server's limit still arrive, to be counted against their sender;
-    // far larger ones end the connection in the transport before they are put together.
-    net::UdpOptions link;
+    // far larger ones are refused by the link before they are put together.
+    net::EnetOptions link = config.link;
     link.maxMessageBytes = std::max<size_t>(4 * s.maxMessageBytes, 64 << 10);
-    auto transport = net::ListenUdp(config.address, config.port, s.maxClients + 16, link);
+    link.maxWaitingBytes = std::max(link.maxWaitingBytes, link.maxMessageBytes);
+    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, link);
     if (!transport) {
         std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
         return 1;
@@ -89,6 +66,7 @@ int main(int argc, char** argv) {
 
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
+    std::signal(SIGUSR1, OnReportSignal);
     // The first line on stdout tells scripts and tests where the server is.
     std::printf("listening on %s:%u\n", config.address.c_str(), unsigned(boundPort));
     std::fflush(stdout);
@@ -99,10 +77,11 @@ int main(int argc, char** argv) {
     // the same moment, but at a 1 ms tick one round still falls into two ticks often enough to
     // cost half as many datagrams again.
     const auto tick = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double, std::milli>(tickMs));
+        std::chrono::duration<double, std::milli>(config.tickMs));
     auto next = std::chrono::steady_clock::now();
     while (!gStop) {
         server.Service(0);
+        if (gReport.exchange(false)) PrintLinkCounts(server);
         next += tick;
         const auto now = std::chrono::steady_clock::now();
         if (next < now)
@@ -117,5 +96,10 @@ int main(int argc, char** argv) {
             std::to_string(st.malformed) + " malformed, " + std::to_string(st.overLimit) + " over limits, " +
             std::to_string(st.rejected) + " rejected, " + std::to_string(st.kickedForAbuse) +
             " clients cut off");
+    const auto ls = server.LinkStats();
+    LogLine("link: " + std::to_string(ls.datagramsSent) + " datagrams out, " +
+            std::to_string(ls.datagramsReceived) + " in, " + std::to_string(ls.refusedUnproven) +
+            " unproven and " + std::to_string(ls.refusedLimits) + " over-limit connects refused, " +
+            std::to_string(ls.cutOff) + " links cut off");
     return 0;
 }

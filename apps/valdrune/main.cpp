@@ -1,10 +1,12 @@
 // The game's runner: boots the engine, loads a scene and steps it headless.
-#include <CLI/CLI.hpp>
-
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <thread>
 
+#include "apps/valdrune/RunnerOptions.h"
 #include "game/core/boot/Boot.h"
 #include "game/data/GameDataReport.h"
 #include "game/localization/ContentError.h"
@@ -15,34 +17,54 @@
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/multiplayer/Network.h"
+
+namespace {
+
+// Online play from the command line: says where the client got to, on stdout.
+class RoomReporter : public net::ClientListener {
+public:
+    explicit RoomReporter(net::NetworkClient& client) : client_(client) {}
+    void OnConnectedToMaster() override { Say("valdrune: connected to the room server\n"); }
+    void OnJoinedRoom() override {
+        const net::Room* r = client_.CurrentRoom();
+        Say("valdrune: in room '%s' as player %d of %d\n", r->name.c_str(), client_.LocalActorNr(),
+            r->PlayerCount());
+    }
+    void OnPlayerEnteredRoom(const net::Player& p) override {
+        Say("valdrune: player %d (%s) entered\n", p.actorNr, p.nickname.c_str());
+    }
+    void OnPlayerLeftRoom(const net::Player& p) override { Say("valdrune: player %d left\n", p.actorNr); }
+    void OnDisconnected(net::DisconnectCause cause) override {
+        if (cause != net::DisconnectCause::ClientRequest)
+            std::fprintf(stderr, "valdrune: disconnected from the room server: %s\n",
+                         net::DisconnectCauseName(cause));
+    }
+
+private:
+    // Flushed at once: whoever watches the process (another player, a test) reads it live.
+    template <class... A>
+    static void Say(const char* format, A... args) {
+        std::printf(format, args...);
+        std::fflush(stdout);
+    }
+    net::NetworkClient& client_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    CLI::App app{"Valdrune: arena action game (headless runner)"};
-    bool headless = true;
-    long long frames = -1;
-    double seconds = -1;
-    double frameTime = 1.0 / 60.0;
-    std::string dataDir;
-    std::string contentDir;
-    int seed = 0;
-    std::string scene;
-    app.add_flag("--headless,!--window", headless, "Run without a window (the only mode built so far)");
-    app.add_option("--frames", frames, "Frames to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--frame-time", frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
-    app.add_option("--data-dir", dataDir, "Where preferences and saves live");
-    app.add_option("--content-dir", contentDir, "Where the game's content lives");
-    app.add_option("--seed", seed, "Random seed");
-    app.add_option("--scene", scene, "Scene to load instead of the first");
-    CLI11_PARSE(app, argc, argv);
+    RunnerOptions o;
+    bool parsed = false;
+    if (const int code = ParseRunnerOptions(argc, argv, o, parsed); !parsed) return code;
 
-    if (!headless) {
+    if (!o.headless) {
         std::fprintf(stderr, "valdrune: only headless runs are available in this build\n");
         return 2;
     }
-    if (!dataDir.empty()) engine::Paths::SetDataDir(dataDir);
-    if (!contentDir.empty()) engine::Paths::SetContentDir(contentDir);
-    engine::Random::InitState(seed);
+    if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
+    if (!o.contentDir.empty()) engine::Paths::SetContentDir(o.contentDir);
+    engine::Random::InitState(o.seed);
 
     // Broken content stops the game before anything is half-built.
     try {
@@ -53,24 +75,59 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The start scene's starter boots the game and loads the menu (or the scene asked for).
-    if (!VDR::Boot::LoadStartScene()) return 1;
-    if (!scene.empty() && !engine::SceneManager::LoadScene(scene)) {
-        std::fprintf(stderr, "valdrune: scene '%s' did not load\n", scene.c_str());
+    // Without --server the process's multiplayer client stays offline.
+    std::unique_ptr<RoomReporter> reporter;
+    if (!o.server.empty()) {
+        net::ClientSettings settings;
+        settings.nickname = o.nickname;
+        auto& session = multiplayer::Network::Configure(settings);
+        reporter = std::make_unique<RoomReporter>(session.client());
+        session.client().AddListener(reporter.get());
+        if (!session.ConnectAndJoin(o.serverHost, o.serverPort, o.nickname, o.room)) {
+            std::fprintf(stderr, "valdrune: cannot reach the room server at %s\n", o.server.c_str());
+            return 1;
+        }
+    }
+
+    // The start scene's starter boots the game and loads the menu (or the scene asked for). The
+    // starter turns the log off; a start-up that fails says why on stderr all the same.
+    if (!VDR::Boot::LoadStartScene()) {
+        std::fprintf(stderr, "valdrune: the start scene did not load\n");
+        if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
+        engine::Runtime::Reset();
+        return 1;
+    }
+    if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene)) {
+        std::fprintf(stderr, "valdrune: scene '%s' did not load\n", o.scene.c_str());
         engine::Runtime::Reset();
         return 1;
     }
 
     long long total =
-        frames >= 0 ? frames : static_cast<long long>(std::ceil((seconds >= 0 ? seconds : 10.0) / frameTime));
+        o.frames >= 0 ? o.frames
+                      : static_cast<long long>(std::ceil((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime));
     long long ran = 0;
-    for (; ran < total && !engine::Application::quitRequested(); ++ran) engine::Runtime::Step(frameTime);
+    // Online, frames keep to the wall clock: the other players and the server live in real time.
+    const auto started = std::chrono::steady_clock::now();
+    for (; ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty(); ++ran) {
+        engine::Runtime::Step(o.frameTime);
+        if (!o.server.empty())
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(double(ran + 1) * o.frameTime));
+    }
+    if (!VDR::Boot::failure().empty()) {
+        std::fprintf(stderr, "valdrune: the game could not start; stopped after %lld frames\n", ran);
+        if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
+        engine::Runtime::Reset();
+        return 1;
+    }
 
     std::printf("%s", VDR::Boot::Report().c_str());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
-    std::printf("valdrune: ran %lld frames (%.2f s)\n", ran, static_cast<double>(ran) * frameTime);
+    std::printf("valdrune: ran %lld frames (%.2f s)\n", ran, static_cast<double>(ran) * o.frameTime);
     // Tear the world down while every engine service it uses still exists.
+    if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
     engine::Runtime::Reset();
     return 0;
 }

@@ -1,13 +1,19 @@
 // Load generator: rooms of clients over UDP on 127.0.0.1, each client streaming state and
 // sending remote calls at fixed rates. Reports relay latency (sender to receiver through the
-// server), loss on the reliable channel and bytes per player per second.
+// server) of states and of calls, loss on the reliable channel, bytes per player per second and
+// the server's datagrams per second. With --loss, a proxy between the clients and the server
+// drops that share of the datagrams each way.
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/epoll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <CLI/CLI.hpp>
 
 #include <fcntl.h>
 
@@ -18,12 +24,15 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "bench/net/LoadOptions.h"
 #include "platform/net/NetworkClient.h"
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 
 extern char** environ;
 
@@ -100,14 +109,119 @@ struct Histogram {
     }
 };
 
-struct Options {
-    int rooms = 250, perRoom = 8, threads = 12;
-    double seconds = 20, streamRate = 20, rpcRate = 5, sendRate = 20;
-    int payload = 60;
-    uint16_t port = 0;
-    std::string serverExe = VDR_SERVER_EXE;
-    std::string roomPrefix = "load-";
+// Between the clients and the server: every client address gets a socket of its own towards the
+// server, so the server still tells them apart; each datagram is dropped with probability `loss`.
+class LossProxy {
+public:
+    LossProxy(uint16_t serverPort, double loss) : loss_(loss) {
+        server_.sin_family = AF_INET;
+        server_.sin_port = htons(serverPort);
+        server_.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        epoll_ = epoll_create1(0);
+        front_ = Open();
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~LossProxy() {
+        stop_ = true;
+        thread_.join();
+        for (auto& [key, link] : links_) close(link.fd);
+        close(front_);
+        close(epoll_);
+    }
+    uint16_t Port() const {
+        sockaddr_in a{};
+        socklen_t len = sizeof a;
+        getsockname(front_, reinterpret_cast<sockaddr*>(&a), &len);
+        return ntohs(a.sin_port);
+    }
+
+private:
+    struct Link {
+        int fd;
+        sockaddr_in client;
+    };
+    int Open() {
+        const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self);
+        const int size = 4 << 20;
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.fd = fd;
+        epoll_ctl(epoll_, EPOLL_CTL_ADD, fd, &ev);
+        return fd;
+    }
+    bool Drop() { return std::uniform_real_distribution<double>(0, 1)(rng_) < loss_; }
+    void Run() {
+        epoll_event evs[256];
+        uint8_t buf[4096];
+        while (!stop_) {
+            const int n = epoll_wait(epoll_, evs, 256, 5);
+            for (int i = 0; i < n; ++i) {
+                const int fd = evs[i].data.fd;
+                sockaddr_in from{};
+                socklen_t len = sizeof from;
+                for (ssize_t got;
+                     (got = recvfrom(fd, buf, sizeof buf, 0, reinterpret_cast<sockaddr*>(&from), &len)) >= 0;
+                     len = sizeof from) {
+                    if (fd == front_) {
+                        const uint64_t key = uint64_t(from.sin_addr.s_addr) << 16 | from.sin_port;
+                        auto it = links_.find(key);
+                        if (it == links_.end()) {
+                            it = links_.emplace(key, Link{Open(), from}).first;
+                            backs_[it->second.fd] = key;
+                        }
+                        if (!Drop())
+                            sendto(it->second.fd, buf, size_t(got), 0, reinterpret_cast<sockaddr*>(&server_),
+                                   sizeof server_);
+                    } else if (auto b = backs_.find(fd); b != backs_.end() && !Drop()) {
+                        const sockaddr_in& to = links_[b->second].client;
+                        sendto(front_, buf, size_t(got), 0, reinterpret_cast<const sockaddr*>(&to),
+                               sizeof to);
+                    }
+                }
+            }
+        }
+    }
+
+    double loss_;
+    sockaddr_in server_{};
+    int epoll_ = -1, front_ = -1;
+    std::unordered_map<uint64_t, Link> links_;
+    std::unordered_map<int, uint64_t> backs_;
+    std::mt19937 rng_{12345};
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
 };
+
+// The server's datagram counters, which it prints on stdout when sent SIGUSR1.
+struct LinkCounts {
+    uint64_t out = 0, in = 0;
+};
+bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
+    if (pid <= 0) return false;
+    kill(pid, SIGUSR1);
+    std::string line;
+    for (char ch; line.size() < 256;) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (poll(&pfd, 1, 2000) <= 0 || read(fd, &ch, 1) != 1) return false;
+        if (ch == '\n') {
+            unsigned long long o = 0, i = 0;
+            if (std::sscanf(line.c_str(), "link: %llu datagrams out, %llu in", &o, &i) == 2) {
+                c = {o, i};
+                return true;
+            }
+            line.clear();
+        } else {
+            line += ch;
+        }
+    }
+    return false;
+}
 
 struct Bot : net::ClientListener {
     std::unique_ptr<net::NetworkClient> client;
@@ -133,10 +247,13 @@ struct Shared {
 // What one client thread saw: relay latencies, and how long its loop over its clients took
 // (a receiver sees a message up to one loop late, so a slow loop would show as latency).
 struct ThreadStats {
-    Histogram latency, loop;
+    Histogram latency, rpcLatency, loop;
 };
 
-void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, ThreadStats& stats) {
+void RunThread(std::vector<Bot*> bots, const LoadOptions& opt, Shared& shared, ThreadStats& stats) {
+    // The clients stand for other machines: on a shared host they yield to the server they load,
+    // so that what is measured is the server, not how the host shares its cores.
+    setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5);
     const std::string padding(size_t(std::max(0, opt.payload - 12)), 'x');
     for (Bot* b : bots) {
         b->client->SetInstantiateHandler([&, b](const net::ViewPtr& vp) {
@@ -147,7 +264,10 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Threa
                                if (shared.measuring) stats.latency.Add(NowMicros() - sent);
                            }});
             v.SetRpcHandler([&](const net::RpcCall& call) {
-                if (call.args.size() == 2 && call.args[1] == net::Value(true)) ++shared.rpcReceived;
+                if (call.args.size() == 3 && call.args[1] == net::Value(true)) {
+                    ++shared.rpcReceived;
+                    stats.rpcLatency.Add(NowMicros() - call.args[2].Get<int64_t>());
+                }
             });
         });
     }
@@ -194,7 +314,7 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Threa
                     shared.rpcExpected += uint64_t(c.CurrentRoom()->PlayerCount() - 1);
                 }
                 b->view->Rpc("TickRPC", net::RpcTarget::Others,
-                             {net::Value(++b->rpcSeq), net::Value(counted)});
+                             {net::Value(++b->rpcSeq), net::Value(counted), net::Value(NowMicros())});
             }
         }
         // Short: a client reads what came for it only once a loop, and that wait shows as latency.
@@ -205,21 +325,9 @@ void RunThread(std::vector<Bot*> bots, const Options& opt, Shared& shared, Threa
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options opt;
-    CLI::App app{"Room server load generator (127.0.0.1 only)"};
-    app.add_option("--rooms", opt.rooms, "rooms");
-    app.add_option("--clients-per-room", opt.perRoom, "clients in each room");
-    app.add_option("--threads", opt.threads, "client threads");
-    app.add_option("--seconds", opt.seconds, "measured seconds");
-    app.add_option("--stream-rate", opt.streamRate, "state messages per client per second");
-    app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
-    app.add_option("--send-rate", opt.sendRate, "client flushes per second (0: every loop)");
-    app.add_option("--payload", opt.payload, "state message payload bytes");
-    app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
-    app.add_option("--room-prefix", opt.roomPrefix,
-                   "room names (several generators on one server need their own)");
-    app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
-    CLI11_PARSE(app, argc, argv);
+    LoadOptions opt;
+    bool parsed = false;
+    if (const int code = ParseLoadOptions(argc, argv, opt, parsed); !parsed) return code;
     const int total = opt.rooms * opt.perRoom;
 
     rlimit lim{};
@@ -228,6 +336,7 @@ int main(int argc, char** argv) {
     setrlimit(RLIMIT_NOFILE, &lim);
 
     pid_t serverPid = -1;
+    int serverOut = -1;
     if (opt.port == 0) {
         int fds[2];
         if (pipe(fds) != 0) return 1;
@@ -236,8 +345,13 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         const std::string maxClients = std::to_string(total + 64), maxRooms = std::to_string(opt.rooms + 16);
-        std::vector<std::string> args = {opt.serverExe, "--port",      "0",     "--max-clients",
-                                         maxClients,    "--max-rooms", maxRooms};
+        // Every client of the generator comes from 127.0.0.1: the per-address limits are lifted.
+        std::vector<std::string> args = {opt.serverExe, "--port",
+                                         "0",           "--max-clients",
+                                         maxClients,    "--max-rooms",
+                                         maxRooms,      "--max-peers-per-address",
+                                         maxClients,    "--connects-per-second-per-address",
+                                         "10000"};
         std::vector<char*> argvS;
         for (auto& a : args) argvS.push_back(a.data());
         argvS.push_back(nullptr);
@@ -250,7 +364,13 @@ int main(int argc, char** argv) {
         if (poll(&pfd, 1, 5000) <= 0 || read(fds[0], line, sizeof line - 1) <= 0) return 1;
         const char* colon = strrchr(line, ':');
         opt.port = uint16_t(atoi(colon ? colon + 1 : "0"));
-        close(fds[0]);
+        serverOut = fds[0];
+    }
+    std::unique_ptr<LossProxy> proxy;
+    uint16_t target = opt.port;
+    if (opt.loss > 0) {
+        proxy = std::make_unique<LossProxy>(opt.port, opt.loss);
+        target = proxy->Port();
     }
     std::printf("server 127.0.0.1:%u, %d rooms x %d clients = %d clients, %d threads\n", unsigned(opt.port),
                 opt.rooms, opt.perRoom, total, opt.threads);
@@ -261,14 +381,14 @@ int main(int argc, char** argv) {
         b->room = i / opt.perRoom;
         b->creator = i % opt.perRoom == 0;
         net::ClientSettings s;
-        s.serverPort = opt.port;
+        s.serverPort = target;
         s.sendRate = int(opt.sendRate);
         s.serializationRate = int(opt.streamRate);
         s.connectTimeout = 30;
         Bot* raw = b.get();
         b->client = std::make_unique<net::NetworkClient>(s, [raw] {
             return std::unique_ptr<net::ClientTransport>(
-                std::make_unique<CountingTransport>(net::CreateUdpClient(), raw->bytes));
+                std::make_unique<CountingTransport>(net::CreateEnetClient(), raw->bytes));
         });
         b->client->AddListener(b.get());
         bots.push_back(std::move(b));
@@ -278,7 +398,11 @@ int main(int argc, char** argv) {
     std::vector<std::thread> threads;
     for (int t = 0; t < opt.threads; ++t) {
         std::vector<Bot*> mine;
-        for (int i = t; i < total; i += opt.threads) mine.push_back(bots[size_t(i)].get());
+        // A room's clients share a thread: on a shared host a thread that is held up for a few
+        // milliseconds would otherwise drag some of a room's writes out of step with the rest,
+        // which real clients, each on its own machine, do not do to each other.
+        for (int i = 0; i < total; ++i)
+            if ((i / opt.perRoom) % opt.threads == t) mine.push_back(bots[size_t(i)].get());
         // Connect a few at a time so the server's handshakes are spread out.
         threads.emplace_back([&, mine, t] {
             for (size_t k = 0; k < mine.size(); ++k) mine[k]->client->Connect();
@@ -300,12 +424,15 @@ int main(int argc, char** argv) {
     uint64_t sent0 = 0, recv0 = 0;
     for (auto& b : bots) sent0 += b->bytes.sent, recv0 += b->bytes.received;
     const double cpu0 = CpuSeconds(serverPid);
+    LinkCounts link0, link1;
+    const bool haveCounts = ReadCounts(serverPid, serverOut, link0);
     shared.measuring = true;
     const auto m0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(opt.seconds));
     shared.sending = false;
     const double measured = std::chrono::duration<double>(Clock::now() - m0).count();
     const double serverCpu = (CpuSeconds(serverPid) - cpu0) / measured;
+    const bool haveCounts1 = haveCounts && ReadCounts(serverPid, serverOut, link1);
     uint64_t sent1 = 0, recv1 = 0;
     for (auto& b : bots) sent1 += b->bytes.sent, recv1 += b->bytes.received;
     shared.measuring = false;
@@ -319,14 +446,16 @@ int main(int argc, char** argv) {
             if (lost++ < 3) std::printf("client disconnected: %s\n", net::DisconnectCauseName(b->cause));
         }
     if (lost) std::printf("%d clients disconnected\n", lost);
-    Histogram all, loops;
-    for (auto& st : stats) all.Merge(st.latency), loops.Merge(st.loop);
+    Histogram all, loops, calls;
+    for (auto& st : stats) all.Merge(st.latency), loops.Merge(st.loop), calls.Merge(st.rpcLatency);
     const double up = double(sent1 - sent0) / measured / total,
                  down = double(recv1 - recv0) / measured / total;
     std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total,
                 double(all.total) / measured);
     std::printf("relay latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", all.PercentileMs(0.5),
                 all.PercentileMs(0.9), all.PercentileMs(0.99), all.PercentileMs(0.999));
+    std::printf("call latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", calls.PercentileMs(0.5),
+                calls.PercentileMs(0.9), calls.PercentileMs(0.99), calls.PercentileMs(0.999));
     std::printf("client loop ms: p50 %.2f  p99 %.2f\n", loops.PercentileMs(0.5), loops.PercentileMs(0.99));
     std::printf("reliable calls: sent %llu, expected deliveries %llu, delivered %llu, lost %lld\n",
                 (unsigned long long)shared.rpcSent.load(), (unsigned long long)shared.rpcExpected.load(),
@@ -334,8 +463,13 @@ int main(int argc, char** argv) {
                 (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
     std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
     if (serverPid > 0) std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
+    if (haveCounts1)
+        std::printf("server datagrams per second: out %.0f, in %.0f\n",
+                    double(link1.out - link0.out) / measured, double(link1.in - link0.in) / measured);
+    if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 
     bots.clear();
+    proxy.reset();
     if (serverPid > 0) {
         kill(serverPid, SIGTERM);
         waitpid(serverPid, nullptr, 0);

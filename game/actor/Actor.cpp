@@ -8,7 +8,9 @@
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/IKTargeting.h"
+#include "game/audio/AudioZoneDetector.h"
 #include "game/audio/FootStepsManager.h"
+#include "game/audio/RoarManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
@@ -61,7 +63,7 @@ void Actor::Awake() {
     if (auto* p = playerController_.TryGet()) p->Init(f);
     if (auto* p = abilitiesManager_.TryGet()) p->Initialize(f);
     if (auto* p = transformSync_.TryGet()) p->OnActorWake(f);
-    if (auto* p = ikTargeting_.TryGet()) p->Initialize(f);
+    if (auto* p = ikTargeting_.TryGet()) p->Init(f);
     if (auto* p = f.deadBodySpawner.TryGet()) p->Initialize(f);
     if (auto* p = f.secondDeadBodySpawner.TryGet()) p->Initialize(f);
     if (auto* p = f.audioZoneDetector.TryGet()) p->Init(f);

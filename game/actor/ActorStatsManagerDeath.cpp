@@ -157,7 +157,7 @@ void ActorStatsManager::Die() {
     ActorData& data = *actorData_;
     ComponentFinder* finder = componentFinder_.TryGet();
     if (finder)
-        if (IKTargeting* ik = finder->ikTargeting.TryGet()) ik->disabled = true;
+        if (IKTargeting* ik = finder->ikTargeting.TryGet()) ik->suspended = true;
     self->MarkDead();
 
     if (finder) {

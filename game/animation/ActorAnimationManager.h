@@ -1,88 +1,156 @@
 #pragma once
-// Minimal form, to be completed by the animation subsystem: a character's animation manager as
-// the actor core and its movement use it. It has no animator yet: it drives the movement with the
-// move input each physics step, keeps the block and crawl states, and counts hit reactions.
-#include "game/actor/ActorData.h"
-#include "game/actor/ActorMovement.h"
-#include "game/core/ComponentFinder.h"
-#include "game/network/ActorNetworkAgent.h"
-#include "platform/engine/Fields.h"
+// Stands between a character's logic and its animator: turns the controller's move, sprint and
+// look input into locomotion parameters and the physics-step velocity, runs one action at a time
+// on the full-body (root motion) or the masked (upper body) action layer, blocks, rolls, jumps, is
+// stunned, frozen or crawling, and turns the body toward the look yaw or a held rotation.
+#include "game/animation/AnimationEnums.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
+
+namespace engine {
+class Animator;
+}
 
 namespace VDR {
 
+class ActorData;
+class ActorMovement;
+class ActorNetworkAgent;
+class ComponentFinder;
+class IKTargeting;
+struct WeaponTypeData;
+
 class ActorAnimationManager : public engine::Component {
 public:
-    enum class Mode { None, Block, FullBody, Masked };
+    using Vector3 = engine::Vector3;
+    using Quaternion = engine::Quaternion;
+    using Mode = AnimationActionMode;
 
+    // Inspector fields.
+    float rootAnimationSpeedCoeff = 1;
+    int spawnAnimationIndex = 0;
+
+    static constexpr float movementSpeedMultiplier = 1.0f;
+    static constexpr float jumpUpSpeed = 5.0f;
+    static constexpr float bodyTurnRate = 10.0f;
+    // Action types the manager itself gives meaning to.
+    static constexpr int kFrozenAction = 0;
+    static constexpr int kRollAction = 1;
+    static constexpr int kIdleAction = 9000;
+    static constexpr int kStunAction = 10000;
+    static constexpr int kMaskedLayer = 1;
+    static constexpr int kFullBodyLayer = 2;
+
+    // Run-time state, readable by the game and tests.
     Mode mode = Mode::None;
-    bool crawling = false;
-    bool grounded = true;
-    int hitReactions = 0;
-    int blockedHitReactions = 0;
-    int rootMotionEnds = 0;
+    int currentActionType = 0;
+    bool pendingAction = false;
+    bool jumpRollLocked = false;
+    bool bodyFollowsYaw = true;
+    Quaternion targetRotation;
+    bool blockRequested = false;
+    bool stunned = false, frozen = false, crawling = false;
+    bool sprinting = false, sprintPaid = false;
+    bool grounded = false;
+    bool idleIkEnabled = false;
+    IkTargetMode weaponIkTargetMode = IkTargetMode::Off;
+    float weaponPoseType = 0;
+    Vector3 moveInput;
+    float yaw = 0, pitch = 0;
+    bool yawArmed = false;
+    Vector3 rootMotionVelocity;
+    float targetSpeed = 0;
+    Vector3 lastPhysicsPosition;
+    Vector3 planarDisplacement;
+    Vector3 localMoveDirection;
+    float movementSpeedRatio = 0;
+    bool fullBodyBusy = false, fullBodyWasBusy = false, fullBodyEndArmed = false;
+    const WeaponTypeData* currentWeaponType = nullptr;
 
-    void Init(ComponentFinder& finder) {
-        actorData_ = finder.actorData;
-        movement_ = finder.movement;
-        networkAgent_ = finder.networkAgent;
-    }
-    void OnActorStart() {}
+    // ---- lifecycle (the actor root) ----
+    void Init(ComponentFinder& finder);
+    void OnActorStart();
+    void PhysicsStep();
+    void OnAnimatorMove() override;  // ApplyAnimatorMotion
+    void OnAnimationEvent(const engine::AnimationEvent& event) override;
 
-    // World move direction (its length scales the speed) and the sprint wish, once per control tick.
-    void SetMoveInput(bool sprintWish, const engine::Vector3& move, float /*yaw*/, float /*pitch*/) {
-        sprintWish_ = sprintWish;
-        move_ = move;
+    // ---- input and movement (the controllers) ----
+    void SetMoveInput(bool sprintWish, const Vector3& move, float yawIn, float pitchIn);
+    bool TryJump(const Vector3& velocity, bool forced);
+    bool TryJumpUp() { return TryJump(Vector3(0, jumpUpSpeed, 0), false); }
+    bool TryRoll();
+    bool TryRollInDirection(const Vector3& direction);
+    void SetBlocking(bool wanted);
+
+    // ---- actions (weapons, abilities, effects) ----
+    void EnterAction(bool fullBody, bool interruptible, ActionIkPolicy ikPolicy, bool turnToAim,
+                     int actionType, bool repeat);
+    bool TryRepeatAction(bool fullBody, int actionType);
+    void ClearActionBool();
+    void SetStunned(bool on);
+    void SetFrozen(bool on);
+    void SetCrawling(bool on);
+    void PlaySpawnAnimation(bool ownedHere);
+    void PlayHitReaction(bool blocked);
+    void SetWeaponType(const WeaponTypeData* weaponType);
+    void SetWeaponPoseType(int poseType);
+    void SetIkMode(IkMode ikMode);
+    void RestoreWeaponIkMode();
+    void SetIkTargetMode(IkTargetMode targetMode);
+    void SetWeaponIkTargetMode(IkTargetMode targetMode);
+
+    // ---- animation events and state callbacks ----
+    void OnRootMotionAnimationEnd();
+    void OnMaskedAnimationEnd();
+    void OnRotateToLookDirection() { SetTargetRotation(false); }
+    void OnStopAiming();
+    void ApplyRotationMode(ActorRotationMode kind) {
+        SetTargetRotation(kind == ActorRotationMode::FaceMoveDirection);
     }
 
-    // After the movement's own physics step.
-    void PhysicsStep() {
-        ActorMovement* movement = movement_.TryGet();
-        ActorData* data = actorData_.TryGet();
-        if (!movement || !data) return;
-        if (data->isMine) {
-            float speed = data->GetSpeedMax();
-            if (sprintWish_ && data->TrySpendMoveStamina(SpecialMove::Sprint))
-                speed *= data->GetSprintSpeedCoeff();
-            movement->Move(move_ * speed, crawling);
-            grounded = movement->grounded;
-            if (ActorNetworkAgent* agent = networkAgent_.TryGet()) agent->grounded = grounded;
-        } else {
-            if (ActorNetworkAgent* agent = networkAgent_.TryGet()) grounded = agent->grounded;
-            movement->AlignModelToGround(grounded && crawling);
-        }
-    }
-
-    void SetBlocking(bool wanted) {
-        const bool canBlockNow = mode == Mode::None || mode == Mode::Block;
-        const bool blocking = wanted && canBlockNow && !crawling;
-        if (blocking == (mode == Mode::Block)) return;
-        mode = blocking ? Mode::Block : Mode::None;
-        if (ActorData* data = actorData_.TryGet()) data->ApplyBlockMoveSpeed(blocking);
-    }
+    // ---- queries ----
+    bool CanStartAction() const;
+    bool IsFullBodyLayerBusy() const;
+    bool IsMaskedLayerBusy() const;
     bool IsBlocking() const { return mode == Mode::Block; }
-    bool IsActionFree() const {
-        const ActorData* data = actorData_.TryGet();
-        return (data && !data->isMine) || mode == Mode::None || mode == Mode::Block;
-    }
-    void PlayHitReaction(bool blocked) { ++(blocked ? blockedHitReactions : hitReactions); }
-    void SetCrawling(bool on) {
-        if (on == crawling) return;
-        crawling = on;
-        if (on && mode == Mode::Block) SetBlocking(false);
-    }
-    void OnRootMotionAnimationEnd() {
-        ++rootMotionEnds;
-        if (mode == Mode::FullBody) mode = Mode::None;
-    }
+    bool IsIncapacitated() const { return stunned || frozen || crawling; }
+    bool IsActionFree() const;
+    bool AllowsMaskedAction() const { return mode == Mode::None || mode == Mode::Masked; }
+    bool AllowsStaminaRegen() const { return (mode == Mode::None || mode == Mode::Block) && !sprinting; }
+    bool ShouldSprint(bool wish) const;
 
 private:
+    bool IsLocal() const;
+    void UpdateLocomotionParameters(float dt);
+    void StartPendingAction();
+    void ExecuteActionType(int actionType);
+    void SetTargetRotation(bool faceMove);
+    void EndAction();
+    void ResetActionLayers();
+    void CancelActiveAbilities();
+    void ReenterHeldPose();
+    void PlayHit();
+    void PlayBlockHit();
+    bool AbilityActive() const;
+    bool LayerBusy(int layer, int idleHash) const;
+
     engine::Ref<ActorData> actorData_;
     engine::Ref<ActorMovement> movement_;
+    engine::Ref<engine::Animator> animator_;
+    engine::Ref<IKTargeting> ik_;
     engine::Ref<ActorNetworkAgent> networkAgent_;
-    engine::Vector3 move_;
-    bool sprintWish_ = false;
+    engine::Ref<ComponentFinder> finder_;
+    engine::Ref<engine::Transform> aimPivot_;
+
+    struct Pending {
+        bool fullBody = false;
+        ActionIkPolicy ikPolicy = ActionIkPolicy::Keep;
+        bool turnToAim = false;
+        int actionType = 0;
+    } pending_;
 };
-VDR_COMPONENT(ActorAnimationManager);
 
 }  // namespace VDR

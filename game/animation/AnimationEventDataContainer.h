@@ -1,33 +1,24 @@
 #pragma once
-// Minimal form, to be completed by the animation subsystem: the record a weapon-fire animation
-// event carries as JSON text.
+// The hit record a weapon-fire animation event carries as short-key JSON text. Keys left out keep
+// the defaults below; the text form has no block-piercing value.
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace VDR {
 
 struct AnimationEventDataContainer {
-    std::int32_t s = 0;
-    std::int32_t m = 0;
-    std::int32_t fm = 0;
-    float d = 0;
-    float f = 0;
-    float t = 0;
-    float a = 0;
-    float r = 0;
+    std::int32_t s = 0;   // slot
+    std::int32_t m = 0;   // fire mode
+    std::int32_t fm = 0;  // force direction mode
+    float d = 1.2f;       // damage coefficient
+    float f = 1.21f;      // force coefficient
+    float t = 0.2f;       // slash effect time, seconds
+    float a = 90;         // slash arc, degrees
+    float r = 0;          // slash roll, degrees
 };
 
-// Absent members keep their defaults; a member of the wrong type is an error.
-inline void from_json(const nlohmann::json& j, AnimationEventDataContainer& e) {
-    e.s = j.value("s", e.s);
-    e.m = j.value("m", e.m);
-    e.fm = j.value("fm", e.fm);
-    e.d = j.value("d", e.d);
-    e.f = j.value("f", e.f);
-    e.t = j.value("t", e.t);
-    e.a = j.value("a", e.a);
-    e.r = j.value("r", e.r);
-}
+// Throws nlohmann::json::exception on a member of the wrong type or a value out of range.
+void from_json(const nlohmann::json& j, AnimationEventDataContainer& e);
 
 }  // namespace VDR

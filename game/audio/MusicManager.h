@@ -1,28 +1,59 @@
 #pragma once
-// Minimal form, to be completed by the music and sound subsystem: the scene's music as a hit on
-// the local player keeps it intense, and the shared sound effects.
-#include "game/core/Singleton.h"
+// The scene's music: a regular track while no enemy is near, cross-faded to an intense one while
+// an enemy is within 20 m or the local player was just hurt, and the victory or defeat music once
+// at the end of a match. In the menu only the regular track plays. The sources belong to the game
+// camera, or in the menu to the menu camera.
+#include <cstdint>
+
+#include "game/audio/SoundData.h"
 #include "platform/engine/Component.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
+
+namespace engine {
+class AudioSource;
+}
 
 namespace VDR {
 
+enum class MusicMode : std::int32_t { None = 0, Regular = 1, Intense = 2, Victory = 3, Defeat = 4 };
+
 class MusicManager : public engine::Behaviour {
 public:
-    float intenseUntil = -1;  // game time until which the combat music holds
+    static constexpr float kEnemyDistance = 20;
+    static constexpr float kHoldSeconds = 5;
+    static constexpr float kCheckPeriod = 3;
 
-    static MusicManager* GetInstance() { return FindSingleton(KeptInstance<MusicManager>()); }
-    void HoldIntense() { intenseUntil = engine::Time::time() + 5.0f; }
-};
+    // Template fields.
+    MusicData musicDataRegular;
+    MusicData musicDataIntence;
+    MusicData ambientSoundData;
 
-class SoundsContainer : public engine::Behaviour {
-public:
-    int lastSfx = 0;
+    engine::Ref<engine::AudioSource> regularSource, intenseSource, stingerSource, ambientSource;
+    MusicMode currentMode = MusicMode::None;
+    bool fadeRunning = false;
+    float regularVolume = 0, intenseVolume = 0;
+    float fadeStartTime = 0;
+    float fadeDuration = 2;
+    float regularResumeTime = 0;
+    float intenseHoldTime = 0;
+    float proximityTimer = 0;
+    bool matchEnded = false;
 
-    static SoundsContainer* GetInstance() { return FindSingleton(KeptInstance<SoundsContainer>()); }
-    void PlaySfx(int soundId) {
-        if (soundId != 0) lastSfx = soundId;
-    }
+    static MusicManager* GetInstance();
+    void SetMode(MusicMode mode);
+    void HoldIntense();
+
+    void Awake() override;
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    engine::Coroutine Fade(MusicMode musicMode);
+    bool EnemyNear() const;
+
+    engine::CoroutineHandle fade_;
+    bool silent_ = true;
 };
 
 }  // namespace VDR

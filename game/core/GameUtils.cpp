@@ -4,9 +4,12 @@
 #include <charconv>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "game/core/GameConstants.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
+#include "platform/engine/system/BoundedJson.h"
 
 namespace VDR {
 
@@ -209,7 +212,7 @@ size_t GameUtils::IntCacheSize() {
 const AnimationEventDataContainer& GameUtils::GetAnimationEventData(const std::string& text) {
     auto& cache = State().animationEvents;
     if (auto it = cache.find(text); it != cache.end()) return it->second;
-    AnimationEventDataContainer record = nlohmann::json::parse(text).get<AnimationEventDataContainer>();
+    AnimationEventDataContainer record = engine::ParseJson(text).get<AnimationEventDataContainer>();
     return cache.emplace(text, record).first->second;
 }
 

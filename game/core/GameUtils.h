@@ -55,7 +55,8 @@ public:
     static int ParseIntCached(std::string_view text);
     static size_t IntCacheSize();
     // The record of an animation event's JSON text, parsed once per distinct text. Invalid JSON
-    // throws nlohmann::json::exception and caches nothing.
+    // throws nlohmann::json::exception, and nesting deeper than engine::kMaxJsonDepth throws
+    // engine::JsonDepthError; neither caches anything.
     static const AnimationEventDataContainer& GetAnimationEventData(const std::string& text);
     static const AnimationEventDataContainer& GetAnimationEventData(const engine::AnimationEvent& e) {
         return GetAnimationEventData(e.stringParameter);

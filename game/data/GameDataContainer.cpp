@@ -1,5 +1,6 @@
 #include "game/data/GameDataContainer.h"
 
+#include "game/audio/SoundsContainer.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameDatabase.h"
@@ -8,8 +9,14 @@
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/data/MissionDataContainer.h"
+#include "platform/engine/ComponentRegistry.h"
 
 namespace VDR {
+namespace {
+// In waking order: class levels first (the sets read them), the generator before the sets.
+constexpr const char* kStores[] = {"LightBakingManager", "PhysicsStaticManager", "EquipmentSetGenerator",
+                                   "EquipmentSetsContainer"};
+}  // namespace
 
 engine::GameObject* GameDataContainer::Instantiate() {
     const GameDatabase& db = GameDatabase::Get();
@@ -34,6 +41,18 @@ engine::GameObject* GameDataContainer::Instantiate() {
     for (const auto& label : ItemsPropsNamesManager::kLabels)
         if (auto it = db.itemsPropsLabels.find(label.name); it != db.itemsPropsLabels.end())
             props->*label.member = it->second;
+
+    // The progress stores sit beside the data they read, woken after it; they are found by their
+    // registered names so the data does not depend on them.
+    for (const char* store : kStores)
+        if (const engine::ComponentType* type = engine::ComponentRegistry::Find(store); type && type->create)
+            go->AddComponentInstance(type->create(), type->callbackMask);
+    try {
+        SoundsContainer::AddTo(*go);
+    } catch (...) {
+        engine::DestroyImmediate(go);
+        throw;
+    }
 
     go->Wake();
     engine::DontDestroyOnLoad(go);

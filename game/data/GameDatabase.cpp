@@ -11,6 +11,7 @@
 #include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -84,8 +85,7 @@ public:
         file_ = path.filename().string();
         Json doc;
         try {
-            std::ifstream in(path);
-            doc = Json::parse(in);
+            doc = engine::LoadJsonFile(path);
         } catch (const std::exception& e) {
             problems_.push_back(file_ + ": not readable JSON: " + e.what());
             return;
@@ -128,6 +128,7 @@ private:
     }
 
     void ReadSection(const std::string& section, const Json& value) {
+        sectionFiles_.emplace(section, file_);
         for (const auto& list : GameDatabase::kItemLists)
             if (section == list.name) {
                 Each(section, value,
@@ -252,8 +253,8 @@ private:
             a.Read("actorEffectData", act.actorEffectData);
             a.Read("damageToPowerCoeff", act.damageToPowerCoeff);
             a.Read("effectPower", act.effectPower);
-            a.Read("effectTimePrimary", act.effectTimePrimary);
-            a.Read("effectTimeSecondary", act.effectTimeSecondary);
+            a.Read("effectTimePrimary", act.effectTimePrimary, Ranges::kNonNegative);
+            a.Read("effectTimeSecondary", act.effectTimeSecondary, Ranges::kNonNegative);
             a.Read("activationType", act.activationType);
             out.push_back(act);
         }
@@ -268,7 +269,7 @@ private:
             rd.Problem("only abilities have a kind");
         if (listType == ItemType::Weapon) {
             auto w = std::make_unique<ItemDataWeapon>();
-            rd.Read("template", w->template_);
+            rd.ReadContentName("template", w->template_, false);
             rd.Read("twoHanded", w->twoHanded);
             rd.Read("weaponDamageDependsOnStats", w->weaponDamageDependsOnStats);
             rd.Read("twoHandedForClasses", w->twoHandedForClasses);
@@ -282,19 +283,19 @@ private:
             } else if (kind == "potion") {
                 auto p = std::make_unique<ItemDataAbilityPotion>();
                 rd.Read("bottleColor", p->bottleColor);
-                rd.Read("bottleTemplate", p->bottleTemplate);
+                rd.ReadContentName("bottleTemplate", p->bottleTemplate, false);
                 a = std::move(p);
             } else {
                 if (!kind.empty()) rd.Problem("unknown ability kind \"" + kind + "\"");
                 a = std::make_unique<ItemDataAbility>();
             }
-            rd.Read("abilityType", a->abilityType);
-            rd.Read("template", a->template_);
+            rd.Read("abilityType", a->abilityType, Ranges::kAbilityType);
+            rd.ReadContentName("template", a->template_, false);
             rd.Read("infiniteAmaunt", a->infiniteAmaunt);
             rd.Read("amauntKey", a->amauntKey);
             ReadActivators(rd, "actorEffectActivators", a->actorEffectActivators);
             ReadActivators(rd, "actorEffectActivatorsSelf", a->actorEffectActivatorsSelf);
-            rd.Read("skillTreeSortCoeff", a->skillTreeSortCoeff);
+            rd.Read("skillTreeSortCoeff", a->skillTreeSortCoeff, Ranges::kNonNegative);
             std::vector<std::int32_t> deps;
             rd.Read("dependencies", deps);
             if (!deps.empty()) {
@@ -304,7 +305,7 @@ private:
                     for (int id : deps) {
                         auto* dep = dynamic_cast<const ItemDataAbility*>(FindItem(listType, id));
                         if (!dep)
-                            problems_.push_back(where + ": dependency names absent ability " +
+                            problems_.push_back(where + ": field dependencies names absent ability " +
                                                 std::to_string(id));
                         else
                             self->dependencies.push_back(dep);
@@ -341,25 +342,27 @@ private:
         rd.Read("itemName", it.itemName);
         rd.Read("itemLocalisationKey", it.itemLocalisationKey);
         if (!it.itemLocalisationKey.empty()) Text(it.itemLocalisationKey, rd.where());
-        rd.Read("levelRequirement", it.levelRequirement);
-        rd.Read("price", it.price);
-        rd.Read("strengthBonus", it.strengthBonus);
-        rd.Read("vitalityBonus", it.vitalityBonus);
-        rd.Read("dexterityBonus", it.dexterityBonus);
-        rd.Read("intelligenceBonus", it.intelligenceBonus);
-        rd.Read("damage", it.damage);
+        rd.Read("levelRequirement", it.levelRequirement, Ranges::kNonNegative);
+        rd.Read("price", it.price, Ranges::kNonNegative);
+        rd.Read("strengthBonus", it.strengthBonus, Ranges::kAnyInteger);
+        rd.Read("vitalityBonus", it.vitalityBonus, Ranges::kAnyInteger);
+        rd.Read("dexterityBonus", it.dexterityBonus, Ranges::kAnyInteger);
+        rd.Read("intelligenceBonus", it.intelligenceBonus, Ranges::kAnyInteger);
+        // An ability's or potion's negative damage heals; a weapon or armour piece never heals.
+        const bool heals = listType == ItemType::Ability || listType == ItemType::Consumable;
+        rd.Read("damage", it.damage, heals ? Ranges::kAnyInteger : Ranges::kNonNegative);
         rd.Read("attackSpeed", it.attackSpeed);
-        rd.Read("defencePhysical", it.defencePhysical);
-        rd.Read("defenceArcane", it.defenceArcane);
-        rd.Read("defenceFire", it.defenceFire);
-        rd.Read("defenceFrost", it.defenceFrost);
-        rd.Read("defenceNature", it.defenceNature);
-        rd.Read("defenceHoly", it.defenceHoly);
-        rd.Read("defenceShadow", it.defenceShadow);
-        rd.Read("weight", it.weight);
-        rd.Read("weightType", it.weightType);
-        rd.Read("manaPrice", it.manaPrice);
-        rd.Read("staminaPrice", it.staminaPrice);
+        rd.Read("defencePhysical", it.defencePhysical, Ranges::kAnyInteger);
+        rd.Read("defenceArcane", it.defenceArcane, Ranges::kAnyInteger);
+        rd.Read("defenceFire", it.defenceFire, Ranges::kAnyInteger);
+        rd.Read("defenceFrost", it.defenceFrost, Ranges::kAnyInteger);
+        rd.Read("defenceNature", it.defenceNature, Ranges::kAnyInteger);
+        rd.Read("defenceHoly", it.defenceHoly, Ranges::kAnyInteger);
+        rd.Read("defenceShadow", it.defenceShadow, Ranges::kAnyInteger);
+        rd.Read("weight", it.weight, Ranges::kNonNegative);
+        rd.Read("weightType", it.weightType, Ranges::kWeightType);
+        rd.Read("manaPrice", it.manaPrice, Ranges::kNonNegative);
+        rd.Read("staminaPrice", it.staminaPrice, Ranges::kNonNegative);
         rd.Read("sprite", it.sprite);
         rd.Read("availableForAll", it.availableForAll);
         if (const Json* avail = rd.Raw("itemAvailability")) {
@@ -397,14 +400,14 @@ private:
         ItemRef(rd, "defaultWeapon_p1", ItemType::Weapon, c->defaultWeapon_p1, false);
         ItemRef(rd, "defaultWeapon_s1", ItemType::Weapon, c->defaultWeapon_s1, false);
         rd.Read("syncSecondaryWeaponsBetweenSlots", c->syncSecondaryWeaponsBetweenSlots);
-        rd.Read("startStr", c->startStr);
-        rd.Read("startVit", c->startVit);
-        rd.Read("startDex", c->startDex);
-        rd.Read("startInt", c->startInt);
-        rd.Read("actionsStaminaPriceCoeffGroup", c->actionsStaminaPriceCoeffGroup);
-        rd.Read("evadeRollChance", c->evadeRollChance);
-        rd.Read("evadeParryChance", c->evadeParryChance);
-        rd.Read("evadeMoveChance", c->evadeMoveChance);
+        rd.Read("startStr", c->startStr, Ranges::kNonNegative);
+        rd.Read("startVit", c->startVit, Ranges::kNonNegative);
+        rd.Read("startDex", c->startDex, Ranges::kNonNegative);
+        rd.Read("startInt", c->startInt, Ranges::kNonNegative);
+        rd.Read("actionsStaminaPriceCoeffGroup", c->actionsStaminaPriceCoeffGroup, Ranges::kNonNegative);
+        rd.Read("evadeRollChance", c->evadeRollChance, Ranges::kProbability);
+        rd.Read("evadeParryChance", c->evadeParryChance, Ranges::kProbability);
+        rd.Read("evadeMoveChance", c->evadeMoveChance, Ranges::kProbability);
         rd.Read("classInfo", c->classInfo);
         if (c->classInfo.empty()) rd.Problem("a class needs its classInfo key");
         if (c->id < 0) rd.Problem("class ids count from 0");
@@ -422,11 +425,11 @@ private:
         auto* m = OwnRecord<GameModeData>();
         RecordReader rd(r, Named(at, r, "id"), problems_);
         ReadGameData(rd, *m);
-        rd.Read("directorTemplate", m->directorTemplate);
-        rd.Read("scoreBarsTemplate", m->scoreBarsTemplate);
-        rd.Read("maxPlayers", m->maxPlayers);
-        rd.Read("singlePlayerRespawnCount", m->singlePlayerRespawnCount);
-        rd.Read("respawnCooldown", m->respawnCooldown);
+        rd.ReadContentName("directorTemplate", m->directorTemplate, true);
+        rd.ReadContentName("scoreBarsTemplate", m->scoreBarsTemplate, false);
+        rd.Read("maxPlayers", m->maxPlayers, Ranges::kAtLeastOne);
+        rd.Read("singlePlayerRespawnCount", m->singlePlayerRespawnCount, Ranges::kNonNegative);
+        rd.Read("respawnCooldown", m->respawnCooldown, Ranges::kNonNegative);
         rd.Read("difficultyIndependent", m->difficultyIndependent);
         rd.Read("knockouts", m->knockouts);
         rd.Read("teamBasedGameMode", m->teamBasedGameMode);
@@ -434,11 +437,11 @@ private:
         rd.Read("pvpGameMode", m->pvpGameMode);
         rd.Read("multiplayer", m->multiplayer);
         rd.Read("singleplayer", m->singleplayer);
-        rd.Read("maxScore", m->maxScore);
-        rd.Read("maxScoreType", m->maxScoreType);
-        rd.Read("spawnPointRulePlayer", m->spawnPointRulePlayer);
-        rd.Read("spawnPointRuleChest", m->spawnPointRuleChest);
-        rd.Read("spawnPointRuleNPC", m->spawnPointRuleNPC);
+        rd.Read("maxScore", m->maxScore, Ranges::kAtLeastOne);
+        rd.Read("maxScoreType", m->maxScoreType, Ranges::kMaxScoreType);
+        rd.Read("spawnPointRulePlayer", m->spawnPointRulePlayer, Ranges::kSpawnPointRule);
+        rd.Read("spawnPointRuleChest", m->spawnPointRuleChest, Ranges::kSpawnPointRule);
+        rd.Read("spawnPointRuleNPC", m->spawnPointRuleNPC, Ranges::kSpawnPointRule);
         recordWhere_[m] = rd.where();
         db_.gameModes.push_back(m);
     }
@@ -447,20 +450,19 @@ private:
         auto* s = OwnRecord<SceneData>();
         RecordReader rd(r, Named(at, r, "id"), problems_);
         ReadGameData(rd, *s);
-        rd.Read("sceneFileName", s->sceneFileName);
+        rd.ReadContentName("sceneFileName", s->sceneFileName, true);
         rd.Read("sceneSprite", s->sceneSprite);
         rd.Read("multiplayer", s->multiplayer);
         rd.Read("singleplayer", s->singleplayer);
         rd.Read("minimapSprite", s->minimapSprite);
-        rd.Read("minimapScale", s->minimapScale);
+        rd.Read("minimapScale", s->minimapScale, Ranges::kNonNegative);
         rd.Read("minimapOffset", s->minimapOffset);
-        rd.Read("surfaceType", s->surfaceType);
-        rd.Read("maxPlayersSingleplayer", s->maxPlayersSingleplayer);
-        rd.Read("maxPlayersMultiplayer", s->maxPlayersMultiplayer);
+        rd.Read("surfaceType", s->surfaceType, Ranges::kSurfaceType);
+        rd.Read("maxPlayersSingleplayer", s->maxPlayersSingleplayer, Ranges::kAtLeastOne);
+        rd.Read("maxPlayersMultiplayer", s->maxPlayersMultiplayer, Ranges::kAtLeastOne);
         rd.Read("aiCanJump", s->aiCanJump);
         std::vector<std::int32_t> unsupported;
         rd.Read("unsupportedGameModes", unsupported);
-        if (s->sceneFileName.empty()) rd.Problem("a scene needs its sceneFileName");
         const std::string where = rd.where();
         resolvers_.push_back([this, s, unsupported, where] {
             for (int id : unsupported) {
@@ -501,14 +503,14 @@ private:
         RecordRef(rd, "sceneData", db_.scenes, m->sceneData);
         RecordRef(rd, "gameMode", db_.gameModes, m->gameMode);
         RecordRef(rd, "difficultyData", db_.difficulties, m->difficultyData);
-        rd.Read("startEnemyCount", m->startEnemyCount);
-        rd.Read("startEnemyPower", m->startEnemyPower);
-        rd.Read("startEnemyTier", m->startEnemyTier);
-        rd.Read("maxWaveNum", m->maxWaveNum);
-        rd.Read("bossWaveEvery", m->bossWaveEvery);
-        rd.Read("currencyReward", m->currencyReward);
-        rd.Read("maxGameTime", m->maxGameTime);
-        rd.Read("pointsToWin", m->pointsToWin);
+        rd.Read("startEnemyCount", m->startEnemyCount, Ranges::kNonNegative);
+        rd.Read("startEnemyPower", m->startEnemyPower, Ranges::kNonNegative);
+        rd.Read("startEnemyTier", m->startEnemyTier, Ranges::kNonNegative);
+        rd.Read("maxWaveNum", m->maxWaveNum, Ranges::kAtLeastOne);
+        rd.Read("bossWaveEvery", m->bossWaveEvery, Ranges::kAtLeastOne);
+        rd.Read("currencyReward", m->currencyReward, Ranges::kNonNegative);
+        rd.Read("maxGameTime", m->maxGameTime, Ranges::kNonNegative);
+        rd.Read("pointsToWin", m->pointsToWin, Ranges::kNonNegative);
         rd.Read("availableOnStart", m->availableOnStart);
         rd.Read("playerPrefsKey", m->playerPrefsKey);
         RecordRef(rd, "availableAfterMission", db_.missions, m->availableAfterMission);
@@ -583,7 +585,7 @@ private:
         std::set<ItemType> types;
         for (const auto* t : db_.itemTypeRecords)
             if (!types.insert(t->itemType).second)
-                problems_.push_back("itemTypeRecords: two records of item type " +
+                problems_.push_back(InSection("itemTypeRecords") + "two records of item type " +
                                     std::to_string(static_cast<int>(t->itemType)));
         CheckUniqueIds(db_.classes, "class");
         CheckUniqueIds(db_.gameModes, "game mode");
@@ -591,11 +593,16 @@ private:
         CheckUniqueIds(db_.difficulties, "difficulty");
         CheckUniqueIds(db_.missions, "mission");
 
-        if (db_.classes.empty()) problems_.push_back("no classes");
-        if (!FindById(db_.gameModes, 0)) problems_.push_back("no game mode with id 0");
-        if (!db_.defaultGameModeData) problems_.push_back("no defaultGameModeData");
-        if (!FindById(db_.scenes, 0)) problems_.push_back("no scene with id 0 (the menu)");
-        if (db_.difficulties.empty()) problems_.push_back("no difficulties");
+        if (db_.classes.empty()) problems_.push_back(InSection("classes") + "no classes");
+        if (!FindById(db_.gameModes, 0))
+            problems_.push_back(InSection("gameModes") + "no game mode with id 0");
+        if (!sectionFiles_.count("defaultGameModeData"))
+            problems_.push_back(InSection("gameModes") + "no defaultGameModeData");
+        if (!FindById(db_.scenes, 0))
+            problems_.push_back(InSection("scenes") + "no scene with id 0 (the menu)");
+        if (db_.difficulties.empty()) problems_.push_back(InSection("difficulties") + "no difficulties");
+        CheckDependencyCycles(ItemType::Ability);
+        CheckDependencyCycles(ItemType::Consumable);
 
         int classCount = 0;
         for (const auto* c : db_.classes) classCount = std::max(classCount, c->id + 1);
@@ -617,6 +624,51 @@ private:
             }
     }
 
+    // "file: section: " for a problem of a whole section; the file is where the section was read,
+    // or the data folder's missing piece when no file has it.
+    std::string InSection(const std::string& section) const {
+        auto it = sectionFiles_.find(section);
+        if (it == sectionFiles_.end()) return "data folder: no file has a \"" + section + "\" section: ";
+        return it->second + ": " + section + ": ";
+    }
+
+    // Abilities may need others first (the skill tree unlocks them in order): a loop, even of one
+    // ability needing itself, could never be unlocked. Walked without recursion: the chain is
+    // as long as the content makes it.
+    void CheckDependencyCycles(ItemType type) {
+        enum class Mark { None, OnPath, Done };
+        std::unordered_map<const ItemDataAbility*, Mark> marks;
+        for (const ItemData* item : db_.Items(type)) {
+            const auto* start = dynamic_cast<const ItemDataAbility*>(item);
+            if (!start || marks[start] != Mark::None) continue;
+            std::vector<std::pair<const ItemDataAbility*, size_t>> path{{start, 0}};
+            marks[start] = Mark::OnPath;
+            while (!path.empty()) {
+                auto& [node, next] = path.back();
+                if (next == node->dependencies.size()) {
+                    marks[node] = Mark::Done;
+                    path.pop_back();
+                    continue;
+                }
+                const ItemDataAbility* dep = node->dependencies[next++];
+                Mark& m = marks[dep];
+                if (m == Mark::None) {
+                    m = Mark::OnPath;
+                    path.emplace_back(dep, 0);
+                } else if (m == Mark::OnPath) {
+                    std::string loop;
+                    bool in = false;
+                    for (const auto& [p, unused] : path) {
+                        in = in || p == dep;
+                        if (in) loop += std::to_string(p->itemId) + " -> ";
+                    }
+                    problems_.push_back(itemWhere_[dep] + ": field dependencies makes a cycle: " + loop +
+                                        std::to_string(dep->itemId));
+                }
+            }
+        }
+    }
+
     GameDatabase& db_;
     const LocalizationRecords& texts_;
     std::vector<std::string>& problems_;
@@ -624,6 +676,7 @@ private:
     std::vector<std::function<void()>> resolvers_;
     std::unordered_map<const ItemData*, std::string> itemWhere_;
     std::unordered_map<const GameData*, std::string> recordWhere_;
+    std::unordered_map<std::string, std::string> sectionFiles_;  // section -> first file with it
 };
 
 std::unique_ptr<GameDatabase> GameDatabase::LoadFolder(const std::filesystem::path& dataDir,

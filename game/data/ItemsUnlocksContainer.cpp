@@ -11,6 +11,7 @@
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/services/SaveScrambler.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
 
@@ -18,6 +19,15 @@ namespace VDR {
 namespace {
 
 using OJson = nlohmann::ordered_json;
+
+// A stored or cloud text, bounded in nesting; anything unreadable reads as discarded.
+OJson ParseSaved(const std::string& text) {
+    try {
+        return engine::ParseOrderedJson(text);
+    } catch (const std::exception&) {
+        return OJson(OJson::value_t::discarded);
+    }
+}
 
 engine::Ref<ItemsUnlocksContainer>& Kept() {
     return KeptInstance<ItemsUnlocksContainer>();
@@ -151,7 +161,7 @@ void ItemsUnlocksContainer::LoadType(ItemType type, Unlocks& map) {
     Lists stored;
     bool readable = false;
     if (auto text = SaveScrambler::DecryptString(engine::Prefs::GetString(key), SaveKey())) {
-        const OJson doc = OJson::parse(*text, nullptr, false);
+        const OJson doc = ParseSaved(*text);
         readable = !doc.is_discarded() && ReadLists(doc, "ll", "lf", stored);
     }
     if (!readable) {
@@ -180,7 +190,9 @@ void ItemsUnlocksContainer::Save(ItemType type, bool persist, bool offerAndSync)
     if (unreadable_.erase(type)) {
         const std::string aside = key + ".unreadable";
         engine::Prefs::SetString(aside, engine::Prefs::GetString(key));
-        engine::Debug::LogWarning("ItemsUnlocksContainer: unreadable " + key + " kept under " + aside);
+        // Data put aside is reported whatever the log switch says.
+        engine::Debug::LogAlways(engine::LogType::Warning,
+                                 "ItemsUnlocksContainer: unreadable " + key + " kept under " + aside);
     }
     engine::Prefs::SetString(key, lastScrambled_);
     if (offerAndSync && engine::Prefs::GetInt(GameConstants::GPGS_LOGIN_OFFERED, 0) == 0 &&
@@ -232,7 +244,7 @@ std::string ItemsUnlocksContainer::ExportCloudData() {
 void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& text) {
     if (unlocksByType_.empty()) BuildTables();
     if (!text || text->empty()) return;
-    const OJson doc = OJson::parse(*text, nullptr, false);
+    const OJson doc = ParseSaved(*text);
     struct Package {
         ItemType type;
         Lists lists;

@@ -1,6 +1,10 @@
 #include "game/data/RecordReader.h"
 
+#include "platform/engine/Resources.h"
+
+#include <cmath>
 #include <limits>
+#include <sstream>
 
 namespace VDR {
 
@@ -43,13 +47,64 @@ void RecordReader::Read(const char* name, std::int32_t& out) {
         out = v->get<std::int32_t>();
 }
 
-void RecordReader::Read(const char* name, std::int16_t& out) {
-    if (const Json* v = Raw(name); v && Expect(name, FitsInteger<std::int16_t>(*v), "a 16-bit integer"))
-        out = v->get<std::int16_t>();
+bool RecordReader::InRange(const char* name, double value, const FieldRange& range) const {
+    if (value >= range.min && value <= range.max) return true;
+    std::ostringstream text;
+    text.precision(9);
+    text << value;
+    Problem(std::string("field ") + name + " is " + text.str() + ", must be " + range.says);
+    return false;
 }
 
-void RecordReader::Read(const char* name, float& out) {
-    if (const Json* v = Raw(name); v && Expect(name, v->is_number(), "a number")) out = v->get<float>();
+void RecordReader::Read(const char* name, std::int32_t& out, const FieldRange& range) {
+    if (const Json* v = Raw(name); v && Expect(name, FitsInteger<std::int32_t>(*v), "a 32-bit integer")) {
+        const auto n = v->get<std::int32_t>();
+        if (InRange(name, n, range)) out = n;
+    }
+}
+
+void RecordReader::Read(const char* name, std::int16_t& out, const FieldRange& range) {
+    if (const Json* v = Raw(name); v && Expect(name, FitsInteger<std::int16_t>(*v), "a 16-bit integer")) {
+        const auto n = v->get<std::int16_t>();
+        if (InRange(name, n, range)) out = n;
+    }
+}
+
+namespace {
+// A JSON number that is a finite float (1e300 is a number but no float).
+bool IsFiniteFloat(const nlohmann::json& v) {
+    if (!v.is_number()) return false;
+    const double d = v.get<double>();
+    return std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max();
+}
+}  // namespace
+
+void RecordReader::Read(const char* name, float& out, const FieldRange& range) {
+    if (const Json* v = Raw(name); v && Expect(name, IsFiniteFloat(*v), "a finite number")) {
+        // Checked as written, so the message shows the designer's own figure.
+        const double d = v->get<double>();
+        if (InRange(name, d, range)) out = static_cast<float>(d);
+    }
+}
+
+void RecordReader::ReadContentName(const char* name, std::string& out, bool required) {
+    const Json* v = Raw(name);
+    if (!v) {
+        if (required) Problem(std::string("no field ") + name + " (a content name)");
+        return;
+    }
+    if (!Expect(name, v->is_string(), "a text")) return;
+    std::string value = v->get<std::string>();
+    if (value.empty()) {
+        if (required) Problem(std::string("field ") + name + " is empty");
+        return;
+    }
+    if (!engine::Resources::IsContentName(value)) {
+        Problem(std::string("field ") + name + " is not a content name: " +
+                Json(value).dump(-1, ' ', false, Json::error_handler_t::replace));
+        return;
+    }
+    out = std::move(value);
 }
 
 void RecordReader::Read(const char* name, std::string& out) {
@@ -90,8 +145,7 @@ void RecordReader::Read(const char* name, engine::Color& out) {
     const Json* v = Raw(name);
     if (!v) return;
     std::vector<float> c;
-    if (Expect(name, ReadList(*v, c, [](const Json& e) { return e.is_number(); }) && c.size() == 4,
-               "[r, g, b, a]"))
+    if (Expect(name, ReadList(*v, c, IsFiniteFloat) && c.size() == 4, "[r, g, b, a] of finite numbers"))
         out = engine::Color(c[0], c[1], c[2], c[3]);
 }
 
@@ -99,7 +153,7 @@ void RecordReader::Read(const char* name, engine::Vector2& out) {
     const Json* v = Raw(name);
     if (!v) return;
     std::vector<float> c;
-    if (Expect(name, ReadList(*v, c, [](const Json& e) { return e.is_number(); }) && c.size() == 2, "[x, y]"))
+    if (Expect(name, ReadList(*v, c, IsFiniteFloat) && c.size() == 2, "[x, y] of finite numbers"))
         out = engine::Vector2(c[0], c[1]);
 }
 

@@ -2,6 +2,7 @@
 // Reads one design record's fields from JSON with its types checked. Every problem names the
 // file, the record and the field; fields nobody asked for are reported too (they are typos).
 #include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -12,6 +13,33 @@
 #include "platform/engine/math/Vector2.h"
 
 namespace VDR {
+
+// What a numeric field may hold. Each kind of field has one range, declared once below and named
+// at the field's read, so the check lives in one place (RecordReader) for every loader. Floats
+// are always finite, whatever their range.
+struct FieldRange {
+    double min;
+    double max;
+    const char* says;  // completes "must be ..." in the problem line
+};
+
+namespace Ranges {
+inline constexpr double kInf = std::numeric_limits<double>::infinity();
+inline constexpr FieldRange kFinite{-kInf, kInf, "a finite number"};
+inline constexpr FieldRange kAnyInteger{-kInf, kInf, "an integer"};
+// Chances.
+inline constexpr FieldRange kProbability{0, 1, "from 0 to 1"};
+// Counts, amounts, prices, costs, times and levels.
+inline constexpr FieldRange kNonNegative{0, kInf, "0 or more"};
+// Limits a match needs at least one of (players, score to win, waves).
+inline constexpr FieldRange kAtLeastOne{1, kInf, "1 or more"};
+// Enumerations stored as numbers.
+inline constexpr FieldRange kMaxScoreType{0, 1, "0 (fixed) or 1 (per player)"};
+inline constexpr FieldRange kSpawnPointRule{0, 4, "a spawn-point rule from 0 to 4"};
+inline constexpr FieldRange kWeightType{0, 2, "a weight type from 0 to 2"};
+inline constexpr FieldRange kSurfaceType{0, 10, "a surface type from 0 to 10"};
+inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"};
+}  // namespace Ranges
 
 class RecordReader {
 public:
@@ -31,9 +59,12 @@ public:
     const Json* Raw(const char* name);
 
     void Read(const char* name, bool& out);
+    // Ids and references: any value of the type (their meaning is checked where they resolve).
     void Read(const char* name, std::int32_t& out);
-    void Read(const char* name, std::int16_t& out);
-    void Read(const char* name, float& out);
+    // Quantities: within `range`, else a problem and `out` is left as it was.
+    void Read(const char* name, std::int32_t& out, const FieldRange& range);
+    void Read(const char* name, std::int16_t& out, const FieldRange& range);
+    void Read(const char* name, float& out, const FieldRange& range = Ranges::kFinite);
     void Read(const char* name, std::string& out);
     void Read(const char* name, std::vector<bool>& out);
     void Read(const char* name, std::vector<std::int32_t>& out);
@@ -47,9 +78,20 @@ public:
         Read(name, v);
         out = static_cast<E>(v);
     }
+    template <class E>
+    requires std::is_enum_v<E>
+    void Read(const char* name, E& out, const FieldRange& range) {
+        std::int32_t v = static_cast<std::int32_t>(out);
+        Read(name, v, range);
+        out = static_cast<E>(v);
+    }
+    // A template or scene named by the record: a plain content name ("Bullet", "Weapons/Sword"),
+    // never a path out of its folder. `required`: it must not be empty.
+    void ReadContentName(const char* name, std::string& out, bool required);
 
 private:
     bool Expect(const char* name, bool ok, const char* type) const;
+    bool InRange(const char* name, double value, const FieldRange& range) const;
 
     const Json& json_;
     std::string where_;

@@ -7,6 +7,7 @@
 #include "game/localization/ContentError.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -63,8 +64,7 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
         const std::string file = path.filename().string();
         Json doc;
         try {
-            std::ifstream in(path);
-            doc = Json::parse(in);
+            doc = engine::LoadJsonFile(path);
         } catch (const std::exception& e) {
             problems.push_back(file + ": not readable JSON: " + e.what());
             continue;

@@ -28,6 +28,8 @@ public:
     // Replicated state.
     std::int32_t teamId = 0;
     bool grounded = true;
+    bool sprint = false;
+    bool crawling = false;
     std::int32_t health = 0;
     std::int32_t maxHealth = 0;
     bool dead = false;

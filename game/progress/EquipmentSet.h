@@ -1,127 +1,125 @@
 #pragma once
-// Minimal form, to be completed by the equipment-set subsystem: one saved character as an actor
-// takes its stats from it. Set-up and totals follow the record's rules; the text form, colours,
-// skills and attribute editing are left to that subsystem.
-#include <algorithm>
-#include <array>
-#include <cmath>
+// One saved character: slot state, class, worn items, two weapon sets, three skills, colours and
+// attributes, with the totals that follow from them once initialised. Its text form is one compact
+// JSON object of 36 keys in field order.
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/combat/effects/Buff.h"
-#include "game/core/GameConstants.h"
-#include "game/core/GameUtils.h"
-#include "game/data/ClassesDataContainer.h"
-#include "game/data/ItemDataWeapon.h"
-#include "game/data/ItemsStatsContainer.h"
+#include "game/core/GameEnums.h"
 #include "game/data/ProgressRecords.h"
-#include "game/progress/LightBakingManager.h"
+#include "game/progress/EquipmentSlot.h"
 
 namespace VDR {
 
+class ItemData;
+
 class EquipmentSet {
 public:
+    // Stored fields, in text order.
     std::int32_t id = 0;
+    std::int32_t unl = 0;  // 0 locked, 1 unlocked and empty, 2 character created
+    bool gr = true;        // true male
     std::int32_t cl = 0;
-    // Worn items: body, boots, cape, gloves, head covering, legs, facial hair, hair, head.
     std::int32_t b = 1, bt = 0, c = 0, g = 0, hc = 0, l = 1, fh = 0, ha = 1, h = 0;
     std::int32_t wp0 = 1, ws0 = 0, wp1 = 1, ws1 = 0;
+    std::int32_t s0 = -1, s1 = -1, s2 = -1;
+    std::int32_t c_s = 14930102, c_e = 1253901, c_h = 9984540, c_l = 13914439, c_sc = 14254179;
+    std::int32_t c_m0 = 16756274, c_m1 = 7829380, c_l0 = 8074263, c_l1 = 2821128, c_c0 = 11431992,
+                 c_c1 = 11431992;
+    std::int32_t strj = 0, vitj = 0, dexj = 0, inlj = 0, spj = 0;
+
+    // Attributes (not in the text).
     std::int32_t str = 0, vit = 0, dex = 0, inl = 0, sp = 0;
 
+    // Derived.
+    std::int32_t strengthBonusArmor = 0, vitalityBonusArmor = 0, dexterityBonusArmor = 0,
+                 intelligenceBonusArmor = 0;
+    std::int32_t defencePhysicalBonusArmor = 0, defenceArcaneBonusArmor = 0, defenceFireBonusArmor = 0,
+                 defenceFrostBonusArmor = 0, defenceNatureBonusArmor = 0, defenceHolyBonusArmor = 0,
+                 defenceShadowBonusArmor = 0;
+    float weightArmor = 0;
+    float weightWeapon = 0;
     std::int32_t strengthTotal = 0, vitalityTotal = 0, dexterityTotal = 0, intelligenceTotal = 0;
     std::int32_t defencePhysicalTotal = 0, defenceArcaneTotal = 0, defenceFireTotal = 0,
                  defenceFrostTotal = 0, defenceNatureTotal = 0, defenceHolyTotal = 0, defenceShadowTotal = 0;
+    float damageSet1 = 0, damageSet2 = 0;
     float healthMax = 0, staminaMax = 0, manaMax = 0;
     float weightTotal = 0, weightTotalMax = 0;
-    float attackStr = 1, attackDxt = 1, attackInt = 1;
+    float attackStr = 0, attackDxt = 0, attackInt = 0;
+    float attackStr_0 = 0, attackDxt_0 = 0, attackInt_0 = 0, attackStr_1 = 0, attackDxt_1 = 0,
+          attackInt_1 = 0;
+    float dps_0 = 0, dps_1 = 0, dps = 0;
+    // The active weapon set: 0 for set 0, anything else set 1. The actor switches it directly.
     std::int32_t activeWeaponSlotId = 0;
 
+    // The package of the weapon set that the last totals used.
+    const StatsPackage& statsPackageWeapon() const {
+        return statsPackageWeaponIsSecond_ ? statsPackageWeapon_1 : statsPackageWeapon_0;
+    }
+
+    void CopyAttributesToText();
+    void CopyAttributesFromText();
+
+    void Initialize(bool forceReinitialize);
     bool initialized() const { return initialized_; }
+    bool SetStats(std::int32_t _str, std::int32_t _vit, std::int32_t _dex, std::int32_t _inl);
+    void ResetAttributes();
+    // No buff: the placeholder, every factor 0.
+    void UpdateStatsBonusesTotal(const Buff* _buff);
+    void UpdateWeaponDamageStats(const Buff* _buff);
+    void UpdateStatsBonusesArmorConstant();
+    void UpdateStatsBonusesWeaponConstant();
+    void SetActiveWeaponSlotId(std::int32_t _weaponSlotId) { activeWeaponSlotId = _weaponSlotId; }
 
-    void Initialize(bool forceReinitialize) {
-        if (initialized_ && !forceReinitialize) return;
-        RecalculateStats();
-        SumItems();
-        UpdateStatsBonusesTotal(nullptr);
-        initialized_ = true;
-    }
+    // -1 for a slot without a field.
+    std::int32_t GetItemId(EquipmentSlot _itemSlot) const;
+    void SetItemId(EquipmentSlot itemSlot, std::int32_t newItemId);
 
-    // No buff counts as the empty buff.
-    void UpdateStatsBonusesTotal(const Buff* buff) {
-        const Buff none;
-        const Buff& bf = buff ? *buff : none;
-        const StatsPackage& p = activeWeaponSlotId != 0 ? weapons_[1] : weapons_[0];
-        auto total = [](float fraction, int sum) { return static_cast<std::int32_t>((fraction + 1) * sum); };
-        strengthTotal = total(bf.strength, str + armor_.strengthBonus + p.strengthBonus);
-        vitalityTotal = total(bf.vitality, vit + armor_.vitalityBonus + p.vitalityBonus);
-        dexterityTotal = total(bf.dexterity, dex + armor_.dexterityBonus + p.dexterityBonus);
-        intelligenceTotal = total(bf.intelligence, inl + armor_.intelligenceBonus + p.intelligenceBonus);
-        defencePhysicalTotal = total(bf.defencePhysical, armor_.defencePhysical + p.defencePhysical);
-        defenceArcaneTotal = total(bf.defenceMagical, armor_.defenceArcane + p.defenceArcane);
-        defenceFireTotal = total(bf.defenceMagical, armor_.defenceFire + p.defenceFire);
-        defenceFrostTotal = total(bf.defenceMagical, armor_.defenceFrost + p.defenceFrost);
-        defenceNatureTotal = total(bf.defenceMagical, armor_.defenceNature + p.defenceNature);
-        defenceHolyTotal = total(bf.defenceMagical, armor_.defenceHoly + p.defenceHoly);
-        defenceShadowTotal = total(bf.defenceMagical, armor_.defenceShadow + p.defenceShadow);
-        using K = StatBonusKind;
-        healthMax = GameUtils::GetMultiplier(K::Health) * static_cast<float>(vitalityTotal);
-        staminaMax = GameUtils::GetMultiplier(K::Stamina) * static_cast<float>(vitalityTotal);
-        manaMax = GameUtils::GetMultiplier(K::Mana) * static_cast<float>(intelligenceTotal);
-        weightTotal = armor_.weight + weapons_[0].weight + weapons_[1].weight;
-        weightTotalMax = 15 + GameUtils::GetMultiplier(K::Weight) * static_cast<float>(strengthTotal);
-        // Attack factors of the active set; an attribute far below the other two counts as their mean.
-        const int mean = static_cast<int>(std::floor(static_cast<float>(str + dex + inl) / 3.0f));
-        auto factor = [](K kind, float fraction, int sum) {
-            return 1 + GameUtils::GetMultiplier(kind) * ((fraction + 1) * static_cast<float>(sum));
-        };
-        attackStr =
-            factor(K::Strength, bf.strength, armor_.strengthBonus + std::max(str, mean) + p.strengthBonus);
-        attackDxt = factor(K::Dexterity, bf.dexterity,
-                           armor_.dexterityBonus + std::max(dex, mean) + p.dexterityBonus);
-        attackInt = factor(K::Intelligence, bf.intelligence,
-                           armor_.intelligenceBonus + std::max(inl, mean) + p.intelligenceBonus);
-    }
+    EquipmentSet Clone() const;
+    void CombineEquipmentSets(const EquipmentSet& _equipmentSet);
+
+    // The compact text form (runs CopyAttributesToText first).
+    std::string ToText();
+    void WriteJson(nlohmann::ordered_json& out);
+    // A set read from text: stored fields present overwrite the defaults, then
+    // CopyAttributesFromText. Values of the wrong type or out of range are reset to their default
+    // (and named in `problems`); none when the text is not a JSON object.
+    static std::optional<EquipmentSet> FromText(std::string_view text, std::vector<std::string>* problems);
+    static EquipmentSet FromJson(const nlohmann::ordered_json& in, std::vector<std::string>* problems);
+
+    // Damage per second to two decimals, halves to even.
+    static float RoundDps(float value);
+
+    // The ranges a stored set is held to.
+    static constexpr std::int32_t kAttributeMax = 255;
+    static constexpr std::int32_t kItemIdMin = -1;
+    static constexpr std::int32_t kItemIdMax = 99999;
 
 private:
-    // Attributes are lifted to the class's start values.
-    void RecalculateStats() {
-        ClassesDataContainer* classes = ClassesDataContainer::GetInstance();
-        if (!classes || classes->classes.empty()) return;
-        const ClassData* cd = ClassesDataContainer::GetClassData(cl);
-        str = std::max(str, cd->StrengthPointsClassStart());
-        vit = std::max(vit, cd->VitalityPointsClassStart());
-        dex = std::max(dex, cd->DexterityPointsClassStart());
-        inl = std::max(inl, cd->IntelligencePointsClassStart());
-        const int spent = (str - cd->StrengthPointsClassStart()) + (vit - cd->VitalityPointsClassStart()) +
-                          (dex - cd->DexterityPointsClassStart()) +
-                          (inl - cd->IntelligencePointsClassStart());
-        sp = LightBakingManager::Instance()->GetLevelForXp(cl) * GameConstants::POINTS_PER_LEVEL - spent;
-    }
+    void RecalculateStats();
+    void CreateItemDataList();
+    void SumWeaponSet(std::int32_t primaryKey, std::int32_t secondaryKey, StatsPackage& package,
+                      DamageStat& damageStat, float& fireRate);
 
-    void SumItems() {
-        armor_.Clear();
-        const std::array<std::pair<ItemType, std::int32_t>, 9> worn = {{{ItemType::Body, b},
-                                                                        {ItemType::Boots, bt},
-                                                                        {ItemType::Cloak, c},
-                                                                        {ItemType::Gloves, g},
-                                                                        {ItemType::HeadCovering, hc},
-                                                                        {ItemType::Legs, l},
-                                                                        {ItemType::FacialHair, fh},
-                                                                        {ItemType::Hair, ha},
-                                                                        {ItemType::Head, h}}};
-        for (const auto& [type, itemId] : worn) armor_.AddItem(ItemsStatsContainer::GetItem(type, itemId));
-        const std::int32_t sets[2][2] = {{wp0, ws0}, {wp1, ws1}};
-        for (int s = 0; s < 2; ++s) {
-            weapons_[s].Clear();
-            const ItemData* primary = ItemsStatsContainer::GetItem(ItemType::Weapon, sets[s][0]);
-            weapons_[s].AddItem(primary);
-            const auto* weapon = dynamic_cast<const ItemDataWeapon*>(primary);
-            if (!weapon || !weapon->IsTwoHandedForClass(cl))
-                weapons_[s].AddItem(ItemsStatsContainer::GetItem(ItemType::Weapon, sets[s][1]));
-        }
-    }
-
-    StatsPackage armor_;
-    StatsPackage weapons_[2];
+    std::vector<const ItemData*> itemDataArmorList;
+    std::map<std::int32_t, const ItemData*> ItemDataWeaponsDict;
+    StatsPackage statsPackageWeapon_0, statsPackageWeapon_1;
+    float fireRate_0 = 60, fireRate_1 = 60;
+    DamageStat weaponDamageDependsOnStats_0 = DamageStat::Strength;
+    DamageStat weaponDamageDependsOnStats_1 = DamageStat::Strength;
+    std::int32_t strInitial = 0, vitInitial = 0, dexInitial = 0, intInitial = 0;
+    std::int32_t spInitial = 0;
+    std::int32_t strBonusLevel = 0, vitBonusLevel = 0, dexBonusLevel = 0, intBonusLevel = 0;
+    const ItemData* itemDataTemp = nullptr;
+    Buff buffPlaceholder;
+    bool statsPackageWeaponIsSecond_ = false;
     bool initialized_ = false;
 };
 

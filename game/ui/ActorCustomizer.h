@@ -1,7 +1,9 @@
 #pragma once
 // Minimal form, to be completed by the customization subsystem: a character's appearance as the
-// actor core sets it up, colours it by team and highlights it.
+// actor core sets it up, colours it by team and highlights it, and as the animation hides the body
+// until a spawn animation shows it.
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 namespace VDR {
 
@@ -11,12 +13,24 @@ class ActorCustomizer : public engine::Component {
 public:
     int teamId = 0;
     bool highlighted = false;
+    bool visible = true;
 
-    virtual void Initialize(ComponentFinder& /*finder*/) {}
+    virtual void Initialize(ComponentFinder& finder);
     virtual void OnActorStart() {}
     virtual void StopRoutines() {}
     virtual void SetTeam(int team) { teamId = team; }
     void SetHighlight(bool on) { highlighted = on; }
+    // Switches the body's renderers on or off.
+    void SetVisible(bool on);
+    // The same, one frame later.
+    void SetVisibleNextFrame(bool on);
+
+    void Update() override;
+
+private:
+    engine::Ref<ComponentFinder> finder_;
+    bool pendingVisible_ = false;
+    long long pendingFrame_ = -1;
 };
 
 }  // namespace VDR

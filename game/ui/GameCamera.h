@@ -1,10 +1,12 @@
 #pragma once
 // Minimal form, to be completed by the input, controls and camera subsystem: the match camera's
-// shake as effects add it, its trauma, target and mode as the actor core sets them.
+// shake as effects add it, its trauma, target and mode as the actor core sets them, and the
+// audio sources the music plays on.
 #include "game/core/Singleton.h"
 #include "game/scene/CameraShakeData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/math/Mathf.h"
 
 namespace VDR {
@@ -17,6 +19,11 @@ public:
     int cameraMode = 0;  // 0 follows the target
     engine::Ref<engine::Transform> target;
     engine::Ref<engine::Transform> cameraTransform;  // the view camera; the rig's own transform when unset
+    // The music's sources: regular, intense, end of match, ambient.
+    engine::Ref<engine::AudioSource> regularMusicSource, intenseMusicSource, stingerMusicSource,
+        ambientSource;
+
+    static GameCamera* GetInstance() { return GetOrFindInstance(); }
 
     static GameCamera* GetOrFindInstance() { return FindSingleton(KeptInstance<GameCamera>()); }
 

@@ -14,6 +14,10 @@
 namespace engine {
 namespace {
 
+// Templates load the templates they name while they parse; a chain of files naming each other
+// deeper than this is refused before the recursion can exhaust the stack.
+constexpr size_t kMaxLoadNesting = 32;
+
 struct Cache {
     std::unordered_map<std::string, std::shared_ptr<Template>> byFile;
     std::vector<std::string> loading;  // files being parsed, outermost first
@@ -51,6 +55,9 @@ std::shared_ptr<const Template> LoadCached(const std::string& name, bool forInst
             throw TemplateError(file + ": the template contains an instance of itself");
         return it->second;
     }
+    if (c.loading.size() >= kMaxLoadNesting)
+        throw TemplateError(file + ": templates name each other more than " +
+                            std::to_string(kMaxLoadNesting) + " files deep");
     const bool outermost = c.loading.empty();
     auto t = std::make_shared<Template>(name, file);
     c.byFile.emplace(file, t);
@@ -91,6 +98,10 @@ std::shared_ptr<const Template> Resources::Load(const std::string& name) {
         Debug::LogError(e.what());
         return nullptr;
     }
+}
+
+bool Resources::IsContentName(const std::string& name) {
+    return detail::IsSafeContentName(name);
 }
 
 std::shared_ptr<const Template> Resources::LoadOrThrow(const std::string& name) {

@@ -14,6 +14,10 @@ public:
     static std::shared_ptr<const Template> Load(const std::string& name);
     // Throws TemplateError naming the file and field.
     static std::shared_ptr<const Template> LoadOrThrow(const std::string& name);
+    // Whether `name` is a content name the loaders accept ("Bot", "Weapons/Sword"): never
+    // absolute, never "..", plain characters only. Data that names templates or scenes checks
+    // its names with this at load.
+    static bool IsContentName(const std::string& name);
 };
 
 }  // namespace engine

@@ -152,7 +152,7 @@ Scene Activate(ParsedScene& parsed, LoadSceneMode mode) {
         SceneInfo{handle, parsed.name, BuildIndexOf(parsed.name), std::move(parsed.settings)}));
     World::Get().WakeTrees(roots);
     auto callbacks = s.callbacks;  // a callback may subscribe or unsubscribe
-    for (auto& [token, cb] : callbacks) detail::Guarded([&] { cb(Scene(handle), mode); });
+    for (auto& entry : callbacks) detail::Guarded([&] { entry.second(Scene(handle), mode); });
     return Scene(handle);
 }
 

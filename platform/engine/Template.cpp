@@ -3,13 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/Prototype.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/World.h"
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 
 namespace engine {
@@ -56,13 +57,28 @@ bool IsSafeContentName(const std::string& name) {
 }
 
 TemplateJson ReadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw TemplateError(file.string() + ": cannot open the file");
+    std::string text, error;
+    switch (ReadWholeFile(file, text, &error)) {
+        case ReadStatus::Missing:
+            throw TemplateError(file.string() + ": cannot open the file: no such file");
+        case ReadStatus::Failed:
+            throw TemplateError(file.string() + ": cannot open the file: " + error);
+        case ReadStatus::Ok:
+            break;
+    }
     try {
-        return TemplateJson::parse(in);
+        return ParseOrderedJson(text);
     } catch (const TemplateJson::parse_error& e) {
         throw TemplateError(file.string() + ": invalid JSON: " + e.what());
+    } catch (const JsonDepthError& e) {
+        throw TemplateError(file.string() + ": invalid JSON: " + e.what());
     }
+}
+
+int NodeDepth(const Prototype& p, int node) {
+    int depth = 0;
+    for (int i = node; i >= 0; i = p.nodes[static_cast<size_t>(i)].parent) ++depth;
+    return depth;
 }
 
 namespace {
@@ -114,8 +130,10 @@ public:
             } catch (const TemplateError& e) {
                 at.Fail("template '" + name + "' does not load: " + e.what());
             }
+            CheckDepth(parent, TreeHeight(*inner->prototype()), at);
             index = Embed(*inner->prototype(), parent);
         } else {
+            CheckDepth(parent, 1, r);
             index = static_cast<int>(p_.nodes.size());
             NodeSpec& n = p_.nodes.emplace_back();
             n.name = defaultName;
@@ -182,6 +200,20 @@ public:
     }
 
 private:
+    // Objects nest at most kMaxObjectDepth levels, counted through embedded templates too, so
+    // building, cloning and destroying the tree stay far from the stack's end.
+    void CheckDepth(int parent, int height, const FieldReader& r) const {
+        if (NodeDepth(p_, parent) + height > kMaxObjectDepth)
+            r.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+
+    static int TreeHeight(const Prototype& p) {
+        int height = 0;
+        for (size_t i = 0; i < p.nodes.size(); ++i)
+            height = std::max(height, NodeDepth(p, static_cast<int>(i)));
+        return height;
+    }
+
     // tag, layer, active, position, rotation, scale, components: on objects, instances and overrides.
     bool ParseSharedKey(const std::string& key, const TemplateJson& v, int index,
                         const std::string& keyPath) {
@@ -362,11 +394,20 @@ void Place(GameObject* root, const Vector3* position, const Quaternion* rotation
 }
 
 GameObject* InstantiateTemplate(const Template& t, const Vector3* position, const Quaternion* rotation,
-                                Transform* parent) {
+                                Transform* parent,
+                                const std::function<void(GameObject*)>* beforeWake = nullptr) {
     try {
         if (!t.prototype()) throw TemplateError("template '" + t.name() + "' was unloaded");
         std::vector<GameObject*> roots = Build(*t.prototype());
         Place(roots.front(), position, rotation, parent);
+        if (beforeWake && *beforeWake) {
+            try {
+                (*beforeWake)(roots.front());
+            } catch (...) {
+                for (GameObject* r : roots) DestroyImmediate(r);
+                throw;
+            }
+        }
         World::Get().WakeTrees(roots);
         return roots.front();
     } catch (const std::exception& e) {
@@ -380,7 +421,11 @@ GameObject* InstantiateTemplate(const Template& t, const Vector3* position, cons
 }
 
 // Makes a dormant copy of `original`'s tree; fills `remap` with original -> clone.
-GameObject* CloneDormant(const GameObject* original, RefRemap& remap, std::vector<Component*>& clones) {
+GameObject* CloneDormant(const GameObject* original, RefRemap& remap, std::vector<Component*>& clones,
+                         int depth = 1) {
+    if (depth > kMaxObjectDepth)
+        throw TemplateError("cannot clone '" + original->name() + "': objects nest deeper than " +
+                            std::to_string(kMaxObjectDepth) + " levels");
     const Transform* ot = original->transform();
     GameObject* go;
     if (typeid(*ot) != typeid(Transform)) {
@@ -419,7 +464,9 @@ GameObject* CloneDormant(const GameObject* original, RefRemap& remap, std::vecto
             clones.push_back(raw);
         }
         for (const Transform* child : ot->children())
-            CloneDormant(child->gameObject(), remap, clones)->transform()->SetParent(go->transform(), false);
+            CloneDormant(child->gameObject(), remap, clones, depth + 1)
+                ->transform()
+                ->SetParent(go->transform(), false);
     } catch (...) {
         DestroyImmediate(go);
         throw;
@@ -526,6 +573,11 @@ GameObject* Instantiate(const Template& original, Transform* parent) {
 GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
     return detail::InstantiateTemplate(original, &position, &rotation, parent);
+}
+
+GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
+                        const std::function<void(GameObject*)>& beforeWake, Transform* parent) {
+    return detail::InstantiateTemplate(original, &position, &rotation, parent, &beforeWake);
 }
 
 GameObject* Instantiate(const GameObject* original, Transform* parent) {

@@ -2,6 +2,7 @@
 // Templates (prefabs): object trees with their components and inspector fields, read from
 // content/templates/<Name>.json (see content/templates/README.md), loaded through Resources and
 // built with Instantiate. Instantiate also clones a live object tree.
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -11,6 +12,11 @@
 #include "platform/engine/math/Vector3.h"
 
 namespace engine {
+
+// How deep objects may nest in a template or scene (a root is level 1), counted through embedded
+// templates; deeper files are refused at load and deeper live trees are not cloned. The shipped
+// content nests a handful of levels.
+inline constexpr int kMaxObjectDepth = 128;
 
 // A content file that does not load or build; the message names the file and the field.
 class TemplateError : public std::runtime_error {
@@ -67,6 +73,10 @@ GameObject* Instantiate(const Template& original, Transform* parent = nullptr);
 // As above, with the root placed at a world position and rotation.
 GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
                         Transform* parent = nullptr);
+// As above; `beforeWake` sees the built, still dormant root before any component wakes (a networked
+// object binds its view there). When it throws, the tree is removed and nullptr returned (logged).
+GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
+                        const std::function<void(GameObject*)>& beforeWake, Transform* parent = nullptr);
 
 // Clones a live tree through the component registry's field copy: references into the cloned
 // tree point at the clones, references outside it are kept.

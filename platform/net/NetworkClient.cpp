@@ -4,12 +4,13 @@
 #include <chrono>
 #include <cmath>
 
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 #include "platform/net/wire/WireCodec.h"
 
 namespace net {
 
-static_assert(kBundleBytes <= kUdpMessageBytesPerDatagram, "a bundle must fit one datagram");
+// A bundle fits one datagram of the link (ENet's MTU of 1400 less its headers).
+static_assert(kBundleBytes <= 1300, "a bundle must fit one datagram");
 
 namespace {
 // Must agree with the server's view id ranges.
@@ -45,7 +46,7 @@ const char* ClientStateName(ClientState s) {
 
 NetworkClient::NetworkClient(ClientSettings settings, ClientTransportFactory transport)
     : settings_(std::move(settings)),
-      transportFactory_(transport ? std::move(transport) : UdpClientFactory()) {
+      transportFactory_(transport ? std::move(transport) : EnetClientFactory()) {
     if (!settings_.clock) settings_.clock = SteadySeconds;
 }
 
@@ -135,25 +136,31 @@ void NetworkClient::Service() {
     }
     if (IsConnected() && now >= nextPing_) {
         nextPing_ = now + settings_.pingInterval;
-        Post(PingMsg{now});
+        pingDue_ = true;
     }
-    // Writes fall on a grid of the server's clock, so every client of a room writes at about the
-    // same moment and the server's relays to one player leave together in one datagram. Each
-    // room has its own phase, so rooms do not all write at once.
-    const double interval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
-    bool wrote = false;
-    if (InRoom() && ServerTime() >= nextSerialize_) {
-        const double phase = roomPhase_ * interval;
-        nextSerialize_ =
-            interval > 0 ? (std::floor((ServerTime() - phase) / interval) + 1) * interval + phase : 0;
+    // Everything leaves on a grid of the server's clock at the send rate, and state is written
+    // just before it: every client of a room writes and sends at about the same moment, so the
+    // server's relays to one player leave together in one datagram. Each room has its own
+    // phase, so rooms do not all write at once.
+    const double sendInterval = settings_.sendRate > 0 ? 1.0 / settings_.sendRate : 0;
+    const double writeInterval = settings_.serializationRate > 0 ? 1.0 / settings_.serializationRate : 0;
+    const double serverNow = ServerTime();
+    auto nextOnGrid = [&](double interval) {
+        const double phase = (InRoom() ? roomPhase_ : 0) * interval;
+        return interval > 0 ? (std::floor((serverNow - phase) / interval) + 1) * interval + phase : 0;
+    };
+    // The estimate of the server's clock can jump back (the welcome, a better ping): a grid
+    // point further off than one interval is stale.
+    if (nextFlush_ - serverNow > sendInterval) nextFlush_ = 0;
+    if (nextSerialize_ - serverNow > writeInterval) nextSerialize_ = 0;
+    const bool boundary = sendInterval <= 0 || serverNow >= nextFlush_;
+    if (!boundary) return;
+    nextFlush_ = nextOnGrid(sendInterval);
+    if (InRoom() && serverNow >= nextSerialize_) {
+        nextSerialize_ = nextOnGrid(writeInterval);
         Serialize();
-        wrote = true;
     }
-    // State leaves as soon as it is written, and takes whatever else is queued along with it.
-    if (wrote || settings_.sendRate <= 0 || now >= nextFlush_) {
-        nextFlush_ = now + (settings_.sendRate > 0 ? 1.0 / settings_.sendRate : 0);
-        Flush();
-    }
+    Flush();
 }
 
 void NetworkClient::SendOutgoingCommands() {
@@ -167,6 +174,10 @@ void NetworkClient::Post(const Message& m, Channel ch) {
 
 void NetworkClient::Flush() {
     if (!transport_) return;
+    // The clock ping is stamped as it leaves, not when it was queued: a stamp that waited for
+    // the flush would add that wait to the round trip and skew the server clock estimate.
+    if (pingDue_ && IsConnected()) outgoing_.emplace_back(Channel::Reliable, Encode(PingMsg{Now()}));
+    pingDue_ = false;
     // One packet per channel for what was queued since the last flush, in the order it was made.
     for (auto& [ch, bytes] : outgoing_)
         packets_[size_t(ch)].Add(bytes, [&, ch = ch](auto packet) { transport_->Send(ch, packet); });
@@ -319,8 +330,11 @@ void NetworkClient::OnPong(const PongMsg& m) {
         serverOffset_ = offset;
         haveTimeSample_ = true;
     } else {
+        // A round trip well over the usual one was held up on one leg (a resent ping or pong),
+        // so its half says nothing about the offset: only the round trip learns from it.
+        const bool clean = sample <= 1.5 * rtt_ + 0.005;
         rtt_ = 0.8 * rtt_ + 0.2 * sample;
-        serverOffset_ = 0.8 * serverOffset_ + 0.2 * offset;
+        if (clean) serverOffset_ = 0.8 * serverOffset_ + 0.2 * offset;
     }
 }
 
@@ -537,7 +551,8 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
     nextPlayerView_ = 1;
     nextRoomView_ = 0;
     state_ = ClientState::InRoom;
-    nextSerialize_ = 0;
+    nextSerialize_ = nextFlush_ = 0;
+    streamTimes_.clear();
     uint32_t h = 2166136261u;  // FNV-1a of the room name: the same phase on every client
     for (unsigned char ch : room_->name) h = (h ^ ch) * 16777619u;
     roomPhase_ = double(h % 1024) / 1024.0;
@@ -862,6 +877,8 @@ void NetworkClient::OnRpc(const RpcMsg& m) {
     ViewPtr v = GetView(m.viewId);
     if (!v) {
         ++counters_.droppedForUnknownView;
+        ReportError("dropped remote call '" + m.method + "' for unknown view " + std::to_string(m.viewId) +
+                    " from actor " + std::to_string(m.sender));
         return;
     }
     Deliver(*v, m.method, m.args, MessageInfo{m.sender, m.serverTime});
@@ -906,6 +923,12 @@ void NetworkClient::OnStream(const StreamMsg& m) {
             continue;
         }
         if (v->IsMine()) continue;
+        if (!m.reliable) {
+            // Older than what this view already shows: it came late, after a newer one.
+            auto [it, fresh] = streamTimes_.try_emplace(e.viewId, m.serverTime);
+            if (!fresh && m.serverTime < it->second) continue;
+            it->second = m.serverTime;
+        }
         StreamReader reader(e.values);
         for (const auto& o : v->observers_)
             if (o.read) Safely("stream read", [&] { o.read(reader, info); });

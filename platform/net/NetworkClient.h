@@ -195,8 +195,13 @@ private:
     std::vector<std::span<const uint8_t>> parts_;
     std::vector<TransportEvent> events_;
     bool queueRunning_ = true;
-    double connectStarted_ = 0, nextPing_ = 0, nextFlush_ = 0;
+    double connectStarted_ = 0, nextPing_ = 0;
+    bool pingDue_ = false;      // a ping leaves with the next flush, stamped as it leaves
+    double nextFlush_ = 0;      // in server time
     double nextSerialize_ = 0;  // in server time
+    // The newest unreliable stream update applied per view, by the server's relay time: one
+    // link carries many senders, so ordering is per view, not per link.
+    std::map<int32_t, double> streamTimes_;
     double joinStarted_ = 0;
     RoomOp pendingOp_ = RoomOp::Join;
     double roomPhase_ = 0;  // fraction of the serialisation interval

@@ -1,6 +1,6 @@
 #pragma once
 // Minimal form, to be completed by the abilities subsystem: a character's abilities as the actor
-// core drives them. No ability is held yet, so none is ever in progress.
+// core and the animation drive them. No ability is held yet, so none is ever in progress.
 #include "platform/engine/Component.h"
 
 namespace VDR {
@@ -10,6 +10,8 @@ class ComponentFinder;
 class ActorAbilitiesManager : public engine::Component {
 public:
     bool abilityInProgress = false;
+    bool abilityActive = false;   // any ability active this frame; hit reactions wait
+    int abilityAnimEnds = 0;      // times an animation ended the ability in use
     int activeAbilityResets = 0;  // times the knocked state reset the running abilities
 
     void Initialize(ComponentFinder& /*finder*/) {}
@@ -18,6 +20,11 @@ public:
     void SetPlayerControlled(bool /*on*/) {}
     void ResetActiveAbilities() {
         ++activeAbilityResets;
+        abilityInProgress = false;
+    }
+    // Animation event and state-exit hook: ends the ability in use, when there is one.
+    virtual void OnAbilityAnimEnd() {
+        ++abilityAnimEnds;
         abilityInProgress = false;
     }
 };

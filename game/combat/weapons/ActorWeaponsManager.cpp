@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/animation/AnimationEventData.h"
+#include "game/animation/AnimationEventDataContainer.h"
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/WeaponProjectile.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/ComponentFinder.h"
+#include "game/core/GameUtils.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/ContentError.h"
@@ -18,11 +23,8 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/AnimationEvent.h"
+#include "platform/engine/anim/AnimatorController.h"
 #include "platform/engine/system/Debug.h"
-
-#include <nlohmann/json.hpp>
-
-#include "game/animation/AnimationEventDataContainer.h"
 
 namespace VDR {
 
@@ -224,7 +226,7 @@ void ActorWeaponsManager::Tick() {
     ActorData* d = data();
     ActorNetworkAgent* agent = networkAgent_.TryGet();
     if (d && d->isMine) {
-        triggerRequested_ = attackInput && !aimOverride_ && !rootMotionAction;
+        triggerRequested_ = attackInput && !aimOverride_ && !rootMotionAction && !attackSuppressed;
         if (Weapon* p = primaryWeapon()) {
             p->SetTriggerHeld(triggerRequested_);
             firing_ = p->isFiring();
@@ -257,22 +259,22 @@ void ActorWeaponsManager::OnAnimationEvent(const engine::AnimationEvent& event) 
 void ActorWeaponsManager::OnWeaponFire(const engine::AnimationEvent& event) {
     Weapon* p = primaryWeapon();
     if (!p) return;
-    if (!event.stringParameter.empty()) {
-        AnimationEventDataContainer c;
-        const auto j = nlohmann::json::parse(event.stringParameter, nullptr, false);
-        bool ok = j.is_object();
-        if (ok) {
-            try {
-                c = j.get<AnimationEventDataContainer>();
-            } catch (const std::exception&) {
-                ok = false;
-            }
-        }
-        if (!ok)
-            WeaponTypesContainer::ReportBadInput("fire event text is not shot data: " +
-                                                 event.stringParameter.substr(0, 120));
-        else
+    if (const AnimationEventData* a = AnimationEventData::Find(event.objectReferenceParameter)) {
+        p->ReleaseShot(a->slot, a->fireMode, static_cast<int>(a->weaponForceDirectionMode),
+                       a->damageCoefficient, a->blockPierceCoefficient, a->forceCoefficient,
+                       a->slashEffectArkAngle, a->slashEffectRoll, a->slashEffectTime);
+    } else if (!event.stringParameter.empty()) {
+        // A broken hit text in a clip must not stop the attack: the weapon fires without a record.
+        try {
+            const AnimationEventDataContainer& c = GameUtils::GetAnimationEventData(event);
             p->ReleaseShot(c.s, c.m, c.fm, c.d, 0, c.f, c.a, c.r, c.t);
+        } catch (const std::exception& e) {
+            const std::string clip = event.animatorClipInfo.clip ? event.animatorClipInfo.clip->name : "?";
+            engine::Debug::LogAlways(engine::LogType::Error, "OnWeaponFire at " + std::to_string(event.time) +
+                                                                 " s of clip '" + clip + "': bad hit text '" +
+                                                                 event.stringParameter.substr(0, 120) +
+                                                                 "': " + e.what());
+        }
     }
     p->ConsumeShot();
     bowDrawn = false;

@@ -36,6 +36,8 @@ public:
     bool canBlock = false;
     bool bowDrawn = false;
     bool rootMotionAction = false;
+    // While set (a roll runs) the manager does not attack; the animation manager sets and clears it.
+    bool attackSuppressed = false;
     bool weaponsReady = false;
     bool weaponsVisible = true;
 

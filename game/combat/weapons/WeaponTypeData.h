@@ -3,6 +3,7 @@
 // factors, sockets, pose). Shared design data, loaded once and never changed while the game runs.
 #include <cstdint>
 
+#include "game/animation/AnimationEnums.h"
 #include "game/core/GameEnums.h"
 #include "platform/engine/math/Vector3.h"
 
@@ -52,7 +53,7 @@ struct WeaponTypeData {
     bool enableIkIfIdle = false;
     std::int32_t blockPoseId = 0;
     std::int32_t weaponPoseTypeId = 0;
-    std::int32_t ikMode = 0;
+    IkMode ikMode = IkMode::None;
     engine::Vector3 IKOffsetAimingHead;
     engine::Vector3 IKOffsetAimingBody;
     engine::Vector3 IKOffsetBlockingBody;

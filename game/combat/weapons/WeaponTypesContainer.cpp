@@ -154,7 +154,12 @@ std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::s
             rd.Read("enableIkIfIdle", t->enableIkIfIdle);
             rd.Read("blockPoseId", t->blockPoseId);
             rd.Read("weaponPoseTypeId", t->weaponPoseTypeId);
-            rd.Read("ikMode", t->ikMode);
+            std::int32_t ikMode = static_cast<std::int32_t>(t->ikMode);
+            rd.Read("ikMode", ikMode);
+            if (ikMode < 0 || ikMode > 2)
+                rd.Problem("ikMode " + std::to_string(ikMode) + " must be 0, 1 or 2");
+            else
+                t->ikMode = static_cast<IkMode>(ikMode);
             // Spawn data carries the id as one byte.
             if (t->id < 0 || t->id > 255)
                 rd.Problem("id " + std::to_string(t->id) + " is outside 0..255");
@@ -167,7 +172,6 @@ std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::s
             for (int s : sockets)
                 if (s < 0 || s >= kWeaponSocketTypeCount)
                     rd.Problem("socket " + std::to_string(s) + " is not 0..14");
-            if (t->ikMode < 0 || t->ikMode > 2) rd.Problem("ikMode must be 0, 1 or 2");
         }
         types.push_back(std::move(t));
     }

@@ -13,6 +13,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/render/Camera.h"
+#include "platform/engine/system/Debug.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/CanvasScaler.h"
@@ -21,6 +22,24 @@
 #include "platform/engine/ui/Text.h"
 
 namespace VDR::Boot {
+
+namespace {
+std::string& Failure() {
+    static std::string failure;
+    static bool reset = engine::Runtime::OnReset([] { failure.clear(); });
+    (void)reset;
+    return failure;
+}
+}  // namespace
+
+void Fail(const std::string& why) {
+    engine::Debug::LogAlways(engine::LogType::Error, "start-up failed: " + why);
+    if (Failure().empty()) Failure() = why;
+}
+
+const std::string& failure() {
+    return Failure();
+}
 
 bool LoadStartScene() {
     return engine::SceneManager::LoadScene(0);

@@ -23,6 +23,9 @@ public:
     static std::int32_t LocalTeamId() { return localTeamId_; }
     static void SetLocalPlayerId(std::int32_t id) { localPlayerId_ = id; }
     static void SetLocalTeamId(std::int32_t id) { localTeamId_ = id; }
+    // Minimal form: the difficulty of the current match, 1 until a match sets it.
+    static std::uint8_t Difficulty() { return difficulty_; }
+    static void SetDifficulty(std::uint8_t difficulty) { difficulty_ = difficulty; }
     // Read once per match: outside a room, the scene's game manager's knockoutsTest.
     static bool KnockoutsEnabled() {
         if (!knockoutsLoaded_) {
@@ -37,9 +40,11 @@ private:
     static inline std::int32_t localTeamId_ = 0;
     static inline bool knockoutsEnabled_ = false;
     static inline bool knockoutsLoaded_ = false;
+    static inline std::uint8_t difficulty_ = 1;
     static inline const bool kStateReset = engine::Runtime::OnReset([] {
         localPlayerId_ = localTeamId_ = 0;
         knockoutsEnabled_ = knockoutsLoaded_ = false;
+        difficulty_ = 1;
     });
 };
 

@@ -16,6 +16,7 @@ struct Statics {
     engine::Ref<SceneLoader> instance;
     const SceneData* currentSceneData = nullptr;
     bool isLoading = false;
+    std::string lastLoadError;
 };
 Statics& S() {
     static Statics s;
@@ -42,6 +43,10 @@ SceneLoader* SceneLoader::Instance() {
 
 bool SceneLoader::isLoading() {
     return S().isLoading;
+}
+
+const std::string& SceneLoader::lastLoadError() {
+    return S().lastLoadError;
 }
 
 void SceneLoader::Awake() {
@@ -118,13 +123,15 @@ void SceneLoader::LoadScene(const std::string& sceneName, const GameModeData* ga
     SceneLoader* loader = Instance();
     const SceneData* scene = GetSceneDataByName(sceneName);
     S().currentSceneData = scene;
+    S().lastLoadError.clear();
     if (!scene) {
-        engine::Debug::LogError("SceneLoader: no scene record for '" + sceneName + "'; nothing loaded");
+        S().lastLoadError = "no scene record for '" + sceneName + "'";
+        engine::Debug::LogError("SceneLoader: " + S().lastLoadError + "; nothing loaded");
         return;
     }
     if (scene->id != 0 && !gameMode) {
-        engine::Debug::LogError("SceneLoader: match scene '" + sceneName +
-                                "' needs a game mode; nothing loaded");
+        S().lastLoadError = "match scene '" + sceneName + "' needs a game mode";
+        engine::Debug::LogError("SceneLoader: " + S().lastLoadError + "; nothing loaded");
         return;
     }
     loader->ShowSplash(*scene, gameMode);
@@ -156,6 +163,7 @@ engine::Coroutine SceneLoader::LoadRoutine(std::string sceneName) {
     if (!async->error().empty()) {
         // The previous scene stays: the splash must not cover it, nor its record stand for it.
         S().currentSceneData = nullptr;
+        S().lastLoadError = async->error();
         engine::Debug::LogError("SceneLoader: '" + sceneName + "' did not load: " + async->error());
         if (auto* splash = splashScreen.TryGet()) splash->SetActive(false);
         co_return;

@@ -50,6 +50,9 @@ public:
     static const SceneData* GetSceneDataById(int id);
     static const SceneData* GetSceneDataByName(std::string_view sceneFileName);
     static bool isLoading();
+    // Why the last load asked for did not happen (no record, no mode, the scene did not load);
+    // empty when it succeeded or is still running.
+    static const std::string& lastLoadError();
 
     bool hasLoadedOnce() const { return hasLoadedOnce_; }
 

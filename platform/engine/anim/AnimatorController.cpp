@@ -12,6 +12,8 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/StringHash.h"
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Paths.h"
 
 namespace engine {
@@ -624,8 +626,10 @@ std::shared_ptr<AnimatorController> AnimatorController::ParseNamed(std::string_v
                                                                    const std::string& name) {
     json root;
     try {
-        root = json::parse(text);
+        root = ParseJson(text);
     } catch (const json::parse_error& e) {
+        throw AnimatorControllerError(source + ": not valid JSON: " + e.what());
+    } catch (const JsonDepthError& e) {
         throw AnimatorControllerError(source + ": not valid JSON: " + e.what());
     }
     auto c = std::make_shared<AnimatorController>();
@@ -642,11 +646,11 @@ std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::st
     if (!IsPlainName(name))
         throw AnimatorControllerError("animator controller name \"" + name + "\" is not a plain name");
     std::filesystem::path file = Paths::ContentDir() / "animators" / (name + ".json");
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AnimatorControllerError(file.string() + ": cannot be read");
-    std::stringstream text;
-    text << in.rdbuf();
-    std::shared_ptr<const AnimatorController> parsed = ParseNamed(text.str(), file.string(), name);
+    std::string text, error;
+    if (ReadWholeFile(file, text, &error) != ReadStatus::Ok)
+        throw AnimatorControllerError(file.string() + ": cannot be read" +
+                                      (error.empty() ? "" : ": " + error));
+    std::shared_ptr<const AnimatorController> parsed = ParseNamed(text, file.string(), name);
     cache.emplace(name, parsed);
     return parsed;
 }

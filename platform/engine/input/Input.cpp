@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
 
 namespace engine {
 
@@ -333,8 +335,12 @@ void Input::Reset() {
 std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view text,
                                                                const std::string& source) {
     using nlohmann::json;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error(source + ": not valid JSON");
+    json doc;
+    try {
+        doc = ParseJson(text);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(source + ": not valid JSON: " + e.what());
+    }
     if (!doc.is_array()) throw std::runtime_error(source + ": expected an array of input events");
     static const std::pair<const char*, InputEvent::Kind> kinds[] = {
         {"touch-began", InputEvent::Kind::TouchBegan},
@@ -410,11 +416,10 @@ std::vector<std::pair<long long, InputEvent>> ParseInputScript(std::string_view 
 }
 
 void LoadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    for (auto& [frame, e] : ParseInputScript(buffer.str(), path)) Input::InjectAt(frame, std::move(e));
+    std::string text, error;
+    if (ReadWholeFile(path, text, &error) != ReadStatus::Ok)
+        throw std::runtime_error(path + ": cannot be read" + (error.empty() ? "" : ": " + error));
+    for (auto& [frame, e] : ParseInputScript(text, path)) Input::InjectAt(frame, std::move(e));
 }
 
 }  // namespace engine

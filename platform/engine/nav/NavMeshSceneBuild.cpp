@@ -23,14 +23,6 @@ namespace engine {
 
 namespace {
 
-// Content faults reach stderr even with the log switched off (release play turns it off).
-void ReportError(const std::string& message) {
-    if (Debug::enabled())
-        Debug::LogError(message);
-    else
-        std::fprintf(stderr, "%s\n", message.c_str());
-}
-
 std::string Num(double v) {
     std::ostringstream out;
     out << v;
@@ -118,11 +110,13 @@ void OnSceneLoaded(Scene scene, LoadSceneMode mode) {
     std::string error;
     if (!ReadSettings(settings["navigation"], build, error)) {
         NavMesh::Clear();
-        ReportError("scene '" + scene.name() + "': settings.navigation" + error + "; no navigation mesh");
+        Debug::LogAlways(LogType::Error, "scene '" + scene.name() + "': settings.navigation" + error +
+                                             "; no navigation mesh");
         return;
     }
     if (!NavMesh::BuildFromPhysics(build, scene.name())) {
-        ReportError("scene '" + scene.name() + "': its navigation mesh did not build (see above)");
+        Debug::LogAlways(LogType::Error,
+                         "scene '" + scene.name() + "': its navigation mesh did not build (see above)");
         return;
     }
     // Agents that woke with the scene looked for a mesh before there was one.

@@ -1,11 +1,13 @@
 #include "platform/engine/system/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace engine {
 namespace {
@@ -25,14 +27,34 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 }  // namespace
 
-ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error) {
+ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, std::string* error,
+                         std::size_t maxBytes) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         Fail(error, "cannot open");
         return ReadStatus::Failed;
     }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        Fail(error, "cannot inspect");
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        if (error) *error = "not a regular file";
+        ::close(fd);
+        return ReadStatus::Failed;
+    }
+    const auto tooLarge = [&] {
+        if (error) *error = "larger than " + std::to_string(maxBytes) + " bytes";
+        out.clear();
+        ::close(fd);
+        return ReadStatus::Failed;
+    };
+    if (static_cast<std::uintmax_t>(st.st_size) > maxBytes) return tooLarge();
     char buf[16384];
     for (;;) {
         ssize_t n = ::read(fd, buf, sizeof buf);
@@ -43,6 +65,8 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, st
             return ReadStatus::Failed;
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) return tooLarge();
         out.append(buf, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -50,7 +74,8 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, st
 }
 
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
-    // A unique temp name: two processes sharing a data folder never write into each other's temp.
+    // A unique temp name (<file>.tmp-XXXXXX, see RemoveStaleTemps): two processes sharing a data folder never
+    // write into each other's temp.
     std::string tmp = path.string() + ".tmp-XXXXXX";
     int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) return Fail(error, "cannot create " + tmp);
@@ -71,6 +96,35 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes, 
     if (!ok) Fail(error, "cannot sync folder " + dir.string());
     ::close(dfd);
     return ok;
+}
+
+int RemoveStaleTemps(const std::filesystem::path& path, std::chrono::seconds minAge) {
+    namespace fs = std::filesystem;
+    const std::string prefix = path.filename().string() + ".tmp-";
+    const auto isOurs = [&](const std::string& name) {
+        // mkostemp's six letters or digits after the prefix, nothing else.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+        for (size_t i = prefix.size(); i < name.size(); ++i) {
+            const char c = name[i];
+            if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+        }
+        return true;
+    };
+    auto dir = path.parent_path();
+    if (dir.empty()) dir = ".";
+    std::error_code ec;
+    int removed = 0;
+    const auto now = fs::file_time_type::clock::now();
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!isOurs(name)) continue;
+        std::error_code fec;
+        if (!it->is_regular_file(fec) || it->is_symlink(fec)) continue;
+        const auto written = fs::last_write_time(it->path(), fec);
+        if (fec || now - written < minAge) continue;
+        if (fs::remove(it->path(), fec)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace engine

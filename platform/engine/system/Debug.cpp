@@ -9,8 +9,7 @@ Debug::Sink& sink() {
     static Debug::Sink s;
     return s;
 }
-void Write(LogType type, std::string_view message) {
-    if (!gEnabled) return;
+void Emit(LogType type, std::string_view message) {
     if (sink()) {
         sink()(type, message);
         return;
@@ -19,7 +18,14 @@ void Write(LogType type, std::string_view message) {
     std::fprintf(stderr, "%s%.*s\n", kPrefix[static_cast<int>(type)], static_cast<int>(message.size()),
                  message.data());
 }
+void Write(LogType type, std::string_view message) {
+    if (gEnabled) Emit(type, message);
+}
 }  // namespace
+
+void Debug::LogAlways(LogType type, std::string_view m) {
+    Emit(type, m);
+}
 
 void Debug::Log(std::string_view m) {
     Write(LogType::Log, m);

@@ -17,7 +17,11 @@ public:
     static void LogException(const std::exception& e);
     static void LogException(std::string_view what);
 
-    // When off, nothing is written (the sink below still sees nothing either).
+    // Written whatever the switch says: an error that stops the start-up, or stored data that was
+    // put aside. A player must be able to see why the game did not start or lost a setting.
+    static void LogAlways(LogType type, std::string_view message);
+
+    // When off, nothing is written (the sink below still sees nothing either), except LogAlways.
     static bool enabled();
     static void SetEnabled(bool on);
 

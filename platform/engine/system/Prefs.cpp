@@ -1,6 +1,7 @@
 #include "platform/engine/system/Prefs.h"
 
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <variant>
 
 #include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -25,6 +27,12 @@ using Value = std::variant<int, float, std::string>;
 using Store = std::map<std::string, Value, std::less<>>;
 
 constexpr const char* kFileName = "prefs.json";
+// The store is three flat sections: anything deeper is not ours.
+constexpr int kMaxDepth = 2;
+// Far above what the game stores (a few KB); a bigger file is treated as corrupt.
+constexpr std::size_t kMaxFileBytes = 16u << 20;
+// A save takes well under a second: a temp file this old belongs to a save that was killed.
+constexpr std::chrono::seconds kStaleTempAge{60};
 // JSON has no NaN or infinities; these texts stand for them in the floats section.
 constexpr const char* kNaN = "NaN";
 constexpr const char* kInf = "Infinity";
@@ -97,7 +105,12 @@ Json FloatToJson(float f) {
 }
 
 Store Decode(const std::string& text) {
-    Json doc = Json::parse(text);  // also rejects invalid UTF-8
+    Json doc;
+    try {
+        doc = ParseJson(text, kMaxDepth);  // also rejects invalid UTF-8
+    } catch (const JsonDepthError& e) {
+        Bad(e.what());
+    }
     if (!doc.is_object()) Bad("top level is not an object");
     Store values;
     for (const auto& [key, v] : Section(doc, "ints").items()) {
@@ -150,9 +163,10 @@ void SetAside(State& s, const std::string& reason) {
     std::filesystem::rename(s.file, aside, ec);
     if (ec) {
         s.saveBlocked = true;
-        Debug::LogWarning(head + "and not saving over it: cannot move it aside (" + ec.message() + ")");
+        Debug::LogAlways(LogType::Warning,
+                         head + "and not saving over it: cannot move it aside (" + ec.message() + ")");
     } else {
-        Debug::LogWarning(head + "the bad file is kept as " + aside.filename().string());
+        Debug::LogAlways(LogType::Warning, head + "the bad file is kept as " + aside.filename().string());
     }
 }
 
@@ -160,9 +174,11 @@ void EnsureLoaded(State& s) {
     if (s.loaded) return;
     s.loaded = true;
     s.file = Paths::DataDir() / kFileName;
-    // A temp file left by a crash before its rename is never read: the old file stays authoritative.
+    // A temp file left by a crash before its rename is never read: the old file stays
+    // authoritative. Old ones are cleared so killed saves do not pile up.
+    RemoveStaleTemps(s.file, kStaleTempAge);
     std::string text, error;
-    switch (ReadWholeFile(s.file, text, &error)) {
+    switch (ReadWholeFile(s.file, text, &error, kMaxFileBytes)) {
         case ReadStatus::Missing:
             return;
         case ReadStatus::Ok:
@@ -220,7 +236,14 @@ bool SaveLoaded(State& s) {
         return false;
     }
     std::string error;
-    if (!WriteFileAtomic(s.file, Encode(s.values), &error)) {
+    const std::string text = Encode(s.values);
+    // A file past the read limit would be set aside at the next start: keep the last good one.
+    if (text.size() > kMaxFileBytes) {
+        Debug::LogError("prefs: not saved: " + std::to_string(text.size()) + " bytes is more than the " +
+                        std::to_string(kMaxFileBytes) + " a preferences file may hold");
+        return false;
+    }
+    if (!WriteFileAtomic(s.file, text, &error)) {
         Debug::LogError("prefs: not saved: " + error);
         return false;
     }

@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -20,8 +22,12 @@ namespace engine {
 
 StyleSheet StyleSheet::Parse(std::string_view text, const std::string& source) {
     using nlohmann::json;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) throw std::runtime_error(source + ": not valid JSON");
+    json doc;
+    try {
+        doc = ParseJson(text);
+    } catch (const std::exception& e) {
+        throw std::runtime_error(source + ": not valid JSON: " + e.what());
+    }
     if (!doc.is_object() || !doc.contains("styles") || !doc["styles"].is_array())
         throw std::runtime_error(source + ": field \"styles\": expected an array of styles");
     StyleSheet sheet;
@@ -45,11 +51,10 @@ StyleSheet StyleSheet::Parse(std::string_view text, const std::string& source) {
 }
 
 StyleSheet StyleSheet::Load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), path.string());
+    std::string text, error;
+    if (ReadWholeFile(path, text, &error) != ReadStatus::Ok)
+        throw std::runtime_error(path.string() + ": cannot be read" + (error.empty() ? "" : ": " + error));
+    return Parse(text, path.string());
 }
 
 namespace {

@@ -152,7 +152,7 @@ struct RoomServer::Impl {
                     OnConnected(ev.peer);
                     break;
                 case TransportEvent::Kind::Disconnected:
-                    OnDisconnected(ev.peer);
+                    OnDisconnected(ev.peer, ev.cause);
                     break;
                 case TransportEvent::Kind::Data:
                     OnData(ev.peer, ev.channel, ev.data);
@@ -178,11 +178,16 @@ struct RoomServer::Impl {
             Drop(sessions[peer], DisconnectCause::ServerFull, "server full");
     }
 
-    void OnDisconnected(PeerId peer) {
+    void OnDisconnected(PeerId peer, LinkCause cause) {
         auto it = sessions.find(peer);
         if (it == sessions.end()) return;
         LeaveRoom(it->second);
-        if (it->second.greeted) Log("client " + it->second.userId + " disconnected");
+        // A link the transport cut off (over its buffer cap, or silent past the deadline) is said
+        // so, greeted or not: that is what an operator looks for.
+        if (cause == LinkCause::OverCapacity || cause == LinkCause::TimedOut)
+            Log("client " + Who(it->second) + " cut off by the link: " + LinkCauseName(cause));
+        else if (it->second.greeted)
+            Log("client " + it->second.userId + " disconnected");
         sessions.erase(it);
     }
 
@@ -722,6 +727,8 @@ struct RoomServer::Impl {
         if (m.templateName.empty()) return Reject(s, MsgType::Instantiate, "no template name");
         if (r.buffer.size() >= settings.maxBufferedPerRoom)
             return Reject(s, MsgType::Instantiate, "the room holds too many buffered messages");
+        if (r.objects.size() >= settings.maxObjectsPerRoom)
+            return Reject(s, MsgType::Instantiate, "the room holds too many objects");
         r.objects[m.viewId] = ObjectRec{s.actorNr, m.roomObject};
         Bytes bytes = Encode(m);
         RelayExcept(r, s.actorNr, bytes, Channel::Reliable);
@@ -837,6 +844,10 @@ void RoomServer::Service(int timeoutMs) {
 void RoomServer::Shutdown() {
     impl_->Shutdown();
 }
+TransportStats RoomServer::LinkStats() const {
+    return impl_->transport->Stats();
+}
+
 uint16_t RoomServer::Port() const {
     return impl_->transport->Port();
 }

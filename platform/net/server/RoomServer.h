@@ -20,6 +20,7 @@ struct ServerSettings {
     size_t maxMessageBytes = 8192;      // larger datagrams are dropped and counted
     double maxMessagesPerSecond = 120;  // per client; bursts up to twice this
     size_t maxBufferedPerRoom = 2000;   // instantiations plus buffered remote calls
+    size_t maxObjectsPerRoom = 1000;    // networked objects alive in a room at once
     double maxStrikes = 20;             // malformed or over-limit messages before a disconnect
     double strikeDecayPerSecond = 1;
     size_t maxPropertiesPerMessage = 64;
@@ -56,6 +57,7 @@ public:
     uint16_t Port() const;
     double Now() const;
     const ServerStats& Stats() const;
+    TransportStats LinkStats() const;
     size_t ClientCount() const;
     size_t RoomCount() const;
 

@@ -15,12 +15,34 @@ using PeerId = uint32_t;
 
 enum class Channel : uint8_t { Reliable = 0, Unreliable = 1 };
 
+// Why a connection ended, on a Disconnected event.
+enum class LinkCause : uint8_t {
+    None,
+    Closed,        // the other end said goodbye
+    TimedOut,      // silence, or reliable data unacknowledged past the deadline
+    OverCapacity,  // more data queued for the peer than its cap
+    Refused,       // the other end broke the link's rules
+};
+const char* LinkCauseName(LinkCause cause);
+
 struct TransportEvent {
     enum class Kind : uint8_t { Connected, Disconnected, Data };
     Kind kind = Kind::Data;
     PeerId peer = 0;  // server side: which client; client side: always 0
     Channel channel = Channel::Reliable;
     std::vector<uint8_t> data;
+    LinkCause cause = LinkCause::None;  // on Disconnected
+};
+
+// What a server transport holds and has done, for logs, tests and the load generator.
+struct TransportStats {
+    size_t peers = 0;          // every peer the link holds, connected or on its way
+    size_t bufferedBytes = 0;  // queued, unacknowledged and waiting data of all peers
+    uint64_t datagramsSent = 0, datagramsReceived = 0;
+    uint64_t refusedUnproven = 0;  // connects without a valid cookie, and other unconnected datagrams
+    uint64_t refusedLimits = 0;    // connects over the per-address limits or for a live address
+    uint64_t cutOff = 0;           // peers ended for their cap or the deadline
+    uint64_t resent = 0;           // reliable datagrams sent again, over the live peers' recent past
 };
 
 class ClientTransport {
@@ -31,14 +53,16 @@ public:
     virtual void Send(Channel channel, std::span<const uint8_t> data) = 0;
     virtual void Poll(std::vector<TransportEvent>& out) = 0;
     virtual void Flush() = 0;
-    // Sends what is queued, then ends the connection without waiting for it to be acknowledged;
-    // no Disconnected event is reported for it.
+    // Sends what is queued, waits a moment (at most 0.1 s on the ENet link) for it to be
+    // acknowledged, then ends the connection; no Disconnected event is reported for it.
     virtual void Disconnect() = 0;
 };
 
 class ServerTransport {
 public:
     virtual ~ServerTransport() = default;
+    // Unreliable data to one client may arrive out of order: each client orders what it gets
+    // per sender and view, since one link carries many senders.
     virtual void Send(PeerId peer, Channel channel, std::span<const uint8_t> data) = 0;
     // Waits up to timeoutMs for the first event (0: never waits), then takes all that are queued.
     virtual void Poll(std::vector<TransportEvent>& out, int timeoutMs) = 0;
@@ -46,6 +70,7 @@ public:
     // Ends a connection after the data already queued for it.
     virtual void DisconnectPeer(PeerId peer) = 0;
     virtual uint16_t Port() const = 0;
+    virtual TransportStats Stats() const { return {}; }
 };
 
 using ClientTransportFactory = std::function<std::unique_ptr<ClientTransport>()>;

@@ -15,6 +15,8 @@
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
 #include "game/progress/LightBakingManager.h"
+#include "platform/engine/math/Mathf.h"
+#include "platform/engine/system/Prefs.h"
 #include "tests/game/actor/ActorTest.h"
 
 namespace actortest {
@@ -58,7 +60,10 @@ protected:
         WeaponTypesContainer::Register(&axe);
         GameManager::SetLocalPlayerId(kLocal);
         GameManager::SetLocalTeamId(0);
+        PlainLevelMultipliers();
     }
+    // The rewards below are worked out with a level multiplier of 1 for every level.
+    static void PlainLevelMultipliers() { LightBakingManager::Instance()->levelMultipliers.clear(); }
     // The local player's warrior 3 m in front of an enemy, facing it.
     ActorData* LocalAttacker() {
         ActorData* a = Spawn("ActorPlayerWarrior", {0, 0, 3}, kLocal, 0, Quaternion::Euler(0, 180, 0));
@@ -66,7 +71,7 @@ protected:
         PlayerSpawner::SetLocalPlayer(a);
         return a;
     }
-    static int LocalXp() { return LightBakingManager::Instance()->classXp[0]; }
+    static int LocalXp() { return LightBakingManager::Instance()->LoadClassXp(0); }
 
     WeaponTypeData sword{.id = 1, .backstabCoefficient = 2.0f};
     WeaponTypeData axe{.id = 3, .backstabCoefficient = 1.5f};  // the enemy template resists it with 0.8
@@ -233,6 +238,8 @@ TEST_F(ActorCombat, LocalPlayerShareOfAKill) {
     for (const Case& c : {Case{"30 of 100", 30, 70, 0, 15}, Case{"20 of 100", 20, 80, 0, 0},
                           Case{"record older than the window", 60, 40, 6, 0}}) {
         engine::Runtime::Reset();
+        engine::Prefs::DeleteAll();  // class experience is stored: each case starts from none
+        PlainLevelMultipliers();
         Floor();
         WeaponTypesContainer::Register(&sword);
         GameManager::SetLocalPlayerId(kLocal);

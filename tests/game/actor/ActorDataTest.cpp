@@ -6,6 +6,7 @@
 #include "game/actor/ActorDataNPC.h"
 #include "game/actor/ActorDataPlayer.h"
 #include "game/combat/weapons/WeaponTypeData.h"
+#include "game/core/GameConstants.h"
 #include "game/core/boot/ObjectFinder.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/LightBakingManager.h"

@@ -3,6 +3,8 @@
 #include <limits>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "CoreTest.h"
 #include "game/core/BitPacking.h"
 #include "game/core/CollectionUtils.h"

@@ -57,6 +57,10 @@ TEST_F(WeaponData, BrokenTypeListsAreRefusedNamingFileAndRecord) {
              Case{R"({"weaponTypes": [{"arch": 1}]})", "weaponTypes[0]: id is missing"},
              Case{R"({"weaponTypes": [{"id": 1, "weaponSocketTypeActivePrimary": 15}]})",
                   "socket 15 is not 0..14"},
+             Case{R"({"weaponTypes": [{"id": 1, "ikMode": 3}]})",
+                  "weaponTypes[0]: ikMode 3 must be 0, 1 or 2"},
+             Case{R"({"weaponTypes": [{"id": 1, "ikMode": -1}]})",
+                  "weaponTypes[0]: ikMode -1 must be 0, 1 or 2"},
              Case{R"({"weaponTypes": [{"id": 1, "twoHanded": "yes"}]})", "weaponTypes[0]"},
              Case{R"({"weaponTypes": )", "weaponTypes.json: not readable JSON"},
          }) {

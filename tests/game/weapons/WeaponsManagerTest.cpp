@@ -75,6 +75,18 @@ TEST_F(WeaponsManager, TheAimOverrideRefusesSwitchesAndFire) {
     EXPECT_FALSE(m.SelectSlotByPrimaryId(99)) << "no slot holds it";
 }
 
+TEST_F(WeaponsManager, NoAttackWhileARollSuppressesIt) {
+    ActorWeaponsManager& m = Npc();
+    m.attackInput = true;
+    m.attackSuppressed = true;  // as the animation manager sets it when a roll starts
+    Frames(20);
+    EXPECT_FALSE(m.primaryWeapon()->isTriggerHeld());
+    EXPECT_FALSE(m.firing());
+    m.attackSuppressed = false;  // the roll's root motion ended
+    Frames(1);
+    EXPECT_TRUE(m.primaryWeapon()->isTriggerHeld()) << "the held attack input fires again";
+}
+
 TEST_F(WeaponsManager, AmmunitionStatesBySlotKey) {
     ActorWeaponsManager& m = Npc();
     m.AddWeaponSlot(12, 13);  // crossbow and throwing daggers, both counting

@@ -1,86 +1,17 @@
 // The real programs: valdrune-server as its own process and two client processes, on 127.0.0.1.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/ChildProcess.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-struct Process {
-    pid_t pid = -1;
-    int out = -1;  // read end of its stdout
-    std::string buffered;
-
-    static Process Spawn(std::vector<std::string> args) {
-        Process p;
-        int fds[2];
-        if (pipe(fds) != 0) return p;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) p.pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        p.out = fds[0];
-        return p;
-    }
-    // The next stdout line, or "" when none comes before the deadline.
-    std::string ReadLine(Clock::time_point deadline) {
-        for (;;) {
-            if (auto nl = buffered.find('\n'); nl != std::string::npos) {
-                std::string line = buffered.substr(0, nl);
-                buffered.erase(0, nl + 1);
-                return line;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0) return "";
-            pollfd pfd{out, POLLIN, 0};
-            if (poll(&pfd, 1, int(left)) <= 0) return "";
-            char buf[256];
-            const ssize_t n = read(out, buf, sizeof buf);
-            if (n <= 0) return "";
-            buffered.append(buf, size_t(n));
-        }
-    }
-    // Exit status, or -1 (after killing it) when it does not end before the deadline.
-    int Wait(Clock::time_point deadline) {
-        int status = 0;
-        while (Clock::now() < deadline) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return -1;
-    }
-    ~Process() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) close(out);
-    }
-};
+using testsupport::Clock;
+using testsupport::Process;
 
 TEST(EndToEnd, ServerAndTwoClientProcesses) {
     const auto deadline = Clock::now() + std::chrono::seconds(40);

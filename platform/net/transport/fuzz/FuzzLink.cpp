@@ -1,63 +1,40 @@
-// Every input is one datagram thrown at a live UDP link: the server (or, in the other mode, a
-// client) must survive it and keep its side of the protocol, whatever the datagram holds.
-// Input: [control][datagram...]. Control bit 0 picks the client instead of the server; bit 1
-// also hands the datagram, untouched, to the server from an address it has never seen; bit 2
-// starts a fresh link first, so that sequence numbers mean the same whatever ran before.
-// A data or close datagram gets the live slot and token, so that it reaches the frame parser.
-// Loopback delivers a datagram before sendto returns, so a zero-timeout poll sees it at once.
+// Every input is one datagram thrown at a live ENet server behind our front, with one real
+// client connected through a forwarding socket, so that a datagram can come from the client's
+// own address. Input: [control][datagram...].
+//   control bit 0: the datagram comes from the client's address, not from a stranger;
+//   control bit 1: (from the client's address) its checksum is made right for the client's
+//                  connection, as only someone who saw the handshake could, so it reaches ENet's
+//                  command parser;
+//   control bit 2: (from a stranger) the stranger has proven its address first, and a connect
+//                  in the datagram gets its valid cookie.
+// What must hold: nothing crashes; a stranger gets at most one answer, never larger than what it
+// sent; and unless the datagram had the connection's secret, the real client stays connected.
 // Seeds are written into an empty corpus folder given on the command line.
 #include <arpa/inet.h>
 #include <dirent.h>
+#include <enet/enet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <set>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 
 namespace {
 
-// What the harness must know of the datagram layout to play the other end.
-constexpr uint8_t kMagic = 0xD7, kLinkVersion = 1;
-constexpr uint8_t kConnect = 1, kAccept = 2, kData = 3, kClose = 4;
-constexpr uint8_t kReliable = 1, kUnreliable = 2, kReliableMore = 3, kUnreliableFlag = 0x80;
-constexpr size_t kDatagramBytes = 1200, kChunkBytes = 1181;
-constexpr uint8_t kClientMode = 1, kFromStranger = 2, kFreshLink = 4;
-constexpr int kHandshakeTries = 200;  // of 10 ms each: a link that cannot be set up is a fault
-
 using Bytes = std::vector<uint8_t>;
-
-template <typename T>
-void Put(Bytes& b, T v) {
-    const size_t at = b.size();
-    b.resize(at + sizeof v);
-    std::memcpy(b.data() + at, &v, sizeof v);
-}
-template <typename T>
-T Get(std::span<const uint8_t> b, size_t at) {
-    T v{};
-    std::memcpy(&v, b.data() + at, sizeof v);
-    return v;
-}
-
-net::UdpOptions Options() {
-    net::UdpOptions o;
-    // Small, so that the limits are within reach: two chunks of one datagram make a message too
-    // long, and two echoed ones leave too much unacknowledged.
-    o.maxMessageBytes = 1500;
-    o.maxUnackedBytes = 2048;
-    return o;
-}
+constexpr uint8_t kFromClient = 1, kWithSecret = 2, kProven = 4;
+constexpr size_t kConnectBytes = 2 + 2 + 4 + sizeof(ENetProtocolConnect);
 
 sockaddr_in Loopback(uint16_t port) {
     sockaddr_in a{};
@@ -67,9 +44,12 @@ sockaddr_in Loopback(uint16_t port) {
     return a;
 }
 
-int RawSocket() {
+// On 127.0.0.1 unless told: strangers sit on addresses of their own, so that the per-address
+// limits they meet are theirs, not the client's.
+int RawSocket(uint32_t hostOrderAddress = INADDR_LOOPBACK) {
     const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    const sockaddr_in any = Loopback(0);
+    sockaddr_in any = Loopback(0);
+    any.sin_addr.s_addr = htonl(hostOrderAddress);
     if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&any), sizeof any) != 0) __builtin_trap();
     return fd;
 }
@@ -85,9 +65,8 @@ void SendTo(int fd, const sockaddr_in& to, std::span<const uint8_t> dg) {
     sendto(fd, dg.data(), dg.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
 }
 
-// Takes one waiting datagram; false when none is there.
 bool Receive(int fd, Bytes& dg, sockaddr_in* from = nullptr) {
-    dg.resize(kDatagramBytes * 2);
+    dg.resize(4096);
     socklen_t len = sizeof(sockaddr_in);
     const ssize_t n =
         recvfrom(fd, dg.data(), dg.size(), 0, reinterpret_cast<sockaddr*>(from), from ? &len : nullptr);
@@ -96,280 +75,195 @@ bool Receive(int fd, Bytes& dg, sockaddr_in* from = nullptr) {
     return true;
 }
 
-void Wait(int fd) {
-    pollfd p{fd, POLLIN, 0};
-    ::poll(&p, 1, 10);
+// Writes a checksum that ENet accepts for a connection with this connect id (0: unconnected).
+void FixChecksum(Bytes& dg, uint32_t connectId) {
+    if (dg.size() < 2) return;
+    const size_t at = (dg[0] & 0x80) ? 4 : 2;  // after the peer id and the optional sent time
+    if (dg.size() < at + 4) return;
+    std::memcpy(dg.data() + at, &connectId, 4);
+    ENetBuffer buf{dg.data(), dg.size()};
+    const uint32_t sum = enet_crc32(&buf, 1);
+    std::memcpy(dg.data() + at, &sum, 4);
 }
 
-// The fuzz datagram, with the live slot and token where a data or close datagram keeps them.
-Bytes Patched(std::span<const uint8_t> in, uint16_t slot, uint32_t token) {
-    Bytes dg(in.begin(), in.end());
-    if (dg.size() >= 8 && (dg[1] == kData || dg[1] == kClose)) {
-        std::memcpy(&dg[2], &slot, 2);
-        std::memcpy(&dg[4], &token, 4);
-    }
-    return dg;
+net::EnetOptions Options() {
+    net::EnetOptions o;
+    o.maxPeersPerAddress = 4;  // the proven stranger can never take the client's slot
+    return o;
 }
 
-// A datagram the link sent: whole and of this protocol. Returns its kind.
-uint8_t CheckSent(std::span<const uint8_t> dg) {
-    if (dg.size() < 2 || dg.size() > kDatagramBytes || dg[0] != kMagic) __builtin_trap();
-    return dg[1];
-}
-// ... and, after the handshake, of this link.
-uint8_t CheckSent(std::span<const uint8_t> dg, uint16_t slot, uint32_t token) {
-    const uint8_t kind = CheckSent(dg);
-    if (kind == kData || kind == kClose) {
-        if (dg.size() < 8 || Get<uint16_t>(dg, 2) != slot || Get<uint32_t>(dg, 4) != token) __builtin_trap();
-    }
-    return kind;
-}
-
-// The server, and a client played by hand on a plain socket.
-struct ServerRig {
-    net::UdpOptions options = Options();
-    std::unique_ptr<net::ServerTransport> server = net::ListenUdp("127.0.0.1", 0, 8, options);
-    sockaddr_in to = Loopback(server ? server->Port() : 0);
-    int peer = RawSocket(), stranger = RawSocket();
-    uint64_t nonce = 0;
-    uint16_t slot = 0;
-    uint32_t token = 0;
-    net::PeerId id = 0;
-    bool live = false;
-    std::set<net::PeerId> connected;
+struct Rig {
+    std::unique_ptr<net::ServerTransport> server = net::ListenEnet("127.0.0.1", 0, 16, Options());
+    std::unique_ptr<net::ClientTransport> client;
+    int front = RawSocket(), back = RawSocket();
+    int stranger = RawSocket(0x7F000003);        // never proves its address
+    int provenStranger = RawSocket(0x7F000002);  // asks for its cookie and connects with it
+    sockaddr_in clientAddr{};
+    uint32_t connectId = 0;  // the client's secret, seen on the path
+    bool clientUp = false, serverUp = false, lost = false;
     std::vector<net::TransportEvent> events;
-    Bytes dg;
 
-    ServerRig() {
+    Rig() {
         if (!server) __builtin_trap();
-        Handshake();
+        Connect();
     }
 
-    void Handshake() {
-        live = false;
-        ++nonce;
-        Drain();  // what is left of the last link
-        Bytes hello{kMagic, kConnect, kLinkVersion};
-        Put(hello, nonce);
-        SendTo(peer, to, hello);
-        for (int i = 0; !live; ++i) {
-            if (i == kHandshakeTries) __builtin_trap();
-            if (i > 0) Wait(peer);
-            Service();
-            Drain();
+    void Connect() {
+        client = net::CreateEnetClient();
+        clientUp = serverUp = lost = false;
+        clientAddr = {};
+        if (!client->Connect("127.0.0.1", PortOf(front))) __builtin_trap();
+        for (int i = 0; i < 500 && !(clientUp && serverUp); ++i) {
+            Pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        if (!clientUp || !serverUp) __builtin_trap();  // a link that cannot be set up is a fault
     }
 
-    void Service() {
+    // Forwards between the client and the server, and services both ends.
+    void Pump() {
+        Bytes dg;
+        sockaddr_in from{};
+        const sockaddr_in serverAddr = Loopback(server->Port());
+        while (Receive(front, dg, &from)) {
+            clientAddr = from;
+            if (dg.size() == kConnectBytes)
+                std::memcpy(&connectId, dg.data() + 8 + offsetof(ENetProtocolConnect, connectID), 4);
+            SendTo(back, serverAddr, dg);
+        }
+        while (Receive(back, dg)) SendTo(front, clientAddr, dg);
         events.clear();
         server->Poll(events, 0);
         for (auto& e : events) {
-            switch (e.kind) {
-                case net::TransportEvent::Kind::Connected:
-                    if (!connected.insert(e.peer).second) __builtin_trap();  // reported twice
-                    break;
-                case net::TransportEvent::Kind::Disconnected:
-                    if (!connected.erase(e.peer)) __builtin_trap();  // never connected, or gone already
-                    if (e.peer == id) live = false;
-                    break;
-                case net::TransportEvent::Kind::Data:
-                    if (!connected.count(e.peer) || e.data.size() > options.maxMessageBytes) __builtin_trap();
-                    server->Send(e.peer, e.channel, e.data);  // echoed, so that acknowledgements matter
-                    break;
-            }
+            if (e.kind == net::TransportEvent::Kind::Connected) serverUp = true;
+            if (e.kind == net::TransportEvent::Kind::Disconnected) lost = true;
         }
         server->Flush();
-    }
-
-    void Drain() {
-        while (Receive(stranger, dg)) CheckSent(dg);
-        while (Receive(peer, dg)) {
-            if (!live) {
-                // Before the accept, only an accept of this connect may come (or leftovers of the last link).
-                if (dg.size() == 16 && dg[0] == kMagic && dg[1] == kAccept && Get<uint64_t>(dg, 2) == nonce) {
-                    slot = Get<uint16_t>(dg, 10);
-                    token = Get<uint32_t>(dg, 12);
-                    id = 0;
-                    for (net::PeerId p : connected) {
-                        if ((p & 0xffff) != slot) continue;
-                        if (id) __builtin_trap();  // two live peers in one slot
-                        id = p;
-                    }
-                    if (!id || !token) __builtin_trap();
-                    live = true;
-                }
-                continue;
-            }
-            if (CheckSent(dg, slot, token) == kClose) live = false;
-        }
-    }
-
-    void Run(std::span<const uint8_t> in, bool fromStranger, bool fresh) {
-        if (fresh) Handshake();  // the server ends the old link: same address, new nonce
-        SendTo(peer, to, Patched(in, slot, token));
-        if (fromStranger) SendTo(stranger, to, in);
-        Service();
-        Drain();
-        if (!live) Handshake();
-    }
-};
-
-// A client, and a server played by hand on a plain socket.
-struct ClientRig {
-    net::UdpOptions options = Options();
-    int server = RawSocket();
-    std::unique_ptr<net::ClientTransport> client = net::CreateUdpClient(options);
-    sockaddr_in to{};
-    uint16_t slot = 0;
-    uint32_t token = 0;
-    bool live = false;
-    std::vector<net::TransportEvent> events;
-    Bytes dg;
-
-    ClientRig() { Handshake(); }
-
-    void Handshake() {
-        live = false;
-        while (Receive(server, dg)) {
-        }
-        if (!client->Connect("127.0.0.1", PortOf(server))) __builtin_trap();
-        uint64_t nonce = 0;
-        for (int i = 0;; ++i) {
-            if (i == kHandshakeTries) __builtin_trap();
-            if (Receive(server, dg, &to) && dg.size() == 11 && dg[0] == kMagic && dg[1] == kConnect) {
-                nonce = Get<uint64_t>(dg, 3);
-                break;
-            }
-            Wait(server);
-        }
-        ++slot;
-        token = token + 1 ? token + 1 : 1;
-        Bytes accept{kMagic, kAccept};
-        Put(accept, nonce);
-        Put(accept, slot);
-        Put(accept, token);
-        SendTo(server, to, accept);
-        for (int i = 0; !live; ++i) {
-            if (i == kHandshakeTries) __builtin_trap();
-            if (i > 0) Wait(server);
-            Service();
-        }
-    }
-
-    void Service() {
         events.clear();
         client->Poll(events);
         for (auto& e : events) {
-            switch (e.kind) {
-                case net::TransportEvent::Kind::Connected:
-                    if (live) __builtin_trap();  // a second accept must not start the link over
-                    live = true;
-                    break;
-                case net::TransportEvent::Kind::Disconnected:
-                    if (!live) __builtin_trap();
-                    live = false;
-                    break;
-                case net::TransportEvent::Kind::Data:
-                    if (!live || e.data.size() > options.maxMessageBytes) __builtin_trap();
-                    client->Send(e.channel, e.data);
-                    break;
-            }
+            if (e.kind == net::TransportEvent::Kind::Connected) clientUp = true;
+            if (e.kind == net::TransportEvent::Kind::Disconnected) lost = true;
         }
         client->Flush();
-        while (Receive(server, dg))
-            if (live) CheckSent(dg, slot, token);
     }
 
-    void Run(std::span<const uint8_t> in, bool fresh) {
-        if (fresh) Handshake();
-        SendTo(server, to, Patched(in, slot, token));
-        Service();
-        if (!live) Handshake();
+    uint32_t StrangerCookie() {
+        Bytes req(net::kCookieRequestBytes, 0);
+        const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 1};
+        std::memcpy(req.data(), head, sizeof head);
+        SendTo(provenStranger, Loopback(server->Port()), req);
+        Bytes reply;
+        for (int i = 0; i < 50; ++i) {
+            Pump();
+            if (Receive(provenStranger, reply) && reply.size() <= net::kCookieReplyBytes) {
+                if (reply.size() != net::kCookieReplyBytes) __builtin_trap();
+                uint32_t c = 0;
+                std::memcpy(&c, reply.data() + 8, 4);
+                return ntohl(c);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        __builtin_trap();  // a proper request always gets its answer
     }
 };
 
-// Seeds: each kind of datagram, and messages at the limits, on fresh links.
-std::vector<Bytes> Seeds() {
-    auto data = [](uint8_t control) {
-        Bytes b{control, kMagic, kData};
-        Put(b, uint16_t(0));  // slot and token: the harness fills them in
-        Put(b, uint32_t(0));
-        Put(b, uint32_t(1));  // acknowledgement: nothing received yet
-        Put(b, uint32_t(0));
-        return b;
-    };
-    auto reliable = [](Bytes b, uint8_t type, uint32_t seq, size_t n) {
-        b.push_back(type);
-        Put(b, seq);
-        Put(b, uint16_t(n));
-        b.insert(b.end(), n, uint8_t('r'));
-        return b;
-    };
-    auto unreliable = [](Bytes b, uint16_t seq, size_t n) {
-        b.push_back(kUnreliable);
-        Put(b, seq);
-        Put(b, uint16_t(n));
-        b.insert(b.end(), n, uint8_t('u'));
-        return b;
-    };
-    std::vector<Bytes> seeds;
-    for (const uint8_t mode : {uint8_t(0), kClientMode}) {
-        const Bytes fresh = data(mode | kFreshLink);
-        seeds.push_back(unreliable(fresh, 1, 20));
-        seeds.push_back(reliable(reliable(fresh, kReliable, 1, 20), kReliable, 3, 20));  // one early
-        seeds.push_back(
-            reliable(reliable(fresh, kReliableMore, 1, kChunkBytes), kReliable, 2, 400));  // too long
-        seeds.push_back(reliable(reliable(fresh, kReliableMore | kUnreliableFlag, 1, 600),
-                                 kReliable | kUnreliableFlag, 2, 600));  // sent unreliable, in chunks
-        seeds.push_back(reliable(reliable(fresh, kReliable, 1, kChunkBytes), kReliable, 2, kChunkBytes));
-        Bytes close{mode, kMagic, kClose};
-        close.resize(close.size() + 6);
-        seeds.push_back(close);
-    }
-    Bytes hello{kFromStranger, kMagic, kConnect, kLinkVersion};
-    Put(hello, uint64_t(7));
-    seeds.push_back(hello);
-    return seeds;
+Rig& TheRig() {
+    static Rig rig;
+    return rig;
 }
 
-bool IsEmptyFolder(const char* path) {
-    DIR* d = opendir(path);
-    if (!d) return false;
+void WriteSeeds(const char* dir) {
+    DIR* d = opendir(dir);
+    if (!d) return;
     int entries = 0;
-    while (readdir(d)) ++entries;
+    while (dirent* e = readdir(d))
+        if (e->d_name[0] != '.') ++entries;
     closedir(d);
-    return entries == 2;  // . and ..
+    if (entries > 0) return;
+    auto write = [&](const std::string& name, const Bytes& bytes) {
+        if (FILE* f = std::fopen((std::string(dir) + "/" + name).c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+    };
+    Bytes connect(1 + kConnectBytes, 0);
+    connect[0] = kProven;
+    connect[1] = 0x8F, connect[2] = 0xFF, connect[9] = 0x82, connect[10] = 0xFF;
+    write("proven-connect", connect);
+    Bytes request(1 + net::kCookieRequestBytes, 0);
+    const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 1};
+    std::memcpy(request.data() + 1, head, sizeof head);
+    write("cookie-request", request);
+    // A connected peer's header (peer 0, session 0, sent time) with a reliable send behind it.
+    Bytes data = {kFromClient | kWithSecret,
+                  0x80,
+                  0x00,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0x86,
+                  0x00,
+                  0x00,
+                  0x02,
+                  0x00,
+                  0x04,
+                  1,
+                  2,
+                  3,
+                  4};
+    write("path-reliable", data);
+    write("path-garbage", Bytes{kFromClient, 0x80, 0x00, 1, 2, 3, 4, 5, 6, 7, 8});
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    for (int i = 1; i < *argc; ++i) {
-        const char* arg = (*argv)[i];
-        if (arg[0] == '-' || !IsEmptyFolder(arg)) continue;
-        int n = 0;
-        for (const Bytes& seed : Seeds()) {
-            const std::string path = std::string(arg) + "/seed-" + std::to_string(n++);
-            if (FILE* f = std::fopen(path.c_str(), "wb")) {
-                std::fwrite(seed.data(), 1, seed.size(), f);
-                std::fclose(f);
-            }
-        }
-        break;
-    }
+    for (int i = 1; i < *argc; ++i)
+        if ((*argv)[i][0] != '-') WriteSeeds((*argv)[i]);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0) return 0;
+    if (size < 1 || size > 1500) return 0;
+    Rig& rig = TheRig();
+    if (rig.lost) rig.Connect();
     const uint8_t control = data[0];
-    const std::span<const uint8_t> dg(data + 1, size - 1);
-    if (control & kClientMode) {
-        static ClientRig rig;
-        rig.Run(dg, control & kFreshLink);
+    Bytes dg(data + 1, data + size);
+    const sockaddr_in serverAddr = Loopback(rig.server->Port());
+    const bool fromClient = control & kFromClient;
+    const bool secret = fromClient && (control & kWithSecret);
+    if (fromClient) {
+        if (secret) FixChecksum(dg, rig.connectId);
+        SendTo(rig.back, serverAddr, dg);
     } else {
-        static ServerRig rig;
-        rig.Run(dg, control & kFromStranger, control & kFreshLink);
+        if (control & kProven) {
+            if (dg.size() == kConnectBytes) {
+                const uint32_t cookie = htonl(rig.StrangerCookie());
+                std::memcpy(dg.data() + 8 + offsetof(ENetProtocolConnect, data), &cookie, 4);
+                FixChecksum(dg, 0);
+            }
+            SendTo(rig.provenStranger, serverAddr, dg);
+        } else {
+            SendTo(rig.stranger, serverAddr, dg);
+        }
     }
+    int answers = 0;
+    for (int i = 0; i < 3; ++i) {
+        rig.Pump();
+        Bytes reply;
+        while (Receive(rig.stranger, reply)) {
+            ++answers;
+            // An unproven stranger: one answer at most, never larger than what it sent.
+            if (answers > 1 || reply.size() > dg.size()) __builtin_trap();
+        }
+        while (Receive(rig.provenStranger, reply)) {
+        }
+    }
+    // Without the connection's secret nothing from the path or a stranger ends the real link.
+    if (rig.lost && !secret) __builtin_trap();
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -242,13 +243,84 @@ TEST_P(CorruptPrefsTest, StartsEmptyKeepsTheBadFileBesideAndWarnsOnce) {
     EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(BadFiles, CorruptPrefsTest,
-                         ::testing::Values("{ \"ints\": { \"a\": 1", "", "[1, 2]", "\"just text\"",
-                                           R"({"ints": {"a": "1"}})", R"({"ints": {"a": 1.5}})",
-                                           R"({"ints": {"a": 4294967296}})", R"({"ints": []})",
-                                           R"({"floats": {"a": "fast"}})", R"({"floats": {"a": 1e300}})",
-                                           R"({"strings": {"a": 5}})", "{\"strings\": {\"a\": \"\xc3\"}}",
-                                           "\xff\xfe{}"));
+INSTANTIATE_TEST_SUITE_P(
+    BadFiles, CorruptPrefsTest,
+    ::testing::Values("{ \"ints\": { \"a\": 1", "", "[1, 2]", "\"just text\"", R"({"ints": {"a": "1"}})",
+                      R"({"ints": {"a": 1.5}})", R"({"ints": {"a": 4294967296}})", R"({"ints": []})",
+                      R"({"floats": {"a": "fast"}})", R"({"floats": {"a": 1e300}})",
+                      R"({"strings": {"a": 5}})", "{\"strings\": {\"a\": \"\xc3\"}}", "\xff\xfe{}",
+                      // wrong shape: a nested value where a flat one belongs
+                      R"({"ints": {"a": {"b": 1}}})", R"({"strings": {"a": ["x"]}})",
+                      // deeply nested, and past the size limit
+                      std::string(100000, '[') + std::string(100000, ']'),
+                      "{\"strings\": {\"a\": \"" + std::string(17u << 20, 'x') + "\"}}"));
+
+// Whatever the log switch says (the game's starter turns it off), a file put aside is reported.
+TEST_F(PrefsTest, AFilePutAsideIsReportedWithTheLogSwitchedOff) {
+    WriteBytes(File(), "{ broken");
+    Debug::SetEnabled(false);
+    Debug::LogWarning("not shown");
+    EXPECT_FALSE(Prefs::HasKey("a"));
+    Debug::SetEnabled(true);
+    const auto warnings = log_.Lines(LogType::Warning);
+    ASSERT_THAT(warnings, SizeIs(1));
+    EXPECT_THAT(warnings[0], HasSubstr(File().string()));
+    EXPECT_THAT(warnings[0], HasSubstr("kept as prefs.json.corrupt-"));
+}
+
+// A named pipe (or any non-regular file) in place of the file: read at once as unreadable, moved
+// aside, defaults used; the game never waits for a writer.
+TEST_F(PrefsTest, ANamedPipeIsSetAsideWithoutBlocking) {
+    ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Prefs::GetInt("a", 7), 7);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    const auto warnings = log_.Lines(LogType::Warning);
+    ASSERT_THAT(warnings, SizeIs(1));
+    EXPECT_THAT(warnings[0], HasSubstr("not a regular file"));
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Save());
+    ASSERT_THAT(FileNames(), SizeIs(2));
+    for (const auto& name : FileNames())
+        if (name != "prefs.json") {
+            struct stat st {};
+            ASSERT_EQ(::lstat((dir_.path() / name).c_str(), &st), 0);
+            EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+        }
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+}
+
+// Saves killed before their rename leave temp files: the next start clears the stale ones.
+TEST_F(PrefsTest, StaleTempFilesOfKilledSavesAreClearedAtStart) {
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Save());
+    for (const char* name : {"prefs.json.tmp-aB3xY9", "prefs.json.tmp-000000"}) {
+        WriteBytes(dir_.path() / name, "{\"ints\": {\"a\": 2");
+        std::filesystem::last_write_time(
+            dir_.path() / name, std::filesystem::file_time_type::clock::now() - std::chrono::minutes(5));
+    }
+    WriteBytes(dir_.path() / "prefs.json.tmp-n0wNow", "{");  // a save in progress elsewhere
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    EXPECT_EQ(FileNames(), (std::set<std::string>{"prefs.json", "prefs.json.tmp-n0wNow"}));
+    EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
+}
+
+// A store that would not read back is not written: the last good file stays.
+TEST_F(PrefsTest, AStoreTooBigToReadBackIsNotSaved) {
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Save());
+    const std::string before = ReadBytes(File());
+    Prefs::SetString("big", std::string(17u << 20, 'x'));
+    EXPECT_FALSE(Prefs::Save());
+    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(1));
+    EXPECT_EQ(ReadBytes(File()), before);
+    Prefs::DeleteKey("big");
+    EXPECT_TRUE(Prefs::Flush());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 1);
+}
 
 TEST_F(PrefsTest, UnreadableFileIsMovedAsideToo) {
     std::filesystem::create_directory(File());  // opens, but cannot be read

@@ -124,17 +124,7 @@ TEST_F(SceneManagerTest, FailedLoadReportsFileAndFieldAndLeavesTheSceneIntact) {
         {"Missing", "Missing.json: cannot open the file"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FALSE(SceneManager::LoadScene(c.name));
-        EXPECT_THAT(TakeError(), HasSubstr(c.message));
-
-        auto op = SceneManager::LoadSceneAsync(c.name);
-        Runtime::Step(0.02);
-        EXPECT_TRUE(op->isDone());
-        EXPECT_THAT(op->error(), HasSubstr(c.message));
-        EXPECT_THAT(TakeError(), HasSubstr(c.message));
-
-        EXPECT_EQ(SceneManager::GetActiveScene(), arena);
+        ExpectSceneLoadFails(c, arena);
         EXPECT_EQ(SceneManager::sceneCount(), 1);
         EXPECT_EQ(Runtime::AllObjects().size(), objects) << "nothing half-built is left";
     }

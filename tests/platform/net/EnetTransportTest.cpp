@@ -1,6 +1,7 @@
-// The UDP link between real sockets on 127.0.0.1, through a proxy that loses, repeats and
-// reorders datagrams, goes silent on demand, and lets hostile datagrams onto the path.
+// The ENet link between real sockets on 127.0.0.1, through a proxy that loses, repeats, delays
+// and reorders datagrams, goes silent on demand, and lets hostile datagrams onto the path.
 #include <arpa/inet.h>
+#include <enet/enet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -9,17 +10,20 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 
 namespace net {
 namespace {
@@ -85,9 +89,11 @@ private:
 
 struct Faults {
     double loss = 0, duplicate = 0, reorder = 0;
+    double jitterMs = 0;  // each datagram is held back up to this long, so some overtake others
 };
 void PrintTo(const Faults& f, std::ostream* os) {
-    *os << "loss " << f.loss << ", duplicate " << f.duplicate << ", reorder " << f.reorder;
+    *os << "loss " << f.loss << ", duplicate " << f.duplicate << ", reorder " << f.reorder << ", jitter "
+        << f.jitterMs << " ms";
 }
 
 // Sits between clients and the server. Every client address gets its own socket towards the
@@ -100,7 +106,10 @@ public:
         : server_(Loopback(serverPort)), faults_(faults), rng_(seed) {}
 
     uint16_t Port() const { return front_.Port(); }
-    void SetBlackhole(bool on) { blackhole_ = on; }
+    void SetBlackhole(bool on) { blackhole_[0] = blackhole_[1] = on; }
+    void SetBlackhole(Dir dir, bool on) { blackhole_[dir] = on; }
+    // One client's path only, in one direction.
+    void CutLink(size_t link, Dir dir) { links_[link]->cut[dir] = true; }
     size_t Links() const { return links_.size(); }
     sockaddr_in ClientAddress(size_t link) const { return links_[link]->client; }
 
@@ -121,9 +130,13 @@ public:
         for (auto& link : links_)
             for (int dir : {kToServer, kToClient})
                 if (link->held[dir] && now - link->heldSince[dir] > std::chrono::milliseconds(20)) {
-                    if (!blackhole_) Deliver(*link, dir, *link->held[dir]);
+                    if (!blackhole_[dir]) Deliver(*link, dir, *link->held[dir]);
                     link->held[dir].reset();
                 }
+        while (!delayed_.empty() && delayed_.begin()->first <= now) {
+            auto node = delayed_.extract(delayed_.begin());
+            Send(*node.mapped().link, node.mapped().dir, node.mapped().bytes);
+        }
     }
 
 private:
@@ -131,6 +144,7 @@ private:
         sockaddr_in client{};
         Socket back;
         std::optional<Bytes> held[2];
+        bool cut[2] = {false, false};
         Clock::time_point heldSince[2];
     };
 
@@ -145,7 +159,7 @@ private:
 
     void Forward(Link& link, int dir, Bytes d) {
         if (captured_[dir].size() < 400) captured_[dir].push_back(d);
-        if (blackhole_ || Chance(faults_.loss)) return;
+        if (blackhole_[dir] || link.cut[dir] || Chance(faults_.loss)) return;
         if (auto& held = link.held[dir]) {
             Deliver(link, dir, d);
             Deliver(link, dir, *held);
@@ -161,6 +175,16 @@ private:
         if (Chance(faults_.duplicate)) Deliver(link, dir, d);
     }
     void Deliver(Link& link, int dir, const Bytes& d) {
+        if (faults_.jitterMs > 0) {
+            const auto delay = std::chrono::duration<double, std::milli>(
+                std::uniform_real_distribution<double>(0, faults_.jitterMs)(rng_));
+            delayed_.emplace(Clock::now() + std::chrono::duration_cast<Clock::duration>(delay),
+                             Delayed{&link, dir, d});
+            return;
+        }
+        Send(link, dir, d);
+    }
+    void Send(Link& link, int dir, const Bytes& d) {
         if (dir == kToServer)
             link.back.SendTo(server_, d);
         else
@@ -171,8 +195,14 @@ private:
     sockaddr_in server_;
     Faults faults_;
     std::mt19937 rng_;
-    bool blackhole_ = false;
+    bool blackhole_[2] = {false, false};
     std::vector<std::unique_ptr<Link>> links_;
+    struct Delayed {
+        Link* link;
+        int dir;
+        Bytes bytes;
+    };
+    std::multimap<Clock::time_point, Delayed> delayed_;
     std::vector<Bytes> captured_[2];
 };
 
@@ -258,6 +288,7 @@ struct StreamCheck {
     size_t cursor = 0;
     uint32_t reliable = 0, unreliable = 0;
     int64_t lastUnreliable = -1;
+    std::set<uint32_t> seenUnreliable{};
 
     void Update() {
         for (; cursor < log->size(); ++cursor) {
@@ -275,8 +306,13 @@ struct StreamCheck {
             ASSERT_EQ(h->seq, reliable) << "reliable message lost, repeated or out of order";
             ++reliable;
         } else {
-            ASSERT_GT(int64_t(h->seq), lastUnreliable) << "unreliable message repeated or older after newer";
-            lastUnreliable = h->seq;
+            // Towards the server one link is one sender, so it stays in order; towards a client
+            // it may not (the client orders per sender and view), but it never repeats.
+            if (peer != 0) {
+                ASSERT_GT(int64_t(h->seq), lastUnreliable) << "unreliable message older after newer";
+                lastUnreliable = h->seq;
+            }
+            ASSERT_TRUE(seenUnreliable.insert(h->seq).second) << "unreliable message repeated";
             ++unreliable;
         }
     }
@@ -291,20 +327,21 @@ size_t Count(const std::vector<TransportEvent>& log, Kind kind, std::optional<Pe
 struct Client {
     std::unique_ptr<ClientTransport> transport;
     std::vector<TransportEvent> events;
+    bool paused = false;  // its program has stopped: it neither polls nor flushes
     SendFn Sender() {
         return [this](Channel c, std::span<const uint8_t> d) { transport->Send(c, d); };
     }
 };
 
-class UdpTransportTest : public ::testing::Test {
+class EnetTransportTest : public ::testing::Test {
 protected:
     std::unique_ptr<ServerTransport> server;
     std::vector<TransportEvent> serverEvents;
     std::vector<std::unique_ptr<Client>> clients;
     std::unique_ptr<LossyProxy> proxy;
 
-    void Listen(size_t maxPeers, UdpOptions options = {}) {
-        server = ListenUdp("127.0.0.1", 0, maxPeers, options);
+    void Listen(size_t maxPeers, EnetOptions options = {}) {
+        server = ListenEnet("127.0.0.1", 0, maxPeers, options);
         ASSERT_TRUE(server);
         ASSERT_NE(server->Port(), 0);
     }
@@ -313,15 +350,15 @@ protected:
     }
     uint16_t ClientTarget() const { return proxy ? proxy->Port() : server->Port(); }
 
-    Client& AddClient(uint16_t port, UdpOptions options = {}) {
+    Client& AddClient(uint16_t port, EnetOptions options = {}) {
         clients.push_back(std::make_unique<Client>());
         Client& c = *clients.back();
-        c.transport = CreateUdpClient(options);
+        c.transport = CreateEnetClient(options);
         EXPECT_TRUE(c.transport->Connect("127.0.0.1", port));
         return c;
     }
     // Connects one more client and returns the peer id the server gave it.
-    PeerId ConnectClient(UdpOptions options = {}) {
+    PeerId ConnectClient(EnetOptions options = {}) {
         const size_t before = Count(serverEvents, Kind::Connected);
         Client& c = AddClient(ClientTarget(), options);
         EXPECT_TRUE(RunUntil(
@@ -347,6 +384,7 @@ protected:
             server->Flush();
         }
         for (auto& c : clients) {
+            if (c->paused) continue;
             got.clear();
             c->transport->Poll(got);
             c->events.insert(c->events.end(), got.begin(), got.end());
@@ -397,10 +435,18 @@ protected:
     }
 };
 
-TEST_F(UdpTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
-    Listen(8);
-    StartProxy({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1});
-    const PeerId peers[2] = {ConnectClient(), ConnectClient()};
+// Room for the test streams' large messages; the caps have tests of their own.
+EnetOptions Roomy() {
+    EnetOptions o;
+    o.maxQueuedBytes = o.maxWaitingBytes = 16 << 20;
+    o.deadlineSeconds = 30;
+    return o;
+}
+
+TEST_F(EnetTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
+    Listen(8, Roomy());
+    StartProxy({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1, .jitterMs = 5});
+    const PeerId peers[2] = {ConnectClient(Roomy()), ConnectClient(Roomy())};
     ASSERT_NE(peers[0], 0u);
     ASSERT_NE(peers[1], 0u);
     ASSERT_NE(peers[0], peers[1]);
@@ -419,11 +465,66 @@ TEST_F(UdpTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
     for (auto& c : clients) EXPECT_EQ(Count(c->events, Kind::Disconnected), 0u);
 }
 
-class UdpTransportEnds : public UdpTransportTest, public ::testing::WithParamInterface<Faults> {};
+TEST_F(EnetTransportTest, SequenceNumbersCrossTheirWrapOnBothChannels) {
+    EnetOptions options = Roomy();
+    options.firstSequence = 0xFFF0;  // reliable, unreliable and unsequenced numbers all wrap early
+    Listen(8, options);
+    StartProxy({.loss = 0.05, .duplicate = 0.05, .reorder = 0.05, .jitterMs = 3});
+    const PeerId peers[2] = {ConnectClient(options), ConnectClient(options)};
+    ASSERT_NE(peers[1], 0u);
+    std::vector<StreamCheck> checks;
+    ASSERT_TRUE(ExchangeWithTwoClients(peers, 300, 2000, checks, 1.0));
+    for (auto& check : checks) {
+        EXPECT_EQ(check.reliable, 300u);
+        EXPECT_GE(check.unreliable, 200u) << "unreliable data must still flow past the wrap";
+    }
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+}
 
-TEST_P(UdpTransportEnds, QueuedDataArrivesBeforeTheEnd) {
+TEST_F(EnetTransportTest, EmptyMessagesAreCarriedAndNothingFreezes) {
+    Listen(8);
+    const PeerId peer = ConnectClient();
+    ASSERT_NE(peer, 0u);
+    const Bytes empty;
+    for (int i = 0; i < 3; ++i) {
+        clients[0]->transport->Send(Channel::Reliable, empty);
+        server->Send(peer, Channel::Reliable, empty);
+    }
+    StreamSender up{0, clients[0]->Sender(), 20, 0}, down{0, ServerSender(peer), 20, 0};
+    while (!up.Done()) up.Step(), down.Step();
+    size_t emptyAtServer = 0, emptyAtClient = 0;
+    StreamCheck atServer{&serverEvents, peer, 0}, atClient{&clients[0]->events, 0, 0};
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (; atServer.cursor < serverEvents.size(); ++atServer.cursor) {
+                const auto& e = serverEvents[atServer.cursor];
+                if (e.kind != Kind::Data) continue;
+                if (e.data.empty())
+                    ++emptyAtServer;
+                else
+                    atServer.Take(e);
+            }
+            for (; atClient.cursor < clients[0]->events.size(); ++atClient.cursor) {
+                const auto& e = clients[0]->events[atClient.cursor];
+                if (e.kind != Kind::Data) continue;
+                if (e.data.empty())
+                    ++emptyAtClient;
+                else
+                    atClient.Take(e);
+            }
+            return atServer.reliable == 20 && atClient.reliable == 20;
+        },
+        10));
+    EXPECT_EQ(emptyAtServer, 3u);
+    EXPECT_EQ(emptyAtClient, 3u);
+}
+
+class EnetTransportEnds : public EnetTransportTest, public ::testing::WithParamInterface<Faults> {};
+
+TEST_P(EnetTransportEnds, QueuedDataArrivesBeforeTheEnd) {
     // Far beyond the deadlines below: the ends must be the orderly ones, not timeouts.
-    const UdpOptions options{.timeoutSeconds = 60};
+    EnetOptions options = Roomy();
+    options.deadlineSeconds = 60;
     Listen(8, options);
     StartProxy(GetParam());
     const PeerId a = ConnectClient(options), b = ConnectClient(options);
@@ -446,7 +547,7 @@ TEST_P(UdpTransportEnds, QueuedDataArrivesBeforeTheEnd) {
             return Count(serverEvents, Kind::Disconnected, a) > 0 &&
                    Count(clients[1]->events, Kind::Disconnected) > 0;
         },
-        20));
+        30));
     RunFor(0.5);  // anything late or repeated would show now
     atServer.Update();
     atB.Update();
@@ -469,21 +570,23 @@ TEST_P(UdpTransportEnds, QueuedDataArrivesBeforeTheEnd) {
     EXPECT_EQ(atB.reliable, kMessages);
     ASSERT_FALSE(clients[1]->events.empty());
     EXPECT_EQ(clients[1]->events.back().kind, Kind::Disconnected) << "the end comes after all the data";
+    EXPECT_EQ(clients[1]->events.back().cause, LinkCause::Closed);
     EXPECT_EQ(Count(clients[1]->events, Kind::Disconnected), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Links, UdpTransportEnds,
+INSTANTIATE_TEST_SUITE_P(Links, EnetTransportEnds,
                          ::testing::Values(Faults{}, Faults{.loss = 0.2, .duplicate = 0.1, .reorder = 0.1}),
                          [](const auto& info) { return info.param.loss > 0 ? "Lossy" : "Clean"; });
 
-TEST_F(UdpTransportTest, IdleLinkLivesOnKeepAlivesAndSilenceEndsBothSides) {
-    const UdpOptions options{.timeoutSeconds = 0.5, .keepAliveSeconds = 0.1};
+TEST_F(EnetTransportTest, SilenceEndsBothSides) {
+    EnetOptions options;
+    options.deadlineSeconds = 1;
     Listen(8, options);
     StartProxy({});
     const PeerId peer = ConnectClient(options);
     ASSERT_NE(peer, 0u);
 
-    RunFor(2.0);
+    RunFor(2.0);  // idle but alive
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
     EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
 
@@ -493,8 +596,368 @@ TEST_F(UdpTransportTest, IdleLinkLivesOnKeepAlivesAndSilenceEndsBothSides) {
             return Count(serverEvents, Kind::Disconnected, peer) == 1 &&
                    Count(clients[0]->events, Kind::Disconnected) == 1;
         },
-        5));
+        10));
+    EXPECT_EQ(clients[0]->events.back().cause, LinkCause::TimedOut);
 }
+
+// Reliable messages of about a remote call's size, stamped with the time they were sent, both
+// ways through a lossy proxy: every one arrives, in order; returns the p99 of their delay in ms.
+struct CallStream {
+    uint32_t sent = 0, received = 0;
+    std::vector<double> delays;
+};
+Bytes CallMessage(uint32_t seq) {
+    Bytes b(64, uint8_t(seq));
+    const double t = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+    std::memcpy(b.data(), &seq, 4);
+    std::memcpy(b.data() + 8, &t, 8);
+    return b;
+}
+void TakeCall(CallStream& s, const TransportEvent& e) {
+    if (e.kind != Kind::Data || e.channel != Channel::Reliable) return;
+    ASSERT_EQ(e.data.size(), 64u);
+    uint32_t seq = 0;
+    double t = 0;
+    std::memcpy(&seq, e.data.data(), 4);
+    std::memcpy(&t, e.data.data() + 8, 8);
+    ASSERT_EQ(seq, s.received) << "a reliable call lost, repeated or out of order";
+    ++s.received;
+    s.delays.push_back(1000 * (std::chrono::duration<double>(Clock::now().time_since_epoch()).count() - t));
+}
+double P99(std::vector<double> v) {
+    if (v.empty()) return 1e9;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(0.99 * double(v.size())))];
+}
+
+class EnetTransportLoss : public EnetTransportTest,
+                          public ::testing::WithParamInterface<std::pair<double, double>> {};
+
+TEST_P(EnetTransportLoss, ReliableCallsArriveCompleteInOrderAndInTime) {
+    const auto [loss, seconds] = GetParam();
+    EnetOptions options;
+    Listen(8, options);
+    StartProxy({.loss = loss, .duplicate = 0.01, .reorder = 0.01, .jitterMs = 4});
+    constexpr int kClients = 3;
+    PeerId peers[kClients];
+    for (auto& p : peers) ASSERT_NE(p = ConnectClient(options), 0u);
+    CallStream up[kClients], down[kClients];
+    size_t cursor[kClients] = {}, serverCursor = 0;
+    const Bytes state(60, 7);
+    auto lastSend = Clock::now();
+    size_t tick = 0;
+    RunFor(seconds, [&] {
+        // About 20 states and 5 calls a second each way per client, as a player in a room sends.
+        if (Clock::now() - lastSend < std::chrono::milliseconds(50)) return;
+        lastSend = Clock::now();
+        ++tick;
+        for (int c = 0; c < kClients; ++c) {
+            clients[size_t(c)]->transport->Send(Channel::Unreliable, state);
+            server->Send(peers[c], Channel::Unreliable, state);
+            if (tick % 4 == size_t(c)) {
+                clients[size_t(c)]->transport->Send(Channel::Reliable, CallMessage(up[c].sent++));
+                server->Send(peers[c], Channel::Reliable, CallMessage(down[c].sent++));
+            }
+        }
+        for (; serverCursor < serverEvents.size(); ++serverCursor)
+            for (int c = 0; c < kClients; ++c)
+                if (serverEvents[serverCursor].peer == peers[c]) TakeCall(up[c], serverEvents[serverCursor]);
+        for (int c = 0; c < kClients; ++c)
+            for (auto& ev = clients[size_t(c)]->events; cursor[c] < ev.size(); ++cursor[c])
+                TakeCall(down[c], ev[cursor[c]]);
+    });
+    // What is still on its way arrives.
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (; serverCursor < serverEvents.size(); ++serverCursor)
+                for (int c = 0; c < kClients; ++c)
+                    if (serverEvents[serverCursor].peer == peers[c])
+                        TakeCall(up[c], serverEvents[serverCursor]);
+            bool done = true;
+            for (int c = 0; c < kClients; ++c) {
+                for (auto& ev = clients[size_t(c)]->events; cursor[c] < ev.size(); ++cursor[c])
+                    TakeCall(down[c], ev[cursor[c]]);
+                done = done && up[c].received == up[c].sent && down[c].received == down[c].sent;
+            }
+            return done;
+        },
+        20));
+    std::vector<double> all;
+    for (int c = 0; c < kClients; ++c) {
+        EXPECT_GT(up[c].sent, uint32_t(seconds));  // the stream really ran
+        all.insert(all.end(), up[c].delays.begin(), up[c].delays.end());
+        all.insert(all.end(), down[c].delays.begin(), down[c].delays.end());
+    }
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u) << "no client is dropped";
+    for (auto& c : clients) EXPECT_EQ(Count(c->events, Kind::Disconnected), 0u);
+    const double p99 = P99(all);
+    std::printf("loss %.0f%% each way: %zu reliable calls, p99 %.1f ms\n", 100 * loss, all.size(), p99);
+    if (loss <= 0.02) {
+        EXPECT_LE(p99, 100.0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loss, EnetTransportLoss,
+                         ::testing::Values(std::pair{0.02, 20.0}, std::pair{0.10, 60.0}),
+                         [](const auto& info) { return info.param.first > 0.05 ? "Ten" : "Two"; });
+
+// ---- the front: hostile traffic against a live server ----------------------------------
+
+// A hand-made ENet connect, as a client that had the given cookie would send it.
+Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
+    Bytes d(2 + 2 + 4 + sizeof(ENetProtocolConnect), 0);
+    d[0] = uint8_t((int(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) | int(ENET_PROTOCOL_MAXIMUM_PEER_ID)) >> 8);
+    d[1] = uint8_t(ENET_PROTOCOL_MAXIMUM_PEER_ID & 0xff);
+    ENetProtocolConnect c{};
+    c.header.command =
+        uint8_t(int(ENET_PROTOCOL_COMMAND_CONNECT) | int(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+    c.header.channelID = 0xFF;
+    c.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
+    c.incomingSessionID = c.outgoingSessionID = 0xFF;
+    c.mtu = ENET_HOST_TO_NET_32(1400);
+    c.windowSize = ENET_HOST_TO_NET_32(32768);
+    c.channelCount = ENET_HOST_TO_NET_32(2);
+    c.packetThrottleInterval = ENET_HOST_TO_NET_32(5000);
+    c.packetThrottleAcceleration = c.packetThrottleDeceleration = ENET_HOST_TO_NET_32(2);
+    c.connectID = connectId;
+    c.data = ENET_HOST_TO_NET_32(cookie);
+    std::memcpy(d.data() + 8, &c, sizeof c);
+    ENetBuffer buf{d.data(), d.size()};
+    const uint32_t sum = enet_crc32(&buf, 1);  // over the datagram with a zero checksum field
+    std::memcpy(d.data() + 4, &sum, 4);
+    return d;
+}
+Bytes CookieRequest() {
+    Bytes r(kCookieRequestBytes, 0);
+    const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 1};
+    std::memcpy(r.data(), head, sizeof head);
+    return r;
+}
+
+// A UDP socket on a loopback address of our choice (127.0.0.0/8 is all ours).
+class BoundSocket {
+public:
+    explicit BoundSocket(uint32_t hostOrderAddress) {
+        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(hostOrderAddress);
+        if (fd_ < 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0 ||
+            bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
+            throw std::runtime_error("cannot open a UDP socket on loopback");
+    }
+    ~BoundSocket() { close(fd_); }
+    BoundSocket(const BoundSocket&) = delete;
+    BoundSocket& operator=(const BoundSocket&) = delete;
+    void SendTo(const sockaddr_in& to, std::span<const uint8_t> d) const {
+        sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    }
+    std::vector<Bytes> ReceiveAll() {
+        std::vector<Bytes> got;
+        uint8_t buf[2048];
+        for (ssize_t n; (n = recv(fd_, buf, sizeof buf, 0)) >= 0;) got.emplace_back(buf, buf + n);
+        return got;
+    }
+
+private:
+    int fd_ = -1;
+};
+
+uint32_t CookieOf(const Bytes& reply) {
+    uint32_t c = 0;
+    std::memcpy(&c, reply.data() + 8, 4);
+    return ntohl(c);
+}
+
+TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
+    EnetOptions options;
+    options.maxPeersPerAddress = 6;
+    options.connectsPerSecondPerAddress = 50;
+    Listen(32, options);
+    const sockaddr_in to = Loopback(server->Port());
+    std::mt19937 rng(9);
+
+    // Unproven: connects without a cookie, or with a made-up one, from many ports of many
+    // addresses. Nothing is spent on them and nothing comes back.
+    std::vector<std::unique_ptr<BoundSocket>> strangers;
+    for (uint32_t host = 2; host < 10; ++host)
+        for (int port = 0; port < 20; ++port)
+            strangers.push_back(std::make_unique<BoundSocket>(0x7F000000 | host));
+    for (int round = 0; round < 5; ++round) {
+        for (auto& s : strangers) s->SendTo(to, ConnectDatagram(uint32_t(rng()), uint32_t(rng())));
+        RunFor(0.02);
+    }
+    // Proven, from one host: each socket asks for its cookie and connects properly.
+    std::vector<std::unique_ptr<BoundSocket>> flood;
+    for (int i = 0; i < 100; ++i) flood.push_back(std::make_unique<BoundSocket>(0x7F00000A));
+    for (auto& s : flood) s->SendTo(to, CookieRequest());
+    RunFor(0.2);
+    size_t proven = 0;
+    for (auto& s : flood)
+        for (const Bytes& reply : s->ReceiveAll()) {
+            ASSERT_EQ(reply.size(), kCookieReplyBytes);
+            ++proven;
+            s->SendTo(to, ConnectDatagram(CookieOf(reply), uint32_t(rng())));
+        }
+    EXPECT_EQ(proven, flood.size()) << "each request gets exactly one answer";
+    RunFor(0.5);
+
+    const TransportStats st = server->Stats();
+    EXPECT_LE(st.peers, options.maxPeersPerAddress) << "one host holds no more than its share";
+    EXPECT_LT(st.bufferedBytes, 16u * 1024) << "nothing is buffered for the flood";
+    EXPECT_GE(st.refusedUnproven, strangers.size() * 5);
+    EXPECT_GE(st.refusedLimits, flood.size() - options.maxPeersPerAddress);
+    for (auto& s : strangers) EXPECT_TRUE(s->ReceiveAll().empty()) << "an unproven source got an answer";
+
+    // Real clients from elsewhere still get in.
+    for (int i = 0; i < 3; ++i) EXPECT_NE(ConnectClient(options), 0u);
+}
+
+TEST_F(EnetTransportTest, AnswersToUnprovenSourcesAreNeverLargerThanTheRequest) {
+    Listen(8);
+    const sockaddr_in to = Loopback(server->Port());
+    BoundSocket s(0x7F000001);
+    std::mt19937 rng(4);
+    struct Case {
+        Bytes request;
+        size_t answers;
+    };
+    Bytes wrongVersion = CookieRequest();
+    wrongVersion[7] = 9;
+    Bytes shortRequest = CookieRequest();
+    shortRequest.resize(kCookieReplyBytes);
+    Bytes junk(kCookieRequestBytes);
+    for (auto& b : junk) b = uint8_t(rng());
+    const std::vector<Case> cases = {
+        {CookieRequest(), 1},       {wrongVersion, 0},   {shortRequest, 0}, {junk, 0},
+        {ConnectDatagram(0, 1), 0}, {Bytes(1, 0xFF), 0}, {Bytes(), 0},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        s.SendTo(to, cases[i].request);
+        RunFor(0.05);
+        const auto got = s.ReceiveAll();
+        EXPECT_EQ(got.size(), cases[i].answers);
+        for (const Bytes& g : got) EXPECT_LE(g.size(), cases[i].request.size());
+    }
+    EXPECT_EQ(server->Stats().peers, 0u);
+}
+
+TEST_F(EnetTransportTest, ForgedConnectsAndDatagramsFromAPlayersAddressLeaveThePlayerConnected) {
+    Listen(8, Roomy());
+    StartProxy({});
+    const PeerId peer = ConnectClient(Roomy());
+    ASSERT_NE(peer, 0u);
+    // The player's own connect, as it went: a valid cookie for this address.
+    Bytes realConnect;
+    for (Bytes& d : proxy->TakeCaptured(LossyProxy::kToServer))
+        if (d.size() == 2 + 2 + 4 + sizeof(ENetProtocolConnect)) realConnect = d;
+    ASSERT_FALSE(realConnect.empty());
+    ENetProtocolConnect c;
+    std::memcpy(&c, realConnect.data() + 8, sizeof c);
+
+    StreamSender up{0, clients[0]->Sender(), 300, 300}, down{0, ServerSender(peer), 300, 300};
+    StreamCheck atServer{&serverEvents, peer, 0}, atClient{&clients[0]->events, 0, 0};
+    std::mt19937 rng(2);
+    int forged = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            atClient.Update();
+            return atServer.reliable == 300 && atClient.reliable == 300 && forged >= 600;
+        },
+        30,
+        [&] {
+            up.Step();
+            down.Step();
+            for (int i = 0; i < 3; ++i, ++forged) {
+                // A connect that starts over (new id, same valid cookie), a replay of the real one,
+                // a disconnect in the player's name, and random data for its slot.
+                Bytes d;
+                switch (forged % 4) {
+                    case 0:
+                        d = ConnectDatagram(ENET_NET_TO_HOST_32(c.data), uint32_t(rng()));
+                        break;
+                    case 1:
+                        d = realConnect;
+                        break;
+                    case 2: {
+                        d = {0x80, 0x00, 0, 0, 0, 0, 0, 0, ENET_PROTOCOL_COMMAND_DISCONNECT | 0x80,
+                             0xFF, 0,    1, 0, 0, 0, 0};
+                        d[1] = uint8_t(rng() % 8);
+                        break;
+                    }
+                    default:
+                        d.resize(8 + rng() % 200);
+                        for (auto& b : d) b = uint8_t(rng());
+                        d[0] &= 0x8F;  // a connected peer's header, slots 0-7 of any session
+                        d[0] |= uint8_t(rng() % 4) << 4;
+                        d[1] = uint8_t(rng() % 8);
+                }
+                proxy->InjectToServer(0, d);
+            }
+        }));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), 1u) << "no second link beside the player's";
+    EXPECT_EQ(server->Stats().peers, 1u);
+    for (const TransportEvent& e : serverEvents)
+        EXPECT_FALSE(e.kind == Kind::Data && e.peer != peer) << "data from a peer nobody connected";
+}
+
+// A peer the server keeps writing to that never acknowledges (its path back is cut, but it
+// still talks) or stops reading altogether (its program hangs): each is cut off with its cause,
+// at the deadline when written to slowly, at its cap when flooded, and what the server held for
+// it is freed.
+class EnetTransportCaps : public EnetTransportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnetTransportCaps, ReadersThatNeverAcknowledgeOrStopReadingAreCutOff) {
+    const bool flood = GetParam();
+    EnetOptions options;
+    options.deadlineSeconds = 1.5;
+    options.maxQueuedBytes = 64 << 10;
+    Listen(8, options);
+    StartProxy({});
+    const PeerId deaf = ConnectClient(Roomy()), stalled = ConnectClient(Roomy()),
+                 healthy = ConnectClient(Roomy());
+    ASSERT_NE(healthy, 0u);
+    const size_t baseline = server->Stats().bufferedBytes;
+    proxy->CutLink(0, LossyProxy::kToClient);
+    clients[1]->paused = true;
+
+    // Slowly: a 100-byte call every 20 ms, far below the cap. Flooded: a kilobyte every step.
+    const Bytes call(flood ? 1000 : 100, 1);
+    size_t peak = 0;
+    const auto start = Clock::now();
+    auto last = start;
+    auto cut = [&](PeerId p) { return Count(serverEvents, Kind::Disconnected, p) == 1; };
+    ASSERT_TRUE(RunUntil([&] { return cut(deaf) && cut(stalled); }, 20,
+                         [&] {
+                             if (!flood && Clock::now() - last < std::chrono::milliseconds(20)) return;
+                             last = Clock::now();
+                             for (PeerId p : {deaf, stalled, healthy})
+                                 server->Send(p, Channel::Reliable, call);
+                             peak = std::max(peak, server->Stats().bufferedBytes);
+                         }));
+    const double took = std::chrono::duration<double>(Clock::now() - start).count();
+    for (const TransportEvent& e : serverEvents) {
+        if (e.kind == Kind::Disconnected) {
+            EXPECT_EQ(e.cause, flood ? LinkCause::OverCapacity : LinkCause::TimedOut) << "peer " << e.peer;
+        }
+    }
+    if (flood)
+        EXPECT_LT(took, options.deadlineSeconds) << "the cap comes before the deadline";
+    else
+        EXPECT_GE(took, options.deadlineSeconds - 0.2);
+    EXPECT_LE(peak, 3 * options.maxQueuedBytes + (64 << 10)) << "each peer's buffers are capped";
+    RunFor(0.3);
+    EXPECT_FALSE(cut(healthy)) << "the healthy reader is not touched";
+    EXPECT_LE(server->Stats().bufferedBytes, baseline + 16 * 1024) << "what was held is freed";
+    EXPECT_EQ(server->Stats().cutOff, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writers, EnetTransportCaps, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Flooded" : "Slow"; });
 
 // Where hostile datagrams come from, and what they are.
 // Bytes flipped on the path are left out: UDP's checksum stops corruption, and an attacker on
@@ -510,12 +973,12 @@ void PrintTo(Attack a, std::ostream* os) {
     *os << Name(a);
 }
 
-class UdpTransportHostile : public UdpTransportTest, public ::testing::WithParamInterface<Attack> {};
+class EnetTransportHostile : public EnetTransportTest, public ::testing::WithParamInterface<Attack> {};
 
-TEST_P(UdpTransportHostile, DatagramsChangeNothingTheRealClientSees) {
-    Listen(8);
+TEST_P(EnetTransportHostile, DatagramsChangeNothingTheRealClientSees) {
+    Listen(8, Roomy());
     StartProxy({});
-    const PeerId peer = ConnectClient();
+    const PeerId peer = ConnectClient(Roomy());
     ASSERT_NE(peer, 0u);
     std::vector<Bytes> handshake;
     for (auto dir : {LossyProxy::kToServer, LossyProxy::kToClient})
@@ -609,12 +1072,12 @@ TEST_P(UdpTransportHostile, DatagramsChangeNothingTheRealClientSees) {
             << "data from peer " << e.peer << " that no client sent";
 }
 
-INSTANTIATE_TEST_SUITE_P(Attacks, UdpTransportHostile,
+INSTANTIATE_TEST_SUITE_P(Attacks, EnetTransportHostile,
                          ::testing::Values(Attack::StrangerGarbage, Attack::StrangerDamagedCopies,
                                            Attack::PathGarbage, Attack::PathTruncatedCopies),
                          [](const auto& info) { return std::string(Name(info.param)); });
 
-TEST_F(UdpTransportTest, ClientNeverConnectsWhereNoServerAnswers) {
+TEST_F(EnetTransportTest, ClientNeverConnectsWhereNoServerAnswers) {
     enum class Answer { NoSocket, Silence, Echo, Garbage };
     for (Answer answer : {Answer::NoSocket, Answer::Silence, Answer::Echo, Answer::Garbage}) {
         SCOPED_TRACE(int(answer));
@@ -642,7 +1105,7 @@ TEST_F(UdpTransportTest, ClientNeverConnectsWhereNoServerAnswers) {
     }
 }
 
-TEST_F(UdpTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
+TEST_F(EnetTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
     Listen(2);
     const PeerId peers[2] = {ConnectClient(), ConnectClient()};
     ASSERT_NE(peers[0], peers[1]);

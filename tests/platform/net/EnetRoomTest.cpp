@@ -1,4 +1,4 @@
-// A room between client and server over real UDP on 127.0.0.1 inside one process, with hostile
+// A room between client and server over ENet on 127.0.0.1 inside one process, with hostile
 // datagrams at the port and hostile payloads inside proper link datagrams.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include "platform/net/NetworkClient.h"
 #include "platform/net/server/RoomServer.h"
-#include "platform/net/transport/UdpTransport.h"
+#include "platform/net/transport/EnetTransport.h"
 #include "platform/net/wire/Protocol.h"
 
 namespace net {
@@ -20,8 +20,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-TEST(UdpRoom, RoomOverLoopbackSurvivesGarbageDatagrams) {
-    auto transport = ListenUdp("127.0.0.1", 0, 64);
+TEST(EnetRoom, RoomOverLoopbackSurvivesGarbageDatagrams) {
+    auto transport = ListenEnet("127.0.0.1", 0, 64);
     ASSERT_TRUE(transport);
     const uint16_t port = transport->Port();
     ASSERT_NE(port, 0);
@@ -61,7 +61,7 @@ TEST(UdpRoom, RoomOverLoopbackSurvivesGarbageDatagrams) {
         sendto(sock, junk, n, 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
     }
     close(sock);
-    auto raw = CreateUdpClient();
+    auto raw = CreateEnetClient();
     ASSERT_TRUE(raw->Connect("127.0.0.1", port));
     std::vector<TransportEvent> events;
     ASSERT_TRUE(runUntil([&] {

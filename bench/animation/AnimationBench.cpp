@@ -1,0 +1,121 @@
+// The animation side of one frame of 30 characters, beyond the animator's own update: move input,
+// the physics-step hand-over to the movement, the animator move callback (root motion, body turn,
+// locomotion parameters), a state behaviour's update and the IK pass and late step. Counts heap
+// allocations in the timed loop; there must be none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+#include <vector>
+
+#include "game/actor/ActorData.h"
+#include "game/animation/ActorAnimationManager.h"
+#include "game/animation/IKTargeting.h"
+#include "game/animation/RootAnimationEventHandler.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/GameConstants.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+
+namespace {
+std::atomic<long long> gAllocations{0};
+}  // namespace
+
+// The counting allocator pairs malloc with free on both sides; GCC cannot see that through inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t n) {
+    ++gAllocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace VDR;
+using engine::Vector3;
+
+constexpr int kActors = 30;
+constexpr double kFrame = 0.02;
+
+struct Arena {
+    struct Actor {
+        ActorAnimationManager* animation;
+        IKTargeting* ik;
+        engine::Animator* animator;
+        RootAnimationEventHandler handler;
+    };
+    std::vector<Actor> actors;
+
+    Arena() {
+        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-animation");
+        engine::Runtime::Reset();
+        engine::Debug::SetEnabled(false);
+        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
+        floor->transform()->SetPosition({0, -0.5f, 0});
+        floor->SetSize({200, 1, 200});
+        actors.reserve(kActors);
+        for (int i = 0; i < kActors; ++i) {
+            const float angle = static_cast<float>(i) / kActors * 6.2831853f;
+            auto t = engine::Resources::LoadOrThrow(i % 3 == 2 ? "ActorNpcEnemy" : "ActorBot");
+            auto* go = engine::Instantiate(*t, Vector3(std::cos(angle), 0, std::sin(angle)) * 12,
+                                           engine::Quaternion::identity);
+            auto* data = go->GetComponent<ActorData>();
+            data->SetPlayerId(100 + i);
+            data->teamId = i % 2;
+            ComponentFinder* f = data->components.Get();
+            actors.push_back({f->animationManager.Get(), f->ikTargeting.Get(), f->animator.Get(), {}});
+            actors.back().handler.applyCurveMultiplier = true;
+        }
+        engine::Runtime::StepFrames(5, kFrame);
+        for (auto& a : actors) a.ik->SetTargetMode(IkTargetMode::Aim);
+    }
+};
+
+void BM_AnimationSideOfAFrame(benchmark::State& state) {
+    static Arena arena;
+    engine::AnimatorStateInfo info;
+    info.length = 1;
+    info.speedMultiplier = 1;
+    float yaw = 0;
+    long long allocations = 0;
+    for (auto _ : state) {
+        yaw += 1;
+        const long long before = gAllocations.load();
+        for (auto& a : arena.actors) {
+            const float turn = yaw * 0.0174533f;
+            a.animation->SetMoveInput(false, Vector3(std::sin(turn), 0, std::cos(turn)), yaw, 5);
+            a.animation->PhysicsStep();
+            a.animation->OnAnimatorMove();
+            a.handler.OnStateUpdate(*a.animator, info, 2);
+            a.ik->OnAnimatorIK(0);
+            a.ik->LateUpdate();
+        }
+        allocations += gAllocations.load() - before;
+        if (yaw > 3600) yaw = 0;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    if (allocations > 0) state.SkipWithError("the animation side allocated on the heap");
+}
+BENCHMARK(BM_AnimationSideOfAFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+#include "bench/net/LoadOptions.h"
+
+#include <CLI/CLI.hpp>
+
+int ParseLoadOptions(int argc, char** argv, LoadOptions& opt, bool& parsed) {
+    parsed = false;
+    CLI::App app{"Room server load generator (127.0.0.1 only)"};
+    app.add_option("--rooms", opt.rooms, "rooms");
+    app.add_option("--clients-per-room", opt.perRoom, "clients in each room");
+    app.add_option("--threads", opt.threads, "client threads");
+    app.add_option("--seconds", opt.seconds, "measured seconds");
+    app.add_option("--stream-rate", opt.streamRate, "state messages per client per second");
+    app.add_option("--rpc-rate", opt.rpcRate, "remote calls per client per second");
+    app.add_option("--send-rate", opt.sendRate, "client flushes per second (0: every loop)");
+    app.add_option("--payload", opt.payload, "state message payload bytes");
+    app.add_option("--port", opt.port, "use a server already listening on 127.0.0.1:port");
+    app.add_option("--room-prefix", opt.roomPrefix,
+                   "room names (several generators on one server need their own)");
+    app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
+    app.add_option("--loss", opt.loss, "share of datagrams a proxy drops each way (0 to 0.5)")
+        ->check(CLI::Range(0.0, 0.5));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    parsed = true;
+    return 0;
+}

@@ -1,0 +1,48 @@
+// One bot's loadout on the shipped content: a random equipment set for a class and level, then
+// its totals (Initialize(true)), as the bot spawner does for every bot it brings in.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "game/core/boot/GameManager.h"
+#include "game/progress/EquipmentSetGenerator.h"
+#include "game/progress/LightBakingManager.h"
+#include "game/ui/ColorGenerator.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+
+namespace {
+
+using namespace VDR;
+
+void BM_RandomBotSet(benchmark::State& state) {
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-progress");
+    engine::Runtime::Reset();
+    engine::Debug::SetEnabled(false);
+    auto* colours = engine::GameObject::Create("Colours")->AddComponent<ColorGenerator>();
+    colours->palette1 = {engine::Color(0.9f, 0.7f, 0.5f, 1), engine::Color(0.6f, 0.4f, 0.3f, 1)};
+    colours->palette2 = {engine::Color(0.1f, 0.1f, 0.1f, 1), engine::Color(0.5f, 0.3f, 0.1f, 1)};
+    colours->palette3 = {engine::Color(0.7f, 0.7f, 0.7f, 1)};
+    colours->palette4 = {engine::Color(0.4f, 0.2f, 0.1f, 1), engine::Color(0.2f, 0.3f, 0.4f, 1)};
+    GameManager::SetDifficulty(2);
+    LightBakingManager::Instance();
+    EquipmentSetGenerator* generator = EquipmentSetGenerator::GetInstance();
+    engine::Random::InitState(7);
+    int bot = 0;
+    for (auto _ : state) {
+        EquipmentSet& set = generator->GenerateRandomSet(bot % 3, bot % 50);
+        set.Initialize(true);
+        benchmark::DoNotOptimize(set.dps);
+        ++bot;
+    }
+    state.SetItemsProcessed(state.iterations());
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_RandomBotSet);
+
+}  // namespace

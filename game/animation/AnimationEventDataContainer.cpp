@@ -1,0 +1,41 @@
+#include "game/animation/AnimationEventDataContainer.h"
+
+#include <cmath>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace VDR {
+
+namespace {
+
+// Hit factors come from clips written by hand: a NaN, an infinity or a wild value would reach the
+// damage maths, so they are refused with the key named.
+float ReadFactor(const nlohmann::json& j, const char* key, float fallback) {
+    if (!j.contains(key)) return fallback;
+    const float v = j.at(key).get<float>();
+    if (!std::isfinite(v) || std::fabs(v) > 1e6f)
+        throw nlohmann::json::other_error::create(501, std::string("\"") + key + "\" out of range", &j);
+    return v;
+}
+
+std::int32_t ReadInt(const nlohmann::json& j, const char* key, std::int32_t fallback) {
+    if (!j.contains(key)) return fallback;
+    return j.at(key).get<std::int32_t>();
+}
+
+}  // namespace
+
+void from_json(const nlohmann::json& j, AnimationEventDataContainer& e) {
+    if (!j.is_object()) throw nlohmann::json::type_error::create(302, "hit text is not an object", &j);
+    e.s = ReadInt(j, "s", e.s);
+    e.m = ReadInt(j, "m", e.m);
+    e.fm = ReadInt(j, "fm", e.fm);
+    e.d = ReadFactor(j, "d", e.d);
+    e.f = ReadFactor(j, "f", e.f);
+    e.t = ReadFactor(j, "t", e.t);
+    e.a = ReadFactor(j, "a", e.a);
+    e.r = ReadFactor(j, "r", e.r);
+}
+
+}  // namespace VDR

@@ -1,0 +1,39 @@
+#include "game/audio/AudioZoneDetector.h"
+
+#include "game/audio/FootStepSurfaceZone.h"
+#include "game/audio/FootStepsManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/boot/SceneLoader.h"
+#include "game/data/SceneData.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/physics/Collider.h"
+
+namespace VDR {
+
+void AudioZoneDetector::Init(ComponentFinder& finder) {
+    footStepsManager = finder.footStepsManager;
+    const SceneData* scene = SceneLoader::GetActiveSceneData();
+    if (!footStepsManager || !scene) {
+        SetEnabled(false);
+        return;
+    }
+    sceneSurface = scene->surfaceType;
+}
+
+void AudioZoneDetector::OnTriggerEnter(engine::Collider* other) {
+    if (!enabled() || !other) return;
+    FootStepSurfaceZone* zone = other->gameObject()->GetComponent<FootStepSurfaceZone>();
+    if (!zone) return;
+    lastZone = zone;
+    if (FootStepsManager* steps = footStepsManager.TryGet()) steps->SetSurface(zone->surface);
+}
+
+void AudioZoneDetector::OnTriggerExit(engine::Collider* /*other*/) {
+    if (!enabled()) return;
+    if (FootStepsManager* steps = footStepsManager.TryGet()) steps->SetSurface(sceneSurface);
+}
+
+VDR_COMPONENT(AudioZoneDetector);
+
+}  // namespace VDR

@@ -1,0 +1,153 @@
+#include "game/audio/MusicManager.h"
+
+#include "game/actor/ActorData.h"
+#include "game/audio/SoundsContainer.h"
+#include "game/core/GameConstants.h"
+#include "game/core/Singleton.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/ui/GameCamera.h"
+#include "game/ui/MenuCamera.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/math/Mathf.h"
+
+namespace VDR {
+
+MusicManager* MusicManager::GetInstance() {
+    return FindSingleton(KeptInstance<MusicManager>());
+}
+
+void MusicManager::Awake() {
+    KeptInstance<MusicManager>() = this;
+    if (GameCamera* camera = GameCamera::GetInstance()) {
+        regularSource = camera->regularMusicSource;
+        intenseSource = camera->intenseMusicSource;
+        stingerSource = camera->stingerMusicSource;
+        ambientSource = camera->ambientSource;
+    } else if (MenuCamera* menu = MenuCamera::GetInstance()) {
+        regularSource = menu->regularMusicSource;
+        intenseSource = menu->intenseMusicSource;
+    }
+    if (engine::AudioSource* ambient = ambientSource.TryGet(); ambient && ambientSoundData.audioClip) {
+        ambient->clip = ambientSoundData.audioClip;
+        ambient->SetVolume(ambientSoundData.volumeScale);
+        ambient->Play();
+    }
+    engine::AudioSource* regular = regularSource.TryGet();
+    engine::AudioSource* intense = intenseSource.TryGet();
+    // A track without its record is as good as a missing source: the music stays silent.
+    if (!regular || !intense || !musicDataRegular.audioClip || !musicDataIntence.audioClip) return;
+    silent_ = false;
+    regular->clip = musicDataRegular.audioClip;
+    regularVolume = musicDataRegular.volumeScale;
+    regular->SetVolume(regularVolume);
+    intense->clip = musicDataIntence.audioClip;
+    intenseVolume = musicDataIntence.volumeScale;
+    intense->SetVolume(intenseVolume);
+    regular->Play();
+    SetMode(MusicMode::Regular);
+}
+
+void MusicManager::SetMode(MusicMode mode) {
+    if (silent_ || matchEnded || mode == currentMode) return;
+    if (fadeRunning) {
+        StopCoroutine(fade_);
+        fadeRunning = false;
+    }
+    fade_ = StartCoroutine(Fade(mode));
+}
+
+engine::Coroutine MusicManager::Fade(MusicMode musicMode) {
+    engine::AudioSource* regular = regularSource.TryGet();
+    engine::AudioSource* intense = intenseSource.TryGet();
+    if (!regular || !intense) co_return;
+    fadeRunning = true;
+    currentMode = musicMode;
+    regular->SetEnabled(true);
+    intense->SetEnabled(true);
+    if (musicMode == MusicMode::Intense && !intense->isPlaying()) intense->Play();
+    if (musicMode == MusicMode::Regular) {
+        if (!regular->isPlaying()) regular->Play();
+        regular->SetTime(regularResumeTime);
+    }
+    if (musicMode == MusicMode::Victory || musicMode == MusicMode::Defeat) {
+        const SoundsContainer* sounds = SoundsContainer::GetInstance();
+        if (engine::AudioSource* stinger = stingerSource.TryGet(); stinger && sounds) {
+            const MusicData& end =
+                musicMode == MusicMode::Victory ? sounds->victoryMusic : sounds->defeatMusic;
+            stinger->PlayOneShot(end.audioClip, end.volumeScale);
+        }
+        matchEnded = true;
+    }
+    const float startRegular = regular->volume, startIntense = intense->volume;
+    const float targetRegular = musicMode == MusicMode::Regular ? regularVolume : 0.0f;
+    const float targetIntense = musicMode == MusicMode::Intense ? intenseVolume : 0.0f;
+    float proportion = 0;
+    fadeStartTime = engine::Time::realtimeSinceStartup();
+    while (proportion < 1) {
+        // The sources belong to the camera: a fade outlives neither.
+        regular = regularSource.TryGet();
+        intense = intenseSource.TryGet();
+        if (!regular || !intense) {
+            fadeRunning = false;
+            co_return;
+        }
+        proportion = (engine::Time::realtimeSinceStartup() - fadeStartTime) / fadeDuration;
+        const float p = engine::Mathf::Clamp01(proportion);
+        regular->SetVolume(engine::Mathf::Lerp(startRegular, targetRegular, p));
+        intense->SetVolume(engine::Mathf::Lerp(startIntense, targetIntense, p));
+        if (proportion < 1) co_await engine::NextFrame{};
+    }
+    if (musicMode == MusicMode::Intense) regularResumeTime = regular->time();
+    regular->SetEnabled(musicMode == MusicMode::Regular);
+    intense->SetEnabled(musicMode == MusicMode::Intense);
+    fadeRunning = false;
+}
+
+bool MusicManager::EnemyNear() const {
+    const ActorData* local = PlayerSpawner::LocalPlayer();
+    const engine::Transform* localRoot = local ? local->actorTransform.TryGet() : nullptr;
+    if (!localRoot) return false;
+    const engine::Vector3 at = localRoot->position();
+    for (const auto& ref : ActorData::allActors) {
+        const ActorData* a = ref.TryGet();
+        if (!a || a->teamId == local->teamId || a->teamId <= GameConstants::NEUTRAL_TEAM_ID) continue;
+        const engine::Transform* root = a->actorTransform.TryGet();
+        if (!root) continue;
+        if ((root->position() - at).sqrMagnitude() < kEnemyDistance * kEnemyDistance) return true;
+    }
+    return false;
+}
+
+void MusicManager::Update() {
+    if (matchEnded) return;
+    const float dt = engine::Time::deltaTime();
+    proximityTimer -= dt;
+    if (intenseHoldTime > 0) {
+        intenseHoldTime -= dt;
+        if (currentMode != MusicMode::Intense) SetMode(MusicMode::Intense);
+        return;
+    }
+    if (!(proximityTimer < 0)) return;
+    proximityTimer = kCheckPeriod;
+    const ActorData* local = PlayerSpawner::LocalPlayer();
+    if (!local || !local->actorTransform) return;
+    if (EnemyNear()) {
+        intenseHoldTime = kHoldSeconds;
+    } else if (currentMode != MusicMode::Regular) {
+        SetMode(MusicMode::Regular);
+    }
+}
+
+void MusicManager::HoldIntense() {
+    if (!matchEnded) intenseHoldTime = kHoldSeconds;
+}
+
+void MusicManager::OnDisable() {
+    if (KeptInstance<MusicManager>() == this) KeptInstance<MusicManager>().Reset();
+}
+
+VDR_COMPONENT(MusicManager, musicDataRegular, musicDataIntence, ambientSoundData, fadeDuration);
+
+}  // namespace VDR

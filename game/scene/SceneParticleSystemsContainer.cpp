@@ -1,0 +1,28 @@
+#include "game/scene/SceneParticleSystemsContainer.h"
+
+#include "game/core/Singleton.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+const SceneTrailPsElement* SceneParticlesPack::GetFootprintElement(const FootStepData& data) const {
+    for (const auto& e : sceneTrailPsElements)
+        if (e.footStepData == data) return &e;
+    return nullptr;
+}
+
+void SceneParticleSystemsContainer::Awake() {
+    index_.clear();
+    for (const auto& p : packs) index_.emplace(p.surfaceType, &p);
+}
+
+const SceneParticlesPack* SceneParticleSystemsContainer::GetPack(SurfaceType surface) {
+    SceneParticleSystemsContainer* c = FindSingleton(KeptInstance<SceneParticleSystemsContainer>());
+    if (!c) return nullptr;
+    auto it = c->index_.find(surface);
+    return it == c->index_.end() ? nullptr : it->second;
+}
+
+VDR_COMPONENT(SceneParticleSystemsContainer, packs);
+
+}  // namespace VDR

@@ -1,0 +1,31 @@
+#pragma once
+// Minimal form, to be completed by the settings subsystem: the player's sound and music volumes as
+// levels of the master mixer's "soundsVol" and "musicVol".
+#include <memory>
+
+namespace engine {
+class AudioMixer;
+}
+
+namespace VDR {
+
+class SettingsManager {
+public:
+    static constexpr const char* kMixerName = "Master";
+    static constexpr float kSilentDecibels = -80;
+    static constexpr float kMuteBelowDecibels = -25;
+
+    // The master mixer with its two exposed levels at 0 dB.
+    static std::shared_ptr<engine::AudioMixer> MasterMixer();
+    // Volume 0 to 1 (clamped) as 20 log10(v) dB; below -25 dB the level is -80 dB and the sound
+    // (music) is off.
+    static void SetSoundVolume(float volume);
+    static void SetMusicVolume(float volume);
+    static bool soundsOn();
+    static bool musicOn();
+
+private:
+    static float ToDecibels(float volume, bool& on);
+};
+
+}  // namespace VDR

@@ -1,0 +1,65 @@
+#include "game/ui/NotificationsManager.h"
+
+#include "game/core/Singleton.h"
+#include "game/data/DataServices.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+namespace {
+// Kinds whose shown panel takes a later notice of the same kind instead of a second panel.
+bool ReusesPanel(std::int32_t kind) {
+    return kind == 2 || kind == 3 || kind == 9;
+}
+bool Configured(std::int32_t kind) {
+    return kind == 2 || kind == 3 || kind == 9 || kind == 10 || kind == 13;
+}
+}  // namespace
+
+NotificationsManager* NotificationsManager::GetInstance() {
+    return FindSingleton(KeptInstance<NotificationsManager>());
+}
+
+void NotificationsManager::Awake() {
+    KeptInstance<NotificationsManager>() = this;
+    // The data's notices (unlocks, consumables) go through this manager from now on.
+    DataServices::showNotification = [](int kind, float value, const std::optional<std::string>& text,
+                                        const std::string& sprite) {
+        Show(kind, value, text.value_or(""), "", sprite, engine::Color::clear, engine::Color::clear, false);
+    };
+}
+
+void NotificationsManager::Show(std::int32_t kind, float value, const std::string& text,
+                                const std::string& text2, const std::string& icon,
+                                const engine::Color& color1, const engine::Color& color2, bool flag) {
+    if (NotificationsManager* m = GetInstance())
+        m->ShowNotification(kind, value, text, text2, icon, color1, color2, flag);
+}
+
+void NotificationsManager::ShowNotification(std::int32_t kind, float value, const std::string& text,
+                                            const std::string& text2, const std::string& icon,
+                                            const engine::Color& color1, const engine::Color& color2,
+                                            bool flag) {
+    if (!Configured(kind)) return;
+    const Panel fresh{kind, value, text, text2, icon, color1, color2, flag, true, 0};
+    if (ReusesPanel(kind)) {
+        for (Panel& p : panels) {
+            if (p.kind != kind || !p.shown) continue;
+            const int updates = p.updates + 1;
+            p = fresh;
+            p.updates = updates;
+            ++soundsPlayed;
+            return;
+        }
+    }
+    panels.push_back(fresh);
+    ++soundsPlayed;
+}
+
+void NotificationsManager::HidePanels(std::int32_t kind) {
+    for (Panel& p : panels)
+        if (p.kind == kind) p.shown = false;
+}
+
+VDR_COMPONENT(NotificationsManager);
+
+}  // namespace VDR

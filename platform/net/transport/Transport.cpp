@@ -1,0 +1,21 @@
+#include "platform/net/transport/Transport.h"
+
+namespace net {
+
+const char* LinkCauseName(LinkCause cause) {
+    switch (cause) {
+        case LinkCause::None:
+            return "none";
+        case LinkCause::Closed:
+            return "closed";
+        case LinkCause::TimedOut:
+            return "timed out";
+        case LinkCause::OverCapacity:
+            return "over its buffer cap";
+        case LinkCause::Refused:
+            return "refused";
+    }
+    return "unknown";
+}
+
+}  // namespace net

@@ -1,0 +1,118 @@
+// Outside files the engine reads whole: nesting, size and file kind are bounded, and nothing that
+// is refused hangs or crashes the reader.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
+#include "tests/platform/engine/system/TestSupport.h"
+
+namespace engine {
+namespace {
+using test::TempDir;
+using ::testing::HasSubstr;
+
+std::string Nested(int depth, const char* open = "[", const char* close = "]") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += "1";
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+TEST(BoundedJsonTest, NestingUpToTheLimitParsesAndDeeperIsRefusedBeforeItCanOverflow) {
+    EXPECT_EQ(ParseJson(Nested(kMaxJsonDepth)).dump().size(), 2u * kMaxJsonDepth + 1);
+    EXPECT_NO_THROW(ParseOrderedJson(Nested(kMaxJsonDepth)));
+    // Objects count as arrays do; a million levels are refused as quickly as one more.
+    for (const std::string& deep :
+         {Nested(kMaxJsonDepth + 1), Nested(1'000'000), Nested(kMaxJsonDepth + 1, "{\"a\":", "}")}) {
+        try {
+            ParseJson(deep);
+            ADD_FAILURE() << "accepted " << deep.size() << " bytes of nesting";
+        } catch (const JsonDepthError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("nested deeper than 64 levels"));
+        }
+        EXPECT_THROW(ParseOrderedJson(deep), JsonDepthError);
+    }
+    EXPECT_THROW(ParseJson(Nested(3), 2), JsonDepthError);
+    EXPECT_THROW(ParseJson("\"\xc3\""), nlohmann::json::parse_error);  // invalid UTF-8
+    EXPECT_THROW(ParseJson("[1, 2"), nlohmann::json::parse_error);     // truncated
+    EXPECT_THROW(ParseJson(""), nlohmann::json::parse_error);
+}
+
+TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndNoneBlocks) {
+    TempDir dir;
+    const auto fifo = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string out, error;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(ReadWholeFile(fifo, out, &error), ReadStatus::Failed);
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    EXPECT_EQ(ReadWholeFile(dir.path(), out, &error), ReadStatus::Failed);
+    EXPECT_EQ(error, "not a regular file");
+    EXPECT_EQ(ReadWholeFile("/dev/zero", out, &error), ReadStatus::Failed);  // would never end
+    EXPECT_EQ(ReadWholeFile(dir.path() / "absent", out, &error), ReadStatus::Missing);
+
+    const auto big = dir.path() / "big";
+    std::ofstream(big) << std::string(1001, 'x');
+    EXPECT_EQ(ReadWholeFile(big, out, &error, 1000), ReadStatus::Failed);
+    EXPECT_EQ(error, "larger than 1000 bytes");
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(ReadWholeFile(big, out, &error, 1001), ReadStatus::Ok);
+    EXPECT_EQ(out.size(), 1001u);
+}
+
+TEST(ReadWholeFileTest, LoadJsonFileSaysWhatIsWrong) {
+    TempDir dir;
+    const auto file = dir.path() / "a.json";
+    std::ofstream(file) << Nested(100);
+    EXPECT_THROW(LoadJsonFile(file), JsonDepthError);
+    try {
+        LoadJsonFile(dir.path());
+        ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "not a regular file");
+    }
+    std::ofstream(file) << R"({"a": [1]})";
+    EXPECT_EQ(LoadJsonFile(file)["a"][0], 1);
+}
+
+TEST(RemoveStaleTempsTest, RemovesOnlyOldTempsOfItsOwnNaming) {
+    TempDir dir;
+    const auto file = dir.path() / "prefs.json";
+    const auto make = [&](const std::string& name, bool old) {
+        const auto p = dir.path() / name;
+        std::ofstream(p) << "x";
+        if (old)
+            std::filesystem::last_write_time(
+                p, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        return p;
+    };
+    make("prefs.json.tmp-Ab3dE9", true);  // a save killed an hour ago
+    make("prefs.json.tmp-Zz0000", true);
+    const auto fresh = make("prefs.json.tmp-Qw12er", false);  // another process saving now
+    const auto others = {make("prefs.json.tmp-abc", true), make("prefs.json.tmp-Ab3dE9.keep", true),
+                         make("other.json.tmp-Ab3dE9", true), make("prefs.json", true)};
+    std::filesystem::create_directory(dir.path() / "prefs.json.tmp-DIR000");
+    std::filesystem::last_write_time(dir.path() / "prefs.json.tmp-DIR000",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    EXPECT_EQ(RemoveStaleTemps(file, std::chrono::seconds(60)), 2);
+    EXPECT_TRUE(std::filesystem::exists(fresh));
+    for (const auto& p : others) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "prefs.json.tmp-DIR000"));
+    EXPECT_EQ(RemoveStaleTemps(file, std::chrono::seconds(60)), 0);
+}
+
+}  // namespace
+}  // namespace engine

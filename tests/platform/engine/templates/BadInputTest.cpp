@@ -1,0 +1,140 @@
+// Hostile template and scene files: too deep, broken, not files at all. Each is refused with the
+// file named, quickly, and leaves nothing built.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Transform.h"
+#include "tests/platform/engine/templates/TemplatesTest.h"
+
+namespace engine {
+namespace {
+using ::testing::HasSubstr;
+namespace fs = std::filesystem;
+
+// An object with `levels` objects in a chain below it; the innermost holds `inner` (JSON) as its
+// one child when given.
+std::string Chain(int levels, const std::string& inner = "") {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
+    s += inner.empty() ? R"({"name": "leaf"})" : inner;
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s;
+}
+
+class BadInputTest : public templatetest::TemplatesTest {
+protected:
+    void SetUp() override {
+        TemplatesTest::SetUp();
+        std::string pattern = (fs::temp_directory_path() / "vdr-templates-XXXXXX").string();
+        dir_ = ::mkdtemp(pattern.data());
+        fs::create_directories(dir_ / "templates");
+        fs::create_directories(dir_ / "scenes");
+        ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
+    }
+    void TearDown() override {
+        TemplatesTest::TearDown();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Write(const std::string& relative, const std::string& text) {
+        std::ofstream(dir_ / relative) << text;
+    }
+    fs::path dir_;
+};
+
+TEST_F(BadInputTest, TemplatesTooDeepBrokenOrNotFilesAreRefusedNamingTheFile) {
+    Write("templates/DeepJson.json", Chain(5000));
+    Write("templates/DeepField.json", R"({"components": {"Transform": {"x": )" + std::string(100000, '[') +
+                                          std::string(100000, ']') + "}}}");
+    // Twenty levels per file stay within the JSON limit; ten files embedded in each other do not.
+    for (int i = 0; i < 10; ++i)
+        Write("templates/Layer" + std::to_string(i) + ".json",
+              Chain(20, i < 9 ? R"({"template": "Layer)" + std::to_string(i + 1) + R"("})" : ""));
+    for (int i = 0; i < 40; ++i)
+        Write("templates/Link" + std::to_string(i) + ".json",
+              i < 39 ? R"({"children": [{"template": "Link)" + std::to_string(i + 1) + R"("}]})" : "{}");
+    Write("templates/Truncated.json", R"({"children": [{"name": "a")");
+    Write("templates/Empty.json", "");
+    Write("templates/BadUtf8.json", "{\"name\": \"\xc3\"}");
+    Write("templates/WrongShape.json", "[1, 2]");
+    ASSERT_EQ(::mkfifo((dir_ / "templates" / "Pipe.json").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "templates" / "Folder.json");
+
+    const templatetest::ErrorCase cases[] = {
+        {"DeepJson", "DeepJson.json: invalid JSON: nested deeper than 64 levels"},
+        {"DeepField", "DeepField.json: invalid JSON: nested deeper than 64 levels"},
+        {"Layer0", "objects nest deeper than 128 levels"},
+        {"Link0", "templates name each other more than 32 files deep"},
+        {"Truncated", "Truncated.json: invalid JSON"},
+        {"Empty", "Empty.json: invalid JSON"},
+        {"BadUtf8", "BadUtf8.json: invalid JSON"},
+        {"WrongShape", "WrongShape.json: expected object"},
+        {"Pipe", "Pipe.json: cannot open the file: not a regular file"},
+        {"Folder", "Folder.json: cannot open the file: not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Resources::Load(c.name), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        EXPECT_THAT(TakeError(), HasSubstr(c.message));
+    }
+    // Below the limits the same shapes load.
+    EXPECT_TRUE(Resources::Load("Layer5"));
+    EXPECT_TRUE(Resources::Load("Link10"));
+    EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
+    EXPECT_TRUE(Runtime::AllObjects().empty());
+}
+
+TEST_F(BadInputTest, ScenesTooDeepOrNotFilesAreRefusedAndTheActiveSceneStays) {
+    Write("scenes/Good.json", R"({"objects": [{"name": "kept"}]})");
+    Write("scenes/DeepObjects.json", R"({"objects": [)" + Chain(5000) + "]}");
+    Write("scenes/DeepSettings.json",
+          R"({"objects": [], "settings": {"a": )" + std::string(5000, '[') + std::string(5000, ']') + "}}");
+    ASSERT_EQ(::mkfifo((dir_ / "scenes" / "Pipe.json").c_str(), 0600), 0);
+    ASSERT_TRUE(SceneManager::LoadScene("Good"));
+    const Scene good = SceneManager::GetActiveScene();
+
+    const templatetest::ErrorCase cases[] = {
+        {"DeepObjects", "DeepObjects.json: invalid JSON: nested deeper than 64 levels"},
+        {"DeepSettings", "DeepSettings.json: invalid JSON: nested deeper than 64 levels"},
+        {"Pipe", "Pipe.json: cannot open the file: not a regular file"},
+    };
+    for (const auto& c : cases) ExpectSceneLoadFails(c, good);
+    EXPECT_TRUE(GameObject::Find("kept"));
+}
+
+TEST_F(BadInputTest, CloningALiveTreeDeeperThanTheLimitIsRefused) {
+    const auto build = [](int depth) {
+        GameObject* root = GameObject::Create("root");
+        GameObject* cur = root;
+        for (int i = 1; i < depth; ++i) {
+            GameObject* next = GameObject::Create("n");
+            next->transform()->SetParent(cur->transform(), false);
+            cur = next;
+        }
+        return root;
+    };
+    GameObject* ok = build(kMaxObjectDepth);
+    GameObject* copy = Instantiate(ok);
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(logs.empty());
+    const size_t before = Runtime::AllObjects().size();
+    EXPECT_EQ(Instantiate(build(kMaxObjectDepth + 1)), nullptr);
+    EXPECT_THAT(TakeError(), HasSubstr("objects nest deeper than 128 levels"));
+    EXPECT_EQ(Runtime::AllObjects().size(), before + kMaxObjectDepth + 1) << "the half-made copy is gone";
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// A child process for tests that run the real programs: started without a shell, its stdout read
+// line by line against deadlines, killed if it outlives the test.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace testsupport {
+
+using Clock = std::chrono::steady_clock;
+
+struct Process {
+    pid_t pid = -1;
+    int out = -1;  // read end of its stdout
+    std::string buffered;
+
+    static Process Spawn(std::vector<std::string> args) {
+        Process p;
+        int fds[2];
+        if (pipe(fds) != 0) return p;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&p.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) p.pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        p.out = fds[0];
+        return p;
+    }
+    // The next stdout line, or "" when none comes before the deadline.
+    std::string ReadLine(Clock::time_point deadline) {
+        for (;;) {
+            if (auto nl = buffered.find('\n'); nl != std::string::npos) {
+                std::string line = buffered.substr(0, nl);
+                buffered.erase(0, nl + 1);
+                return line;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return "";
+            pollfd pfd{out, POLLIN, 0};
+            if (poll(&pfd, 1, int(left)) <= 0) return "";
+            char buf[256];
+            const ssize_t n = read(out, buf, sizeof buf);
+            if (n <= 0) return "";
+            buffered.append(buf, size_t(n));
+        }
+    }
+    // Everything it printed until it ends (or the deadline), and its exit status (-1: killed).
+    int Wait(Clock::time_point deadline, std::string* output = nullptr) {
+        int status = 0;
+        for (;;) {
+            std::string line = ReadLine(std::min(deadline, Clock::now() + std::chrono::milliseconds(50)));
+            if (!line.empty() && output) *output += line + "\n";
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                while (output && !(line = ReadLine(Clock::now() + std::chrono::milliseconds(100))).empty())
+                    *output += line + "\n";
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            if (Clock::now() >= deadline) break;
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return -1;
+    }
+    ~Process() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) close(out);
+    }
+};
+
+}  // namespace testsupport

@@ -1,6 +1,5 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 
-#include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -47,10 +46,7 @@ std::string ReadText(const std::filesystem::path& file) {
 }  // namespace
 
 void WeaponTypesContainer::ReportBadInput(const std::string& what) {
-    if (engine::Debug::enabled())
-        engine::Debug::LogError(what);
-    else
-        std::fprintf(stderr, "error: %s\n", what.c_str());
+    engine::Debug::LogAlways(engine::LogType::Error, what);
 }
 
 void WeaponTypesContainer::Awake() {

@@ -229,10 +229,17 @@ TEST_F(HitRecords, MalformedTextIsLoggedAndTheWeaponFiresWithoutARecord) {
         ASSERT_FALSE(logs.empty()) << bad;
         EXPECT_NE(logs.back().find("bad hit text"), std::string::npos) << logs.back();
     }
+    // Release play switches the log off; broken content is still reported.
+    engine::Debug::SetEnabled(false);
+    logs.clear();
+    Weapons().OnAnimationEvent(Event("{\"d\": "));
+    engine::Debug::SetEnabled(true);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs.back().find("bad hit text"), std::string::npos) << logs.back();
     // Without a weapon in hand nothing happens.
     hand.Empty(*actor);
     Weapons().OnAnimationEvent(Event(R"({"d": 2})"));
-    EXPECT_EQ(weapon->shots, 4);
+    EXPECT_EQ(weapon->shots, 5);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/combat/weapons/WeaponTypeData.h"
 #include "platform/engine/render/LineRenderer.h"
 #include "tests/game/animation/AnimationTest.h"
+#include "tests/game/animation/HandWeapon.h"
 
 namespace animtest {
 namespace {
@@ -165,8 +166,7 @@ protected:
         AnimationTest::SetUp();
         Floor();
         actor = &Bot();
-        weapon = GameObject::Create("Sword")->AddComponent<Weapon>();
-        Weapons().activeWeapon = weapon;
+        weapon = hand.Draw(*actor, 60);
     }
     ActorWeaponsManager& Weapons() { return *actor->components->weaponsManager; }
     static engine::AnimationEvent Event(std::string text, std::string object = {}, float time = 0.5f) {
@@ -178,12 +178,13 @@ protected:
         return e;
     }
     ActorData* actor = nullptr;
-    Weapon* weapon = nullptr;
+    HandWeapons hand;
+    RecordingWeapon* weapon = nullptr;
 };
 
 TEST_F(HitRecords, TextGivesItsKeysOverTheDefaultsAndABareEventStillFires) {
     Weapons().OnAnimationEvent(Event(R"({"m": 1, "d": 1.5, "a": 120})"));
-    const Weapon::HitSetup& h = weapon->hitSetup;
+    const RecordingWeapon::Hit& h = weapon->hit;
     EXPECT_EQ(weapon->shots, 1);
     EXPECT_EQ(h.slot, 0);
     EXPECT_EQ(h.fireMode, 1);
@@ -198,12 +199,12 @@ TEST_F(HitRecords, TextGivesItsKeysOverTheDefaultsAndABareEventStillFires) {
     Weapons().BowAnimationEvent(1);
     Weapons().OnAnimationEvent(Event(""));
     EXPECT_EQ(weapon->shots, 2);
-    EXPECT_EQ(weapon->hitSetups, 1);  // no record, no set-up
+    EXPECT_EQ(weapon->hits, 1);  // no record, no set-up
     EXPECT_FALSE(Weapons().bowDrawn);
 
     Weapons().OnAnimationEvent(Event("{}"));
-    EXPECT_FLOAT_EQ(weapon->hitSetup.damageCoefficient, 1.2f);
-    EXPECT_FLOAT_EQ(weapon->hitSetup.slashArcAngle, 90);
+    EXPECT_FLOAT_EQ(weapon->hit.damageCoefficient, 1.2f);
+    EXPECT_FLOAT_EQ(weapon->hit.slashArcAngle, 90);
 }
 
 TEST_F(HitRecords, AnAssetRecordWinsAndAnotherKindOfObjectFallsBackToTheText) {
@@ -211,27 +212,34 @@ TEST_F(HitRecords, AnAssetRecordWinsAndAnotherKindOfObjectFallsBackToTheText) {
         .name = "HeavyHit", .slot = 2, .damageCoefficient = 3, .blockPierceCoefficient = 0.5f};
     AnimationEventData::Register(&heavy);
     Weapons().OnAnimationEvent(Event(R"({"d": 9})", "HeavyHit"));
-    EXPECT_FLOAT_EQ(weapon->hitSetup.damageCoefficient, 3);
-    EXPECT_FLOAT_EQ(weapon->hitSetup.blockPierceCoefficient, 0.5f);
-    EXPECT_EQ(weapon->hitSetup.slot, 2);
+    EXPECT_FLOAT_EQ(weapon->hit.damageCoefficient, 3);
+    EXPECT_FLOAT_EQ(weapon->hit.blockPierceCoefficient, 0.5f);
+    EXPECT_EQ(weapon->hit.slot, 2);
     Weapons().OnAnimationEvent(Event(R"({"d": 9})", "SomeMaterial"));
-    EXPECT_FLOAT_EQ(weapon->hitSetup.damageCoefficient, 9);
+    EXPECT_FLOAT_EQ(weapon->hit.damageCoefficient, 9);
 }
 
 TEST_F(HitRecords, MalformedTextIsLoggedAndTheWeaponFiresWithoutARecord) {
     for (const char* bad : {"{\"d\": ", "[1, 2]", "{\"d\": \"heavy\"}", "{\"d\": 1e300}"}) {
         logs.clear();
-        const int shots = weapon->shots, setups = weapon->hitSetups;
+        const int shots = weapon->shots, setups = weapon->hits;
         Weapons().OnAnimationEvent(Event(bad));
         EXPECT_EQ(weapon->shots, shots + 1) << bad;
-        EXPECT_EQ(weapon->hitSetups, setups) << bad;
+        EXPECT_EQ(weapon->hits, setups) << bad;
         ASSERT_FALSE(logs.empty()) << bad;
         EXPECT_NE(logs.back().find("bad hit text"), std::string::npos) << logs.back();
     }
+    // Release play switches the log off; broken content is still reported.
+    engine::Debug::SetEnabled(false);
+    logs.clear();
+    Weapons().OnAnimationEvent(Event("{\"d\": "));
+    engine::Debug::SetEnabled(true);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs.back().find("bad hit text"), std::string::npos) << logs.back();
     // Without a weapon in hand nothing happens.
-    Weapons().activeWeapon.Reset();
+    hand.Empty(*actor);
     Weapons().OnAnimationEvent(Event(R"({"d": 2})"));
-    EXPECT_EQ(weapon->shots, 4);
+    EXPECT_EQ(weapon->shots, 5);
 }
 
 }  // namespace

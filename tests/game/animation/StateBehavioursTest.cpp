@@ -11,6 +11,7 @@
 #include "game/combat/weapons/Weapon.h"
 #include "platform/engine/math/Random.h"
 #include "tests/game/animation/AnimationTest.h"
+#include "tests/game/animation/HandWeapon.h"
 
 namespace animtest {
 namespace {
@@ -23,16 +24,12 @@ protected:
         actor = &Bot();
     }
     // A weapon in hand with this attack time; 0 leaves the hand empty.
-    Weapon* Arm(float attackSeconds) {
-        ActorWeaponsManager& weapons = *actor->components->weaponsManager;
+    RecordingWeapon* Arm(float attackSeconds) {
         if (attackSeconds <= 0) {
-            weapons.activeWeapon.Reset();
+            hand.Empty(*actor);
             return nullptr;
         }
-        auto* w = GameObject::Create("Weapon")->AddComponent<Weapon>();
-        w->attackSpeed = 60 / attackSeconds;
-        weapons.activeWeapon = w;
-        return w;
+        return hand.Draw(*actor, 60 / attackSeconds);
     }
     Animator& An() { return AnimatorOf(*actor); }
     float Speed() { return An().GetFloat("ActionsSpeed_f"); }
@@ -43,6 +40,7 @@ protected:
         return s;
     }
     ActorData* actor = nullptr;
+    HandWeapons hand;
 };
 
 TEST_F(StateBehaviours, RootHandlerFitsTheStateToTheWeaponsAttackTime) {
@@ -112,7 +110,7 @@ TEST_F(StateBehaviours, RootHandlersEndTheFullBodyActionAndResetTheTrigger) {
 TEST_F(StateBehaviours, TimeSetterFitsAShareOfTheAttackTimeAndAlwaysResetsTheBowOnExit) {
     AnimationTimeSetter t;
     t.actionTimeProportion = 0.5f;
-    Weapon* bow = Arm(1);
+    RecordingWeapon* bow = Arm(1);
     t.OnStateEnter(An(), State(1.2f), 1);
     EXPECT_NEAR(Speed(), 2.4f, 1e-4f);  // half of the 1 s attack
     t.referenceAnimationTime = 0.3f;

@@ -1,0 +1,166 @@
+#include "game/combat/weapons/WeaponProjectile.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/actor/ActorData.h"
+#include "game/combat/bullets/Bullet.h"
+#include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/weapons/WeaponEffectsManager.h"
+#include "game/combat/weapons/WeaponTypesContainer.h"
+#include "game/core/ObjectPoolExtensions.h"
+#include "game/data/ItemDataWeapon.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "game/ui/GameCamera.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/system/Debug.h"
+
+namespace VDR {
+
+namespace {
+constexpr float kGravity = 9.81f;
+constexpr std::uint8_t kWeaponSource = 13;
+}  // namespace
+
+engine::Vector3 WeaponProjectile::SpawnPosition() const {
+    const engine::Transform* p = projectileSpawnPoint.TryGet();
+    return p ? p->position() : transform()->position();
+}
+
+engine::Quaternion WeaponProjectile::SpawnRotation() const {
+    const engine::Transform* p = projectileSpawnPoint.TryGet();
+    return p ? p->rotation() : transform()->rotation();
+}
+
+void WeaponProjectile::PreparePools() {
+    Weapon::PreparePools();
+    if (projectilePrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(projectilePrefab), 0);
+}
+
+void WeaponProjectile::InitTransform() {
+    Weapon::InitTransform();
+    if (!syncShots) sendProjectileSpawn = false;
+    networkedProjectile_ = false;
+    if (projectilePrefab) {
+        // Read the template's flight settings from a throwaway copy: the template is data only.
+        engine::GameObject* probe = engine::Instantiate(*projectilePrefab);
+        if (const Bullet* b = probe->GetComponent<Bullet>()) {
+            projectileSpeed = b->speed;
+            projectileGravity = engine::Vector3::down * (b->gravityFactor * kGravity);
+        } else {
+            WeaponTypesContainer::ReportBadInput("weapon " + std::to_string(weaponId) +
+                                                 ": projectile template has no Bullet");
+        }
+        networkedProjectile_ = probe->GetComponent<BulletNetworkAgent>() != nullptr;
+        engine::DestroyImmediate(probe);
+    }
+    projectilesAmountToSpawn = std::max(projectilesAmountToSpawn, 1);
+}
+
+void WeaponProjectile::ConsumeShot() {
+    Weapon::ConsumeShot();
+    const bool mine = OwnerIsMine();
+    if (networkedProjectile_) {
+        // A networked projectile is its owner's to create, once for every client: a copy's own
+        // shot would add a second, unsynchronised one.
+        if (mine) InstantiateNetworkProjectile();
+        return;
+    }
+    if (sendProjectileSpawn && syncShots) {
+        if (!mine) return;
+        if (ActorNetworkAgent* a = networkAgent.TryGet())
+            a->SendProjectileSpawn(false, weaponId, SpawnPosition(), SpawnRotation(), -1);
+    }
+    SpawnProjectiles(0, SpawnPosition(), SpawnRotation(), -1, 0, 0, 1);
+}
+
+float WeaponProjectile::MaxFlightTime() const {
+    return projectileSpeed > 0 ? std::min(fireRange, Bullet::kMaxRange) / projectileSpeed : 0;
+}
+
+void WeaponProjectile::SpawnNetworkProjectile(float elapsed, const engine::Vector3& position,
+                                              const engine::Quaternion& rotation, int targetActorId) {
+    Weapon::SpawnNetworkProjectile(elapsed, position, rotation, targetActorId);
+    if (!std::isfinite(elapsed)) elapsed = 0;
+    SpawnProjectiles(std::clamp(elapsed, 0.0f, MaxFlightTime()), position, rotation, targetActorId, 0, 0, 1);
+}
+
+void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& position,
+                                        const engine::Quaternion& rotation, int targetActorId, int count,
+                                        float arcAngle, float coefficient) {
+    if (!projectilePrefab) return;
+    volleySize_ = count >= 1 ? count : projectilesAmountToSpawn;
+    volleyArcAngle_ = arcAngle > 0 ? arcAngle : projectilesArkAngle;
+    projectileShare_ = (coefficient > 0 ? coefficient : 1) / static_cast<float>(volleySize_);
+    const ActorData* d = actorData.TryGet();
+    for (int i = 0; i < volleySize_; ++i) {
+        engine::Quaternion r = rotation;
+        // One projectile has no fan to sit in: it flies straight (the formula would divide 0 by 0).
+        if (volleyArcAngle_ > 0 && volleySize_ > 1) {
+            const float t = static_cast<float>(i) / static_cast<float>(volleySize_ - 1) - 0.5f;
+            r = rotation * engine::Quaternion::Euler(0, t * volleyArcAngle_, 0);
+        }
+        engine::GameObject* go = ObjectPoolExtensions::Spawn(PoolTemplate(projectilePrefab), position, r);
+        if (!go) return;
+        spawnedProjectile_ = go;
+        Bullet* b = go->GetComponent<Bullet>();
+        spawnedBullet_ = b;
+        if (!b) continue;
+        b->Launch(elapsed, 0);
+        UpdateDamage();
+        const WeaponEffectsManager* fx = weaponEffectsManager.TryGet();
+        if (fx) shotEffects_ = fx->GetEffectActivators(effectiveDamage);
+        b->Setup(kWeaponSource, type() ? type()->id : 0, weaponId, d ? d->actorId : 0, d ? d->playerId : 0,
+                 d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, BallisticsIdSent(),
+                 stopForce * projectileShare_, fireRange, targetActorId, damageType, nullptr,
+                 weaponSoundsData.get());
+    }
+    OnProjectilesSpawned();
+}
+
+void WeaponProjectile::InstantiateNetworkProjectile() {
+    const ActorData* d = actorData.TryGet();
+    ProjectileSpawnData s;
+    s.sourceItemType = kWeaponSource;
+    s.weaponTypeId = type() ? type()->id : 0;
+    s.weaponId = weaponId;
+    s.ownerActorId = d ? d->actorId : 0;
+    s.ownerPlayerId = d ? d->playerId : 0;
+    s.ownerTeamId = d ? d->teamId : 0;
+    s.damage = effectiveDamage;
+    s.ballisticsId = BallisticsIdSent();
+    s.stopForce = stopForce;
+    s.range = fireRange;
+    s.targetActorId = -1;
+    s.damageType = static_cast<std::int32_t>(damageType);
+    s.ownerLevel = d ? d->levelInitial : 0;
+    s.launchParameter = 0;
+    projectileSpawnData_ = s.Write();
+    ActorNetworkAgent* a = networkAgent.TryGet();
+    spawnedProjectile_ =
+        a ? a->NetworkInstantiate(projectilePrefab, SpawnPosition(), SpawnRotation(), projectileSpawnData_)
+          : nullptr;
+}
+
+void WeaponProjectile::OnProjectilesSpawned() {
+    ++volleys_;
+    if (shakeCamera && OwnerIsLocalPlayer()) {
+        cameraTrauma_ += cameraShakeAmount;
+        GameCamera::AddTrauma(cameraShakeAmount);
+    }
+    if (engine::AudioSource* source = audioSource.TryGet()) {
+        if (const WeaponSoundsData* sounds = weaponSoundsData.get()) {
+            fireSoundVolume = sounds->fireSoundsVolume;
+            lastFireClip = sounds->GetRandomFireSound();
+            if (lastFireClip) source->PlayOneShot(lastFireClip, fireSoundVolume);
+        }
+    }
+}
+
+VDR_DERIVED_COMPONENT(WeaponProjectile, Weapon, projectilePrefab, projectilesAmountToSpawn,
+                      projectilesArkAngle, projectileSpawnPoint, sendProjectileSpawn, shakeCamera,
+                      cameraShakeAmount, ballisticsId);
+
+}  // namespace VDR

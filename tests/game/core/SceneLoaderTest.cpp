@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -121,11 +123,11 @@ TEST_F(SceneLoaderTest, LoadDuringTheHoldReplacesTheEarlierRoutine) {
 }
 
 TEST_F(SceneLoaderTest, MatchScenesShowTheirNamesAndBadRequestsLoadNothing) {
-    // The shipped content without the first arena's scene file.
+    // The shipped content with the first arena's scene file broken (the data refuses a missing one).
     const auto content = dataDir / "content";
     std::filesystem::create_directories(dataDir);
     std::filesystem::copy(VDR_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(content / "scenes" / "ArenaColosseum.json");
+    std::ofstream(content / "scenes" / "ArenaColosseum.json") << "{\"objects\": ";
     setenv("VDR_CONTENT_DIR", content.c_str(), 1);
     const SceneData* arena = SceneLoader::GetSceneDataById(1);
     ASSERT_NE(arena, nullptr);
@@ -152,7 +154,7 @@ TEST_F(SceneLoaderTest, MatchScenesShowTheirNamesAndBadRequestsLoadNothing) {
     EXPECT_EQ(Loader()->gameModeText->text(), mode->TranslatedName().value_or("?"));
     EXPECT_EQ(SceneLoader::GetActiveSceneData(), arena);  // already the target during the load
 
-    // The arena's scene file is missing: the load fails, the splash goes, the error names the scene.
+    // The arena's scene file is broken: the load fails, the splash goes, the error names the scene.
     FramesUntilLoaded();
     EXPECT_FALSE(SplashShown());
     EXPECT_NE(SceneLoader::GetActiveSceneData(), arena);

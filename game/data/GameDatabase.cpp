@@ -272,6 +272,7 @@ private:
         if (listType == ItemType::Weapon) {
             auto w = std::make_unique<ItemDataWeapon>();
             rd.ReadContentName("template", w->template_, false);
+            RequireContentFile(rd, "template", w->template_, "templates");
             rd.Read("twoHanded", w->twoHanded);
             rd.Read("weaponDamageDependsOnStats", w->weaponDamageDependsOnStats);
             rd.Read("twoHandedForClasses", w->twoHandedForClasses);

@@ -113,6 +113,10 @@ TEST_F(ContentCheckTest, OutOfRangeUnresolvedAndCyclicValuesAreRefusedNamingFile
          "modes.json: gameModes[1] (id 1): field scoreBarsTemplate names templates/NoBars.json, which does "
          "not "
          "exist"},
+        {"weapons.json", [](Json& j) { j["wItems"][0]["template"] = "Weapon_Nowhere"; },
+         "weapons.json: wItems[0] (itemId 1): field template names templates/Weapon_Nowhere.json, which does "
+         "not "
+         "exist"},
         {"scenes.json", [](Json& j) { j["scenes"][1]["sceneFileName"] = "ArenaNowhere"; },
          "field sceneFileName names scenes/ArenaNowhere.json, which does not exist"},
         {"weapons.json", [](Json& j) { j["wItems"][2]["template"] = "/etc/passwd"; },

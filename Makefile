@@ -54,7 +54,7 @@ bench: build-release
 	@for b in $(RELEASE_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
 
 format:
-	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
+	@git ls-files -co --exclude-standard '*.h' '*.cpp' | xargs clang-format -i
 	@echo "formatted"; bash scripts/check-format.sh
 
 clean:

@@ -22,13 +22,12 @@ protected:
         std::filesystem::remove_all(copy_);
         ArenaFixture::TearDown();
     }
-    // From now on scenes come from a copy of the shipped ones with the Colosseum edited.
+    // From now on content comes from a copy of the shipped pack with the Colosseum edited.
     void UseEditedColosseum(const std::function<void(Json&)>& edit) {
         copy_ =
             std::filesystem::path(::testing::TempDir()) / ("vdr-arena-copy-" + std::to_string(::getpid()));
         std::filesystem::remove_all(copy_);
-        std::filesystem::create_directories(copy_);
-        std::filesystem::copy(VDR_SOURCE_DIR "/content/scenes", copy_ / "scenes");
+        std::filesystem::copy(VDR_SOURCE_DIR "/content", copy_, std::filesystem::copy_options::recursive);
         const auto file = copy_ / "scenes" / "ArenaColosseum.json";
         Json j = Json::parse(std::ifstream(file));
         edit(j);

@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/actor/ActorData.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/IKTargeting.h"
@@ -25,25 +26,6 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}  // namespace
-
-// The counting allocator pairs malloc with free on both sides; GCC cannot see that through inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -97,7 +79,7 @@ void BM_AnimationSideOfAFrame(benchmark::State& state) {
     long long allocations = 0;
     for (auto _ : state) {
         yaw += 1;
-        const long long before = gAllocations.load();
+        const long long before = benchsupport::Allocations();
         for (auto& a : arena.actors) {
             const float turn = yaw * 0.0174533f;
             a.animation->SetMoveInput(false, Vector3(std::sin(turn), 0, std::cos(turn)), yaw, 5);
@@ -107,7 +89,7 @@ void BM_AnimationSideOfAFrame(benchmark::State& state) {
             a.ik->OnAnimatorIK(0);
             a.ik->LateUpdate();
         }
-        allocations += gAllocations.load() - before;
+        allocations += benchsupport::Allocations() - before;
         if (yaw > 3600) yaw = 0;
     }
     state.counters["allocs_per_frame"] =

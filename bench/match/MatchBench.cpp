@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <new>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/actor/ActorData.h"
 #include "game/core/boot/GameManager.h"
 #include "game/data/GameModeDataContainer.h"
@@ -26,22 +27,6 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -108,9 +93,9 @@ void BM_DominationFrame(benchmark::State& state) {
     Scene s = Build();
     long pointAllocations = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        const long before = benchsupport::Allocations();
         for (DominationPoint* p : s.points) p->ScoringTick();
-        pointAllocations += gAllocations.load() - before;
+        pointAllocations += benchsupport::Allocations() - before;
         s.conductor->RunCycle();
     }
     state.counters["point_allocs_per_frame"] =

@@ -13,6 +13,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
@@ -23,23 +24,6 @@
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/InProcessTransport.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counted allocations; kept out of line so the compiler pairs each new with this delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace bench {
 
@@ -148,9 +132,10 @@ void BM_TwoClientsEngineSide(benchmark::State& state) {
     EngineScene scene;
     int frame = 0;
     const long reads0 = bench::StreamedState::reads, calls0 = bench::StreamedState::calls;
-    const long allocs0 = gAllocations.load();
+    const long allocs0 = benchsupport::Allocations();
     for (auto _ : state) scene.Play(frame++);
-    state.counters["allocs_per_frame"] = double(gAllocations.load() - allocs0) / double(state.iterations());
+    state.counters["allocs_per_frame"] =
+        double(benchsupport::Allocations() - allocs0) / double(state.iterations());
     // What arrived on the second client, per simulated second: the load is the one asked for.
     const double seconds = double(state.iterations()) * kFrame;
     state.counters["reads_per_s"] = double(bench::StreamedState::reads - reads0) / seconds;
@@ -224,9 +209,10 @@ void BM_TwoClientsClientOnly(benchmark::State& state) {
     BareScene scene;
     int frame = 0;
     const long reads0 = scene.reads, calls0 = scene.hits;
-    const long allocs0 = gAllocations.load();
+    const long allocs0 = benchsupport::Allocations();
     for (auto _ : state) scene.Play(frame++);
-    state.counters["allocs_per_frame"] = double(gAllocations.load() - allocs0) / double(state.iterations());
+    state.counters["allocs_per_frame"] =
+        double(benchsupport::Allocations() - allocs0) / double(state.iterations());
     const double seconds = double(state.iterations()) * kFrame;
     state.counters["reads_per_s"] = double(scene.reads - reads0) / seconds;
     state.counters["calls_per_s"] = double(scene.hits - calls0) / seconds;
@@ -242,12 +228,12 @@ void BM_StreamWrite(benchmark::State& state) {
     for (auto* v : scene.views) v->WriteState(writer), writer.values().clear();  // warm
     long allocations = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        const long before = benchsupport::Allocations();
         for (auto* v : scene.views) {
             writer.values().clear();
             v->WriteState(writer);
         }
-        allocations += gAllocations.load() - before;
+        allocations += benchsupport::Allocations() - before;
         benchmark::DoNotOptimize(writer.values().data());
     }
     state.counters["allocs_per_object_write"] = double(allocations) / double(state.iterations() * kObjects);

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/AllocationCounter.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
@@ -25,22 +26,6 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-    ++gAllocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -128,9 +113,9 @@ void BM_PooledFiveProjectileVolley(benchmark::State& state) {
     // The volley alone: spawn five, then return them outside the timing.
     long long allocations = 0;
     for (auto _ : state) {
-        const long long before = gAllocations.load();
+        const long long before = benchsupport::Allocations();
         bow->SpawnProjectiles(0, at, engine::Quaternion::identity, -1, 0, 0, 1);
-        allocations += gAllocations.load() - before;
+        allocations += benchsupport::Allocations() - before;
         state.PauseTiming();
         for (Bullet* b : engine::FindObjectsOfType<Bullet>()) ObjectPoolExtensions::Recycle(b->gameObject());
         state.ResumeTiming();

@@ -687,8 +687,8 @@ private:
 
     GameDatabase& db_;
     const LocalizationRecords& texts_;
-    std::filesystem::path contentRoot_;
     std::vector<std::string>& problems_;
+    std::filesystem::path contentRoot_;
     std::string file_;
     std::vector<std::function<void()>> resolvers_;
     std::unordered_map<const ItemData*, std::string> itemWhere_;

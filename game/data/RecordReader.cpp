@@ -1,12 +1,22 @@
 #include "game/data/RecordReader.h"
 
+#include "game/localization/ContentError.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/system/BoundedJson.h"
 
 #include <cmath>
 #include <limits>
 #include <sstream>
 
 namespace VDR {
+
+nlohmann::json ParseDataFile(const std::string& text, const std::string& file) {
+    try {
+        return engine::ParseJson(text);
+    } catch (const std::exception& e) {
+        throw ContentError({file + ": not readable JSON: " + e.what()});
+    }
+}
 
 RecordReader::~RecordReader() {
     if (!json_.is_object()) return;

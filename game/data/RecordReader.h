@@ -41,6 +41,10 @@ inline constexpr FieldRange kSurfaceType{0, 10, "a surface type from 0 to 10"};
 inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"};
 }  // namespace Ranges
 
+// A data file's text as JSON, nested no deeper than the engine's reading limit; a ContentError
+// naming the file when it is not that.
+nlohmann::json ParseDataFile(const std::string& text, const std::string& file);
+
 class RecordReader {
 public:
     using Json = nlohmann::json;

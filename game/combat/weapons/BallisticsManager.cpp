@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -87,12 +88,7 @@ const engine::AnimationCurve& BallisticsManager::GetBallisticsCurve(std::int32_t
 std::vector<const BallisticsData*> BallisticsManager::ParseRecords(const std::string& jsonText,
                                                                    const std::string& file) {
     using Json = nlohmann::json;
-    Json doc;
-    try {
-        doc = Json::parse(jsonText);
-    } catch (const std::exception& e) {
-        throw ContentError({file + ": not readable JSON: " + e.what()});
-    }
+    const Json doc = ParseDataFile(jsonText, file);
     const Json* list = doc.is_object() && doc.contains("ballistics") ? &doc["ballistics"] : nullptr;
     if (!list || !list->is_array() || list->empty())
         throw ContentError(

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
@@ -31,12 +32,7 @@ WeaponSoundsData::Clip WeaponSoundsData::Pick(const std::vector<Clip>& list) {
 std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std::string& jsonText,
                                                                       const std::string& file) {
     using Json = nlohmann::json;
-    Json doc;
-    try {
-        doc = Json::parse(jsonText);
-    } catch (const std::exception& e) {
-        throw ContentError({file + ": not readable JSON: " + e.what()});
-    }
+    const Json doc = ParseDataFile(jsonText, file);
     const Json* list = doc.is_object() && doc.contains("weaponSounds") ? &doc["weaponSounds"] : nullptr;
     if (!list || !list->is_array()) throw ContentError({file + ": weaponSounds must be a list"});
     std::vector<std::string> problems;

@@ -114,12 +114,7 @@ std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::s
                                                                     const std::string& file) {
     using Json = nlohmann::json;
     std::vector<std::string> problems;
-    Json doc;
-    try {
-        doc = Json::parse(jsonText);
-    } catch (const std::exception& e) {
-        throw ContentError({file + ": not readable JSON: " + e.what()});
-    }
+    const Json doc = ParseDataFile(jsonText, file);
     const Json* list = doc.is_object() && doc.contains("weaponTypes") ? &doc["weaponTypes"] : nullptr;
     if (!list || !list->is_array() || list->empty())
         throw ContentError(

@@ -11,6 +11,7 @@
 #include "game/match/ScoreTableRow.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Utf8.h"
@@ -232,6 +233,46 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     engine::DestroyImmediate(other->gameObject());
     manager->kickRequestButton->onClick.Invoke();
     EXPECT_FALSE(ui.dialog.has_value());
+}
+
+TEST_F(ScoreTableTest, TheArenasScoreBoardShowsBothTeamsInATeamMode) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    Hud();
+    OfflineRoom(std::int16_t(10), 1);
+    auto* director = MakeDirector<Director>("DirectorTeamDeathmatch");
+    for (int i = 0; i < 5; ++i) BotCounter(-1000001 - i, i % 2)->score = 10 * i;
+    director->redScore = 3;
+    director->blueScore = 2;
+    Frames(1);
+    engine::Transform* found = GameObject::Find("GameUI")->transform()->Find("ScoreBoard");
+    ASSERT_NE(found, nullptr);
+    GameObject* board = found->gameObject();
+    EXPECT_FALSE(board->activeSelf()) << "shown only when the player opens it";
+    board->SetActive(true);
+    Frames(1);
+    auto* manager = ScoreTableManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_TRUE(manager->teamMode);
+    ScoreTable& all = *manager->scoreVisualizerPanelDefault;
+    ScoreTable& red = *manager->scoreVisualizerPanelRed;
+    ScoreTable& blue = *manager->scoreVisualizerPanelBlue;
+    EXPECT_FALSE(all.gameObject()->activeSelf());
+    ASSERT_EQ(red.rows.size(), 3u);
+    ASSERT_EQ(blue.rows.size(), 2u);
+    EXPECT_EQ(red.rows[0]->scoreText->text(), "40") << "highest first";
+    EXPECT_EQ(red.rows[2]->positionText->text(), "3");
+    EXPECT_EQ(blue.rows[0]->nameText->text(), "Bot -1000004");
+    EXPECT_EQ(red.teamScoreText->text(), "3");
+    EXPECT_EQ(blue.teamScoreText->text(), "2");
+    EXPECT_EQ(red.rows[0]->transform()->parent(), red.rowsParent.Get());
+    for (const char* button : {"KickButton/Label", "ResetButton/Label"})
+        EXPECT_FALSE(found->Find(button)->gameObject()->GetComponent<engine::Text>()->text().empty())
+            << button;
+    // A bot's row cannot be picked, so kick has nobody to ask about.
+    red.rows[0]->scoreRowButton->onClick.Invoke();
+    manager->kickRequestButton->onClick.Invoke();
+    EXPECT_EQ(ScoreTableManager::selectedPlayerId, -1);
+    board->SetActive(false);
 }
 
 }  // namespace

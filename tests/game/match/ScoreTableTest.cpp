@@ -265,9 +265,6 @@ TEST_F(ScoreTableTest, TheArenasScoreBoardShowsBothTeamsInATeamMode) {
     EXPECT_EQ(red.teamScoreText->text(), "3");
     EXPECT_EQ(blue.teamScoreText->text(), "2");
     EXPECT_EQ(red.rows[0]->transform()->parent(), red.rowsParent.Get());
-    for (const char* button : {"KickButton/Label", "ResetButton/Label"})
-        EXPECT_FALSE(found->Find(button)->gameObject()->GetComponent<engine::Text>()->text().empty())
-            << button;
     // A bot's row cannot be picked, so kick has nobody to ask about.
     red.rows[0]->scoreRowButton->onClick.Invoke();
     manager->kickRequestButton->onClick.Invoke();

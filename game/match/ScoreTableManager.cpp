@@ -146,8 +146,9 @@ void ScoreTableManager::RequestKick() {
     ui->ShowDialog(
         KickQuestion(counter->playerName), Translated(&LocalizationDataReferences::yesLD),
         Translated(&LocalizationDataReferences::noLD),
-        [self = engine::Ref<ScoreTableManager>(this)] {
-            if (ScoreTableManager* m = self.TryGet()) m->ConfirmKick();
+        // Only for the player the question named: the selection may have moved while it was open.
+        [self = engine::Ref<ScoreTableManager>(this), asked = selectedPlayerId] {
+            if (ScoreTableManager* m = self.TryGet(); m && selectedPlayerId == asked) m->ConfirmKick();
         },
         nullptr);
 }

@@ -222,6 +222,12 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     manager->kickRequestButton->onClick.Invoke();
     ui.AnswerDialog(true);
     EXPECT_EQ(probe->requests.size(), 1u) << "one request per 10 s leaves the client";
+    // A question answered after the selection moved to someone else asks for nothing.
+    row(0)->scoreRowButton->onClick.Invoke();
+    manager->kickRequestButton->onClick.Invoke();
+    ScoreTableManager::SelectPlayerRow(77, row(1)->transform());
+    ui.AnswerDialog(true);
+    EXPECT_EQ(ScoreTableManager::selectedPlayerId, 77);
 
     // The reset button clears; with no selection, or once the player has left, kick asks nothing.
     row(0)->scoreRowButton->onClick.Invoke();

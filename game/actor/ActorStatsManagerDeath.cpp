@@ -169,8 +169,8 @@ void ActorStatsManager::Die() {
         if (spawner) try {
                 spawner->SpawnDeadBody(lastImpulse_);
             } catch (const std::exception& e) {
-                engine::Debug::LogAlways(engine::LogType::Error, "dead body of '" + gameObject()->name() +
-                                                                     "' failed: " + e.what());
+                engine::Debug::LogAlways(engine::LogType::Error,
+                                         "dead body of '" + gameObject()->name() + "' failed: " + e.what());
             }
     }
 

@@ -70,7 +70,8 @@ void ActorSpawnData::Equipment::Append(net::ValueArray& out, std::size_t first) 
     for (std::int32_t c : colours) out.emplace_back(c);
     for (std::size_t i = 0; i < slots.size(); ++i)
         out.push_back(Short(slots[i], first + 22 + i, "weapon or skill"));
-    for (std::size_t i = 0; i < stats.size(); ++i) out.push_back(Byte(stats[i], first + 29 + i, "stat points"));
+    for (std::size_t i = 0; i < stats.size(); ++i)
+        out.push_back(Byte(stats[i], first + 29 + i, "stat points"));
 }
 
 net::ValueArray ActorSpawnData::Write() const {

@@ -102,8 +102,9 @@ void BotSpawner::PrepareBots() {
     CollectionUtils::Shuffle(classOrder);
 }
 
-net::ValueArray BotSpawner::BotCounterRecord(std::int32_t playerId, std::int32_t teamId, const std::string& name,
-                                             std::int32_t level, const EquipmentSet& set) {
+net::ValueArray BotSpawner::BotCounterRecord(std::int32_t playerId, std::int32_t teamId,
+                                             const std::string& name, std::int32_t level,
+                                             const EquipmentSet& set) {
     if (level < 0 || level > 255)
         throw SpawnRecordError("bot counter level " + std::to_string(level) + " is outside [0, 255]");
     net::ValueArray out{true, playerId, teamId, name, static_cast<std::uint8_t>(level)};
@@ -114,7 +115,8 @@ net::ValueArray BotSpawner::BotCounterRecord(std::int32_t playerId, std::int32_t
 
 void BotSpawner::CreateBotCounter(std::int32_t slot, std::int32_t playerId, std::int32_t teamId) {
     if (classOrder.empty()) {
-        engine::Debug::LogAlways(engine::LogType::Error, "bot spawner: the class table is empty; no bot made");
+        engine::Debug::LogAlways(engine::LogType::Error,
+                                 "bot spawner: the class table is empty; no bot made");
         return;
     }
     const std::int32_t level =
@@ -127,7 +129,8 @@ void BotSpawner::CreateBotCounter(std::int32_t slot, std::int32_t playerId, std:
         const EquipmentSet& set = EquipmentSetGenerator::GetInstance()->GenerateRandomSet(classId, level);
         record = BotCounterRecord(playerId, teamId, name, level, set);
     } catch (const SpawnRecordError& e) {
-        engine::Debug::LogAlways(engine::LogType::Error, std::string("bot spawner: ") + e.what() + "; no bot made");
+        engine::Debug::LogAlways(engine::LogType::Error,
+                                 std::string("bot spawner: ") + e.what() + "; no bot made");
         return;
     }
     engine::GameObject* go = multiplayer::Network::InstantiateRoomObject(
@@ -180,14 +183,14 @@ int BotSpawner::CountActorsOfPlayer(std::int32_t playerId) {
 void BotSpawner::SwitchOff(int count, bool anyTeam, int team) {
     std::vector<engine::Ref<ScoreCounter>>& ranking = ScoreCounter::botRanking;
     std::erase_if(ranking, [](const engine::Ref<ScoreCounter>& r) { return !r.TryGet(); });
-    std::stable_sort(ranking.begin(), ranking.end(), [](const auto& a, const auto& b) {
-        return a.TryGet()->score < b.TryGet()->score;
-    });
+    std::stable_sort(ranking.begin(), ranking.end(),
+                     [](const auto& a, const auto& b) { return a.TryGet()->score < b.TryGet()->score; });
     const std::vector<engine::Ref<ScoreCounter>> sorted = ranking;  // SetActive may reach the lists
     for (const auto& ref : sorted) {
         if (count >= 0) break;
         ScoreCounter* c = ref.TryGet();
-        if (!c || !c->active || (!anyTeam && c->teamId != team) || CountActorsOfPlayer(c->playerId) != 0) continue;
+        if (!c || !c->active || (!anyTeam && c->teamId != team) || CountActorsOfPlayer(c->playerId) != 0)
+            continue;
         c->SetActive(false);
         ++count;
     }
@@ -211,7 +214,8 @@ void BotSpawner::RespawnDueBot() {
         if (it != ActorData::actorsByPlayerId.end() && it->second.TryGet()) continue;
         if (!(now - c->deathTime > static_cast<double>(mode->respawnCooldown))) continue;
         SpawnPointsManager* points = SpawnPointsManager::Instance();
-        engine::Transform* point = points ? points->SelectSpawnPoint(mode->spawnPointRulePlayer, c->teamId) : nullptr;
+        engine::Transform* point =
+            points ? points->SelectSpawnPoint(mode->spawnPointRulePlayer, c->teamId) : nullptr;
         if (!point) {
             // Tried again at the next check.
             engine::Debug::LogWarning("bot spawner: no spawn point for team " + std::to_string(c->teamId));
@@ -246,7 +250,8 @@ engine::GameObject* BotSpawner::SpawnBot(ScoreCounter& counter, const engine::Ve
         engine::Debug::LogAlways(engine::LogType::Error, std::string("bot spawner: ") + e.what());
         return nullptr;
     }
-    engine::GameObject* go = multiplayer::Network::InstantiateRoomObject(prefab->name(), position, rotation, std::move(data));
+    engine::GameObject* go =
+        multiplayer::Network::InstantiateRoomObject(prefab->name(), position, rotation, std::move(data));
     if (!go) return nullptr;
     ComponentFinder* finder = go->GetComponent<ComponentFinder>();
     if (ActorData* actor = finder ? finder->actorData.TryGet() : nullptr) {

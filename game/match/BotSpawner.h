@@ -49,8 +49,9 @@ public:
                                  const engine::Quaternion& rotation);
 
     // The bot score counter's 38 typed values; SpawnRecordError when a value does not fit.
-    static net::ValueArray BotCounterRecord(std::int32_t playerId, std::int32_t teamId, const std::string& name,
-                                            std::int32_t level, const EquipmentSet& set);
+    static net::ValueArray BotCounterRecord(std::int32_t playerId, std::int32_t teamId,
+                                            const std::string& name, std::int32_t level,
+                                            const EquipmentSet& set);
     // Counters of that player's registered characters.
     static int CountActorsOfPlayer(std::int32_t playerId);
 

@@ -7,7 +7,8 @@ namespace VDR {
 
 void BotSpawnerDeathmatch::PrepareBots() {
     BotSpawner::PrepareBots();
-    for (int i = 0; i < roomMaxPlayers; ++i) CreateBotCounter(i, GameConstants::BOT_PLAYER_ID - i, GameConstants::BOT_TEAM_ID - i);
+    for (int i = 0; i < roomMaxPlayers; ++i)
+        CreateBotCounter(i, GameConstants::BOT_PLAYER_ID - i, GameConstants::BOT_TEAM_ID - i);
 }
 
 VDR_DERIVED_COMPONENT(BotSpawnerDeathmatch, BotSpawner);

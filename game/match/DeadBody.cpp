@@ -77,7 +77,7 @@ void DeadBodySkinnedMesh::OnDestroy() {
 }
 
 VDR_COMPONENT(DeadBody, mainRigidbldy);
-VDR_DERIVED_COMPONENT(DeadBodySkinnedMesh, DeadBody, skinnedMeshRenderer, rightHandBone, leftHandBone, backBone,
-                      ragdollRigidBodies);
+VDR_DERIVED_COMPONENT(DeadBodySkinnedMesh, DeadBody, skinnedMeshRenderer, rightHandBone, leftHandBone,
+                      backBone, ragdollRigidBodies);
 
 }  // namespace VDR

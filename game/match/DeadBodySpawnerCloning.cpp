@@ -28,8 +28,8 @@ constexpr int kBack = 0, kLeftHand = 1, kRightHand = 2;
 std::vector<std::pair<engine::Transform*, int>> DeadBodySpawnerCloning::AttachmentPoints(
     const ComponentFinder& f) {
     const std::pair<const engine::Ref<engine::Transform>*, int> all[] = {
-        {&f.weaponSocket9, kBack},     {&f.weaponSocket11, kBack},    {&f.weaponSocket12, kBack},
-        {&f.weaponSocket5, kLeftHand}, {&f.weaponSocket6, kLeftHand}, {&f.weaponSocket7, kLeftHand},
+        {&f.weaponSocket9, kBack},      {&f.weaponSocket11, kBack},     {&f.weaponSocket12, kBack},
+        {&f.weaponSocket5, kLeftHand},  {&f.weaponSocket6, kLeftHand},  {&f.weaponSocket7, kLeftHand},
         {&f.weaponSocket1, kRightHand}, {&f.weaponSocket2, kRightHand}, {&f.weaponSocket3, kRightHand},
     };
     std::vector<std::pair<engine::Transform*, int>> out;
@@ -53,7 +53,9 @@ void DeadBodySpawnerCloning::SpawnDeadBody(const engine::Vector3& force) {
     ComponentFinder& finder = *componentFinder;
     engine::GameObject* body =
         ObjectPool::Spawn(PoolTemplate(deadBodyTemplate), transform()->position(), transform()->rotation());
-    if (!body) throw std::runtime_error("cloning dead body spawner: '" + deadBodyTemplate->name() + "' did not build");
+    if (!body)
+        throw std::runtime_error("cloning dead body spawner: '" + deadBodyTemplate->name() +
+                                 "' did not build");
     DeadBodySkinnedMesh* deadBody = body->GetComponent<DeadBodySkinnedMesh>();
     if (!deadBody) {
         ObjectPool::Recycle(body);

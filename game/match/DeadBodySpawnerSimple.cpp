@@ -26,8 +26,11 @@ void DeadBodySpawnerSimple::SpawnDeadBody(const engine::Vector3& force) {
     spawnAllowed = false;
     if (!deadBodyTemplate) throw std::runtime_error("simple dead body spawner: no deadBodyTemplate");
     const engine::Transform& model = *componentFinder->modelTransform;
-    engine::GameObject* body = ObjectPool::Spawn(PoolTemplate(deadBodyTemplate), model.position(), model.rotation());
-    if (!body) throw std::runtime_error("simple dead body spawner: '" + deadBodyTemplate->name() + "' did not build");
+    engine::GameObject* body =
+        ObjectPool::Spawn(PoolTemplate(deadBodyTemplate), model.position(), model.rotation());
+    if (!body)
+        throw std::runtime_error("simple dead body spawner: '" + deadBodyTemplate->name() +
+                                 "' did not build");
     if (!body->GetComponent<VisualEffectBase>() && !body->GetComponent<ObjectLifeTimer>()) {
         VisualEffectBase* life = body->AddComponent<VisualEffectBase>();
         life->lifeTime = kBodyLifeTime;

@@ -28,7 +28,8 @@ void NPCSpawner::Initialize(ComponentFinder& ownerFinder) {
     finder = &ownerFinder;
     owner = ownerFinder.actorData;
     templatesByRole.clear();
-    for (const NPCPrefabsSetData& set : npcPrefabsSets) templatesByRole.try_emplace(set.npcRole, &set.prefabs);
+    for (const NPCPrefabsSetData& set : npcPrefabsSets)
+        templatesByRole.try_emplace(set.npcRole, &set.prefabs);
     CheckDesignData();
 }
 
@@ -39,8 +40,8 @@ void NPCSpawner::CheckDesignData() const {
     for (std::size_t i = 0; i < npcPrefabsSets.size(); ++i) {
         const auto& prefabs = npcPrefabsSets[i].prefabs;
         if (prefabs.empty() || std::any_of(prefabs.begin(), prefabs.end(), [](const auto& t) { return !t; }))
-            engine::Debug::LogAlways(engine::LogType::Error,
-                                     who + "npcPrefabsSets[" + std::to_string(i) + "].prefabs is empty or has a gap");
+            engine::Debug::LogAlways(engine::LogType::Error, who + "npcPrefabsSets[" + std::to_string(i) +
+                                                                 "].prefabs is empty or has a gap");
     }
     for (std::size_t i = 0; i < spawnStages.size(); ++i)
         if (spawnStages[i].levelCorrection < 0 || spawnStages[i].levelCorrection > 255)
@@ -156,7 +157,8 @@ engine::Coroutine NPCSpawner::SpawnRoutine() {
             const ActorData* o = owner.TryGet();
             if (!o) break;
             const engine::Vector2 counted = ActorData::CountRoleOnTeam(limit.npcRole, o->teamId);
-            if (counted.x >= static_cast<float>(maxCountCorrected) || counted.y >= static_cast<float>(limit.maxPower) ||
+            if (counted.x >= static_cast<float>(maxCountCorrected) ||
+                counted.y >= static_cast<float>(limit.maxPower) ||
                 ActorData::GetActorsCount() > kMaxRegisteredActors)
                 break;
             const int correction = currentStage ? currentStage->levelCorrection : 0;

@@ -58,7 +58,8 @@ struct SpawnStageData {
     NPCSkillStageData skillStageData;
     std::vector<SpawnStageLimit> spawnStagesLimits;
 };
-VDR_STRUCT(SpawnStageData, thresholdHealth, thresholdTime, levelCorrection, skillStageData, spawnStagesLimits);
+VDR_STRUCT(SpawnStageData, thresholdHealth, thresholdTime, levelCorrection, skillStageData,
+           spawnStagesLimits);
 
 class NPCSpawner : public engine::Behaviour {
 public:
@@ -98,7 +99,8 @@ public:
     virtual void ApplyMinionLevelBonus(int bonus);
     virtual int GetMaxCount(NpcRole role, int maxCount);
     // One minion at the owner's team's king point; none off the master or without that point.
-    engine::GameObject* SpawnMinion(const engine::TemplateRef& prefab, NpcRole role, int level, int levelBonus);
+    engine::GameObject* SpawnMinion(const engine::TemplateRef& prefab, NpcRole role, int level,
+                                    int levelBonus);
 
     // The owner's seconds since it was spawned, on the network clock.
     float OwnerTimeAlive() const;

@@ -56,11 +56,12 @@ void PlayerSpawner::CreateLocalScoreCounter(std::int32_t playerId, std::int32_t 
     net::Properties props;
     props[std::string(GameConstants::PLAYER_PROPS_TEAM_ID)] = net::Value(teamId);
     client.SetLocalPlayerProperties(props);
-    engine::GameObject* go = multiplayer::Network::Instantiate(kScoreCounterTemplate, engine::Vector3::zero,
-                                                               engine::Quaternion::identity, {false, playerId});
+    engine::GameObject* go = multiplayer::Network::Instantiate(
+        kScoreCounterTemplate, engine::Vector3::zero, engine::Quaternion::identity, {false, playerId});
     LocalScoreCounterRef() = go ? go->GetComponent<ScoreCounter>() : nullptr;
     if (!LocalScoreCounter())
-        engine::Debug::LogAlways(engine::LogType::Error, "player spawner: the local score counter was not made");
+        engine::Debug::LogAlways(engine::LogType::Error,
+                                 "player spawner: the local score counter was not made");
 }
 
 void PlayerSpawner::RetryLater(const std::string& why) {

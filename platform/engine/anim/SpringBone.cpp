@@ -7,7 +7,8 @@ namespace engine {
 
 void SpringBone::Start() {
     rest_.clear();
-    for (const auto& ref : bones) rest_.push_back(ref.TryGet() ? ref.TryGet()->localPosition() : Vector3::zero);
+    for (const auto& ref : bones)
+        rest_.push_back(ref.TryGet() ? ref.TryGet()->localPosition() : Vector3::zero);
     sag_.assign(rest_.size(), Vector3::zero);
 }
 

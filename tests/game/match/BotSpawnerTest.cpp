@@ -74,7 +74,8 @@ TEST_F(BotSpawnerTest, EightSlotsWithTheMasterAloneFillSevenOnePerCheck) {
     EXPECT_EQ(first->equipmentSet->cl, Bot(0).appearance->cl);
     EXPECT_FALSE(first->isHuman);
     EXPECT_FALSE(first->actor->isPlayerControlled());
-    EXPECT_NE(first->gameObject()->name().find(Bot(0).appearance->gr ? "Male" : "Female"), std::string::npos);
+    EXPECT_EQ(first->transform()->localScale().x,
+              Bot(0).appearance->gr ? 1.0f : 0.95f);  // the body type's template
 }
 
 TEST_F(BotSpawnerTest, AKilledBotComesBackAfterTheCooldownAndAJoinDropsTheLowestDeadBot) {
@@ -105,11 +106,12 @@ TEST_F(BotSpawnerTest, AKilledBotComesBackAfterTheCooldownAndAJoinDropsTheLowest
     EXPECT_TRUE(Bot(2).active);
     EXPECT_EQ(Bot(1).score, 0);
 
-    const float cooldown = GameModeDataContainer::GetActiveGameMode()->respawnCooldown;
-    const int framesBefore = static_cast<int>(cooldown / kQuarter) - 3;
-    Run(*s, framesBefore);
-    EXPECT_EQ(CharacterOf(Bot(0)), nullptr);
+    // The offline clock is the machine's: the cooldown is shown by moving the death back.
+    const double cooldown = GameModeDataContainer::GetActiveGameMode()->respawnCooldown;
     Run(*s, 8);
+    EXPECT_EQ(CharacterOf(Bot(0)), nullptr);
+    Bot(0).deathTime = Network::Client().ServerTime() - cooldown - 0.01;
+    Run(*s, 3);
     EXPECT_NE(CharacterOf(Bot(0)), nullptr);
     EXPECT_EQ(CharacterOf(Bot(1)), nullptr);
 

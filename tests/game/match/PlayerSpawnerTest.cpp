@@ -89,8 +89,9 @@ TEST_F(PlayerSpawnerTest, WithoutASpawnPointItLogsAndCountsDownAgain) {
     spawner->SpawnLocalPlayer();
     EXPECT_EQ(PlayerSpawner::LocalCharacter(), nullptr);
     EXPECT_TRUE(timer->respawnCounting);
-    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(),
-                            [](const std::string& l) { return l.find("no spawn point") != std::string::npos; }));
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("no spawn point") != std::string::npos;
+    }));
 
     // Once the scene has a point, the restarted countdown spawns.
     GameObject* go = GameObject::Create("SpawnPoint");
@@ -107,7 +108,7 @@ TEST_F(PlayerSpawnerTest, TheBodyTypeChoosesTheTemplateAndTheRecordCarriesTheSet
     spawner->SpawnLocalPlayer();
     GameObject* character = PlayerSpawner::LocalCharacter();
     ASSERT_NE(character, nullptr);
-    EXPECT_NE(character->name().find("CharacterFemale"), std::string::npos);
+    EXPECT_EQ(character->transform()->localScale().x, 0.95f);  // the female template
     const net::ValueArray& data = character->GetComponent<multiplayer::NetworkView>()->instantiationData();
     ASSERT_EQ(data.size(), 40u);
     EXPECT_FALSE(data[0].Get<bool>());  // human: the receivers take the team from "t"

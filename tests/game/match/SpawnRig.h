@@ -3,6 +3,7 @@
 // and the bot spawners on the shipped male and female characters, a UI manager.
 #include "tests/game/match/MatchTest.h"
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ protected:
     void SetUp() override {
         MatchTest::SetUp();
         ui = GameObject::Create("UI")->AddComponent<UIManager>();
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (const std::string& l : logs) std::cerr << "log: " << l << "\n";
+        MatchTest::TearDown();
     }
     // An offline room of `maxPlayers` slots, its properties given.
     void Room(std::uint8_t maxPlayers, net::Properties props = {}, int mode = 0) {

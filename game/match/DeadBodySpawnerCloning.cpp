@@ -51,6 +51,8 @@ void DeadBodySpawnerCloning::SpawnDeadBody(const engine::Vector3& force) {
     spawnAllowed = false;
     if (!deadBodyTemplate) throw std::runtime_error("cloning dead body spawner: no deadBodyTemplate");
     ComponentFinder& finder = *componentFinder;
+    // Pooled, so the body that goes back after its lifetime serves the next death.
+    ObjectPool::CreatePool(PoolTemplate(deadBodyTemplate), 0);
     engine::GameObject* body =
         ObjectPool::Spawn(PoolTemplate(deadBodyTemplate), transform()->position(), transform()->rotation());
     if (!body)

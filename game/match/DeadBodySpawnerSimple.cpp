@@ -26,6 +26,8 @@ void DeadBodySpawnerSimple::SpawnDeadBody(const engine::Vector3& force) {
     spawnAllowed = false;
     if (!deadBodyTemplate) throw std::runtime_error("simple dead body spawner: no deadBodyTemplate");
     const engine::Transform& model = *componentFinder->modelTransform;
+    // Pooled, so the body that goes back after its lifetime serves the next death.
+    ObjectPool::CreatePool(PoolTemplate(deadBodyTemplate), 0);
     engine::GameObject* body =
         ObjectPool::Spawn(PoolTemplate(deadBodyTemplate), model.position(), model.rotation());
     if (!body)

@@ -9,6 +9,7 @@
 #include "game/match/BotSpawnerOneTeam.h"
 #include "game/match/BotSpawnerTwoTeams.h"
 #include "game/progress/EquipmentSet.h"
+#include "platform/engine/SceneManager.h"
 
 namespace {
 
@@ -220,6 +221,51 @@ TEST_F(BotSpawnerTest, FreeForAllBotsAreEachTheirOwnTeam) {
     Run(*s, 4);
     EXPECT_EQ(Active(), 5);
     EXPECT_FALSE(Bot(5).active);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace spawnrig;
+
+class ArenaSpawnTest : public SpawnRig {};
+
+// The arena's own spawners in a team match: the local player and the bots of both teams each
+// appear at their team's point.
+TEST_F(ArenaSpawnTest, TheArenasSpawnersPutEveryoneAtTheirTeamsPoint) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    Hud();
+    Room(6, {}, 1);
+    GameManager::SetLocalTeamId(GameConstants::TEAM_RED_TEAM_ID);
+    PlayerSpawner* players = PlayerSpawner::Instance();
+    auto* bots = engine::FindObjectOfType<BotSpawnerTwoTeams>();
+    ASSERT_TRUE(players && bots);
+    players->PrepareLocalPlayer();
+    players->SpawnLocalPlayer();
+    ASSERT_NE(PlayerSpawner::LocalPlayer(), nullptr);
+    EXPECT_NEAR(PlayerSpawner::LocalPlayer()->transform()->position().x, -26, 3);
+
+    bots->Initialize(true);
+    for (int i = 0; i < 40; ++i) {
+        bots->Tick();
+        Quarter();
+    }
+    int red = 0, blue = 0;
+    for (const auto& ref : ActorData::allActors) {
+        const ActorData* a = ref.TryGet();
+        if (!a || a->playerId > GameConstants::BOT_PLAYER_ID) continue;
+        const float x = a->transform()->position().x;
+        if (a->teamId == GameConstants::TEAM_RED_TEAM_ID) {
+            ++red;
+            EXPECT_NEAR(x, -26, 3);
+        } else {
+            ++blue;
+            EXPECT_NEAR(x, 26, 3);
+        }
+    }
+    EXPECT_EQ(red, 2);
+    EXPECT_EQ(blue, 3);
 }
 
 }  // namespace

@@ -131,10 +131,29 @@ TEST_F(NPCSpawnerTest, TheKingsCapShrinksWithItsTeamAndItsBonusGrowsWithOpponent
     s->ownTeamCount = 5;
     EXPECT_EQ(s->GetMaxCount(NpcRole::Regular, 4), 0);
 
-    // The next level pass raises the minion by the stage's correction plus the bonus.
+    // The next level pass raises the minion by the stage's correction plus the bonus; a chest
+    // that shares the king's player id is never raised.
+    ActorData* chest = Spawn("Chest", {-20, 0, 0}, king->playerId, kBlue);
+    Frames(1);
     Seconds(10);
+    int raised = 0;
     for (const auto& a : ActorData::allActors)
-        if (a->ownerActorId == king->actorId) EXPECT_EQ(a->tempLevelBonus, 5);
+        if (a->ownerActorId == king->actorId) {
+            EXPECT_EQ(a->tempLevelBonus, 5);
+            ++raised;
+        }
+    EXPECT_GE(raised, 1);
+    EXPECT_EQ(chest->tempLevelBonus, 0);
+}
+
+TEST_F(NPCSpawnerTest, WithoutAKingPointForTheOwnersTeamNoMinionComes) {
+    NPCSpawnerKing* s = King();
+    king->teamId = GameConstants::TEAM_RED_TEAM_ID;  // the scene has only blue's point
+    EXPECT_EQ(s->SpawnMinion(engine::Resources::LoadOrThrow("MinionRegular"), NpcRole::Regular, 3, 0),
+              nullptr);
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("no king point for team 0") != std::string::npos;
+    }));
 }
 
 TEST_F(NPCSpawnerTest, AClientThatIsNotTheMasterSpawnsNothing) {

@@ -1,6 +1,7 @@
 // The local player's spawner in an offline match: the first spawn after the match-start
 // countdown, respawns, game over, the missing point, the body type and the nickname.
 #include "tests/game/match/SpawnRig.h"
+#include "tests/platform/multiplayer/MultiplayerTest.h"
 
 #include "game/core/ComponentFinder.h"
 #include "game/progress/EquipmentSet.h"
@@ -127,6 +128,30 @@ TEST_F(PlayerSpawnerTest, TheDefaultOrAnEmptyNicknameBecomesThePlayersNumber) {
         PlayerSpawner::EnsureNickname();
         EXPECT_EQ(client.Nickname(), kept) << given;
     }
+}
+
+}  // namespace
+
+namespace {
+
+class PlayerNicknameTest : public mptest::MultiplayerTest {};
+
+// The third player into a room keeps "Player" no longer: it becomes "玩家 3".
+TEST_F(PlayerNicknameTest, TheDefaultNameOfTheThirdPlayerBecomesItsActorNumber) {
+    multiplayer::NetworkSession& first = Joined("Aldric");
+    Joined("Brenna");
+    multiplayer::NetworkSession& third = Joined("Player");
+    {
+        multiplayer::Network::Scope scope(third);
+        ASSERT_EQ(third.client().LocalActorNr(), 3);
+        VDR::PlayerSpawner::EnsureNickname();
+    }
+    EXPECT_EQ(third.client().Nickname(), "玩家 3");
+    EXPECT_TRUE(FramesUntil([&] {
+        const net::Room* room = first.client().CurrentRoom();
+        const net::Player* p = room ? room->GetPlayer(3) : nullptr;
+        return p && p->nickname == "玩家 3";
+    }));
 }
 
 }  // namespace

@@ -253,3 +253,33 @@ TEST_F(DeadBodyTest, TheSimpleBodyStandsAsTheModelIsTurnedAndGetsALifetimeWhenIt
 }
 
 }  // namespace
+
+namespace {
+
+using namespace actortest;
+
+class ShippedCorpsesTest : public ActorTest {};
+
+// The shipped characters carry complete corpse set-ups: nothing is reported missing when they
+// wake, and the monster leaves its own model behind as a ragdoll.
+TEST_F(ShippedCorpsesTest, CharactersWakeWithCompleteCorpsesAndTheMonsterSeparates) {
+    Floor();
+    Spawn("CharacterMale", {0, 0, 0}, 1, 0);
+    Spawn("CharacterFemale", {3, 0, 0}, 2, 0);
+    ActorData* monster = Spawn("ActorMonster", {8, 0, 0}, 3, 1);
+    Frames(2);
+    for (const std::string& l : logs) EXPECT_EQ(l.find("lacks"), std::string::npos) << l;
+
+    engine::Ref<engine::Transform> model = monster->components->modelTransform;
+    auto* spine = model->Find("Spine")->gameObject()->GetComponent<engine::Rigidbody>();
+    ASSERT_NE(spine, nullptr);
+    EXPECT_TRUE(spine->isKinematic);
+    Hit(*monster, "Body", 100000, 9, 0, 99);
+    Frames(1);
+    ASSERT_TRUE(model.IsLive());
+    EXPECT_EQ(model->parent(), nullptr);
+    EXPECT_FALSE(spine->isKinematic);
+    EXPECT_EQ(spine->gameObject()->layer(), 16);
+}
+
+}  // namespace

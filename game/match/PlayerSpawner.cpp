@@ -113,8 +113,7 @@ void PlayerSpawner::SpawnLocalPlayer() {
     LocalPlayerRef() = actor;
     if (actor) {
         // The record reader of the network agent is still to come: the creator applies the record.
-        record.ApplyTo(*actor, GameManager::LocalTeamId());
-        actor->SetPlayerId(GameManager::LocalPlayerId());
+        record.ApplyTo(*actor, GameManager::LocalTeamId());  // the player id among it
         actor->actorArchetype = ActorArchetype::Player;
         actor->isHuman = !GameConstants::TEST_MODE;
         actor->isMine = true;

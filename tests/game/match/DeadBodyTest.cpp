@@ -270,6 +270,22 @@ TEST_F(ShippedCorpsesTest, CharactersWakeWithCompleteCorpsesAndTheMonsterSeparat
     Frames(2);
     for (const std::string& l : logs) EXPECT_EQ(l.find("lacks"), std::string::npos) << l;
 
+    // The cloning corpse is complete: renderer, bones, ragdoll bodies and a three-layer animator
+    // with the characters' parameters.
+    GameObject* corpse = engine::Instantiate(*engine::Resources::LoadOrThrow("CorpseCloning"));
+    auto* skinned = corpse->GetComponent<DeadBodySkinnedMesh>();
+    ASSERT_NE(skinned, nullptr);
+    EXPECT_TRUE(skinned->mainRigidbldy && skinned->skinnedMeshRenderer && skinned->rightHandBone &&
+                skinned->leftHandBone && skinned->backBone);
+    EXPECT_GE(skinned->ragdollRigidBodies.size(), 6u);
+    for (const auto& body : skinned->ragdollRigidBodies) EXPECT_TRUE(body && body->isKinematic);
+    engine::Animator* corpseAnimator = corpse->GetComponent<engine::Animator>();
+    engine::Animator* characterAnimator = monster->components->animator.TryGet();
+    ASSERT_TRUE(corpseAnimator && characterAnimator);
+    EXPECT_GE(corpseAnimator->layerCount(), 3);
+    EXPECT_EQ(corpseAnimator->parameterCount(),
+              Spawn("CharacterMale", {-4, 0, 0}, 5, 0)->components->animator->parameterCount());
+
     engine::Ref<engine::Transform> model = monster->components->modelTransform;
     auto* spine = model->Find("Spine")->gameObject()->GetComponent<engine::Rigidbody>();
     ASSERT_NE(spine, nullptr);

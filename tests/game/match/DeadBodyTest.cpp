@@ -37,12 +37,12 @@ struct Kills {
 
 // What the corpse's animator shows late in the frame, after it has been evaluated.
 struct PoseProbe : engine::Behaviour {
-    engine::AnimatorStateInfo state;
+    engine::AnimatorStateInfo state[3];
     bool enabledLate = false;
     void LateUpdate() override {
         engine::Animator* a = gameObject()->GetComponent<engine::Animator>();
         enabledLate = a->enabled();
-        state = a->GetCurrentAnimatorStateInfo(0);
+        for (int l = 0; l < 3; ++l) state[l] = a->GetCurrentAnimatorStateInfo(l);
     }
 };
 
@@ -113,11 +113,17 @@ TEST_F(DeadBodyTest, ACloneTakesTheMeshMaterialAttachmentsAndPoseForOneFrameThen
     animator.SetInteger("ActionType_i", 3);
     animator.SetLayerWeight(1, 0.5f);
     animator.Play(state, 0, 0.4f);
+    animator.Play("Block", 1, 0.2f);  // mid-attack on the other layers
+    animator.Play("Slash", 2, 0.3f);
     Frames(1);
     f.rigidBody->SetVelocity({3, 0, 0});
     const float speed = animator.GetFloat("MovementSpeed_f");
     const int action = animator.GetInteger("ActionType_i");
     const float time = animator.GetCurrentAnimatorStateInfo(0).normalizedTime;
+    const int upper = animator.GetCurrentAnimatorStateInfo(1).fullPathHash;
+    const int full = animator.GetCurrentAnimatorStateInfo(2).fullPathHash;
+    ASSERT_EQ(upper, engine::Animator::StringToHash("ActionsMasked.Block"));
+    ASSERT_EQ(full, engine::Animator::StringToHash("ActionsFullBody.Slash"));
 
     Kill(*victim);
     f.deadBodySpawner->SpawnDeadBody({});  // a second request on the same spawner makes nothing
@@ -148,8 +154,10 @@ TEST_F(DeadBodyTest, ACloneTakesTheMeshMaterialAttachmentsAndPoseForOneFrameThen
     auto* probe = corpse.gameObject()->AddComponent<PoseProbe>();
     Frames(1);
     EXPECT_TRUE(probe->enabledLate);
-    EXPECT_EQ(probe->state.fullPathHash, state);
-    EXPECT_NEAR(probe->state.normalizedTime, time, 0.05f);
+    EXPECT_EQ(probe->state[0].fullPathHash, state);
+    EXPECT_NEAR(probe->state[0].normalizedTime, time, 0.05f);
+    EXPECT_EQ(probe->state[1].fullPathHash, upper);
+    EXPECT_EQ(probe->state[2].fullPathHash, full);
     EXPECT_FALSE(posed.enabled());
 
     // Five seconds on it is idle in the pool; taken again it is whole: animator on, ragdoll

@@ -252,8 +252,9 @@ void ActorNetworkAgent::HandleMasterClientSwitch() {
 // ---- record setters -------------------------------------------------------------------------
 
 std::uint8_t ActorNetworkAgent::CompressRotation(float degrees) {
-    if (std::isnan(degrees)) return 0;
-    const long long steps = Saturate<std::int32_t>(double(degrees) / 1.5);
+    if (!std::isfinite(degrees)) return 0;
+    // Whole turns first, so a huge angle cannot saturate before it wraps.
+    const int steps = static_cast<int>(std::trunc(std::fmod(double(degrees), 360.0) / 1.5));
     return static_cast<std::uint8_t>(((steps % 240) + 240) % 240);
 }
 

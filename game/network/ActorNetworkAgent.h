@@ -141,7 +141,7 @@ public:
     // The streamed target, none when its id names no registered actor.
     ActorData* GetTarget() const;
 
-    // 1.5-degree steps, wrapped into 0..239 (NaN: 0).
+    // 1.5-degree steps, wrapped into 0..239 (NaN and infinities: 0).
     static std::uint8_t CompressRotation(float degrees);
     // Clamped to +-655 degrees, in 1/50 degree (NaN: 0).
     static std::int16_t CompressOffset(float degrees);

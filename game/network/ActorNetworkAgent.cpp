@@ -275,10 +275,10 @@ void ActorNetworkAgent::SetAttack(bool value) {
     if (value && !attack) attackStarted = true;
     attack = value;
 }
-void ActorNetworkAgent::SetHealth(int value) {
+void ActorNetworkAgent::SetHealth(double value) {
     health = Saturate<std::int16_t>(value);
 }
-void ActorNetworkAgent::SetMaxHealth(int value) {
+void ActorNetworkAgent::SetMaxHealth(double value) {
     maxHealth = Saturate<std::int16_t>(value);
 }
 void ActorNetworkAgent::SetWeaponPrimaryId(int value) {

@@ -121,8 +121,9 @@ public:
 
     // ---- setters and getters of the record ----
     void SetAttack(bool value);
-    void SetHealth(int value);
-    void SetMaxHealth(int value);
+    // Whole points, saturated to 16 bits (NaN: 0).
+    void SetHealth(double value);
+    void SetMaxHealth(double value);
     void SetWeaponPrimaryId(int value);
     void SetWeaponSecondaryId(int value);
     void SetDrawnWeapons(std::int32_t primaryId, std::int32_t secondaryId) {

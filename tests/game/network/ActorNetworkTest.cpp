@@ -1,3 +1,4 @@
+#include "tests/game/network/AgentRig.h"
 #include "tests/game/network/RoomRig.h"
 
 #include "game/actor/ActorController.h"
@@ -60,6 +61,134 @@ TEST_F(ActorNetwork, CopiesAreSetUpFromTheirRecordsAndFollowTheStream) {
     EXPECT_EQ(botThere.teamId, 1);
     EXPECT_EQ(Agent(botThere).weaponPrimaryId, 11);
     EXPECT_NEAR(Agent(botThere).GetRotationHorizontal(), 45, 1.5);
+}
+
+struct KillCounter {
+    int kills = 0;
+    void OnKilled(ActorData& /*victim*/, int /*killer*/) { ++kills; }
+};
+
+class ActorCalls : public RoomRig {
+protected:
+    NetworkSession* a = nullptr;
+    NetworkSession* b = nullptr;
+    engine::GameObject* bot = nullptr;
+    ActorData* here = nullptr;
+    ActorData* there = nullptr;
+
+    void SetUp() override {
+        RoomRig::SetUp();
+        a = &Join("Ann");
+        b = &Join("Ben");
+        bot = Spawn(*a, "ActorBot", BotRecord(-1000000, 0).Write(), true, {3, 0, 0});
+        ASSERT_NE(bot, nullptr);
+        ASSERT_TRUE(FramesUntil([&] { return CopyOn(*b, ViewOf(bot)); }));
+        Frames(3);
+        here = bot->GetComponent<ActorData>();
+        there = CopyOn(*b, ViewOf(bot));
+    }
+    ActorController* ThereController() { return there->actor->GetCurrentController(); }
+    ActorAbilitiesManager& ThereAbilities() { return *there->components->abilitiesManager; }
+    ActorEffectsManager& ThereEffects() { return *there->components->effectsManager; }
+};
+
+// The owner's one-off events reach the copy, each handed to the part it concerns.
+TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
+    ActorNetworkAgent& owner = Agent(*here);
+    ASSERT_NE(ThereController(), nullptr);
+    owner.SendMovement(1);
+    owner.SendMovement(0);
+    owner.SendMovement(2);  // no such move
+    owner.SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
+    owner.SendEffect(7, 1, 300, 1, 1, 1, 1);  // not a byte: refused here
+    owner.SendAbility(1);
+    owner.SendAbility(999);                                                       // no such ability item
+    owner.SendProjectileSpawn(true, 1, Vector3::zero, Quaternion::identity, -1);  // light: nothing
+    owner.SendProjectileSpawn(true, 1, {1, 0, 0}, Quaternion::identity, -1);
+    owner.SendProjectileSpawn(true, 999, {1, 0, 0}, Quaternion::identity, -1);
+    Frames(3);
+    EXPECT_EQ(ThereController()->jumpsStarted, 1);
+    EXPECT_EQ(ThereController()->rollsStarted, 1);
+    ASSERT_EQ(ThereEffects().addedEffects.size(), 1u);
+    const auto& e = ThereEffects().addedEffects[0];
+    EXPECT_EQ(e.attackerActorId, 0);
+    EXPECT_EQ(e.attackerPlayerId, 7);
+    EXPECT_EQ(e.activator.actorEffectData, 3);
+    EXPECT_FLOAT_EQ(e.activator.effectTimePrimary, 2.5f);
+    EXPECT_FLOAT_EQ(e.activator.damageToPowerCoeff, 0.5f);
+    EXPECT_TRUE(Logged("effect id 300"));
+    EXPECT_EQ(ThereAbilities().remoteStarts, 1);
+    EXPECT_EQ(ThereAbilities().remoteProjectiles, 1);
+    EXPECT_TRUE(Logged("names no ability item 999"));
+    // The sender applied nothing to itself through the network.
+    EXPECT_EQ(here->components->effectsManager->addedEffects.size(), 0u);
+}
+
+// A client that does not control the bot (nor anyone's character) has every kind of call dropped,
+// logged, and nothing changes; the state stream of a non-owner never reaches the copy either.
+TEST_F(ActorCalls, ForgedCallsChangeNothing) {
+    net::NetworkClient& mallory = BareJoin("Mallory");
+    Frames(3);
+    std::shared_ptr<net::View> view = mallory.GetView(ViewOf(bot));
+    ASSERT_TRUE(view);
+    const int jumps = ThereController()->jumpsStarted;
+    const float health = there->GetHealth();
+    const net::ValueMap ammo{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
+    const std::vector<std::pair<std::string, net::ValueArray>> calls = {
+        {"ShootAnimRPC", {std::int32_t(11)}},
+        {"MovementRPC", {std::int32_t(1)}},
+        {"AbilityRPC", {std::int32_t(1)}},
+        {"AbilitiesAmmoRPC", {ammo}},
+        {"AbilitiesCooldownRPC", {ammo}},
+        {"WeaponsSetRPC", {net::ValueMap{{net::Value(std::uint8_t(0)), net::Value(std::uint8_t(1))}}}},
+        {"EffectRPC",
+         {std::int32_t(1), std::int32_t(1), std::uint8_t(3), std::int16_t(10), std::int16_t(10),
+          std::int16_t(10), std::int16_t(10)}},
+        {"TempLevelBonusRPC", {std::uint8_t(5)}},
+        {"ProjSpawnRPC",
+         {true, std::int16_t(1), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
+          std::int16_t(0), std::int16_t(0), std::int16_t(0)}},
+        {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
+        {"ActorDeathRPC", {std::int32_t(3)}},
+    };
+    for (const auto& [method, args] : calls)
+        EXPECT_TRUE(mallory.Rpc(*view, method, net::RpcTarget::Others, args));
+    Frames(4);
+    EXPECT_EQ(Agent(*there).droppedCalls, int(calls.size()));
+    EXPECT_EQ(Agent(*here).droppedCalls, 0);  // the owner ignores calls on what it controls
+    EXPECT_EQ(ThereController()->jumpsStarted, jumps);
+    EXPECT_EQ(ThereEffects().addedEffects.size(), 0u);
+    EXPECT_EQ(ThereAbilities().remoteStarts, 0);
+    EXPECT_TRUE(ThereAbilities().appliedAmmo.empty());
+    EXPECT_FALSE(there->actor->isDead());
+    EXPECT_EQ(there->GetHealth(), health);
+    EXPECT_TRUE(Logged("ActorDeathRPC for view " + std::to_string(ViewOf(bot)) + " from player " +
+                       std::to_string(mallory.LocalActorNr()) + ", who does not control it"));
+}
+
+// The owner's death reaches the copy once and takes the object away everywhere; offline the death
+// only removes the character.
+TEST_F(ActorCalls, DeathRunsOnceOnEveryClient) {
+    const std::int32_t id = ViewOf(bot);
+    KillCounter counter;
+    EventsManager::AddActorKilledListener({&counter, &KillCounter::OnKilled});
+    here->statsManager->Die();
+    here->statsManager->Die();
+    ASSERT_TRUE(FramesUntil([&] { return !CopyOn(*b, id) && !CopyOn(*a, id); }));
+    EventsManager::RemoveActorKilledListener({&counter, &KillCounter::OnKilled});
+    EXPECT_EQ(counter.kills, 2);  // once on the owner, once on the copy
+    EXPECT_FALSE(Logged("dropped"));
+}
+
+class OfflineActor : public enginetest::EngineTest {};
+
+TEST_F(OfflineActor, DeathRemovesTheCharacterAndSendsNothing) {
+    Character offline(true, false);
+    engine::Ref<engine::GameObject> go(offline.go);
+    offline.agent->SendDeath(3);
+    engine::Runtime::Step(0.02);
+    EXPECT_FALSE(go.IsLive());
+    for (const std::string& l : logs) EXPECT_EQ(l.find("ActorDeathRPC"), std::string::npos) << l;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "game/actor/ActorController.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
+#include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/EventsManager.h"
 #include "game/network/NetworkTransformSync.h"
 #include "game/progress/EquipmentSet.h"
@@ -178,6 +179,67 @@ TEST_F(ActorCalls, DeathRunsOnceOnEveryClient) {
     EventsManager::RemoveActorKilledListener({&counter, &KillCounter::OnKilled});
     EXPECT_EQ(counter.kills, 2);  // once on the owner, once on the copy
     EXPECT_FALSE(Logged("dropped"));
+}
+
+// When the master client hands over, the new one takes the room's characters: it controls them,
+// sends their whole record, and plays no pose it buffered as a remote copy; players' characters
+// stay with their owners.
+TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
+    engine::GameObject* ben = Spawn(*b, "ActorPlayer", BotRecord(0, 1).Write(), false, {-3, 0, 0});
+    ASSERT_TRUE(FramesUntil([&] { return CopyOn(*a, ViewOf(ben)) != nullptr; }));
+    Frames(5);
+    ActorData& benThere = *CopyOn(*a, ViewOf(ben));
+    auto* sync = there->components->transformSync.TryGet();
+    ASSERT_NE(sync, nullptr);
+    EXPECT_GT(sync->Buffer().Count(), 0u);
+    const int resetsThere = ThereAbilities().activeAbilityResets;
+    const int resetsBen = benThere.components->abilitiesManager->activeAbilityResets;
+
+    {
+        Network::Scope scope(*a);
+        ASSERT_TRUE(a->client().SetMasterClient(b->client().LocalActorNr()));
+    }
+    ASSERT_TRUE(FramesUntil([&] { return there->isMine; }));
+    EXPECT_EQ(sync->Buffer().Count(), 0u);
+    EXPECT_TRUE(ThereController()->controlActive);
+    EXPECT_EQ(ThereAbilities().activeAbilityResets, resetsThere + 1);
+    EXPECT_FALSE(benThere.isMine);
+    EXPECT_EQ(benThere.components->abilitiesManager->activeAbilityResets, resetsBen);
+
+    // The former owner's copy now follows the new owner.
+    ASSERT_TRUE(FramesUntil([&] { return !here->isMine; }));
+    there->transform()->SetPositionAndRotation({8, 0, 4}, Quaternion::Euler(0, 90, 0));
+    there->SetHealth(there->GetHealthMax() - 3);
+    Frames(30);
+    EXPECT_LT(Vector3::Distance(here->transform()->position(), there->transform()->position()), 0.5f);
+    EXPECT_EQ(here->GetHealth(), there->GetHealth());
+}
+
+// A player who joins late gets the whole record from the next two writes, and the snapshots only
+// it lacks, once per send interval however many times its counter starts.
+TEST_F(ActorCalls, LateJoinerGetsFullRecordAndOneResend) {
+    here->SetHealth(here->GetHealthMax() - 7);
+    Frames(5);
+    NetworkSession& d = Join("Dee");
+    ASSERT_TRUE(FramesUntil([&] { return CopyOn(d, ViewOf(bot)) != nullptr; }));
+    Frames(3);
+    ActorData& late = *CopyOn(d, ViewOf(bot));
+    EXPECT_TRUE(late.equipmentSet);
+    EXPECT_NE(late.GetHealth(), here->GetHealth());  // nothing changed since: steady writes only
+
+    const double before = Agent(*here).lastResendTime;
+    EventsManager::RaiseScoreCounterStarted(d.client().LocalActorNr());
+    const double first = Agent(*here).lastResendTime;
+    Frame();
+    EventsManager::RaiseScoreCounterStarted(d.client().LocalActorNr());  // a later start resends again
+    EventsManager::RaiseScoreCounterStarted(d.client().LocalActorNr());  // within the interval: no
+    Frames(3);
+    EXPECT_EQ(late.GetHealth(), here->GetHealth());
+    EXPECT_GT(first, before);
+    EXPECT_GT(Agent(*here).lastResendTime, first);
+    ASSERT_EQ(Agent(*here).lastResendTimeByPlayer.size(), 1u);
+    EXPECT_EQ(Agent(*here).lastResendTimeByPlayer.begin()->first, d.client().LocalActorNr());
+    EXPECT_TRUE(Agent(*there).lastResendTimeByPlayer.empty());  // only the owner resends
 }
 
 class OfflineActor : public enginetest::EngineTest {};

@@ -47,6 +47,10 @@ int MasterClientManager::ChooseBestPlayer() {
     return best;
 }
 
+int MasterClientManager::RoundTripMs() const {
+    return multiplayer::Network::Client().RoundTripTimeMs();
+}
+
 void MasterClientManager::StartPingSampling() {
     if (samplingRunning) {
         StopCoroutine(samplingRoutine_);
@@ -78,7 +82,7 @@ engine::Coroutine MasterClientManager::SamplePing() {
     float summPing = 0;
     while (tickNum < kSamples) {
         co_await engine::WaitForSeconds{1.0f};
-        summPing += static_cast<float>(multiplayer::Network::Client().RoundTripTimeMs());
+        summPing += static_cast<float>(RoundTripMs());
         ++tickNum;
     }
     net::NetworkClient& client = multiplayer::Network::Client();

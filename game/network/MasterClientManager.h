@@ -34,6 +34,10 @@ public:
 
     void OnDisable() override;
 
+protected:
+    // The service's current round trip, whole milliseconds.
+    virtual int RoundTripMs() const;
+
 private:
     engine::Coroutine SamplePing();
     engine::Coroutine HandOver();

@@ -242,6 +242,59 @@ TEST_F(ActorCalls, LateJoinerGetsFullRecordAndOneResend) {
     EXPECT_TRUE(Agent(*there).lastResendTimeByPlayer.empty());  // only the owner resends
 }
 
+TEST_F(ActorCalls, MinionRecordOfSevenSetsUpWithoutEquipment) {
+    ActorSpawnData r;
+    r.aiDriven = true;
+    r.levelInitial = 4;
+    r.levelBonus = 2;
+    r.playerId = 9;
+    r.teamId = 1;
+    r.aiRole = 3;
+    engine::GameObject* minion = Spawn(*a, "ActorMinion", r.Write(), true);
+    ASSERT_NE(minion, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return CopyOn(*b, ViewOf(minion)) != nullptr; }));
+    Frames(2);
+    ActorData& copy = *CopyOn(*b, ViewOf(minion));
+    EXPECT_EQ(copy.levelInitial, 4);
+    EXPECT_EQ(copy.tempLevelBonus, 2);
+    EXPECT_EQ(copy.playerId, 9);
+    EXPECT_EQ(copy.teamId, 1);
+    EXPECT_FALSE(copy.equipmentSet);
+    EXPECT_EQ(copy.components->controllerAi->aiMode, 3);
+    EXPECT_GE(Agent(copy).GetSpawnAge(), 0);
+}
+
+// A record of another length, or with one element of the wrong type, sets nothing up: the copy is
+// switched off and the reason logged.
+TEST_F(ActorCalls, MalformedRecordsChangeNothing) {
+    const net::ValueArray good = BotRecord(-1000001, 1).Write();
+    std::vector<net::ValueArray> bad = {
+        net::ValueArray(good.begin(), good.begin() + 6),
+        net::ValueArray(good.begin(), good.begin() + 8),
+        net::ValueArray(good.begin(), good.begin() + 39),
+        good,
+    };
+    bad.back()[36] = net::Value(std::int32_t(5));  // a stat as int32
+    for (const net::ValueArray& data : bad) {
+        SCOPED_TRACE(data.size());
+        logs.clear();
+        engine::GameObject* go = Spawn(*a, "ActorBot", data, true);
+        ASSERT_NE(go, nullptr);
+        ASSERT_TRUE(FramesUntil([&] {
+            NetworkView* v = b->FindView(ViewOf(go));
+            return v != nullptr;
+        }));
+        Frames(2);
+        NetworkView* v = b->FindView(ViewOf(go));
+        ASSERT_NE(v, nullptr);
+        EXPECT_FALSE(v->gameObject()->activeSelf());
+        ActorData& copy = *v->gameObject()->GetComponent<ActorData>();
+        EXPECT_NE(copy.playerId, -1000001);
+        EXPECT_FALSE(copy.equipmentSet);
+        EXPECT_TRUE(Logged("refused its spawn record"));
+    }
+}
+
 class OfflineActor : public enginetest::EngineTest {};
 
 TEST_F(OfflineActor, DeathRemovesTheCharacterAndSendsNothing) {

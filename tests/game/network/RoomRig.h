@@ -75,13 +75,14 @@ protected:
         return s;
     }
     // A client with no engine side, speaking the client API only (to forge calls).
-    net::NetworkClient& BareJoin(const std::string& nickname) {
+    net::NetworkClient& BareJoin(const std::string& nickname, const std::string& room = "arena",
+                                 const std::string& password = "") {
         bareClients.push_back(
             std::make_unique<net::NetworkClient>(Settings(nickname), network.ClientFactory()));
         net::NetworkClient& c = *bareClients.back();
         c.Connect();
         EXPECT_TRUE(FramesUntil([&] { return c.State() == net::ClientState::ConnectedToMaster; }));
-        c.JoinRoom("arena");
+        c.JoinRoom(room, password);
         EXPECT_TRUE(FramesUntil([&] { return c.InRoom(); }));
         Frames(2);
         return c;

@@ -205,6 +205,8 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         } else if (owner) {
             data->SetPlayerId(GameManager::LocalPlayerId());
         }
+        if (componentFinder_)
+            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet()) ai->SetAiMode(0);
     }
 
     const float lag = Lag(info, std::numeric_limits<float>::max());

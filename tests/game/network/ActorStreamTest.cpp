@@ -163,5 +163,34 @@ TEST_F(ActorStream, SteadyCharacterCostsTwoFlagBytes) {
     EXPECT_LE(steady.payloadBytes * 12, 60u);
 }
 
+// A spawn at the world origin, unturned and without a target travels light; moved, targeted or
+// turned it carries its pose, x50 and saturated: (1.234, 0, -700) is 61, 0, -32768.
+TEST_F(ActorStream, ProjectileSpawnsTravelLightOnlyWhenThereIsNothingToSay) {
+    Character owner(true, false);
+    owner.agent->inRoom = true;
+    owner.agent->SendProjectileSpawn(false, 11, engine::Vector3::zero, engine::Quaternion::identity, -1);
+    owner.agent->SendProjectileSpawn(false, 11, {1, 0, 0}, engine::Quaternion::identity, -1);
+    owner.agent->SendProjectileSpawn(false, 11, engine::Vector3::zero, engine::Quaternion::identity, 4);
+    owner.agent->SendProjectileSpawn(false, 11, engine::Vector3::zero, engine::Quaternion::Euler(0, 90, 0),
+                                     -1);
+    owner.agent->SendProjectileSpawn(false, 11, {1.234f, 0, -700}, engine::Quaternion::identity, -1);
+    const auto& sent = owner.agent->sentProjectileSpawns;
+    ASSERT_EQ(sent.size(), 5u);
+    EXPECT_TRUE(sent[0].light);
+    EXPECT_FALSE(sent[1].light);
+    EXPECT_FALSE(sent[2].light);
+    EXPECT_FALSE(sent[3].light);
+    EXPECT_EQ(sent[3].packed[4], 4500);
+    EXPECT_EQ(sent[4].packed[0], 61);
+    EXPECT_EQ(sent[4].packed[1], 0);
+    EXPECT_EQ(sent[4].packed[2], -32768);
+    EXPECT_FLOAT_EQ(sent[4].packed[0] / 50.0f, 1.22f);
+    EXPECT_FLOAT_EQ(sent[4].packed[2] / 50.0f, -655.36f);
+
+    owner.agent->inRoom = false;  // outside a room nothing goes out
+    owner.agent->SendProjectileSpawn(false, 11, {1, 0, 0}, engine::Quaternion::identity, -1);
+    EXPECT_EQ(sent.size(), 5u);
+}
+
 }  // namespace
 }  // namespace nettest

@@ -51,12 +51,13 @@ T Saturate(double v) {
     return static_cast<T>(v);
 }
 
-// A player object's id is its owner's user id (numeric); the actor number when it has none.
-std::int32_t PlayerIdOf(const net::Player& p) {
+// A player object's id is its owner's user id (numeric) in rooms that publish user ids, else the
+// owner's actor number: every client of the room derives the same id.
+std::int32_t PlayerIdOf(const net::Room& room, const net::Player& p) {
     std::int32_t id = 0;
     const char* b = p.userId.data();
     const char* e = b + p.userId.size();
-    if (!p.userId.empty() && std::from_chars(b, e, id).ptr == e) return id;
+    if (room.publishUserId && !p.userId.empty() && std::from_chars(b, e, id).ptr == e) return id;
     return p.actorNr;
 }
 }  // namespace
@@ -198,13 +199,13 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
     } else {
         // A player's own character: who it is comes from its owner, never from the record.
         data->isHuman = true;
-        if (creator) {
-            data->SetPlayerId(PlayerIdOf(*creator));
+        if (creator && !session->client().OfflineMode())
+            data->SetPlayerId(PlayerIdOf(*room, *creator));
+        else if (owner)
+            data->SetPlayerId(GameManager::LocalPlayerId());
+        if (creator)
             if (auto team = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
                 data->SetTeam(*team);
-        } else if (owner) {
-            data->SetPlayerId(GameManager::LocalPlayerId());
-        }
         if (componentFinder_)
             if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet()) ai->SetAiMode(0);
     }
@@ -589,13 +590,8 @@ engine::GameObject* ActorNetworkAgent::NetworkInstantiate(const engine::Template
                                                           const engine::Quaternion& rotation,
                                                           const net::ValueArray& data) {
     if (!IsOwner() || !prefab) return nullptr;
-    const multiplayer::NetworkView* v = networkView();
-    multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
-    if (s && s->client().InRoom()) {
-        multiplayer::Network::Scope scope(*s);
-        return IsRoomObject() ? s->InstantiateRoomObject(prefab->name(), position, rotation, data, 0)
-                              : s->Instantiate(prefab->name(), position, rotation, data, 0);
-    }
+    // Projectiles are this client's own copy, set up from the data every client would get; the
+    // bullets' network agent takes them through the service once their templates carry views.
     ++networkInstantiations;
     engine::GameObject* go = engine::Instantiate(*prefab, position, rotation);
     if (auto* agent = go->GetComponent<BulletNetworkAgent>()) agent->OnNetworkInstantiate(data, 0);

@@ -107,6 +107,9 @@ public:
     void OnDisable() override;
     void OnNetworkInstantiate(const net::MessageInfo& info) override;
     void OnMasterClientSwitched(const net::Player& newMaster) override;
+    void OnPlayerLeftRoom(const net::Player& player) override {
+        lastResendTimeByPlayer.erase(player.actorNr);
+    }
     void HandleMasterClientSwitch();
     // Whole seconds since the instantiation was sent, never negative.
     int GetSpawnAge() const;

@@ -8,6 +8,7 @@
 namespace VDR {
 
 class ComponentFinder;
+class EquipmentSet;
 
 class ActorCustomizer : public engine::Component {
 public:
@@ -20,6 +21,9 @@ public:
     virtual void StopRoutines() {}
     virtual void SetTeam(int team) { teamId = team; }
     void SetHighlight(bool on) { highlighted = on; }
+    // A player character's items and colours (the player customizer draws them).
+    virtual void ApplyEquipmentSet(const EquipmentSet& /*set*/, bool /*refresh*/) { ++equipmentSetsApplied; }
+    int equipmentSetsApplied = 0;
     // Switches the body's renderers on or off.
     void SetVisible(bool on);
     // The same, one frame later.

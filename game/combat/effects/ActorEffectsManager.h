@@ -28,6 +28,8 @@ public:
                    const ActorEffectActivator& activator) {
         addedEffects.push_back({attackerActorId, attackerPlayerId, attackerTeamId, activator});
     }
+    // Every active effect sends its "EffectRPC" again (for a player who joined).
+    void ResendEffects() {}
     void Tick() {}
     void OnActorDisable() {}
 };

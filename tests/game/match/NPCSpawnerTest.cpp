@@ -4,6 +4,7 @@
 
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/core/ComponentFinder.h"
+#include "game/match/ActorSpawnData.h"
 #include "game/match/NPCSpawnerKing.h"
 #include "game/scene/ScenePoint.h"
 #include "game/scene/ScenePointsManager.h"
@@ -29,12 +30,14 @@ protected:
     }
     // The shipped blue king, with its own stages and templates.
     NPCSpawnerKing* King() {
+        ActorSpawnData record;
+        record.aiDriven = true;
+        record.levelInitial = 5;
+        record.playerId = GameConstants::NEUTRAL_PLAYER_ID - 1;
+        record.teamId = kBlue;
         GameObject* go =
-            Network::InstantiateRoomObject("KingBlue", {0, 0, 0}, Quaternion::identity, net::ValueArray{});
+            Network::InstantiateRoomObject("KingBlue", {0, 0, 0}, Quaternion::identity, record.Write());
         king = go->GetComponent<ActorData>();
-        king->SetPlayerId(GameConstants::NEUTRAL_PLAYER_ID - 1);
-        king->teamId = kBlue;
-        king->spawnServerTime = Network::Client().ServerTime();
         Frames(1);
         return static_cast<NPCSpawnerKing*>(king->components->npcSpawner.TryGet());
     }

@@ -210,10 +210,16 @@ std::string BulletNetworkAgent::CheckData(const ProjectileSpawnData& d, std::int
         return "damage type " + std::to_string(d.damageType) + " is not 0-7";
     if (!IsListedTemplate(gameObject()->name()))
         return "template '" + BaseName(gameObject()->name()) + "' is not a networked bullet";
-    const ActorData* owner = ActorData::FindByActorId(d.ownerActorId);
     if (checkOwner) {
+        // An actor's id is its view's; a creation replayed to a late joiner can come in the frame
+        // before its actor starts and registers, so the view is looked up first.
+        const ActorData* registered = ActorData::FindByActorId(d.ownerActorId);
+        const multiplayer::NetworkView* view = nullptr;
+        if (const multiplayer::NetworkView* mine = networkView(); mine && mine->session())
+            view = mine->session()->FindView(d.ownerActorId);
+        const ActorData* owner = view ? view->GetComponent<ActorData>() : registered;
         if (!owner) return "owner actor " + std::to_string(d.ownerActorId) + " is not here";
-        const auto* view = owner->GetComponent<multiplayer::NetworkView>();
+        if (!view) view = owner->GetComponent<multiplayer::NetworkView>();
         if (!view || !view->bound()) return "owner actor " + std::to_string(d.ownerActorId) + " has no view";
         std::int32_t controller = view->ownerActorNr();
         if (view->isRoomObject())
@@ -222,10 +228,13 @@ std::string BulletNetworkAgent::CheckData(const ProjectileSpawnData& d, std::int
         if (controller != creator)
             return "player " + std::to_string(creator) + " does not control actor " +
                    std::to_string(d.ownerActorId);
-        if (owner->teamId != d.ownerTeamId)
-            return "team " + std::to_string(d.ownerTeamId) + " is not the owner's";
-        if (owner->playerId != d.ownerPlayerId)
-            return "player id " + std::to_string(d.ownerPlayerId) + " is not the owner's";
+        // Team and player are known once the actor has started.
+        if (registered == owner) {
+            if (owner->teamId != d.ownerTeamId)
+                return "team " + std::to_string(d.ownerTeamId) + " is not the owner's";
+            if (owner->playerId != d.ownerPlayerId)
+                return "player id " + std::to_string(d.ownerPlayerId) + " is not the owner's";
+        }
     }
     const ItemType type =
         d.sourceItemType == ProjectileSpawnData::kSourceAbility ? ItemType::Ability : ItemType::Weapon;

@@ -10,10 +10,12 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/projectiles/BulletProjectileInvisible.h"
 #include "game/core/GameConstants.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/ObjectPoolExtensions.h"
+#include "game/core/boot/ObjectFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -48,6 +50,9 @@ struct Crowd {
         auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
         floor->transform()->SetPosition({0, -0.5f, 0});
         floor->SetSize({200, 1, 200});
+        // As in the arenas: a finder holding the projectiles' parent, and the shots' layer rules.
+        auto* finder = engine::GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
+        finder->projectilesRoot = engine::GameObject::Create("Projectiles")->transform();
         engine::Physics::IgnoreLayerCollision(10, 14);
         engine::Physics::IgnoreLayerCollision(10, 10);
         auto t = engine::Resources::LoadOrThrow("ActorNpcEnemy");
@@ -64,15 +69,18 @@ struct Crowd {
     }
 
     // Invisible projectiles that pass through every body they meet, flying across the crowd.
-    void Arm() {
+    // Without a body the shots only fly: the bullets' own share of the step.
+    void Arm(bool withBody = true) {
         prototype = engine::GameObject::CreateDormant("Shot");
         prototype->SetLayer(10);
-        auto* box = prototype->AddComponent<engine::BoxCollider>();
-        box->SetIsTrigger(true);
-        box->SetSize({0.2f, 1.6f, 0.2f});
-        auto* body = prototype->AddComponent<engine::Rigidbody>();
-        body->isKinematic = true;
-        body->useGravity = false;
+        if (withBody) {
+            auto* box = prototype->AddComponent<engine::BoxCollider>();
+            box->SetIsTrigger(true);
+            box->SetSize({0.2f, 1.6f, 0.2f});
+            auto* body = prototype->AddComponent<engine::Rigidbody>();
+            body->isKinematic = true;
+            body->useGravity = false;
+        }
         auto* p = prototype->AddComponent<BulletProjectileInvisible>();
         p->speed = 20;
         p->maxPassThroughObjectsNum = 1000;
@@ -118,6 +126,21 @@ void BM_HundredProjectilesPerPhysicsStep(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredProjectilesPerPhysicsStep)->Unit(benchmark::kMicrosecond);
 
+void BM_HundredProjectilesFlightOnly(benchmark::State& state) {
+    Crowd crowd(12, 3);
+    crowd.Arm(false);
+    for (int i = 0; i < 200; ++i) {
+        engine::Runtime::Step(kFrame);
+        crowd.Refill();
+    }
+    for (auto _ : state) {
+        engine::Runtime::Step(kFrame);
+        crowd.Refill();
+    }
+    state.SetLabel("the same shots with no collider or body: flight and launches only");
+}
+BENCHMARK(BM_HundredProjectilesFlightOnly)->Unit(benchmark::kMicrosecond);
+
 void BM_SameWorldStepWithoutProjectiles(benchmark::State& state) {
     Crowd crowd(12, 3);
     for (int i = 0; i < 200; ++i) engine::Runtime::Step(kFrame);
@@ -130,7 +153,7 @@ void BM_ExplodeOverTwelveActors(benchmark::State& state) {
     Crowd crowd(12, 3);
     engine::GameObject* go = engine::GameObject::Create("Blast");
     go->transform()->SetPosition({0, 1, 0});
-    auto* blast = go->AddComponent<BulletProjectileInvisible>();
+    auto* blast = go->AddComponent<Bullet>();
     blast->applyDamageToTarget = false;  // the hits happen, nobody dies
     blast->Setup(13, 0, 1, 999, 999, 0, 10, 0, 0, 1, 16, -1, DamageType::Fire, nullptr, nullptr);
     auto explode = [&] {
@@ -153,7 +176,7 @@ void BM_OneColliderHit(benchmark::State& state) {
     Crowd crowd(1, 0);
     engine::Collider* box = crowd.actors[0]->damageReceiver->GetCollider();
     engine::GameObject* go = engine::GameObject::Create("Hit");
-    auto* shot = go->AddComponent<BulletProjectileInvisible>();
+    auto* shot = go->AddComponent<Bullet>();
     shot->applyDamageToTarget = false;
     shot->Setup(13, 0, 1, 999, 999, 0, 10, 0, 0, 1, 16, -1, DamageType::Physical, nullptr, nullptr);
     for (int i = 0; i < 100; ++i)

@@ -4,7 +4,6 @@
 // targets on its path, spawns hit effects and child bullets, and gives its subclasses the hooks
 // through which the update loop, the network agent and the collision relays drive them.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "game/actor/ActorEnums.h"
@@ -91,7 +90,8 @@ public:
     Vector3 startPosition;
     Vector3 lastHitForce;
     std::vector<engine::Ref<ActorData>> areaActors;
-    std::unordered_map<std::int32_t, std::int32_t> hitActorIds;
+    // Actor ids this shot has hit: a short list kept across shots, so a hit allocates nothing.
+    std::vector<std::int32_t> hitActorIds;
     engine::RaycastHit sharedRayHit;
     float hitCoefficient = 1;
 
@@ -131,6 +131,9 @@ public:
     virtual void OnPreDestroyHook() {}
 
     // ---- hit pipeline ----
+    bool HasHitActor(std::int32_t actorId) const;
+    // False when the actor was hit already.
+    bool RecordHitActor(std::int32_t actorId);
     HitResult ProcessColliderHit(Collider* collider, const Vector3& origin, const Vector3& previousPosition,
                                  const Vector3& hitPoint, float coefficient, bool oncePerTarget);
     HitResult ApplyDamage(DamageReciever& receiver, float coefficient, const Vector3& hitPoint,

@@ -20,6 +20,16 @@ namespace {
 constexpr float kSightTolerance = 0.05f;
 }  // namespace
 
+bool Bullet::HasHitActor(std::int32_t actorId) const {
+    return std::find(hitActorIds.begin(), hitActorIds.end(), actorId) != hitActorIds.end();
+}
+
+bool Bullet::RecordHitActor(std::int32_t actorId) {
+    if (HasHitActor(actorId)) return false;
+    hitActorIds.push_back(actorId);
+    return true;
+}
+
 HitResult Bullet::ProcessColliderHit(Collider* collider, const Vector3& origin,
                                      const Vector3& previousPosition, const Vector3& hitPoint,
                                      float coefficient, bool oncePerTarget) {
@@ -33,7 +43,7 @@ HitResult Bullet::ProcessColliderHit(Collider* collider, const Vector3& origin,
     DamageReciever* receiver = cachedReceiver.TryGet();
     if (oncePerTarget && receiver) {
         const std::int32_t id = receiver->GetActorId();
-        if (!hitActorIds.try_emplace(id, 0).second) return HitResult::Ignored;
+        if (!RecordHitActor(id)) return HitResult::Ignored;
     }
     lastHitForce = (hitPoint - previousPosition).normalized() * force * coefficient;
     if (!receiver) return HitResult::NoReceiver;
@@ -61,7 +71,7 @@ void Bullet::Explode(Collider* directCollider, Vector3 center, const Quaternion&
     engine::Transform& own = OwnTransform();
     if (directCollider) {
         if (const DamageReciever* r = directCollider->GetComponent<DamageReciever>()) {
-            hitActorIds.try_emplace(r->GetActorId(), 0);
+            RecordHitActor(r->GetActorId());
             Vector3 from = own.position();
             if (Vector3::Distance(from, center) < 0.01f) from = center - own.forward();
             ProcessColliderHit(directCollider, from, from, center, 1, false);
@@ -91,7 +101,7 @@ void Bullet::Explode(Collider* directCollider, Vector3 center, const Quaternion&
                                  sharedRayHit.distance < distance - kSightTolerance;
             if (blocked) continue;
             float d = distance - actor->colliderBounds.size().z * 0.5f;
-            if (!hitActorIds.try_emplace(actor->actorId, 0).second) continue;
+            if (!RecordHitActor(actor->actorId)) continue;
             if (d < 1) d = 0;
             float k = useFalloff && radius > 0 ? 1.0f - d / radius : 1.0f;
             // Beyond the radius the factor would go negative (a heal, or NaN under a power).

@@ -2,18 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/networked/BulletProjectileNetworked.h"
 #include "game/combat/bullets/projectiles/BulletChainNetworked.h"
+#include "game/combat/weapons/Weapon.h"
+#include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/GameUtils.h"
 #include "game/data/ItemData.h"
+#include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/RecordReader.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
@@ -38,7 +44,35 @@ Listed& ListedTemplates() {
     static Listed l;
     return l;
 }
-const bool kResetRegistered = engine::Runtime::OnReset([] { ListedTemplates() = Listed{}; });
+// The most a weapon item's shot may carry: its weapon template's stop force and range.
+struct ShotCaps {
+    float force = 0, range = Bullet::kMaxRange;
+};
+std::unordered_map<std::int32_t, ShotCaps>& CapsByWeapon() {
+    static std::unordered_map<std::int32_t, ShotCaps> caps;
+    return caps;
+}
+const bool kResetRegistered = engine::Runtime::OnReset([] {
+    ListedTemplates() = Listed{};
+    CapsByWeapon().clear();
+});
+
+// Read once per weapon from a throwaway copy of its template (the template is data only).
+const ShotCaps* WeaponCaps(const ItemData& item) {
+    auto& caps = CapsByWeapon();
+    if (auto it = caps.find(item.itemId); it != caps.end()) return &it->second;
+    const auto* weapon = dynamic_cast<const ItemDataWeapon*>(&item);
+    auto t = weapon ? engine::Resources::Load(weapon->template_) : nullptr;
+    if (!t) return nullptr;
+    WeaponTypesContainer::EnsureContentLoaded();  // the weapon template names its records
+    engine::GameObject* probe = engine::Instantiate(*t);
+    const Weapon* w = probe ? probe->GetComponent<Weapon>() : nullptr;
+    ShotCaps c;
+    if (w) c = ShotCaps{w->stopForce, std::min(w->fireRange, Bullet::kMaxRange)};
+    if (probe) engine::DestroyImmediate(probe);
+    if (!w) return nullptr;
+    return &caps.emplace(item.itemId, c).first->second;
+}
 
 std::string BaseName(std::string name) {
     static const std::string kClone = "(Clone)";
@@ -244,6 +278,14 @@ std::string BulletNetworkAgent::CheckData(const ProjectileSpawnData& d, std::int
         const float cap = std::max(1.0f, static_cast<float>(item->damage) * kDamageCapFactor);
         if (std::fabs(d.damage) > cap)
             return "damage " + std::to_string(d.damage) + " is beyond item " + std::to_string(d.weaponId);
+        // A tenth of slack: the values travel in tenths.
+        if (const ShotCaps* c = type == ItemType::Weapon ? WeaponCaps(*item) : nullptr) {
+            if (std::fabs(d.stopForce) > c->force + 0.1f)
+                return "force " + std::to_string(d.stopForce) + " is beyond weapon " +
+                       std::to_string(d.weaponId);
+            if (d.range > c->range + 0.1f)
+                return "range " + std::to_string(d.range) + " is beyond weapon " + std::to_string(d.weaponId);
+        }
     }
     if (d.range > Bullet::kMaxRange)
         return "range " + std::to_string(d.range) + " is beyond " + std::to_string(100);

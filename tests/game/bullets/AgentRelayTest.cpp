@@ -3,6 +3,7 @@
 #include "game/combat/bullets/CollisionChecker.h"
 #include "game/combat/bullets/networked/BulletProjectileNetworked.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
+#include "game/ui/GameCamera.h"
 #include "platform/engine/Resources.h"
 #include "tests/game/bullets/BulletRig.h"
 
@@ -67,13 +68,50 @@ TEST_F(BulletTest, TheAgentSetsItsBulletUpFromTheDataAndKeepsTheWeaponId) {
     agent->SyncWeaponId(12);
     EXPECT_EQ(bolt->syncedWeaponId, 12);
 
-    // A damage type beyond the table leaves the copy as it was.
-    net::ValueArray bad = data;
-    bad[11] = net::Value(std::uint8_t{9});
+    // Values beyond the table or the firing weapon leave the copy as it was.
     bolt->damage = 3;
-    EXPECT_FALSE(agent->OnNetworkInstantiate(bad, 0));
-    EXPECT_TRUE(agent->inert);
-    EXPECT_FLOAT_EQ(bolt->damage, 3);
+    struct Case {
+        const char* what;
+        int index;
+        net::Value value;
+    };
+    for (const Case& c : {Case{"damage type 9", 11, net::Value(std::uint8_t{9})},
+                          Case{"force 50 from a staff of 10", 8, net::Value(std::int16_t{500})},
+                          Case{"range 90 from a staff of 30", 9, net::Value(std::int16_t{900})},
+                          Case{"damage 32767 from a staff of 11", 6, net::Value(std::int16_t{32767})}}) {
+        SCOPED_TRACE(c.what);
+        net::ValueArray bad = data;
+        bad[static_cast<size_t>(c.index)] = c.value;
+        EXPECT_FALSE(agent->OnNetworkInstantiate(bad, 0));
+        EXPECT_TRUE(agent->inert);
+        EXPECT_FLOAT_EQ(bolt->damage, 3);
+    }
+}
+
+TEST_F(BulletTest, HitEffectsShowWhereTheGameCameraSeesAndComeBackToTheirPool) {
+    GameObject* cam = GameObject::Create("Camera");
+    cam->AddComponent<VDR::GameCamera>();
+    ProbeBullet& b = Shot({0, 1, 0}, 1, 1, 0);
+    b.hitEffect = engine::Resources::LoadOrThrow("HitEffect_Spark");
+    b.PrewarmHitEffects();  // as a template's bullet does when it wakes
+    EXPECT_FALSE(b.SpawnHitEffect({0, 1, -5}, Vector3::forward, HitResult::Damaged)) << "behind the camera";
+    EXPECT_FALSE(b.SpawnHitEffect({0, 1, 50}, Vector3::forward, HitResult::Damaged)) << "beyond 40 units";
+    EXPECT_TRUE(b.SpawnHitEffect({0, 1, 5}, Vector3::forward, HitResult::Blocked))
+        << "no blocked effect: the plain one";
+    EXPECT_EQ(b.currentHitEffect, b.hitEffect);
+    const VDR::PoolTemplate spark(b.hitEffect);
+    EXPECT_EQ(VDR::ObjectPool::CountSpawned(spark), 1);
+    EXPECT_FALSE(b.SpawnEffectImpactVfx({0, 1, 5}, Vector3::forward, HitResult::Blocked));
+    Frames(20);
+    EXPECT_EQ(VDR::ObjectPool::CountSpawned(spark), 0) << "it recycles itself";
+    // A second recycle of a copy already in the pool leaves it there.
+    std::vector<GameObject*> idle = VDR::ObjectPool::GetPooled(spark);
+    ASSERT_FALSE(idle.empty());
+    engine::Ref<GameObject> kept(idle[0]);
+    VDR::ObjectPoolExtensions::Recycle(idle[0]);
+    Frames(1);
+    EXPECT_TRUE(kept.IsLive());
+    EXPECT_EQ(VDR::ObjectPool::CountPooled(spark), static_cast<int>(idle.size()));
 }
 
 TEST_F(BulletTest, TheContactMarkIsAFlagNotACount) {

@@ -1,6 +1,8 @@
 // The chain bullet's hops over real characters, and the multiplying bullet's fan of children,
 // both from the shipped templates.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/projectiles/BulletChainNetworked.h"
@@ -163,6 +165,30 @@ TEST_F(Multipliers, AChaoticSpreadStaysInItsBoundsAndNoChildrenStillRecycles) {
     BulletMultiplyer& none = Fan(0, 10, true);
     none.Setup(13, 2, 7, 99, 9, 0, 30, 0, 0, 3, 20, -1, DamageType::Fire, nullptr, nullptr);
     EXPECT_TRUE(Pooled(none));
+}
+
+TEST_F(Multipliers, AChildThatMultipliesIntoItselfMakesOneGenerationAndIsReported) {
+    // A content pack of one broken template.
+    const auto dir = dataDir / "loop-content";
+    std::filesystem::create_directories(dir / "templates");
+    std::ofstream(dir / "templates" / "Bullet_Loop.json")
+        << R"({"components": {"BulletMultiplyer": {"childBulletsCount": 2, "childBulletPrefab": "Bullet_Loop"}}})";
+    setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
+    auto loop = engine::Resources::LoadOrThrow("Bullet_Loop");
+    VDR::ObjectPoolExtensions::CreatePool(VDR::PoolTemplate(loop), 0);
+    GameObject* go =
+        VDR::ObjectPoolExtensions::Spawn(VDR::PoolTemplate(loop), Vector3(0, 1, 0), Quaternion::identity);
+    auto* m = go->GetComponent<BulletMultiplyer>();
+    m->Setup(13, 0, 1, 99, 9, 0, 30, 0, 0, 3, 20, -1, DamageType::Fire, nullptr, nullptr);
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    EXPECT_TRUE(Pooled(*m));
+    int reported = 0;
+    for (const auto& l : logs) reported += l.find("multiplies back into itself") != std::string::npos;
+    EXPECT_GE(reported, 1);
+    EXPECT_LE(VDR::ObjectPool::CountPooled(VDR::PoolTemplate(loop)) +
+                  VDR::ObjectPool::CountSpawned(VDR::PoolTemplate(loop)),
+              4)
+        << "the shot and at most one generation";
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ std::vector<const engine::Template*>& Preparing() {
     static std::vector<const engine::Template*> stack;
     return stack;
 }
+// Child templates of the shots being set up, outermost first.
+std::vector<const engine::Template*>& Launching() {
+    static std::vector<const engine::Template*> stack;
+    return stack;
+}
 }  // namespace
 
 void BulletMultiplyer::PrewarmHitEffects() {
@@ -47,7 +52,21 @@ void BulletMultiplyer::OnLaunchedHook() {
     engine::Transform& own = OwnTransform();
     const Vector3 position = own.position();
     const Quaternion rotation = own.rotation();
-    if (childBulletPrefab) {
+    // A copy woken after its pool was made missed the check at wake: the shot checks again, so
+    // a template that multiplies into itself makes one generation of children, never a loop.
+    auto& launching = Launching();
+    const engine::Template* child = childBulletPrefab.get();
+    if (child && std::find(launching.begin(), launching.end(), child) != launching.end()) {
+        engine::Debug::LogAlways(engine::LogType::Error, "multiplying bullet '" + gameObject()->name() +
+                                                             "': its child template '" + child->name() +
+                                                             "' multiplies back into itself; no children");
+        child = nullptr;
+    }
+    if (child) {
+        launching.push_back(child);
+        struct Pop {
+            ~Pop() { Launching().pop_back(); }
+        } pop;
         for (childIndex = 0; childIndex < count; ++childIndex) {
             float pitch = 0, yaw = 0;
             if (chaoticSpread) {

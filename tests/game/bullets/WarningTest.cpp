@@ -109,5 +109,23 @@ TEST_F(Warnings, ActorsSimulatedOnAnotherClientAreNotWarnedHere) {
     EXPECT_NEAR(local.warnings[1].from.z, 5, 1e-5);
 }
 
+TEST_F(Warnings, AProjectileWarnsAtLaunchWithThisShotsTeamAndAgainEachSecond) {
+    WarnedAi& bot = Bot({0, 0, 15}, 180);
+    GameObject* proto = Prototype<VDR::BulletProjectileVisible>(
+        [](GameObject&, VDR::BulletProjectileVisible& p) { p.speed = 5; });
+    // The pooled copy's last shot was of the bot's own team: this one's team decides.
+    auto& first = Fire<VDR::BulletProjectileVisible>(proto, {0, 1.2f, 0}, Quaternion::identity, 99, 1, 20);
+    EXPECT_TRUE(bot.warnings.empty());
+    VDR::ObjectPoolExtensions::Recycle(first.gameObject());
+    auto& second = Fire<VDR::BulletProjectileVisible>(proto, {0, 1.2f, 0}, Quaternion::identity, 99, 0, 20);
+    ASSERT_EQ(&second, &first) << "the same pooled copy";
+    ASSERT_EQ(bot.warnings.size(), 1u);
+    EXPECT_NEAR(bot.warnings[0].to.z, 20, 1e-3) << "this shot's range";
+    Frames(50);
+    EXPECT_EQ(bot.warnings.size(), 1u) << "a full second has not passed";
+    Frames(2);
+    EXPECT_EQ(bot.warnings.size(), 2u);
+}
+
 }  // namespace
 }  // namespace bullettest

@@ -88,14 +88,15 @@ TEST_F(ObjectPoolTest, DestroyedIdleCopiesAreSkippedAndForeignObjectsDestroyed) 
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(ObjectPool::IsSpawned(fresh));
 
-    // Recycled twice: idle after the first, destroyed by the second; a spawn then skips it.
+    // Recycled twice: the second is ignored, so the copy stays idle and the next spawn reuses it.
     ObjectPool::Recycle(fresh);
     ObjectPool::Recycle(fresh);
     Ref<GameObject> twice(fresh);
     EndFrame();
-    EXPECT_FALSE(twice.IsLive());
+    EXPECT_TRUE(twice.IsLive());
+    EXPECT_EQ(ObjectPool::CountPooled(t), 1);
     GameObject* next = ObjectPool::Spawn(t);
-    EXPECT_NE(next, nullptr);
+    EXPECT_EQ(next, fresh);
     EXPECT_EQ(ObjectPool::CountPooled(t), 0);
 
     // Never came from the pool, or from a template that is not registered: destroyed, untracked.

@@ -1,0 +1,78 @@
+// Networked bullets between two real client processes through valdrune-server: the creation
+// data's round trip, a buffered weapon id for a late joiner, the chain resolved and shown on its
+// owner only, and forged creation data and calls from the other client refused.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Process;
+namespace fs = std::filesystem;
+
+// The shipped content, plus an actor variant with a network view and a bolt nobody listed.
+fs::path ContentWithFixtures() {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-bullets-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "templates" / "NetActor.json")
+        << R"({"template": "ActorNpcEnemy", "components": {"NetworkView": {}}})";
+    fs::copy_file(dir / "templates" / "Projectile_MagicBolt.json",
+                  dir / "templates" / "Projectile_Unlisted.json");
+    return dir;
+}
+
+std::string Until(Process& p, const std::string& text, Clock::time_point deadline, std::string& all) {
+    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
+        all += line + "\n";
+        if (line.find(text) != std::string::npos) return line;
+    }
+    return {};
+}
+
+TEST(TwoClientBullets, DataCallsAndChainsBetweenTwoClientsThroughTheServer) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    const fs::path content = ContentWithFixtures();
+    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
+    ASSERT_GT(server.pid, 0);
+    const std::string listening = server.ReadLine(deadline);
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
+    const std::string port = listening.substr(prefix.size());
+    const std::string room = "bullets-" + std::to_string(getpid());
+
+    Process host = Process::Spawn({VDR_BULLET_PEER_EXE, "host", port, room, content.string()});
+    std::string hostOut;
+    ASSERT_FALSE(Until(host, "host ready", deadline, hostOut).empty()) << hostOut;
+    // The guest joins after the weapon id was synced: it gets it from the buffer.
+    Process guest = Process::Spawn({VDR_BULLET_PEER_EXE, "guest", port, room, content.string()});
+    std::string guestOut;
+    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+
+    EXPECT_NE(guestOut.find("round trip force 2.5 damage 17 lifetime 1.5 sent 150, weapon id 12 late"),
+              std::string::npos)
+        << guestOut;
+    EXPECT_NE(hostOut.find("chain in order, factors 0.75 0.5625 0.421875 0.31640625, links shown 4"),
+              std::string::npos)
+        << hostOut;
+    EXPECT_NE(guestOut.find("chain seen: 4 ids, links shown 0, damage applied 0"), std::string::npos)
+        << guestOut;
+    EXPECT_NE(hostOut.find("forgeries refused: 5 inert, 3 calls dropped, nothing changed"), std::string::npos)
+        << hostOut;
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    fs::remove_all(content);
+}
+
+}  // namespace

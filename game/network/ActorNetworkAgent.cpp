@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/actor/Actor.h"
+#include "game/actor/ActorController.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
@@ -112,6 +114,20 @@ void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::Me
         map[*k] = *v;
     }
     if (ActorWeaponsManager* w = weapons()) w->SetPendingWeaponStates(map);
+}
+
+void ActorNetworkAgent::MovementRPC(std::int32_t kind, const net::MessageInfo& info) {
+    if (!AcceptCall("MovementRPC", info)) return;
+    ActorData* data = actorData();
+    if (!data || data->isMine) return;  // only copies replay; the simulating client moved already
+    Actor* actor = data->actor.TryGet();
+    if (!actor || !actor->IsStarted()) return;
+    ActorController* controller = actor->GetCurrentController();
+    if (!controller) return;
+    if (kind == 1)
+        controller->Jump();
+    else if (kind == 0)
+        controller->Roll();
 }
 
 VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);

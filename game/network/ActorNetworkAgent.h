@@ -30,6 +30,14 @@ public:
     bool grounded = true;
     bool sprint = false;
     bool crawling = false;
+    // The controller's replicated aim: target id (-1 none), body yaw and spine pitch in 1.5 degree
+    // steps, aim offsets in 1/50 degree, and the block flag.
+    std::int32_t targetActorId = -1;
+    std::uint8_t rotationHorizontalCompr = 0;
+    std::uint8_t rotationVerticalCompr = 0;
+    std::int16_t offsetAngleHorizontalCompr = 0;
+    std::int16_t offsetAngleVerticalCompr = 0;
+    bool block = false;
     std::int32_t health = 0;
     std::int32_t maxHealth = 0;
     bool dead = false;
@@ -39,6 +47,7 @@ public:
     bool attacking = false;
     // In a room: the owner's announcements go out. Offline nothing is sent.
     bool inRoom = false;
+    std::vector<std::int32_t> sentMovements;   // "MovementRPC" kinds sent, oldest first
     std::vector<std::int32_t> sentShootAnims;  // "ShootAnimRPC" weapon ids sent, oldest first
     std::vector<std::map<std::uint8_t, std::uint8_t>> sentWeaponsSets;  // "WeaponsSetRPC" maps sent
 
@@ -77,6 +86,12 @@ public:
                       const net::MessageInfo& info);
     void ProjSpawnLightRPC(bool ability, std::int32_t weaponId, const net::MessageInfo& info);
     void WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info);
+    // A jump (1) or roll (0) replayed by the active controller once the actor has started.
+    void MovementRPC(std::int32_t kind, const net::MessageInfo& info);
+    // "MovementRPC" to the other clients, from the owner in a room only.
+    void SendMovement(std::int32_t kind) {
+        if (viewIsMine && inRoom) sentMovements.push_back(kind);
+    }
 
     // The actor takes its id from the view and learns whether this client simulates it.
     void OnActorStart() {

@@ -2,6 +2,7 @@
 // Minimal form, to be completed by the networking subsystem: the transform synchroniser of a
 // character, whose hooks the character's root calls (offline it has nothing to stream).
 #include "platform/engine/Component.h"
+#include "platform/engine/math/Vector3.h"
 
 namespace VDR {
 
@@ -9,6 +10,9 @@ class ComponentFinder;
 
 class NetworkTransformSync : public engine::Component {
 public:
+    // The simulating client's world movement direction, as the copies replay it.
+    engine::Vector3 movementDirection;
+
     void OnActorWake(ComponentFinder& /*finder*/) {}
     void OnActorTick() {}
     void OnActorFixedTick() {}

@@ -2,6 +2,7 @@
 #include "game/actor/ActorControllerAi.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ai/StateAi.h"
@@ -14,6 +15,7 @@
 #include "game/scene/ScenePoint.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/math/Random.h"
+#include "platform/engine/system/Debug.h"
 
 namespace VDR {
 
@@ -27,6 +29,12 @@ void ActorControllerAi::OnActorStart() {
     ActorController::OnActorStart();
     path = {};
     probePath = {};
+    // Every bot falls back on these two; without them it could choose no state at all.
+    for (const auto& [state, field] :
+         {std::pair{&stateAi_Attack, "stateAi_Attack"}, {&stateAi_Patrol, "stateAi_Patrol"}})
+        if (!state->TryGet())
+            engine::Debug::LogAlways(engine::LogType::Error, gameObject()->name() + ": ActorControllerAi." +
+                                                                 field + " is not set; the bot stands still");
     ComponentFinder* finder = componentFinder.TryGet();
     if (!finder) return;
     for (Ref<StateAi>* s : {&stateAi_Patrol, &stateAi_Attack, &stateAi_Retreat, &stateAi_Follow,
@@ -118,7 +126,8 @@ void ActorControllerAi::ChooseState() {
     };
     if (scenePointMode != 0 && !IsTargetInReach(sightRange / 2) && protectOrFollow()) return;
     if ((botRole == 2 || botRole == 3) && protectOrFollow()) return;
-    SwitchState(targetTransform.TryGet() ? stateAi_Attack.TryGet() : stateAi_Patrol.TryGet());
+    SwitchState(targetTransform.TryGet() ? stateAi_Attack.TryGet()
+                                         : stateAi_Patrol.TryGet());  // none: nothing
 }
 
 void ActorControllerAi::TryRetreat() {

@@ -95,6 +95,11 @@ protected:
         }
         return done() ? limit : -1;
     }
+    bool Logged(const std::string& part) const {
+        for (const std::string& l : logs)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
     std::filesystem::path dataDir;
 };
 

@@ -302,13 +302,12 @@ void ActorController::ReadNetworkState() {
                     found = d;
                     break;
                 }
-        const std::int32_t wanted = targetActorId;
         if (found)
             SetTarget(*found);
         else
             ClearTarget();
-        targetActorId = wanted;
-        lastReplicatedTargetId = wanted;
+        // -1 after a miss, so an id not registered yet is looked up again next frame.
+        lastReplicatedTargetId = targetActorId;
     }
     float yaw = 0, pitch = 0;
     const engine::Transform* pivot = aimPivot.TryGet();

@@ -64,7 +64,7 @@ protected:
     Vector3 OwnPosition() const;
     void AdvanceWeave();
     void RepickSide();
-    // The target's motion over the last frame as a velocity; zero on a frame of no time.
+    // The target's motion over the last frame as a velocity; zero when it is not finite.
     static Vector3 FrameVelocity(const Vector3& now, const Vector3& before);
     // Distance over speed; 0 when the speed is not positive or the result is not finite.
     static float LeadTime(float distance, float speed);

@@ -35,7 +35,7 @@ void StateAi_Attack::Tick() {
     engagedTargetRoot = root;
     const Vector3 p = root->position();
     rangeToTarget = Vector3::Distance(OwnPosition(), p);
-    trackedVelocity = FrameVelocity(p, trackedPosition);
+    if (ActorController::FrameTime() > 0) trackedVelocity = FrameVelocity(p, trackedPosition);
     const float leadWeight = 0.5f + 0.5f * ai->targetApproachDot;
     const ActorData* own = OwnData();
     const float leadTime = LeadTime(rangeToTarget, own ? own->GetSpeedMax() : 0.0f);

@@ -116,7 +116,7 @@ void StateAi_Protect::Tick() {
     engagedTargetRoot = ai->targetTransform;
     const Vector3 p = root->position();
     rangeToTarget = Vector3::Distance(OwnPosition(), p) - 0.5f * target->colliderBounds.size().x;
-    trackedVelocity = FrameVelocity(p, trackedPosition);
+    if (ActorController::FrameTime() > 0) trackedVelocity = FrameVelocity(p, trackedPosition);
     const ActorData* own = OwnData();
     const float leadTime = LeadTime(rangeToTarget, own ? own->GetSpeedMax() : 0.0f);
     interceptPoint = p + trackedVelocity * (0.5f * leadTime);

@@ -66,12 +66,14 @@ TEST_F(AiState, TheAttackLeadsAMovingTargetByItsMotionTimesTheTimeToReachIt) {
         EXPECT_NEAR(Vector3::Distance(attack.interceptPoint, expected), 0, 1e-3f) << c.approachDot;
         EXPECT_EQ(attack.interceptPoint.y, p.y);
     }
-    // A paused frame measures no motion; a bot that cannot move leads by nothing.
+    // A paused frame keeps the last motion; a bot that cannot move leads by nothing.
+    attack.trackedVelocity = {0, 0, 1};
     engine::Runtime::Step(0);
     attack.trackedPosition = p - step;
     ai.targetApproachDot = 1;
     attack.Tick();
-    EXPECT_EQ(attack.interceptPoint, p);
+    EXPECT_EQ(attack.trackedVelocity, Vector3(0, 0, 1));
+    EXPECT_NEAR(Vector3::Distance(attack.interceptPoint, p + Vector3(0, 0, lead)), 0, 1e-3f);
     engine::Runtime::Step(0.02);
     bot->SetAbilitySpeedFactor(0);
     attack.trackedPosition = p - step;

@@ -10,6 +10,7 @@
 #include "game/ui/InputManager.h"
 #include "game/ui/ReviveUiManager.h"
 #include "platform/engine/input/VirtualInput.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/game/ai/AiTest.h"
@@ -105,6 +106,18 @@ TEST_F(PlayerController, AMeleeConeOf30DegreesHoldsBelowSquaredDistance40Only) {
     pc->FindTarget();
     EXPECT_EQ(pc->targetData, e) << "39.9: 30 degrees";
     EXPECT_FALSE(pc->targetFromAim);
+}
+
+TEST_F(PlayerController, ACrosshairOnTheCachedColliderStillTakesItsActor) {
+    Weapon(kBow, 0);
+    ActorData* e = Enemy({0, 0, 8});
+    Place();
+    Hold({0, 1, -1});
+    pc->targetCollider = engine::Ref<engine::Collider>(e->collider.TryGet());  // cached by an earlier search
+    pc->FindTarget();
+    EXPECT_EQ(pc->targetData, e);
+    EXPECT_TRUE(pc->targetFromAim);
+    EXPECT_TRUE(pc->crosshairOnValidTarget);
 }
 
 TEST_F(PlayerController, AnAngleScoresFiveTimesWorseBelowPriorityOneAndTheConeEndsAt100Metres) {

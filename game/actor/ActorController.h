@@ -1,132 +1,181 @@
 #pragma once
-// Minimal form, to be completed by the actor control and AI subsystem: the two controllers of a
-// character as its root and its stats drive them. They steer nothing yet; they keep the control,
-// input, knocked and hit state they are told, the AI controllers' active list and the evade chances.
-#include <algorithm>
+// What a character's two controllers share: the target with its reach and sight tests and the rule
+// of who may be one, the shoot, block and sprint intentions handed on to the weapons and the
+// animation, jump and roll, the manual aim point, and the aim replicated to the other clients. The
+// character's root keeps one controller active and ticks only that one, each frame.
+#include <cstdint>
 #include <vector>
 
 #include "game/actor/ActorData.h"
-#include "game/actor/ActorStatsManager.h"
 #include "game/core/ComponentFinder.h"
-#include "game/data/ClassData.h"
-#include "game/ui/ReviveUiManager.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/physics/RaycastHit.h"
+
+namespace engine {
+class CapsuleCollider;
+class Collider;
+class Rigidbody;
+}  // namespace engine
 
 namespace VDR {
 
+class ActorAbilitiesManager;
+class ActorAnimationManager;
+class ActorNetworkAgent;
+class ActorWeaponsManager;
+
+// Which actors a controller accepts as targets.
+namespace AimingMode {
+inline constexpr int Enemies = 0;
+inline constexpr int Allies = 1;  // the own team, the actor itself included
+inline constexpr int Anyone = 2;
+inline constexpr int KnockedAllies = 3;
+}  // namespace AimingMode
+
 class ActorController : public engine::Component {
 public:
-    bool controlActive = false;
-    bool knocked = false;
-    int hitsTaken = 0;
-    engine::Vector3 lastPush;
+    template <class T>
+    using Ref = engine::Ref<T>;
+    using Vector3 = engine::Vector3;
 
-    virtual void Init(ComponentFinder& finder) {
-        componentFinder = &finder;
-        actorData = finder.actorData;
-    }
-    virtual void OnActorStart() {}
-    virtual void Tick() {}
+    // ---- inspector ----
+    bool canSprint = true;
+    int aimingModeDefault = AimingMode::Enemies;
+    Ref<engine::Transform> targetTransform;
+    bool shootingIntentionManual = false;
+    bool shootingIntentionAuto = false;
+    bool blockingIntentionManual = false;
+    bool blockingIntentionAuto = false;
+    bool controlSprintIntention = false;
+
+    // ---- target ----
+    Ref<ActorData> targetData;
+    Ref<engine::Collider> targetCollider;
+    Ref<engine::Rigidbody> targetRigidbody;
+    std::int32_t targetActorId = -1;
+    std::int32_t targetTeamId = 0;
+    float targetDistance = 0;
+    float reachDistance = 0;
+    bool targetInReach = false;
+    Vector3 targetPoint;
+    Vector3 lastSeenTargetPoint{-100000, 0, 0};
+    std::int32_t lastReplicatedTargetId = -1;
+
+    // ---- candidates ----
+    const std::vector<Ref<ActorData>>* allActors = nullptr;
+    std::vector<ActorData*> targetCandidates;
+
+    // ---- aiming ----
+    int aimingMode = AimingMode::Enemies;
+    bool manualAimActive = false;
+    Vector3 manualAimPoint;
+    Vector3 aimPoint;
+    Vector3 targetVelocity;
+    Vector3 targetLastPosition;
+    Vector3 freeAimDirection;
+    float targetApproachDot = 0;
+    Vector3 pathStepVector;
+
+    // ---- movement hand-off ----
+    Vector3 moveDirection;
+    Vector3 lookAngles;  // Euler degrees: x pitch, y yaw
+    bool sprintRequested = false;
+
+    // ---- timing (the subclasses run the timers) ----
+    float thinkInterval = 0.25f;
+    float thinkTimer = 0;
+    float slowThinkInterval = 5;
+    float slowThinkTimer = 0;
+
+    // ---- tuning ----
+    bool strafesNearTarget = true;
+    float detectionRange = 100;
+    float sightRange = 30;
+
+    // ---- player scratch ----
+    bool targetFromAim = false;
+    float targetRayLength = 15;
+    float assistTargetSqrDistance = 10000;
+
+    // ---- links, set by Init ----
+    Ref<ComponentFinder> componentFinder;
+    Ref<engine::Transform> ownTransform;
+    Ref<engine::Collider> ownCollider;
+    Ref<ActorAnimationManager> animationManager;
+    Ref<ActorWeaponsManager> weaponsManager;
+    Ref<ActorAbilitiesManager> abilitiesManager;
+    Ref<ActorNetworkAgent> networkAgent;
+    Ref<ActorData> actorData;
+    Ref<engine::Transform> aimPivot;
+    Ref<engine::CapsuleCollider> bodyCapsule;
+    float bodyCapsuleRadius = 0;
+
+    // ---- virtual operations ----
+    virtual void Jump();
+    virtual void NextWeapon();
+    virtual void ChooseWeapon();
+    virtual void SetTarget(ActorData& data);
+    virtual void Init(ComponentFinder& finder);
+    virtual void FindTarget() {}
     virtual void OnActorEnable() {}
-    virtual void OnActorDisable() {}
-    virtual void OnControlChanged(bool gained) { controlActive = gained; }
+    virtual bool Roll();
+    virtual void SetBlockButton(bool /*pressed*/) {}
+    virtual void Tick();
+    virtual void ClearTarget();
+    virtual void SetShooting(bool wanted);
+    virtual Vector3 GetAimPoint() { return {-10000, 0, 0}; }
     // Every damaging hit, with its knock-back.
-    virtual void OnDamaged(const engine::Vector3& push) {
-        ++hitsTaken;
-        lastPush = push;
-    }
-    virtual void OnKnockedChanged(bool isKnocked) { knocked = isKnocked; }
+    virtual void OnDamaged(const Vector3& /*push*/) {}
+    virtual void SetBlocking(bool wanted);
+    virtual void OnActorStart();
+    virtual void OnActorDisable() {}
+    virtual bool CanSeeTarget() { return true; }
+    virtual void OnReviveButton() {}
+    virtual void OnControlChanged(bool gained);
+    virtual std::int32_t GetTargetActorId() { return targetActorId; }
+    virtual void SetShootButton(bool /*pressed*/) {}
+    virtual bool RollInDirection(const Vector3& direction);
+    virtual void OnKnockedChanged(bool /*knocked*/) {}
     virtual bool IsReadyToRevive() { return true; }
-    // A jump or roll the character's owner announced (remote copies replay it).
-    virtual void Jump() { ++jumpsStarted; }
-    virtual void Roll() { ++rollsStarted; }
-    int jumpsStarted = 0, rollsStarted = 0;
+    virtual void RequestRevive() {}
+
+    // ---- shared operations ----
+    bool IsTargetInReach(float range);
+    bool HasLineOfSight(const ActorData& other);
+    bool IsValidTarget(const ActorData& candidate) const;
+    void SetAimingMode(int mode);
+    void ResetAimingMode() { SetAimingMode(aimingModeDefault); }
+    void SetManualAimPoint(bool active, const Vector3& point) {
+        manualAimActive = active;
+        manualAimPoint = point;
+    }
+    void SetBodyColliderEnabled(bool on);
+    void WriteNetworkState();
+    void ReadNetworkState();
+
+    // The point others aim at and measure to: the body centre, else the root.
+    static engine::Transform* AimTargetOf(const ActorData& data);
+    static engine::Transform* RootOf(const ActorData& data) { return data.actorTransform.TryGet(); }
+    // This client simulates the actor.
+    bool IsSimulatedHere() const;
+    bool IsKnocked() const;
+    Vector3 OwnPosition() const;
+    engine::Transform* AimPivotOrRoot() const;
+    // The frame time, 0 when not finite (the controllers divide by it only when above 0).
+    static float FrameTime();
 
 protected:
-    engine::Ref<ComponentFinder> componentFinder;
-    engine::Ref<ActorData> actorData;
-};
-
-class ActorControllerAi : public ActorController {
-public:
-    float evadeMoveChance = 0, evadeRollChance = 0, evadeParryChance = 0;
-
-    // The controllers that drive their actors now.
-    static inline std::vector<engine::Ref<ActorControllerAi>> aiControllers;
-
-    void OnControlChanged(bool gained) override {
-        ActorController::OnControlChanged(gained);
-        std::erase(aiControllers, engine::Ref<ActorControllerAi>(this));
-        if (gained) aiControllers.emplace_back(this);
-    }
-    void OnActorDisable() override { std::erase(aiControllers, engine::Ref<ActorControllerAi>(this)); }
-    // The AI mode a spawn record carries, passed on to the actor data as its duty.
-    std::uint8_t aiMode = 0;
-    void SetAiMode(std::uint8_t mode) {
-        aiMode = mode;
-        if (ActorData* data = actorData.TryGet()) data->SetActorRole(static_cast<AiDuty>(mode));
-    }
-    // More than 3 s of game time since the actor last took damage.
-    bool IsReadyToRevive() override {
-        const ActorData* data = actorData.TryGet();
-        const ActorStatsManager* stats = data ? data->statsManager.TryGet() : nullptr;
-        return !stats || engine::Time::time() - stats->GetLastDamageTime() > 3.0f;
-    }
-    // The domination goal (least form until the AI takes it up): the scene point to take (kind 1)
-    // or guard (kind 2), with the protect radii the AI will use.
-    engine::Ref<engine::Component> dominationGoal;
-    int dominationOrder = 0;
-    float rangedProtectRadius = 0, meleeProtectRadius = 0;
-    int goalAssignments = 0;
-    void AssignScenePoint(engine::Component* scenePoint, int kind) {
-        dominationGoal = scenePoint;
-        dominationOrder = kind;
-        rangedProtectRadius = kind == 1 ? 3.0f : 10.0f;
-        meleeProtectRadius = kind == 1 ? 3.0f : 5.0f;
-        ++goalAssignments;
-    }
-    // A shot or swing is coming (least form until the AI reacts): true when the actor evades.
-    virtual bool TryEvadeIncomingAttack(bool /*melee*/, int /*attackerTeamId*/,
-                                        const engine::Vector3& /*attackerPosition*/,
-                                        const engine::Vector3& /*hitCenter*/, float /*hitRadius*/,
-                                        float /*damage*/, float /*duration*/) {
-        return false;
-    }
-    void ApplyClassEvadeChances(const ClassData* classData) {
-        if (!classData) return;
-        evadeMoveChance = classData->EvadeMoveChance();
-        evadeRollChance = classData->EvadeRollChance();
-        evadeParryChance = classData->EvadeParryChance();
-    }
+    engine::RaycastHit rayHit;
 
 private:
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { aiControllers.clear(); });
-};
-
-class ActorControllerPlayer : public ActorController {
-public:
-    bool inputSubscribed = false;
-
-    void SetInputSubscribed(bool on) { inputSubscribed = on; }
-    void OnControlChanged(bool gained) override {
-        ActorController::OnControlChanged(gained);
-        if (gained && IsOwnedHere()) {
-            SetInputSubscribed(true);
-            ReviveUiManager::ShowRevivePanel(false);
-        }
-    }
-    void OnActorDisable() override {
-        if (IsOwnedHere()) ReviveUiManager::ShowRevivePanel(false);
-    }
-
-private:
-    bool IsOwnedHere() const {
-        const ActorData* data = actorData.TryGet();
-        return data && data->isMine;
-    }
+    bool shootRequestWritten_ = false;
 };
 
 }  // namespace VDR
+
+// The two controllers come with their base: the character's parts reach all three through here.
+#include "game/actor/ActorControllerAi.h"
+#include "game/actor/ActorControllerPlayer.h"

@@ -7,6 +7,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/animation/ActorAnimationManager.h"
@@ -195,7 +196,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         }
         if (componentFinder_)
             if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet())
-                ai->SetAiMode(static_cast<std::uint8_t>(record->aiRole));
+                ai->SetBotRole(record->aiRole);
     } else {
         // A player's own character: who it is comes from its owner, never from the record.
         data->isHuman = true;
@@ -207,7 +208,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
             if (auto team = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
                 data->SetTeam(*team);
         if (componentFinder_)
-            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet()) ai->SetAiMode(0);
+            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet()) ai->SetBotRole(0);
     }
 
     const float lag = Lag(info, std::numeric_limits<float>::max());
@@ -635,10 +636,13 @@ void ActorNetworkAgent::MovementRPC(std::int32_t code, const net::MessageInfo& i
     if (!actor || !actor->IsStarted()) return;
     ActorController* c = actor->GetCurrentController();
     if (!c) return;
-    if (code == kMovementJump)
+    if (code == kMovementJump) {
+        ++jumpsReplayed;
         c->Jump();
-    else if (code == kMovementRoll)
+    } else if (code == kMovementRoll) {
+        ++rollsReplayed;
         c->Roll();
+    }
 }
 
 void ActorNetworkAgent::AbilityRPC(std::int32_t abilityId, const net::MessageInfo& info) {

@@ -98,6 +98,7 @@ public:
     std::vector<SentProjectileSpawn> sentProjectileSpawns;
     int networkInstantiations = 0;
     int droppedCalls = 0;
+    int jumpsReplayed = 0, rollsReplayed = 0;  // "MovementRPC"s handed to this copy's controller
     bool dead = false;
 
     // ---- set-up (the actor's wake-up and start) ----

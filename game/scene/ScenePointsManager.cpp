@@ -18,6 +18,14 @@ engine::Transform* ScenePointsManager::FindPoint(int actorType, int teamId) {
     return nullptr;
 }
 
+ScenePoint* ScenePointsManager::FindScenePoint(int actorType, int teamId) {
+    for (const auto& ref : scenePoints) {
+        ScenePoint* point = ref.TryGet();
+        if (point && point->actorType == actorType && point->teamId == teamId) return point;
+    }
+    return nullptr;
+}
+
 const std::vector<engine::Ref<engine::Transform>>* ScenePointsManager::GetConquestPoints() {
     ScenePointsManager* manager = Instance();
     return manager ? &manager->conquestPoints : nullptr;

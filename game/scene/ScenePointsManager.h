@@ -20,6 +20,8 @@ public:
     static ScenePointsManager* Instance();
     // The first point of that actor type and team; none when no point matches.
     engine::Transform* FindPoint(int actorType, int teamId);
+    // The first scene point of that actor type and team; none when no point matches.
+    ScenePoint* FindScenePoint(int actorType, int teamId);
     // The capture areas; none when the scene has no manager.
     static const std::vector<engine::Ref<engine::Transform>>* GetConquestPoints();
 

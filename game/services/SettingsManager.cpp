@@ -4,6 +4,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/system/Prefs.h"
 
 namespace VDR {
 
@@ -47,6 +48,10 @@ bool SettingsManager::soundsOn() {
 }
 bool SettingsManager::musicOn() {
     return State().music;
+}
+
+int SettingsManager::AutoAimMode() {
+    return engine::Prefs::GetInt("AUTO_AIM_MODE", 0);
 }
 
 }  // namespace VDR

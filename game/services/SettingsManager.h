@@ -28,6 +28,8 @@ public:
     static void SetMusicVolume(float volume);
     static bool soundsOn();
     static bool musicOn();
+    // Aim assistance: 0 always, 1 not for melee attacks, 2 never (stored under "AUTO_AIM_MODE").
+    static int AutoAimMode();
 
 private:
     static float ToDecibels(float volume, bool& on);

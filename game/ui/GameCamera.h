@@ -19,6 +19,8 @@ public:
     int cameraMode = 0;  // 0 follows the target
     engine::Ref<engine::Transform> target;
     engine::Ref<engine::Transform> cameraTransform;  // the view camera; the rig's own transform when unset
+    // Euler degrees the player's aim assistance adds to the look this frame (modes 0 and 1).
+    engine::Vector3 aimAssistOffset;
     // The music's sources: regular, intense, end of match, ambient.
     engine::Ref<engine::AudioSource> regularMusicSource, intenseMusicSource, stingerMusicSource,
         ambientSource;
@@ -47,6 +49,12 @@ public:
     // Within 40 units, in front of the camera and inside its view with a 0.1 margin; false
     // without a game camera.
     static bool IsPointVisible(const engine::Vector3& point);
+
+    // The view's current look angles, Euler degrees.
+    engine::Vector3 LookAngles() {
+        engine::Transform* t = cameraTransform.TryGet();
+        return (t ? t : transform())->eulerAngles();
+    }
 
     // Full intensity within minRange of the camera, none beyond maxRange, falling off in between.
     static void AddShake(const engine::Vector3& position, CameraShakeData* data) {

@@ -35,7 +35,7 @@ void Bullet::WarnTargetsOnPath(Vector3 from, const Vector3& to, float radius, bo
         if (root && root->isDead()) continue;
         const ComponentFinder* finder = actor->components.TryGet();
         ActorControllerAi* ai = finder ? finder->controllerAi.TryGet() : nullptr;
-        if (!ai || !ai->controlActive) continue;
+        if (!ai || !ai->aiEnabled) continue;
         if (Vector3::Angle(actor->transform()->forward(), shotForward) < kFacingAngle) continue;
         ai->TryEvadeIncomingAttack(canBlock, teamId, from, to, radius, damage, kReactionScale);
     }

@@ -212,7 +212,6 @@ TEST_F(ActorCombat, KnockBackPushesTheBodyAndFiveTimesLessInTheAir) {
     Hit(*airborne, "Body", 1, kOther, 0, 1, HitFrom(0), sword.id, DamageType::Physical, push);
     EXPECT_FLOAT_EQ(grounded->GetComponent<ActorMovement>()->GetImpulseVelocity().z, -5);
     EXPECT_FLOAT_EQ(airborne->GetComponent<ActorMovement>()->GetImpulseVelocity().z, -1);
-    EXPECT_EQ(grounded->actor->GetCurrentController()->hitsTaken, 1);
     // On the ground the impulse keeps 80 % a step: about a fifth after seven steps.
     Frames(7);
     EXPECT_NEAR(grounded->GetComponent<ActorMovement>()->GetImpulseVelocity().z, -5 * std::pow(0.8f, 7),

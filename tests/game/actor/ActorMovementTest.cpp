@@ -1,7 +1,9 @@
 // The hovering rigid-body movement on real physics, one physics step per frame: walking on flat
 // ground, over a step, on slopes, falling, knock-back and jumps, and remote copies.
 #include <cmath>
+#include <initializer_list>
 
+#include "game/actor/ActorController.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/FootStepsManager.h"
 #include "game/core/GameConstants.h"
@@ -15,8 +17,10 @@ namespace {
 class ActorMovementOnGround : public ActorTest {
 protected:
     // The enemy template: 1.9 m tall, steps up to 0.475 m, walks slopes to 55 degrees at 2.6 m/s.
+    // Its AI never thinks, so it plans no path of its own.
     ActorData& Walker(const Vector3& at) {
         ActorData* a = Spawn("ActorNpcEnemy", at, GameConstants::ENEMY_PLAYER_ID, 3);
+        a->components->controllerAi->baseThinkInterval = 1e9f;
         Frames(3);
         return *a;
     }
@@ -24,13 +28,20 @@ protected:
     static void Steer(ActorData& a, const Vector3& direction) {
         a.components->animationManager->SetMoveInput(false, direction, 0, 0);
     }
+    // Frames with the wish handed to the movement before each one, as an active controller does
+    // (the idle AI hands on no movement in its own tick, after the physics step).
+    static void Walk(std::initializer_list<ActorData*> walkers, const Vector3& direction, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            for (ActorData* a : walkers) Steer(*a, direction);
+            Frames(1);
+        }
+    }
     static Vector3 At(ActorData& a) { return a.actorTransform->position(); }
     // Distance covered in one second of steady walking.
     static Vector3 SecondOfWalking(ActorData& a, const Vector3& direction) {
-        Steer(a, direction);
-        Frames(75);  // the walking velocity settles
+        Walk({&a}, direction, 75);  // the walking velocity settles
         const Vector3 from = At(a);
-        Frames(50);
+        Walk({&a}, direction, 50);
         return At(a) - from;
     }
 };
@@ -65,9 +76,7 @@ TEST_F(ActorMovementOnGround, WalksUpALowStepButNotAHighOne) {
     Ground({10, 0.6f, 4}, {3, 1.2f, 2});  // a 1.2 m wall at x = 10
     ActorData& low = Walker({0, 0, 0});
     ActorData& high = Walker({10, 0, 0});
-    Steer(low, {0, 0, 1});
-    Steer(high, {0, 0, 1});
-    Frames(100);  // 2 s: 5 m at most
+    Walk({&low, &high}, {0, 0, 1}, 100);  // 2 s: 5 m at most
     EXPECT_NEAR(At(low).y, 0.3f, 0.03f);
     EXPECT_GT(At(low).z, 3.2f);
     EXPECT_LT(At(high).z, 3);
@@ -89,11 +98,11 @@ TEST_F(ActorMovementOnGround, SlidesDownGroundSteeperThanItsLimit) {
         ActorData* spawned =
             Spawn("ActorNpcEnemy", surface + Vector3(0, 0.05f, 0), GameConstants::ENEMY_PLAYER_ID, 3);
         spawned->components->movement->slopeLimit = 40;
+        spawned->components->controllerAi->baseThinkInterval = 1e9f;
         Frames(3);
         ActorData& a = *spawned;
         const float startY = At(a).y;
-        Steer(a, {0, 0, 1});  // uphill
-        Frames(50);
+        Walk({&a}, {0, 0, 1}, 50);  // uphill
         if (c.slides) {
             EXPECT_TRUE(Movement(a).IsOnSteepSlope());
             EXPECT_EQ(Movement(a).GetMoveVelocity().y, engine::Physics::gravity().y);

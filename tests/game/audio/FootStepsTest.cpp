@@ -2,6 +2,7 @@
 // the scene's dust and footprint emitters, a camera as the listener.
 #include <cmath>
 
+#include "game/actor/ActorController.h"
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/AudioZoneDetector.h"
@@ -37,6 +38,7 @@ protected:
     }
     ActorData& Walker(const Vector3& at, const std::string& templateName = "ActorBot") {
         ActorData* a = Spawn(templateName, at, 1, 1);
+        a->components->controllerAi->baseThinkInterval = 1e9f;  // no path of its own: the test walks it
         Frames(3);
         a->components->visibilityChecker->visible = true;
         engine::AudioSource::ClearHistory();  // the landing at spawn
@@ -143,6 +145,10 @@ TEST_F(FootSteps, AZoneSwitchesTheNextStepsClipAndLeavingAnyTriggerReturnsToTheS
     const float wood = SoundsContainer::GetInstance()->GetSurfaceMaxVolume(SurfaceType{3});
     // Walk onto the arena's stage (wood, from z = 11.5).
     for (int i = 0; i < 150 && Steps(a).currentSurface != SurfaceType{3}; ++i) {
+        a.components->animationManager->SetMoveInput(false, {0, 0, 1}, 0, 0);
+        Frames(1);
+    }
+    for (int i = 0; i < 25; ++i) {  // on, well inside the stage's zone
         a.components->animationManager->SetMoveInput(false, {0, 0, 1}, 0, 0);
         Frames(1);
     }

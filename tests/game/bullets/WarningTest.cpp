@@ -2,7 +2,7 @@
 // and the shooter's own barriers not ending it, and actors simulated elsewhere left alone.
 #include <vector>
 
-#include "game/actor/ActorController.h"
+#include "game/actor/ActorControllerAi.h"
 #include "tests/game/bullets/BulletRig.h"
 
 namespace bullettest {
@@ -32,7 +32,7 @@ protected:
         ActorData& a =
             Character(position, 50 + static_cast<int>(bots.size()), team, Quaternion::Euler(0, facing, 0));
         auto* ai = a.gameObject()->AddComponent<WarnedAi>();
-        ai->controlActive = true;
+        ai->aiEnabled = true;
         a.components->controllerAi = ai;
         bots.push_back(&a);
         return *ai;

@@ -3,6 +3,7 @@
 // and the team layouts.
 #include "tests/game/match/SpawnRig.h"
 
+#include <map>
 #include <set>
 
 #include "game/match/BotSpawnerDeathmatch.h"
@@ -246,16 +247,18 @@ TEST_F(ArenaSpawnTest, TheArenasSpawnersPutEveryoneAtTheirTeamsPoint) {
     ASSERT_NE(PlayerSpawner::LocalPlayer(), nullptr);
     EXPECT_NEAR(PlayerSpawner::LocalPlayer()->transform()->position().x, -26, 3);
 
+    // Where each bot first appears: once awake, bots walk off to fight.
+    std::map<const ActorData*, float> firstX;
     bots->Initialize(true);
     for (int i = 0; i < 40; ++i) {
         bots->Tick();
+        for (const auto& ref : ActorData::allActors)
+            if (const ActorData* a = ref.TryGet(); a && a->playerId <= GameConstants::BOT_PLAYER_ID)
+                firstX.try_emplace(a, a->transform()->position().x);
         Quarter();
     }
     int red = 0, blue = 0;
-    for (const auto& ref : ActorData::allActors) {
-        const ActorData* a = ref.TryGet();
-        if (!a || a->playerId > GameConstants::BOT_PLAYER_ID) continue;
-        const float x = a->transform()->position().x;
+    for (const auto& [a, x] : firstX) {
         if (a->teamId == GameConstants::TEAM_RED_TEAM_ID) {
             ++red;
             EXPECT_NEAR(x, -26, 3);

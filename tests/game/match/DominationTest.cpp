@@ -166,12 +166,14 @@ TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesTh
     ASSERT_EQ(conductor->orders.count(-1000001), 1u);
     EXPECT_EQ(conductor->orders.count(0), 0u) << "humans get no orders";
     auto* ai = bot->GetComponent<ActorControllerAi>();
-    EXPECT_EQ(ai->goalAssignments, 1);
-    EXPECT_EQ(ai->dominationOrder, 1) << "capture an empty neutral point";
+    EXPECT_EQ(conductor->ordersSent, 1);
+    EXPECT_EQ(ai->scenePointMode, 1) << "capture an empty neutral point";
+    EXPECT_EQ(ai->assignedScenePoint.TryGet(), near->scenePoint.TryGet());
+    EXPECT_FLOAT_EQ(ai->protectRadiusRanged, 3);
     const int nearKey = conductor->orders[-1000001].pointIndex;
     EXPECT_EQ(conductor->pointsByIndex[static_cast<std::size_t>(nearKey)].TryGet(), near);
     Frames(60);
-    EXPECT_EQ(ai->goalAssignments, 1) << "the same order is not sent again";
+    EXPECT_EQ(conductor->ordersSent, 1) << "the same order is not sent again";
 
     // The point goes: its bot is free and goes to the other one.
     engine::DestroyImmediate(near->gameObject());
@@ -180,7 +182,8 @@ TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesTh
     EXPECT_EQ(
         conductor->pointsByIndex[static_cast<std::size_t>(conductor->orders[-1000001].pointIndex)].TryGet(),
         far);
-    EXPECT_EQ(ai->goalAssignments, 2);
+    EXPECT_EQ(conductor->ordersSent, 2);
+    EXPECT_EQ(ai->assignedScenePoint.TryGet(), far->scenePoint.TryGet());
 }
 
 TEST_F(DominationTest, TheDirectorPlacesOnePointOnEachOfTheArenasConquestMarkers) {

@@ -2,6 +2,7 @@
 #include "tests/game/network/RoomRig.h"
 
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorControllerAi.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
@@ -54,14 +55,20 @@ TEST_F(ActorNetwork, CopiesAreSetUpFromTheirRecordsAndFollowTheStream) {
     botHere.SetHealth(botHere.GetHealthMax() - 9);
     botHere.SetTeam(1);
     Agent(botHere).SetDrawnWeapons(11, 2);
-    Agent(botHere).SetRotationHorizontal(45);
     Frames(5);
     EXPECT_GT(botHere.GetHealthMax(), 9);
     EXPECT_EQ(botThere.GetHealthMax(), botHere.GetHealthMax());
     EXPECT_EQ(botThere.GetHealth(), botHere.GetHealthMax() - 9);
     EXPECT_EQ(botThere.teamId, 1);
     EXPECT_EQ(Agent(botThere).weaponPrimaryId, 11);
-    EXPECT_NEAR(Agent(botThere).GetRotationHorizontal(), 45, 1.5);
+    // The bot's controller streams the yaw it turns to; once it settles the copy shows the same.
+    botHere.transform()->SetRotation(Quaternion::Euler(0, 45, 0));
+    EXPECT_TRUE(FramesUntil([&] {
+        return std::abs(Agent(botThere).GetRotationHorizontal() - Agent(botHere).GetRotationHorizontal()) <=
+                   1.5f &&
+               std::abs(Agent(botHere).GetRotationHorizontal() - botHere.transform()->localEulerAngles().y) <=
+                   1.5f;
+    }));
 }
 
 struct KillCounter {
@@ -108,8 +115,8 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     owner.SendProjectileSpawn(true, 1, {1, 0, 0}, Quaternion::identity, -1);
     owner.SendProjectileSpawn(true, 999, {1, 0, 0}, Quaternion::identity, -1);
     Frames(3);
-    EXPECT_EQ(ThereController()->jumpsStarted, 1);
-    EXPECT_EQ(ThereController()->rollsStarted, 1);
+    EXPECT_EQ(Agent(*there).jumpsReplayed, 1);
+    EXPECT_EQ(Agent(*there).rollsReplayed, 1);
     ASSERT_EQ(ThereEffects().addedEffects.size(), 1u);
     const auto& e = ThereEffects().addedEffects[0];
     EXPECT_EQ(e.attackerActorId, 0);
@@ -132,7 +139,7 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     Frames(3);
     std::shared_ptr<net::View> view = mallory.GetView(ViewOf(bot));
     ASSERT_TRUE(view);
-    const int jumps = ThereController()->jumpsStarted;
+    const int jumps = Agent(*there).jumpsReplayed;
     const float health = there->GetHealth();
     const net::ValueMap ammo{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
     const std::vector<std::pair<std::string, net::ValueArray>> calls = {
@@ -157,7 +164,7 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     Frames(4);
     EXPECT_EQ(Agent(*there).droppedCalls, int(calls.size()));
     EXPECT_EQ(Agent(*here).droppedCalls, 0);  // the owner ignores calls on what it controls
-    EXPECT_EQ(ThereController()->jumpsStarted, jumps);
+    EXPECT_EQ(Agent(*there).jumpsReplayed, jumps);
     EXPECT_EQ(ThereEffects().addedEffects.size(), 0u);
     EXPECT_EQ(ThereAbilities().remoteStarts, 0);
     EXPECT_TRUE(ThereAbilities().appliedAmmo.empty());
@@ -201,7 +208,7 @@ TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
     }
     ASSERT_TRUE(FramesUntil([&] { return there->isMine; }));
     EXPECT_EQ(sync->Buffer().Count(), 0u);
-    EXPECT_TRUE(ThereController()->controlActive);
+    EXPECT_TRUE(there->components->controllerAi->aiEnabled);
     EXPECT_EQ(ThereAbilities().activeAbilityResets, resetsThere + 1);
     EXPECT_FALSE(benThere.isMine);
     EXPECT_EQ(benThere.components->abilitiesManager->activeAbilityResets, resetsBen);
@@ -260,7 +267,7 @@ TEST_F(ActorCalls, MinionRecordOfSevenSetsUpWithoutEquipment) {
     EXPECT_EQ(copy.playerId, 9);
     EXPECT_EQ(copy.teamId, 1);
     EXPECT_FALSE(copy.equipmentSet);
-    EXPECT_EQ(copy.components->controllerAi->aiMode, 3);
+    EXPECT_EQ(copy.components->controllerAi->botRole, 3);
     EXPECT_GE(Agent(copy).GetSpawnAge(), 0);
 }
 

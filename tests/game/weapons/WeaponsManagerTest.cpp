@@ -2,6 +2,7 @@
 // ammunition states by slot key, the replicated drawn ids of a remote copy and the AI's choice.
 #include "tests/game/actor/ActorTest.h"
 
+#include "game/actor/ActorController.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/Weapon.h"
@@ -77,7 +78,7 @@ TEST_F(WeaponsManager, TheAimOverrideRefusesSwitchesAndFire) {
 
 TEST_F(WeaponsManager, NoAttackWhileARollSuppressesIt) {
     ActorWeaponsManager& m = Npc();
-    m.attackInput = true;
+    data->components->controllerAi->shootingIntentionAuto = true;  // the bot's wish, handed on each frame
     m.attackSuppressed = true;  // as the animation manager sets it when a roll starts
     Frames(20);
     EXPECT_FALSE(m.primaryWeapon()->isTriggerHeld());

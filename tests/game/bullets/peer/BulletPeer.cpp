@@ -17,6 +17,7 @@
 #include "game/combat/bullets/projectiles/BulletChainNetworked.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/core/ObjectPool.h"
+#include "game/match/ActorSpawnData.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -71,11 +72,6 @@ std::vector<ActorData*> Actors() {
         auto* view = go->GetComponent<NetworkView>();
         auto* data = go->GetComponent<ActorData>();
         if (!view || !view->bound() || !data) continue;
-        const net::ValueArray& d = view->instantiationData();
-        if (d.size() == 2) {
-            data->teamId = d[0].Get<std::int32_t>();
-            if (data->playerId != d[1].Get<std::int32_t>()) data->SetPlayerId(d[1].Get<std::int32_t>());
-        }
         data->isMine = view->isMine();
         if (auto* agent = data->GetComponent<ActorNetworkAgent>()) agent->viewId = view->viewId();
         if (data->actorId != view->viewId()) {
@@ -91,8 +87,17 @@ std::vector<ActorData*> Actors() {
 }
 
 ActorData* MakeActor(multiplayer::NetworkSession& s, const engine::Vector3& at, int team, int player) {
-    engine::GameObject* go = s.Instantiate("NetActor", at, engine::Quaternion::Euler(0, 180, 0),
-                                           {std::int32_t(team), std::int32_t(player)});
+    // A player's own character takes its team from its owner; the enemies are the master's room
+    // objects, whose record names their team and player.
+    ActorSpawnData record;
+    record.aiDriven = true;
+    record.playerId = player;
+    record.teamId = team;
+    const engine::Quaternion facing = engine::Quaternion::Euler(0, 180, 0);
+    const bool own = player == s.client().LocalActorNr();
+    if (own) s.client().SetLocalPlayerProperties({{"t", net::Value(std::int32_t(team))}});
+    engine::GameObject* go = own ? s.Instantiate("NetActor", at, facing, record.Write())
+                                 : s.InstantiateRoomObject("NetActor", at, facing, record.Write());
     if (!go) return nullptr;
     auto* data = go->GetComponent<ActorData>();
     data->teamId = team;

@@ -101,6 +101,8 @@ int Host(multiplayer::NetworkSession& s) {
     if (!bot) return Fail("no bot");
     RunUntil([] { return false; }, 0.5);
     ActorData& d = *bot->GetComponent<ActorData>();
+    // The bot holds still, so the values set here are the ones it streams (its AI would steer).
+    if (d.actor) d.actor->SetEnabled(false);
     d.SetHealth(d.GetHealthMax() - 9);
     d.SetTeam(1);
     d.networkAgent->SetDrawnWeapons(11, 2);
@@ -153,7 +155,7 @@ int Guest(multiplayer::NetworkSession& s) {
     ActorData& bot = *Find(true);
     Say("guest bot " + Describe(bot) + " effects " +
         std::to_string(bot.components->effectsManager->addedEffects.size()) + " jumps " +
-        std::to_string(bot.actor->GetCurrentController()->jumpsStarted) + " abilities " +
+        std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " +
         std::to_string(bot.components->abilitiesManager->remoteStarts));
     const float health = bot.GetHealth();
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");

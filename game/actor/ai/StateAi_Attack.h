@@ -1,0 +1,34 @@
+#pragma once
+// A bot engaging its target: it predicts where the target is heading, sprints while the target is
+// in reach, closes in (melee) or keeps a flank at part of its weapon range (ranged), keeps its last
+// destination for four thinks after losing reach, and ends when the controller has no target.
+#include <vector>
+
+#include "game/actor/ai/StateAi.h"
+
+namespace VDR {
+
+class StateAi_Attack : public StateAi {
+public:
+    engine::Ref<ActorData> engagedTarget;
+    engine::Ref<engine::Transform> engagedTargetRoot;
+    float rangeToTarget = 0;
+    Vector3 trackedVelocity;
+    Vector3 trackedPosition;
+    bool inReach = false;
+    int holdThinks = 0;
+    std::vector<int> abilityKinds;
+
+    StateAi_Attack();
+    void Init(ComponentFinder& finder) override;
+    bool CanActivate() override { return true; }
+    void OnEnter() override;
+    void Tick() override;
+    void Think() override;
+    void SlowThink() override;
+    void UpdateTarget() override;
+    void OnExit() override;
+    void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
+};
+
+}  // namespace VDR

@@ -1,0 +1,34 @@
+#pragma once
+// A knocked-down bot: it drops its target, calls the nearest able ally within 15 m to revive it and
+// crawls to it (waiting once their bodies are 1.5 m apart), else crawls away from the enemies.
+#include "game/actor/ai/StateAi.h"
+
+namespace engine {
+class Collider;
+}
+
+namespace VDR {
+
+class StateAi_Knocked : public StateAi {
+public:
+    engine::Ref<ActorData> ownData;
+    engine::Ref<ActorData> reviver;
+    float reviverSearchRadius = 15;
+    engine::Ref<ActorData> bestCandidate;
+    engine::Ref<ActorData> candidate;
+    engine::Ref<engine::Collider> candidateCollider;
+    Vector3 crawlOffset;
+
+    void Init(ComponentFinder& finder) override;
+    bool CanActivate() override;
+    void OnEnter() override;
+    void Tick() override;
+    void Think() override;
+    void SlowThink() override {}
+    void UpdateTarget() override {}
+    void OnExit() override {}
+    void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
+    ActorData* FindReviver();
+};
+
+}  // namespace VDR

@@ -108,13 +108,13 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
         Bullet* b = go->GetComponent<Bullet>();
         spawnedBullet_ = b;
         if (!b) continue;
-        b->Launch(elapsed, 0);
+        b->ApplySpawnTimeOffset(elapsed, 0);
         UpdateDamage();
         const WeaponEffectsManager* fx = weaponEffectsManager.TryGet();
         if (fx) shotEffects_ = fx->GetEffectActivators(effectiveDamage);
         b->Setup(kWeaponSource, type() ? type()->id : 0, weaponId, d ? d->actorId : 0, d ? d->playerId : 0,
                  d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, BallisticsIdSent(),
-                 stopForce * projectileShare_, fireRange, targetActorId, damageType, nullptr,
+                 stopForce * projectileShare_, fireRange, targetActorId, damageType, &shotEffects_,
                  weaponSoundsData.get());
     }
     OnProjectilesSpawned();

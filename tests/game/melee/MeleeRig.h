@@ -24,6 +24,7 @@
 namespace meleetest {
 
 using namespace actortest;
+using engine::Transform;
 
 inline constexpr int kAttacker = 21, kEnemy = 22, kOther = 23, kOther2 = 24;
 inline constexpr int kTeamA = 0, kTeamB = 1;

@@ -5,6 +5,7 @@
 #include "tests/game/actor/ActorTest.h"
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,19 @@ protected:
         item.damage = damage;
         item.attackSpeed = attackSpeed;
         ActorWeaponsManager& m = *a.components->weaponsManager;
-        m.weaponSlots()[0]->SetWeaponPrimary(m.CreateWeapon(&item, WeaponHand::Primary));
-        m.SelectWeaponSlot(0);
+        // The other slot each time, so the manager draws it anew.
+        const int slot = m.currentSlotIndex() == 0 ? 1 : 0;
+        WeaponSlot& s = *m.weaponSlots()[static_cast<size_t>(slot)];
+        s.SetWeaponPrimary(m.CreateWeapon(&item, WeaponHand::Primary));
+        s.SetWeaponPrimaryId(item.itemId);
+        m.SelectWeaponSlot(slot);
         auto* w = dynamic_cast<W*>(m.primaryWeapon());
-        EXPECT_NE(w, nullptr) << templateName;
+        if (!w) {
+            std::string log = "slots " + std::to_string(m.weaponSlotCount()) + " primary " +
+                              (m.primaryWeapon() ? m.primaryWeapon()->gameObject()->name() : "none") + "\n";
+            for (const std::string& l : logs) log += l + "\n";
+            throw std::runtime_error("no " + templateName + " drawn:\n" + log);
+        }
         return *w;
     }
 

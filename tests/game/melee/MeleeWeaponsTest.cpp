@@ -302,6 +302,19 @@ TEST_F(MeleeWeapons, AMisbuiltWeaponSaysSoOnceAndNeverStrikes) {
     EXPECT_NO_THROW(Fire(*bot, R"({"d":1})"));
 }
 
+TEST_F(MeleeWeapons, DrawingATwoHandedMeleeWeaponPutsTheSecondHandOnItsGrip) {
+    ActorData* bot = Fighter({0, 0, 0}, kAttacker, kTeamA);
+    Frames(2);
+    engine::Transform& pivot = *bot->components->holdPivot;
+    const Vector3 rest = pivot.localPosition();
+    auto& sword = Arm<WeaponMeleeAdvanced>(*bot, "Weapon_Greatsword", 20);
+    ASSERT_TRUE(sword.type()->twoHanded);
+    EXPECT_EQ(pivot.localPosition(), Vector3(-sword.twoHandedGripOffset, 0, 0));
+    pivot.SetLocalPosition(rest);
+    Arm<WeaponMeleeSimple>(*bot, "Weapon_BattleAxe", 20);
+    EXPECT_EQ(pivot.localPosition(), rest) << "one-handed: left alone";
+}
+
 TEST_F(MeleeWeapons, WithoutAnEffectsManagerTheShotCarriesTheEmptyList) {
     ActorData* bot = Fighter({0, 0, 0}, kAttacker, kTeamA);
     Frames(2);

@@ -24,6 +24,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/boot/GameManager.h"
 #include "game/data/ItemDataWeapon.h"
+#include "game/ui/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -32,6 +33,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -74,6 +76,13 @@ struct Arena {
             wall->transform()->SetPosition({-3.0f + 3.0f * static_cast<float>(i), 1, 3.2f});
             wall->SetSize({1.5f, 2, 0.3f});
         }
+        // The match camera, as every arena has one: hit effects test what it sees.
+        engine::GameObject* cam = engine::GameObject::Create("GameCamera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<engine::Camera>();
+        cam->AddComponent<GameCamera>();
+        cam->transform()->SetPosition({0, 10, -10});
+        cam->transform()->LookAt({0, 0, 1});
         owner = Spawn({0, 0, 0}, 0, 1000);
         for (int i = 0; i < 8; ++i) {
             const float a = (static_cast<float>(i) / 8 - 0.5f) * 3.1415927f;

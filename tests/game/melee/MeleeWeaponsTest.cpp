@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "game/animation/ActorAnimationManager.h"
+#include "game/animation/AnimationEventData.h"
 #include "game/animation/IKTargeting.h"
 #include "game/combat/bullets/melee/BulletMeleeAdvanced.h"
 #include "game/combat/bullets/melee/BulletMeleeRayFan.h"
@@ -14,6 +15,7 @@
 #include "game/combat/weapons/melee/WeaponMeleeRayFan.h"
 #include "game/combat/weapons/melee/WeaponMeleeRayShield.h"
 #include "game/combat/weapons/melee/WeaponMeleeSimple.h"
+#include "game/localization/ContentError.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/render/ParticleSystem.h"
@@ -313,6 +315,43 @@ TEST_F(MeleeWeapons, DrawingATwoHandedMeleeWeaponPutsTheSecondHandOnItsGrip) {
     pivot.SetLocalPosition(rest);
     Arm<WeaponMeleeSimple>(*bot, "Weapon_BattleAxe", 20);
     EXPECT_EQ(pivot.localPosition(), rest) << "one-handed: left alone";
+}
+
+TEST_F(MeleeWeapons, FireEventsNameTheContentsHitRecordsAndBrokenRecordsAreRefused) {
+    ActorData* bot = Fighter({0, 0, 0}, kAttacker, kTeamA);
+    Frames(2);
+    auto& sword = Arm<WeaponMeleeAdvanced>(*bot, "Weapon_Greatsword", 20);
+    engine::AnimationEvent e;
+    e.functionName = "OnWeaponFire";
+    e.objectReferenceParameter = "HeavySmashOpen";
+    bot->components->weaponsManager->OnWeaponFire(e);
+    EXPECT_FLOAT_EQ(sword.damageCoefficient, 2);
+    EXPECT_FLOAT_EQ(sword.blockPierceCoefficient, 0.5f);
+    EXPECT_FLOAT_EQ(sword.advancedBullet->hitParameter, 0.5f);
+    e.objectReferenceParameter = "HeavySmashClose";
+    bot->components->weaponsManager->OnWeaponFire(e);
+    EXPECT_LT(sword.damageCoefficient, WeaponMeleeAdvanced::kWindowOpen);
+
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{R"({"hitRecords": [{"name": "Bad", "damageCoefficient": 1e9}]})",
+               "hits.json: hitRecords[0]: field damageCoefficient"},
+          Case{R"({"hitRecords": [{"name": "Bad"}, {"name": "Bad"}]})", "used twice"},
+          Case{R"({"hitRecords": [{"name": "Bad", "slashEffectArkAngle": -5}]})", "slashEffectArkAngle"},
+          Case{R"({"hitRecords": [{"name": "Bad", "colour": 3}]})", "colour"},
+          Case{R"({"records": []})", "hitRecords must be a list"}}) {
+        SCOPED_TRACE(c.text);
+        try {
+            AnimationEventData::ParseRecords(c.text, "hits.json");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& err) {
+            EXPECT_NE(std::string(err.what()).find(c.says), std::string::npos) << err.what();
+        }
+        EXPECT_EQ(AnimationEventData::Find("Bad"), nullptr) << "nothing registered";
+    }
 }
 
 TEST_F(MeleeWeapons, WithoutAnEffectsManagerTheShotCarriesTheEmptyList) {

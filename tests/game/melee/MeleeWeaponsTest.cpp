@@ -143,13 +143,10 @@ TEST_F(MeleeWeapons, TheWarningReachesFacingEnemyBotsRunHereInTheSphereAtMostFiv
     const engine::Transform& at = *mace.transform();
     EXPECT_LT(engine::Vector3::Distance(mace.warningCenter, at.position() + at.forward()), 1e-5f)
         << "reach 2: centre 1 ahead";
-    int warned = 0;
     for (auto& [c, spy] : spies) {
         SCOPED_TRACE(c->what);
         EXPECT_EQ(spy->warnings.size(), c->warned ? 1u : 0u);
-        warned += static_cast<int>(spy->warnings.size());
     }
-    (void)warned;
     const SpyAi::Warning& w = spies[0].second->warnings.at(0);
     EXPECT_TRUE(w.parry);
     EXPECT_EQ(w.team, kTeamA);

@@ -71,7 +71,6 @@ void WeaponMelee::BeginShot() {
 }
 
 void WeaponMelee::WarnDefenders() {
-    lastWarnedCount_ = 0;
     engine::Transform* t = weaponTransform.TryGet();
     if (!t) t = transform();
     const float reach = fireRange;
@@ -93,7 +92,6 @@ void WeaponMelee::WarnDefenders() {
         const float damage = itemData ? static_cast<float>(itemData->damage) : 0.0f;
         ai->TryEvadeIncomingAttack(true, ownerTeam, t->position(), warningCenter, reach * 0.5f, damage,
                                    GetAttackDuration());
-        ++lastWarnedCount_;
     }
     buffer = {};
 }

@@ -65,9 +65,6 @@ public:
     // Sets the hit volume up for this hit. False, with nothing set, when the weapon has none.
     bool PrepareBullet();
 
-    // Defenders warned by the last attack start.
-    int lastWarnedCount() const { return lastWarnedCount_; }
-
 protected:
     // The object of the hit volume, where each form looks its own bullet class up; null without one.
     engine::GameObject* MeleeBulletObject() const;
@@ -89,7 +86,6 @@ private:
         engine::Quaternion localRotation;
     };
     std::vector<AdoptedPart> adopted_;
-    int lastWarnedCount_ = 0;
     bool wrongBulletReported_ = false;
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // A design-data hit record that a weapon-fire animation event names by its object parameter.
 // The records are registered by name when the content that holds them loads; they never change.
+// The shipped ones come from content/data/animation/hitRecords.json, read at the first lookup.
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace VDR {
 
@@ -25,6 +27,13 @@ struct AnimationEventData {
     static void Register(const AnimationEventData* record);
     // None for an empty name or one that names no hit record (another kind of asset).
     static const AnimationEventData* Find(std::string_view name);
+
+    // The records of a data file, checked field by field; a ContentError naming the file, the
+    // record and the field, registering nothing, when one is broken. The records are kept.
+    static std::vector<const AnimationEventData*> ParseRecords(const std::string& jsonText,
+                                                               const std::string& file);
+    // The shipped records, once per clean world; a broken file is logged and adds none.
+    static void EnsureShippedLoaded();
 };
 
 }  // namespace VDR

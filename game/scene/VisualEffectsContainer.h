@@ -1,7 +1,12 @@
 #pragma once
 // Minimal form, to be completed by the visual effects subsystem: the shared colours, as far as the
-// minion lifetime indicator reads them, and the team and king emblems of the score bars.
+// minion lifetime indicator and the melee hits read them, and the team and king emblems of the
+// score bars.
 #include <memory>
+#include <vector>
+
+#include "game/actor/ActorEnums.h"
+#include "platform/engine/FieldList.h"
 
 #include "game/core/Singleton.h"
 #include "platform/engine/math/Color.h"
@@ -9,23 +14,42 @@
 
 namespace VDR {
 
+// One damage type's colour in a colour table.
+struct DamageTypeColor {
+    DamageType damageType = DamageType::Physical;
+    engine::Color color = engine::Color::white;
+};
+VDR_STRUCT(DamageTypeColor, damageType, color);
+
 class VisualEffectsContainer : public engine::Behaviour {
 public:
     engine::Color uiLifeTimeColor = engine::Color::grey;
+    engine::Color hitColorPhysical = engine::Color::white;
+    engine::Color slashColorPhysical = engine::Color::white;
+    std::vector<DamageTypeColor> hitColors;
+    std::vector<DamageTypeColor> slashColors;
+
+    // The table's colour for the type; the physical colour for a type without one.
+    engine::Color GetHitColor(DamageType type) const { return Lookup(hitColors, type, hitColorPhysical); }
+    engine::Color GetSlashColor(DamageType type) const {
+        return Lookup(slashColors, type, slashColorPhysical);
+    }
     std::shared_ptr<engine::Sprite> teamRedEmblem = Emblem("TeamRedEmblem");
     std::shared_ptr<engine::Sprite> teamBlueEmblem = Emblem("TeamBlueEmblem");
     std::shared_ptr<engine::Sprite> kingRedEmblem = Emblem("KingRedEmblem");
     std::shared_ptr<engine::Sprite> kingBlueEmblem = Emblem("KingBlueEmblem");
 
-    // The scene's container, else a new one kept across scene loads.
-    static VisualEffectsContainer* GetInstance() {
-        if (VisualEffectsContainer* c = FindSingleton(KeptInstance<VisualEffectsContainer>())) return c;
-        KeptInstance<VisualEffectsContainer>() =
-            CreateKeptObject<VisualEffectsContainer>("VisualEffectsContainer");
-        return KeptInstance<VisualEffectsContainer>().Get();
-    }
+    // The scene's container, else one made from the "GameDataContainer" template (which holds
+    // the colour tables), else a bare one; kept across scene loads.
+    static VisualEffectsContainer* GetInstance();
 
 private:
+    static engine::Color Lookup(const std::vector<DamageTypeColor>& table, DamageType type,
+                                const engine::Color& fallback) {
+        for (const DamageTypeColor& c : table)
+            if (c.damageType == type) return c.color;
+        return fallback;
+    }
     static std::shared_ptr<engine::Sprite> Emblem(const char* name) {
         return engine::Sprite::Create(std::make_shared<engine::Texture2D>(name, 64, 64), name);
     }

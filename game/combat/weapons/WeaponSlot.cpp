@@ -1,7 +1,9 @@
 #include "game/combat/weapons/WeaponSlot.h"
 
+#include "game/animation/IKTargeting.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
+#include "game/combat/weapons/melee/WeaponMelee.h"
 #include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "platform/engine/GameObject.h"
@@ -35,7 +37,14 @@ void WeaponSlot::SetActive(ComponentFinder& finder, bool active) {
     auto socket = [&](Weapon* w, WeaponHand hand) -> engine::Transform* {
         return manager ? manager->GetSocket(active, w->type(), hand) : nullptr;
     };
-    if (Weapon* p = WeaponPrimary()) p->Mount(active, socket(p, WeaponHand::Primary));
+    if (Weapon* p = WeaponPrimary()) {
+        // A two-handed melee weapon places the second hand on its grip.
+        auto* melee = dynamic_cast<WeaponMelee*>(p);
+        IKTargeting* ik = finder.ikTargeting.TryGet();
+        if (active && melee && ik && melee->type() && melee->type()->twoHanded)
+            ik->SetAimPivotOffsets(-melee->twoHandedGripOffset, melee->twoHandedHandShift);
+        p->Mount(active, socket(p, WeaponHand::Primary));
+    }
     if (Weapon* s = WeaponSecondary()) {
         if (hideSecondaryWeapon_)
             s->Mount(false, nullptr);

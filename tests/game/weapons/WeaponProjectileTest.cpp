@@ -7,6 +7,7 @@
 
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/bullets/melee/BulletMelee.h"
 #include "game/combat/bullets/projectiles/BulletProjectile.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponProjectile.h"
@@ -50,8 +51,12 @@ protected:
     }
     static std::vector<Bullet*> Bullets() {
         auto all = engine::FindObjectsOfType<Bullet>();
+        // Melee hit volumes of the characters' close-combat weapons are not shots.
         all.erase(std::remove_if(all.begin(), all.end(),
-                                 [](Bullet* b) { return !b->gameObject()->activeInHierarchy(); }),
+                                 [](Bullet* b) {
+                                     return !b->gameObject()->activeInHierarchy() ||
+                                            dynamic_cast<BulletMelee*>(b);
+                                 }),
                   all.end());
         return all;
     }

@@ -148,7 +148,7 @@ TEST_F(HumanoidTest, FullBodyAttackFiresItsHitsAtTheAuthoredTimesAndReturnsToIdl
         double length;
     };
     for (const Row& r : {Row{100, "Slash", {0.405}, 0.9}, Row{101, "DoubleSlash", {0.33, 0.77}, 1.1},
-                         Row{102, "HeavySmash", {0.77}, 1.4}}) {
+                         Row{102, "HeavySmash", {0.56, 1.12}, 1.4}}) {
         recorder->fired.clear();
         long long start = Time::frameCount() + 1;
         Execute(r.type);

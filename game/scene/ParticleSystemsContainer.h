@@ -1,0 +1,29 @@
+#pragma once
+// Minimal form, to be completed by the visual effects subsystem: the shared hit particle systems
+// that bullets emit into with explicit emit parameters instead of spawning an effect object.
+#include "game/core/Singleton.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/render/ParticleSystem.h"
+
+namespace VDR {
+
+class ParticleSystemsContainer : public engine::Behaviour {
+public:
+    engine::Ref<engine::ParticleSystem> hitParticlesSingle;
+    engine::Ref<engine::ParticleSystem> hitParticlesWide;
+    engine::Ref<engine::ParticleSystem> hitParticlesNarrow;
+    engine::Ref<engine::ParticleSystem> hitParticlesBurst;
+
+    // The scene's container, else one made from the "SceneParticleSystems" template, kept across
+    // scene loads.
+    static ParticleSystemsContainer* Instance() {
+        engine::Ref<ParticleSystemsContainer>& kept = KeptInstance<ParticleSystemsContainer>();
+        if (ParticleSystemsContainer* c = FindSingleton(kept)) return c;
+        kept = CreateSingletonFromTemplate<ParticleSystemsContainer>("SceneParticleSystems",
+                                                                     "ParticleSystemsContainer");
+        return kept.Get();
+    }
+};
+
+}  // namespace VDR

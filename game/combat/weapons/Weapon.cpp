@@ -21,6 +21,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/system/Debug.h"
 
@@ -316,6 +317,6 @@ void Weapon::SetOwnerHitCollidersEnabled(bool enabled) {
 
 VDR_COMPONENT(Weapon, weaponType, stopForce, fireRange, damageType, heatPerShot, startAmmo, infiniteAmmo,
               burstSize, burstCooldownTime, startFireDelay, animationRepeatFactor, weaponSoundsData,
-              audioSource, sendShootRPC, weaponModel, weaponEffectsManager, detachable);
+              audioSource, weaponParticleSystem, sendShootRPC, weaponModel, weaponEffectsManager, detachable);
 
 }  // namespace VDR

@@ -4,7 +4,7 @@
 
 namespace VDR {
 
-VDR_COMPONENT(GameCamera, maxTrauma, cameraTransform, regularMusicSource, intenseMusicSource,
-              stingerMusicSource, ambientSource);
+VDR_COMPONENT(GameCamera, maxTrauma, rangedOffset, closeCombatOffset, cameraTransform, regularMusicSource,
+              intenseMusicSource, stingerMusicSource, ambientSource);
 
 }  // namespace VDR

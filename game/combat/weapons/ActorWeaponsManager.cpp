@@ -20,6 +20,8 @@
 #include "game/localization/ContentError.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "game/ui/GameCamera.h"
+#include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -132,6 +134,7 @@ void ActorWeaponsManager::EquipWeapons(std::int32_t primaryId, std::int32_t seco
     currentSlot_->SetActive(*f, true);
     ApplyCurrentSlot();
     RefreshWeaponDamage();
+    UpdateHud();
     weaponsReady = true;
 }
 
@@ -194,6 +197,15 @@ void ActorWeaponsManager::SetBlockingWeapon(Weapon* weapon) {
         d->SetBlockPower(weapon->GetBlockPower());
         d->SetWeaponBlockMoveSpeedFactor(weapon->GetBlockMoveSpeedFactor());
     }
+}
+
+void ActorWeaponsManager::UpdateHud() {
+    const ActorData* d = data();
+    const Weapon* p = primaryWeapon();
+    if (!d || !d->IsLocalPlayer() || !p) return;
+    GameCamera::SetRangedMode(p->type() && p->type()->weaponArchType == WeaponArchType::Ranged);
+    WeaponStateVisualizer::ShowIndicator(!p->infiniteAmmo);
+    if (!p->infiniteAmmo) WeaponStateVisualizer::SetAmmo(p->GetAmmo());
 }
 
 void ActorWeaponsManager::RefreshWeaponDamage() {

@@ -122,6 +122,7 @@ private:
     void ApplyCurrentSlot();
     void SetBlockingWeapon(Weapon* weapon);
     void RefreshWeaponDamage();
+    void UpdateHud();
     bool IsWeaponItem(std::int32_t id) const;
     void EquipRemote(std::int32_t primaryId, std::int32_t secondaryId);
 

@@ -13,6 +13,7 @@
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -243,7 +244,7 @@ void Weapon::AddAmmo(std::int32_t delta) {
     } else if (!infiniteAmmo && ammo < maxAmmo) {
         ammo = std::clamp(ammo + delta, 0, maxAmmo);
     }
-    (void)before;  // the HUD's ammunition display reads GetAmmo when it comes
+    if (ammo != before && OwnerIsLocalPlayer()) WeaponStateVisualizer::SetAmmo(ammo);
     if (burstShotsLeft < 1 && burstSize >= 1) {
         burstShotsLeft = burstSize;
         burstCooldown = burstCooldownTime;

@@ -78,6 +78,13 @@ public:
         meleeProtectRadius = kind == 1 ? 3.0f : 5.0f;
         ++goalAssignments;
     }
+    // A shot or swing is coming (least form until the AI reacts): true when the actor evades.
+    virtual bool TryEvadeIncomingAttack(bool /*melee*/, int /*attackerTeamId*/,
+                                        const engine::Vector3& /*attackerPosition*/,
+                                        const engine::Vector3& /*hitCenter*/, float /*hitRadius*/,
+                                        float /*damage*/, float /*duration*/) {
+        return false;
+    }
     void ApplyClassEvadeChances(const ClassData* classData) {
         if (!classData) return;
         evadeMoveChance = classData->EvadeMoveChance();

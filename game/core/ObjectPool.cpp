@@ -148,6 +148,11 @@ void ObjectPool::Recycle(GameObject* instance) {
     ObjectPool* p = Instance();
     auto it = p->liveInstances_.find(IdentityOf(instance));
     if (it == p->liveInstances_.end()) {
+        // A second recycle of a copy already back in its pool: it stays there.
+        if (!instance->activeSelf())
+            for (const auto& [t, idle] : p->idleInstances_)
+                for (const auto& ref : idle)
+                    if (ref.TryGet() == instance) return;
         engine::Destroy(instance);
         return;
     }

@@ -53,6 +53,10 @@ public:
         return camera->transform();
     }
 
+    // Within 40 units, in front of the camera and inside its view with a 0.1 margin; false
+    // without a game camera.
+    static bool IsPointVisible(const engine::Vector3& point);
+
     // Full intensity within minRange of the camera, none beyond maxRange, falling off in between.
     static void AddShake(const engine::Vector3& position, CameraShakeData* data) {
         GameCamera* camera = GetOrFindInstance();

@@ -1,65 +1,142 @@
 #include "game/combat/bullets/Bullet.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "game/actor/ActorData.h"
+#include "game/actor/DamageReciever.h"
+#include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/weapons/WeaponSoundsData.h"
+#include "game/core/GameConstants.h"
+#include "game/core/ObjectPoolExtensions.h"
+#include "game/match/ScoreCounter.h"
+#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Runtime.h"
-#include "platform/engine/Transform.h"
+#include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Physics.h"
 
 namespace VDR {
 
-namespace {
-constexpr float kGravity = 9.81f;
+engine::Transform& Bullet::OwnTransform() {
+    if (engine::Transform* t = cachedTransform.TryGet()) return *t;
+    cachedTransform = transform();
+    return *transform();
 }
 
-void Bullet::Launch(float elapsed, float /*parameter*/) {
-    launched_ = true;
-    launchElapsed_ = elapsed;
-    velocity_ = transform()->forward() * speed;
-    startPosition = transform()->position();
-    // Catch up the flight the message's trip took.
-    if (elapsed > 0) {
-        const engine::Vector3 g = engine::Vector3::down * (gravityFactor * kGravity);
-        transform()->SetPosition(startPosition + velocity_ * elapsed + g * (0.5f * elapsed * elapsed));
-        velocity_ = velocity_ + g * elapsed;
-    }
+float Bullet::EnemyDamageScale(int activePlayers) {
+    return activePlayers >= 2 ? 1.0f + 0.25f * static_cast<float>(activePlayers - 1) : 1.0f;
+}
+
+void Bullet::Awake() {
+    CacheComponents();
+    PrewarmHitEffects();
+}
+
+void Bullet::OnEnable() {
+    OnActivatedHook();
+}
+
+void Bullet::Start() {
+    OnStartHook();
+}
+
+void Bullet::OnDisable() {
+    ResetHitState();
+}
+
+void Bullet::CacheComponents() {
+    cachedTransform = transform();
+    if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
+}
+
+void Bullet::ResetHitState() {
+    warningPathReady = false;
+}
+
+void Bullet::PrewarmHitEffects() {
+    if (hitEffect) ObjectPoolExtensions::CreatePool(PoolTemplate(hitEffect), 1);
+    if (blockedHitEffect) ObjectPoolExtensions::CreatePool(PoolTemplate(blockedHitEffect), 1);
 }
 
 void Bullet::Setup(std::int32_t source, std::int32_t typeId, std::int32_t wId, std::int32_t actorId,
-                   std::int32_t playerId, std::int32_t teamId, float dmg, float hit, std::int32_t ballistics,
-                   float force, float rng, std::int32_t target, DamageType type,
-                   const std::vector<ActorEffectActivator>* onHit, const WeaponSoundsData* soundSet) {
-    sourceItemType = source;
-    weaponTypeId = typeId;
-    weaponId = wId;
+                   std::int32_t playerId, std::int32_t team, float dmg, float hitParam,
+                   std::int32_t ballistics, float hitForce, float shotRange, std::int32_t target,
+                   DamageType type, const std::vector<ActorEffectActivator>* onHit,
+                   const WeaponSoundsData* sounds) {
     ownerActorId = actorId;
+    weaponId = wId;
     ownerPlayerId = playerId;
-    ownerTeamId = teamId;
+    teamId = team;
+    sourceKind = source;
+    weaponTypeId = typeId;
     damage = dmg;
-    if (hit > 0) hitValue = hit;
     ballisticsId = ballistics;
-    stopForce = force;
-    if (rng > 0) range = rng;
-    range = std::min(range, kMaxRange);
+    force = hitForce;
     targetActorId = target;
     damageType = type;
+    // A copy into storage kept across shots: no allocation once it has grown.
     if (onHit)
-        effects = *onHit;
+        effects.assign(onHit->begin(), onHit->end());
     else
         effects.clear();
-    if (soundSet) sounds = soundSet;
-    startPosition = transform()->position();
-    ++setups;
+    if (hitParam > 0) hitParameter = hitParam;
+    if (shotRange > 0) range = shotRange;
+    range = std::min(range, kMaxRange);
+    if (sounds) weaponSoundsData = sounds;
+    startPosition = OwnTransform().position();
+    effectiveDamage = damage;
+    if (teamId == GameConstants::ENEMY_TEAM_ID)
+        effectiveDamage = damage * EnemyDamageScale(ScoreCounter::activeCount);
+    hitActorIds.clear();
+    OnLaunchedHook();
 }
 
-void Bullet::Update() {
-    if (!launched_) return;
-    const float dt = engine::Time::deltaTime();
-    velocity_ = velocity_ + engine::Vector3::down * (gravityFactor * kGravity * dt);
-    transform()->SetPosition(transform()->position() + velocity_ * dt);
+void Bullet::SpawnChildBullet(const engine::TemplateRef& childTemplate, const Vector3& position,
+                              const Quaternion& rotation, float childDamage, float childForce) {
+    spawnedChildObject = ObjectPoolExtensions::Spawn(PoolTemplate(childTemplate), position, rotation);
+    engine::GameObject* go = spawnedChildObject.TryGet();
+    Bullet* child = go ? go->GetComponent<Bullet>() : nullptr;
+    spawnedChildBullet = child;
+    if (!child) return;
+    child->ApplySpawnTimeOffset(0, 0);
+    child->Setup(sourceKind, weaponTypeId, weaponId, ownerActorId, ownerPlayerId, teamId, childDamage,
+                 hitParameter, ballisticsId, childForce, range, targetActorId, damageType, &effects,
+                 weaponSoundsData);
 }
 
-VDR_COMPONENT(Bullet, speed, gravityFactor, range);
+bool Bullet::SpawnEffectImpactVfx(const Vector3& point, const Vector3& direction, HitResult hitResult) {
+    if (hitResult != HitResult::Damaged || !GameCamera::IsPointVisible(point)) return false;
+    // The activators do not name an impact effect yet: the actor effects carry none.
+    (void)direction;
+    return false;
+}
+
+bool Bullet::SpawnHitEffect(const Vector3& point, const Vector3& direction, HitResult hitResult) {
+    if (!GameCamera::IsPointVisible(point)) return false;
+    currentHitEffect = hitResult == HitResult::Blocked && blockedHitEffect ? blockedHitEffect : hitEffect;
+    if (!currentHitEffect) return false;
+    ObjectPoolExtensions::Spawn(PoolTemplate(currentHitEffect), point, Quaternion::LookRotation(direction));
+    return true;
+}
+
+bool Bullet::CanHitCollider(Collider* collider, bool /*flag*/) {
+    const DamageReciever* receiver = collider ? collider->GetComponent<DamageReciever>() : nullptr;
+    if (!receiver) return true;
+    lastHitResult = receiver->GetTeamHitCode(teamId, effectiveDamage);
+    return lastHitResult != HitResult::Ignored;
+}
+
+bool Bullet::RaycastAny(const Vector3& origin, const Vector3& vector) {
+    const float length = vector.magnitude();
+    if (!(length > 0)) return false;
+    return engine::Physics::Raycast(origin, vector, sharedRayHit, length,
+                                    GameConstants::WALLS_LAYERS | GameConstants::HITBOXES_LAYERS);
+}
+
+VDR_COMPONENT(Bullet, force, range, speed, gravityFactor, applyDamageToSameActorId, ignoreDamageRecieverCoeff,
+              ignoreFriendlyColliders, blockedHitEffect, hitEffect, damageType, applyDamageToTarget,
+              audioSource, blockable, damageWarningChance);
 
 }  // namespace VDR

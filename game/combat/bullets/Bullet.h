@@ -1,63 +1,164 @@
 #pragma once
-// Minimal form, to be completed by the bullet framework: a projectile as the weapons hand it
-// their shot. It keeps what Setup gave it and flies straight along its forward direction under
-// its gravity factor once launched; hits, barriers and fall-off belong to the framework.
+// Base of every damaging object a weapon or ability releases: it takes the values of one shot,
+// turns colliders into hits on their targets' receivers (once per target when asked), warns AI
+// targets on its path, spawns hit effects and child bullets, and gives its subclasses the hooks
+// through which the update loop, the network agent and the collision relays drive them.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "game/actor/ActorEnums.h"
+#include "game/core/IUpdatable.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/physics/RaycastHit.h"
+
+namespace engine {
+class AudioSource;
+class Collider;
+}  // namespace engine
 
 namespace VDR {
 
+class ActorData;
+class BulletNetworkAgent;
+class DamageReciever;
 struct WeaponSoundsData;
 
-class Bullet : public engine::Behaviour {
+class Bullet : public engine::Behaviour, public IUpdatable, public IFixedUpdatable {
 public:
-    // Flight settings of the template.
-    float speed = 30;
-    float gravityFactor = 0;
-    float range = 100;
-
-    // What the shot carries.
-    std::int32_t sourceItemType = 0;
-    std::int32_t weaponTypeId = 0;
-    std::int32_t weaponId = 0;
-    std::int32_t ownerActorId = 0;
-    std::int32_t ownerPlayerId = 0;
-    std::int32_t ownerTeamId = 0;
-    float damage = 0;
-    float hitValue = 0;
-    std::int32_t ballisticsId = 0;
-    float stopForce = 0;
-    std::int32_t targetActorId = -1;
-    DamageType damageType = DamageType::Physical;
-    std::vector<ActorEffectActivator> effects;
-    const WeaponSoundsData* sounds = nullptr;
-    engine::Vector3 startPosition;
-    int setups = 0;
+    using DamageType = VDR::DamageType;
+    using Vector3 = engine::Vector3;
+    using Quaternion = engine::Quaternion;
+    using Collider = engine::Collider;
 
     static constexpr float kMaxRange = 100;
+    static constexpr int kWeaponSource = 13;
+    static constexpr int kAbilitySource = 14;
 
-    virtual void Launch(float elapsed, float parameter);
-    virtual void Setup(std::int32_t sourceItemType, std::int32_t weaponTypeId, std::int32_t weaponId,
-                       std::int32_t ownerActorId, std::int32_t ownerPlayerId, std::int32_t ownerTeamId,
-                       float damage, float hitValue, std::int32_t ballisticsId, float stopForce, float range,
+    // ---- template values ----
+    float force = 0;
+    float range = 0;
+    float speed = 0;
+    float gravityFactor = 0;
+    bool applyDamageToSameActorId = false;
+    bool ignoreDamageRecieverCoeff = false;
+    bool ignoreFriendlyColliders = false;
+    engine::TemplateRef blockedHitEffect;
+    engine::TemplateRef hitEffect;
+    DamageType damageType = DamageType::Physical;
+    bool applyDamageToTarget = true;
+    // This shot's own copy of its on-hit effects: the firing weapon may rescale or free its list
+    // while the bullet flies.
+    std::vector<ActorEffectActivator> effects;
+    engine::Ref<engine::AudioSource> audioSource;
+    const WeaponSoundsData* weaponSoundsData = nullptr;
+    bool blockable = true;
+    float damageWarningChance = 1;
+
+    // ---- values of the shot ----
+    float damage = 0;
+    float effectiveDamage = 0;
+    std::int32_t targetActorId = -1;
+    std::int32_t ownerActorId = 0;
+    std::int32_t weaponId = 0;
+    std::int32_t ownerPlayerId = 0;
+    std::int32_t teamId = 0;
+    std::int32_t sourceKind = 0;
+    std::int32_t weaponTypeId = 0;
+    std::int32_t ballisticsId = 0;
+    engine::Ref<BulletNetworkAgent> networkAgent;
+    bool warningPathReady = false;
+    float hitParameter = 0;
+    HitResult lastHitResult = HitResult::NoReceiver;
+    engine::TemplateRef currentHitEffect;
+
+    // ---- receiver cache (generation-checked handles, never raw addresses) ----
+    engine::Ref<DamageReciever> cachedReceiver;
+    engine::Ref<engine::Transform> cachedTargetTransform;
+    engine::Ref<Collider> cachedCollider;
+    std::int32_t cachedTeamId = 0;
+    bool cacheValid = false;
+
+    engine::Ref<engine::Transform> cachedTransform;
+    Vector3 warningPathEnd;
+    Vector3 startPosition;
+    Vector3 lastHitForce;
+    std::vector<engine::Ref<ActorData>> areaActors;
+    std::unordered_map<std::int32_t, std::int32_t> hitActorIds;
+    engine::RaycastHit sharedRayHit;
+    float hitCoefficient = 1;
+
+    // The last child made by SpawnChildBullet.
+    engine::Ref<engine::GameObject> spawnedChildObject;
+    engine::Ref<Bullet> spawnedChildBullet;
+
+    // ---- virtual operations ----
+    virtual bool SpawnEffectImpactVfx(const Vector3& point, const Vector3& direction, HitResult hitResult);
+    virtual void OnActivatedHook() {}
+    virtual void OnStoppedHook() {}
+    virtual void PrewarmHitEffects();
+    // Effects and sounds may be null (none). The list is copied.
+    virtual void Setup(std::int32_t sourceKind, std::int32_t weaponTypeId, std::int32_t weaponId,
+                       std::int32_t ownerActorId, std::int32_t ownerPlayerId, std::int32_t teamId,
+                       float damage, float hitParameter, std::int32_t ballisticsId, float force, float range,
                        std::int32_t targetActorId, DamageType damageType,
-                       const std::vector<ActorEffectActivator>* effects, const WeaponSoundsData* sounds);
+                       const std::vector<ActorEffectActivator>* effects,
+                       const WeaponSoundsData* weaponSounds);
+    virtual void OnStartHook() {}
+    virtual void SpawnChildBullet(const engine::TemplateRef& childTemplate, const Vector3& position,
+                                  const Quaternion& rotation, float damage, float force);
+    void Tick() override {}
+    virtual void OnPoseHook(const Vector3& /*position*/, const Quaternion& /*rotation*/,
+                            bool /*detonation*/) {}
+    virtual void OnLaunchedHook() {}
+    virtual void CacheComponents();
+    virtual void ResetHitState();
+    virtual void OnColliderRelay(Collider* /*other*/) {}
+    virtual void ApplySpawnTimeOffset(float /*elapsed*/, float /*lifetime*/) {}
+    virtual bool SpawnHitEffect(const Vector3& point, const Vector3& direction, HitResult hitResult);
+    virtual void OnHitApplied(HitResult /*hitResult*/) {}
+    void FixedTick() override {}
+    virtual void Explode(Collider* directCollider, Vector3 center, const Quaternion& rotation, float radius,
+                         bool useFalloff, float falloffExponent, bool stopAfter);
+    virtual bool CanHitCollider(Collider* collider, bool flag);
+    virtual void OnPreDestroyHook() {}
 
-    bool launched() const { return launched_; }
-    const engine::Vector3& velocity() const { return velocity_; }
-    float launchElapsed() const { return launchElapsed_; }
+    // ---- hit pipeline ----
+    HitResult ProcessColliderHit(Collider* collider, const Vector3& origin, const Vector3& previousPosition,
+                                 const Vector3& hitPoint, float coefficient, bool oncePerTarget);
+    HitResult ApplyDamage(DamageReciever& receiver, float coefficient, const Vector3& hitPoint,
+                          const Vector3& forceVector, const Vector3& direction);
 
-    void Update() override;
+    // ---- warnings ----
+    void WarnTargetsOnPath(Vector3 from, const Vector3& to, float radius, bool blockable);
+    void WarnAlongLine();
+    void WarnAlongArc(Vector3 velocity, float distance, int steps);
 
-private:
-    bool launched_ = false;
-    engine::Vector3 velocity_;
-    float launchElapsed_ = 0;
+    // A ray from `origin` along `vector`, as long as it, against walls, floor and hit boxes.
+    bool RaycastAny(const Vector3& origin, const Vector3& vector);
+    void UseDefaultHitEffect(Collider* /*collider*/) { currentHitEffect = hitEffect; }
+
+    // The enemy-team damage factor for `activePlayers` players taking part.
+    static float EnemyDamageScale(int activePlayers);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+
+protected:
+    engine::Transform& OwnTransform();
+
+    // Working values of the warnings and the explosion, kept here so a hit allocates nothing.
+    Vector3 arcGravityStep_, arcPrevious_, arcCurrent_;
+    bool arcStop_ = false;
 };
 
 }  // namespace VDR

@@ -118,7 +118,7 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
         Bullet* b = go->GetComponent<Bullet>();
         spawnedBullet_ = b;
         if (!b) continue;
-        b->Launch(elapsed, 0);
+        b->ApplySpawnTimeOffset(elapsed, 0);
         UpdateDamage();
         // Each bullet copies this shot's activators; ours are refilled for the next shot only.
         const WeaponEffectsManager* fx = weaponEffectsManager.TryGet();

@@ -1,6 +1,6 @@
 #include "game/combat/weapons/WeaponProjectileAnimatedThrow.h"
 
-#include "game/combat/bullets/Bullet.h"
+#include "game/combat/bullets/projectiles/BulletProjectileVisible.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/render/Mesh.h"
@@ -44,14 +44,8 @@ void WeaponProjectileAnimatedThrow::SpawnNetworkProjectile(float elapsed, const 
 
 void WeaponProjectileAnimatedThrow::SkinSpawnedSince(int volleysBefore) {
     if (volleysSpawned() == volleysBefore) return;
-    Bullet* b = spawnedBullet();
-    if (!b) return;
-    auto* renderer = b->GetComponentInChildren<engine::MeshRenderer>(true);
-    if (!renderer) return;
-    engine::MeshFilter* filter = renderer->GetComponent<engine::MeshFilter>();
-    if (!filter) filter = renderer->gameObject()->AddComponent<engine::MeshFilter>();
-    filter->sharedMesh = thrownMesh_;
-    renderer->SetSharedMaterial(thrownMaterial_);
+    if (auto* visible = dynamic_cast<BulletProjectileVisible*>(spawnedBullet()))
+        visible->SetAppearance(thrownMesh_, thrownMaterial_);
 }
 
 void WeaponProjectileAnimatedThrow::Tick() {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/combat/bullets/Barrier.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/GameConstants.h"
 #include "game/ui/GameCamera.h"
@@ -39,6 +40,8 @@ void WeaponProjectileRigidContinuous::SetStreamLength(float distance) {
 void WeaponProjectileRigidContinuous::UpdateStreamLength() {
     const engine::Transform* from = projectileSpawnPoint.TryGet();
     if (!from) from = transform();
+    const ActorData* d = actorData.TryGet();
+    const BarrierScope ownBarriersOff(d ? d->teamId : 0);  // the actor's own team's barriers never stop it
     const bool hit = engine::Physics::Raycast(from->position(), from->forward(), streamHit_, fireRange,
                                               GameConstants::WALLS_BARRIERS_LAYERS);
     SetStreamLength(hit ? streamHit_.distance : fireRange);

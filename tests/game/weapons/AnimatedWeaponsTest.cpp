@@ -13,6 +13,7 @@
 #include "game/combat/weapons/WeaponProjectileAnimatedCrossBow.h"
 #include "game/combat/weapons/WeaponProjectileAnimatedThrow.h"
 #include "platform/engine/anim/AnimationEvent.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/LineRenderer.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/Renderer.h"
@@ -47,15 +48,24 @@ protected:
     }
     static std::vector<Bullet*> Bullets() {
         auto all = engine::FindObjectsOfType<Bullet>();
-        std::erase_if(all, [](Bullet* b) { return !b->launched(); });
+        std::erase_if(all, [](Bullet* b) { return !b->gameObject()->activeInHierarchy(); });
         return all;
     }
     ActorData* data = nullptr;
     ActorWeaponsManager* manager = nullptr;
 };
 
-TEST_F(AnimatedWeapons, ABotsArrowLeavesAtTheClipsFireEventAndPaysThere) {
+TEST_F(AnimatedWeapons, ABotsArrowLeavesAtTheClipsFireEventPaysThereAndHitsItsTarget) {
     auto& bow = Draw<WeaponProjectileAnimatedBow>(11);
+    // Projectiles pass characters' movement capsules and hit their hit boxes.
+    engine::Physics::IgnoreLayerCollision(10, 14);
+    // The target stands where the drawn bow points.
+    const engine::Transform& aim = *bow.projectileSpawnPoint;
+    Vector3 ahead = aim.forward();
+    ahead.y = 0;
+    ActorData* target =
+        Spawn("ActorNpcEnemy", aim.position() + ahead.normalized() * 8 - Vector3(0, aim.position().y, 0),
+              -1000000, 2);
     manager->attackInput = true;
     float started = -1, drawnAt = -1, left = -1;
     float staminaBefore = data->GetStamina(), paid = 0;
@@ -77,7 +87,9 @@ TEST_F(AnimatedWeapons, ABotsArrowLeavesAtTheClipsFireEventAndPaysThere) {
     EXPECT_FALSE(manager->bowDrawn) << "the fire event released the string";
     EXPECT_EQ(Bullets()[0]->weaponId, 11);
     EXPECT_EQ(Bullets()[0]->ownerActorId, data->actorId);
-    (void)bow;
+    const float health = target->GetHealth();
+    Frames(30);
+    EXPECT_LT(target->GetHealth(), health) << "the arrow hit the target actor";
 }
 
 TEST_F(AnimatedWeapons, AFullBodyActionRefusesTheShotAndNothingIsPaid) {
@@ -180,13 +192,13 @@ TEST_F(AnimatedWeapons, AThrownWeaponHidesUntilTheNextStateAndReskinsOnlyItsOwnP
     dagger.OnBowAnimationEvent(2);
     EXPECT_FALSE(model->activeSelf());
     dagger.ConsumeShot();
-    Frames(30);
-    EXPECT_FALSE(model->activeSelf()) << "hidden whatever happens until another state";
     ASSERT_EQ(Bullets().size(), 1u);
     auto* look = Bullets()[0]->GetComponentInChildren<engine::MeshRenderer>(true);
     ASSERT_NE(look, nullptr);
     EXPECT_EQ(look->sharedMaterial(), dagger.thrownMaterial());
     EXPECT_EQ(look->GetComponent<engine::MeshFilter>()->sharedMesh, dagger.thrownMesh());
+    Frames(30);
+    EXPECT_FALSE(model->activeSelf()) << "hidden whatever happens until another state";
     dagger.OnBowAnimationEvent(1);
     EXPECT_TRUE(model->activeSelf());
     EXPECT_EQ(dagger.weaponModel->localRotation(), Quaternion::identity);

@@ -4,10 +4,12 @@
 #include "tests/game/actor/ActorTest.h"
 
 #include "game/animation/ActorAnimationManager.h"
+#include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponProjectileRigidContinuous.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/ParticleSystem.h"
 
 namespace weapontest {
@@ -35,7 +37,7 @@ protected:
     }
     static int LaunchedBullets() {
         int n = 0;
-        for (Bullet* b : engine::FindObjectsOfType<Bullet>()) n += b->launched();
+        for (Bullet* b : engine::FindObjectsOfType<Bullet>()) n += b->gameObject()->activeInHierarchy();
         return n;
     }
     // The distance the stream's lifetime stands for.
@@ -62,16 +64,35 @@ TEST_F(RigidWeapons, TheShotLeavesAsItFiresAndTheAimingPoseFollowsTheTrigger) {
     EXPECT_EQ(anim.weaponIkTargetMode, IkTargetMode::Off);
 }
 
-TEST_F(RigidWeapons, TheStreamReachesTheFirstWallAndTheFullRangeWithoutOne) {
+TEST_F(RigidWeapons, TheStreamReachesTheFirstWallOrOtherTeamsBarrierButNotItsOwnTeams) {
     auto& staff = Draw<WeaponProjectileRigidContinuous>(24);
     EXPECT_NEAR(StreamReach(staff), staff.fireRange, 1e-3) << "sized for the full range at set-up";
     const engine::Transform& from = *staff.projectileSpawnPoint;
-    const Vector3 ahead = from.position() + from.forward() * 6;
-    Ground(ahead, {20, 20, 0.2f}, Quaternion::LookRotation(from.forward()));
-    engine::Runtime::StepFrames(1, 0);  // let the wall join the physics world
+    const Quaternion facing = Quaternion::LookRotation(from.forward());
+    auto barrier = [&](float distance, int team) {
+        GameObject* go = GameObject::Create("Barrier");
+        go->SetLayer(17);
+        go->transform()->SetPositionAndRotation(from.position() + from.forward() * distance, facing);
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize({20, 20, 0.2f});
+        auto* b = go->AddComponent<Barrier>();
+        b->barrierCollider = box;
+        b->teamId = team;
+        return b;
+    };
+    Ground(from.position() + from.forward() * 6, {20, 20, 0.2f}, facing);
+    Barrier* own = barrier(2, data->teamId);
+    Barrier* theirs = barrier(4, data->teamId + 1);
+    Frames(1);                                   // the barriers register and the colliders join the world
+    theirs->barrierCollider->SetEnabled(false);  // switched off by something else: stays off
     staff.SpawnProjectiles(0, from.position(), from.rotation(), -1, 0, 0, 1);
-    EXPECT_NEAR(staff.streamLength(), 6 - 0.1f, 0.05f);
+    EXPECT_NEAR(staff.streamLength(), 6 - 0.1f, 0.05f) << "to the wall, through its own team's barrier";
     EXPECT_NEAR(StreamReach(staff), staff.streamLength(), 1e-3);
+    EXPECT_TRUE(own->barrierCollider->enabled()) << "switched back on after the ray";
+    EXPECT_FALSE(theirs->barrierCollider->enabled()) << "only what the ray switched off comes back";
+    theirs->barrierCollider->SetEnabled(true);
+    staff.SpawnProjectiles(0, from.position(), from.rotation(), -1, 0, 0, 1);
+    EXPECT_NEAR(staff.streamLength(), 4 - 0.1f, 0.05f) << "another team's barrier stops it";
     const Quaternion away = from.rotation() * Quaternion::Euler(0, 180, 0);
     staff.projectileSpawnPoint->SetRotation(away);
     staff.SpawnProjectiles(0, from.position(), away, -1, 0, 0, 1);

@@ -7,6 +7,7 @@
 
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/bullets/projectiles/BulletProjectile.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponProjectile.h"
 #include "game/data/ItemDataWeapon.h"
@@ -49,7 +50,8 @@ protected:
     }
     static std::vector<Bullet*> Bullets() {
         auto all = engine::FindObjectsOfType<Bullet>();
-        all.erase(std::remove_if(all.begin(), all.end(), [](Bullet* b) { return !b->launched(); }),
+        all.erase(std::remove_if(all.begin(), all.end(),
+                                 [](Bullet* b) { return !b->gameObject()->activeInHierarchy(); }),
                   all.end());
         return all;
     }
@@ -84,9 +86,9 @@ TEST_F(Projectiles, AVolleyFansAroundTheSpawnDirectionAndSharesDamageAndForce) {
             angles.push_back(
                 Vector3::SignedAngle(aim * Vector3::forward, b->transform()->forward(), Vector3::up));
             EXPECT_NEAR(b->damage, c.damage * multiplier, 1e-4);
-            EXPECT_NEAR(b->stopForce, c.force, 1e-4);
+            EXPECT_NEAR(b->force, c.force, 1e-4);
             EXPECT_EQ(b->range, bow.fireRange) << "each keeps the full range";
-            EXPECT_EQ(b->sourceItemType, 13);
+            EXPECT_EQ(b->sourceKind, 13);
             EXPECT_EQ(b->weaponId, 11);
             EXPECT_EQ(b->ownerActorId, data->actorId);
         }
@@ -126,7 +128,7 @@ TEST_F(Projectiles, ANetworkedWeaponCreatesOneWholeProjectilePerShotOnlyOnItsOwn
     ASSERT_EQ(Bullets().size(), 1u);
     const Bullet& b = *Bullets()[0];
     EXPECT_EQ(b.damage, std::trunc(staff.EffectiveDamage())) << "the whole shot, whole points";
-    EXPECT_FLOAT_EQ(b.stopForce, 2.5f);
+    EXPECT_FLOAT_EQ(b.force, 2.5f);
     const auto* net = b.gameObject()->GetComponent<BulletNetworkAgent>();
     ASSERT_TRUE(net && net->spawnData);
     EXPECT_EQ(net->spawnData->targetActorId, -1);
@@ -168,17 +170,19 @@ TEST_F(Projectiles, RemoteCallsActOnlyFromTheOwnerAndClampTheirElapsedTime) {
     // The owner's pose arrives in fiftieths, caught up by the 0.1 s the call took.
     agent->ProjSpawnRPC(false, 11, -1, 50, 75, 100, 0, 4500, 0, owner);
     ASSERT_EQ(Bullets().size(), 1u);
-    Bullet& b = *Bullets()[0];
-    EXPECT_NEAR(b.launchElapsed(), 0.1f, 1e-3);
-    EXPECT_NEAR(Vector3::Angle(b.velocity(), engine::Quaternion::Euler(0, 90, 0) * Vector3::forward), 0, 1);
+    auto& b = dynamic_cast<BulletProjectile&>(*Bullets()[0]);
+    EXPECT_NEAR(b.travelledDistance, 5 * 0.02f * b.speed, 1e-3) << "five whole steps of the 0.1 s";
+    EXPECT_NEAR(Vector3::Angle(b.velocity, engine::Quaternion::Euler(0, 90, 0) * Vector3::forward), 0, 1);
     // A send time far in the past (or future) is held to the flight over the range.
     engine::DestroyImmediate(b.gameObject());
     agent->ProjSpawnLightRPC(false, 11, net::MessageInfo{kOwner, -1e9});
     ASSERT_EQ(Bullets().size(), 1u);
-    EXPECT_FLOAT_EQ(Bullets()[0]->launchElapsed(), bow.MaxFlightTime());
+    auto* old = dynamic_cast<BulletProjectile*>(Bullets()[0]);
+    EXPECT_NEAR(old->travelledDistance, bow.MaxFlightTime() * old->speed, 0.02f * old->speed);
+    EXPECT_LE(old->travelledDistance, old->range);
     engine::DestroyImmediate(Bullets()[0]->gameObject());
     agent->ProjSpawnLightRPC(false, 11, net::MessageInfo{kOwner, 1e9});
-    EXPECT_FLOAT_EQ(Bullets()[0]->launchElapsed(), 0);
+    EXPECT_FLOAT_EQ(dynamic_cast<BulletProjectile*>(Bullets()[0])->travelledDistance, 0);
     // The owner's own client ignores calls about its actor.
     agent->viewIsMine = true;
     agent->ShootAnimRPC(1, owner);

@@ -20,6 +20,7 @@
 #include "game/localization/ContentError.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "game/scene/GroundHitPsEmitter.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
@@ -301,7 +302,14 @@ void ActorWeaponsManager::OnWeaponFire(const engine::AnimationEvent& event) {
     bowDrawn = false;
 }
 
-void ActorWeaponsManager::OnGroundHit() {}
+void ActorWeaponsManager::OnGroundHit() {
+    const Weapon* p = primaryWeapon();
+    const WeaponTypeData* t = p ? p->type() : nullptr;
+    if (!t) return;
+    const engine::Transform* body = transform();
+    GroundHitPsEmitter::EmitAt(body->position() + body->forward() * t->groundHitEffectOffset,
+                               body->rotation(), t->groundHitEffectLength);
+}
 
 void ActorWeaponsManager::BowAnimationEvent(int state) {
     bowDrawn = state > 0;

@@ -6,6 +6,8 @@
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
+#include "game/scene/GroundHitPsEmitter.h"
+#include "game/scene/SceneParticleSystemsContainer.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/anim/AnimationEvent.h"
@@ -279,6 +281,37 @@ TEST_F(WeaponsManager, TheLocalPlayersHudFollowsTheDrawnWeaponAndItsAmmunition) 
     EXPECT_FALSE(camera->rangedMode);
     EXPECT_FALSE(text->enabled()) << "the sword counts no ammunition";
     EXPECT_EQ(text->text(), "3") << "the hidden counter keeps its count";
+}
+
+}  // namespace
+}  // namespace weapontest
+
+namespace weapontest {
+namespace {
+
+// A ground hit shows the scene's dust ahead of the actor by the type's offset: along the type's
+// length with the line emitter, at a point without one.
+TEST_F(WeaponsManager, AGroundHitShowsTheScenesDustAheadOfTheActor) {
+    auto* scene = GameObject::Create("SceneParticles");
+    auto* line = GameObject::Create("Line")->AddComponent<GroundHitPsEmitter>();
+    auto* point = GameObject::Create("Point")->AddComponent<GroundHitPsEmitter>();
+    auto* container = scene->AddComponent<SceneParticleSystemsContainer>();
+    container->groundHitPsEmitterLine = line;
+    container->groundHitPsEmitterPoint = point;
+    ActorWeaponsManager& m = Npc();
+    const WeaponTypeData& type = *m.primaryWeapon()->type();
+    const engine::Transform& body = *data->transform();
+    m.OnGroundHit();
+    EXPECT_EQ(line->emits, 1);
+    EXPECT_FLOAT_EQ(line->lastLength, type.groundHitEffectLength);
+    EXPECT_LT(
+        (line->transform()->position() - (body.position() + body.forward() * type.groundHitEffectOffset))
+            .magnitude(),
+        1e-4);
+    container->groundHitPsEmitterLine = nullptr;
+    m.OnGroundHit();
+    EXPECT_EQ(point->emits, 1);
+    EXPECT_FLOAT_EQ(point->lastLength, 1);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/core/ObjectPoolExtensions.h"
+#include "game/core/boot/ObjectFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
@@ -45,6 +46,9 @@ struct Arena {
         engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-weapons");
         engine::Runtime::Reset();
         engine::Debug::SetEnabled(false);
+        // As in the arenas: the scene's finder and the root its projectiles fly under.
+        auto* objects = engine::GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
+        objects->projectilesRoot = engine::GameObject::Create("Projectiles")->transform();
         auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
         floor->transform()->SetPosition({0, -0.5f, 0});
         floor->SetSize({200, 1, 200});

@@ -109,15 +109,38 @@ GameObject* ObjectPool::Spawn(const PoolTemplate& t, Transform* parent, const Ve
         GameObject* go = entry.TryGet();
         if (!go) continue;  // destroyed by other code while idle
         place(go);
-        p->liveInstances_[IdentityOf(go)] = Live{entry, t, p->nextOrder_++};
+        p->MarkLive(go, Live{entry, t, p->nextOrder_++});
         go->SetActive(true);
         return go;
     }
     GameObject* copy = t.Copy();
     if (!copy) return nullptr;
     place(copy);
-    p->liveInstances_[IdentityOf(copy)] = Live{Ref<GameObject>(copy), t, p->nextOrder_++};
+    p->MarkLive(copy, Live{Ref<GameObject>(copy), t, p->nextOrder_++});
     return copy;
+}
+
+void ObjectPool::MarkLive(GameObject* go, Live live) {
+    const void* key = IdentityOf(go);
+    if (auto it = liveInstances_.find(key); it != liveInstances_.end()) {
+        it->second = std::move(live);
+        return;
+    }
+    if (spareLiveNodes_.empty()) {
+        liveInstances_.emplace(key, std::move(live));
+        return;
+    }
+    auto node = std::move(spareLiveNodes_.back());
+    spareLiveNodes_.pop_back();
+    node.key() = key;
+    node.mapped() = std::move(live);
+    liveInstances_.insert(std::move(node));
+}
+
+void ObjectPool::ForgetLive(std::unordered_map<const void*, Live>::iterator it) {
+    auto node = liveInstances_.extract(it);
+    node.mapped() = Live{};  // holds nothing alive while spare
+    spareLiveNodes_.push_back(std::move(node));
 }
 
 void ObjectPool::Recycle(GameObject* instance) {
@@ -134,7 +157,7 @@ void ObjectPool::Recycle(GameObject* instance) {
         return;
     }
     const PoolTemplate source = it->second.source;
-    p->liveInstances_.erase(it);
+    p->ForgetLive(it);
     auto idle = p->idleInstances_.find(source);
     if (idle == p->idleInstances_.end()) {
         engine::Destroy(instance);  // its pool was destroyed while it was live
@@ -146,7 +169,8 @@ void ObjectPool::Recycle(GameObject* instance) {
 void ObjectPool::Recycle(GameObject* instance, const PoolTemplate& t) {
     if (!instance) return;
     ObjectPool* p = Instance();
-    p->liveInstances_.erase(IdentityOf(instance));
+    if (auto it = p->liveInstances_.find(IdentityOf(instance)); it != p->liveInstances_.end())
+        p->ForgetLive(it);
     auto idle = p->idleInstances_.find(t);
     if (idle == p->idleInstances_.end()) {
         engine::Destroy(instance);

@@ -120,6 +120,10 @@ private:
 
     std::unordered_map<PoolTemplate, std::deque<engine::Ref<GameObject>>> idleInstances_;
     std::unordered_map<const void*, Live> liveInstances_;
+    // Map nodes of recycled instances, reused for the next spawns so steady use allocates nothing.
+    std::vector<std::unordered_map<const void*, Live>::node_type> spareLiveNodes_;
+    void MarkLive(GameObject* go, Live live);
+    void ForgetLive(std::unordered_map<const void*, Live>::iterator it);
     std::uint64_t nextOrder_ = 0;
     bool startupPoolsCreated_ = false;
 };

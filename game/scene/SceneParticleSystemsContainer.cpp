@@ -1,6 +1,7 @@
 #include "game/scene/SceneParticleSystemsContainer.h"
 
 #include "game/core/Singleton.h"
+#include "game/scene/GroundHitPsEmitter.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -16,13 +17,17 @@ void SceneParticleSystemsContainer::Awake() {
     for (const auto& p : packs) index_.emplace(p.surfaceType, &p);
 }
 
+SceneParticleSystemsContainer* SceneParticleSystemsContainer::Instance() {
+    return FindSingleton(KeptInstance<SceneParticleSystemsContainer>());
+}
+
 const SceneParticlesPack* SceneParticleSystemsContainer::GetPack(SurfaceType surface) {
-    SceneParticleSystemsContainer* c = FindSingleton(KeptInstance<SceneParticleSystemsContainer>());
+    SceneParticleSystemsContainer* c = Instance();
     if (!c) return nullptr;
     auto it = c->index_.find(surface);
     return it == c->index_.end() ? nullptr : it->second;
 }
 
-VDR_COMPONENT(SceneParticleSystemsContainer, packs);
+VDR_COMPONENT(SceneParticleSystemsContainer, packs, groundHitPsEmitterLine, groundHitPsEmitterPoint);
 
 }  // namespace VDR

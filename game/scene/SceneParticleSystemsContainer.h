@@ -32,9 +32,16 @@ struct SceneParticlesPack {
 };
 VDR_STRUCT(SceneParticlesPack, surfaceType, stepEffectPS, stepEffectGo, sceneTrailPsElements);
 
+class GroundHitPsEmitter;
+
 class SceneParticleSystemsContainer : public engine::Behaviour {
 public:
     std::vector<SceneParticlesPack> packs;
+    engine::Ref<GroundHitPsEmitter> groundHitPsEmitterLine;
+    engine::Ref<GroundHitPsEmitter> groundHitPsEmitterPoint;
+
+    // The scene's container, or none.
+    static SceneParticleSystemsContainer* Instance();
 
     // The scene container's pack for a surface; none without a container or pack.
     static const SceneParticlesPack* GetPack(SurfaceType surface);

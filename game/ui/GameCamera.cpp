@@ -21,7 +21,7 @@ bool GameCamera::IsPointVisible(const engine::Vector3& point) {
     return v.x > -0.1f && v.x < 1.1f && v.y > -0.1f && v.y < 1.1f;
 }
 
-VDR_COMPONENT(GameCamera, maxTrauma, cameraTransform, regularMusicSource, intenseMusicSource,
-              stingerMusicSource, ambientSource);
+VDR_COMPONENT(GameCamera, maxTrauma, rangedOffset, closeCombatOffset, cameraTransform, regularMusicSource,
+              intenseMusicSource, stingerMusicSource, ambientSource);
 
 }  // namespace VDR

@@ -17,6 +17,9 @@ public:
     float maxTrauma = 0.75f;
     float trauma = 0;    // always within [0, maxTrauma]
     int cameraMode = 0;  // 0 follows the target
+    // The follow offset of mode 0 and the two it switches between for ranged and close combat.
+    engine::Vector3 regularOffset, rangedOffset, closeCombatOffset;
+    bool rangedMode = false;
     engine::Ref<engine::Transform> target;
     engine::Ref<engine::Transform> cameraTransform;  // the view camera; the rig's own transform when unset
     // Euler degrees the player's aim assistance adds to the look this frame (modes 0 and 1).
@@ -35,6 +38,12 @@ public:
     }
     static void SetTarget(engine::Transform* t) {
         if (GameCamera* camera = GetOrFindInstance()) camera->target = t;
+    }
+    static void SetRangedMode(bool ranged) {
+        if (GameCamera* camera = GetOrFindInstance()) {
+            camera->rangedMode = ranged;
+            camera->regularOffset = ranged ? camera->rangedOffset : camera->closeCombatOffset;
+        }
     }
     static void SetCameraMode(int mode, float /*blend*/) {
         if (GameCamera* camera = GetOrFindInstance()) camera->cameraMode = mode;

@@ -80,13 +80,26 @@ void World::DisableComponent(Component* c) {
 }
 
 void World::RefreshActive(GameObject* go) {
-    RefreshTrees({go});
+    RefreshTrees(&go, 1);
 }
 
 void World::RefreshTrees(const std::vector<GameObject*>& roots) {
+    RefreshTrees(roots.data(), roots.size());
+}
+
+void World::RefreshTrees(GameObject* const* roots, size_t count) {
     // Settle the whole batch's active state first, so an Awake or OnEnable already sees its
     // children active (GetComponentInChildren, Find); then run callbacks in hierarchy order.
-    std::vector<Ref<GameObject>> changed;
+    if (refreshDepth == refreshScratch.size()) refreshScratch.emplace_back();
+    std::vector<Ref<GameObject>>& changed = refreshScratch[refreshDepth++];
+    struct Leave {
+        std::vector<Ref<GameObject>>& list;
+        size_t& depth;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{changed, refreshDepth};
     auto settle = [&](auto& self, GameObject* go) -> void {
         Transform* parent = go->transform_->parent_;
         bool active = go->activeSelf_ && !go->dormant_ && !go->pendingDestroy_ &&
@@ -97,7 +110,7 @@ void World::RefreshTrees(const std::vector<GameObject*>& roots) {
         }
         for (Transform* c : go->transform_->children_) self(self, c->gameObject());
     };
-    for (GameObject* root : roots) settle(settle, root);
+    for (size_t r = 0; r < count; ++r) settle(settle, roots[r]);
     for (auto& ref : changed) {
         // A callback may destroy, add to or flip a later object of the batch: re-check each step.
         for (size_t i = 0; ref && i < ref->components_.size(); ++i) {

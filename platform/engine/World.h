@@ -1,5 +1,6 @@
 #pragma once
 // Engine internals shared by the object model's translation units. Not for game code.
+#include <deque>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -30,6 +31,11 @@ public:
     // Activation.
     void RefreshActive(GameObject* go);
     void RefreshTrees(const std::vector<GameObject*>& roots);
+    void RefreshTrees(GameObject* const* roots, size_t count);
+    // One list of changed objects per nested refresh, kept, so switching a pooled object on or
+    // off allocates nothing once warm (callbacks may switch other objects from inside a refresh).
+    std::deque<std::vector<Ref<GameObject>>> refreshScratch;
+    size_t refreshDepth = 0;
     void WakeComponent(Component* c);
     void EnableComponent(Component* c);
     void DisableComponent(Component* c);

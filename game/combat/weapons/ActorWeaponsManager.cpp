@@ -7,6 +7,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/animation/ActorAnimationManager.h"
 #include "game/animation/AnimationEventData.h"
 #include "game/animation/AnimationEventDataContainer.h"
 #include "game/combat/weapons/BallisticsManager.h"
@@ -17,7 +18,11 @@
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/ContentError.h"
+#include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "game/scene/GroundHitPsEmitter.h"
+#include "game/ui/GameCamera.h"
+#include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -35,6 +40,7 @@ constexpr float kMeleeRangeThreshold = 0.9f;  // WEAPON_FIRE_RANGE_THRESHOLD_MEL
 void ActorWeaponsManager::Initialize(ComponentFinder& f) {
     componentFinder_ = &f;
     networkAgent_ = f.networkAgent;
+    animationManager_ = f.animationManager;
     actorData_ = f.actorData;
 }
 
@@ -129,6 +135,7 @@ void ActorWeaponsManager::EquipWeapons(std::int32_t primaryId, std::int32_t seco
     currentSlot_->SetActive(*f, true);
     ApplyCurrentSlot();
     RefreshWeaponDamage();
+    UpdateHud();
     weaponsReady = true;
 }
 
@@ -165,12 +172,17 @@ void ActorWeaponsManager::ApplyCurrentSlot() {
     primaryWeapon_ = currentSlot_->WeaponPrimary();
     secondaryWeapon_ = currentSlot_->WeaponSecondary();
     canBlock = false;
+    ActorAnimationManager* anim = animationManager_.TryGet();
     if (Weapon* p = primaryWeapon(); p && p->type()) {
+        if (anim) anim->SetWeaponType(p->type());
         canBlock = p->type()->canBlock;
         SetBlockingWeapon(p);
     }
     if (Weapon* s = secondaryWeapon(); s && s->type()) {
-        if (s->type()->overridePrimaryWeaponData) SetBlockingWeapon(s);
+        if (s->type()->overridePrimaryWeaponData) {
+            if (anim) anim->SetWeaponType(s->type());
+            SetBlockingWeapon(s);
+        }
         if (s->type()->canBlock) canBlock = true;
     }
     ActorData* d = data();
@@ -186,6 +198,15 @@ void ActorWeaponsManager::SetBlockingWeapon(Weapon* weapon) {
         d->SetBlockPower(weapon->GetBlockPower());
         d->SetWeaponBlockMoveSpeedFactor(weapon->GetBlockMoveSpeedFactor());
     }
+}
+
+void ActorWeaponsManager::UpdateHud() {
+    const ActorData* d = data();
+    const Weapon* p = primaryWeapon();
+    if (!d || !d->IsLocalPlayer() || !p) return;
+    GameCamera::SetRangedMode(p->type() && p->type()->weaponArchType == WeaponArchType::Ranged);
+    WeaponStateVisualizer::ShowIndicator(!p->infiniteAmmo);
+    if (!p->infiniteAmmo) WeaponStateVisualizer::SetAmmo(p->GetAmmo());
 }
 
 void ActorWeaponsManager::RefreshWeaponDamage() {
@@ -226,7 +247,8 @@ void ActorWeaponsManager::Tick() {
     ActorData* d = data();
     ActorNetworkAgent* agent = networkAgent_.TryGet();
     if (d && d->isMine) {
-        triggerRequested_ = attackInput && !aimOverride_ && !rootMotionAction && !attackSuppressed;
+        triggerRequested_ =
+            attackInput && !aimOverride_ && !rootMotionAction && !attackSuppressed && !Director::IsGameOver();
         if (Weapon* p = primaryWeapon()) {
             p->SetTriggerHeld(triggerRequested_);
             firing_ = p->isFiring();
@@ -280,7 +302,14 @@ void ActorWeaponsManager::OnWeaponFire(const engine::AnimationEvent& event) {
     bowDrawn = false;
 }
 
-void ActorWeaponsManager::OnGroundHit() {}
+void ActorWeaponsManager::OnGroundHit() {
+    const Weapon* p = primaryWeapon();
+    const WeaponTypeData* t = p ? p->type() : nullptr;
+    if (!t) return;
+    const engine::Transform* body = transform();
+    GroundHitPsEmitter::EmitAt(body->position() + body->forward() * t->groundHitEffectOffset,
+                               body->rotation(), t->groundHitEffectLength);
+}
 
 void ActorWeaponsManager::BowAnimationEvent(int state) {
     bowDrawn = state > 0;
@@ -459,15 +488,28 @@ void ActorWeaponsManager::DropWeapons(const engine::Vector3& force) {
 
 void ActorWeaponsManager::ClearAttackAction() {
     ++attackActionClears_;
+    if (ActorAnimationManager* a = animationManager_.TryGet()) a->ClearActionBool();
 }
 void ActorWeaponsManager::RequestWeaponChoice() {
     ++weaponChoiceRequests_;
 }
-void ActorWeaponsManager::PlayAttackAnimation(bool, bool, bool, int, bool) {}
-bool ActorWeaponsManager::ContinueAttackAction(bool, int) {
-    return false;
+void ActorWeaponsManager::PlayAttackAnimation(bool fullBodyAction, bool aimDuringAction, bool faceAimOnStart,
+                                              int actionId, bool repeat) {
+    ActorAnimationManager* a = animationManager_.TryGet();
+    // A full-body action (a roll, a stun) keeps the body: the shot's interval is used, nothing starts.
+    if (!a || !a->AllowsMaskedAction()) return;
+    a->EnterAction(fullBodyAction, true, aimDuringAction ? ActionIkPolicy::Aim : ActionIkPolicy::Off,
+                   faceAimOnStart, actionId, repeat);
+    ++attackAnimationsStarted_;
 }
-void ActorWeaponsManager::SetAimPose(bool) {}
+bool ActorWeaponsManager::ContinueAttackAction(bool allowed, int actionId) {
+    ActorAnimationManager* a = animationManager_.TryGet();
+    return a && a->TryRepeatAction(allowed, actionId);
+}
+void ActorWeaponsManager::SetAimPose(bool aiming) {
+    if (ActorAnimationManager* a = animationManager_.TryGet())
+        a->SetWeaponIkTargetMode(aiming ? IkTargetMode::Aim : IkTargetMode::Off);
+}
 
 VDR_COMPONENT(ActorWeaponsManager);
 

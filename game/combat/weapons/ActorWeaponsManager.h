@@ -22,6 +22,7 @@ struct AnimationEvent;
 
 namespace VDR {
 
+class ActorAnimationManager;
 class ActorData;
 class ActorNetworkAgent;
 class ComponentFinder;
@@ -108,6 +109,7 @@ public:
     std::int32_t currentSecondaryId() const { return currentSecondaryId_; }
     bool firing() const { return firing_; }
     int attackActionClears() const { return attackActionClears_; }
+    int attackAnimationsStarted() const { return attackAnimationsStarted_; }
     int weaponChoiceRequests() const { return weaponChoiceRequests_; }
     float maxMeleeRange() const { return maxMeleeRange_; }
 
@@ -120,6 +122,7 @@ private:
     void ApplyCurrentSlot();
     void SetBlockingWeapon(Weapon* weapon);
     void RefreshWeaponDamage();
+    void UpdateHud();
     bool IsWeaponItem(std::int32_t id) const;
     void EquipRemote(std::int32_t primaryId, std::int32_t secondaryId);
 
@@ -131,6 +134,7 @@ private:
     WeaponSlot* currentSlot_ = nullptr;
     int remoteSlotIndex_ = -1;  // the one slot that pairs no slot of ours had are shown in
     engine::Ref<ActorNetworkAgent> networkAgent_;
+    engine::Ref<ActorAnimationManager> animationManager_;
     engine::Ref<ActorData> actorData_;
     engine::Ref<ComponentFinder> componentFinder_;
     bool firing_ = false;
@@ -143,6 +147,7 @@ private:
     engine::Vector3 aimGravity_;
     WeaponStates pendingWeaponStates_;
     int attackActionClears_ = 0;
+    int attackAnimationsStarted_ = 0;
     int weaponChoiceRequests_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -21,6 +22,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/system/Debug.h"
 
@@ -242,7 +244,7 @@ void Weapon::AddAmmo(std::int32_t delta) {
     } else if (!infiniteAmmo && ammo < maxAmmo) {
         ammo = std::clamp(ammo + delta, 0, maxAmmo);
     }
-    (void)before;  // the HUD's ammunition display reads GetAmmo when it comes
+    if (ammo != before && OwnerIsLocalPlayer()) WeaponStateVisualizer::SetAmmo(ammo);
     if (burstShotsLeft < 1 && burstSize >= 1) {
         burstShotsLeft = burstSize;
         burstCooldown = burstCooldownTime;
@@ -316,6 +318,6 @@ void Weapon::SetOwnerHitCollidersEnabled(bool enabled) {
 
 VDR_COMPONENT(Weapon, weaponType, stopForce, fireRange, damageType, heatPerShot, startAmmo, infiniteAmmo,
               burstSize, burstCooldownTime, startFireDelay, animationRepeatFactor, weaponSoundsData,
-              audioSource, sendShootRPC, weaponModel, weaponEffectsManager, detachable);
+              audioSource, weaponParticleSystem, sendShootRPC, weaponModel, weaponEffectsManager, detachable);
 
 }  // namespace VDR

@@ -19,7 +19,8 @@
 
 namespace engine {
 class AudioSource;
-}
+class ParticleSystem;
+}  // namespace engine
 
 namespace VDR {
 
@@ -48,6 +49,7 @@ public:
     float animationRepeatFactor = 1;
     engine::RecordRef<WeaponSoundsData> weaponSoundsData;
     engine::Ref<engine::AudioSource> audioSource;
+    engine::Ref<engine::ParticleSystem> weaponParticleSystem;  // projectile weapons may replace it
     bool sendShootRPC = false;
     engine::Ref<engine::Transform> weaponModel;
     engine::Ref<WeaponEffectsManager> weaponEffectsManager;

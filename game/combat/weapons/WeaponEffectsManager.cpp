@@ -70,10 +70,15 @@ void WeaponEffectsManager::OnDropped() {
 }
 
 std::vector<ActorEffectActivator> WeaponEffectsManager::GetEffectActivators(float damage) const {
-    std::vector<ActorEffectActivator> shot = effectActivators_;
+    std::vector<ActorEffectActivator> shot;
+    GetEffectActivators(damage, shot);
+    return shot;
+}
+
+void WeaponEffectsManager::GetEffectActivators(float damage, std::vector<ActorEffectActivator>& shot) const {
+    shot.assign(effectActivators_.begin(), effectActivators_.end());
     for (ActorEffectActivator& a : shot)
         if (a.damageToPowerCoeff > 0) a.effectPower = std::fabs(a.damageToPowerCoeff * damage);
-    return shot;
 }
 
 VDR_COMPONENT(WeaponEffectsManager, vfxParent);

@@ -31,6 +31,8 @@ public:
     // A copy of the activators for one shot, each with its power from `damage` when its factor
     // is above 0. The stored activators are never written.
     std::vector<ActorEffectActivator> GetEffectActivators(float damage) const;
+    // The same into `shot`, reusing its storage (a volley allocates nothing once warm).
+    void GetEffectActivators(float damage, std::vector<ActorEffectActivator>& shot) const;
 
     const std::list<ItemEffect>& itemEffects() const { return itemEffects_; }
     const std::vector<ActorEffectActivator>& effectActivators() const { return effectActivators_; }

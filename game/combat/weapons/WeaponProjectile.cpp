@@ -15,6 +15,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
@@ -57,6 +58,15 @@ void WeaponProjectile::InitTransform() {
         engine::DestroyImmediate(probe);
     }
     projectilesAmountToSpawn = std::max(projectilesAmountToSpawn, 1);
+    if (muzzleEffectPrefab) {
+        engine::Transform* at = projectileSpawnPoint.TryGet();
+        if (!at) at = transform();
+        if (engine::GameObject* muzzle = ObjectPoolExtensions::Spawn(PoolTemplate(muzzleEffectPrefab), at)) {
+            muzzle->transform()->SetLocalPosition(engine::Vector3::zero);
+            muzzle->transform()->SetLocalRotation(engine::Quaternion::identity);
+            if (auto* ps = muzzle->GetComponent<engine::ParticleSystem>()) weaponParticleSystem = ps;
+        }
+    }
 }
 
 void WeaponProjectile::ConsumeShot() {
@@ -110,12 +120,13 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
         if (!b) continue;
         b->ApplySpawnTimeOffset(elapsed, 0);
         UpdateDamage();
+        // Each bullet copies this shot's activators; ours are refilled for the next shot only.
         const WeaponEffectsManager* fx = weaponEffectsManager.TryGet();
-        if (fx) shotEffects_ = fx->GetEffectActivators(effectiveDamage);
+        if (fx) fx->GetEffectActivators(effectiveDamage, shotEffects_);
         b->Setup(kWeaponSource, type() ? type()->id : 0, weaponId, d ? d->actorId : 0, d ? d->playerId : 0,
                  d ? d->teamId : 0, effectiveDamage * projectileShare_, 0, BallisticsIdSent(),
-                 stopForce * projectileShare_, fireRange, targetActorId, damageType, &shotEffects_,
-                 weaponSoundsData.get());
+                 stopForce * projectileShare_, fireRange, targetActorId, damageType,
+                 fx ? &shotEffects_ : nullptr, weaponSoundsData.get());
     }
     OnProjectilesSpawned();
 }
@@ -151,16 +162,20 @@ void WeaponProjectile::OnProjectilesSpawned() {
         GameCamera::AddTrauma(cameraShakeAmount);
     }
     if (engine::AudioSource* source = audioSource.TryGet()) {
+        if (source->isPlaying()) source->Stop();
         if (const WeaponSoundsData* sounds = weaponSoundsData.get()) {
             fireSoundVolume = sounds->fireSoundsVolume;
             lastFireClip = sounds->GetRandomFireSound();
             if (lastFireClip) source->PlayOneShot(lastFireClip, fireSoundVolume);
+        } else {
+            source->Play();
         }
     }
+    if (engine::ParticleSystem* ps = weaponParticleSystem.TryGet()) ps->Play();
 }
 
 VDR_DERIVED_COMPONENT(WeaponProjectile, Weapon, projectilePrefab, projectilesAmountToSpawn,
-                      projectilesArkAngle, projectileSpawnPoint, sendProjectileSpawn, shakeCamera,
-                      cameraShakeAmount, ballisticsId);
+                      projectilesArkAngle, projectileSpawnPoint, sendProjectileSpawn, muzzleEffectPrefab,
+                      shakeCamera, cameraShakeAmount, ballisticsId);
 
 }  // namespace VDR

@@ -30,6 +30,7 @@ public:
     float projectilesArkAngle = 0;
     engine::Ref<engine::Transform> projectileSpawnPoint;
     bool sendProjectileSpawn = true;
+    engine::TemplateRef muzzleEffectPrefab;
     bool shakeCamera = true;
     float cameraShakeAmount = 0.2f;
     std::int32_t ballisticsId = -1;  // id of the shot's ballistics record; below 0: none (sent as 0)

@@ -10,12 +10,11 @@
 namespace engine {
 
 namespace {
-constexpr size_t kHistory = 1024;
 
 struct AudioState {
     std::vector<AudioSource*> live;  // enabled sources, in enabling order
     bool walking = false;
-    std::deque<AudioPlayRecord> history;
+    AudioHistory history;
     float listenerVolume = 1;
     bool listenerPaused = false;
 };
@@ -91,9 +90,12 @@ void AudioSource::Advance(float seconds) {
 }
 
 void AudioSource::Record(const AudioClip& c, float volumeScale, bool oneShot) {
-    auto& h = State().history;
-    h.push_back({Time::frameCount(), gameObject()->name(), c.name, volume * volumeScale, oneShot});
-    if (h.size() > kHistory) h.pop_front();
+    AudioPlayRecord& r = State().history.Append();
+    r.frame = Time::frameCount();
+    r.source.assign(gameObject()->name());
+    r.clip.assign(c.name);
+    r.volume = volume * volumeScale;
+    r.oneShot = oneShot;
 }
 
 void AudioSource::Play() {
@@ -133,7 +135,18 @@ void AudioSource::SetVolume(float v) {
     volume = std::clamp(v, 0.f, 1.f);
 }
 
-const std::deque<AudioPlayRecord>& AudioSource::History() {
+AudioPlayRecord& AudioHistory::Append() {
+    if (records_.size() < kCapacity && size_ == records_.size()) {
+        ++size_;
+        return records_.emplace_back();
+    }
+    if (size_ < records_.size()) return records_[(head_ + size_++) % records_.size()];
+    AudioPlayRecord& oldest = records_[head_];
+    head_ = (head_ + 1) % records_.size();
+    return oldest;
+}
+
+const AudioHistory& AudioSource::History() {
     return State().history;
 }
 void AudioSource::ClearHistory() {

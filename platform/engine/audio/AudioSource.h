@@ -2,7 +2,6 @@
 // Audio sources and the listener. Headless, a playing source advances its playback position with
 // the loop (real time, as sound runs on while the game is paused) and stops at its clip's end
 // unless it loops; every start is recorded in AudioSource::History() for tests.
-#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,43 @@ struct AudioPlayRecord {
     std::string clip;
     float volume;  // source volume times the one-shot's scale
     bool oneShot;
+};
+
+// The most recent starts, oldest first, in a ring that reuses its records (and their text), so
+// playing a sound allocates nothing once the ring is full.
+class AudioHistory {
+public:
+    static constexpr size_t kCapacity = 1024;
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const AudioPlayRecord& operator[](size_t i) const { return records_[(head_ + i) % records_.size()]; }
+    const AudioPlayRecord& front() const { return (*this)[0]; }
+    const AudioPlayRecord& back() const { return (*this)[size_ - 1]; }
+    void clear() { head_ = size_ = 0; }
+    // The record to fill for a new start: a fresh one, or the oldest once the ring is full.
+    AudioPlayRecord& Append();
+
+    class const_iterator {
+    public:
+        const_iterator(const AudioHistory* h, size_t i) : h_(h), i_(i) {}
+        const AudioPlayRecord& operator*() const { return (*h_)[i_]; }
+        const AudioPlayRecord* operator->() const { return &(*h_)[i_]; }
+        const_iterator& operator++() {
+            ++i_;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return i_ == o.i_; }
+
+    private:
+        const AudioHistory* h_;
+        size_t i_;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size_}; }
+
+private:
+    std::vector<AudioPlayRecord> records_;
+    size_t head_ = 0, size_ = 0;
 };
 
 class AudioSource : public Behaviour {
@@ -51,7 +87,7 @@ public:
     void OnDisable() override;
 
     // The most recent starts (up to 1024), oldest first; a world reset clears them.
-    static const std::deque<AudioPlayRecord>& History();
+    static const AudioHistory& History();
     static void ClearHistory();
 
 private:

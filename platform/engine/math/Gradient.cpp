@@ -13,7 +13,13 @@ template <typename Key>
 void Normalise(std::vector<Key>& keys) {
     if (keys.size() > Gradient::kMaxKeys) keys.resize(Gradient::kMaxKeys);
     for (Key& k : keys) k.time = Mathf::Clamp01(k.time);
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    // At most eight keys: a stable insertion sort in place, which needs no buffer.
+    for (size_t i = 1; i < keys.size(); ++i) {
+        const Key key = keys[i];
+        size_t j = i;
+        for (; j > 0 && keys[j - 1].time > key.time; --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+    }
 }
 
 // Samples sorted keys at t; `get` reads a key's payload, `lerp` blends two payloads.
@@ -33,9 +39,11 @@ auto Sample(const std::vector<Key>& keys, float t, GradientMode mode, Get get, L
 Gradient::Gradient()
     : colorKeys_{{Color::white, 0.0f}, {Color::white, 1.0f}}, alphaKeys_{{1.0f, 0.0f}, {1.0f, 1.0f}} {}
 
-void Gradient::SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys) {
-    colorKeys_ = std::move(colorKeys);
-    alphaKeys_ = std::move(alphaKeys);
+void Gradient::SetKeys(const std::vector<GradientColorKey>& colorKeys,
+                       const std::vector<GradientAlphaKey>& alphaKeys) {
+    // Assigned into the storage we have (the arguments may be our own keys).
+    colorKeys_ = colorKeys;
+    alphaKeys_ = alphaKeys;
     Normalise(colorKeys_);
     Normalise(alphaKeys_);
 }

@@ -26,7 +26,8 @@ public:
     Gradient();
 
     // Keeps the first kMaxKeys of each kind, clamps times to [0, 1] and sorts by time.
-    void SetKeys(std::vector<GradientColorKey> colorKeys, std::vector<GradientAlphaKey> alphaKeys);
+    void SetKeys(const std::vector<GradientColorKey>& colorKeys,
+                 const std::vector<GradientAlphaKey>& alphaKeys);
     const std::vector<GradientColorKey>& colorKeys() const { return colorKeys_; }
     const std::vector<GradientAlphaKey>& alphaKeys() const { return alphaKeys_; }
 

@@ -68,6 +68,7 @@ void World::Clear() {
     colliders.clear();
     bodies.clear();
     bodyByObject_.clear();
+    spareBodyNodes_.clear();
     tree.clear();
     triggerPairs.clear();
     collisionPairs.clear();
@@ -359,15 +360,35 @@ void World::Enable(Rigidbody* rb) {
     }
     b->active = true;
     b->lastWorldValid = false;  // take the transform as it is now
-    bodyByObject_[rb->gameObject()] = b;
+    IndexBody(rb->gameObject(), b);
     bodiesDirty_ = true;
     dirty_ = true;
+}
+
+void World::IndexBody(const GameObject* go, BodyRec* b) {
+    if (auto it = bodyByObject_.find(go); it != bodyByObject_.end()) {
+        it->second = b;
+        return;
+    }
+    if (spareBodyNodes_.empty()) {
+        bodyByObject_.emplace(go, b);
+        return;
+    }
+    auto node = std::move(spareBodyNodes_.back());
+    spareBodyNodes_.pop_back();
+    node.key() = go;
+    node.mapped() = b;
+    bodyByObject_.insert(std::move(node));
+}
+
+void World::UnindexBody(std::unordered_map<const GameObject*, BodyRec*>::iterator it) {
+    spareBodyNodes_.push_back(bodyByObject_.extract(it));
 }
 
 void World::Disable(Rigidbody* rb) {
     if (!rb->rec_) return;
     rb->rec_->active = false;
-    bodyByObject_.erase(rb->gameObject());
+    if (auto it = bodyByObject_.find(rb->gameObject()); it != bodyByObject_.end()) UnindexBody(it);
     bodiesDirty_ = true;
     dirty_ = true;
 }

@@ -154,7 +154,9 @@ TEST_F(FireCycle, OnlyWeaponsSlowerThan120ShotsAMinuteAnnounceTheirShots) {
         EXPECT_EQ(rig.weapon->syncsShots(), c.announces);
         EXPECT_EQ(rig.weapon->shots.size(), 1u);
         EXPECT_EQ(rig.agent->sentShootAnims.size(), c.announces ? 1u : 0u);
-        if (c.announces) EXPECT_EQ(rig.agent->sentShootAnims.front(), 7);
+        if (c.announces) {
+            EXPECT_EQ(rig.agent->sentShootAnims.front(), 7);
+        }
     }
 }
 

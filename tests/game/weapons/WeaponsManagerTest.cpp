@@ -7,7 +7,13 @@
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
+#include "game/scene/GroundHitPsEmitter.h"
+#include "game/scene/SceneParticleSystemsContainer.h"
+#include "game/ui/GameCamera.h"
+#include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/anim/AnimationEvent.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 
 namespace weapontest {
 namespace {
@@ -233,6 +239,80 @@ TEST_F(WeaponsManager, ATwoHandedPrimaryHidesItsSecondaryWhichStaysOnDeath) {
     EXPECT_TRUE(slot.HideSecondaryWeapon());
     slot.SetWeaponPrimary(m.CreateWeaponById(1, WeaponHand::Primary));
     EXPECT_FALSE(slot.HideSecondaryWeapon());
+}
+
+}  // namespace
+}  // namespace weapontest
+
+namespace weapontest {
+namespace {
+
+// The local player's HUD: the camera's ranged offset and the ammunition counter follow the drawn
+// weapon; a counting weapon's shots and pick-ups update it in the empty colour at 0.
+TEST_F(WeaponsManager, TheLocalPlayersHudFollowsTheDrawnWeaponAndItsAmmunition) {
+    auto* hud = GameObject::Create("Hud");
+    auto* text = GameObject::Create("Count")->AddComponent<engine::Text>();
+    auto* icon = GameObject::Create("Icon")->AddComponent<engine::Image>();
+    auto* counter = hud->AddComponent<WeaponStateVisualizer>();
+    counter->ammoText = text;
+    counter->ammoTypeIcon = icon;
+    counter->colorRegular = engine::Color::white;
+    counter->colorEmpty = engine::Color::red;
+    auto* camera = GameObject::Create("Camera")->AddComponent<GameCamera>();
+    camera->rangedOffset = {1, 2, -4};
+    camera->closeCombatOffset = {0, 2, -3};
+    ActorWeaponsManager& m = Npc();
+    PlayerSpawner::SetLocalPlayer(data);
+    m.AddWeaponSlot(12, 0);
+    m.SelectWeaponSlot(2);
+    EXPECT_TRUE(camera->rangedMode);
+    EXPECT_EQ(camera->regularOffset, camera->rangedOffset);
+    EXPECT_TRUE(text->enabled() && icon->enabled());
+    EXPECT_EQ(text->text(), "10");
+    Weapon& crossbow = *m.primaryWeapon();
+    crossbow.SetAmmo(1);
+    crossbow.AddAmmo(-1);
+    EXPECT_EQ(text->text(), "0");
+    EXPECT_EQ(text->color(), engine::Color::red);
+    EXPECT_EQ(icon->color(), engine::Color::red);
+    crossbow.AddAmmo(3);
+    EXPECT_EQ(text->text(), "3");
+    EXPECT_EQ(icon->color(), engine::Color::white);
+    m.SelectWeaponSlot(0);
+    EXPECT_FALSE(camera->rangedMode);
+    EXPECT_FALSE(text->enabled()) << "the sword counts no ammunition";
+    EXPECT_EQ(text->text(), "3") << "the hidden counter keeps its count";
+}
+
+}  // namespace
+}  // namespace weapontest
+
+namespace weapontest {
+namespace {
+
+// A ground hit shows the scene's dust ahead of the actor by the type's offset: along the type's
+// length with the line emitter, at a point without one.
+TEST_F(WeaponsManager, AGroundHitShowsTheScenesDustAheadOfTheActor) {
+    auto* scene = GameObject::Create("SceneParticles");
+    auto* line = GameObject::Create("Line")->AddComponent<GroundHitPsEmitter>();
+    auto* point = GameObject::Create("Point")->AddComponent<GroundHitPsEmitter>();
+    auto* container = scene->AddComponent<SceneParticleSystemsContainer>();
+    container->groundHitPsEmitterLine = line;
+    container->groundHitPsEmitterPoint = point;
+    ActorWeaponsManager& m = Npc();
+    const WeaponTypeData& type = *m.primaryWeapon()->type();
+    const engine::Transform& body = *data->transform();
+    m.OnGroundHit();
+    EXPECT_EQ(line->emits, 1);
+    EXPECT_FLOAT_EQ(line->lastLength, type.groundHitEffectLength);
+    EXPECT_LT(
+        (line->transform()->position() - (body.position() + body.forward() * type.groundHitEffectOffset))
+            .magnitude(),
+        1e-4);
+    container->groundHitPsEmitterLine = nullptr;
+    m.OnGroundHit();
+    EXPECT_EQ(point->emits, 1);
+    EXPECT_FLOAT_EQ(point->lastLength, 1);
 }
 
 }  // namespace

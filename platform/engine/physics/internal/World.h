@@ -158,6 +158,11 @@ private:
     uint32_t nextSeq_ = 1;
     std::vector<ColliderRec*> pending_;  // switched on or reshaped since the last sync
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject_;  // active bodies
+    // Map nodes of disabled bodies, reused when a body comes back (pooled projectiles switch on
+    // and off every shot).
+    std::vector<std::unordered_map<const GameObject*, BodyRec*>::node_type> spareBodyNodes_;
+    void IndexBody(const GameObject* go, BodyRec* b);
+    void UnindexBody(std::unordered_map<const GameObject*, BodyRec*>::iterator it);
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

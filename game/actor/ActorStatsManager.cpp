@@ -118,6 +118,7 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
 
         if (animation) animation->PlayHitReaction(lastHitBlocked_);
         if (ActorMovement* movement = movement_.TryGet()) movement->AddKnockback(lastImpulse_, false);
+        ++damagingHits_;
         if (ActorController* controller = self ? self->GetCurrentController() : nullptr)
             controller->OnDamaged(lastImpulse_);
         RecordDamage(damage, attackerPlayerId, attackerActorId);

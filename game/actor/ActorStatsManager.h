@@ -73,6 +73,8 @@ public:
     int GetLastAttackerPlayerId() const { return lastAttackerPlayerId_; }
     int GetLastAttackerActorId() const { return lastAttackerActorId_; }
     const Vector3& GetLastImpulse() const { return lastImpulse_; }
+    // Damaging hits this actor has taken, blocked or not.
+    int GetDamagingHits() const { return damagingHits_; }
     float GetLastDamageTime() const { return lastDamageTime_; }
     float GetLastHitAngle() const { return lastHitAngle_; }
     float GetLastResistanceFactor() const { return lastResistanceFactor_; }
@@ -107,6 +109,7 @@ private:
     engine::Ref<ActorMovement> movement_;
     engine::Ref<Actor> actor_;
     Vector3 lastImpulse_;
+    int damagingHits_ = 0;
     int lastAttackerPlayerId_ = 0;
     int lastAttackerActorId_ = -1;
     // Per attacker player: (raw damage, time of its last hit), in order of first hit.

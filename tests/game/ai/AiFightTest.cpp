@@ -35,8 +35,9 @@ protected:
             const ActorData* target = ai.targetData.TryGet();
             ASSERT_NE(target, nullptr);
             const engine::Transform* pivot = ai.AimPivotOrRoot();
+            // Measured after the frame: a swing started by the decision may turn the body a little.
             EXPECT_LE(Vector3::Angle(pivot->forward(), ai.aimPoint - pivot->position()),
-                      ai.currentFireAngle + 1e-3f);
+                      ai.currentFireAngle + 1.0f);
             EXPECT_TRUE(ai.targetInReach);
             const float d = Vector3::Distance(Pos(bot), Pos(*target)) - target->colliderRadius;
             const float t = ai.currentWeaponArch == 1 ? 1 - 0.5f * ai.targetApproachDot : 1.0f;

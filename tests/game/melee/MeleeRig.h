@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/melee/BulletMelee.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
@@ -123,8 +124,8 @@ protected:
 
     // Damaging hits the actor took so far.
     static int Hits(ActorData& a) {
-        const ActorController* c = Root(a).GetCurrentController();
-        return c ? c->hitsTaken : -1;
+        const ActorStatsManager* stats = a.statsManager.TryGet();
+        return stats ? stats->GetDamagingHits() : -1;
     }
     static bool HitCollidersOn(ActorData& a) {
         for (const auto& r : a.components->damageReceivers)

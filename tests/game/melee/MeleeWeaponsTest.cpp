@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "game/actor/ActorControllerPlayer.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/AnimationEventData.h"
 #include "game/animation/IKTargeting.h"
@@ -44,7 +45,7 @@ protected:
         auto* spy = d->gameObject()->AddComponent<SpyAi>();
         d->components->controllerAi = spy;
         spy->Init(*d->components);
-        spy->controlActive = true;
+        spy->aiEnabled = true;
         d->isMine = true;
         return *spy;
     }
@@ -77,7 +78,11 @@ TEST_F(MeleeWeapons, AnAnimatedSwingStrikesAtItsFireEventOnceWithItemTimesStatTi
     // A blocking target (back in reach after its knock-back): the blocked clip of the sound set.
     target->transform()->SetPosition({0, 0, 1.4f});
     target->SetBlockPower(0.5f);
-    target->components->animationManager->SetBlocking(true);
+    // Under a controller with no input of its own, only the test's wish keeps the guard up (as
+    // if it held a weapon that can block).
+    target->components->weaponsManager->canBlock = true;
+    Root(*target).SetPlayerControlled(true);
+    target->components->controllerPlayer->blockingIntentionManual = true;
     Frames(2);
     ASSERT_TRUE(target->components->animationManager->IsBlocking());
     Fire(*bot, R"({"d":1.0,"a":0})");
@@ -136,7 +141,7 @@ TEST_F(MeleeWeapons, TheWarningReachesFacingEnemyBotsRunHereInTheSphereAtMostFiv
     for (auto& [c, spy] : spies) {
         auto* d = spy->gameObject()->GetComponent<ActorData>();
         d->isMine = c->mine;
-        spy->controlActive = c->aiOn;
+        spy->aiEnabled = c->aiOn;
     }
     // Fewer than five in range: every qualifying defender is seen.
     mace.WarnDefenders();

@@ -223,7 +223,7 @@ TEST_F(RayFan, KnockBackIsHorizontalAwayFromThePivotOrAlongTheBladesTravel) {
     fan.Strike(nullptr, {0, 1.6f, 0}, false, false, 0, 0, 3, 0);
     RunSweep(fan);
     ASSERT_EQ(Hits(*enemy), 1);
-    const Vector3 push = Root(*enemy).GetCurrentController()->lastPush;
+    const Vector3 push = enemy->statsManager->GetLastImpulse();
     EXPECT_NEAR(push.y, 0, 1e-4f);
     EXPECT_GT(push.z, 0);
     EXPECT_NEAR(push.x, 0, 1e-3f);
@@ -231,7 +231,7 @@ TEST_F(RayFan, KnockBackIsHorizontalAwayFromThePivotOrAlongTheBladesTravel) {
     fan.Strike(nullptr, {0, 1, 0}, true, false, 0, 60, 3, 0);
     RunSweep(fan);
     ASSERT_EQ(Hits(*enemy), 2);
-    EXPECT_GT(std::fabs(Root(*enemy).GetCurrentController()->lastPush.x), 1e-3f);
+    EXPECT_GT(std::fabs(enemy->statsManager->GetLastImpulse().x), 1e-3f);
 }
 
 TEST_F(RayFan, AStepOfZeroIsRefusedAtLoad) {

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 
+#include "game/actor/ActorControllerPlayer.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/BowAnimator.h"
 #include "game/combat/bullets/Bullet.h"
+#include "game/combat/bullets/melee/BulletMelee.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponProjectileAnimatedBow.h"
 #include "game/combat/weapons/WeaponProjectileAnimatedCrossBow.h"
@@ -35,6 +37,8 @@ protected:
         data = Spawn("ActorNpcEnemy", {0, 0, 0}, -2000000, 1);
         data->GetComponent<ActorNetworkAgent>()->viewIsMine = mine;
         Frames(1);
+        // Under a controller with no input of its own the test alone holds the trigger.
+        Root(*data).SetPlayerControlled(true);
         manager = data->components->weaponsManager.Get();
         if (manager->currentPrimaryId() != primaryId) {
             if (!manager->SelectSlotByPrimaryId(primaryId)) {
@@ -48,9 +52,13 @@ protected:
     }
     static std::vector<Bullet*> Bullets() {
         auto all = engine::FindObjectsOfType<Bullet>();
-        std::erase_if(all, [](Bullet* b) { return !b->gameObject()->activeInHierarchy(); });
+        // Melee hit volumes of the characters' close-combat weapons are not shots.
+        std::erase_if(all, [](Bullet* b) {
+            return !b->gameObject()->activeInHierarchy() || dynamic_cast<BulletMelee*>(b);
+        });
         return all;
     }
+    void Trigger(bool held) { data->components->controllerPlayer->shootingIntentionManual = held; }
     ActorData* data = nullptr;
     ActorWeaponsManager* manager = nullptr;
 };
@@ -66,7 +74,7 @@ TEST_F(AnimatedWeapons, ABotsArrowLeavesAtTheClipsFireEventPaysThereAndHitsItsTa
     ActorData* target =
         Spawn("ActorNpcEnemy", aim.position() + ahead.normalized() * 8 - Vector3(0, aim.position().y, 0),
               -1000000, 2);
-    manager->attackInput = true;
+    Trigger(true);
     float started = -1, drawnAt = -1, left = -1;
     float staminaBefore = data->GetStamina(), paid = 0;
     for (int i = 0; i < 100 && left < 0; ++i) {
@@ -98,16 +106,16 @@ TEST_F(AnimatedWeapons, AFullBodyActionRefusesTheShotAndNothingIsPaid) {
     anim.SetStunned(true);
     Frames(1);
     ASSERT_EQ(anim.mode, AnimationActionMode::FullBody);
-    manager->attackInput = true;
+    Trigger(true);
     Frames(2);
-    EXPECT_TRUE(manager->firing()) << "the weapon fires";
-    EXPECT_GT(crossbow.fireCooldownLeft(), 0) << "and its interval is used";
+    EXPECT_FALSE(manager->firing()) << "a stunned character's controller holds the trigger back";
     Frames(75);
     EXPECT_EQ(manager->attackAnimationsStarted(), 0);
     EXPECT_TRUE(Bullets().empty());
     EXPECT_EQ(crossbow.GetAmmo(), 10) << "no shot left, none paid";
     anim.SetStunned(false);
-    Frames(200);  // the next interval (2 s) and its clip's fire event
+    // Free again: a following interval's clip reaches its fire event and shoots.
+    for (int i = 0; i < 400 && crossbow.GetAmmo() == 10; ++i) Frames(1);
     EXPECT_GT(manager->attackAnimationsStarted(), 0) << "free again, the next interval shoots";
     EXPECT_LT(crossbow.GetAmmo(), 10);
 }

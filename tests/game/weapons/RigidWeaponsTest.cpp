@@ -3,9 +3,11 @@
 // short burst on a tap, shakes only the local player's camera and stops when it runs dry.
 #include "tests/game/actor/ActorTest.h"
 
+#include "game/actor/ActorControllerPlayer.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/Bullet.h"
+#include "game/combat/bullets/melee/BulletMelee.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponProjectileRigidContinuous.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -28,6 +30,8 @@ protected:
         data = Spawn("ActorNpcEnemy", {0, 0, 0}, -2000000, 1);
         data->GetComponent<ActorNetworkAgent>()->viewIsMine = true;
         Frames(1);
+        // Under a controller with no input of its own the test alone holds the trigger.
+        Root(*data).SetPlayerControlled(true);
         manager = data->components->weaponsManager.Get();
         manager->AddWeaponSlot(primaryId, 0);
         manager->SelectWeaponSlot(manager->weaponSlotCount() - 1);
@@ -37,7 +41,9 @@ protected:
     }
     static int LaunchedBullets() {
         int n = 0;
-        for (Bullet* b : engine::FindObjectsOfType<Bullet>()) n += b->gameObject()->activeInHierarchy();
+        // Melee hit volumes of the characters' close-combat weapons are not shots.
+        for (Bullet* b : engine::FindObjectsOfType<Bullet>())
+            n += b->gameObject()->activeInHierarchy() && !dynamic_cast<BulletMelee*>(b);
         return n;
     }
     // The distance the stream's lifetime stands for.
@@ -45,6 +51,7 @@ protected:
         const engine::ParticleSystem& ps = *w.weaponParticleSystem;
         return ps.main.startLifetime.constant() * ps.main.startSpeed.constant() / 2;
     }
+    void Trigger(bool held) { data->components->controllerPlayer->shootingIntentionManual = held; }
     ActorData* data = nullptr;
     ActorWeaponsManager* manager = nullptr;
 };
@@ -52,13 +59,13 @@ protected:
 TEST_F(RigidWeapons, TheShotLeavesAsItFiresAndTheAimingPoseFollowsTheTrigger) {
     auto& wand = Draw<WeaponProjectileRigid>(22);
     ActorAnimationManager& anim = *data->components->animationManager;
-    manager->attackInput = true;
+    Trigger(true);
     Frames(1);
     EXPECT_TRUE(wand.isAiming());
     EXPECT_EQ(anim.weaponIkTargetMode, IkTargetMode::Aim);
     EXPECT_EQ(LaunchedBullets(), wand.projectilesAmountToSpawn) << "the volley left in the frame it fired";
     EXPECT_EQ(manager->attackAnimationsStarted(), 0) << "no attack animation decides the moment";
-    manager->attackInput = false;
+    Trigger(false);
     Frames(1);
     EXPECT_FALSE(wand.isAiming()) << "lowered as soon as the release stopped firing";
     EXPECT_EQ(anim.weaponIkTargetMode, IkTargetMode::Off);
@@ -112,7 +119,7 @@ TEST_F(RigidWeapons, ATapShowsTwoParticlesAndRunningDryStopsStreamAndSoundUnderA
 
     staff.infiniteAmmo = false;
     staff.SetAmmo(3);
-    manager->attackInput = true;
+    Trigger(true);
     Frames(1);
     EXPECT_TRUE(stream.isEmitting());
     EXPECT_TRUE(sound.isPlaying());

@@ -27,7 +27,7 @@ void BulletMeleeAdvanced::Strike(float distance, const engine::Vector3& hitDirec
         if (!receiver) break;
         if (!receiver->IsHittableBy(ownerPlayerId, teamId)) continue;
         lastTargetActorId = receiver->GetActorId();
-        if (!hitActorIds.try_emplace(lastTargetActorId, 0).second) continue;
+        if (!RecordHitActor(lastTargetActorId)) continue;
         ProcessColliderHit(c, origin, origin, c->transform()->position(), 1.0f, false);
         SpawnHitEffect(hit.point, hitDirection, HitResult::Damaged);
     }

@@ -188,7 +188,7 @@ void BulletMeleeRayFan::CastSingleRay() {
     if (receiver) {
         if (!receiver->IsHittableBy(ownerPlayerId, teamId)) return;
         lastTargetActorId = receiver->GetActorId();
-        if (!hitActorIds.try_emplace(lastTargetActorId, 0).second) return;
+        if (!RecordHitActor(lastTargetActorId)) return;
         const engine::Vector3 point = sharedRayHit.point;
         ComputeHitSourcePoint(point);
         ++struckTargetCount;
@@ -234,7 +234,7 @@ void BulletMeleeRayFan::CastPiercingRay() {
         }
         if (!receiver->IsHittableBy(ownerPlayerId, teamId)) continue;
         lastTargetActorId = receiver->GetActorId();
-        if (!hitActorIds.try_emplace(lastTargetActorId, 0).second) continue;
+        if (!RecordHitActor(lastTargetActorId)) continue;
         const engine::Vector3 point = sharedRayHit.point;
         ComputeHitSourcePoint(point);
         lastHitResult = ProcessColliderHit(c, own, hitSourcePoint, point, 1.0f, false);

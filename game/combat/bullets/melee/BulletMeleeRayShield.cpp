@@ -32,7 +32,7 @@ void BulletMeleeRayShield::Strike() {
             // A team-mate of another player ends the ray without a hit.
             if (!receiver->IsHittableBy(ownerPlayerId, teamId)) continue;
             lastTargetActorId = receiver->GetActorId();
-            if (!hitActorIds.try_emplace(lastTargetActorId, 0).second) continue;
+            if (!RecordHitActor(lastTargetActorId)) continue;
             const engine::Vector3 from = ray->position();
             const engine::Vector3 point = sharedRayHit.point;
             if (ProcessColliderHit(c, from, from, point, 1.0f, false) != HitResult::Ignored)

@@ -31,7 +31,7 @@ void BulletMeleeSimple::Strike() {
         if (!receiver) continue;
         if (!receiver->IsHittableBy(ownerPlayerId, teamId)) continue;
         lastTargetActorId = receiver->GetActorId();
-        if (!hitActorIds.try_emplace(lastTargetActorId, 0).second) continue;
+        if (!RecordHitActor(lastTargetActorId)) continue;
         if (!pointFromClosestRay) {
             ++struckTargetCount;
             ProcessColliderHit(c, origin, origin, c->transform()->position(), damageFactor, false);

@@ -85,7 +85,7 @@ void WeaponMelee::WarnDefenders() {
         if (!defender) continue;
         ComponentFinder* finder = defender->components.TryGet();
         ActorControllerAi* ai = finder ? finder->controllerAi.TryGet() : nullptr;
-        if (!ai || !ai->controlActive || !defender->isMine || defender->teamId == ownerTeam) continue;
+        if (!ai || !ai->aiEnabled || !defender->isMine || defender->teamId == ownerTeam) continue;
         engine::Transform* model = finder->modelTransform.TryGet();
         if (!model) model = defender->transform();
         if (engine::Vector3::Angle(model->forward(), t->forward()) < kFacingWarnAngle) continue;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "platform/engine/Fields.h"
@@ -112,6 +113,14 @@ void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::Me
         map[*k] = *v;
     }
     if (ActorWeaponsManager* w = weapons()) w->SetPendingWeaponStates(map);
+}
+
+void ActorNetworkAgent::EffectRPC(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId,
+                                  std::int16_t time, std::int16_t secondaryTime, std::int16_t power,
+                                  std::int16_t coefficient, const net::MessageInfo& info) {
+    if (!AcceptCall("EffectRPC", info)) return;
+    if (ActorEffectsManager* effects = componentFinder_ ? componentFinder_->effectsManager.TryGet() : nullptr)
+        effects->ReceiveEffect(playerId, teamId, effectId, time, secondaryTime, power, coefficient);
 }
 
 VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);

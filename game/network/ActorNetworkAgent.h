@@ -77,6 +77,26 @@ public:
                       const net::MessageInfo& info);
     void ProjSpawnLightRPC(bool ability, std::int32_t weaponId, const net::MessageInfo& info);
     void WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info);
+    // "EffectRPC": one running effect, handed to the actor's effects manager.
+    void EffectRPC(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId, std::int16_t time,
+                   std::int16_t secondaryTime, std::int16_t power, std::int16_t coefficient,
+                   const net::MessageInfo& info);
+
+    // "EffectRPC" as sent: to every other client, or (toPlayer above 0) to that player only.
+    struct SentEffect {
+        std::int32_t playerId, teamId;
+        std::uint8_t effectId;
+        std::int16_t time, secondaryTime, power, coefficient;
+        std::int32_t toPlayer;
+    };
+    std::vector<SentEffect> sentEffects;
+    void SendEffect(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId, std::int16_t time,
+                    std::int16_t secondaryTime, std::int16_t power, std::int16_t coefficient,
+                    std::int32_t toPlayer = 0) {
+        if (viewIsMine && inRoom)
+            sentEffects.push_back(
+                {playerId, teamId, effectId, time, secondaryTime, power, coefficient, toPlayer});
+    }
 
     // The actor takes its id from the view and learns whether this client simulates it.
     void OnActorStart() {

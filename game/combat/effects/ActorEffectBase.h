@@ -54,7 +54,7 @@ public:
     float EffectTimeInitial() const { return effectTimeInitial; }
     float PowerPerTick() const { return powerPerTick; }
     float DamageToPowerCoeff() const { return damageToPowerCoeff; }
-    float TickTimer() const { return tickTimer; }
+    double TickTimer() const { return tickTimer; }
     int SourceActorId() const { return actorId; }
     int SourcePlayerId() const { return playerId; }
     int SourceTeamId() const { return teamId; }
@@ -82,7 +82,7 @@ protected:
     float effectTimeSecondary = 0;
     float effectTimeInitial = 0;
     float lastRPCtime = -1000;
-    float tickTimer = 0;
+    double tickTimer = 0;  // a double, so the frame times it sums add up without drift
     float powerPerTick = 0;
     float damageToPowerCoeff = 0;
     engine::Ref<ComponentFinder> componentFinder;

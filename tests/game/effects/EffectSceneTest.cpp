@@ -114,8 +114,8 @@ TEST_F(EffectScene, TheSwarmSparesATargetRunningAboveItsInitialTopSpeed) {
     Apply(standing, Act(1, 20, 2));
     Apply(running, Act(1, 20, 2));
     Frames(100);
-    EXPECT_NEAR(standingHealth - standing.GetHealth(), 4 * 10 * standing.GetIncomingDamageFactor(DamageType::Physical),
-                1e-3);
+    EXPECT_NEAR(standingHealth - standing.GetHealth(),
+                4 * 10 * standing.GetIncomingDamageFactor(DamageType::Physical), 1e-3);
     EXPECT_FLOAT_EQ(running.GetHealth(), runningHealth);
 }
 

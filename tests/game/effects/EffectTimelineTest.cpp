@@ -41,14 +41,13 @@ protected:
         GameObject* go = GameObject::Create("UI");
         auto* ui = go->AddComponent<UIManagerGame>();
         ui->actorEffectVizualizerPanel = GameObject::Create("Panel")->transform();
-        ui->actorEffectVizualizerTemplate = engine::TemplateRef(engine::Resources::LoadOrThrow("ActorEffectIndicator"));
+        ui->actorEffectVizualizerTemplate =
+            engine::TemplateRef(engine::Resources::LoadOrThrow("ActorEffectIndicator"));
         PlayerSpawner::SetLocalPlayer(&a);
         Frames(1);
         return *ui;
     }
-    static float Fill(const ActorEffectBase& e) {
-        return e.Indicator()->timeIndicator->fillAmount();
-    }
+    static float Fill(const ActorEffectBase& e) { return e.Indicator()->timeIndicator->fillAmount(); }
 };
 
 TEST_F(EffectTimeline, RefreshKeepsTheLongerTimeAndRefillsTheIndicator) {
@@ -74,7 +73,8 @@ TEST_F(EffectTimeline, RefreshKeepsTheLongerTimeAndRefillsTheIndicator) {
     Frames(1);
     for (const Case& c : cases) EXPECT_FLOAT_EQ(Fill(*Running(a, c.id)), 1) << c.time;
     Frames(1);
-    for (const Case& c : cases) EXPECT_NEAR(Fill(*Running(a, c.id)), (c.left - 0.02f) / c.left, 1e-4) << c.time;
+    for (const Case& c : cases)
+        EXPECT_NEAR(Fill(*Running(a, c.id)), (c.left - 0.02f) / c.left, 1e-4) << c.time;
 }
 
 TEST_F(EffectTimeline, APeriodicTickComesInTheFirstUpdateAtMostOnceAFrameAndAgainAfterARefresh) {

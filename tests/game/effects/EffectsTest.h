@@ -67,8 +67,8 @@ protected:
         a.damageToPowerCoeff = coeff;
         return a;
     }
-    void Apply(ActorData& target, const ActorEffectActivator& a, int sourceActor = 1, int sourcePlayer = kEnemy,
-               int sourceTeam = kEnemyTeam) {
+    void Apply(ActorData& target, const ActorEffectActivator& a, int sourceActor = 1,
+               int sourcePlayer = kEnemy, int sourceTeam = kEnemyTeam) {
         Registry();
         target.effectsManager->AddEffect(sourceActor, sourcePlayer, sourceTeam, a);
     }

@@ -8,6 +8,9 @@
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
+#include "platform/multiplayer/NetworkMethods.h"
+#include "platform/multiplayer/NetworkSession.h"
+#include "platform/multiplayer/NetworkView.h"
 
 namespace VDR {
 
@@ -115,14 +118,43 @@ void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::Me
     if (ActorWeaponsManager* w = weapons()) w->SetPendingWeaponStates(map);
 }
 
+void ActorNetworkAgent::TakeBoundView() {
+    const auto* view = GetComponent<multiplayer::NetworkView>();
+    if (!view || !view->bound()) return;
+    viewId = view->viewId();
+    viewIsMine = view->isMine();
+    viewIsSceneObject = view->isRoomObject();
+    viewOwnerActor = view->ownerActorNr();
+    inRoom = true;
+    if (multiplayer::NetworkSession* session = view->session())
+        if (const net::Room* room = session->client().CurrentRoom()) masterClientActor = room->masterClientId;
+}
+
+void ActorNetworkAgent::SendEffect(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId,
+                                   std::int16_t time, std::int16_t secondaryTime, std::int16_t power,
+                                   std::int16_t coefficient, std::int32_t toPlayer) {
+    if (!viewIsMine || !inRoom) return;
+    sentEffects.push_back({playerId, teamId, effectId, time, secondaryTime, power, coefficient, toPlayer});
+    auto* view = GetComponent<multiplayer::NetworkView>();
+    if (!view || !view->bound()) return;
+    if (toPlayer > 0)
+        view->RpcToPlayer(toPlayer, "EffectRPC", playerId, teamId, effectId, time, secondaryTime, power,
+                          coefficient);
+    else
+        view->RPC("EffectRPC", net::RpcTarget::Others, playerId, teamId, effectId, time, secondaryTime, power,
+                  coefficient);
+}
+
 void ActorNetworkAgent::EffectRPC(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId,
                                   std::int16_t time, std::int16_t secondaryTime, std::int16_t power,
                                   std::int16_t coefficient, const net::MessageInfo& info) {
+    TakeBoundView();
     if (!AcceptCall("EffectRPC", info)) return;
     if (ActorEffectsManager* effects = componentFinder_ ? componentFinder_->effectsManager.TryGet() : nullptr)
         effects->ReceiveEffect(playerId, teamId, effectId, time, secondaryTime, power, coefficient);
 }
 
 VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);
+VDR_NETWORK_METHODS(ActorNetworkAgent, EffectRPC);
 
 }  // namespace VDR

@@ -92,14 +92,11 @@ public:
     std::vector<SentEffect> sentEffects;
     void SendEffect(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId, std::int16_t time,
                     std::int16_t secondaryTime, std::int16_t power, std::int16_t coefficient,
-                    std::int32_t toPlayer = 0) {
-        if (viewIsMine && inRoom)
-            sentEffects.push_back(
-                {playerId, teamId, effectId, time, secondaryTime, power, coefficient, toPlayer});
-    }
+                    std::int32_t toPlayer = 0);
 
     // The actor takes its id from the view and learns whether this client simulates it.
     void OnActorStart() {
+        TakeBoundView();
         if (viewId == 0) viewId = NextOfflineViewId()++;
         if (ActorData* data = actorData()) {
             data->isMine = viewIsMine;
@@ -134,6 +131,8 @@ public:
     }
 
 private:
+    // A networked copy takes id, owner and kind from its bound view, and the room's master.
+    void TakeBoundView();
     bool AcceptCall(const char* call, const net::MessageInfo& info);
     float Elapsed(const net::MessageInfo& info) const;
     ActorWeaponsManager* weapons() const;

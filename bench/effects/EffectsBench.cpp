@@ -17,6 +17,7 @@
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/core/ComponentFinder.h"
+#include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Singleton.h"
 #include "game/core/boot/GameManager.h"
@@ -108,8 +109,17 @@ struct Arena {
     ~Arena() { engine::Runtime::Reset(); }
 };
 
+// Counts the hits and heals the ticks hand to the actor core.
+struct HitCounter {
+    long long hits = 0;
+    HitCounter() { EventsManager::AddActorDamagedListener({this, &HitCounter::On}); }
+    ~HitCounter() { EventsManager::RemoveActorDamagedListener({this, &HitCounter::On}); }
+    void On(int, int, int, float) { ++hits; }
+};
+
 void BM_UpdateEffectsThirtyActors(benchmark::State& state) {
     Arena arena;
+    HitCounter counter;
     std::vector<ActorEffectsManager*> managers;
     for (auto& a : arena.actors) managers.push_back(a->effectsManager.Get());
     for (ActorEffectsManager* m : managers) m->UpdateEffects();  // first tick, first damage records
@@ -121,7 +131,10 @@ void BM_UpdateEffectsThirtyActors(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(benchsupport::Allocations() - before) / static_cast<double>(frames);
-    state.counters["effects"] = static_cast<double>(kActors * 5);
+    size_t running = 0;
+    for (ActorEffectsManager* m : managers) running += m->effects().size();
+    state.counters["effects"] = static_cast<double>(running);
+    state.counters["hits/frame"] = static_cast<double>(counter.hits) / static_cast<double>(frames + 1);
 }
 BENCHMARK(BM_UpdateEffectsThirtyActors)->Unit(benchmark::kMicrosecond);
 

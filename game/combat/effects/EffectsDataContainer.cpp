@@ -188,8 +188,13 @@ private:
             return {};
         }
         if (needsVisualEffect) {
-            engine::GameObject* probe = engine::Instantiate(*t);
-            const bool ok = probe && probe->GetComponent<VisualEffectBase>();
+            // Looked at dormant and kept inactive, so none of the template's components wakes.
+            bool ok = false;
+            engine::GameObject* probe = engine::Instantiate(
+                *t, engine::Vector3::zero, engine::Quaternion::identity, [&](engine::GameObject* root) {
+                    ok = root->GetComponent<VisualEffectBase>() != nullptr;
+                    root->SetActive(false);
+                });
             if (probe) engine::DestroyImmediate(probe);
             if (!ok) {
                 rd.Problem(std::string("field ") + field + ": template \"" + name +

@@ -151,5 +151,21 @@ TEST_F(EffectScene, SlowDownScalesTheVelocityAskedAndTheFirstEndLiftsIt) {
     EXPECT_NE(Running(a, 2), nullptr);
 }
 
+TEST_F(EffectScene, TheShippedStunArrivesWithAHitAndHoldsTheTarget) {
+    // No records of the test's own: the registry reads the shipped ones.
+    ActorData& target = Target();
+    const std::vector<ActorEffectActivator> bash = {Act(3, 1, 1.5f)};
+    target.components->mainDamageReceiver->ApplyDamage(5, kEnemy, kEnemyTeam, 0, 0, DamageType::Physical, 10,
+                                                       0, false, Vector3::zero, Vector3::zero, {0, 0, -1},
+                                                       &bash);
+    ASSERT_NE(Running(target, 3), nullptr);
+    EXPECT_TRUE(target.components->animationManager->stunned);
+    EXPECT_TRUE(target.IsAttackForbidden());
+    EXPECT_NE(Running(target, 3)->Visual(), nullptr);
+    Frames(76);
+    EXPECT_FALSE(target.components->animationManager->stunned);
+    EXPECT_FALSE(target.IsAttackForbidden());
+}
+
 }  // namespace
 }  // namespace effectstest

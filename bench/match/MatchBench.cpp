@@ -1,30 +1,38 @@
 // One domination frame's own work on real characters and colliders: 3 capture points each
-// running a scoring tick (capture query, owner, report, rewards) with 12 bots standing on and
-// around them, and a full conductor cycle (presence boxes, free bots, weighted choice). Heap
-// allocations of the point steps are counted with a replaced operator new.
+// running a scoring tick (capture query, owner, report, rewards, what the point shows) with 12
+// bots standing on and around them, the points' screen icons placed for the camera, and a full
+// conductor cycle (presence boxes, free bots, weighted choice). Heap allocations of the point and
+// icon steps are counted with a replaced operator new.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 
 #include "bench/support/AllocationCounter.h"
 #include "game/actor/ActorData.h"
 #include "game/core/boot/GameManager.h"
+#include "game/core/boot/ObjectFinder.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/DirectorDomination.h"
 #include "game/match/DominationBotsConductor.h"
+#include "game/match/DominationIconsManager.h"
 #include "game/match/DominationPoint.h"
 #include "game/match/ScoreCounter.h"
 #include "game/scene/ScenePointsManager.h"
+#include "game/ui/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
+#include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -37,6 +45,7 @@ using engine::Vector3;
 struct Scene {
     std::vector<DominationPoint*> points;
     DominationBotsConductor* conductor = nullptr;
+    DominationIconsManager* icons = nullptr;
 };
 
 Scene Build() {
@@ -48,6 +57,25 @@ Scene Build() {
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
     GameObject::Create("GameManager")->AddComponent<GameManager>();
+    // The match screen's marker layer, its camera over the arena and the icons manager, so each
+    // point makes its icon when it wakes.
+    engine::Screen::SetResolution(1920, 1080);
+    auto* finder = GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
+    auto* markers = static_cast<engine::RectTransform*>(
+        GameObject::Create("Markers", std::make_unique<engine::RectTransform>())->transform());
+    markers->SetSizeDelta({1920, 1080});
+    markers->SetPosition({960, 540, 0});
+    finder->markersLayer = markers;
+    finder->labelsLayer =
+        GameObject::Create("Labels", std::make_unique<engine::RectTransform>())->transform();
+    GameObject* camera = GameObject::Create("Main Camera");
+    camera->SetTag("MainCamera");
+    camera->transform()->SetPositionAndRotation({0, 14, -27}, engine::Quaternion::Euler(26, 0, 0));
+    finder->mainCamera = camera->AddComponent<engine::Camera>();
+    camera->AddComponent<GameCamera>();
+    Scene s;
+    s.icons = GameObject::Create("Icons")->AddComponent<DominationIconsManager>();
+    s.icons->iconTemplate = engine::Resources::Load("DominationIcon");
     auto* scenePoints = GameObject::Create("ScenePoints")->AddComponent<ScenePointsManager>();
     const Vector3 places[] = {{-16, 0, 8}, {0, 0, -16}, {16, 0, 8}};
     for (const Vector3& p : places) {
@@ -75,7 +103,6 @@ Scene Build() {
         data->teamId = i % 3 == 0 ? 0 : i % 2;  // the first point red's, the others contested
     }
     engine::Runtime::StepFrames(5, 0.02);
-    Scene s;
     for (const auto& p : DominationPoint::ActivePoints) {
         p->scoreUpdateTime = 1e9f;  // ticked by hand below
         s.points.push_back(p.TryGet());
@@ -95,10 +122,12 @@ void BM_DominationFrame(benchmark::State& state) {
     for (auto _ : state) {
         const long before = benchsupport::Allocations();
         for (DominationPoint* p : s.points) p->ScoringTick();
+        s.icons->Tick();
         pointAllocations += benchsupport::Allocations() - before;
         s.conductor->RunCycle();
     }
-    state.counters["point_allocs_per_frame"] =
+    state.counters["icons"] = static_cast<double>(s.icons->iconsList.size());
+    state.counters["point_and_icon_allocs_per_frame"] =
         benchmark::Counter(static_cast<double>(pointAllocations) / static_cast<double>(state.iterations()));
     engine::Runtime::Reset();
 }

@@ -1,6 +1,7 @@
 // Damage records, the threat account, death with its rewards, and the minion rules.
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <vector>
 
 #include "game/actor/Actor.h"
@@ -24,6 +25,7 @@
 #include "game/ui/ReviveUiManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
+#include "platform/engine/system/Debug.h"
 
 namespace VDR {
 
@@ -163,7 +165,13 @@ void ActorStatsManager::Die() {
     if (finder) {
         DeadBodySpawner* second = finder->secondDeadBodySpawner.TryGet();
         DeadBodySpawner* spawner = KilledByItself() && second ? second : finder->deadBodySpawner.TryGet();
-        if (spawner) spawner->SpawnDeadBody(lastImpulse_);
+        // A broken body must not cost the kill: rewards, credit, the event and the call still follow.
+        if (spawner) try {
+                spawner->SpawnDeadBody(lastImpulse_);
+            } catch (const std::exception& e) {
+                engine::Debug::LogAlways(engine::LogType::Error,
+                                         "dead body of '" + gameObject()->name() + "' failed: " + e.what());
+            }
     }
 
     const int local = GameManager::LocalPlayerId();

@@ -338,7 +338,11 @@ private:
         ItemType declared = listType;
         rd.Read("itemType", declared);
         if (declared != listType) rd.Problem("itemType differs from its list's type");
-        rd.Read("itemId", it.itemId);
+        const bool carriedWide = listType == ItemType::Weapon || listType == ItemType::Ability;
+        if (listType == ItemType::Consumable)
+            rd.Read("itemId", it.itemId);
+        else
+            rd.Read("itemId", it.itemId, carriedWide ? Ranges::kShortId : Ranges::kByteId);
         if (!rd.Has("itemId")) rd.Problem("no itemId");
         rd.Read("unlockByDefault", it.unlockByDefault);
         rd.Read("notUnlockable", it.notUnlockable);
@@ -392,6 +396,7 @@ private:
         auto* c = OwnRecord<ClassData>();
         RecordReader rd(r, Named(at, r, "id"), problems_);
         ReadGameData(rd, *c);
+        rd.Read("id", c->id, Ranges::kByteId);
         rd.Read("skillTree", c->skillTree);
         rd.Read("badgeSprite", c->badgeSprite);
         rd.Read("badgeColor", c->badgeColor);

@@ -38,6 +38,10 @@ inline constexpr FieldRange kMaxScoreType{0, 1, "0 (fixed) or 1 (per player)"};
 inline constexpr FieldRange kSpawnPointRule{0, 4, "a spawn-point rule from 0 to 4"};
 inline constexpr FieldRange kWeightType{0, 2, "a weight type from 0 to 2"};
 inline constexpr FieldRange kSurfaceType{0, 10, "a surface type from 0 to 10"};
+// Ids that a character's spawn record carries: classes and worn items as bytes, weapons and
+// skills as 16-bit values.
+inline constexpr FieldRange kByteId{0, 255, "from 0 to 255 (it travels as a byte)"};
+inline constexpr FieldRange kShortId{0, 32767, "from 0 to 32767 (it travels as 16 bits)"};
 inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"};
 }  // namespace Ranges
 

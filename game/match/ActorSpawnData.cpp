@@ -1,5 +1,8 @@
 #include "game/match/ActorSpawnData.h"
 
+#include <memory>
+
+#include "game/actor/ActorData.h"
 #include "game/progress/EquipmentSet.h"
 
 namespace VDR {
@@ -60,6 +63,17 @@ void ActorSpawnData::Equipment::ApplyTo(EquipmentSet& set) const {
     set.str = stats[0], set.vit = stats[1], set.dex = stats[2], set.inl = stats[3];
 }
 
+void ActorSpawnData::Equipment::Append(net::ValueArray& out, std::size_t first) const {
+    out.emplace_back(gr);
+    out.push_back(Byte(cl, first + 1, "class"));
+    for (std::size_t i = 0; i < items.size(); ++i) out.push_back(Byte(items[i], first + 2 + i, "item"));
+    for (std::int32_t c : colours) out.emplace_back(c);
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        out.push_back(Short(slots[i], first + 22 + i, "weapon or skill"));
+    for (std::size_t i = 0; i < stats.size(); ++i)
+        out.push_back(Byte(stats[i], first + 29 + i, "stat points"));
+}
+
 net::ValueArray ActorSpawnData::Write() const {
     net::ValueArray out;
     out.reserve(equipment ? kFullLength : kShortLength);
@@ -71,14 +85,7 @@ net::ValueArray ActorSpawnData::Write() const {
     out.emplace_back(teamId);
     out.push_back(Byte(aiRole, 6, "AI role"));
     if (!equipment) return out;
-    const Equipment& e = *equipment;
-    out.emplace_back(e.gr);
-    out.push_back(Byte(e.cl, 8, "class"));
-    for (std::size_t i = 0; i < e.items.size(); ++i) out.push_back(Byte(e.items[i], 9 + i, "item"));
-    for (std::int32_t c : e.colours) out.emplace_back(c);
-    for (std::size_t i = 0; i < e.slots.size(); ++i)
-        out.push_back(Short(e.slots[i], 29 + i, "weapon or skill"));
-    for (std::size_t i = 0; i < e.stats.size(); ++i) out.push_back(Byte(e.stats[i], 36 + i, "stat points"));
+    equipment->Append(out, kShortLength);
     return out;
 }
 
@@ -132,6 +139,25 @@ std::optional<ActorSpawnData> ActorSpawnData::Read(const net::ValueArray& data, 
     }
     r.equipment = e;
     return r;
+}
+
+void ActorSpawnData::ApplyTo(ActorData& actor, std::int32_t ownerTeamId) const {
+    actor.isHuman = !aiDriven;
+    actor.displayName = displayName;
+    actor.levelInitial = levelInitial;
+    actor.SetPlayerId(playerId);
+    if (aiDriven) {
+        actor.tempLevelBonus = levelBonus;
+        actor.SetTeam(teamId);
+        actor.SetActorRole(static_cast<GameEnums::AiDuty>(aiRole));
+    } else {
+        actor.SetTeam(ownerTeamId);
+    }
+    if (equipment) {
+        auto set = std::make_shared<EquipmentSet>();
+        equipment->ApplyTo(*set);
+        actor.SetEquipmentSet(std::move(set));
+    }
 }
 
 }  // namespace VDR

@@ -19,6 +19,7 @@
 
 namespace VDR {
 
+class ActorData;
 class EquipmentSet;
 
 class SpawnRecordError : public std::runtime_error {
@@ -43,6 +44,10 @@ struct ActorSpawnData {
         // The carried fields of a set (not `sp`).
         static Equipment FromSet(const EquipmentSet& set);
         void ApplyTo(EquipmentSet& set) const;
+        // The 33 typed values from `gr` to `inl`, appended; SpawnRecordError naming the element
+        // (counted from `firstIndex`) when a value does not fit. The bot score counter's record
+        // carries the same run.
+        void Append(net::ValueArray& out, std::size_t firstIndex) const;
     };
 
     bool aiDriven = false;
@@ -58,6 +63,11 @@ struct ActorSpawnData {
     net::ValueArray Write() const;
     // The record, or none with `error` saying why (wrong length or element type).
     static std::optional<ActorSpawnData> Read(const net::ValueArray& data, std::string* error = nullptr);
+
+    // What a receiver takes from the record, as the creator applies it to its own copy: name,
+    // level, player id, and for an AI-driven record the level bonus, team and AI role; the
+    // equipment set when the record carries one. `ownerTeamId` is the team of a human's record.
+    void ApplyTo(ActorData& actor, std::int32_t ownerTeamId) const;
 };
 
 }  // namespace VDR

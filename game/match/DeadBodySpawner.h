@@ -1,8 +1,20 @@
 #pragma once
-// Minimal form, to be completed by the spawning and dead-bodies subsystem: the spawner that puts
-// a body in place of a dying character. No body is made yet; the spawn is only recorded.
+// The part of a character that leaves a body when it dies. The death routine asks the main
+// spawner (or the self-kill one, for a kill of its own) once per death, on every client; the body
+// is a local object. The base leaves nothing; the forms clone a corpse template, cut the model
+// loose, or place a ready-made body. Everything the body needs is taken during the request: the
+// character object goes moments later.
+#include <string>
+#include <vector>
+
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/math/Vector3.h"
+
+namespace engine {
+class Animator;
+class Rigidbody;
+}  // namespace engine
 
 namespace VDR {
 
@@ -10,14 +22,23 @@ class ComponentFinder;
 
 class DeadBodySpawner : public engine::Component {
 public:
-    int bodiesSpawned = 0;
+    bool spawnAllowed = true;
+    engine::Ref<engine::Animator> actorAnimator;
+    engine::Ref<engine::Rigidbody> actorRigidbody;
+    engine::Ref<ComponentFinder> componentFinder;
+
+    int bodiesSpawned = 0;  // requests seen
     engine::Vector3 lastImpulse;
 
-    void Initialize(ComponentFinder& /*finder*/) {}
-    virtual void SpawnDeadBody(const engine::Vector3& impulse) {
-        ++bodiesSpawned;
-        lastImpulse = impulse;
-    }
+    // Once when the character wakes: keeps the registry and its animator and movement body, and
+    // logs every reference the form will need but lacks.
+    void Initialize(ComponentFinder& finder);
+    // The knock-back of the last hit (zero without one). The forms call the base first.
+    virtual void SpawnDeadBody(const engine::Vector3& force);
+
+protected:
+    // What the form needs and lacks, one name each; none for the base.
+    virtual void ListMissing(std::vector<std::string>& missing) const;
 };
 
 }  // namespace VDR

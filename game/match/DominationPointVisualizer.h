@@ -1,30 +1,58 @@
 #pragma once
-// Partial form of the capture point's visualizer: it keeps what the point asks it to show (its
-// letter, owner colours, fill of the balance, whether its screen icon shows); the particles,
-// fills and icon drawing are the visualizer's own work, still to come.
+// What a capture point shows: its two particle systems in the holder's colour, a world-space
+// state canvas with the capture progress (shown only while the camera is within 25 m) and the
+// point's screen icon with its letter. No frame step of its own: the point calls it at wake and
+// in each scoring tick.
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/math/Color.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class ParticleSystem;
+struct ParticleMainModule;
+class Transform;
+}  // namespace engine
 
 namespace VDR {
 
+class DominationIcon;
+
 class DominationPointVisualizer : public engine::Behaviour {
 public:
-    int pointIndex = -1;
-    int ownerColors = 2;  // owner code last shown: 0 red, 1 blue, 2 neutral
-    int shownScore = 0;
-    int shownOwner = 2;
-    int ownerColorChanges = 0;
-    bool canvasVisible = true;
+    static constexpr float kCanvasDistance = 25;
 
-    void Init(int index) { pointIndex = index; }
-    void SetOwnerColors(int owner) {
-        ownerColors = owner;
-        ++ownerColorChanges;
-    }
-    void ShowProgress(int score, int owner, int /*minScore*/, int /*maxScore*/) {
-        shownScore = score;
-        shownOwner = owner;
-    }
-    void UpdateCanvasVisibility() {}
+    // ---- inspector fields ----
+    engine::Ref<engine::ParticleSystem> conquestPointPS_0;
+    engine::Ref<engine::ParticleSystem> conquestPointPS_1;
+    engine::Ref<engine::GameObject> stateCanvasGo;
+    engine::Ref<engine::Image> frontImage;
+    engine::Ref<engine::Image> backgroundImage;
+    engine::Ref<engine::Transform> iconPoint;
+    engine::Color colorPS_0 = engine::Color::red;
+    engine::Color colorPS_1 = engine::Color::blue;
+    engine::Color colorSprite_0 = engine::Color::red;
+    engine::Color colorSprite_1 = engine::Color::blue;
+    engine::Color colorIcon_0 = engine::Color::red;
+    engine::Color colorIcon_1 = engine::Color::blue;
+    engine::Color colorNeutral = engine::Color::white;
+
+    // ---- run-time ----
+    engine::ParticleMainModule* mainPS_0 = nullptr;
+    engine::ParticleMainModule* mainPS_1 = nullptr;
+    engine::Ref<DominationIcon> icon;  // none without an icons manager
+    engine::Transform* ownTransform = nullptr;
+    float fillFraction = 0;
+
+    // The point's letter: "A", "B", "C" for 0-2, none otherwise.
+    static const char* PointLetter(int index);
+
+    void Init(int pointIndex);
+    // 0 red, 1 blue, anything else neutral.
+    void SetOwnerColors(int owner);
+    void ShowProgress(int balance, int owner, int minScore, int maxScore);
+    void UpdateCanvasVisibility();
 };
 
 }  // namespace VDR

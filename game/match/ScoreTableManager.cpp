@@ -2,16 +2,25 @@
 
 #include <algorithm>
 
+#include "game/audio/SoundsContainer.h"
 #include "game/core/EventsManager.h"
 #include "game/core/Singleton.h"
+#include "game/core/boot/GameManager.h"
+#include "game/core/boot/ObjectFinder.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
+#include "game/localization/LocalizationDataReferences.h"
+#include "game/match/RelationsManager.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTable.h"
+#include "game/match/ScoreTableRow.h"
+#include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace VDR {
 
@@ -22,13 +31,29 @@ void Show(const engine::Ref<ScoreTable>& panel, bool on) {
     if (ScoreTable* p = panel.TryGet()) p->gameObject()->SetActive(on);
 }
 
-// Over the row, in the manager's own space.
+// Stretched over the row exactly, then back under the manager where it stays in place.
 void Cover(engine::Transform* highlight, engine::Transform* row, engine::Transform* manager) {
     if (!highlight || !row) return;
     highlight->SetParent(row, true);
     highlight->SetLocalScale(engine::Vector3::one);
-    highlight->SetLocalPosition(engine::Vector3::zero);
+    if (auto* rect = dynamic_cast<engine::RectTransform*>(highlight)) {
+        rect->SetAnchors(engine::Vector2(0, 0), engine::Vector2(1, 1));
+        rect->SetOffsetMin(engine::Vector2(0, 0));
+        rect->SetOffsetMax(engine::Vector2(0, 0));
+    } else {
+        highlight->SetLocalPosition(engine::Vector3::zero);
+    }
     highlight->SetParent(manager, true);
+}
+
+std::string Translated(const LocalizationData* LocalizationDataReferences::*member) {
+    const LocalizationDataReferences* refs = LocalizationDataReferences::GetInstance();
+    const LocalizationData* record = refs ? refs->*member : nullptr;
+    return record ? record->TranslatedName().value_or("") : "";
+}
+
+UIManager* CurrentUIManager() {
+    return ObjectFinder::Instance() ? ObjectFinder::GetUIManager() : nullptr;
 }
 }  // namespace
 
@@ -42,6 +67,18 @@ void ScoreTableManager::SelectPlayerRow(int playerId, engine::Transform* row) {
 
 void ScoreTableManager::Awake() {
     KeptInstance<ScoreTableManager>() = this;
+    if (engine::Button* kick = kickRequestButton.TryGet()) {
+        kick->onClick.AddListener([self = engine::Ref<ScoreTableManager>(this)] {
+            if (ScoreTableManager* m = self.TryGet()) m->RequestKick();
+        });
+        kick->onClick.AddListener(ScoreTableRow::PlayClick);
+    }
+    if (engine::Button* reset = resetSelectionButton.TryGet()) {
+        reset->onClick.AddListener([self = engine::Ref<ScoreTableManager>(this)] {
+            if (ScoreTableManager* m = self.TryGet()) m->ResetSelection();
+        });
+        reset->onClick.AddListener(ScoreTableRow::PlayClick);
+    }
 }
 
 void ScoreTableManager::OnDestroy() {
@@ -80,8 +117,15 @@ void ScoreTableManager::VisualizeScores() {
 
 void ScoreTableManager::SelectRow(int playerId, engine::Transform* row) {
     selectedPlayerId = playerId;
-    Cover(activeTransformUnderlay.TryGet(), row, transform());
-    Cover(activeTransformOverlay.TryGet(), row, transform());
+    if (engine::Transform* under = activeTransformUnderlay.TryGet(); under && row) {
+        Cover(under, row, transform());
+        under->SetSiblingIndex(std::min(1, transform()->childCount() - 1));
+    }
+    // The overlay draws over every panel and row of the board.
+    if (engine::Transform* over = activeTransformOverlay.TryGet(); over && row) {
+        Cover(over, row, transform());
+        over->SetAsLastSibling();
+    }
 }
 
 void ScoreTableManager::ResetSelection() {
@@ -90,7 +134,32 @@ void ScoreTableManager::ResetSelection() {
         if (t) t->SetLocalPosition(engine::Vector3(-10000, -10000, 0));
 }
 
+std::string ScoreTableManager::KickQuestion(const std::string& playerName) {
+    return Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
+           ScoreTableRow::ShownName(playerName) + "?";
+}
+
+void ScoreTableManager::RequestKick() {
+    UIManager* ui = CurrentUIManager();
+    const ScoreCounter* counter = ScoreCounter::FindByPlayerId(selectedPlayerId);
+    if (!ui || !counter || selectedPlayerId == -1) return;
+    ui->ShowDialog(
+        KickQuestion(counter->playerName), Translated(&LocalizationDataReferences::yesLD),
+        Translated(&LocalizationDataReferences::noLD),
+        // Only for the player the question named: the selection may have moved while it was open.
+        [self = engine::Ref<ScoreTableManager>(this), asked = selectedPlayerId] {
+            if (ScoreTableManager* m = self.TryGet(); m && selectedPlayerId == asked) m->ConfirmKick();
+        },
+        nullptr);
+}
+
+void ScoreTableManager::ConfirmKick() {
+    RelationsManager::RequestVoteKick(selectedPlayerId, GameManager::LocalPlayerId());
+    ResetSelection();
+}
+
 VDR_COMPONENT(ScoreTableManager, scoreVisualizerPanelDefault, scoreVisualizerPanelRed,
-              scoreVisualizerPanelBlue, activeTransformUnderlay, activeTransformOverlay);
+              scoreVisualizerPanelBlue, activeTransformUnderlay, activeTransformOverlay, kickRequestButton,
+              resetSelectionButton);
 
 }  // namespace VDR

@@ -1,13 +1,16 @@
 #pragma once
 // The in-match score board: one panel for individual modes, a red and a blue one for team modes,
-// refreshed on every players-changed event while shown, and the selection of another human's row.
-// The kick request of a selected player is still to come with the vote-kick manager.
+// refreshed on every players-changed event while shown, the selection of another human's row,
+// and the question that asks the room for a vote to kick the selected player.
+#include <string>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 
 namespace engine {
+class Button;
 class Transform;
-}
+}  // namespace engine
 
 namespace VDR {
 
@@ -20,6 +23,8 @@ public:
     engine::Ref<ScoreTable> scoreVisualizerPanelBlue;
     engine::Ref<engine::Transform> activeTransformUnderlay;
     engine::Ref<engine::Transform> activeTransformOverlay;
+    engine::Ref<engine::Button> kickRequestButton;
+    engine::Ref<engine::Button> resetSelectionButton;
     bool teamMode = false;
 
     static inline int selectedPlayerId = -1;
@@ -31,6 +36,12 @@ public:
     void VisualizeScores();
     void SelectRow(int playerId, engine::Transform* row);
     void ResetSelection();
+    // Asks, in the UI manager's dialog, whether to vote the selected player out; nothing without a
+    // UI manager or a counter for the selection.
+    void RequestKick();
+    void ConfirmKick();
+    // The dialog's question for that name.
+    static std::string KickQuestion(const std::string& playerName);
 
     void Awake() override;
     void OnEnable() override;

@@ -1,5 +1,6 @@
 #include "game/match/ScoreTableRow.h"
 
+#include "game/audio/SoundsContainer.h"
 #include "game/match/ScoreTableManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"
@@ -10,6 +11,10 @@
 #include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
+
+void ScoreTableRow::PlayClick() {
+    if (SoundsContainer* sounds = SoundsContainer::GetInstance()) sounds->PlayClick(false);
+}
 
 std::string ScoreTableRow::ShownName(const std::string& name) {
     return engine::EscapeRichText(engine::TruncateUtf8(name, kMaxNameCodePoints));
@@ -36,6 +41,7 @@ void ScoreTableRow::UpdateScoreRow(bool isLocal, bool isBot, int id, const std::
         if (!isLocal && !isBot) {
             engine::Ref<engine::Transform> row = rectTransform;
             button->onClick.AddListener([id, row] { ScoreTableManager::SelectPlayerRow(id, row.TryGet()); });
+            button->onClick.AddListener(PlayClick);
         }
     }
 }

@@ -30,6 +30,8 @@ public:
     void UpdateScoreRow(bool isLocal, bool isBot, int playerId, const std::string& place,
                         const std::string& name, const std::string& score, const std::string& kills,
                         const std::string& deaths, int level);
+    // The interface click of the score board's buttons.
+    static void PlayClick();
     // The name as the row shows it.
     static std::string ShownName(const std::string& name);
 };

@@ -3,6 +3,6 @@
 
 namespace VDR {
 
-VDR_COMPONENT(BoneChainPhysics, on);
+VDR_DERIVED_COMPONENT(BoneChainPhysics, engine::SpringBone, on);
 
 }  // namespace VDR

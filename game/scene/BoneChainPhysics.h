@@ -1,11 +1,12 @@
 #pragma once
 // Minimal form, to be completed with the scene dressing: the spring-bone chain of a cape. `on` is
-// its own setting; the visibility checker switches the component's enabled state.
-#include "platform/engine/Component.h"
+// its own setting; the visibility checker switches the component's enabled state. The motion
+// itself is the engine's spring bone.
+#include "platform/engine/anim/SpringBone.h"
 
 namespace VDR {
 
-class BoneChainPhysics : public engine::Behaviour {
+class BoneChainPhysics : public engine::SpringBone {
 public:
     bool on = true;
 };

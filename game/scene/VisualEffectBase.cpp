@@ -46,16 +46,18 @@ void VisualEffectBase::Attach(int part, Transform* target, bool atColliderCenter
     }
 }
 
+VisualEffectBase::Phase VisualEffectBase::phase() const {
+    if (elapsed < delay) return Waiting;
+    return elapsed < delay + lifeTime ? Playing : Fading;
+}
+
 void VisualEffectBase::Restart(float duration) {
-    if (duration > 0) playDuration = duration;
-    phase_ = Playing;
-    phaseTimer_ = 0;
+    if (duration > 0) lifeTime = duration;
+    elapsed = 0;
 }
 
 void VisualEffectBase::BeginFade() {
-    if (phase_ == Fading) return;
-    phase_ = Fading;
-    phaseTimer_ = 0;
+    if (phase() != Fading) elapsed = delay + lifeTime;
 }
 
 void VisualEffectBase::Stop() {
@@ -71,8 +73,7 @@ void VisualEffectBase::OnEnable() {
     follow_[0] = Follow{};
     follow_[1] = Follow{};
     lockRotation_ = false;
-    phase_ = Playing;
-    phaseTimer_ = 0;
+    elapsed = 0;
 }
 
 void VisualEffectBase::Update() {
@@ -85,15 +86,25 @@ void VisualEffectBase::Update() {
         if (f.rotation) t->SetRotation(target->rotation());
     }
     if (lockRotation_) transform()->SetRotation(lockedRotation_);
-    phaseTimer_ += engine::Time::deltaTime();
-    if (phase_ == Playing && phaseTimer_ >= playDuration) BeginFade();
-    if (phase_ == Fading && phaseTimer_ >= fadeTime) Release();
+    elapsed += engine::Time::deltaTime();
+    if (elapsed >= delay + lifeTime + fadeTime) End();
 }
 
-void VisualEffectBase::Release() {
-    ObjectPool::Recycle(gameObject());
+void VisualEffectBase::End() {
+    elapsed = 0;
+    switch (endAction) {
+        case VisualEffectEndAction::Recycle:
+            ObjectPool::Recycle(gameObject());
+            break;
+        case VisualEffectEndAction::Disable:
+            gameObject()->SetActive(false);
+            break;
+        default:
+            engine::Destroy(gameObject());
+            break;
+    }
 }
 
-VDR_COMPONENT(VisualEffectBase, playDuration, fadeTime, secondaryTransform);
+VDR_COMPONENT(VisualEffectBase, delay, lifeTime, fadeTime, endAction, secondaryTransform);
 
 }  // namespace VDR

@@ -1,7 +1,9 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: a pooled visual as the actor
-// effects drive it. It can be attached (main part and secondary part) to targets, restarted for a
-// play time, faded and detached; after its play time and fade it goes back to the object pool.
+// Minimal form, to be completed with the visual effects: a timed effect on an object. It waits
+// `delay`, plays `lifeTime` seconds, fades `fadeTime` seconds, then ends the object by its
+// `endAction` (destroying it, handing it back to the object pool or switching it off); it is
+// re-armed whenever the object is switched on again. The actor effects also attach its two parts
+// (main and secondary) to targets, restart it for a play time, fade it and detach it.
 // `spawnSerial` grows at every activation, so a holder can tell a recycled copy from its own.
 #include <cstdint>
 
@@ -12,6 +14,8 @@
 #include "platform/engine/math/Vector3.h"
 
 namespace VDR {
+
+enum class VisualEffectEndAction : std::int32_t { Destroy = 0, Recycle = 1, Disable = 2 };
 
 // How a part of a visual is fixed to its target.
 enum class VfxAttachMode : std::int32_t {
@@ -27,22 +31,25 @@ public:
     using Transform = engine::Transform;
     using Vector3 = engine::Vector3;
 
-    enum Phase : int { Playing = 1, Fading = 2 };
+    enum Phase : int { Waiting = 0, Playing = 1, Fading = 2 };
 
-    float playDuration = 0;
+    float delay = 0;
+    float lifeTime = 1;
     float fadeTime = 0;
+    VisualEffectEndAction endAction = VisualEffectEndAction::Destroy;
     engine::Ref<Transform> secondaryTransform;
+
+    float elapsed = 0;  // since the object was switched on or restarted
 
     // Part 0 is the effect's own transform, part 1 `secondaryTransform`.
     void Attach(int part, Transform* target, bool atColliderCenter, VfxAttachMode mode);
-    // A duration above 0 becomes the play time; the phase and its timer start again.
+    // A duration above 0 becomes the play time; the effect starts again from its beginning.
     void Restart(float duration);
     void BeginFade();
     // Stops following, leaves its parent and fades.
     void Stop();
 
-    int phase() const { return phase_; }
-    float phaseTimer() const { return phaseTimer_; }
+    Phase phase() const;
     std::uint64_t spawnSerial() const { return spawnSerial_; }
     Transform* followTarget(int part) const { return follow_[part & 1].target.TryGet(); }
 
@@ -56,13 +63,11 @@ private:
         bool rotation = false;
     };
     Transform* Part(int part);
-    void Release();
+    void End();
 
     Follow follow_[2];
     bool lockRotation_ = false;
     engine::Quaternion lockedRotation_;
-    int phase_ = Playing;
-    float phaseTimer_ = 0;
     std::uint64_t spawnSerial_ = 0;
     static inline std::uint64_t nextSerial_ = 0;
 };

@@ -18,6 +18,9 @@ public:
     void OnActorStart() {}
     void Tick() {}
     void SetPlayerControlled(bool /*on*/) {}
+    // The NPC's skill stage (0 to 5) that its summoner's current spawn stage asks for.
+    int skillStage = 0;
+    void SetSkillStage(int stage) { skillStage = stage; }
     void ResetActiveAbilities() {
         ++activeAbilityResets;
         abilityInProgress = false;

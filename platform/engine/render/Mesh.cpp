@@ -15,6 +15,12 @@ void Mesh::RecalculateBounds() {
     bounds.SetMinMax(mn, mx);
 }
 
+std::shared_ptr<Mesh> Mesh::Copy() const {
+    auto copy = std::make_shared<Mesh>(*this);
+    copy->name = name + "(Clone)";
+    return copy;
+}
+
 void Mesh::Clear() {
     vertices.clear();
     triangles.clear();

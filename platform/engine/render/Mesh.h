@@ -43,6 +43,9 @@ public:
     // Replaces this mesh by the parts, each moved by its matrix; triangles are re-indexed and
     // the bounds recalculated. Parts without a mesh are skipped.
     void CombineMeshes(const std::vector<CombineInstance>& parts);
+    // A new mesh of its own with the same vertices, triangles and bounds, named "<name>(Clone)":
+    // changing one leaves the other alone, and it lives as long as its last holder.
+    std::shared_ptr<Mesh> Copy() const;
 };
 
 // In templates: {"name": "Sword", "vertices": [[x, y, z], ...], "triangles": [0, 1, 2, ...]} or

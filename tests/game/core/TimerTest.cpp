@@ -20,9 +20,10 @@ namespace {
 class CountingSpawner : public PlayerSpawner {
 public:
     int spawns = 0;
+    // Stands in for a spawn that succeeds: it ends the respawn countdowns, as a real spawn does.
     void SpawnLocalPlayer() override {
         ++spawns;
-        PlayerSpawner::SpawnLocalPlayer();
+        if (Timer* t = Timer::Instance()) t->StopRespawnTimers();
     }
 };
 

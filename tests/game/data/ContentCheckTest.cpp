@@ -75,6 +75,13 @@ TEST_F(ContentCheckTest, OutOfRangeUnresolvedAndCyclicValuesAreRefusedNamingFile
          "weapons.json: wItems[0] (itemId 1): field damage is -5, must be 0 or more"},
         {"armour.json", [](Json& j) { j["bItems"][0]["price"] = -1; },
          "armour.json: bItems[0] (itemId 1): field price is -1, must be 0 or more"},
+        // ids a spawn record carries: worn items and classes as bytes, weapons and skills as 16 bits
+        {"armour.json", [](Json& j) { j["bItems"][0]["itemId"] = 256; },
+         "armour.json: bItems[0] (itemId 256): field itemId is 256, must be from 0 to 255"},
+        {"weapons.json", [](Json& j) { j["wItems"][0]["itemId"] = 40000; },
+         "weapons.json: wItems[0] (itemId 40000): field itemId is 40000, must be from 0 to 32767"},
+        {"classes.json", [](Json& j) { j["classes"][0]["id"] = 300; },
+         "classes.json: classes[0] (id 300): field id is 300, must be from 0 to 255"},
         {"abilities.json", [](Json& j) { j["sItems"][1]["manaPrice"] = -2; },
          "abilities.json: sItems[1] (itemId 2): field manaPrice is -2, must be 0 or more"},
         // floats that are no float, and enumerations out of their range

@@ -6,6 +6,8 @@
 #include "game/match/SpawnPointsManager.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace matchtest {
 namespace {
@@ -71,6 +73,47 @@ TEST_F(DeathmatchTest, KillsCountOnlyForPlayerCharactersOfOthersAndTheFirstAtThe
     director->GameOverRPC(false, 0, net::MessageInfo{42, 0});
     director->GameOverRPC(false, 0, net::MessageInfo{Network::Client().LocalActorNr(), 0});
     EXPECT_EQ(NoticesOfKind(4) + NoticesOfKind(5), 1);
+}
+
+TEST_F(DeathmatchTest, TheRoomsMaximumIsReadOnceFallsBackToTheModesAndTheCountdownByteIsClamped) {
+    OfflineRoom(std::nullopt);
+    struct Case {
+        const char* what;
+        std::optional<net::Value> ms;
+        int expected;
+    };
+    // The deathmatch mode plays to 20 when the room says nothing usable.
+    const Case cases[] = {
+        {"missing", std::nullopt, 20},
+        {"mistyped", net::Value(std::int32_t(7)), 20},
+        {"text", net::Value(std::string("7")), 20},
+        {"zero", net::Value(std::int16_t(0)), 1},
+        {"negative", net::Value(std::int16_t(-5)), 1},
+        {"set", net::Value(std::int16_t(7)), 7},
+    };
+    for (const Case& c : cases) {
+        net::Properties props;
+        props["ms"] = c.ms ? *c.ms : net::Value();
+        Network::Client().SetRoomProperties(props);
+        Frames(1);
+        auto* director = MakeDirector<DirectorDeathmatch>("DirectorDeathmatch");
+        ASSERT_NE(director, nullptr) << c.what;
+        EXPECT_EQ(director->GetMaxGameScore(), c.expected) << c.what;
+        Network::Client().SetRoomProperties({{"ms", net::Value(std::int16_t(3))}});
+        EXPECT_EQ(director->GetMaxGameScore(), c.expected) << c.what << ": read once";
+        engine::DestroyImmediate(director->gameObject());
+    }
+
+    auto* older = MakeDirector<DirectorDeathmatch>("DirectorDeathmatch");
+    auto* newer = MakeDirector<DirectorDeathmatch>("DirectorDeathmatch");
+    ASSERT_EQ(Director::Instance(), newer);
+    engine::DestroyImmediate(older->gameObject());
+    EXPECT_EQ(Director::Instance(), newer) << "a director going leaves the current one alone";
+    for (auto [seconds, shown] :
+         {std::pair{300.0f, 255}, std::pair{-4.0f, 0}, std::pair{NAN, 0}, std::pair{12.7f, 12}}) {
+        newer->UpdateRestartCountdown(seconds);
+        EXPECT_EQ(newer->timeUntillRestart, shown) << seconds;
+    }
 }
 
 TEST_F(DeathmatchTest, RestartCountdownRunsInWholeSecondsAtQuarterSecondFrames) {

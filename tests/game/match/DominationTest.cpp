@@ -4,11 +4,17 @@
 #include "game/actor/ActorController.h"
 #include "game/match/DirectorDomination.h"
 #include "game/match/DominationBotsConductor.h"
+#include "game/match/DominationIcon.h"
+#include "game/match/DominationIconsManager.h"
 #include "game/match/DominationPoint.h"
 #include "game/match/DominationPointVisualizer.h"
 #include "game/scene/ScenePoint.h"
 #include "game/scene/ScenePointsManager.h"
+#include "game/ui/GameCamera.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/render/ParticleSystem.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/Text.h"
 
 #include <set>
 #include "platform/engine/physics/SphereCollider.h"
@@ -37,6 +43,12 @@ protected:
         auto* d = MakeDirector<DirectorDomination>("DirectorDomination");
         Frames(1);
         return d;
+    }
+    // The holder's colour as the point's particles show it (both systems agree).
+    static engine::Color StartColour(DominationPoint& p) {
+        DominationPointVisualizer& v = *p.conquestPointVisualizer;
+        EXPECT_EQ(v.conquestPointPS_0->main.startColor.color(), v.conquestPointPS_1->main.startColor.color());
+        return v.conquestPointPS_1->main.startColor.color();
     }
     static DominationPoint* ThePoint() {
         return DominationPoint::ActivePoints.empty() ? nullptr : DominationPoint::ActivePoints[0].TryGet();
@@ -77,7 +89,7 @@ TEST_F(DominationTest, ARedPointWornDownByOneBlueStaysRedTwentyTicksThenNeutralT
     EXPECT_EQ(director->redScore, 20);
     EXPECT_EQ(director->blueScore, 1);
     EXPECT_EQ(blueCounter->score, 80) << "2 points in each of the 40 ticks";
-    EXPECT_EQ(point->conquestPointVisualizer->ownerColors, 1);
+    EXPECT_EQ(StartColour(*point), point->conquestPointVisualizer->colorPS_1);
     point->RefreshPresence();
     EXPECT_EQ(point->bluePresence, 1);
     EXPECT_EQ(point->blueStatus, 0);
@@ -129,10 +141,8 @@ TEST_F(DominationTest, StreamValuesReadBackAndOutOfRangeOnesAreDropped) {
     EXPECT_EQ(point->score, 0);
     read(1000);
     // The tick recolours against the owner this client last showed, also when the stream moved it.
-    const int changes = point->conquestPointVisualizer->ownerColorChanges;
     point->ScoringTick();
-    EXPECT_EQ(point->conquestPointVisualizer->ownerColorChanges, changes + 1);
-    EXPECT_EQ(point->conquestPointVisualizer->ownerColors, 0);
+    EXPECT_EQ(StartColour(*point), point->conquestPointVisualizer->colorPS_0);
 
     net::StreamWriter writer;
     multiplayer::NetworkStream out(writer);
@@ -181,13 +191,93 @@ TEST_F(DominationTest, TheDirectorPlacesOnePointOnEachOfTheArenasConquestMarkers
     Frames(1);
     ASSERT_EQ(DominationPoint::ActivePoints.size(), 3u);
     std::set<int> indices;
+    std::set<std::string> letters;
     for (const auto& p : DominationPoint::ActivePoints) {
         indices.insert(p->pointIndex);
+        // The arena's icons manager made each point its screen icon, lettered by index.
+        DominationIcon* icon = p->conquestPointVisualizer->icon.TryGet();
+        ASSERT_NE(icon, nullptr);
+        ASSERT_FALSE(icon->removed());
+        letters.insert(icon->nameText->text());
         ASSERT_TRUE(p->scenePoint.IsLive());
         EXPECT_TRUE(p->scenePoint->scenePointArea.IsLive());
         EXPECT_GT(p->areaExtents.x, 1.0f) << "the marker's box read at wake";
     }
     EXPECT_EQ(indices, (std::set<int>{0, 1, 2}));
+    EXPECT_EQ(letters, (std::set<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(DominationIconsManager::Instance()->iconsList.size(), 3u);
+}
+
+TEST_F(DominationTest, TheVisualizerShowsTheLeadTheFillAndTheCanvasNearTheCamera) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaFrostpeak"));
+    Hud();
+    OfflineRoom(std::int16_t(100), 2);
+    MakeDirector<DirectorDomination>("DirectorDomination");
+    Frames(1);
+    DominationPoint* point = ThePoint();
+    ASSERT_NE(point, nullptr);
+    DominationPointVisualizer& v = *point->conquestPointVisualizer;
+    DominationIcon* icon = v.icon.TryGet();
+    ASSERT_NE(icon, nullptr);
+    engine::Image& front = *v.frontImage;
+    engine::Image& back = *v.backgroundImage;
+    engine::Image& iconFront = *icon->frontImage;
+    EXPECT_EQ(iconFront.color(), v.colorNeutral) << "made in the neutral colour";
+
+    struct Case {
+        int balance, owner;
+        const engine::Color* sprite;  // none: unchanged
+        const engine::Color* iconColour;
+        float fill;
+    };
+    const Case cases[] = {
+        {-7, 2, &v.colorSprite_0, &v.colorIcon_0, 0.35f},
+        {20, 0, &v.colorSprite_1, &v.colorIcon_1, 1.0f},  // the maximum whatever the holder
+        {0, 1, nullptr, nullptr, 0.0f},
+        {-5, 1, nullptr, nullptr, 0.25f},  // red gaining on a blue point: colours stay
+        {-20, 1, &v.colorSprite_0, &v.colorIcon_0, 1.0f},
+        {6, 1, &v.colorSprite_1, &v.colorIcon_1, 0.3f},
+    };
+    for (const Case& c : cases) {
+        const engine::Color frontBefore = front.color(), iconBefore = iconFront.color();
+        v.ShowProgress(c.balance, c.owner, -20, 20);
+        EXPECT_EQ(front.color(), c.sprite ? *c.sprite : frontBefore) << c.balance;
+        EXPECT_EQ(iconFront.color(), c.iconColour ? *c.iconColour : iconBefore) << c.balance;
+        EXPECT_NEAR(front.fillAmount(), c.fill, 1e-5) << c.balance;
+        EXPECT_NEAR(back.fillAmount(), 1 - c.fill, 1e-5) << c.balance;
+        EXPECT_NEAR(iconFront.fillAmount(), c.fill, 1e-5) << c.balance;
+    }
+    v.SetOwnerColors(0);
+    EXPECT_EQ(StartColour(*point), v.colorPS_0);
+    v.SetOwnerColors(7);
+    EXPECT_EQ(StartColour(*point), v.colorNeutral);
+
+    // The state canvas follows the game camera's distance, once per call; exactly 25 changes nothing.
+    auto* camera = GameObject::Create("GameCamera")->AddComponent<GameCamera>();
+    engine::GameObject& canvas = *v.stateCanvasGo;
+    const Vector3 at = point->transform()->position();
+    struct Step {
+        float distance;
+        bool shownBefore, shownAfter;
+    };
+    for (const Step& s : {Step{30, true, false}, Step{25, false, false}, Step{20, false, true},
+                          Step{25, true, true}, Step{26, true, false}}) {
+        canvas.SetActive(s.shownBefore);
+        camera->transform()->SetPosition(at + Vector3(0, 0, s.distance));
+        v.UpdateCanvasVisibility();
+        EXPECT_EQ(canvas.activeSelf(), s.shownAfter) << s.distance;
+    }
+    engine::DestroyImmediate(camera->gameObject());
+    canvas.SetActive(false);
+    v.UpdateCanvasVisibility();
+    EXPECT_FALSE(canvas.activeSelf()) << "no game camera: the canvas keeps its state";
+
+    // A fourth point's icon has no letter.
+    auto* extra = GameObject::Create("Extra")->AddComponent<DominationPointVisualizer>();
+    extra->iconPoint = extra->transform();
+    extra->Init(3);
+    ASSERT_NE(extra->icon.TryGet(), nullptr);
+    EXPECT_EQ(extra->icon->nameText->text(), "");
 }
 
 }  // namespace

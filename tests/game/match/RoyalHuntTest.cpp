@@ -1,6 +1,8 @@
 // Royal hunt on the Colosseum's king points: the kings stand, and the first dead king decides.
 #include "tests/game/match/MatchTest.h"
 
+#include <algorithm>
+
 #include "game/match/DirectorRoyalHunt.h"
 #include "platform/engine/SceneManager.h"
 
@@ -46,6 +48,19 @@ TEST_F(RoyalHuntTest, KingsStandOnTheirPointsAndADeadBlueKingMakesRedWinOnce) {
     EXPECT_FALSE(director->lastWon) << "red won; the local team is blue";
     EXPECT_EQ(NoticesOfKind(5), 1);
     EXPECT_EQ(NoticesOfKind(4), 0);
+}
+
+TEST_F(RoyalHuntTest, WithoutKingPointsNoKingIsMadeAndTheLogSaysWhy) {
+    OfflineRoom(std::int16_t(3), 3);
+    auto* director = MakeDirector<DirectorRoyalHunt>("DirectorRoyalHunt");
+    ASSERT_NE(director, nullptr);
+    Frames(3);
+    EXPECT_EQ(King(0), nullptr);
+    EXPECT_EQ(King(1), nullptr);
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("no king point for team 1") != l.npos;
+    }));
+    EXPECT_FALSE(director->gameOver);
 }
 
 }  // namespace

@@ -66,6 +66,21 @@ TEST_F(RenderTest, MeshesCombineIntoOneWithReindexedTriangles) {
     EXPECT_EQ(filter->sharedMesh->vertexCount(), 4);
 }
 
+TEST_F(RenderTest, AMeshCopyIsItsOwnAndOutlivesTheOriginal) {
+    auto original = std::make_shared<Mesh>("Body");
+    original->vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    original->triangles = {0, 1, 2};
+    original->RecalculateBounds();
+    std::shared_ptr<Mesh> copy = original->Copy();
+    EXPECT_EQ(copy->name, "Body(Clone)");
+    EXPECT_EQ(copy->vertices, original->vertices);
+    EXPECT_EQ(copy->bounds.size(), original->bounds.size());
+    copy->vertices[0] = {5, 5, 5};
+    EXPECT_EQ(original->vertices[0], Vector3(0, 0, 0));
+    original.reset();
+    EXPECT_EQ(copy->vertexCount(), 3);
+}
+
 TEST_F(RenderTest, LinePointsAreLocalOrWorldAndOutOfRangeWritesAreRefused) {
     GameObject* go = GameObject::Create("Beam");
     go->transform()->SetPosition({0, 2, 0});

@@ -1,0 +1,60 @@
+// The bots survive a master switch: two game processes through the real room server; the host
+// fills its room with bots and leaves, and the guest, now master, carries on with the same bots.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Process;
+
+// The "<tag> ..." lines of a process's output, the tag cut off.
+std::vector<std::string> Lines(const std::string& out, const std::string& tag) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(tag + " ", 0) == 0) lines.push_back(line.substr(tag.size() + 1));
+    return lines;
+}
+
+TEST(BotMasterSwitchTest, TheNewMasterKeepsEveryBotsNameLevelSetAndScore) {
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
+    ASSERT_GT(server.pid, 0);
+    const std::string listening = server.ReadLine(deadline);
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
+    const std::string port = listening.substr(prefix.size());
+
+    const std::string room = "bots-" + std::to_string(getpid());
+    Process host = Process::Spawn({VDR_BOT_PEER_EXE, "host", port, room});
+    ASSERT_EQ(host.ReadLine(deadline).rfind("joined as", 0), 0u);
+    Process guest = Process::Spawn({VDR_BOT_PEER_EXE, "guest", port, room});
+
+    std::string hostOut, guestOut;
+    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    const auto hosted = Lines(hostOut, "host");
+    const auto before = Lines(guestOut, "before");
+    const auto after = Lines(guestOut, "after");
+    ASSERT_EQ(hosted.size(), 4u) << hostOut;
+    EXPECT_EQ(before, hosted);  // the guest saw what the host made, scores included
+    ASSERT_EQ(after.size(), 4u) << guestOut;
+    for (std::size_t i = 0; i < 4; ++i) {
+        // Everything but the active flag is as it was: the new master switched one more bot on.
+        EXPECT_EQ(after[i].substr(0, after[i].rfind(' ')), hosted[i].substr(0, hosted[i].rfind(' '))) << i;
+    }
+    EXPECT_NE(hosted[0].find("机器人 1"), std::string::npos);
+    EXPECT_EQ(after[2].back(), '1');
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// A deathmatch between real game clients through the real room server, each its own process.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Process;
+
+// Reads lines into `out` until one holds `part` (true) or the deadline passes.
+bool ReadUntil(Process& p, const std::string& part, Clock::time_point deadline, std::string& out) {
+    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
+        out += line + "\n";
+        if (line.find(part) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The number after `key` in `text`; -1000 when it is not there.
+double NumberAfter(const std::string& text, const std::string& key) {
+    const auto at = text.find(key);
+    return at == std::string::npos ? -1000 : std::atof(text.c_str() + at + key.size());
+}
+
+TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEndAndTheNewMasterCountsOn) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
+    ASSERT_GT(server.pid, 0);
+    const std::string listening = server.ReadLine(deadline);
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
+    const std::string port = listening.substr(prefix.size());
+    const std::string room = "match-" + std::to_string(getpid());
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path() / ("vdr-match-" + std::to_string(getpid()));
+    auto peer = [&](const char* role) {
+        std::filesystem::create_directories(base / role);
+        return Process::Spawn({VDR_MATCH_PEER_EXE, role, port, room, (base / role).string()});
+    };
+
+    Process host = peer("host");
+    std::string hostOut, guestOut, lateOut;
+    ASSERT_TRUE(ReadUntil(host, "ready as player", deadline, hostOut)) << hostOut;
+    Process guest = peer("guest");
+    ASSERT_TRUE(ReadUntil(guest, "game over, won", deadline, guestOut)) << guestOut << hostOut;
+    Process late = peer("late");
+    EXPECT_EQ(late.Wait(deadline, &lateOut), 0) << lateOut;
+    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+
+    // The host's counter put its whole record (flags 31) on the wire first, then only changes.
+    EXPECT_NE(hostOut.find("counter writes 31 0"), std::string::npos) << hostOut;
+    EXPECT_NE(guestOut.find("host counter 'host' active"), std::string::npos) << guestOut;
+    // Forged game over, forged points and forged counter data were all refused on the host.
+    EXPECT_NE(
+        hostOut.find("own score 0, refused counters 2, forged game over refused 1, forged score refused 1"),
+        std::string::npos)
+        << hostOut;
+    // The guest's kills reached the host's win test; the winner was paid for first place of two.
+    EXPECT_NE(guestOut.find("game over, won 1, reward 10"), std::string::npos) << guestOut;
+    // The late joiner learnt of the end from the stream alone: no game-over call, no reward.
+    EXPECT_NE(lateOut.find("game over seen; handled 0, balance 0"), std::string::npos) << lateOut;
+    // The new master restarts the countdown from the value the old one streamed.
+    const double streamed = NumberAfter(guestOut, "streamed restart ");
+    const double countdown = NumberAfter(guestOut, "countdown ");
+    const double left = NumberAfter(hostOut, "leaving with restart in ");
+    EXPECT_GT(streamed, 0) << guestOut;
+    EXPECT_LT(streamed, 10) << guestOut;
+    EXPECT_LE(streamed, left) << hostOut << guestOut;
+    EXPECT_GE(streamed, left - 1) << hostOut << guestOut;
+    EXPECT_LE(countdown, streamed) << guestOut;
+    EXPECT_GT(countdown, streamed - 0.1) << guestOut;
+    EXPECT_NE(guestOut.find("driving 1"), std::string::npos) << guestOut;
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    std::filesystem::remove_all(base);
+}
+
+}  // namespace

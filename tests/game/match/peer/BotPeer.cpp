@@ -1,0 +1,171 @@
+// One client process of the bot spawner's master-switch test, over the real UDP link:
+//   vdr_bot_peer host|guest PORT ROOM
+// The host makes a room of 4, fills it with bots, gives two of them scores and leaves; the guest
+// becomes the master and carries on with the same bots. Each prints one "bot" line per counter
+// (id, name, level, class, items, score, active) as it sees them: the host before it leaves, the
+// guest before and after the switch. Exits 0 when all held.
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "game/actor/ActorData.h"
+#include "game/core/boot/GameManager.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/BotSpawnerOneTeam.h"
+#include "game/match/ScoreCounter.h"
+#include "game/match/SpawnPoint.h"
+#include "game/match/SpawnPointsManager.h"
+#include "game/progress/EquipmentSet.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/net/NetworkClient.h"
+
+using multiplayer::Network;
+using Clock = std::chrono::steady_clock;
+using namespace VDR;
+using engine::GameObject;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 30;
+BotSpawner* spawner = nullptr;
+
+// Steps the engine in real time (the bot spawner ticked each frame) until `done` or the deadline.
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 15) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < deadline) {
+        if (spawner) spawner->Tick();
+        engine::Runtime::Step(kFrame);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+int Fail(const char* what) {
+    std::printf("failed: %s\n", what);
+    std::fflush(stdout);
+    engine::Runtime::Reset();
+    return 1;
+}
+
+void PrintBots(const char* tag) {
+    for (const auto& ref : ScoreCounter::botCounters) {
+        const ScoreCounter& c = *ref;
+        const EquipmentSet& s = *c.appearance;
+        std::printf("%s %d %s %d %d %d.%d.%d %d %d\n", tag, c.playerId, c.playerName.c_str(), int(c.level),
+                    s.cl, s.b, s.wp0, s.str, c.score, c.active ? 1 : 0);
+    }
+    std::fflush(stdout);
+}
+
+int BotCharacters() {
+    int n = 0;
+    for (const auto& a : ActorData::allActors) n += a && a->playerId <= -1000000 ? 1 : 0;
+    return n;
+}
+
+void Scene() {
+    GameObject* ground = GameObject::Create("Ground");
+    ground->transform()->SetPosition({0, -0.5f, 0});
+    ground->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    auto* points = GameObject::Create("SpawnPoints")->AddComponent<SpawnPointsManager>();
+    for (float x : {-6.0f, 0.0f, 6.0f}) {
+        GameObject* go = GameObject::Create("SpawnPoint");
+        go->transform()->SetPosition({x, 0, 0});
+        points->spawnPoints.emplace_back(go->AddComponent<SpawnPoint>());
+    }
+    spawner = GameObject::Create("Bots")->AddComponent<BotSpawnerOneTeam>();
+    spawner->playerPrefabMale = engine::Resources::LoadOrThrow("CharacterMale");
+    spawner->playerPrefabFemale = engine::Resources::LoadOrThrow("CharacterFemale");
+}
+
+int Host(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    if (!RunUntil([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }, 20))
+        return Fail("no guest came");
+    spawner->Initialize(true);
+    if (ScoreCounter::botCounters.size() != 4) return Fail("four bot counters");
+    // Two humans in a room of 4: two bots in play.
+    if (!RunUntil([] { return BotCharacters() == 2; })) return Fail("two bots in play");
+    ScoreCounter::AddScore(ScoreCounter::botCounters[0]->playerId, 30);
+    ScoreCounter::AddScore(ScoreCounter::botCounters[1]->playerId, 10);
+    RunUntil([] { return false; }, 2);  // the streams carry the scores
+    PrintBots("host");
+    client.LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    std::printf("left\n");
+    std::fflush(stdout);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Guest(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    auto scored = [] {
+        return ScoreCounter::botCounters.size() == 4 && ScoreCounter::botCounters[0]->score == 30 &&
+               ScoreCounter::botCounters[1]->score == 10;
+    };
+    if (!RunUntil(scored, 20)) return Fail("the host's bots and scores did not come");
+    PrintBots("before");
+    if (!RunUntil([&] { return client.IsMasterClient(); }, 20)) return Fail("no master switch");
+    spawner->Initialize(false);
+    // Alone now: three bots in play, the same counters, the third switched on by the new master.
+    if (!RunUntil([] { return BotCharacters() == 3; }, 10))
+        return Fail("the new master did not fill the room");
+    PrintBots("after");
+    engine::Runtime::Reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vdr_bot_peer host|guest PORT ROOM\n");
+        return 2;
+    }
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    const std::string role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vdr_bot_peer: bad port '%s'\n", argv[2]);
+        return 2;
+    }
+    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() /
+                              ("vdr-bot-peer-" + role + "-" + std::to_string(getpid())));
+    engine::Runtime::Reset();
+    GameModeDataContainer::SetActiveGameMode(0);
+    Scene();
+    net::ClientSettings settings;
+    settings.serializationRate = 10;
+    auto& s = Network::Configure(settings);
+    net::NetworkClient& client = s.client();
+    if (role == "host") {
+        client.SetServer("127.0.0.1", uint16_t(port));
+        client.SetNickname("host");
+        if (!client.Connect()) return Fail("connect");
+        if (!RunUntil([&] { return client.State() == net::ClientState::ConnectedToMaster; }))
+            return Fail("connect");
+        net::RoomOptions options;
+        options.maxPlayers = 4;
+        if (!client.CreateRoom(std::string(argv[3]), options)) return Fail("create");
+    } else if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) {
+        return Fail("connect");
+    }
+    if (!RunUntil([&] { return client.InRoom(); })) return Fail("join");
+    std::printf("joined as %d\n", client.LocalActorNr());
+    std::fflush(stdout);
+    return role == "host" ? Host(s) : Guest(s);
+}

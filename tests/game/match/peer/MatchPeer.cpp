@@ -1,0 +1,268 @@
+// One game client of the two-client match test, over the real UDP link to valdrune-server:
+//   vdr_match_peer host|guest|late PORT ROOM DATA_DIR
+// Each runs the deathmatch arena with its director and score counters as the game does; the
+// host creates the room and the director, the guest wins and takes over as master when the host
+// leaves, the late joiner comes after the end. Prints what it saw, one line each; exits 0 when
+// everything held.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/core/boot/GameManager.h"
+#include "game/core/boot/Timer.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/Director.h"
+#include "game/match/ScoreCounter.h"
+#include "game/progress/LightBakingManager.h"
+#include "game/progress/PhysicsStaticManager.h"
+#include "game/ui/NotificationsManager.h"
+#include "game/ui/ScoreBarManager.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/net/NetworkClient.h"
+
+using namespace VDR;
+using multiplayer::Network;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::int16_t kMaxScore = 3;
+std::vector<std::string> logs;
+std::string role;
+
+template <class... A>
+void Say(const char* format, A... args) {
+    std::printf("%s: ", role.c_str());
+    std::printf(format, args...);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& what) {
+    Say("failed: %s", what.c_str());
+    engine::Runtime::Reset();
+    return 1;
+}
+
+// Steps the game in real time (frames of at most 50 ms) until `done` or the deadline.
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 20) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    auto last = Clock::now();
+    while (Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const auto now = Clock::now();
+        const double dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
+        last = now;
+        engine::Runtime::Step(dt);
+        if (done()) return true;
+    }
+    return false;
+}
+void Run(double seconds) {
+    RunUntil([] { return false; }, seconds);
+}
+
+bool Logged(const std::string& part) {
+    for (const auto& l : logs)
+        if (l.find(part) != std::string::npos) return true;
+    return false;
+}
+
+std::int32_t LocalId() {
+    return std::atoi(Network::Client().UserId().c_str());
+}
+
+// The arena and the match's managers, as the match scene has them.
+bool Arena() {
+    if (!engine::SceneManager::LoadScene("ArenaColosseum")) return false;
+    engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+    engine::GameObject::Create("HUD")->AddComponent<ScoreBarManager>();
+    engine::GameObject::Create("Notifications")->AddComponent<NotificationsManager>();
+    GameModeDataContainer::SetActiveGameMode(0);
+    LightBakingManager::Instance()->levelMultipliers.clear();
+    return Timer::Instance() != nullptr;
+}
+
+ScoreCounter* CounterOf(std::int32_t playerId) {
+    ScoreCounter* c = ScoreCounter::FindByPlayerId(playerId);
+    return c && c->active ? c : nullptr;
+}
+
+ScoreCounter* OwnCounter() {
+    engine::GameObject* go = Network::Instantiate("ScoreCounter", engine::Vector3::zero,
+                                                  engine::Quaternion::identity, {false, LocalId()});
+    return go ? go->GetComponent<ScoreCounter>() : nullptr;
+}
+
+net::ValueArray BotData(std::int32_t id) {
+    net::ValueArray d{true, id, std::int32_t(0), std::string("forged"), std::uint8_t(1), true};
+    for (int i = 0; i < 10; ++i) d.emplace_back(std::uint8_t(1));
+    for (int i = 0; i < 11; ++i) d.emplace_back(std::int32_t(0));
+    for (int i = 0; i < 7; ++i) d.emplace_back(std::int16_t(0));
+    for (int i = 0; i < 4; ++i) d.emplace_back(std::uint8_t(1));
+    return d;
+}
+
+int Host(const std::string& room) {
+    net::NetworkClient& client = Network::Client();
+    if (!RunUntil([&] { return client.State() == net::ClientState::ConnectedToMaster; }))
+        return Fail("connect");
+    net::RoomOptions options;
+    options.publishUserId = true;
+    options.customRoomProperties["ms"] = net::Value(kMaxScore);
+    if (!client.CreateRoom(room, options) || !RunUntil([&] { return client.InRoom(); }))
+        return Fail("create");
+    GameManager::SetLocalPlayerId(LocalId());
+    auto* director = [] {
+        engine::GameObject* go = Network::InstantiateRoomObject("DirectorDeathmatch", engine::Vector3::zero,
+                                                                engine::Quaternion::identity);
+        return go ? go->GetComponent<Director>() : nullptr;
+    }();
+    ScoreCounter* mine = OwnCounter();
+    if (!director || !mine) return Fail("director and counter");
+    // What the counter puts on the wire: its record comes first in each write of its view.
+    std::vector<int> flags;
+    mine->networkView()->view()->AddObserver({[&](net::StreamWriter& w) {
+                                                  if (w.Count() > 0 && w.values()[0].Is<std::uint8_t>())
+                                                      flags.push_back(w.values()[0].Get<std::uint8_t>());
+                                              },
+                                              nullptr});
+    Say("ready as player %d", LocalId());
+
+    if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 2 && ScoreCounter::activeCount >= 2; }))
+        return Fail("no guest counter");
+    if (!RunUntil([&] { return director->gameOver; }, 30)) return Fail("no winner");
+    std::string written;
+    for (std::size_t i = 0; i < flags.size() && i < 6; ++i) written += " " + std::to_string(flags[i]);
+    Say("counter writes%s", written.c_str());
+    int refused = 0;
+    for (engine::GameObject* go : engine::Runtime::AllObjects())
+        if (ScoreCounter* c = go->GetComponent<ScoreCounter>(); c && c->refused()) ++refused;
+    Say("game over; own score %d, refused counters %d, forged game over refused %d, forged score refused %d",
+        mine->score, refused, Logged("GameOverRPC from player") ? 1 : 0,
+        Logged("AddScoreRPC from player") ? 1 : 0);
+
+    // Leave mid-countdown once the late joiner has seen the end.
+    if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 3; }, 30))
+        return Fail("no late joiner");
+    Run(1.0);
+    Say("leaving with restart in %d", int(director->timeUntillRestart));
+    client.LeaveRoom();
+    Run(0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+// The room's director and the host's counter as this client has them.
+Director* JoinedMatch() {
+    if (!RunUntil([] { return Network::Client().InRoom(); })) return nullptr;
+    GameManager::SetLocalPlayerId(LocalId());
+    Director* d = nullptr;
+    RunUntil([&] { return (d = Director::Instance()) != nullptr; });
+    return d;
+}
+
+int Guest() {
+    net::NetworkClient& client = Network::Client();
+    Director* director = JoinedMatch();
+    if (!director) return Fail("no director");
+    const std::int32_t host = client.CurrentRoom()->masterClientId;
+    ScoreCounter* hostCounter = nullptr;
+    std::int32_t hostId = 0;
+    if (const net::Player* p = client.CurrentRoom()->GetPlayer(host)) hostId = std::atoi(p->userId.c_str());
+    if (!RunUntil([&] { return (hostCounter = CounterOf(hostId)) != nullptr; }))
+        return Fail("no host counter");
+    Say("host counter '%s' active", hostCounter->playerName.c_str());
+    ScoreCounter* mine = OwnCounter();
+    if (!mine || !RunUntil([&] { return CounterOf(LocalId()) == mine; })) return Fail("own counter");
+
+    // What a cheating client might send: none of it may take.
+    director->networkView()->RPC("GameOverRPC", net::RpcTarget::AllViaServer, true, std::int32_t(0));
+    hostCounter->networkView()->RpcToPlayer(host, "AddScoreRPC", std::int32_t(500));
+    engine::GameObject* asBot = Network::Instantiate("ScoreCounter", engine::Vector3::zero,
+                                                     engine::Quaternion::identity, BotData(-1000001));
+    engine::GameObject* asHost = Network::Instantiate("ScoreCounter", engine::Vector3::zero,
+                                                      engine::Quaternion::identity, {false, hostId});
+    if (!asBot || !asHost || !asBot->GetComponent<ScoreCounter>()->refused() ||
+        !asHost->GetComponent<ScoreCounter>()->refused())
+        return Fail("a forged counter was taken here");
+    Run(1.0);
+    if (director->gameOver || director->gameOverHandled) return Fail("a forged game over was taken");
+
+    // The win: the kills reach the host through this counter's stream; its win test ends the match.
+    const int before = PhysicsStaticManager::Instance()->GetBalance();
+    mine->kills = kMaxScore;
+    mine->score = 50;
+    GameManager::MarkPlayersChanged();
+    if (!RunUntil([&] { return director->gameOverHandled; })) return Fail("no game over");
+    Say("game over, won %d, reward %d", director->lastWon ? 1 : 0,
+        PhysicsStaticManager::Instance()->GetBalance() - before);
+
+    // The host leaves mid-countdown: this client drives the director on from what it streamed.
+    int streamed = -1;
+    if (!RunUntil(
+            [&] {
+                if (client.IsMasterClient()) return true;
+                streamed = director->timeUntillRestart;
+                return false;
+            },
+            40))
+        return Fail("never became master");
+    Timer* timer = Timer::Instance();
+    Say("master now; streamed restart %d, countdown %.2f, driving %d", streamed,
+        timer ? timer->restartTimeLeft : -1.0f, director->localControl ? 1 : 0);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Late() {
+    Director* director = JoinedMatch();
+    if (!director) return Fail("no director");
+    if (!RunUntil([&] { return director->gameOver; }, 5)) return Fail("the stream did not say game over");
+    Run(1.0);
+    Say("game over seen; handled %d, balance %d", director->gameOverHandled ? 1 : 0,
+        PhysicsStaticManager::Instance()->GetBalance());
+    engine::Runtime::Reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: vdr_match_peer host|guest|late PORT ROOM DATA_DIR\n");
+        return 2;
+    }
+    role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535 || (role != "host" && role != "guest" && role != "late")) {
+        std::fprintf(stderr, "vdr_match_peer: bad arguments\n");
+        return 2;
+    }
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(argv[4]);
+    engine::Debug::SetSink([](engine::LogType, std::string_view m) { logs.emplace_back(m); });
+    if (!Arena()) return Fail("the arena did not load");
+
+    net::ClientSettings settings;
+    settings.nickname = role;
+    settings.serializationRate = 10;
+    multiplayer::NetworkSession& session = Network::Configure(settings);
+    if (role == "host") {
+        session.client().SetServer("127.0.0.1", std::uint16_t(port));
+        if (!session.client().Connect()) return Fail("connect");
+        return Host(argv[3]);
+    }
+    if (!session.ConnectAndJoin("127.0.0.1", std::uint16_t(port), role, argv[3])) return Fail("connect");
+    return role == "guest" ? Guest() : Late();
+}

@@ -47,6 +47,10 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.settings.appVersion = std::get<std::string>(v); }},
         {"max_clients", "connected clients at most", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.settings.maxClients = size_t(std::get<int64_t>(v)); }},
+        {"max_players_per_room", "players in one room at most", K::Integer, 1, 255,
+         [](ServerConfig& c, const Value& v) {
+             c.settings.maxPlayersPerRoom = uint8_t(std::get<int64_t>(v));
+         }},
         {"max_rooms", "rooms at most", K::Integer, 1, 100000,
          [](ServerConfig& c, const Value& v) { c.settings.maxRooms = size_t(std::get<int64_t>(v)); }},
         {"max_message_bytes", "largest message accepted", K::Integer, 256, 1 << 20,

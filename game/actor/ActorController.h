@@ -40,6 +40,10 @@ public:
     }
     virtual void OnKnockedChanged(bool isKnocked) { knocked = isKnocked; }
     virtual bool IsReadyToRevive() { return true; }
+    // A jump or roll the character's owner announced (remote copies replay it).
+    virtual void Jump() { ++jumpsStarted; }
+    virtual void Roll() { ++rollsStarted; }
+    int jumpsStarted = 0, rollsStarted = 0;
 
 protected:
     engine::Ref<ComponentFinder> componentFinder;
@@ -59,6 +63,12 @@ public:
         if (gained) aiControllers.emplace_back(this);
     }
     void OnActorDisable() override { std::erase(aiControllers, engine::Ref<ActorControllerAi>(this)); }
+    // The AI mode a spawn record carries, passed on to the actor data as its duty.
+    std::uint8_t aiMode = 0;
+    void SetAiMode(std::uint8_t mode) {
+        aiMode = mode;
+        if (ActorData* data = actorData.TryGet()) data->SetActorRole(static_cast<AiDuty>(mode));
+    }
     // More than 3 s of game time since the actor last took damage.
     bool IsReadyToRevive() override {
         const ActorData* data = actorData.TryGet();

@@ -39,6 +39,8 @@ void ActorData::SetHealthMax(float value) {
     healthKnockReserve_ =
         GameManager::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
     healthUprightMax_ = value - healthKnockReserve_;
+    if (isMine)
+        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetMaxHealth(value);
 }
 
 void ActorData::SetHealth(float value) {

@@ -21,7 +21,7 @@ class ActorData;
     X(ActorDamaged, int /*sourceTeamId*/, int /*sourcePlayerId*/, int /*sourceActorId*/, float /*amount*/) \
     X(ActorStarted, ActorData& /*actor*/)                                                                  \
     X(PlayersChanged)                                                                                      \
-    X(ScoreCounterStarted)                                                                                 \
+    X(ScoreCounterStarted, int /*ownerActorNr*/)                                                           \
     X(DominationPointScored, int /*teamId*/, int /*points*/)                                               \
     X(AbilitySelectionRequested, ItemType, int /*slot*/)                                                   \
     X(AbilitySelected, ItemType, int /*abilityId*/, int /*slot*/)                                          \

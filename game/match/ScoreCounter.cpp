@@ -93,7 +93,8 @@ void ScoreCounter::OnDisable() {
 void ScoreCounter::Start() {
     isOwner = OwnsView();
     const multiplayer::NetworkView* view = networkView();
-    if (!isOwner && view && !view->isRoomObject()) EventsManager::RaiseScoreCounterStarted();
+    if (!isOwner && view && !view->isRoomObject())
+        EventsManager::RaiseScoreCounterStarted(view->ownerActorNr());
     sendAllFields = true;
 }
 
@@ -102,7 +103,7 @@ void ScoreCounter::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
     if (view && view->isRoomObject()) isOwner = view->isMine();
 }
 
-void ScoreCounter::OnScoreCounterStarted() {
+void ScoreCounter::OnScoreCounterStarted(int /*ownerActorNr*/) {
     if (isOwner && multiplayer::Network::Client().InRoom()) sendAllFields = true;
 }
 

@@ -80,7 +80,7 @@ public:
     static void CountActiveByTeam(std::int32_t teamId, std::int32_t& sameTeam, std::int32_t& otherTeams);
 
     void OnActorKilled(ActorData& victim, int killerPlayerId);
-    void OnScoreCounterStarted();
+    void OnScoreCounterStarted(int ownerActorNr);
 
     void OnEnable() override;
     void OnDisable() override;

@@ -1,76 +1,639 @@
 #include "game/network/ActorNetworkAgent.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 
+#include "game/actor/Actor.h"
+#include "game/actor/ActorController.h"
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/animation/ActorAnimationManager.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/combat/weapons/ProjectileSpawnData.h"
+#include "game/core/BitPacking.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameConstants.h"
+#include "game/core/boot/GameManager.h"
+#include "game/data/ItemsStatsContainer.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/network/NetworkTransformSync.h"
+#include "game/network/PlayerNameHandler.h"
+#include "game/progress/EquipmentSet.h"
+#include "game/ui/ActorCustomizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
+#include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkMethods.h"
-#include "platform/multiplayer/NetworkSession.h"
+#include "platform/multiplayer/NetworkStream.h"
 #include "platform/multiplayer/NetworkView.h"
 
 namespace VDR {
 
 namespace {
-constexpr float kPosePacking = 50;
-constexpr size_t kMaxWeaponStates = 50;  // 25 slots of two weapons: all a byte key can name
+constexpr double kPosePacking = 50;
+constexpr double kEffectPacking = 10;
+constexpr float kSpawnAnimationLag = 0.25f;
+constexpr float kProjectileLagCap = 2.0f;  // older spawns are placed as if 2 s late
+constexpr size_t kMaxSnapshotEntries = 64;
+constexpr std::int32_t kMovementRoll = 0;
+constexpr std::int32_t kMovementJump = 1;
+
+template <class T>
+T Saturate(double v) {
+    if (std::isnan(v)) return 0;
+    v = std::trunc(v);
+    if (v <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (v >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    return static_cast<T>(v);
+}
+
+// A player object's id is its owner's user id (numeric) in rooms that publish user ids, else the
+// owner's actor number: every client of the room derives the same id.
+std::int32_t PlayerIdOf(const net::Room& room, const net::Player& p) {
+    std::int32_t id = 0;
+    const char* b = p.userId.data();
+    const char* e = b + p.userId.size();
+    if (room.publishUserId && !p.userId.empty() && std::from_chars(b, e, id).ptr == e) return id;
+    return p.actorNr;
+}
 }  // namespace
 
+// ---- set-up ---------------------------------------------------------------------------------
+
+void ActorNetworkAgent::Initialize(ComponentFinder& finder) {
+    componentFinder_ = &finder;
+    hasAimBone = static_cast<bool>(finder.aimTransform);
+}
+
+ActorData* ActorNetworkAgent::actorData() const {
+    return componentFinder_ ? componentFinder_->actorData.TryGet() : nullptr;
+}
 ActorWeaponsManager* ActorNetworkAgent::weapons() const {
     return componentFinder_ ? componentFinder_->weaponsManager.TryGet() : nullptr;
 }
-
-bool ActorNetworkAgent::AcceptCall(const char* call, const net::MessageInfo& info) {
-    if (viewIsMine) return false;  // our own actor: we are the source of its calls
-    const std::int32_t allowed = viewIsSceneObject ? masterClientActor : viewOwnerActor;
-    if (info.senderActor != allowed || allowed == 0) {
-        ++droppedCalls;
-        engine::Debug::LogWarning(std::string(call) + " for view " + std::to_string(viewId) +
-                                  " from player " + std::to_string(info.senderActor) +
-                                  ", who does not own it: dropped");
-        return false;
-    }
-    return true;
+ActorAbilitiesManager* ActorNetworkAgent::abilities() const {
+    return componentFinder_ ? componentFinder_->abilitiesManager.TryGet() : nullptr;
+}
+ActorEffectsManager* ActorNetworkAgent::effects() const {
+    return componentFinder_ ? componentFinder_->effectsManager.TryGet() : nullptr;
 }
 
-float ActorNetworkAgent::Elapsed(const net::MessageInfo& info) const {
-    const double e = serverTime - info.sentServerTime;
-    return std::isfinite(e) ? static_cast<float>(e) : 0.0f;
+bool ActorNetworkAgent::IsOwner() const {
+    const multiplayer::NetworkView* v = networkView();
+    return v && v->bound() ? v->isMine() : viewIsMine;
+}
+
+bool ActorNetworkAgent::IsRoomObject() const {
+    const multiplayer::NetworkView* v = networkView();
+    return v && v->bound() ? v->isRoomObject() : viewIsSceneObject;
+}
+
+bool ActorNetworkAgent::OfflineMode() const {
+    const multiplayer::NetworkView* v = networkView();
+    multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
+    return s ? s->client().OfflineMode() : !inRoom;
+}
+
+bool ActorNetworkAgent::InRoom() const {
+    const multiplayer::NetworkView* v = networkView();
+    if (!v || !v->bound()) return inRoom;
+    multiplayer::NetworkSession* s = v->session();
+    return s && s->client().InRoom() && !s->client().OfflineMode();
+}
+
+double ActorNetworkAgent::NetworkTime() const {
+    const multiplayer::NetworkView* v = networkView();
+    multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
+    return s ? s->client().ServerTime() : serverTime;
+}
+
+std::int32_t ActorNetworkAgent::OwnerActorNr() const {
+    const multiplayer::NetworkView* v = networkView();
+    if (v && v->bound()) return v->ownerActorNr();
+    return viewIsSceneObject ? masterClientActor : viewOwnerActor;
+}
+
+bool ActorNetworkAgent::LocallyControlled() const {
+    const ActorData* d = actorData();
+    return d ? d->isMine : IsOwner();
+}
+
+void ActorNetworkAgent::OnActorStart() {
+    const multiplayer::NetworkView* v = networkView();
+    if (v && v->bound())
+        viewId = v->viewId();
+    else if (viewId == 0)
+        viewId = NextOfflineViewId()++;
+    if (ActorData* data = actorData()) {
+        // Outside a room (offline play) every actor is simulated here.
+        multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
+        data->isMine = s ? v->isMine() || !s->client().InRoom() : viewIsMine;
+        data->actorId = viewId;
+    }
+    fullStateSendsLeft = 2;
+}
+
+void ActorNetworkAgent::OnEnable() {
+    NetworkBehaviour::OnEnable();
+    EventsManager::AddScoreCounterStartedListener({this, &ActorNetworkAgent::ResendState});
+}
+
+void ActorNetworkAgent::OnDisable() {
+    NetworkBehaviour::OnDisable();
+    EventsManager::RemoveScoreCounterStartedListener({this, &ActorNetworkAgent::ResendState});
+}
+
+int ActorNetworkAgent::GetSpawnAge() const {
+    const ActorData* d = actorData();
+    const double age = NetworkTime() - (d ? d->spawnServerTime : spawnTimeMark);
+    if (!(age > 0)) return 0;
+    return age >= double(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max() : int(age);
+}
+
+void ActorNetworkAgent::OnNetworkInstantiate(const net::MessageInfo& info) {
+    SetUpFromRecord(info);
+}
+
+void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
+    const multiplayer::NetworkView* view = networkView();
+    ActorData* data = actorData();
+    if (!view || !data) return;
+    std::string why;
+    const std::optional<ActorSpawnData> record = ActorSpawnData::Read(view->instantiationData(), &why);
+    if (!record) {
+        // Checked whole before anything is applied: a bad record leaves no half-built actor.
+        refused_ = true;
+        gameObject()->SetActive(false);
+        engine::Debug::LogAlways(engine::LogType::Error, "actor '" + gameObject()->name() + "' (view " +
+                                                             std::to_string(view->viewId()) +
+                                                             ") refused its spawn record: " + why);
+        return;
+    }
+    const bool owner = IsOwner();
+    const bool roomObject = IsRoomObject();
+    data->isMine = owner;
+    data->spawnServerTime = info.sentServerTime;
+    spawnTimeMark = info.sentServerTime;
+    data->displayName = PlayerNameHandler::CutPeerName(record->displayName);
+    data->levelInitial = record->levelInitial;
+
+    multiplayer::NetworkSession* session = view->session();
+    const net::Room* room = session ? session->client().CurrentRoom() : nullptr;
+    const net::Player* creator = room ? room->GetPlayer(view->creatorActorNr()) : nullptr;
+    if (roomObject) {
+        // Bots and minions: the master client's record says who they are.
+        data->isHuman = !record->aiDriven;
+        data->SetPlayerId(record->playerId);
+        if (record->aiDriven) {
+            data->tempLevelBonus = record->levelBonus;
+            data->SetTeam(record->teamId);
+            gameObject()->SetName(gameObject()->name() + "_Team_" + std::to_string(record->teamId));
+        }
+        if (componentFinder_)
+            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet())
+                ai->SetAiMode(static_cast<std::uint8_t>(record->aiRole));
+    } else {
+        // A player's own character: who it is comes from its owner, never from the record.
+        data->isHuman = true;
+        if (creator && !session->client().OfflineMode())
+            data->SetPlayerId(PlayerIdOf(*room, *creator));
+        else if (owner)
+            data->SetPlayerId(GameManager::LocalPlayerId());
+        if (creator)
+            if (auto team = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
+                data->SetTeam(*team);
+        if (componentFinder_)
+            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet()) ai->SetAiMode(0);
+    }
+
+    const float lag = Lag(info, std::numeric_limits<float>::max());
+    if (componentFinder_) {
+        ActorAnimationManager* anim = componentFinder_->animationManager.TryGet();
+        ActorCustomizer* customizer = componentFinder_->customizer.TryGet();
+        if (anim && customizer) {
+            if (lag < kSpawnAnimationLag)
+                anim->PlaySpawnAnimation(owner);
+            else
+                customizer->SetVisible(true);  // a late joiner sees it at once
+        }
+    }
+    if (data->HasLimitedLifetime()) data->SetElapsedLifetime(lag);
+    if (owner && data->playerId == GameManager::LocalPlayerId()) data->ShowLifetimeVisualizer();
+    if (owner && data->actorType == ActorType::Minion)
+        if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DestroyMinionsOverLimit();
+
+    if (!record->equipment) return;
+    auto set = std::make_shared<EquipmentSet>();
+    record->equipment->ApplyTo(*set);
+    data->SetEquipmentSet(set);
+    if (componentFinder_)
+        if (ActorCustomizer* customizer = componentFinder_->customizer.TryGet())
+            customizer->ApplyEquipmentSet(*set, true);
+}
+
+void ActorNetworkAgent::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
+    HandleMasterClientSwitch();
+}
+
+void ActorNetworkAgent::HandleMasterClientSwitch() {
+    if (refused_ || !IsRoomObject()) return;
+    if (componentFinder_)
+        if (NetworkTransformSync* sync = componentFinder_->transformSync.TryGet()) sync->ClearBuffer();
+    const bool owner = IsOwner();
+    if (owner) fullStateSendsLeft = 2;
+    ActorData* data = actorData();
+    if (!data || data->isMine == owner) return;
+    data->isMine = owner;
+    if (Actor* actor = data->actor.TryGet()) actor->ReactivateController();
+    if (ActorAbilitiesManager* a = abilities()) a->ResetActiveAbilities();
+}
+
+// ---- record setters -------------------------------------------------------------------------
+
+std::uint8_t ActorNetworkAgent::CompressRotation(float degrees) {
+    if (!std::isfinite(degrees)) return 0;
+    // Whole turns first, so a huge angle cannot saturate before it wraps.
+    const int steps = static_cast<int>(std::trunc(std::fmod(double(degrees), 360.0) / 1.5));
+    return static_cast<std::uint8_t>(((steps % 240) + 240) % 240);
+}
+
+std::int16_t ActorNetworkAgent::CompressOffset(float degrees) {
+    if (std::isnan(degrees)) return 0;
+    return Saturate<std::int16_t>(std::clamp(double(degrees), -655.0, 655.0) * 50.0);
+}
+
+std::int16_t ActorNetworkAgent::PackScaled(double value, double scale) {
+    return Saturate<std::int16_t>(value * scale);
+}
+
+std::uint8_t ActorNetworkAgent::PackByte(double value) {
+    return Saturate<std::uint8_t>(value);
+}
+
+void ActorNetworkAgent::SetAttack(bool value) {
+    if (value && !attack) attackStarted = true;
+    attack = value;
+}
+void ActorNetworkAgent::SetHealth(double value) {
+    health = Saturate<std::int16_t>(value);
+}
+void ActorNetworkAgent::SetMaxHealth(double value) {
+    maxHealth = Saturate<std::int16_t>(value);
+}
+void ActorNetworkAgent::SetWeaponPrimaryId(int value) {
+    weaponPrimaryId = Saturate<std::int16_t>(value);
+}
+void ActorNetworkAgent::SetWeaponSecondaryId(int value) {
+    weaponSecondaryId = Saturate<std::int16_t>(value);
+}
+
+ActorData* ActorNetworkAgent::GetTarget() const {
+    return targetActorId < 0 ? nullptr : ActorData::FindByActorId(targetActorId);
+}
+
+// ---- state stream ---------------------------------------------------------------------------
+
+void ActorNetworkAgent::OnNetworkSerializeView(multiplayer::NetworkStream& stream,
+                                               const net::MessageInfo& /*info*/) {
+    if (refused_) return;
+    if (stream.isWriting())
+        WriteStream(stream);
+    else
+        ReadStream(stream);
+}
+
+void ActorNetworkAgent::WriteStream(multiplayer::NetworkStream& stream) {
+    attackSent = attack || attackStarted;
+    attackStarted = false;
+    if (const ActorData* d = actorData()) teamId = d->teamId;
+
+    targetChanged = targetActorId != sentTargetActorId;
+    healthChanged = health != sentHealth;
+    maxHealthChanged = maxHealth != sentMaxHealth;
+    weaponPrimaryChanged = weaponPrimaryId != sentWeaponPrimaryId;
+    weaponSecondaryChanged = weaponSecondaryId != sentWeaponSecondaryId;
+    teamChanged = teamId != sentTeamId;
+    const bool noTarget = targetActorId == -1;
+    if (noTarget) {
+        horizontalChanged = rotationHorizontalCompr != sentRotationHorizontal;
+        verticalChanged = rotationVerticalCompr != sentRotationVertical;
+    } else {
+        horizontalChanged = offsetAngleHorizontalCompr != sentOffsetAngleHorizontal;
+        verticalChanged = offsetAngleVerticalCompr != sentOffsetAngleVertical;
+    }
+    sentTargetActorId = targetActorId;
+    sentHealth = health;
+    sentMaxHealth = maxHealth;
+    sentWeaponPrimaryId = weaponPrimaryId;
+    sentWeaponSecondaryId = weaponSecondaryId;
+    sentTeamId = teamId;
+    sentRotationHorizontal = rotationHorizontalCompr;
+    sentRotationVertical = rotationVerticalCompr;
+    sentOffsetAngleHorizontal = offsetAngleHorizontalCompr;
+    sentOffsetAngleVertical = offsetAngleVerticalCompr;
+    if (fullStateSendsLeft >= 1) {
+        targetChanged = healthChanged = maxHealthChanged = weaponPrimaryChanged = weaponSecondaryChanged =
+            teamChanged = horizontalChanged = verticalChanged = true;
+        --fullStateSendsLeft;
+    }
+    if (!hasAimBone) verticalChanged = false;
+
+    const bool a[8] = {attackSent, block,         grounded,      sprint,
+                       crawling,   targetChanged, healthChanged, maxHealthChanged};
+    const bool b[8] = {weaponPrimaryChanged,
+                       weaponSecondaryChanged,
+                       teamChanged,
+                       horizontalChanged,
+                       verticalChanged,
+                       false,
+                       false,
+                       false};
+    flagsByteA = BitPacking::PackBoolsToByte(a);
+    flagsByteB = BitPacking::PackBoolsToByte(b);
+    stream.SendNext(flagsByteA);
+    stream.SendNext(flagsByteB);
+    if (targetChanged) stream.SendNext(targetActorId);
+    if (healthChanged) stream.SendNext(health);
+    if (maxHealthChanged) stream.SendNext(maxHealth);
+    if (weaponPrimaryChanged) stream.SendNext(weaponPrimaryId);
+    if (weaponSecondaryChanged) stream.SendNext(weaponSecondaryId);
+    if (teamChanged) stream.SendNext(teamId);
+    if (horizontalChanged) {
+        if (noTarget)
+            stream.SendNext(rotationHorizontalCompr);
+        else
+            stream.SendNext(offsetAngleHorizontalCompr);
+    }
+    if (verticalChanged) {
+        if (noTarget)
+            stream.SendNext(rotationVerticalCompr);
+        else
+            stream.SendNext(offsetAngleVerticalCompr);
+    }
+}
+
+// A mistyped element throws InvalidCastError: what was read stays, the rest of the update is
+// dropped (the view logs it), and the next update reads normally.
+void ActorNetworkAgent::ReadStream(multiplayer::NetworkStream& stream) {
+    if (LocallyControlled()) return;
+    flagsByteA = stream.Next<std::uint8_t>();
+    attack = BitPacking::IsBitSet(flagsByteA, 0);
+    block = BitPacking::IsBitSet(flagsByteA, 1);
+    grounded = BitPacking::IsBitSet(flagsByteA, 2);
+    sprint = BitPacking::IsBitSet(flagsByteA, 3);
+    crawling = BitPacking::IsBitSet(flagsByteA, 4);
+    targetChanged = BitPacking::IsBitSet(flagsByteA, 5);
+    healthChanged = BitPacking::IsBitSet(flagsByteA, 6);
+    maxHealthChanged = BitPacking::IsBitSet(flagsByteA, 7);
+    flagsByteB = stream.Next<std::uint8_t>();
+    weaponPrimaryChanged = BitPacking::IsBitSet(flagsByteB, 0);
+    weaponSecondaryChanged = BitPacking::IsBitSet(flagsByteB, 1);
+    teamChanged = BitPacking::IsBitSet(flagsByteB, 2);
+    horizontalChanged = BitPacking::IsBitSet(flagsByteB, 3);
+    verticalChanged = BitPacking::IsBitSet(flagsByteB, 4);
+
+    ActorData* d = actorData();
+    auto applyHealth = [&] {
+        if (!d) return;
+        if (maxHealthChanged) d->SetHealthMax(maxHealth);
+        if (healthChanged) d->SetHealth(health);
+    };
+    if (targetChanged) targetActorId = stream.Next<std::int32_t>();
+    if (healthChanged) health = stream.Next<std::int16_t>();
+    if (maxHealthChanged) maxHealth = stream.Next<std::int16_t>();
+    applyHealth();
+    if (weaponPrimaryChanged) weaponPrimaryId = stream.Next<std::int16_t>();
+    if (weaponSecondaryChanged) weaponSecondaryId = stream.Next<std::int16_t>();
+    if (teamChanged) {
+        const std::int32_t team = stream.Next<std::int32_t>();
+        teamId = team;
+        if (d) d->SetTeam(team);
+    }
+    auto readAngle = [&](std::uint8_t& byteField, std::int16_t& shortField) {
+        lastReceivedAngle = stream.ReceiveNext();
+        if (const auto* b = lastReceivedAngle.TryGet<std::uint8_t>())
+            byteField = std::min<std::uint8_t>(*b, 239);
+        else if (const auto* s = lastReceivedAngle.TryGet<std::int16_t>())
+            shortField = std::clamp<std::int16_t>(*s, -32750, 32750);
+    };
+    if (horizontalChanged) readAngle(rotationHorizontalCompr, offsetAngleHorizontalCompr);
+    if (verticalChanged) readAngle(rotationVerticalCompr, offsetAngleVerticalCompr);
+}
+
+// ---- senders --------------------------------------------------------------------------------
+
+void ActorNetworkAgent::AnnounceValues(const char* method, net::ValueArray args) {
+    multiplayer::NetworkView* v = networkView();
+    if (!v || !v->bound()) return;
+    if (resendTarget_ != 0)
+        v->Send(method, net::RpcTarget::Player, resendTarget_, std::move(args));
+    else
+        v->Send(method, net::RpcTarget::Others, 0, std::move(args));
+}
+
+template <class... A>
+void ActorNetworkAgent::Announce(const char* method, A&&... args) {
+    AnnounceValues(method, net::ValueArray{net::Value(std::forward<A>(args))...});
+}
+
+void ActorNetworkAgent::SendShootAnimation(std::int32_t weaponId) {
+    if (!MayAnnounce()) return;
+    if (networkView() && networkView()->bound())
+        Announce("ShootAnimRPC", weaponId);
+    else
+        sentShootAnims.push_back(weaponId);
+}
+
+void ActorNetworkAgent::SendMovement(std::int32_t code) {
+    if (MayAnnounce()) Announce("MovementRPC", code);
+}
+
+void ActorNetworkAgent::SendAbility(std::int32_t abilityId) {
+    if (MayAnnounce()) Announce("AbilityRPC", abilityId);
+}
+
+void ActorNetworkAgent::SendEffect(int sourcePlayerId, int sourceTeamId, int effectId, float timeLeft,
+                                   float secondaryTime, float power, float damageToPowerCoeff) {
+    if (!MayAnnounce()) return;
+    if (effectId < 0 || effectId > 255) {
+        engine::Debug::LogAlways(engine::LogType::Error, "EffectRPC: effect id " + std::to_string(effectId) +
+                                                             " does not fit a byte; not sent");
+        return;
+    }
+    Announce("EffectRPC", std::int32_t(sourcePlayerId), std::int32_t(sourceTeamId), std::uint8_t(effectId),
+             PackScaled(timeLeft, kEffectPacking), PackScaled(secondaryTime, kEffectPacking),
+             PackScaled(power, kEffectPacking), PackScaled(damageToPowerCoeff, kEffectPacking));
+}
+
+void ActorNetworkAgent::SendPackedEffect(std::int32_t sourcePlayerId, std::int32_t sourceTeamId,
+                                         std::uint8_t effectId, std::int16_t timeLeft,
+                                         std::int16_t secondaryTime, std::int16_t power,
+                                         std::int16_t damageToPowerCoeff) {
+    if (!MayAnnounce()) return;
+    if (networkView() && networkView()->bound())
+        Announce("EffectRPC", sourcePlayerId, sourceTeamId, effectId, timeLeft, secondaryTime, power,
+                 damageToPowerCoeff);
+    else
+        sentEffects.push_back({sourcePlayerId, sourceTeamId, effectId, timeLeft, secondaryTime, power,
+                               damageToPowerCoeff, resendTarget_});
+}
+
+void ActorNetworkAgent::SendTempLevelBonus(int bonus) {
+    if (MayAnnounce()) Announce("TempLevelBonusRPC", PackByte(bonus));
 }
 
 void ActorNetworkAgent::SendProjectileSpawn(bool ability, std::int32_t weaponId,
                                             const engine::Vector3& position,
                                             const engine::Quaternion& rotation, std::int32_t targetActorId) {
-    if (!viewIsMine || !inRoom) return;
-    SentProjectileSpawn s;
-    s.ability = ability;
-    s.weaponId = weaponId;
-    s.targetActorId = targetActorId;
-    if (rotation == engine::Quaternion::identity && position == engine::Vector3::zero && targetActorId < 0) {
-        s.light = true;
-    } else {
-        const engine::Vector3 e = rotation.eulerAngles();
-        const float v[6] = {position.x, position.y, position.z, e.x, e.y, e.z};
-        // Saturated so a far position never wraps to the other side of the arena.
-        for (int i = 0; i < 6; ++i)
-            s.packed[i] = ProjectileSpawnData::SaturateInt16(static_cast<double>(v[i]) * kPosePacking);
-        s.weaponId = ProjectileSpawnData::SaturateInt16(weaponId);
+    if (!MayAnnounce()) return;
+    projectileSpawnId = PackScaled(weaponId, 1);
+    const engine::Vector3 e = rotation.eulerAngles();
+    projectileEuler = e;
+    const float p[3] = {position.x, position.y, position.z};
+    const float r[3] = {e.x, e.y, e.z};
+    for (int i = 0; i < 3; ++i) {
+        projectilePositionCompr[i] = PackScaled(p[i], kPosePacking);
+        projectileEulerCompr[i] = PackScaled(r[i], kPosePacking);
     }
-    sentProjectileSpawns.push_back(s);
+    const bool light =
+        rotation == engine::Quaternion::identity && targetActorId < 0 && !(position.magnitude() > 0);
+    if (!networkView() || !networkView()->bound()) {
+        SentProjectileSpawn s;
+        s.light = light;
+        s.ability = ability;
+        s.weaponId = light ? weaponId : projectileSpawnId;
+        s.targetActorId = targetActorId;
+        for (int i = 0; i < 3; ++i) {
+            s.packed[i] = projectilePositionCompr[i];
+            s.packed[3 + i] = projectileEulerCompr[i];
+        }
+        sentProjectileSpawns.push_back(s);
+        return;
+    }
+    if (light) {
+        Announce("ProjSpawnLightRPC", ability, projectileSpawnId);
+        return;
+    }
+    Announce("ProjSpawnRPC", ability, projectileSpawnId, targetActorId, projectilePositionCompr[0],
+             projectilePositionCompr[1], projectilePositionCompr[2], projectileEulerCompr[0],
+             projectileEulerCompr[1], projectileEulerCompr[2]);
+}
+
+namespace {
+template <class K>
+net::ValueMap ToValueMap(const std::map<K, std::uint8_t>& m) {
+    net::ValueMap out;
+    out.reserve(m.size());
+    for (const auto& [k, v] : m) out.push_back({net::Value(k), net::Value(v)});
+    return out;
+}
+}  // namespace
+
+void ActorNetworkAgent::SendAbilitiesAmmo() {
+    ActorAbilitiesManager* a = abilities();
+    if (!a || !IsRoomObject() || !MayAnnounce()) return;
+    abilitiesSnapshot = a->GetAbilitiesAmmo();
+    if (!abilitiesSnapshot.empty()) Announce("AbilitiesAmmoRPC", ToValueMap(abilitiesSnapshot));
+}
+
+void ActorNetworkAgent::SendAbilitiesCooldown() {
+    ActorAbilitiesManager* a = abilities();
+    if (!a || !IsRoomObject() || !MayAnnounce()) return;
+    abilitiesSnapshot = a->GetAbilitiesCooldown();
+    if (!abilitiesSnapshot.empty()) Announce("AbilitiesCooldownRPC", ToValueMap(abilitiesSnapshot));
+}
+
+void ActorNetworkAgent::SendWeaponsAmmo() {
+    if (ActorWeaponsManager* w = weapons()) SendWeaponsSet(w->CollectWeaponStates());
+}
+
+void ActorNetworkAgent::SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) {
+    if (!MayAnnounce() || states.empty()) return;
+    weaponsAmmoSnapshot = states;
+    if (networkView() && networkView()->bound())
+        Announce("WeaponsSetRPC", ToValueMap(weaponsAmmoSnapshot));
+    else
+        sentWeaponsSets.push_back(states);
+}
+
+void ActorNetworkAgent::SendDeath(int lastAttackerPlayerId) {
+    multiplayer::NetworkView* v = networkView();
+    if (!v || !v->bound()) {
+        if (viewIsMine) engine::Destroy(gameObject());
+        return;
+    }
+    multiplayer::NetworkSession* s = v->session();
+    if (!s || !v->isMine()) return;  // a remote copy's death echoes nothing
+    if (!s->client().OfflineMode() && s->client().InRoom())
+        Announce("ActorDeathRPC", std::int32_t(lastAttackerPlayerId));
+    s->Destroy(gameObject());
+}
+
+void ActorNetworkAgent::ResendState(int joinerActorNr) {
+    if (!MayAnnounce()) return;
+    fullStateSendsLeft = 2;
+    const int rate = [&] {
+        const multiplayer::NetworkView* v = networkView();
+        multiplayer::NetworkSession* s = v ? v->session() : nullptr;
+        return s ? s->client().SendRate() : 0;
+    }();
+    const double now = NetworkTime();
+    const double interval = rate > 0 ? 1.0 / rate : 0.0;
+    auto it = lastResendTimeByPlayer.find(joinerActorNr);
+    if (it != lastResendTimeByPlayer.end() && !(now - it->second > interval)) return;
+    lastResendTimeByPlayer[joinerActorNr] = now;
+    lastResendTime = now;
+    // Only the joiner lacks the snapshots and effects; everyone else has them already.
+    resendTarget_ = joinerActorNr;
+    if (abilities()) {
+        SendAbilitiesAmmo();
+        SendAbilitiesCooldown();
+    }
+    if (weapons()) SendWeaponsAmmo();
+    if (ActorEffectsManager* e = effects()) e->ResendEffects();
+    resendTarget_ = 0;
 }
 
 engine::GameObject* ActorNetworkAgent::NetworkInstantiate(const engine::TemplateRef& prefab,
                                                           const engine::Vector3& position,
                                                           const engine::Quaternion& rotation,
                                                           const net::ValueArray& data) {
-    if (!viewIsMine || !prefab) return nullptr;
+    if (!IsOwner() || !prefab) return nullptr;
+    // Projectiles are this client's own copy, set up from the data every client would get; the
+    // bullets' network agent takes them through the service once their templates carry views.
     ++networkInstantiations;
     engine::GameObject* go = engine::Instantiate(*prefab, position, rotation);
     if (auto* agent = go->GetComponent<BulletNetworkAgent>()) agent->OnNetworkInstantiate(data, 0);
     return go;
+}
+
+// ---- remote calls ---------------------------------------------------------------------------
+
+void ActorNetworkAgent::Drop(const std::string& why) {
+    ++droppedCalls;
+    engine::Debug::LogWarning(why);
+}
+
+bool ActorNetworkAgent::AcceptCall(const char* call, const net::MessageInfo& info) {
+    if (refused_) return false;
+    if (LocallyControlled() || IsOwner()) return false;  // we are the source of this actor's calls
+    const std::int32_t owner = OwnerActorNr();
+    if (info.senderActor != owner) {
+        Drop(std::string(call) + " for view " + std::to_string(viewId) + " from player " +
+             std::to_string(info.senderActor) + ", who does not control it: dropped");
+        return false;
+    }
+    return true;
+}
+
+float ActorNetworkAgent::Lag(const net::MessageInfo& info, float cap) const {
+    const double lag = NetworkTime() - info.sentServerTime;
+    if (!(lag > 0)) return 0;  // also NaN
+    return lag >= cap ? cap : static_cast<float>(lag);
 }
 
 void ActorNetworkAgent::ShootAnimRPC(std::int32_t weaponId, const net::MessageInfo& info) {
@@ -78,39 +641,75 @@ void ActorNetworkAgent::ShootAnimRPC(std::int32_t weaponId, const net::MessageIn
     if (ActorWeaponsManager* w = weapons()) w->PlayRemoteShot(weaponId);
 }
 
-void ActorNetworkAgent::ProjSpawnRPC(bool ability, std::int16_t weaponId, std::int32_t targetActorId,
-                                     std::int16_t px, std::int16_t py, std::int16_t pz, std::int16_t ex,
-                                     std::int16_t ey, std::int16_t ez, const net::MessageInfo& info) {
-    if (!AcceptCall("ProjSpawnRPC", info) || ability) return;
-    const engine::Vector3 position(px / kPosePacking, py / kPosePacking, pz / kPosePacking);
-    const engine::Quaternion rotation =
-        engine::Quaternion::Euler(ex / kPosePacking, ey / kPosePacking, ez / kPosePacking);
-    if (ActorWeaponsManager* w = weapons())
-        w->SpawnRemoteProjectile(weaponId, Elapsed(info), position, rotation, targetActorId);
+void ActorNetworkAgent::MovementRPC(std::int32_t code, const net::MessageInfo& info) {
+    if (!AcceptCall("MovementRPC", info)) return;
+    ActorData* d = actorData();
+    Actor* actor = d ? d->actor.TryGet() : nullptr;
+    if (!actor || !actor->IsStarted()) return;
+    ActorController* c = actor->GetCurrentController();
+    if (!c) return;
+    if (code == kMovementJump)
+        c->Jump();
+    else if (code == kMovementRoll)
+        c->Roll();
 }
 
-void ActorNetworkAgent::ProjSpawnLightRPC(bool ability, std::int32_t weaponId, const net::MessageInfo& info) {
-    if (!AcceptCall("ProjSpawnLightRPC", info) || ability) return;
-    if (ActorWeaponsManager* w = weapons())
-        w->SpawnRemoteProjectile(weaponId, Elapsed(info), engine::Vector3::zero, engine::Quaternion::identity,
-                                 -1);
+void ActorNetworkAgent::AbilityRPC(std::int32_t abilityId, const net::MessageInfo& info) {
+    if (!AcceptCall("AbilityRPC", info)) return;
+    ActorData* d = actorData();
+    Actor* actor = d ? d->actor.TryGet() : nullptr;
+    if (!actor || !actor->IsStarted()) return;
+    if (!ItemsStatsContainer::GetItem(ItemType::Ability, abilityId)) {
+        Drop("AbilityRPC names no ability item " + std::to_string(abilityId) + ": dropped");
+        return;
+    }
+    if (ActorAbilitiesManager* a = abilities()) a->StartAbilityRemote(abilityId);
+}
+
+bool ActorNetworkAgent::ReadMap16To8(const char* call, const net::ValueMap& in,
+                                     std::map<std::int16_t, std::uint8_t>& out) {
+    if (in.size() > kMaxSnapshotEntries) {
+        Drop(std::string(call) + " with " + std::to_string(in.size()) + " entries: dropped");
+        return false;
+    }
+    for (const net::MapEntry& e : in) {
+        const auto* k = e.key.TryGet<std::int16_t>();
+        const auto* v = e.value.TryGet<std::uint8_t>();
+        if (!k || !v) {
+            Drop(std::string(call) + " holds an entry that is not int16 to byte: dropped");
+            return false;
+        }
+        out[*k] = *v;
+    }
+    return true;
+}
+
+void ActorNetworkAgent::AbilitiesAmmoRPC(const net::ValueMap& charges, const net::MessageInfo& info) {
+    if (!AcceptCall("AbilitiesAmmoRPC", info)) return;
+    std::map<std::int16_t, std::uint8_t> map;
+    if (!ReadMap16To8("AbilitiesAmmoRPC", charges, map)) return;
+    if (ActorAbilitiesManager* a = abilities()) a->ApplyAbilitiesAmmo(map);
+}
+
+void ActorNetworkAgent::AbilitiesCooldownRPC(const net::ValueMap& cooldowns, const net::MessageInfo& info) {
+    if (!AcceptCall("AbilitiesCooldownRPC", info)) return;
+    std::map<std::int16_t, std::uint8_t> map;
+    if (!ReadMap16To8("AbilitiesCooldownRPC", cooldowns, map)) return;
+    if (ActorAbilitiesManager* a = abilities()) a->ApplyAbilitiesCooldown(map);
 }
 
 void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info) {
     if (!AcceptCall("WeaponsSetRPC", info)) return;
-    if (states.size() > kMaxWeaponStates) {
-        ++droppedCalls;
-        engine::Debug::LogWarning("WeaponsSetRPC with " + std::to_string(states.size()) +
-                                  " entries: dropped");
+    if (states.size() > kMaxSnapshotEntries) {
+        Drop("WeaponsSetRPC with " + std::to_string(states.size()) + " entries: dropped");
         return;
     }
-    ActorWeaponsManager::WeaponStates map;
+    std::map<std::uint8_t, std::uint8_t> map;
     for (const net::MapEntry& e : states) {
         const auto* k = e.key.TryGet<std::uint8_t>();
         const auto* v = e.value.TryGet<std::uint8_t>();
         if (!k || !v) {
-            ++droppedCalls;
-            engine::Debug::LogWarning("WeaponsSetRPC holds a key or value that is not a byte: dropped");
+            Drop("WeaponsSetRPC holds a key or value that is not a byte: dropped");
             return;
         }
         map[*k] = *v;
@@ -118,43 +717,61 @@ void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::Me
     if (ActorWeaponsManager* w = weapons()) w->SetPendingWeaponStates(map);
 }
 
-void ActorNetworkAgent::TakeBoundView() {
-    const auto* view = GetComponent<multiplayer::NetworkView>();
-    if (!view || !view->bound()) return;
-    viewId = view->viewId();
-    viewIsMine = view->isMine();
-    viewIsSceneObject = view->isRoomObject();
-    viewOwnerActor = view->ownerActorNr();
-    inRoom = true;
-    if (multiplayer::NetworkSession* session = view->session())
-        if (const net::Room* room = session->client().CurrentRoom()) masterClientActor = room->masterClientId;
-}
-
-void ActorNetworkAgent::SendEffect(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId,
-                                   std::int16_t time, std::int16_t secondaryTime, std::int16_t power,
-                                   std::int16_t coefficient, std::int32_t toPlayer) {
-    if (!viewIsMine || !inRoom) return;
-    sentEffects.push_back({playerId, teamId, effectId, time, secondaryTime, power, coefficient, toPlayer});
-    auto* view = GetComponent<multiplayer::NetworkView>();
-    if (!view || !view->bound()) return;
-    if (toPlayer > 0)
-        view->RpcToPlayer(toPlayer, "EffectRPC", playerId, teamId, effectId, time, secondaryTime, power,
-                          coefficient);
-    else
-        view->RPC("EffectRPC", net::RpcTarget::Others, playerId, teamId, effectId, time, secondaryTime, power,
-                  coefficient);
-}
-
-void ActorNetworkAgent::EffectRPC(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId,
-                                  std::int16_t time, std::int16_t secondaryTime, std::int16_t power,
-                                  std::int16_t coefficient, const net::MessageInfo& info) {
-    TakeBoundView();
+void ActorNetworkAgent::EffectRPC(std::int32_t sourcePlayerId, std::int32_t sourceTeamId,
+                                  std::uint8_t effectId, std::int16_t timeLeft, std::int16_t secondaryTime,
+                                  std::int16_t power, std::int16_t damageToPowerCoeff,
+                                  const net::MessageInfo& info) {
     if (!AcceptCall("EffectRPC", info)) return;
-    if (ActorEffectsManager* effects = componentFinder_ ? componentFinder_->effectsManager.TryGet() : nullptr)
-        effects->ReceiveEffect(playerId, teamId, effectId, time, secondaryTime, power, coefficient);
+    // The effects look the record up and keep the times at 0 or more.
+    if (ActorEffectsManager* e = effects())
+        e->ReceiveEffect(sourcePlayerId, sourceTeamId, effectId, timeLeft, secondaryTime, power,
+                         damageToPowerCoeff);
+}
+
+void ActorNetworkAgent::TempLevelBonusRPC(std::uint8_t bonus, const net::MessageInfo& info) {
+    if (!AcceptCall("TempLevelBonusRPC", info)) return;
+    if (ActorData* d = actorData()) d->SetTempLevelBonus(bonus);
+}
+
+void ActorNetworkAgent::ProjSpawnRPC(bool ability, std::int16_t id, std::int32_t targetActorId,
+                                     std::int16_t px, std::int16_t py, std::int16_t pz, std::int16_t ex,
+                                     std::int16_t ey, std::int16_t ez, const net::MessageInfo& info) {
+    if (!AcceptCall("ProjSpawnRPC", info)) return;
+    const float lag = Lag(info, kProjectileLagCap);
+    const engine::Vector3 position(float(px / kPosePacking), float(py / kPosePacking),
+                                   float(pz / kPosePacking));
+    const engine::Quaternion rotation = engine::Quaternion::Euler(
+        float(ex / kPosePacking), float(ey / kPosePacking), float(ez / kPosePacking));
+    if (ability) {
+        if (!ItemsStatsContainer::GetItem(ItemType::Ability, id)) {
+            Drop("ProjSpawnRPC names no ability item " + std::to_string(id) + ": dropped");
+            return;
+        }
+        if (ActorAbilitiesManager* a = abilities())
+            a->SpawnRemoteProjectile(id, lag, rotation, position, targetActorId);
+        return;
+    }
+    if (ActorWeaponsManager* w = weapons())
+        w->SpawnRemoteProjectile(id, lag, position, rotation, targetActorId);
+}
+
+void ActorNetworkAgent::ProjSpawnLightRPC(bool ability, std::int16_t id, const net::MessageInfo& info) {
+    if (!AcceptCall("ProjSpawnLightRPC", info) || ability) return;
+    if (ActorWeaponsManager* w = weapons())
+        w->SpawnRemoteProjectile(id, Lag(info, kProjectileLagCap), engine::Vector3::zero,
+                                 engine::Quaternion::identity, -1);
+}
+
+void ActorNetworkAgent::ActorDeathRPC(std::int32_t lastAttackerPlayerId, const net::MessageInfo& info) {
+    if (!AcceptCall("ActorDeathRPC", info)) return;
+    dead = true;
+    if (ActorData* data = actorData())
+        if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DieKilledBy(lastAttackerPlayerId);
 }
 
 VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);
-VDR_NETWORK_METHODS(ActorNetworkAgent, EffectRPC);
+VDR_NETWORK_METHODS(ActorNetworkAgent, ShootAnimRPC, MovementRPC, AbilityRPC, AbilitiesAmmoRPC,
+                    AbilitiesCooldownRPC, WeaponsSetRPC, EffectRPC, TempLevelBonusRPC, ProjSpawnRPC,
+                    ProjSpawnLightRPC, ActorDeathRPC);
 
 }  // namespace VDR

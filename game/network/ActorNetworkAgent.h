@@ -1,55 +1,93 @@
 #pragma once
-// Minimal form, to be completed by the networking subsystem: a character's network side as the
-// actor core uses it, for offline play (the view is always this client's; nothing is sent).
+// A character's end of the multiplayer service: its replicated state record (written by the client
+// that controls the character, read by every other one), its remote calls, its set-up from the
+// instantiation record and its hand-over when the master client changes. Without a bound view
+// (offline rigs) the character is controlled here and nothing is sent.
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
-#include "game/actor/ActorData.h"
-#include "game/actor/ActorStatsManager.h"
 #include "game/core/ComponentFinder.h"
-#include "platform/engine/Component.h"
+#include "game/data/ActorEffectActivator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
 #include "platform/net/View.h"
+
+namespace multiplayer {
+class NetworkStream;
+}
 
 namespace VDR {
 
-class ActorNetworkAgent : public engine::Component {
-public:
-    // The network view: its id (0: an offline id is given at start), owner and kind.
-    std::int32_t viewId = 0;
-    bool viewIsMine = true;
-    bool viewIsSceneObject = false;
+class ActorAbilitiesManager;
+class ActorData;
+class ActorEffectsManager;
+class ActorWeaponsManager;
 
-    // Replicated state.
-    std::int32_t teamId = 0;
+class ActorNetworkAgent : public multiplayer::NetworkBehaviour {
+public:
+    // ---- replicated record ----
+    std::int32_t targetActorId = -1;
+    std::int16_t maxHealth = 0;
+    std::int16_t health = 0;
+    std::int16_t weaponPrimaryId = 0;
+    std::int16_t weaponSecondaryId = 0;
+    bool attack = false;
+    bool block = false;
     bool grounded = true;
     bool sprint = false;
     bool crawling = false;
-    std::int32_t health = 0;
-    std::int32_t maxHealth = 0;
-    bool dead = false;
-    // The drawn weapon ids (int16 on the wire) and the attack flag.
-    std::int32_t weaponPrimaryId = 0;
-    std::int32_t weaponSecondaryId = 0;
-    bool attacking = false;
-    // In a room: the owner's announcements go out. Offline nothing is sent.
-    bool inRoom = false;
-    std::vector<std::int32_t> sentShootAnims;  // "ShootAnimRPC" weapon ids sent, oldest first
-    std::vector<std::map<std::uint8_t, std::uint8_t>> sentWeaponsSets;  // "WeaponsSetRPC" maps sent
+    std::uint8_t rotationHorizontalCompr = 0;
+    std::uint8_t rotationVerticalCompr = 0;
+    std::int16_t offsetAngleHorizontalCompr = 0;
+    std::int16_t offsetAngleVerticalCompr = 0;
+    std::int32_t teamId = 0;
 
-    // Who may send this actor's calls: the view's owner, or the master client for a room-owned
-    // view. The service stamps each call with its real sender.
+    // ---- stream bookkeeping ----
+    bool hasAimBone = false;
+    std::int32_t fullStateSendsLeft = 0;
+    bool attackStarted = false;
+    bool attackSent = false;
+    bool targetChanged = false, healthChanged = false, maxHealthChanged = false, weaponPrimaryChanged = false,
+         weaponSecondaryChanged = false, teamChanged = false, horizontalChanged = false,
+         verticalChanged = false;
+    std::int32_t sentTargetActorId = -1;
+    std::int16_t sentHealth = 0, sentMaxHealth = 0, sentWeaponPrimaryId = 0, sentWeaponSecondaryId = 0;
+    std::int32_t sentTeamId = 0;
+    std::uint8_t sentRotationHorizontal = 0, sentRotationVertical = 0;
+    std::int16_t sentOffsetAngleHorizontal = 0, sentOffsetAngleVertical = 0;
+    std::uint8_t flagsByteA = 0, flagsByteB = 0;
+    net::Value lastReceivedAngle;
+
+    // ---- remote-call scratch ----
+    std::int16_t projectileSpawnId = 0;
+    std::int16_t projectilePositionCompr[3] = {};
+    engine::Vector3 projectileEuler;
+    std::int16_t projectileEulerCompr[3] = {};
+    std::map<std::uint8_t, std::uint8_t> weaponsAmmoSnapshot;
+    std::map<std::int16_t, std::uint8_t> abilitiesSnapshot;
+    ActorEffectActivator effectActivator;
+    double lastResendTime = 0;
+    // The last full resend per joining player: a burst of joins resends once per send interval each.
+    std::map<std::int32_t, double> lastResendTimeByPlayer;
+    double spawnTimeMark = 0;
+
+    // ---- ownership without a bound view (offline rigs and tests) ----
+    std::int32_t viewId = 0;  // the view's id once bound; an offline id is given at start otherwise
+    bool viewIsMine = true;
+    bool viewIsSceneObject = false;
+    bool inRoom = false;
     std::int32_t viewOwnerActor = 0;
     std::int32_t masterClientActor = 0;
-    double serverTime = 0;  // the service's clock, seconds
-    int droppedCalls = 0;
-
-    // A shot's pose as "ProjSpawnRPC" carries it (x 50, saturated), or a light call's weapon id.
+    double serverTime = 0;
+    // Calls an unbound rig would have sent, for its checks; a bound view sends them instead.
+    std::vector<std::int32_t> sentShootAnims;
+    std::vector<std::map<std::uint8_t, std::uint8_t>> sentWeaponsSets;
     struct SentProjectileSpawn {
         bool light = false;
         bool ability = false;
@@ -58,31 +96,7 @@ public:
         std::int16_t packed[6] = {};
     };
     std::vector<SentProjectileSpawn> sentProjectileSpawns;
-    int networkInstantiations = 0;
-
-    void Initialize(ComponentFinder& finder) { componentFinder_ = &finder; }
-
-    void SendProjectileSpawn(bool ability, std::int32_t weaponId, const engine::Vector3& position,
-                             const engine::Quaternion& rotation, std::int32_t targetActorId);
-    // This client's copy of a networked projectile, set up from `data`; none when the view is
-    // another client's.
-    engine::GameObject* NetworkInstantiate(const engine::TemplateRef& prefab, const engine::Vector3& position,
-                                           const engine::Quaternion& rotation, const net::ValueArray& data);
-
-    // Remote calls. Each acts only on a call from the view's owner (the master client for a
-    // room-owned view), is ignored on the owning client, and drops the rest with a log line.
-    void ShootAnimRPC(std::int32_t weaponId, const net::MessageInfo& info);
-    void ProjSpawnRPC(bool ability, std::int16_t weaponId, std::int32_t targetActorId, std::int16_t px,
-                      std::int16_t py, std::int16_t pz, std::int16_t ex, std::int16_t ey, std::int16_t ez,
-                      const net::MessageInfo& info);
-    void ProjSpawnLightRPC(bool ability, std::int32_t weaponId, const net::MessageInfo& info);
-    void WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info);
-    // "EffectRPC": one running effect, handed to the actor's effects manager.
-    void EffectRPC(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId, std::int16_t time,
-                   std::int16_t secondaryTime, std::int16_t power, std::int16_t coefficient,
-                   const net::MessageInfo& info);
-
-    // "EffectRPC" as sent: to every other client, or (toPlayer above 0) to that player only.
+    // "EffectRPC" as packed by the effects; `toPlayer` is the joiner of a resend, else 0.
     struct SentEffect {
         std::int32_t playerId, teamId;
         std::uint8_t effectId;
@@ -90,54 +104,131 @@ public:
         std::int32_t toPlayer;
     };
     std::vector<SentEffect> sentEffects;
-    void SendEffect(std::int32_t playerId, std::int32_t teamId, std::uint8_t effectId, std::int16_t time,
-                    std::int16_t secondaryTime, std::int16_t power, std::int16_t coefficient,
-                    std::int32_t toPlayer = 0);
+    int networkInstantiations = 0;
+    int droppedCalls = 0;
+    bool dead = false;
 
-    // The actor takes its id from the view and learns whether this client simulates it.
-    void OnActorStart() {
-        TakeBoundView();
-        if (viewId == 0) viewId = NextOfflineViewId()++;
-        if (ActorData* data = actorData()) {
-            data->isMine = viewIsMine;
-            data->actorId = viewId;
-        }
+    // ---- set-up (the actor's wake-up and start) ----
+    void Initialize(ComponentFinder& finder);
+    void OnActorStart();
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnNetworkInstantiate(const net::MessageInfo& info) override;
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+    void OnPlayerLeftRoom(const net::Player& player) override {
+        lastResendTimeByPlayer.erase(player.actorNr);
     }
+    void HandleMasterClientSwitch();
+    // Whole seconds since the instantiation was sent, never negative.
+    int GetSpawnAge() const;
 
-    // Offline the owner removes the character; remote copies wait for the owner's removal.
-    void SendDeath(int /*killerPlayerId*/) {
-        if (viewIsMine) engine::Destroy(gameObject());
-    }
-    void SendTempLevelBonus(int /*bonus*/) {}
+    // ---- ownership ----
+    bool IsOwner() const;
+    bool IsRoomObject() const;
+    bool InRoom() const;         // online, in a room: calls go out
+    bool OfflineMode() const;    // the service's offline mode (or no bound view)
+    double NetworkTime() const;  // the service's clock, seconds
+    std::int32_t OwnerActorNr() const;
+
+    // ---- setters and getters of the record ----
+    void SetAttack(bool value);
+    // Whole points, saturated to 16 bits (NaN: 0).
+    void SetHealth(double value);
+    void SetMaxHealth(double value);
+    void SetWeaponPrimaryId(int value);
+    void SetWeaponSecondaryId(int value);
     void SetDrawnWeapons(std::int32_t primaryId, std::int32_t secondaryId) {
-        weaponPrimaryId = primaryId;
-        weaponSecondaryId = secondaryId;
+        SetWeaponPrimaryId(primaryId);
+        SetWeaponSecondaryId(secondaryId);
     }
-    void SendShootAnim(std::int32_t weaponId) {
-        if (viewIsMine && inRoom) sentShootAnims.push_back(weaponId);
-    }
-    // "WeaponsSetRPC": the owner's ammunition by slot key, sent when there is any.
-    void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) {
-        if (viewIsMine && inRoom && !states.empty()) sentWeaponsSets.push_back(states);
-    }
-    void SetHealth(int value) { health = value; }
-    void SetMaxHealth(int value) { maxHealth = value; }
+    void SetRotationHorizontal(float degrees) { rotationHorizontalCompr = CompressRotation(degrees); }
+    void SetRotationVertical(float degrees) { rotationVerticalCompr = CompressRotation(degrees); }
+    void SetOffsetAngleHorizontal(float degrees) { offsetAngleHorizontalCompr = CompressOffset(degrees); }
+    void SetOffsetAngleVertical(float degrees) { offsetAngleVerticalCompr = CompressOffset(degrees); }
+    float GetRotationHorizontal() const { return rotationHorizontalCompr * 1.5f; }
+    float GetRotationVertical() const { return rotationVerticalCompr * 1.5f; }
+    float GetOffsetAngleHorizontal() const { return offsetAngleHorizontalCompr / 50.0f; }
+    float GetOffsetAngleVertical() const { return offsetAngleVerticalCompr / 50.0f; }
+    bool GetBlock() const { return block; }
+    // The streamed target, none when its id names no registered actor.
+    ActorData* GetTarget() const;
 
-    // "ActorDeathRPC": the owner announced the death and who killed.
-    void ActorDeathRPC(int killerPlayerId) {
-        dead = true;
-        if (ActorData* data = actorData())
-            if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DieKilledBy(killerPlayerId);
-    }
+    // 1.5-degree steps, wrapped into 0..239 (NaN and infinities: 0).
+    static std::uint8_t CompressRotation(float degrees);
+    // Clamped to +-655 degrees, in 1/50 degree (NaN: 0).
+    static std::int16_t CompressOffset(float degrees);
+    // value x scale, truncated, saturated to 16 bits (NaN: 0).
+    static std::int16_t PackScaled(double value, double scale);
+    static std::uint8_t PackByte(double value);
+
+    // ---- state stream ----
+    void OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) override;
+    void WriteStream(multiplayer::NetworkStream& stream);
+    void ReadStream(multiplayer::NetworkStream& stream);
+
+    // ---- senders ----
+    void SendShootAnimation(std::int32_t weaponId);
+    void SendShootAnim(std::int32_t weaponId) { SendShootAnimation(weaponId); }
+    void SendMovement(std::int32_t code);
+    void SendAbility(std::int32_t abilityId);
+    void SendEffect(int sourcePlayerId, int sourceTeamId, int effectId, float timeLeft, float secondaryTime,
+                    float power, float damageToPowerCoeff);
+    // The same with the values the effects packed (tenths, saturated).
+    void SendPackedEffect(std::int32_t sourcePlayerId, std::int32_t sourceTeamId, std::uint8_t effectId,
+                          std::int16_t timeLeft, std::int16_t secondaryTime, std::int16_t power,
+                          std::int16_t damageToPowerCoeff);
+    void SendTempLevelBonus(int bonus);
+    void SendProjectileSpawn(bool ability, std::int32_t weaponId, const engine::Vector3& position,
+                             const engine::Quaternion& rotation, std::int32_t targetActorId);
+    void SendAbilitiesAmmo();
+    void SendAbilitiesCooldown();
+    void SendWeaponsAmmo();
+    // "WeaponsSetRPC" with the ammunition the weapons manager collected.
+    void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states);
+    void SendDeath(int lastAttackerPlayerId);
+    // A player's score counter started here: the next two writes carry everything, and that
+    // player gets the snapshots and effects once per send interval.
+    void ResendState(int joinerActorNr);
+    // This client's copy of a networked object made by this actor; none on other clients.
+    engine::GameObject* NetworkInstantiate(const engine::TemplateRef& prefab, const engine::Vector3& position,
+                                           const engine::Quaternion& rotation, const net::ValueArray& data);
+
+    // ---- remote calls ----
+    void ShootAnimRPC(std::int32_t weaponId, const net::MessageInfo& info);
+    void MovementRPC(std::int32_t code, const net::MessageInfo& info);
+    void AbilityRPC(std::int32_t abilityId, const net::MessageInfo& info);
+    void AbilitiesAmmoRPC(const net::ValueMap& charges, const net::MessageInfo& info);
+    void AbilitiesCooldownRPC(const net::ValueMap& cooldowns, const net::MessageInfo& info);
+    void WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info);
+    void EffectRPC(std::int32_t sourcePlayerId, std::int32_t sourceTeamId, std::uint8_t effectId,
+                   std::int16_t timeLeft, std::int16_t secondaryTime, std::int16_t power,
+                   std::int16_t damageToPowerCoeff, const net::MessageInfo& info);
+    void TempLevelBonusRPC(std::uint8_t bonus, const net::MessageInfo& info);
+    void ProjSpawnRPC(bool ability, std::int16_t id, std::int32_t targetActorId, std::int16_t px,
+                      std::int16_t py, std::int16_t pz, std::int16_t ex, std::int16_t ey, std::int16_t ez,
+                      const net::MessageInfo& info);
+    void ProjSpawnLightRPC(bool ability, std::int16_t id, const net::MessageInfo& info);
+    void ActorDeathRPC(std::int32_t lastAttackerPlayerId, const net::MessageInfo& info = {});
 
 private:
-    // A networked copy takes id, owner and kind from its bound view, and the room's master.
-    void TakeBoundView();
+    // Sender check of every handler: acts only on a call from the view's owner (the master
+    // client for room objects), ignores calls on a character controlled here, logs the rest.
     bool AcceptCall(const char* call, const net::MessageInfo& info);
-    float Elapsed(const net::MessageInfo& info) const;
-    ActorWeaponsManager* weapons() const;
+    void Drop(const std::string& why);
+    float Lag(const net::MessageInfo& info, float cap) const;
+    bool MayAnnounce() const { return IsOwner() && InRoom(); }
+    template <class... A>
+    void Announce(const char* method, A&&... args);
+    void AnnounceValues(const char* method, net::ValueArray args);
+    bool ReadMap16To8(const char* call, const net::ValueMap& in, std::map<std::int16_t, std::uint8_t>& out);
+    bool LocallyControlled() const;
+    void SetUpFromRecord(const net::MessageInfo& info);
 
-    ActorData* actorData() const { return componentFinder_ ? componentFinder_->actorData.TryGet() : nullptr; }
+    ActorData* actorData() const;
+    ActorWeaponsManager* weapons() const;
+    ActorAbilitiesManager* abilities() const;
+    ActorEffectsManager* effects() const;
+
     static std::int32_t& NextOfflineViewId() {
         static std::int32_t next = 1;
         return next;
@@ -145,6 +236,8 @@ private:
     static inline const bool kResetRegistered = engine::Runtime::OnReset([] { NextOfflineViewId() = 1; });
 
     engine::Ref<ComponentFinder> componentFinder_;
+    std::int32_t resendTarget_ = 0;  // while resending to one joiner: its actor number
+    bool refused_ = false;
 };
 
 }  // namespace VDR

@@ -2,6 +2,7 @@
 // Minimal form, to be completed by the settings subsystem: the player's sound and music volumes as
 // levels of the master mixer's "soundsVol" and "musicVol".
 #include <memory>
+#include <string_view>
 
 namespace engine {
 class AudioMixer;
@@ -12,6 +13,10 @@ namespace VDR {
 class SettingsManager {
 public:
     static constexpr const char* kMixerName = "Master";
+    // Server region preferences: the one chosen by hand (empty: automatic), and the multiplayer
+    // client's best-region summary ("code;...").
+    static constexpr std::string_view kManualRegionKey = "SERVER_REGION_MANUAL";
+    static constexpr std::string_view kBestRegionKey = "SERVER_REGION_BEST";
     static constexpr float kSilentDecibels = -80;
     static constexpr float kMuteBelowDecibels = -25;
 

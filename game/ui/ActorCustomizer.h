@@ -17,6 +17,7 @@ class Renderer;
 namespace VDR {
 
 class ComponentFinder;
+class EquipmentSet;
 
 class ActorCustomizer : public engine::Component {
 public:
@@ -29,6 +30,9 @@ public:
     virtual void StopRoutines() {}
     virtual void SetTeam(int team) { teamId = team; }
     void SetHighlight(bool on) { highlighted = on; }
+    // A player character's items and colours (the player customizer draws them).
+    virtual void ApplyEquipmentSet(const EquipmentSet& /*set*/, bool /*refresh*/) { ++equipmentSetsApplied; }
+    int equipmentSetsApplied = 0;
     // Switches the body's renderers on or off.
     void SetVisible(bool on);
     // The same, one frame later.

@@ -131,16 +131,16 @@ void ActorEffectBase::Deactivate(bool skipEndEffects) {
     DetachWeaponEffect();
 }
 
-void ActorEffectBase::SendEffectRPC(int toPlayer) {
+void ActorEffectBase::SendEffectRPC() {
     const ActorData* data = actorData.TryGet();
     if (!data || !data->isMine || !actorEffectData->networkSync) return;
     lastRPCtime = engine::Time::time();
     ComponentFinder* finder = Finder();
     ActorNetworkAgent* agent = finder ? finder->networkAgent.TryGet() : nullptr;
     if (!agent) return;
-    agent->SendEffect(playerId, teamId, static_cast<std::uint8_t>(actorEffectData->id & 0xFF),
-                      EffectMessage::Pack(effectTimeLeft), EffectMessage::Pack(effectTimeSecondary),
-                      EffectMessage::Pack(effectPower), EffectMessage::Pack(damageToPowerCoeff), toPlayer);
+    agent->SendPackedEffect(playerId, teamId, static_cast<std::uint8_t>(actorEffectData->id & 0xFF),
+                            EffectMessage::Pack(effectTimeLeft), EffectMessage::Pack(effectTimeSecondary),
+                            EffectMessage::Pack(effectPower), EffectMessage::Pack(damageToPowerCoeff));
 }
 
 void ActorEffectBase::AttachWeaponEffect() {

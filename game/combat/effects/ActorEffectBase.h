@@ -39,8 +39,8 @@ public:
     void Tick(float deltaTime);
     void Activate(ComponentFinder& finder, bool initialActivation, int actorId, int playerId, int teamId,
                   const Record& record, const ActorEffectActivator& activator);
-    // Sends to every other client; `toPlayer` above 0 sends to that player only.
-    void SendEffectRPC(int toPlayer = 0);
+    // To the other clients through the actor's network agent (to a joiner alone while it resends).
+    void SendEffectRPC();
 
     void AttachWeaponEffect();
     void DetachWeaponEffect();

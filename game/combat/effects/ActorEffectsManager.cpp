@@ -95,8 +95,8 @@ void ActorEffectsManager::DiscardAll() {
     for (size_t i = effects_.size(); i-- > 0;) effects_[i]->Discard();
 }
 
-void ActorEffectsManager::ResendEffects(int toPlayer) {
-    for (const auto& e : effects_) e->SendEffectRPC(toPlayer);
+void ActorEffectsManager::ResendEffects() {
+    for (const auto& e : effects_) e->SendEffectRPC();
 }
 
 void ActorEffectsManager::ExpireEffectsOfType(EffectType type) {

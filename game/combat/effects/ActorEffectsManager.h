@@ -29,8 +29,8 @@ public:
     void UpdateRestrictions();
     // The actor was disabled: indicators go, the effects stay listed and run on later.
     void DiscardAll();
-    // Every running effect again, to one joining player (0: every other client).
-    void ResendEffects(int toPlayer = 0);
+    // Every running effect again; the network agent calls it while it resends to a joining player.
+    void ResendEffects();
     void ExpireEffectsOfType(EffectType type);
 
     // "EffectRPC" as the network agent received it from the actor's owner (sender already checked).

@@ -230,7 +230,7 @@ void ActorWeaponsManager::Tick() {
         if (Weapon* p = primaryWeapon()) {
             p->SetTriggerHeld(triggerRequested_);
             firing_ = p->isFiring();
-            if (agent) agent->attacking = firing_;
+            if (agent) agent->SetAttack(firing_);
             if (firing_ != firingApplied_) {
                 d->SetAttackMoveSpeedFactor(firing_ ? p->GetAttackMoveSpeedFactor() : 1.0f);
                 firingApplied_ = firing_;
@@ -239,7 +239,7 @@ void ActorWeaponsManager::Tick() {
     } else if (agent) {
         const std::int32_t p = agent->weaponPrimaryId, s = agent->weaponSecondaryId;
         if (!(p == 0 && s == 0) && (p != currentPrimaryId_ || s != currentSecondaryId_)) EquipRemote(p, s);
-        if (Weapon* w = primaryWeapon()) w->SetTriggerHeld(agent->attacking);
+        if (Weapon* w = primaryWeapon()) w->SetTriggerHeld(agent->attack);
     }
     for (const auto& slot : weaponSlots_) {
         if (Weapon* p = slot->WeaponPrimary()) p->Tick();

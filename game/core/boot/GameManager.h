@@ -7,6 +7,7 @@
 #include "game/core/Singleton.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
+#include "platform/multiplayer/Network.h"
 
 namespace VDR {
 
@@ -32,6 +33,13 @@ public:
         playersChanged_ = false;
         EventsManager::RaisePlayersChanged();
     }
+
+    // Leaves the multiplayer service; its disconnect returns the game to the menu.
+    static void DisconnectToMenu() {
+        if (GameManager* m = GetInstance()) m->leaveRequested = true;
+        multiplayer::Network::Client().Disconnect();
+    }
+    bool leaveRequested = false;
 
     static std::int32_t LocalPlayerId() { return localPlayerId_; }
     static std::int32_t LocalTeamId() { return localTeamId_; }

@@ -444,6 +444,12 @@ struct RoomServer::Impl {
                             s.props};
     }
 
+    // A requested player limit (0: none) never exceeds the server's cap.
+    uint8_t CapPlayers(uint8_t requested) const {
+        const uint8_t cap = settings.maxPlayersPerRoom;
+        return cap != 0 && (requested == 0 || requested > cap) ? cap : requested;
+    }
+
     // Password property: a non-empty string is hashed and published as a placeholder.
     void ApplyRoomProps(Room& r, const Properties& changes, Properties& published) {
         for (const auto& [key, value] : changes) {
@@ -501,7 +507,7 @@ struct RoomServer::Impl {
         r.name = name;
         r.gameVersion = s.gameVersion;
         r.order = roomOrder++;
-        r.maxPlayers = m.maxPlayers;
+        r.maxPlayers = CapPlayers(m.maxPlayers);
         r.open = m.open;
         r.visible = m.visible;
         r.publishUserId = m.publishUserId;
@@ -675,7 +681,7 @@ struct RoomServer::Impl {
         ApplyRoomProps(r, m.props, out.props);
         if (m.open) r.open = *m.open, out.open = m.open;
         if (m.visible) r.visible = *m.visible, out.visible = m.visible;
-        if (m.maxPlayers) r.maxPlayers = *m.maxPlayers, out.maxPlayers = m.maxPlayers;
+        if (m.maxPlayers) r.maxPlayers = CapPlayers(*m.maxPlayers), out.maxPlayers = r.maxPlayers;
         BroadcastExcept(r, s.actorNr, out);
         MarkDirty(r);
     }

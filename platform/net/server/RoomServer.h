@@ -27,6 +27,7 @@ struct ServerSettings {
     double maxBanSeconds = 24 * 3600;
     double roomListInterval = 0.5;       // how often lobby members get room-list changes
     std::string passwordProperty = "p";  // the room property holding the join password
+    uint8_t maxPlayersPerRoom = 16;      // a room's player limit is lowered to this (0: no cap)
 };
 
 struct ServerStats {

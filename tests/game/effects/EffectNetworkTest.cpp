@@ -87,7 +87,7 @@ TEST_F(EffectNetwork, TheOwnerSendsSyncedEffectsAndAtMostOneRefreshASecond) {
     // A player comes in: the running synced effects go to that player alone.
     Apply(a, Act(200, 30, 5));
     const size_t before = agent(a).sentEffects.size();
-    Effects(a).ResendEffects(4);
+    agent(a).ResendState(4);
     ASSERT_EQ(agent(a).sentEffects.size(), before + 2);
     for (size_t i = before; i < agent(a).sentEffects.size(); ++i)
         EXPECT_EQ(agent(a).sentEffects[i].toPlayer, 4);

@@ -48,7 +48,7 @@ TEST(TwoClientEffects, SyncedEffectsArriveOnceAJoinerGetsThemAndForgedCallsAreDr
     EXPECT_NE(guestOut.find("forged call dropped, still one hit"), std::string::npos) << guestOut;
     kill(host.pid, SIGTERM);
     host.Wait(Clock::now() + std::chrono::seconds(10), &hostOut);
-    EXPECT_NE(hostOut.find("effects sent 2"), std::string::npos) << hostOut;
+    EXPECT_NE(hostOut.find("effects applied 2"), std::string::npos) << hostOut;
     kill(server.pid, SIGTERM);
     EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
 }

@@ -6,6 +6,8 @@
 #include "game/match/SpawnPoint.h"
 #include "game/match/SpawnPointsManager.h"
 #include "game/match/WaveDriver.h"
+#include "game/scene/ScenePoint.h"
+#include "game/scene/ScenePointsManager.h"
 
 #include <set>
 
@@ -21,6 +23,14 @@ TEST_F(WavesTest, ThreeWavesWithABossThenTheLastClearEndsTheMatch) {
         p->transform()->SetPosition({x, 0, 10});
         points->spawnPoints.emplace_back(p->AddComponent<SpawnPoint>());
     }
+    // Where the boss's minions come in.
+    auto* scenePoints = GameObject::Create("ScenePoints")->AddComponent<ScenePointsManager>();
+    GameObject* enemyKingPoint = GameObject::Create("KingPoint_Enemies");
+    enemyKingPoint->transform()->SetPosition({0, 0, 18});
+    auto* kingPoint = enemyKingPoint->AddComponent<ScenePoint>();
+    kingPoint->actorType = 4;
+    kingPoint->teamId = GameConstants::ENEMY_TEAM_ID;
+    scenePoints->scenePoints.emplace_back(kingPoint);
     OfflineRoom(std::int16_t(10), 4);
     GameManager::SetLocalTeamId(0);
     auto* director = MakeDirector<DirectorWave>("DirectorWaves");
@@ -34,16 +44,29 @@ TEST_F(WavesTest, ThreeWavesWithABossThenTheLastClearEndsTheMatch) {
     std::vector<std::string> notices;
     std::set<int> typesSeen;
     bool hiddenAtWave2 = false, hiddenAtWave3 = false;
-    int bosses = 0;
+    std::set<int> bosses;
+    int minions = 0;
     for (int frame = 0; frame < 400 && !director->gameOver; ++frame) {
         engine::Runtime::Step(0.25);
+        std::vector<ActorData*> alive;
         for (const auto& ref : std::vector<engine::Ref<ActorData>>(ActorData::allActors)) {
             ActorData* a = ref.TryGet();
             if (!a || a->teamId != GameConstants::ENEMY_TEAM_ID || !Root(*a).IsStarted() || Root(*a).isDead())
                 continue;
-            if (a->actorType == ActorType::Boss) ++bosses;
-            Kill(*a, 0, 0, 1);
+            alive.push_back(a);
         }
+        // The boss and its minions live until its summons have come, then fall together.
+        bool bossHolds = false;
+        for (ActorData* a : alive) {
+            if (a->actorType != ActorType::Boss) continue;
+            bosses.insert(a->actorId);
+            int summoned = 0;
+            for (ActorData* m : alive) summoned += m->ownerActorId == a->actorId;
+            minions = std::max(minions, summoned);
+            bossHolds = summoned < 2;
+        }
+        for (ActorData* a : alive)
+            if (!bossHolds || (a->actorType != ActorType::Boss && a->ownerActorId < 0)) Kill(*a, 0, 0, 1);
         const bool visible = Network::Client().CurrentRoom()->isVisible;
         if (director->stageNum == 2) hiddenAtWave2 = hiddenAtWave2 || !visible;
         if (director->stageNum == 3) hiddenAtWave3 = hiddenAtWave3 || !visible;
@@ -51,7 +74,8 @@ TEST_F(WavesTest, ThreeWavesWithABossThenTheLastClearEndsTheMatch) {
     for (const auto& p : NotificationsManager::GetInstance()->panels)
         if (p.kind == 0 || p.kind == 1) notices.push_back(std::to_string(p.kind) + ":" + p.text);
     EXPECT_EQ(notices, (std::vector<std::string>{"0:1/3", "0:2/3", "1:3/3"}));
-    EXPECT_EQ(bosses, 1);
+    EXPECT_EQ(bosses.size(), 1u);
+    EXPECT_EQ(minions, 2) << "the boss's stage allows two regular minions";
     EXPECT_EQ(driver->spawned, 1 + 2 + 3 + 1) << "startEnemyCount + (n - 1) x growth, and the boss";
     EXPECT_FALSE(hiddenAtWave2);
     EXPECT_TRUE(hiddenAtWave3);

@@ -126,7 +126,7 @@ TEST_F(WeaponsManager, ARemoteCopyFollowsTheReplicatedIdsWithoutGrowingItsSlots)
         EXPECT_EQ(m.primaryWeapon()->id(), id);
     }
     EXPECT_EQ(m.weaponSlotCount(), 3) << "unknown pairs share one remote slot";
-    agent->attacking = true;
+    agent->attack = true;
     Frames(1);
     EXPECT_TRUE(m.primaryWeapon()->isTriggerHeld()) << "the copy's trigger is the replicated attack flag";
 }

@@ -13,11 +13,13 @@
 
 #include <unistd.h>
 
+#include "game/actor/ActorData.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectBase.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
+#include "game/match/ActorSpawnData.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/physics/BoxCollider.h"
@@ -86,15 +88,23 @@ ActorEffectActivator Act(int id, float power, float time) {
 int Host(multiplayer::NetworkSession& s) {
     auto& client = s.client();
     if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 2; })) return Fail("no guest came");
-    if (!s.Instantiate("ActorWaveEnemy", engine::Vector3::zero, engine::Quaternion::identity))
+    // A bot of the room, controlled by the master client (this one).
+    ActorSpawnData record;
+    record.aiDriven = true;
+    record.displayName = "Bot";
+    record.levelInitial = 3;
+    record.playerId = -1000000;
+    record.teamId = 0;
+    record.equipment = ActorSpawnData::Equipment{};
+    if (!s.InstantiateRoomObject("ActorPlayer", engine::Vector3::zero, engine::Quaternion::identity,
+                                 record.Write()))
         return Fail("instantiate");
     if (!RunUntil([] { return Character() != nullptr; })) return Fail("the character did not start");
     ActorData& a = *Character();
-    a.SetPlayerId(client.LocalActorNr());
     RunUntil([] { return false; }, 1.0);  // the guest's copy starts
     a.effectsManager->AddEffect(-1, 900, 5, Act(kInstant, 7, 25));
     a.effectsManager->AddEffect(-1, 900, 5, Act(kStun, 1, 29.97f));
-    Say("effects sent " + std::to_string(a.components->networkAgent->sentEffects.size()));
+    Say("effects applied " + std::to_string(a.effectsManager->effects().size()));
     // A third player comes in: what runs goes to that player alone.
     if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 3; }, 30))
         return Fail("no joiner came");
@@ -102,7 +112,7 @@ int Host(multiplayer::NetworkSession& s) {
     for (const auto& [nr, p] : client.CurrentRoom()->players)
         if (nr != client.LocalActorNr() && nr > joiner) joiner = nr;
     RunUntil([] { return false; }, 1.0);
-    a.effectsManager->ResendEffects(joiner);
+    a.components->networkAgent->ResendState(joiner);  // what the joiner's score counter starting does
     Say("resent to " + std::to_string(joiner));
     RunUntil([&] { return client.CurrentRoom()->PlayerCount() < 2; }, 40);
     engine::Runtime::Reset();

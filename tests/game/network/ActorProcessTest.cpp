@@ -1,0 +1,104 @@
+// The real programs: valdrune-server, two game processes and a bare forging client on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Process;
+
+// "key value key value..." after the line's prefix, as a map.
+std::map<std::string, std::string> Fields(const std::string& out, const std::string& prefix) {
+    std::map<std::string, std::string> f;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix + " ", 0) != 0) continue;
+        std::istringstream words(line.substr(prefix.size() + 1));
+        for (std::string k, v; words >> k >> v;) f[k] = v;
+    }
+    return f;
+}
+
+std::string Lines(Process& p, Clock::time_point deadline, const std::string& until) {
+    std::string out;
+    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
+        out += line + "\n";
+        if (line.find(until) != std::string::npos) break;
+    }
+    return out;
+}
+
+TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassOn) {
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
+    ASSERT_GT(server.pid, 0);
+    const std::string listening = server.ReadLine(deadline);
+    const std::string prefix = "listening on 127.0.0.1:";
+    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
+    const std::string port = listening.substr(prefix.size());
+    const std::string room = "actors-" + std::to_string(getpid());
+    char dirA[] = "/tmp/vdr-net-a-XXXXXX", dirB[] = "/tmp/vdr-net-b-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
+
+    Process host = Process::Spawn({VDR_ACTOR_PEER_EXE, "host", port, room, dirA});
+    std::string hostOut = Lines(host, deadline, "joined as");
+    ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
+    Process guest = Process::Spawn({VDR_ACTOR_PEER_EXE, "guest", port, room, dirB});
+    hostOut += Lines(host, deadline, "host guest");
+    std::string guestOut = Lines(guest, deadline, "guest bot");
+    Process forger = Process::Spawn({VDR_ACTOR_PEER_EXE, "forger", port, room, dirA});
+    std::string forgerOut;
+    EXPECT_EQ(forger.Wait(deadline, &forgerOut), 0) << forgerOut;
+    std::string rest;
+    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
+    hostOut += rest;
+    rest.clear();
+    EXPECT_EQ(guest.Wait(deadline, &rest), 0) << guestOut << rest;
+    guestOut += rest;
+
+    // The bot as its owner set it and as the guest saw it.
+    auto hostBot = Fields(hostOut, "host bot");
+    auto guestBot = Fields(guestOut, "guest bot");
+    for (const char* key : {"health", "team", "weapon", "player"})
+        EXPECT_EQ(guestBot[key], hostBot[key]) << key;
+    EXPECT_NEAR(std::stod(guestBot["yaw"]), std::stod(hostBot["yaw"]), 1.5);
+    EXPECT_EQ(guestBot["effects"], "1");
+    EXPECT_EQ(guestBot["jumps"], "1");
+    EXPECT_EQ(guestBot["abilities"], "1");
+    // The guest's character as the host saw it: its owner's id, not what its record claimed.
+    auto hostGuest = Fields(hostOut, "host guest");
+    EXPECT_EQ(hostGuest["weapon"], "12");
+    EXPECT_NE(hostGuest["player"], "-1000000");
+    EXPECT_NE(hostGuest["team"], "5");
+
+    // Forgeries: every call on both characters dropped where they are copies; the forged record
+    // became the forger's own character, with none of the identity it claimed.
+    EXPECT_EQ(Fields(forgerOut, "forger")["sent"], "22") << forgerOut;
+    auto forged = Fields(hostOut, "host forged");
+    EXPECT_NE(forged["player"], "-1000000") << hostOut;
+    EXPECT_NE(forged["team"], "9");
+    EXPECT_EQ(forged["human"], "1");
+    auto guestAfter = Fields(guestOut, "guest after");
+    EXPECT_EQ(guestAfter["dead"], "0");
+    EXPECT_EQ(guestAfter["unchanged"], "1");
+    EXPECT_GE(std::stoi(guestAfter["dropped"]), 11) << guestOut;
+    EXPECT_GE(std::stoi(Fields(hostOut, "host after")["dropped"]), 11) << hostOut;
+
+    // The master quit: the guest controls the bot, with no pose left from its time as a copy.
+    auto took = Fields(guestOut, "guest took");
+    EXPECT_EQ(took["buffer"], "0") << guestOut;
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,264 @@
+// One process of the actor networking test over the real UDP link to valdrune-server:
+//   vdr_actor_peer host|guest|forger PORT ROOM DATA_DIR
+// host: makes the room and a bot, drives the bot's record and events, then quits (the master
+// leaves). guest: brings its character, reports what it sees of the bot, and takes the bot over.
+// forger: a bare client that sends forged calls of every kind and a forged player record.
+// Prints "key value..." lines; exits 0 when its part held.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "game/actor/Actor.h"
+#include "game/actor/ActorController.h"
+#include "game/actor/ActorData.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
+#include "game/combat/effects/ActorEffectsManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "game/network/NetworkTransformSync.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/net/NetworkClient.h"
+
+using namespace VDR;
+using multiplayer::Network;
+using multiplayer::NetworkView;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 50;
+int dropped = 0;
+
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 20) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < deadline) {
+        engine::Runtime::Step(kFrame);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& what) {
+    Say("failed: " + what);
+    engine::Runtime::Reset();
+    return 1;
+}
+
+ActorSpawnData Record(bool bot, std::int32_t playerId, std::int32_t team) {
+    ActorSpawnData r;
+    r.aiDriven = bot;
+    r.displayName = bot ? "Bot" : "Guest";
+    r.levelInitial = 3;
+    r.playerId = playerId;
+    r.teamId = team;
+    r.equipment = ActorSpawnData::Equipment{};
+    return r;
+}
+
+// The first character on this client that is a room object (true) or a player object (false).
+ActorData* Find(bool roomObject) {
+    for (auto* go : engine::Runtime::AllObjects()) {
+        auto* v = go->GetComponent<NetworkView>();
+        auto* d = go->GetComponent<ActorData>();
+        if (v && d && v->bound() && v->isRoomObject() == roomObject && go->activeSelf()) return d;
+    }
+    return nullptr;
+}
+
+std::string Describe(ActorData& d) {
+    ActorNetworkAgent& a = *d.networkAgent;
+    return "health " + std::to_string(int(d.GetHealth())) + " team " + std::to_string(d.teamId) + " weapon " +
+           std::to_string(a.weaponPrimaryId) + " yaw " + std::to_string(a.GetRotationHorizontal()) +
+           " player " + std::to_string(d.playerId);
+}
+
+int PlayerCount(net::NetworkClient& c) {
+    return c.CurrentRoom() ? c.CurrentRoom()->PlayerCount() : 0;
+}
+
+int Host(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    if (!RunUntil([&] { return PlayerCount(client) >= 2; })) return Fail("no guest came");
+    engine::GameObject* bot = s.InstantiateRoomObject("ActorBot", {3, 0, 0}, engine::Quaternion::identity,
+                                                      Record(true, -1000000, 0).Write());
+    if (!bot) return Fail("no bot");
+    RunUntil([] { return false; }, 0.5);
+    ActorData& d = *bot->GetComponent<ActorData>();
+    d.SetHealth(d.GetHealthMax() - 9);
+    d.SetTeam(1);
+    d.networkAgent->SetDrawnWeapons(11, 2);
+    d.networkAgent->SetRotationHorizontal(45);
+    d.networkAgent->SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
+    d.networkAgent->SendMovement(1);
+    d.networkAgent->SendAbility(1);
+    RunUntil([] { return false; }, 0.5);
+    Say("host bot " + Describe(d));
+    if (!RunUntil([&] { return Find(false) && Find(false)->GetHealth() < Find(false)->GetHealthMax(); }))
+        return Fail("the guest's character did not come");
+    Say("host guest " + Describe(*Find(false)));
+    // The forger comes and goes; then the master quits.
+    if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
+    const std::int32_t forgerNr = client.CurrentRoom()->players.rbegin()->first;
+    ActorData* forged = nullptr;
+    RunUntil([&] {
+        for (auto* go : engine::Runtime::AllObjects())
+            if (auto* v = go->GetComponent<NetworkView>(); v && v->bound() && v->creatorActorNr() == forgerNr)
+                forged = go->GetComponent<ActorData>();
+        return forged != nullptr;
+    });
+    if (forged) Say("host forged " + Describe(*forged) + " human " + std::to_string(forged->isHuman));
+    if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
+    RunUntil([] { return false; }, 1.0);
+    ActorData* guest = Find(false);
+    Say("host after " + (guest ? Describe(*guest) : std::string("gone")) + " dropped " +
+        std::to_string(dropped));
+    client.Disconnect();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Guest(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    engine::GameObject* mine = s.Instantiate("ActorPlayer", {-3, 0, 0}, engine::Quaternion::identity,
+                                             Record(false, -1000000, 5).Write());
+    if (!mine) return Fail("no character");
+    RunUntil([] { return false; }, 0.3);
+    ActorData& me = *mine->GetComponent<ActorData>();
+    me.SetHealth(me.GetHealthMax() - 5);
+    me.networkAgent->SetDrawnWeapons(12, 0);
+    if (!RunUntil([] {
+            ActorData* b = Find(true);
+            return b && b->networkAgent->GetRotationHorizontal() > 40 &&
+                   !b->components->effectsManager->effects().empty();
+        }))
+        return Fail("the bot's record did not come");
+    ActorData& bot = *Find(true);
+    Say("guest bot " + Describe(bot) + " effects " +
+        std::to_string(bot.components->effectsManager->effects().size()) + " jumps " +
+        std::to_string(bot.actor->GetCurrentController()->jumpsStarted) + " abilities " +
+        std::to_string(bot.components->abilitiesManager->remoteStarts));
+    const float health = bot.GetHealth();
+    if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
+    if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
+    RunUntil([] { return false; }, 1.0);
+    Say("guest after " + Describe(bot) + " dead " + std::to_string(bot.actor->isDead()) + " dropped " +
+        std::to_string(dropped) + " unchanged " + std::to_string(bot.GetHealth() == health));
+    // The master quits: this client takes its bot.
+    if (!RunUntil([&] { return client.IsMasterClient() && bot.isMine; }))
+        return Fail("the bot was not taken over");
+    Say("guest took buffer " + std::to_string(bot.components->transformSync->Buffer().Count()) + " resets " +
+        std::to_string(bot.components->abilitiesManager->activeAbilityResets));
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Forger(net::NetworkClient& c, const std::string& room) {
+    auto service = [&](double seconds) {
+        const auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        while (Clock::now() < end) {
+            c.Service();
+            c.SendOutgoingCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    c.Connect();
+    for (int i = 0; i < 400 && c.State() != net::ClientState::ConnectedToMaster; ++i) service(0.02);
+    c.JoinRoom(room);
+    for (int i = 0; i < 400 && !c.InRoom(); ++i) service(0.02);
+    if (!c.InRoom()) return Fail("forger did not join");
+    service(1.0);
+    const net::ValueMap bytes{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
+    int sent = 0;
+    for (const net::ViewPtr& v : c.Views()) {
+        if (v->IsSceneView()) continue;
+        const std::vector<std::pair<std::string, net::ValueArray>> calls = {
+            {"ShootAnimRPC", {std::int32_t(11)}},
+            {"MovementRPC", {std::int32_t(1)}},
+            {"AbilityRPC", {std::int32_t(1)}},
+            {"AbilitiesAmmoRPC", {bytes}},
+            {"AbilitiesCooldownRPC", {bytes}},
+            {"WeaponsSetRPC", {net::ValueMap{{net::Value(std::uint8_t(0)), net::Value(std::uint8_t(1))}}}},
+            {"EffectRPC",
+             {std::int32_t(1), std::int32_t(1), std::uint8_t(3), std::int16_t(10), std::int16_t(10),
+              std::int16_t(10), std::int16_t(10)}},
+            {"TempLevelBonusRPC", {std::uint8_t(5)}},
+            {"ProjSpawnRPC",
+             {true, std::int16_t(1), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
+              std::int16_t(0), std::int16_t(0), std::int16_t(0)}},
+            {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
+            {"ActorDeathRPC", {std::int32_t(3)}},
+        };
+        for (const auto& [method, args] : calls)
+            sent += c.Rpc(*v, method, net::RpcTarget::Others, args) ? 1 : 0;
+    }
+    // A player record claiming to be the bot, on another team.
+    ActorSpawnData forged = Record(true, -1000000, 9);
+    const bool made =
+        c.Instantiate("ActorPlayer", {0, 0, 8}, engine::Quaternion::identity, forged.Write()) != nullptr;
+    service(1.0);
+    Say("forger sent " + std::to_string(sent) + " record " + std::to_string(made));
+    c.LeaveRoom();
+    service(0.5);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: vdr_actor_peer host|guest|forger PORT ROOM DATA_DIR\n");
+        return 2;
+    }
+    const std::string role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vdr_actor_peer: bad port '%s'\n", argv[2]);
+        return 2;
+    }
+    net::ClientSettings settings;
+    settings.serverPort = uint16_t(port);
+    settings.nickname = role;
+    if (role == "forger") {
+        net::NetworkClient c(settings);
+        return Forger(c, argv[3]);
+    }
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(argv[4]);
+    engine::Debug::SetSink([](engine::LogType, std::string_view m) {
+        if (m.find("who does not control it") != std::string_view::npos) ++dropped;
+    });
+    engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    auto& s = Network::Configure(settings);
+    if (role == "host") {
+        if (!s.client().Connect()) return Fail("connect");
+        if (!RunUntil([&] { return s.client().State() == net::ClientState::ConnectedToMaster; }))
+            return Fail("connect");
+        net::RoomOptions options;
+        options.publishUserId = true;
+        s.client().CreateRoom(std::string(argv[3]), options);
+    } else if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) {
+        return Fail("connect");
+    }
+    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
+    Say("joined as " + std::to_string(s.client().LocalActorNr()));
+    return role == "host" ? Host(s) : Guest(s);
+}

@@ -1,6 +1,6 @@
 // Throws arbitrary bytes at what the game reads from disk. The first byte picks the reader:
 //   0: the stored preferences file (read, then saved back);
-//   1: one design-data file, loaded as the whole data folder;
+//   1: one design-data file, loaded as the whole data folder, and read as the effect records;
 //   2: a scene's object list, parsed (templates it names come from the shipped content).
 // A reader may refuse the input, never crash, hang or leak.
 #include <stdlib.h>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/combat/effects/EffectsDataContainer.h"
 #include "game/data/GameDatabase.h"
 
 #include <nlohmann/json.hpp>
@@ -91,6 +92,7 @@ void FuzzDataFile(std::string_view bytes) {
     WriteFile(S().contentData / "fuzz.json", bytes);
     std::vector<std::string> problems;
     (void)VDR::GameDatabase::LoadFolder(S().contentData, *S().texts, problems);
+    (void)VDR::EffectsDataContainer::Parse(std::string(bytes), "effects.json", nullptr, problems);
 }
 
 void FuzzScene(std::string_view bytes) {

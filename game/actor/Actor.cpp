@@ -115,7 +115,7 @@ void Actor::Update() {
     if (ActorController* controller = currentController_.TryGet()) {
         controller->Tick();
         if (auto* p = weaponsManager_.TryGet()) p->Tick();
-        if (auto* p = effectsManager_.TryGet()) p->Tick();
+        if (auto* p = effectsManager_.TryGet()) p->UpdateEffects();
         if (auto* p = abilitiesManager_.TryGet()) p->Tick();
         if (auto* p = transformSync_.TryGet()) p->OnActorTick();
     }
@@ -147,7 +147,7 @@ void Actor::OnDisable() {
         p->OnActorDisable();
         if (isPlayerControlled_) p->SetInputSubscribed(false);
     }
-    if (auto* p = effectsManager_.TryGet()) p->OnActorDisable();
+    if (auto* p = effectsManager_.TryGet()) p->DiscardAll();
     if (auto* p = customizer_.TryGet()) p->StopRoutines();
 }
 

@@ -63,7 +63,7 @@ void ActorData::SetHealth(float value) {
     if (actorType == ActorType::King && healthMax_ > 0)
         ScoreBarManager::UpdateScores(teamId, health_ / healthMax_);
     if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && healthMax_ > 0)
-        v->SetHealthFill(health_ / healthMax_);
+        v->SetHpFill(health_ / healthMax_);
     if (HealthBar* bar = healthBar.TryGet()) {
         if (knocked_)
             bar->SetValue(true, health_, healthKnockReserve_);

@@ -192,7 +192,10 @@ void ActorStatsManager::Die() {
     EventsManager::RaiseActorKilled(data, lastAttackerPlayerId_);
     if (lastAttackerPlayerId_ == local) DamageVisualizer::ShowKillIndicator(false);
     if (finder)
-        if (ActorCustomizer* customizer = finder->customizer.TryGet()) customizer->SetHighlight(false);
+        if (ActorCustomizer* customizer = finder->customizer.TryGet()) {
+            customizer->SetHighlight(false);
+            customizer->SetFrozen(false);
+        }
     if (data.IsLocalPlayer()) ReviveUiManager::ShowKnockedPanel(false);
     if (data.isMine) data.RemoveLifetimeVisualizer();
 

@@ -16,6 +16,8 @@ namespace {
 // In waking order: class levels first (the sets read them), the generator before the sets.
 constexpr const char* kStores[] = {"LightBakingManager", "PhysicsStaticManager", "EquipmentSetGenerator",
                                    "EquipmentSetsContainer"};
+// Registries of subsystems built on the data, found by name likewise; each loads its own records.
+constexpr const char* kRegistries[] = {"EffectsDataContainer"};
 }  // namespace
 
 engine::GameObject* GameDataContainer::Instantiate() {
@@ -44,6 +46,10 @@ engine::GameObject* GameDataContainer::Instantiate() {
 
     // The progress stores sit beside the data they read, woken after it; they are found by their
     // registered names so the data does not depend on them.
+    for (const char* registry : kRegistries)
+        if (const engine::ComponentType* type = engine::ComponentRegistry::Find(registry);
+            type && type->create)
+            go->AddComponentInstance(type->create(), type->callbackMask);
     for (const char* store : kStores)
         if (const engine::ComponentType* type = engine::ComponentRegistry::Find(store); type && type->create)
             go->AddComponentInstance(type->create(), type->callbackMask);

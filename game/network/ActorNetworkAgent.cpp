@@ -470,6 +470,19 @@ void ActorNetworkAgent::SendEffect(int sourcePlayerId, int sourceTeamId, int eff
              PackScaled(power, kEffectPacking), PackScaled(damageToPowerCoeff, kEffectPacking));
 }
 
+void ActorNetworkAgent::SendPackedEffect(std::int32_t sourcePlayerId, std::int32_t sourceTeamId,
+                                         std::uint8_t effectId, std::int16_t timeLeft,
+                                         std::int16_t secondaryTime, std::int16_t power,
+                                         std::int16_t damageToPowerCoeff) {
+    if (!MayAnnounce()) return;
+    if (networkView() && networkView()->bound())
+        Announce("EffectRPC", sourcePlayerId, sourceTeamId, effectId, timeLeft, secondaryTime, power,
+                 damageToPowerCoeff);
+    else
+        sentEffects.push_back({sourcePlayerId, sourceTeamId, effectId, timeLeft, secondaryTime, power,
+                               damageToPowerCoeff, resendTarget_});
+}
+
 void ActorNetworkAgent::SendTempLevelBonus(int bonus) {
     if (MayAnnounce()) Announce("TempLevelBonusRPC", PackByte(bonus));
 }
@@ -713,13 +726,10 @@ void ActorNetworkAgent::EffectRPC(std::int32_t sourcePlayerId, std::int32_t sour
                                   std::int16_t power, std::int16_t damageToPowerCoeff,
                                   const net::MessageInfo& info) {
     if (!AcceptCall("EffectRPC", info)) return;
-    effectActivator = ActorEffectActivator{};
-    effectActivator.actorEffectData = effectId;
-    effectActivator.effectTimePrimary = static_cast<float>(timeLeft / kEffectPacking);
-    effectActivator.effectTimeSecondary = static_cast<float>(secondaryTime / kEffectPacking);
-    effectActivator.effectPower = static_cast<float>(power / kEffectPacking);
-    effectActivator.damageToPowerCoeff = static_cast<float>(damageToPowerCoeff / kEffectPacking);
-    if (ActorEffectsManager* e = effects()) e->AddEffect(0, sourcePlayerId, sourceTeamId, effectActivator);
+    // The effects look the record up and keep the times at 0 or more.
+    if (ActorEffectsManager* e = effects())
+        e->ReceiveEffect(sourcePlayerId, sourceTeamId, effectId, timeLeft, secondaryTime, power,
+                         damageToPowerCoeff);
 }
 
 void ActorNetworkAgent::TempLevelBonusRPC(std::uint8_t bonus, const net::MessageInfo& info) {

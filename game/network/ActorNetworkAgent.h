@@ -96,6 +96,14 @@ public:
         std::int16_t packed[6] = {};
     };
     std::vector<SentProjectileSpawn> sentProjectileSpawns;
+    // "EffectRPC" as packed by the effects; `toPlayer` is the joiner of a resend, else 0.
+    struct SentEffect {
+        std::int32_t playerId, teamId;
+        std::uint8_t effectId;
+        std::int16_t time, secondaryTime, power, coefficient;
+        std::int32_t toPlayer;
+    };
+    std::vector<SentEffect> sentEffects;
     int networkInstantiations = 0;
     int droppedCalls = 0;
     int jumpsReplayed = 0, rollsReplayed = 0;  // "MovementRPC"s handed to this copy's controller
@@ -166,6 +174,10 @@ public:
     void SendAbility(std::int32_t abilityId);
     void SendEffect(int sourcePlayerId, int sourceTeamId, int effectId, float timeLeft, float secondaryTime,
                     float power, float damageToPowerCoeff);
+    // The same with the values the effects packed (tenths, saturated).
+    void SendPackedEffect(std::int32_t sourcePlayerId, std::int32_t sourceTeamId, std::uint8_t effectId,
+                          std::int16_t timeLeft, std::int16_t secondaryTime, std::int16_t power,
+                          std::int16_t damageToPowerCoeff);
     void SendTempLevelBonus(int bonus);
     void SendProjectileSpawn(bool ability, std::int32_t weaponId, const engine::Vector3& position,
                              const engine::Quaternion& rotation, std::int32_t targetActorId);

@@ -1,7 +1,7 @@
 #pragma once
 // Minimal form, to be completed by the UI framework: the match scene's UI manager as the core
 // runtime uses it (the respawn button the timer switches) and the actor core (the minion
-// visualizer template and the panel it goes under).
+// visualizer template and the panel it goes under) and the actor effects (their indicator template).
 #include "game/core/Singleton.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/Runtime.h"
@@ -15,6 +15,7 @@ public:
     engine::Ref<engine::Button> repawnButton;
     engine::TemplateRef minionVizualizerTemplate;
     engine::Ref<engine::Transform> actorEffectVizualizerPanel;
+    engine::TemplateRef actorEffectVizualizerTemplate;  // the actor effects' HUD indicator
 
     // The manager of the match scene, set when it starts; empty once it is gone.
     static UIManagerGame* instance() { return KeptInstance<UIManagerGame>().TryGet(); }

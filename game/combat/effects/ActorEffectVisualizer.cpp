@@ -1,8 +1,24 @@
 #include "game/combat/effects/ActorEffectVisualizer.h"
+
 #include "platform/engine/Fields.h"
 
 namespace VDR {
 
-VDR_COMPONENT(ActorEffectVisualizer, icon, timeIndicator, hpIndicator, maxSize);
+void ActorEffectVisualizer::Setup(const std::string& sprite, const engine::Color& timeColor,
+                                  const engine::Color& hpColor) {
+    iconSprite = sprite;
+    if (engine::Image* i = timeIndicator.TryGet()) i->SetColor(timeColor);
+    if (engine::Image* i = hpIndicator.TryGet()) i->SetColor(hpColor);
+}
+
+void ActorEffectVisualizer::SetTimeFill(float fraction) {
+    if (engine::Image* i = timeIndicator.TryGet()) i->SetFillAmount(maxSize * fraction);
+}
+
+void ActorEffectVisualizer::SetHpFill(float fraction) {
+    if (engine::Image* i = hpIndicator.TryGet()) i->SetFillAmount(maxSize * fraction);
+}
+
+VDR_COMPONENT(ActorEffectVisualizer, icon, maxSize, timeIndicator, hpIndicator);
 
 }  // namespace VDR

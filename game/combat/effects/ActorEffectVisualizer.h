@@ -1,6 +1,7 @@
 #pragma once
-// Minimal form, to be completed by the actor effects subsystem: the HUD indicator of an effect's
-// or a minion's time and health.
+// One small HUD indicator: an icon with a time fill and a health fill. The run-time effects show
+// one for each effect with an icon on the local player's own character, and the NPC data one for
+// each of the local player's summoned minions. It only shows what its user tells it.
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -12,26 +13,15 @@ namespace VDR {
 class ActorEffectVisualizer : public engine::Behaviour {
 public:
     engine::Ref<engine::Image> icon;
+    float maxSize = 1;  // factor of every fill
     engine::Ref<engine::Image> timeIndicator;
     engine::Ref<engine::Image> hpIndicator;
-    float maxSize = 1;
 
-    std::string iconSprite;  // the sprite shown in `icon`, by name
+    std::string iconSprite;  // the picture shown in `icon`, by sprite name
 
-    void Setup(const std::string& sprite, const engine::Color& timeColor, const engine::Color& healthColor) {
-        iconSprite = sprite;
-        if (Image* i = timeIndicator.TryGet()) i->SetColor(timeColor);
-        if (Image* i = hpIndicator.TryGet()) i->SetColor(healthColor);
-    }
-    void SetTimeFill(float fraction) {
-        if (Image* i = timeIndicator.TryGet()) i->SetFillAmount(maxSize * fraction);
-    }
-    void SetHealthFill(float fraction) {
-        if (Image* i = hpIndicator.TryGet()) i->SetFillAmount(maxSize * fraction);
-    }
-
-private:
-    using Image = engine::Image;
+    void Setup(const std::string& sprite, const engine::Color& timeColor, const engine::Color& hpColor);
+    void SetTimeFill(float fraction);
+    void SetHpFill(float fraction);
 };
 
 }  // namespace VDR

@@ -118,11 +118,11 @@ TEST_F(ActorCombat, HitsUntilKnockedDownAndASecondKnockWithinTenSecondsKills) {
               HitResult::Blocked);
     EXPECT_FLOAT_EQ(stamina - victim->GetStamina(), 15);
     EXPECT_FLOAT_EQ(health - victim->GetHealth(), 50 * 0.75f * 0.4f);
-    EXPECT_TRUE(victim->effectsManager->addedEffects.empty());
+    EXPECT_TRUE(victim->effectsManager->effects().empty());
     EXPECT_EQ(Hit(*victim, "Body", 1, kLocal, 0, by, HitFrom(61), sword.id, DamageType::Physical, {}, &burn),
               HitResult::Damaged);
-    ASSERT_EQ(victim->effectsManager->addedEffects.size(), 1u);
-    EXPECT_EQ(victim->effectsManager->addedEffects[0].attackerPlayerId, kLocal);
+    ASSERT_EQ(victim->effectsManager->effects().size(), 1u);
+    EXPECT_EQ(victim->effectsManager->effects()[0]->SourcePlayerId(), kLocal);
     victim->components->animationManager->SetBlocking(false);
 
     // Knocked down below the reserve: weapons hidden, crawling, slowed; half the kill reward (100

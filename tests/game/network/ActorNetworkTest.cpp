@@ -117,19 +117,19 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     Frames(3);
     EXPECT_EQ(Agent(*there).jumpsReplayed, 1);
     EXPECT_EQ(Agent(*there).rollsReplayed, 1);
-    ASSERT_EQ(ThereEffects().addedEffects.size(), 1u);
-    const auto& e = ThereEffects().addedEffects[0];
-    EXPECT_EQ(e.attackerActorId, 0);
-    EXPECT_EQ(e.attackerPlayerId, 7);
-    EXPECT_EQ(e.activator.actorEffectData, 3);
-    EXPECT_FLOAT_EQ(e.activator.effectTimePrimary, 2.5f);
-    EXPECT_FLOAT_EQ(e.activator.damageToPowerCoeff, 0.5f);
+    ASSERT_EQ(ThereEffects().effects().size(), 1u);
+    const ActorEffectBase& e = *ThereEffects().effects()[0];
+    EXPECT_EQ(e.SourceActorId(), 0);
+    EXPECT_EQ(e.SourcePlayerId(), 7);
+    EXPECT_EQ(e.EffectData()->id, 3);
+    EXPECT_NEAR(e.EffectTimeLeft(), 2.5f, 0.1f);  // less the frames it has run since
+    EXPECT_FLOAT_EQ(e.DamageToPowerCoeff(), 0.5f);
     EXPECT_TRUE(Logged("effect id 300"));
     EXPECT_EQ(ThereAbilities().remoteStarts, 1);
     EXPECT_EQ(ThereAbilities().remoteProjectiles, 1);
     EXPECT_TRUE(Logged("names no ability item 999"));
     // The sender applied nothing to itself through the network.
-    EXPECT_EQ(here->components->effectsManager->addedEffects.size(), 0u);
+    EXPECT_TRUE(here->components->effectsManager->effects().empty());
 }
 
 // A client that does not control the bot (nor anyone's character) has every kind of call dropped,
@@ -165,7 +165,7 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     EXPECT_EQ(Agent(*there).droppedCalls, int(calls.size()));
     EXPECT_EQ(Agent(*here).droppedCalls, 0);  // the owner ignores calls on what it controls
     EXPECT_EQ(Agent(*there).jumpsReplayed, jumps);
-    EXPECT_EQ(ThereEffects().addedEffects.size(), 0u);
+    EXPECT_TRUE(ThereEffects().effects().empty());
     EXPECT_EQ(ThereAbilities().remoteStarts, 0);
     EXPECT_TRUE(ThereAbilities().appliedAmmo.empty());
     EXPECT_FALSE(there->actor->isDead());

@@ -149,12 +149,12 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!RunUntil([] {
             ActorData* b = Find(true);
             return b && b->networkAgent->GetRotationHorizontal() > 40 &&
-                   !b->components->effectsManager->addedEffects.empty();
+                   !b->components->effectsManager->effects().empty();
         }))
         return Fail("the bot's record did not come");
     ActorData& bot = *Find(true);
     Say("guest bot " + Describe(bot) + " effects " +
-        std::to_string(bot.components->effectsManager->addedEffects.size()) + " jumps " +
+        std::to_string(bot.components->effectsManager->effects().size()) + " jumps " +
         std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " +
         std::to_string(bot.components->abilitiesManager->remoteStarts));
     const float health = bot.GetHealth();

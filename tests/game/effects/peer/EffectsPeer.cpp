@@ -1,0 +1,197 @@
+// One client of the two-client effects test, over the real room server:
+//   vdr_effects_peer host|guest|joiner PORT ROOM
+// The host spawns a character and runs a synced stun and a synced instant hit on it; the guest's
+// copy must show both, once; a joiner gets the running effects sent to it alone and then forges
+// an "EffectRPC" for the host's character, which the guest must drop. Prints progress lines and
+// exits 0 when everything held.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <unistd.h>
+
+#include "game/actor/ActorData.h"
+#include "game/animation/ActorAnimationManager.h"
+#include "game/combat/effects/ActorEffectBase.h"
+#include "game/combat/effects/ActorEffectsManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/core/EventsManager.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+
+using Clock = std::chrono::steady_clock;
+using namespace VDR;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+constexpr int kStun = 3;      // a synced stun of the shipped records
+constexpr int kInstant = 10;  // a synced instant hit
+constexpr int kDaze = 20;     // what the joiner forges
+
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 20) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < deadline) {
+        engine::Runtime::Step(kFrame);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& what) {
+    Say("failed: " + what);
+    engine::Runtime::Reset();
+    return 1;
+}
+
+// The character this client has a copy of (the host's), once it has started.
+ActorData* Character() {
+    for (auto* go : engine::Runtime::AllObjects())
+        if (auto* data = go->GetComponent<ActorData>(); data && data->isStarted() && data->effectsManager)
+            return data;
+    return nullptr;
+}
+
+struct Hits {
+    int count = 0;
+    Hits() { EventsManager::AddActorDamagedListener({this, &Hits::On}); }
+    ~Hits() { EventsManager::RemoveActorDamagedListener({this, &Hits::On}); }
+    void On(int, int, int, float amount) {
+        if (amount > 0) ++count;
+    }
+};
+
+ActorEffectActivator Act(int id, float power, float time) {
+    ActorEffectActivator a;
+    a.actorEffectData = id;
+    a.effectPower = power;
+    a.effectTimePrimary = time;
+    return a;
+}
+
+int Host(multiplayer::NetworkSession& s) {
+    auto& client = s.client();
+    if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 2; })) return Fail("no guest came");
+    // A bot of the room, controlled by the master client (this one).
+    ActorSpawnData record;
+    record.aiDriven = true;
+    record.displayName = "Bot";
+    record.levelInitial = 3;
+    record.playerId = -1000000;
+    record.teamId = 0;
+    record.equipment = ActorSpawnData::Equipment{};
+    if (!s.InstantiateRoomObject("ActorPlayer", engine::Vector3::zero, engine::Quaternion::identity,
+                                 record.Write()))
+        return Fail("instantiate");
+    if (!RunUntil([] { return Character() != nullptr; })) return Fail("the character did not start");
+    ActorData& a = *Character();
+    RunUntil([] { return false; }, 1.0);  // the guest's copy starts
+    a.effectsManager->AddEffect(-1, 900, 5, Act(kInstant, 7, 25));
+    a.effectsManager->AddEffect(-1, 900, 5, Act(kStun, 1, 29.97f));
+    Say("effects applied " + std::to_string(a.effectsManager->effects().size()));
+    // A third player comes in: what runs goes to that player alone.
+    if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 3; }, 30))
+        return Fail("no joiner came");
+    int joiner = 0;
+    for (const auto& [nr, p] : client.CurrentRoom()->players)
+        if (nr != client.LocalActorNr() && nr > joiner) joiner = nr;
+    RunUntil([] { return false; }, 1.0);
+    a.components->networkAgent->ResendState(joiner);  // what the joiner's score counter starting does
+    Say("resent to " + std::to_string(joiner));
+    RunUntil([&] { return client.CurrentRoom()->PlayerCount() < 2; }, 40);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Guest(multiplayer::NetworkSession& s) {
+    Hits hits;
+    if (!RunUntil([] { return Character() && Character()->effectsManager->FindEffect(kStun); }))
+        return Fail("the stun did not arrive");
+    ActorData& a = *Character();
+    if (a.isMine) return Fail("the copy is simulated here");
+    ActorEffectBase& stun = *a.effectsManager->FindEffect(kStun);
+    // Sent as 29.97 s: 299 tenths.
+    if (!(stun.EffectTimeLeft() <= 29.9f && stun.EffectTimeLeft() > 29.0f))
+        return Fail("stun time " + std::to_string(stun.EffectTimeLeft()));
+    if (!a.components->animationManager->stunned) return Fail("the copy is not held");
+    if (!a.effectsManager->FindEffect(kInstant) || hits.count != 1)
+        return Fail("the instant hit ran " + std::to_string(hits.count) + " times");
+    Say("copy stunned, one hit");
+    // The joiner's resend and its forged call: the forged one is dropped, no second hit here.
+    ActorNetworkAgent& agent = *a.components->networkAgent;
+    if (!RunUntil([&] { return agent.droppedCalls > 0; }, 40)) return Fail("the forged call did not come");
+    RunUntil([] { return false; }, 1.0);
+    if (a.effectsManager->FindEffect(kDaze)) return Fail("the forged effect runs");
+    if (hits.count != 1) return Fail("a second instant hit: " + std::to_string(hits.count));
+    Say("forged call dropped, still one hit");
+    s.client().LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Joiner(multiplayer::NetworkSession& s) {
+    Hits hits;
+    if (!RunUntil([] { return Character() && Character()->effectsManager->FindEffect(kStun); }, 30))
+        return Fail("the running effects did not come");
+    ActorData& a = *Character();
+    if (!a.effectsManager->FindEffect(kInstant)) return Fail("the instant effect did not come");
+    Say("joiner got the running effects");
+    // Forge a daze as if this client owned the character.
+    auto* view = a.GetComponent<multiplayer::NetworkView>();
+    if (!view) return Fail("no view");
+    view->RPC("EffectRPC", net::RpcTarget::Others, std::int32_t(1), std::int32_t(1), std::uint8_t(kDaze),
+              std::int16_t(50), std::int16_t(0), std::int16_t(10), std::int16_t(0));
+    RunUntil([] { return false; }, 1.5);
+    s.client().LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: vdr_effects_peer host|guest|joiner PORT ROOM\n");
+        return 2;
+    }
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    const std::string role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vdr_effects_peer: bad port '%s'\n", argv[2]);
+        return 2;
+    }
+    const std::string data = "/tmp/vdr-effects-peer-" + role + "-" + std::to_string(getpid());
+    engine::Paths::SetDataDir(data);
+    net::ClientSettings settings;
+    settings.nickname = role;
+    auto& s = multiplayer::Network::Configure(settings);
+    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
+    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
+    auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
+    floor->transform()->SetPosition({0, -0.5f, 0});
+    floor->SetSize({100, 1, 100});
+    Say("joined as " + std::to_string(s.client().LocalActorNr()));
+    const int code = role == "host" ? Host(s) : role == "guest" ? Guest(s) : Joiner(s);
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+    return code;
+}

@@ -7,6 +7,7 @@
 #include "game/combat/effects/ActorEffectDataDamage.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/core/EventsManager.h"
+#include "platform/engine/input/VirtualInput.h"
 #include "tests/game/effects/EffectsTest.h"
 
 namespace effectstest {
@@ -107,7 +108,9 @@ TEST_F(EffectScene, TheSwarmSparesATargetRunningAboveItsInitialTopSpeed) {
     ActorData& standing = Target(kOther, 0, {0, 0, 0});
     ActorData& running = Target(kOther + 1, 0, {10, 0, 0});
     running.speedMaxInitial = 1;  // it walks at 2.6 m/s
-    running.components->animationManager->SetMoveInput(false, {0, 0, 1}, 0, 0);
+    // Walked by the stick, under a controller that takes no decisions of its own.
+    Root(running).SetPlayerControlled(true);
+    engine::VirtualInput::CreateAxis("v")->Update(1);
     Frames(60);
     ASSERT_GT(running.components->movement->GetSpeed(), 1);
     const float standingHealth = standing.GetHealth(), runningHealth = running.GetHealth();
@@ -117,6 +120,7 @@ TEST_F(EffectScene, TheSwarmSparesATargetRunningAboveItsInitialTopSpeed) {
     EXPECT_NEAR(standingHealth - standing.GetHealth(),
                 4 * 10 * standing.GetIncomingDamageFactor(DamageType::Physical), 1e-3);
     EXPECT_FLOAT_EQ(running.GetHealth(), runningHealth);
+    engine::VirtualInput::UnRegisterVirtualAxis("v");
 }
 
 TEST_F(EffectScene, SlowDownScalesTheVelocityAskedAndTheFirstEndLiftsIt) {
@@ -124,7 +128,9 @@ TEST_F(EffectScene, SlowDownScalesTheVelocityAskedAndTheFirstEndLiftsIt) {
     Record<ActorEffectDataSlowDown>(2);
     ActorData& a = Target();
     ActorMovement& m = *a.components->movement;
-    a.components->animationManager->SetMoveInput(false, {0, 0, 1}, 0, 0);
+    // Walked by the stick, under a controller that takes no decisions of its own.
+    Root(a).SetPlayerControlled(true);
+    engine::VirtualInput::CreateAxis("v")->Update(1);
     auto speed = [&] {
         Frames(75);
         const Vector3 from = a.actorTransform->position();
@@ -149,6 +155,7 @@ TEST_F(EffectScene, SlowDownScalesTheVelocityAskedAndTheFirstEndLiftsIt) {
     Frames(2);
     EXPECT_FLOAT_EQ(a.GetSlowDownFactor(), 1);
     EXPECT_NE(Running(a, 2), nullptr);
+    engine::VirtualInput::UnRegisterVirtualAxis("v");
 }
 
 TEST_F(EffectScene, TheShippedStunArrivesWithAHitAndHoldsTheTarget) {

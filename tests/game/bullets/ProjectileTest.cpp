@@ -3,6 +3,8 @@
 // catch-up of a late copy.
 #include <cmath>
 
+#include "game/actor/ActorControllerPlayer.h"
+#include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/UpdateManager.h"
 #include "tests/game/bullets/BulletRig.h"
 
@@ -126,10 +128,16 @@ TEST_F(BulletTest, AWallEndsAnInvisibleProjectileOnlyThroughItsChecker) {
     EXPECT_GT(p.transform()->position().z, 2.3f);
 }
 
-TEST_F(BulletTest, AVisibleProjectileSticksIntoWallsAndEnemiesButNotFriends) {
+TEST_F(BulletTest, AVisibleProjectileSticksIntoWallsAndEnemiesButNotFriendsOrAGuard) {
     ActorData& enemy = Character({0, 0, 4}, 1, 1);
     ActorData& mate = Character({3, 0, 4}, 2, 0);
     Wall({-3, 1, 4}, {1, 4, 1});
+    // An enemy facing the shot with its guard up, held by a controller with no input of its own.
+    ActorData& guard = Character({6, 0, 4}, 3, 1, Quaternion::Euler(0, 180, 0));
+    guard.components->weaponsManager->canBlock = true;
+    guard.SetBlockPower(0.5f);
+    Root(guard).SetPlayerControlled(true);
+    guard.components->controllerPlayer->blockingIntentionManual = true;
     GameObject* proto = Prototype<BulletProjectileVisible>([](GameObject& go, BulletProjectileVisible& p) {
         p.speed = 20;
         p.attachToHittedTransform = true;
@@ -143,7 +151,7 @@ TEST_F(BulletTest, AVisibleProjectileSticksIntoWallsAndEnemiesButNotFriends) {
         bool sticks;
     };
     for (const Case c : {Case{0, HitResult::Damaged, true}, Case{3, HitResult::Friendly, false},
-                         Case{-3, HitResult::NoReceiver, true}}) {
+                         Case{-3, HitResult::NoReceiver, true}, Case{6, HitResult::Blocked, false}}) {
         SCOPED_TRACE(c.x);
         auto& p = Fire<BulletProjectileVisible>(proto, {c.x, 1.2f, 0}, Quaternion::identity, 99, 0, 20);
         for (int i = 0; i < 20 && p.isFlying; ++i) Frames(1);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -22,6 +23,22 @@ struct Process {
     pid_t pid = -1;
     int out = -1;  // read end of its stdout
     std::string buffered;
+
+    Process() = default;
+    // One owner per child: a moved-from process neither kills nor closes anything.
+    Process(Process&& o) noexcept : pid(o.pid), out(o.out), buffered(std::move(o.buffered)) {
+        o.pid = -1;
+        o.out = -1;
+    }
+    Process& operator=(Process&& o) noexcept {
+        if (this != &o) {
+            Release();
+            pid = std::exchange(o.pid, -1);
+            out = std::exchange(o.out, -1);
+            buffered = std::move(o.buffered);
+        }
+        return *this;
+    }
 
     static Process Spawn(std::vector<std::string> args) {
         Process p;
@@ -78,13 +95,30 @@ struct Process {
         pid = -1;
         return -1;
     }
-    ~Process() {
+    ~Process() { Release(); }
+
+private:
+    void Release() {
         if (pid > 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
         if (out >= 0) close(out);
+        pid = -1;
+        out = -1;
     }
 };
+
+// Starts the room server on a free loopback port; its port, or "" when it did not say where it
+// listens before the deadline (the line is kept in `*said`).
+inline std::string StartRoomServer(Process& server, const std::string& exe, Clock::time_point deadline,
+                                   std::string* said = nullptr) {
+    server = Process::Spawn({exe, "--address", "127.0.0.1", "--port", "0"});
+    if (server.pid <= 0) return "";
+    const std::string listening = server.ReadLine(deadline);
+    if (said) *said = listening;
+    const std::string prefix = "listening on 127.0.0.1:";
+    return listening.rfind(prefix, 0) == 0 ? listening.substr(prefix.size()) : "";
+}
 
 }  // namespace testsupport

@@ -42,12 +42,10 @@ std::string Until(Process& p, const std::string& text, Clock::time_point deadlin
 TEST(TwoClientBullets, DataCallsAndChainsBetweenTwoClientsThroughTheServer) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     const fs::path content = ContentWithFixtures();
-    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
-    ASSERT_GT(server.pid, 0);
-    const std::string listening = server.ReadLine(deadline);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string port = listening.substr(prefix.size());
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
     const std::string room = "bullets-" + std::to_string(getpid());
 
     Process host = Process::Spawn({VDR_BULLET_PEER_EXE, "host", port, room, content.string()});

@@ -33,12 +33,10 @@ double NumberAfter(const std::string& text, const std::string& key) {
 
 TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEndAndTheNewMasterCountsOn) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
-    ASSERT_GT(server.pid, 0);
-    const std::string listening = server.ReadLine(deadline);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string port = listening.substr(prefix.size());
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
     const std::string room = "match-" + std::to_string(getpid());
     const std::filesystem::path base =
         std::filesystem::temp_directory_path() / ("vdr-match-" + std::to_string(getpid()));

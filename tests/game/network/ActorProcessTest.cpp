@@ -39,12 +39,10 @@ std::string Lines(Process& p, Clock::time_point deadline, const std::string& unt
 
 TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassOn) {
     const auto deadline = Clock::now() + std::chrono::seconds(90);
-    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
-    ASSERT_GT(server.pid, 0);
-    const std::string listening = server.ReadLine(deadline);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string port = listening.substr(prefix.size());
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
     const std::string room = "actors-" + std::to_string(getpid());
     char dirA[] = "/tmp/vdr-net-a-XXXXXX", dirB[] = "/tmp/vdr-net-b-XXXXXX";
     ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));

@@ -17,12 +17,10 @@ using testsupport::Process;
 
 TEST(TwoProcessTest, ObjectsCallsAndStreamsBetweenTwoProcessesThroughTheServer) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
-    ASSERT_GT(server.pid, 0);
-    const std::string listening = server.ReadLine(deadline);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string port = listening.substr(prefix.size());
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
 
     const std::string room = "mp-" + std::to_string(getpid());
     Process host = Process::Spawn({VDR_PEER_EXE, "host", port, room});
@@ -42,12 +40,11 @@ TEST(TwoProcessTest, ObjectsCallsAndStreamsBetweenTwoProcessesThroughTheServer) 
 // The game's runner: two processes given the same server and room meet in it.
 TEST(TwoProcessTest, TwoRunnersMeetInARoom) {
     const auto deadline = Clock::now() + std::chrono::seconds(60);
-    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
-    ASSERT_GT(server.pid, 0);
-    const std::string listening = server.ReadLine(deadline);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string address = "127.0.0.1:" + listening.substr(prefix.size());
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
+    const std::string address = "127.0.0.1:" + port;
     char dirA[] = "/tmp/vdr-mp-a-XXXXXX", dirB[] = "/tmp/vdr-mp-b-XXXXXX";
     ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
     const std::string room = "duel-" + std::to_string(getpid());

@@ -24,6 +24,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "tests/support/PeerProcess.h"
 
 using multiplayer::Network;
 using multiplayer::NetworkView;
@@ -32,30 +33,15 @@ using namespace VDR;
 
 namespace {
 
+using peersupport::Fail;
+using peersupport::Say;
+
 constexpr double kFrame = 0.02;
 constexpr int kWeapon = 21;  // the apprentice staff: damage 11
 
 template <class Pred>
 bool RunUntil(Pred done, double seconds = 20) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
-        engine::Runtime::Step(kFrame);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-int Fail(const std::string& what) {
-    std::printf("failed: %s\n", what.c_str());
-    std::fflush(stdout);
-    engine::Runtime::Reset();
-    return 1;
-}
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
+    return peersupport::StepUntil(kFrame, done, seconds);
 }
 
 void Floor() {

@@ -27,11 +27,15 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "tests/support/PeerProcess.h"
 
 using Clock = std::chrono::steady_clock;
 using namespace VDR;
 
 namespace {
+
+using peersupport::Fail;
+using peersupport::Say;
 
 constexpr double kFrame = 1.0 / 60;
 constexpr int kStun = 3;      // a synced stun of the shipped records
@@ -40,24 +44,7 @@ constexpr int kDaze = 20;     // what the joiner forges
 
 template <class Pred>
 bool RunUntil(Pred done, double seconds = 20) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
-        engine::Runtime::Step(kFrame);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return false;
-}
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-int Fail(const std::string& what) {
-    Say("failed: " + what);
-    engine::Runtime::Reset();
-    return 1;
+    return peersupport::StepUntil(kFrame, done, seconds);
 }
 
 // The character this client has a copy of (the host's), once it has started.

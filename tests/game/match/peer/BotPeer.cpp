@@ -28,6 +28,7 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/support/PeerProcess.h"
 
 using multiplayer::Network;
 using Clock = std::chrono::steady_clock;
@@ -36,27 +37,17 @@ using engine::GameObject;
 
 namespace {
 
+using peersupport::Fail;
+
 constexpr double kFrame = 1.0 / 30;
 BotSpawner* spawner = nullptr;
 
 // Steps the engine in real time (the bot spawner ticked each frame) until `done` or the deadline.
 template <class Pred>
 bool RunUntil(Pred done, double seconds = 15) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
+    return peersupport::StepUntil(kFrame, done, seconds, [] {
         if (spawner) spawner->Tick();
-        engine::Runtime::Step(kFrame);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-int Fail(const char* what) {
-    std::printf("failed: %s\n", what);
-    std::fflush(stdout);
-    engine::Runtime::Reset();
-    return 1;
+    });
 }
 
 void PrintBots(const char* tag) {

@@ -28,6 +28,7 @@
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/support/PeerProcess.h"
 
 using namespace VDR;
 using multiplayer::Network;
@@ -36,29 +37,15 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using peersupport::Fail;
+using peersupport::Say;
+
 constexpr double kFrame = 1.0 / 50;
 int dropped = 0;
 
 template <class Pred>
 bool RunUntil(Pred done, double seconds = 20) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
-        engine::Runtime::Step(kFrame);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-int Fail(const std::string& what) {
-    Say("failed: " + what);
-    engine::Runtime::Reset();
-    return 1;
+    return peersupport::StepUntil(kFrame, done, seconds);
 }
 
 ActorSpawnData Record(bool bot, std::int32_t playerId, std::int32_t team) {

@@ -12,6 +12,7 @@
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "tests/platform/multiplayer/Probe.h"
+#include "tests/support/PeerProcess.h"
 
 using multiplayer::Network;
 using multiplayer::NetworkView;
@@ -19,25 +20,13 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using peersupport::Fail;
+
 constexpr double kFrame = 1.0 / 60;
 
-// Steps the engine in real time until `done` or the deadline.
 template <class Pred>
 bool RunUntil(Pred done, double seconds = 15) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
-        engine::Runtime::Step(kFrame);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-int Fail(const char* what) {
-    std::printf("failed: %s\n", what);
-    std::fflush(stdout);
-    engine::Runtime::Reset();
-    return 1;
+    return peersupport::StepUntil(kFrame, done, seconds);
 }
 
 // The first object of the given kind (player object or room object) this client has.

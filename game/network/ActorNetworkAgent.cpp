@@ -604,10 +604,19 @@ engine::GameObject* ActorNetworkAgent::NetworkInstantiate(const engine::Template
                                                           const engine::Quaternion& rotation,
                                                           const net::ValueArray& data) {
     if (!IsOwner() || !prefab) return nullptr;
-    // Projectiles are this client's own copy, set up from the data every client would get; the
-    // bullets' network agent takes them through the service once their templates carry views.
     ++networkInstantiations;
+    // In a room, a listed template (one with a view) is created on every client by the service;
+    // a room-owned actor's projectiles belong to the room, so they outlive a master switch.
+    if (InRoom() && BulletNetworkAgent::IsListedTemplate(prefab->name())) {
+        const multiplayer::NetworkView* v = networkView();
+        multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
+        if (!s) s = &multiplayer::Network::Session();
+        return IsRoomObject() ? s->InstantiateRoomObject(prefab->name(), position, rotation, data, 0)
+                              : s->Instantiate(prefab->name(), position, rotation, data, 0);
+    }
+    // Offline, or a template without a view: this client's own copy, set up from the same data.
     engine::GameObject* go = engine::Instantiate(*prefab, position, rotation);
+    if (!go) return nullptr;
     if (auto* agent = go->GetComponent<BulletNetworkAgent>()) agent->OnNetworkInstantiate(data, 0);
     return go;
 }

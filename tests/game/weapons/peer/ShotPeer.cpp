@@ -1,0 +1,249 @@
+// One client of the networked shot test over the real UDP link to valdrune-server:
+//   vdr_shot_peer host|guest PORT ROOM DATA_DIR
+// host: brings its character with a staff whose bolts are networked, fires once through the
+// weapon and once through the agent with fractional values, then checks that the guest's forged
+// calls and creations changed nothing. guest: counts the bolts that arrive, reports their values,
+// and forges. Prints "key value..." lines; exits 0 when its part held.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "game/actor/ActorData.h"
+#include "game/combat/bullets/Bullet.h"
+#include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/combat/weapons/ProjectileSpawnData.h"
+#include "game/combat/weapons/WeaponProjectile.h"
+#include "game/core/ComponentFinder.h"
+#include "game/data/ItemDataWeapon.h"
+#include "game/data/ItemsStatsContainer.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+
+using namespace VDR;
+using multiplayer::Network;
+using multiplayer::NetworkView;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 50;
+constexpr int kStaff = 21;
+
+// Every bolt view seen on this client, by id, with its values when first seen.
+struct Seen {
+    int viewId;
+    int owner;
+    bool inert;
+    float damage, force;
+};
+std::vector<Seen> seen;
+
+void Watch() {
+    for (auto* go : engine::Runtime::AllObjects()) {
+        auto* agent = go->GetComponent<BulletNetworkAgent>();
+        auto* view = go->GetComponent<NetworkView>();
+        if (!agent || !view || !view->bound()) continue;
+        bool known = false;
+        for (const Seen& s : seen) known = known || s.viewId == view->viewId();
+        if (known) continue;
+        const Bullet* b = go->GetComponent<Bullet>();
+        seen.push_back(Seen{view->viewId(), view->ownerActorNr(), agent->inert || !agent->spawnData,
+                            b ? b->damage : -1, b ? b->force : -1});
+    }
+}
+
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 20) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (Clock::now() < deadline) {
+        engine::Runtime::Step(kFrame);
+        Watch();
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void Say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+int Fail(const std::string& what) {
+    Say("failed: " + what);
+    engine::Runtime::Reset();
+    return 1;
+}
+
+int PlayerCount(net::NetworkClient& c) {
+    return c.CurrentRoom() ? c.CurrentRoom()->PlayerCount() : 0;
+}
+
+int Live(int owner) {
+    int n = 0;
+    for (const Seen& s : seen) n += s.owner == owner && !s.inert ? 1 : 0;
+    return n;
+}
+
+std::string Values(int owner) {
+    std::string out;
+    for (const Seen& s : seen) {
+        if (s.owner != owner || s.inert) continue;
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s%g/%g", out.empty() ? "" : ",", s.damage, s.force);
+        out += buf;
+    }
+    return out.empty() ? "none" : out;
+}
+
+ActorData* Character(bool mine) {
+    for (auto* go : engine::Runtime::AllObjects()) {
+        auto* v = go->GetComponent<NetworkView>();
+        auto* d = go->GetComponent<ActorData>();
+        if (v && d && v->bound() && v->isMine() == mine && go->activeSelf()) return d;
+    }
+    return nullptr;
+}
+
+int Host(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    const int me = client.LocalActorNr();
+    if (!RunUntil([&] { return PlayerCount(client) >= 2; })) return Fail("no guest came");
+    ActorSpawnData record;
+    record.displayName = "Host";
+    record.levelInitial = 3;
+    record.equipment = ActorSpawnData::Equipment{};
+    // High above the floor, so the bolts fly out their range.
+    engine::GameObject* go =
+        s.Instantiate("ActorPlayer", {0, 20, 0}, engine::Quaternion::identity, record.Write());
+    if (!go) return Fail("no character");
+    RunUntil([] { return false; }, 0.5);
+    ActorData& d = *go->GetComponent<ActorData>();
+    ActorWeaponsManager& manager = *d.components->weaponsManager;
+    const auto* item =
+        dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, kStaff));
+    if (!item) return Fail("no staff item");
+    // Made by the character's own manager, so it is set up with the character's agent and data.
+    auto* staff = dynamic_cast<WeaponProjectile*>(manager.CreateWeapon(item, WeaponHand::Primary));
+    if (!staff) return Fail("no staff");
+    if (!staff->isNetworked()) return Fail("the staff's bolts are not networked");
+    staff->stopForce = 2.55f;
+    staff->UpdateDamage();
+    staff->ConsumeShot();
+
+    ProjectileSpawnData shot;
+    shot.sourceItemType = ProjectileSpawnData::kSourceWeapon;
+    shot.weaponId = kStaff;
+    shot.ownerActorId = d.actorId;
+    shot.ownerPlayerId = d.playerId;
+    shot.ownerTeamId = d.teamId;
+    shot.damage = 29.9f;
+    shot.stopForce = 2.55f;
+    shot.range = 30;
+    shot.targetActorId = -1;
+    d.networkAgent->NetworkInstantiate(staff->projectilePrefab,
+                                       go->transform()->position() + engine::Vector3(0, 2, 0),
+                                       engine::Quaternion::identity, shot.Write());
+    if (!RunUntil([] { return Live(Network::Client().LocalActorNr()) >= 2; }, 2))
+        return Fail("the host's bolts: " + Values(me));
+    char line[160];
+    std::snprintf(line, sizeof line, "host shots %d values %s weapon %d", Live(me), Values(me).c_str(),
+                  int(staff->EffectiveDamage()));
+    Say(line);
+
+    // The guest forges; nothing here may change.
+    const int ammo = staff->GetAmmo();
+    const int instantiations = d.networkAgent->networkInstantiations;
+    const float health = d.GetHealth();
+    if (!RunUntil([&] { return seen.size() >= 3; }, 30)) return Fail("no forged bolt came");
+    RunUntil([] { return false; }, 1.0);
+    const bool unchanged = Live(me) == 2 && staff->GetAmmo() == ammo &&
+                           d.networkAgent->networkInstantiations == instantiations && d.GetHealth() == health;
+    int forged = 0;
+    for (const Seen& x : seen) forged += x.owner != me && x.inert ? 1 : 0;
+    Say("host after-shots " + std::to_string(Live(me)) + " forged-inert " + std::to_string(forged) +
+        " unchanged " + std::to_string(unchanged));
+    RunUntil([&] { return PlayerCount(client) < 2; }, 20);
+    client.LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Guest(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    const int me = client.LocalActorNr();
+    int host = 0;
+    ActorData* hostActor = nullptr;
+    if (!RunUntil([&] {
+            hostActor = Character(false);
+            for (const Seen& x : seen)
+                if (x.owner != me) host = x.owner;
+            return hostActor && host && Live(host) >= 2;
+        }))
+        return Fail("the host's bolts did not come");
+    // Anything more would be a second copy of a shot.
+    RunUntil([] { return false; }, 1.0);
+    Say("guest shots " + std::to_string(Live(host)) + " values " + Values(host));
+
+    // Forged calls on the host's character, and a bolt claiming to be its shot.
+    auto* view = hostActor->GetComponent<NetworkView>();
+    view->RPC("ShootAnimRPC", net::RpcTarget::Others, std::int32_t(kStaff));
+    view->RPC("WeaponsSetRPC", net::RpcTarget::Others,
+              net::ValueMap{{net::Value(std::uint8_t(21)), net::Value(std::uint8_t(0))}});
+    view->RPC("ProjSpawnRPC", net::RpcTarget::Others, false, std::int16_t(kStaff), std::int32_t(-1),
+              std::int16_t(0), std::int16_t(2000), std::int16_t(0), std::int16_t(0), std::int16_t(0),
+              std::int16_t(0));
+    ProjectileSpawnData claim;
+    claim.sourceItemType = ProjectileSpawnData::kSourceWeapon;
+    claim.weaponId = kStaff;
+    claim.ownerActorId = hostActor->actorId;
+    claim.ownerPlayerId = hostActor->playerId;
+    claim.ownerTeamId = hostActor->teamId;
+    claim.damage = 20;
+    claim.range = 30;
+    s.Instantiate("Projectile_MagicBolt", {0, 60, 0}, engine::Quaternion::identity, claim.Write());
+    RunUntil([] { return false; }, 3);
+    Say("guest done-shots " + std::to_string(Live(host)));
+    client.LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: vdr_shot_peer host|guest PORT ROOM DATA_DIR\n");
+        return 2;
+    }
+    const std::string role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vdr_shot_peer: bad port '%s'\n", argv[2]);
+        return 2;
+    }
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(argv[4]);
+    engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    net::ClientSettings settings;
+    settings.serverPort = uint16_t(port);
+    settings.nickname = role;
+    settings.serializationRate = 10;
+    auto& s = Network::Configure(settings);
+    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
+    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
+    Say("joined as " + std::to_string(s.client().LocalActorNr()));
+    return role == "host" ? Host(s) : Guest(s);
+}

@@ -1,5 +1,9 @@
-// Bots on the shipped Colosseum: a king guards its team's point and its box, and a bot ordered
-// across the gap takes the jump link.
+// Bots on the shipped Colosseum: two teams fight it out, a king guards its team's point and its
+// box, and a bot ordered across the gap takes the jump link.
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include "game/actor/ActorFormationManager.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ai/StateAi_Follow.h"
@@ -8,6 +12,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/nav/NavMeshLink.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "tests/game/ai/AiFightRules.h"
 #include "tests/game/ai/AiTest.h"
 
 namespace aitest {
@@ -21,6 +26,63 @@ protected:
         ASSERT_TRUE(engine::NavMesh::isBuilt());
     }
 };
+
+// Two against two from the side spawn points, one of each side with a bow: they pick enemies, close
+// in and fire only by the rules until someone is knocked down and someone dies.
+TEST_F(AiArena, TwoTeamsFightToAKnockDownAndAKillFiringOnlyByTheRules) {
+    if (GameManager* m = GameManager::GetInstance())
+        m->knockoutsTest = true;
+    else
+        Knockouts(true);
+    const char* red[] = {"SpawnPoint_S05", "SpawnPoint_S06"};
+    const char* blue[] = {"SpawnPoint_S01", "SpawnPoint_S02"};
+    std::vector<engine::Ref<ActorData>> bots;
+    for (int i = 0; i < 2; ++i) {
+        bots.emplace_back(
+            Spawn("ActorNpcEnemy", GameObject::Find(red[i])->transform()->position(), -2000000 - i, 1));
+        bots.emplace_back(
+            Spawn("ActorNpcEnemy", GameObject::Find(blue[i])->transform()->position(), -2000010 - i, 2));
+    }
+    Ai(*bots[2].TryGet()).actorAiType = Ai(*bots[3].TryGet()).actorAiType = ActorAiType::RangedSwitching;
+    int knocked = -1, killed = -1, frame = 0;
+    int firing[2] = {0, 0};  // melee, ranged
+    bool enemyTargeted = false;
+    std::map<int, int> steady;
+    std::map<int, const ActorData*> last;
+    RunUntil(6000, [&] {
+        for (engine::Ref<ActorData>& r : bots) {
+            ActorData* d = r.TryGet();
+            if (!d || d->actor->isDead()) {
+                if (killed < 0) killed = frame;
+                continue;
+            }
+            EXPECT_TRUE(std::isfinite(Pos(*d).x) && std::isfinite(Pos(*d).y) && std::isfinite(Pos(*d).z));
+            if (d->IsKnocked() && knocked < 0) knocked = frame;
+            if (const ActorData* t = Ai(*d).targetData.TryGet();
+                t && Ai(*d).aimingMode == AimingMode::Enemies) {
+                EXPECT_NE(t->teamId, d->teamId) << "an ally as target";
+                enemyTargeted = true;
+            }
+            // Judged on a steady exchange: the decision is taken before the frame turns and moves the
+            // bodies (a close melee turn is a few degrees), and a new target, a fall or a think
+            // after it changes its ground.
+            ActorData* t = Ai(*d).targetData.TryGet();
+            int& same = steady[d->playerId];
+            same = t && t == last[d->playerId] && !t->IsKnocked() && !d->IsKnocked() ? same + 1 : 0;
+            last[d->playerId] = t;
+            if (same >= 10 && Ai(*d).thinkTimer > 0 && CheckFiresOnlyByTheRules(*d, 5, 0.3f))
+                ++firing[Ai(*d).currentWeaponArch == 2 ? 1 : 0];
+        }
+        ++frame;
+        return knocked >= 0 && killed >= 0;
+    });
+    EXPECT_TRUE(enemyTargeted);
+    EXPECT_GT(firing[0], 0) << "no melee strike";
+    EXPECT_GT(firing[1], 0) << "no ranged shot";
+    ASSERT_GE(knocked, 0) << "nobody was knocked down";
+    ASSERT_GE(killed, 0) << "nobody died";
+    EXPECT_LE(knocked, killed) << "the first to fall is knocked down before anyone dies";
+}
 
 TEST_F(AiArena, AKingGuardsItsTeamsPointWithItsBoxAndLeadsAThreeSlotFormation) {
     GameObject* pointObject = GameObject::Find("KingPoint_Red");

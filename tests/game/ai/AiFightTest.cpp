@@ -8,6 +8,7 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/data/ClassData.h"
+#include "tests/game/ai/AiFightRules.h"
 #include "tests/game/ai/AiTest.h"
 
 namespace aitest {
@@ -27,21 +28,9 @@ protected:
     }
     // Every frame the bot wants to fire, the rules of firing hold: cone, reach, range and window.
     static void ExpectFiresOnlyByTheRules(ActorData& bot, int frames, int& firingFrames) {
-        ActorControllerAi& ai = Ai(bot);
         for (int i = 0; i < frames; ++i) {
             engine::Runtime::Step(kFrame);
-            if (!ai.shootingIntentionAuto) continue;
-            ++firingFrames;
-            const ActorData* target = ai.targetData.TryGet();
-            ASSERT_NE(target, nullptr);
-            const engine::Transform* pivot = ai.AimPivotOrRoot();
-            // Measured after the frame: a swing started by the decision may turn the body a little.
-            EXPECT_LE(Vector3::Angle(pivot->forward(), ai.aimPoint - pivot->position()),
-                      ai.currentFireAngle + 1.0f);
-            EXPECT_TRUE(ai.targetInReach);
-            const float d = Vector3::Distance(Pos(bot), Pos(*target)) - target->colliderRadius;
-            const float t = ai.currentWeaponArch == 1 ? 1 - 0.5f * ai.targetApproachDot : 1.0f;
-            EXPECT_LT(d, t * ai.fireRange + 0.2f);  // the bodies move after the decision
+            if (CheckFiresOnlyByTheRules(bot)) ++firingFrames;
         }
     }
 };

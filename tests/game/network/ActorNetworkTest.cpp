@@ -3,12 +3,17 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorControllerAi.h"
+#include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/EventsManager.h"
 #include "game/network/NetworkTransformSync.h"
 #include "game/progress/EquipmentSet.h"
+#include "game/ui/ActorCustomizer.h"
+
+#include <cmath>
+#include <limits>
 
 namespace nettest {
 namespace {
@@ -299,6 +304,33 @@ TEST_F(ActorCalls, MalformedRecordsChangeNothing) {
         EXPECT_NE(copy.playerId, -1000001);
         EXPECT_FALSE(copy.equipmentSet);
         EXPECT_TRUE(Logged("refused its spawn record"));
+    }
+}
+
+// A copy set up a quarter second or more after its owner made it is shown at once; one set up in
+// time plays its spawn animation, which shows the body a frame later. A send time in the future
+// (or none) counts as no lag.
+TEST_F(ActorCalls, LateCopiesShowAtOnceTimelyOnesPlayTheirSpawn) {
+    ActorAnimationManager& anim = *there->components->animationManager;
+    ActorCustomizer& body = *there->components->customizer;
+    anim.spawnAnimationIndex = 500;
+    struct Case {
+        double lag;
+        bool atOnce;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case c : {Case{0.02, false}, Case{0.249, false}, Case{0.25, true}, Case{5, true},
+                         Case{-3, false}, Case{nan, false}}) {
+        SCOPED_TRACE(c.lag);
+        anim.currentActionType = 0;
+        anim.pendingAction = false;
+        body.SetVisible(false);
+        const double sent = std::isnan(c.lag) ? nan : Agent(*there).NetworkTime() - c.lag;
+        Agent(*there).OnNetworkInstantiate(net::MessageInfo{a->client().LocalActorNr(), sent});
+        EXPECT_EQ(body.visible, c.atOnce);
+        EXPECT_EQ(anim.pendingAction && anim.currentActionType == 500, !c.atOnce);
+        Frames(2);
+        EXPECT_TRUE(body.visible);
     }
 }
 

@@ -72,6 +72,7 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     EXPECT_EQ(guestBot["effects"], "1");
     EXPECT_EQ(guestBot["jumps"], "1");
     EXPECT_EQ(guestBot["abilities"], "1");
+    EXPECT_EQ(guestBot["shots"], "1");
     // The guest's character as the host saw it: its owner's id, not what its record claimed.
     auto hostGuest = Fields(hostOut, "host guest");
     EXPECT_EQ(hostGuest["weapon"], "12");
@@ -90,6 +91,11 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     EXPECT_EQ(guestAfter["unchanged"], "1");
     EXPECT_GE(std::stoi(guestAfter["dropped"]), 11) << guestOut;
     EXPECT_GE(std::stoi(Fields(hostOut, "host after")["dropped"]), 11) << hostOut;
+
+    // The guest's character, asked to die twice by its owner, died once on the host and went away.
+    auto death = Fields(hostOut, "host death");
+    EXPECT_EQ(death["gone"], "1") << hostOut;
+    EXPECT_EQ(death["deaths"], "1") << hostOut;
 
     // The master quit: the guest controls the bot, with no pose left from its time as a copy.
     auto took = Fields(guestOut, "guest took");

@@ -1,7 +1,8 @@
 // One process of the actor networking test over the real UDP link to valdrune-server:
 //   vdr_actor_peer host|guest|forger PORT ROOM DATA_DIR
-// host: makes the room and a bot, drives the bot's record and events, then quits (the master
-// leaves). guest: brings its character, reports what it sees of the bot, and takes the bot over.
+// host: makes the room and a bot, drives the bot's record, events and a shot, watches the guest's
+// character die, then quits (the master leaves). guest: brings its character, reports what it sees
+// of the bot, has its character die, and takes the bot over.
 // forger: a bare client that sends forged calls of every kind and a forged player record.
 // Prints "key value..." lines; exits 0 when its part held.
 #include <chrono>
@@ -14,9 +15,12 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
+#include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/ComponentFinder.h"
+#include "game/core/EventsManager.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/network/NetworkTransformSync.h"
@@ -41,6 +45,7 @@ using peersupport::Fail;
 using peersupport::Say;
 
 constexpr double kFrame = 1.0 / 50;
+constexpr std::int32_t kBotId = -1000000;
 int dropped = 0;
 
 template <class Pred>
@@ -69,6 +74,13 @@ ActorData* Find(bool roomObject) {
     return nullptr;
 }
 
+// Deaths of the character with one player id, as this client's events report them.
+struct DeathCounter {
+    std::int32_t playerId = 0;
+    int deaths = 0;
+    void OnKilled(ActorData& victim, int /*killer*/) { deaths += victim.playerId == playerId; }
+} deaths;
+
 std::string Describe(ActorData& d) {
     ActorNetworkAgent& a = *d.networkAgent;
     return "health " + std::to_string(int(d.GetHealth())) + " team " + std::to_string(d.teamId) + " weapon " +
@@ -84,7 +96,7 @@ int Host(multiplayer::NetworkSession& s) {
     net::NetworkClient& client = s.client();
     if (!RunUntil([&] { return PlayerCount(client) >= 2; })) return Fail("no guest came");
     engine::GameObject* bot = s.InstantiateRoomObject("ActorBot", {3, 0, 0}, engine::Quaternion::identity,
-                                                      Record(true, -1000000, 0).Write());
+                                                      Record(true, kBotId, 0).Write());
     if (!bot) return Fail("no bot");
     RunUntil([] { return false; }, 0.5);
     ActorData& d = *bot->GetComponent<ActorData>();
@@ -94,6 +106,10 @@ int Host(multiplayer::NetworkSession& s) {
     d.SetTeam(1);
     d.networkAgent->SetDrawnWeapons(11, 2);
     d.networkAgent->SetRotationHorizontal(45);
+    RunUntil([] { return false; }, 0.3);
+    // The bow is drawn on the copy by now, and no action holds its body: the shot plays there.
+    d.networkAgent->SendShootAnimation(11);
+    RunUntil([] { return false; }, 0.3);
     d.networkAgent->SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
     d.networkAgent->SendMovement(1);
     d.networkAgent->SendAbility(1);
@@ -102,6 +118,8 @@ int Host(multiplayer::NetworkSession& s) {
     if (!RunUntil([&] { return Find(false) && Find(false)->GetHealth() < Find(false)->GetHealthMax(); }))
         return Fail("the guest's character did not come");
     Say("host guest " + Describe(*Find(false)));
+    deaths.playerId = Find(false)->playerId;
+    EventsManager::AddActorKilledListener({&deaths, &DeathCounter::OnKilled});
     // The forger comes and goes; then the master quits.
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
     const std::int32_t forgerNr = client.CurrentRoom()->players.rbegin()->first;
@@ -118,6 +136,11 @@ int Host(multiplayer::NetworkSession& s) {
     ActorData* guest = Find(false);
     Say("host after " + (guest ? Describe(*guest) : std::string("gone")) + " dropped " +
         std::to_string(dropped));
+    // The guest's character dies; the master stays until its copy is gone.
+    const bool gone = RunUntil([] { return !Find(false); });
+    RunUntil([] { return false; }, 0.3);
+    EventsManager::RemoveActorKilledListener({&deaths, &DeathCounter::OnKilled});
+    Say("host death gone " + std::to_string(gone) + " deaths " + std::to_string(deaths.deaths));
     client.Disconnect();
     RunUntil([] { return false; }, 0.3);
     engine::Runtime::Reset();
@@ -136,20 +159,25 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!RunUntil([] {
             ActorData* b = Find(true);
             return b && b->networkAgent->GetRotationHorizontal() > 40 &&
-                   !b->components->effectsManager->effects().empty();
+                   !b->components->effectsManager->effects().empty() &&
+                   b->components->weaponsManager->attackAnimationsStarted() > 0;
         }))
         return Fail("the bot's record did not come");
     ActorData& bot = *Find(true);
     Say("guest bot " + Describe(bot) + " effects " +
         std::to_string(bot.components->effectsManager->effects().size()) + " jumps " +
         std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " +
-        std::to_string(bot.components->abilitiesManager->remoteStarts));
+        std::to_string(bot.components->abilitiesManager->remoteStarts) + " shots " +
+        std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
     const float health = bot.GetHealth();
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
     if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
     RunUntil([] { return false; }, 1.0);
     Say("guest after " + Describe(bot) + " dead " + std::to_string(bot.actor->isDead()) + " dropped " +
         std::to_string(dropped) + " unchanged " + std::to_string(bot.GetHealth() == health));
+    // This character dies, asked twice; the master sees it die once.
+    me.statsManager->Die();
+    me.statsManager->Die();
     // The master quits: this client takes its bot.
     if (!RunUntil([&] { return client.IsMasterClient() && bot.isMine; }))
         return Fail("the bot was not taken over");
@@ -200,7 +228,7 @@ int Forger(net::NetworkClient& c, const std::string& room) {
             sent += c.Rpc(*v, method, net::RpcTarget::Others, args) ? 1 : 0;
     }
     // A player record claiming to be the bot, on another team.
-    ActorSpawnData forged = Record(true, -1000000, 9);
+    ActorSpawnData forged = Record(true, kBotId, 9);
     const bool made =
         c.Instantiate("ActorPlayer", {0, 0, 8}, engine::Quaternion::identity, forged.Write()) != nullptr;
     service(1.0);

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,6 +121,28 @@ inline std::string StartRoomServer(Process& server, const std::string& exe, Cloc
     if (said) *said = listening;
     const std::string prefix = "listening on 127.0.0.1:";
     return listening.rfind(prefix, 0) == 0 ? listening.substr(prefix.size()) : "";
+}
+
+// What a process prints until a line holding `until` (that line included) or the deadline.
+inline std::string ReadUntil(Process& p, Clock::time_point deadline, const std::string& until) {
+    std::string out;
+    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
+        out += line + "\n";
+        if (line.find(until) != std::string::npos) break;
+    }
+    return out;
+}
+
+// The "key value key value ..." that follows `prefix` on its line of `out`, as a map.
+inline std::map<std::string, std::string> Fields(const std::string& out, const std::string& prefix) {
+    std::map<std::string, std::string> f;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind(prefix + " ", 0) != 0) continue;
+        std::istringstream words(line.substr(prefix.size() + 1));
+        for (std::string k, v; words >> k >> v;) f[k] = v;
+    }
+    return f;
 }
 
 }  // namespace testsupport

@@ -16,26 +16,8 @@ namespace {
 using testsupport::Clock;
 using testsupport::Process;
 
-// "key value key value..." after the line's prefix, as a map.
-std::map<std::string, std::string> Fields(const std::string& out, const std::string& prefix) {
-    std::map<std::string, std::string> f;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix + " ", 0) != 0) continue;
-        std::istringstream words(line.substr(prefix.size() + 1));
-        for (std::string k, v; words >> k >> v;) f[k] = v;
-    }
-    return f;
-}
-
-std::string Lines(Process& p, Clock::time_point deadline, const std::string& until) {
-    std::string out;
-    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
-        out += line + "\n";
-        if (line.find(until) != std::string::npos) break;
-    }
-    return out;
-}
+using testsupport::Fields;
+using testsupport::ReadUntil;
 
 TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassOn) {
     const auto deadline = Clock::now() + std::chrono::seconds(90);
@@ -48,11 +30,11 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
 
     Process host = Process::Spawn({VDR_ACTOR_PEER_EXE, "host", port, room, dirA});
-    std::string hostOut = Lines(host, deadline, "joined as");
+    std::string hostOut = ReadUntil(host, deadline, "joined as");
     ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
     Process guest = Process::Spawn({VDR_ACTOR_PEER_EXE, "guest", port, room, dirB});
-    hostOut += Lines(host, deadline, "host guest");
-    std::string guestOut = Lines(guest, deadline, "guest bot");
+    hostOut += ReadUntil(host, deadline, "host guest");
+    std::string guestOut = ReadUntil(guest, deadline, "guest bot");
     Process forger = Process::Spawn({VDR_ACTOR_PEER_EXE, "forger", port, room, dirA});
     std::string forgerOut;
     EXPECT_EQ(forger.Wait(deadline, &forgerOut), 0) << forgerOut;

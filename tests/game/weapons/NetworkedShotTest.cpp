@@ -18,41 +18,21 @@ namespace {
 using testsupport::Clock;
 using testsupport::Process;
 
-// "key value key value..." after the line's prefix, as a map.
-std::map<std::string, std::string> Fields(const std::string& out, const std::string& prefix) {
-    std::map<std::string, std::string> f;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix + " ", 0) != 0) continue;
-        std::istringstream words(line.substr(prefix.size() + 1));
-        for (std::string k, v; words >> k >> v;) f[k] = v;
-    }
-    return f;
-}
-
-std::string Lines(Process& p, Clock::time_point deadline, const std::string& until) {
-    std::string out;
-    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
-        out += line + "\n";
-        if (line.find(until) != std::string::npos) break;
-    }
-    return out;
-}
+using testsupport::Fields;
+using testsupport::ReadUntil;
 
 TEST(NetworkedShots, OneBoltPerShotOnEachClientAndForgeriesChangeNothing) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    Process server = Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0"});
-    ASSERT_GT(server.pid, 0);
-    const std::string listening = server.ReadLine(deadline);
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string port = listening.substr(prefix.size());
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
     const std::string room = "shots-" + std::to_string(getpid());
     char dirA[] = "/tmp/vdr-shot-a-XXXXXX", dirB[] = "/tmp/vdr-shot-b-XXXXXX";
     ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
 
     Process host = Process::Spawn({VDR_SHOT_PEER_EXE, "host", port, room, dirA});
-    std::string hostOut = Lines(host, deadline, "joined as");
+    std::string hostOut = ReadUntil(host, deadline, "joined as");
     Process guest = Process::Spawn({VDR_SHOT_PEER_EXE, "guest", port, room, dirB});
     std::string guestOut;
     EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;

@@ -41,7 +41,7 @@ public:
 
     float elapsed = 0;  // since the object was switched on or restarted
 
-    // Part 0 is the effect's own transform, part 1 `secondaryTransform`.
+    // Index 0 is the effect's own transform, index 1 `secondaryTransform`.
     void Attach(int part, Transform* target, bool atColliderCenter, VfxAttachMode mode);
     // A duration above 0 becomes the play time; the effect starts again from its beginning.
     void Restart(float duration);

@@ -1,6 +1,6 @@
 #pragma once
-// Minimal form, to be completed by the actor effects subsystem: the stat buff an effect carries,
-// as fractions (0.1 is ten per cent more).
+// The stat buff an effect carries, as fractions (0.1 is ten per cent more), held on the actor
+// under the effect record's id while the effect runs.
 #include "platform/engine/FieldList.h"
 
 namespace VDR {

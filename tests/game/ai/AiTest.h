@@ -3,7 +3,7 @@
 // and fixed frames, plus helpers that spawn characters from their templates.
 #include <gtest/gtest.h>
 
-#include "tests/support/EngineTest.h"
+#include "tests/game/actor/ActorTest.h"
 
 #include <unistd.h>
 
@@ -36,29 +36,17 @@ using engine::GameObject;
 using engine::Quaternion;
 using engine::Vector3;
 
-inline constexpr double kFrame = 0.02;
+using actortest::kFrame;
 
-class AiTest : public enginetest::EngineTest {
+class AiTest : public actortest::ActorTest {
 protected:
     void SetUp() override {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        dataDir = std::filesystem::path(::testing::TempDir()) / ("vdr-ai-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir);
-        engine::Paths::SetDataDir(dataDir);
-        EngineTest::SetUp();
+        ActorTest::SetUp();
         engine::Random::InitState(7);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dataDir);
     }
 
     static engine::BoxCollider* Box(const Vector3& center, const Vector3& size) {
-        GameObject* go = GameObject::Create("Box");
-        go->transform()->SetPosition(center);
-        auto* box = go->AddComponent<engine::BoxCollider>();
-        box->SetSize(size);
-        return box;
+        return Ground(center, size);
     }
     // A 60 m square floor (top at y 0) and its navigation mesh.
     static void Floor() {
@@ -66,19 +54,6 @@ protected:
         Mesh();
     }
     static void Mesh() { ASSERT_TRUE(engine::NavMesh::BuildFromPhysics({})); }
-    static void Knockouts(bool on) {
-        GameObject::Create("GameManager")->AddComponent<GameManager>()->knockoutsTest = on;
-    }
-    static ActorData* Spawn(const std::string& name, const Vector3& position, int playerId, int teamId,
-                            const Quaternion& rotation = Quaternion::identity) {
-        auto t = engine::Resources::LoadOrThrow(name);
-        GameObject* go = engine::Instantiate(*t, position, rotation);
-        auto* data = go->GetComponent<ActorData>();
-        data->SetPlayerId(playerId);
-        data->teamId = teamId;
-        return data;
-    }
-    static void Frames(int n) { engine::Runtime::StepFrames(n, kFrame); }
     static ActorControllerAi& Ai(ActorData& a) { return *a.components->controllerAi; }
     static Vector3 Pos(const ActorData& a) { return a.actorTransform->position(); }
     static StateAi* Active(ActorData& a) { return Ai(a).ActiveState(); }
@@ -100,7 +75,6 @@ protected:
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    std::filesystem::path dataDir;
 };
 
 }  // namespace aitest

@@ -42,7 +42,8 @@ bool LoadArena() {
     engine::Debug::SetEnabled(false);
     if (!engine::SceneManager::LoadScene("ArenaColosseum")) return false;
     // The arena's game manager would start a match of its own; the bench places its bots itself.
-    if (engine::GameObject* manager = engine::GameObject::Find("GameManager")) engine::DestroyImmediate(manager);
+    if (engine::GameObject* manager = engine::GameObject::Find("GameManager"))
+        engine::DestroyImmediate(manager);
     return engine::NavMesh::isBuilt();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Minimal form, to be completed by the abilities subsystem: a character's abilities as the actor
 // core and the animation drive them. No ability is held yet, so none is ever in progress.
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Quaternion.h"
@@ -10,6 +12,7 @@
 
 namespace VDR {
 
+class Ability;
 class ComponentFinder;
 
 class ActorAbilitiesManager : public engine::Component {
@@ -31,7 +34,10 @@ public:
 
     void Initialize(ComponentFinder& /*finder*/) {}
     void OnActorStart() {}
-    void Tick() {}
+    // The abilities that need a per-frame tick (a use in progress or a cooldown running).
+    std::vector<engine::Ref<Ability>> tickingAbilities;
+    void SetTicking(Ability* ability, bool ticking);
+    void Tick();
     void SetPlayerControlled(bool /*on*/) {}
     // The NPC's skill stage (0 to 5) that its summoner's current spawn stage asks for.
     int skillStage = 0;

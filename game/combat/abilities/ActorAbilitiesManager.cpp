@@ -11,6 +11,15 @@ void ActorAbilitiesManager::SetTicking(Ability* ability, bool ticking) {
     if (!ticking && it != tickingAbilities.end()) tickingAbilities.erase(it);
 }
 
+void ActorAbilitiesManager::ResetActiveAbilities() {
+    const std::vector<engine::Ref<Ability>> walk = tickingAbilities;
+    for (const engine::Ref<Ability>& ref : walk)
+        if (Ability* ability = ref.TryGet(); ability && ability->isActive) ability->Reset();
+    ++activeAbilityResets;
+    abilityInProgress = false;
+    currentAbility = {};
+}
+
 void ActorAbilitiesManager::Tick() {
     if (tickingAbilities.empty()) return;
     abilityActive = false;

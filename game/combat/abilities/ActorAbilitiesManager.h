@@ -43,11 +43,7 @@ public:
     int skillStage = 0;
     void SetSkillStage(int stage) { skillStage = stage; }
     virtual ~ActorAbilitiesManager() = default;
-    void ResetActiveAbilities() {
-        ++activeAbilityResets;
-        abilityInProgress = false;
-        currentAbility = {};
-    }
+    void ResetActiveAbilities();
     // Remote side, as the network agent feeds it: snapshots by ability item id (charges, whole
     // seconds of cooldown) kept for the abilities, remote starts and projectile spawns counted.
     using Snapshot = std::map<std::int16_t, std::uint8_t>;

@@ -10,7 +10,9 @@
 #include "game/combat/abilities/AbilityRevive.h"
 #include "game/combat/effects/ActorEffectBase.h"
 #include "game/combat/effects/ActorEffectsManager.h"
+#include "game/combat/effects/EffectsDataContainer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/core/ObjectPool.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/scene/VisualEffectsContainer.h"
@@ -183,6 +185,61 @@ TEST_F(AbilityKinds, APotionDrinksFromABottleInHandAndAStunBeforeItsFireSpendsNo
     for (int i = 0; i < 20 && potion->isActive; ++i) engine::Runtime::Step(kDt);
     EXPECT_EQ(potion->bottle.TryGet(), nullptr);
     EXPECT_TRUE(weapons.weaponsVisible);
+}
+
+TEST_F(AbilityKinds, OnACopyAPotionAddsOnlyUnsyncedEffectsAndANonPotionItemIsReportedAndDrinksUnseen) {
+    ActorData* copy = Spawn("ActorBot", {0, 0, 0}, 5, 1);
+    Frames(2);
+    copy->isMine = false;  // another client controls it and replicates its synced effects
+    ActorEffectsManager& effects = *copy->components->effectsManager;
+    for (int id : {101, 102}) {
+        const auto& item = ItemOf(ItemType::Consumable, id);
+        const int record = item.actorEffectActivators.at(0).actorEffectData;
+        const bool synced = EffectsDataContainer::GetEffectData(record)->NetworkSync();
+        SCOPED_TRACE(item.itemName);
+        auto* potion = FromItem<AbilityPotion>(*copy, item);
+        potion->Activate();
+        EXPECT_EQ(potion->bottle.TryGet(), nullptr) << "no left hand: no bottle";
+        ToAction(*potion);
+        ASSERT_TRUE(potion->OnAbilityFire());
+        EXPECT_EQ(effects.FindEffect(record) != nullptr, !synced);
+    }
+
+    ItemDataAbility plain = Item(900, 0, 0);
+    plain.itemName = "Plain";
+    auto* odd = MakeAbility<AbilityPotion>(*copy, plain, [](AbilityPotion&) {});
+    EXPECT_EQ(odd->potionItem, nullptr);
+    bool reported = false;
+    for (const std::string& l : logs)
+        reported = reported || l.find("Plain (900) is not an ItemDataAbilityPotion!") != std::string::npos;
+    EXPECT_TRUE(reported);
+    odd->Activate();
+    odd->OnAbilityFire();
+    odd->Reset();
+    EXPECT_EQ(odd->bottle.TryGet(), nullptr);
+}
+
+TEST_F(AbilityKinds, APreparationVisualRecycledMidUseIsLeftToItsNewHolder) {
+    ActorData* bot = Spawn("ActorBot", {0, 0, 0}, 5, 1);
+    Frames(2);
+    const engine::TemplateRef aura(
+        engine::Resources::LoadOrThrow("Vfx_EffectAura"));  // plays 2 s, then recycles
+    ItemDataAbility item = Item(901, 0, 0);
+    auto* ability = MakeAbility<Ability>(*bot, item, [&](Ability& a) {
+        a.preparationVfxPrefab = aura;
+        a.preparationTime = 5;
+    });
+    engine::Runtime::Step(kDt);
+    ability->Activate();
+    VisualEffectBase* mine = ability->PreparationVfx();
+    ASSERT_NE(mine, nullptr);
+    for (int i = 0; i < 100 && mine->gameObject()->activeInHierarchy(); ++i) engine::Runtime::Step(kDt);
+    ASSERT_FALSE(mine->gameObject()->activeInHierarchy()) << "it ended itself into its pool";
+    GameObject* again = ObjectPool::Spawn(PoolTemplate(aura));
+    ASSERT_EQ(again, mine->gameObject()) << "the pool hands the same copy to someone else";
+    EXPECT_EQ(ability->PreparationVfx(), nullptr);
+    ability->Reset();
+    EXPECT_EQ(mine->phase(), VisualEffectBase::Playing) << "the new holder's visual plays on";
 }
 
 }  // namespace

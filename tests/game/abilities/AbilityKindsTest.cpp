@@ -134,9 +134,8 @@ TEST_F(AbilityKinds, APotionDrinksFromABottleInHandAndAStunBeforeItsFireSpendsNo
     Frames(2);
     Root(*bot).SetPlayerControlled(true);  // consumable counts change for the device's player only
     ComponentFinder& f = *bot->components;
-    GameObject* hand = GameObject::Create("LeftHand");
-    hand->transform()->SetParent(f.modelTransform.TryGet(), false);
-    f.leftHand = hand->transform();
+    engine::Transform* hand = f.leftHand.TryGet();
+    ASSERT_NE(hand, nullptr);
     const auto& item = dynamic_cast<const ItemDataAbilityPotion&>(ItemOf(ItemType::Consumable, 101));
     ConsumablesContainer::SetConsumableAmount(item, 2);
     auto* potion = FromItem<AbilityPotion>(*bot, item);
@@ -152,7 +151,7 @@ TEST_F(AbilityKinds, APotionDrinksFromABottleInHandAndAStunBeforeItsFireSpendsNo
     potion->Activate();
     GameObject* bottle = potion->bottle.TryGet();
     ASSERT_NE(bottle, nullptr);
-    EXPECT_EQ(bottle->transform()->parent(), hand->transform());
+    EXPECT_EQ(bottle->transform()->parent(), hand);
     EXPECT_EQ(bottle->GetComponent<PotionColorAssigner>()->assignedColor, item.bottleColor);
     EXPECT_FALSE(weapons.weaponsVisible);
     ToAction(*potion);
@@ -190,7 +189,8 @@ TEST_F(AbilityKinds, APotionDrinksFromABottleInHandAndAStunBeforeItsFireSpendsNo
 TEST_F(AbilityKinds, OnACopyAPotionAddsOnlyUnsyncedEffectsAndANonPotionItemIsReportedAndDrinksUnseen) {
     ActorData* copy = Spawn("ActorBot", {0, 0, 0}, 5, 1);
     Frames(2);
-    copy->isMine = false;  // another client controls it and replicates its synced effects
+    copy->isMine = false;                  // another client controls it and replicates its synced effects
+    copy->components->leftHand = nullptr;  // headless: no hand to hold a bottle
     ActorEffectsManager& effects = *copy->components->effectsManager;
     for (int id : {101, 102}) {
         const auto& item = ItemOf(ItemType::Consumable, id);

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "game/actor/ActorControllerAi.h"
+#include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityAimingEffect.h"
 #include "game/combat/abilities/AbilityJump.h"
 #include "game/combat/abilities/AbilityPotion.h"
+#include "game/combat/abilities/AbilityRangedWeapon.h"
 #include "game/combat/abilities/AbilityRevive.h"
 #include "game/combat/effects/ActorEffectBase.h"
 #include "game/combat/effects/ActorEffectsManager.h"
@@ -240,6 +242,32 @@ TEST_F(AbilityKinds, APreparationVisualRecycledMidUseIsLeftToItsNewHolder) {
     EXPECT_EQ(ability->PreparationVfx(), nullptr);
     ability->Reset();
     EXPECT_EQ(mine->phase(), VisualEffectBase::Playing) << "the new holder's visual plays on";
+}
+
+TEST_F(AbilityKinds, ARangedWeaponAbilityPlaysItsFullBodyAttackAfterThePreparationAndHoldsOffLeaps) {
+    ActorData* bot = Spawn("ActorBot", {0, 0, 0}, 5, 1);
+    Frames(2);
+    bot->components->controllerAi->aiEnabled = false;
+    ActorAnimationManager& anim = *bot->components->animationManager;
+    auto* shot = FromItem<AbilityRangedWeapon>(*bot, ItemOf(ItemType::Ability, 11));
+    ASSERT_NE(shot, nullptr);
+    engine::Runtime::Step(kDt);
+    shot->Activate();
+    engine::Runtime::Step(kDt);
+    EXPECT_NE(anim.currentActionType, shot->attackAnimationId) << "nothing plays while it is prepared";
+    // A use reset while prepared plays no attack.
+    shot->Reset();
+    for (int i = 0; i < 40; ++i) engine::Runtime::Step(kDt);
+    EXPECT_NE(anim.currentActionType, shot->attackAnimationId);
+
+    shot->Activate();
+    ToAction(*shot);
+    EXPECT_EQ(anim.currentActionType, shot->attackAnimationId);
+    EXPECT_TRUE(anim.jumpRollLocked) << "a full-body attack that may not be interrupted";
+    EXPECT_FALSE(anim.TryJumpUp());
+    EXPECT_FALSE(anim.TryRoll());
+    EXPECT_TRUE(shot->OnAbilityFire());
+    EXPECT_FLOAT_EQ(shot->cooldownLeft, shot->cooldown);
 }
 
 }  // namespace

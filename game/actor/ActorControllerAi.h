@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/actor/ActorController.h"
+#include "game/combat/abilities/AbilityEnums.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Vector2.h"
 #include "platform/engine/nav/NavMesh.h"
@@ -28,16 +29,16 @@ inline constexpr int MeleeSwitching = 2;
 inline constexpr int RangedSwitching = 3;
 }  // namespace ActorAiType
 
-// The AI's ability kinds (the abilities' own type numbers).
+// The AI's ability kinds: the abilities' own type numbers.
 namespace AiAbilityKind {
-inline constexpr int TargetAttack = 0;
-inline constexpr int AllySupport = 2;
-inline constexpr int AllyHeal = 3;
-inline constexpr int Unconditional = 6;
-inline constexpr int SelfHeal = 7;
-inline constexpr int SelfStamina = 8;
-inline constexpr int SelfMana = 9;
-inline constexpr int ReviveAlly = 10;
+inline constexpr int TargetAttack = static_cast<int>(AbilityType::Attack);
+inline constexpr int AllySupport = static_cast<int>(AbilityType::AllySupport);
+inline constexpr int AllyHeal = static_cast<int>(AbilityType::HealAllies);
+inline constexpr int Unconditional = static_cast<int>(AbilityType::Unconditional);
+inline constexpr int SelfHeal = static_cast<int>(AbilityType::HealSelf);
+inline constexpr int SelfStamina = static_cast<int>(AbilityType::RestoreStamina);
+inline constexpr int SelfMana = static_cast<int>(AbilityType::RestoreMana);
+inline constexpr int ReviveAlly = static_cast<int>(AbilityType::Revive);
 }  // namespace AiAbilityKind
 
 // An incoming attack with a long wind-up, answered a quarter of the way into it.

@@ -53,12 +53,12 @@ VDR_COMPONENT(ComponentFinder, actor, actorData, controllerAi, controllerPlayer,
               formationManager, animator, bodyCollider, footStepsManager, roarManager, audioZoneDetector,
               ikTargeting, rigidBody, visibilityChecker, deadBodySpawner, secondDeadBodySpawner, lootSpawner,
               npcSpawner, actorTransform, modelTransform, centerPoint, aimTransform, healthBarAnchor,
-              spareTransform1, footPoint1, footPoint2, footPoint3, footPoint4, equipmentRoot, weaponSocket0,
-              weaponSocket1, weaponSocket2, weaponSocket3, weaponSocket5, weaponSocket6, weaponSocket7,
-              weaponSocket9, weaponSocket10, weaponSocket11, weaponSocket12, weaponSocket13, weaponSocket14,
-              spareTransform2, spareTransform3, ikTarget, spareTransform4, lookTarget, leftHandIkTarget,
-              rightHandIkTarget, holdPivot, heavyWeaponContactPoint, bodyRoot, skinnedRenderers,
-              meshRenderers, mainDamageReceiver, extraDamageReceiver, damageReceivers, cloakBoneChain,
-              transformSync);
+              spareTransform1, footPoint1, footPoint2, footPoint3, footPoint4, equipmentRoot, leftHand,
+              weaponSocket0, weaponSocket1, weaponSocket2, weaponSocket3, weaponSocket5, weaponSocket6,
+              weaponSocket7, weaponSocket9, weaponSocket10, weaponSocket11, weaponSocket12, weaponSocket13,
+              weaponSocket14, spareTransform2, spareTransform3, ikTarget, spareTransform4, lookTarget,
+              leftHandIkTarget, rightHandIkTarget, holdPivot, heavyWeaponContactPoint, bodyRoot,
+              skinnedRenderers, meshRenderers, mainDamageReceiver, extraDamageReceiver, damageReceivers,
+              cloakBoneChain, transformSync);
 
 }  // namespace VDR

@@ -83,7 +83,8 @@ public:
     TransformRef healthBarAnchor;
     TransformRef spareTransform1;
     TransformRef footPoint1, footPoint2, footPoint3, footPoint4;
-    TransformRef equipmentRoot;
+    TransformRef equipmentRoot;  // also the abilities root
+    TransformRef leftHand;       // where a held item (a potion's bottle) is attached
     TransformRef weaponSocket1, weaponSocket2, weaponSocket3, weaponSocket5, weaponSocket6, weaponSocket7,
         weaponSocket9, weaponSocket11, weaponSocket12, weaponSocket10, weaponSocket14, weaponSocket13,
         weaponSocket0;

@@ -20,6 +20,8 @@ public:
         shownMax = max;
     }
     void ShowWarning(float fraction) { warningFraction = fraction; }
+    // Seconds the bar is held visible (a teammate's bar while an ally ability is aimed).
+    float shownForSeconds = 0;
 };
 
 }  // namespace VDR

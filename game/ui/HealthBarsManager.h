@@ -48,6 +48,17 @@ public:
         });
     }
 
+    // The bars of every actor of the team are held visible for the given seconds.
+    static void ShowTeamBars(int team, float seconds) {
+        HealthBarsManager* m = Instance();
+        if (!m) return;
+        for (const Entry& e : m->bars_) {
+            const ActorData* actor = e.actor.TryGet();
+            HealthBar* bar = e.bar.TryGet();
+            if (actor && bar && actor->teamId == team) bar->shownForSeconds = seconds;
+        }
+    }
+
 private:
     struct Entry {
         engine::Ref<ActorData> actor;

@@ -1,8 +1,10 @@
 #pragma once
 // Minimal form, to be completed by the abilities subsystem: a character's abilities as the actor
 // core and the animation drive them. No ability is held yet, so none is ever in progress.
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Quaternion.h"
@@ -10,6 +12,7 @@
 
 namespace VDR {
 
+class Ability;
 class ComponentFinder;
 
 class ActorAbilitiesManager : public engine::Component {
@@ -31,17 +34,16 @@ public:
 
     void Initialize(ComponentFinder& /*finder*/) {}
     void OnActorStart() {}
-    void Tick() {}
+    // The abilities that need a per-frame tick (a use in progress or a cooldown running).
+    std::vector<engine::Ref<Ability>> tickingAbilities;
+    void SetTicking(Ability* ability, bool ticking);
+    void Tick();
     void SetPlayerControlled(bool /*on*/) {}
     // The NPC's skill stage (0 to 5) that its summoner's current spawn stage asks for.
     int skillStage = 0;
     void SetSkillStage(int stage) { skillStage = stage; }
     virtual ~ActorAbilitiesManager() = default;
-    void ResetActiveAbilities() {
-        ++activeAbilityResets;
-        abilityInProgress = false;
-        currentAbility = {};
-    }
+    void ResetActiveAbilities();
     // Remote side, as the network agent feeds it: snapshots by ability item id (charges, whole
     // seconds of cooldown) kept for the abilities, remote starts and projectile spawns counted.
     using Snapshot = std::map<std::int16_t, std::uint8_t>;

@@ -200,10 +200,10 @@ TEST_F(EffectRecords, BrokenRecordsAreRefusedNamingFileAndRecord) {
 }
 
 TEST_F(EffectRecords, ItemsMustNameRecordsThatExistWithValuesAMessageCarries) {
-    // The shipped items name records 1 to 7; without them every one is named.
+    // The shipped items name records 1 to 7 and 18; without them every one is named.
     Parse(R"({"id": 1, "kind": "regenHealthAbsolute"})");
     EXPECT_TRUE(Names("sItems item 2 names absent effect record 3"));
-    EXPECT_TRUE(Names("consumablesItems item 3 names absent effect record 7"));
+    EXPECT_TRUE(Names("consumablesItems item 103 names absent effect record 7"));
     EXPECT_FALSE(Names("record 1 "));
 }
 

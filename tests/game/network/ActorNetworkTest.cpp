@@ -11,6 +11,7 @@
 #include "game/network/NetworkTransformSync.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
+#include "tests/game/abilities/AbilityKit.h"
 
 #include <cmath>
 #include <limits>
@@ -76,6 +77,15 @@ TEST_F(ActorNetwork, CopiesAreSetUpFromTheirRecordsAndFollowTheStream) {
     }));
 }
 
+// An ability that counts the shots other clients spawned for it.
+struct SpawnCounter : Ability {
+    int spawns = 0;
+    void OnRemoteSpawn(float lag, const Quaternion& rotation, const Vector3& position, int extra) override {
+        Ability::OnRemoteSpawn(lag, rotation, position, extra);
+        ++spawns;
+    }
+};
+
 struct KillCounter {
     int kills = 0;
     void OnKilled(ActorData& /*victim*/, int /*killer*/) { ++kills; }
@@ -99,6 +109,15 @@ protected:
         Frames(3);
         here = bot->GetComponent<ActorData>();
         there = CopyOn(*b, ViewOf(bot));
+        // The copy's ability 1, the one the owner's calls below name.
+        thereAbility = &abilitytest::AbilityKit::Give<SpawnCounter>(*there, kit.Item(1));
+        Frames(1);  // its idle tick: ready, off the ticking list
+    }
+    abilitytest::AbilityKit kit;
+    Ability* thereAbility = nullptr;
+    int ThereSpawns() const {
+        auto* c = dynamic_cast<SpawnCounter*>(thereAbility);
+        return c ? c->spawns : -1;
     }
     ActorController* ThereController() { return there->actor->GetCurrentController(); }
     ActorAbilitiesManager& ThereAbilities() { return *there->components->abilitiesManager; }
@@ -130,8 +149,9 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     EXPECT_NEAR(e.EffectTimeLeft(), 2.5f, 0.1f);  // less the frames it has run since
     EXPECT_FLOAT_EQ(e.DamageToPowerCoeff(), 0.5f);
     EXPECT_TRUE(Logged("effect id 300"));
-    EXPECT_EQ(ThereAbilities().remoteStarts, 1);
-    EXPECT_EQ(ThereAbilities().remoteProjectiles, 1);
+    EXPECT_TRUE(thereAbility->isActive);
+    EXPECT_EQ(ThereAbilities().currentAbility, thereAbility);
+    EXPECT_EQ(ThereSpawns(), 1);
     EXPECT_TRUE(Logged("names no ability item 999"));
     // The sender applied nothing to itself through the network.
     EXPECT_TRUE(here->components->effectsManager->effects().empty());
@@ -171,8 +191,10 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     EXPECT_EQ(Agent(*here).droppedCalls, 0);  // the owner ignores calls on what it controls
     EXPECT_EQ(Agent(*there).jumpsReplayed, jumps);
     EXPECT_TRUE(ThereEffects().effects().empty());
-    EXPECT_EQ(ThereAbilities().remoteStarts, 0);
-    EXPECT_TRUE(ThereAbilities().appliedAmmo.empty());
+    EXPECT_FALSE(thereAbility->isActive);
+    EXPECT_EQ(thereAbility->charges, 1);
+    EXPECT_EQ(thereAbility->cooldownLeft, 0);
+    EXPECT_EQ(ThereSpawns(), 0);
     EXPECT_FALSE(there->actor->isDead());
     EXPECT_EQ(there->GetHealth(), health);
     EXPECT_TRUE(Logged("ActorDeathRPC for view " + std::to_string(ViewOf(bot)) + " from player " +
@@ -204,8 +226,12 @@ TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
     auto* sync = there->components->transformSync.TryGet();
     ASSERT_NE(sync, nullptr);
     EXPECT_GT(sync->Buffer().Count(), 0u);
-    const int resetsThere = ThereAbilities().activeAbilityResets;
-    const int resetsBen = benThere.components->abilitiesManager->activeAbilityResets;
+    // A use runs on both copies when control moves.
+    ThereAbilities().StartAbilityRemote(1);
+    Ability& benUse = abilitytest::AbilityKit::Give(benThere, kit.Item(1));
+    benThere.components->abilitiesManager->StartAbilityRemote(1);
+    ASSERT_TRUE(thereAbility->isActive);
+    ASSERT_TRUE(benUse.isActive);
 
     {
         Network::Scope scope(*a);
@@ -214,9 +240,9 @@ TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
     ASSERT_TRUE(FramesUntil([&] { return there->isMine; }));
     EXPECT_EQ(sync->Buffer().Count(), 0u);
     EXPECT_TRUE(there->components->controllerAi->aiEnabled);
-    EXPECT_EQ(ThereAbilities().activeAbilityResets, resetsThere + 1);
+    EXPECT_FALSE(thereAbility->isActive);  // the new controller starts with no use running
     EXPECT_FALSE(benThere.isMine);
-    EXPECT_EQ(benThere.components->abilitiesManager->activeAbilityResets, resetsBen);
+    EXPECT_TRUE(benUse.isActive);
 
     // The former owner's copy now follows the new owner.
     ASSERT_TRUE(FramesUntil([&] { return !here->isMine; }));

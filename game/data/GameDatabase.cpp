@@ -9,7 +9,9 @@
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "game/localization/LocalizationRecords.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Records.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Paths.h"
@@ -287,6 +289,7 @@ private:
                 auto p = std::make_unique<ItemDataAbilityPotion>();
                 rd.Read("bottleColor", p->bottleColor);
                 rd.ReadContentName("bottleTemplate", p->bottleTemplate, false);
+                RequireContentFile(rd, "bottleTemplate", p->bottleTemplate, "templates");
                 a = std::move(p);
             } else {
                 if (!kind.empty()) rd.Problem("unknown ability kind \"" + kind + "\"");
@@ -294,6 +297,9 @@ private:
             }
             rd.Read("abilityType", a->abilityType, Ranges::kAbilityType);
             rd.ReadContentName("template", a->template_, false);
+            RequireContentFile(rd, "template", a->template_, "templates");
+            CheckAbilityTemplate(rd, a->template_,
+                                 dynamic_cast<const ItemDataAbilityPotion*>(a.get()) != nullptr);
             rd.Read("infiniteAmaunt", a->infiniteAmaunt);
             rd.Read("amauntKey", a->amauntKey);
             ReadActivators(rd, "actorEffectActivators", a->actorEffectActivators);
@@ -338,11 +344,10 @@ private:
         ItemType declared = listType;
         rd.Read("itemType", declared);
         if (declared != listType) rd.Problem("itemType differs from its list's type");
-        const bool carriedWide = listType == ItemType::Weapon || listType == ItemType::Ability;
-        if (listType == ItemType::Consumable)
-            rd.Read("itemId", it.itemId);
-        else
-            rd.Read("itemId", it.itemId, carriedWide ? Ranges::kShortId : Ranges::kByteId);
+        // Abilities and consumables share the 16-bit id of the ability tables and calls.
+        const bool carriedWide =
+            listType == ItemType::Weapon || listType == ItemType::Ability || listType == ItemType::Consumable;
+        rd.Read("itemId", it.itemId, carriedWide ? Ranges::kShortId : Ranges::kByteId);
         if (!rd.Has("itemId")) rd.Problem("no itemId");
         rd.Read("unlockByDefault", it.unlockByDefault);
         rd.Read("notUnlockable", it.notUnlockable);
@@ -437,6 +442,48 @@ private:
         if (!std::filesystem::is_regular_file(contentRoot_ / folder / (name + ".json"), ec))
             rd.Problem(std::string("field ") + field + " names " + folder + "/" + name +
                        ".json, which does not exist");
+    }
+
+    // An ability's template must hold an Ability (of any kind) at its root, and a potion ability
+    // needs a potion item: the manager takes the root's component and the potion reads its bottle.
+    void CheckAbilityTemplate(RecordReader& rd, const std::string& name, bool potionItem) {
+        if (name.empty()) return;
+        std::string file = name;
+        const engine::ComponentType* ability = nullptr;
+        for (int depth = 0; depth < 8 && !ability; ++depth) {
+            const std::filesystem::path path = contentRoot_ / "templates" / (file + ".json");
+            std::error_code ec;
+            if (!std::filesystem::is_regular_file(path, ec)) return;  // reported by RequireContentFile
+            nlohmann::json t;
+            try {
+                t = engine::LoadJsonFile(path);
+            } catch (const std::exception& e) {
+                return rd.Problem("field template names " + file + ", which does not read: " + e.what());
+            }
+            if (!t.is_object())
+                return rd.Problem("field template names " + file + ", which is not an object");
+            if (auto c = t.find("components"); c != t.end() && c->is_object())
+                for (const auto& [key, value] : c->items()) {
+                    const engine::ComponentType* type =
+                        engine::ComponentRegistry::Find(key.substr(0, key.find('#')));
+                    if (DerivesFrom(type, "Ability")) {
+                        ability = type;
+                        break;
+                    }
+                }
+            auto base = t.find("template");
+            if (ability || base == t.end() || !base->is_string()) break;
+            file = base->get<std::string>();
+            if (!engine::Resources::IsContentName(file)) break;
+        }
+        if (!ability) return rd.Problem("field template names " + name + ", whose root holds no Ability");
+        if (DerivesFrom(ability, "AbilityPotion") && !potionItem)
+            rd.Problem("field template names the potion ability " + name + ", but the item is no potion");
+    }
+    static bool DerivesFrom(const engine::ComponentType* type, std::string_view base) {
+        for (int i = 0; type && i < 32; type = type->base, ++i)
+            if (type->name == base) return true;
+        return false;
     }
 
     void ReadMode(const Json& r, const std::string& at) {

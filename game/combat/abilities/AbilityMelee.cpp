@@ -1,7 +1,5 @@
 #include "game/combat/abilities/AbilityMelee.h"
 
-#include <cmath>
-
 #include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
@@ -24,12 +22,9 @@ engine::ParticleSystem* FirstParticleSystem(engine::GameObject* root) {
     return root->GetComponentInChildren<engine::ParticleSystem>(true);
 }
 
-float AngleDegrees(const engine::Vector3& a, const engine::Vector3& b) {
-    const float la = a.magnitude(), lb = b.magnitude();
-    if (la < 1e-6f || lb < 1e-6f) return 0;
-    float c = engine::Vector3::Dot(a, b) / (la * lb);
-    c = c > 1 ? 1 : (c < -1 ? -1 : c);
-    return std::acos(c) * 180.0f / 3.14159265358979f;
+// Headings less than 90 degrees apart; exactly 90 (up to rounding) is not.
+bool HeadingsAgree(const engine::Vector3& a, const engine::Vector3& b) {
+    return engine::Vector3::Dot(a, b) > 1e-5f * a.magnitude() * b.magnitude();
 }
 }  // namespace
 
@@ -74,7 +69,7 @@ void AbilityMelee::WarnTargets() {
         engine::Transform* node = ActorController::RootOf(*data);
         if (!node) continue;
         // Only defenders broadly facing the attacker (headings 90 degrees apart or more).
-        if (AngleDegrees(node->forward(), forward) < 90.0f) continue;
+        if (HeadingsAgree(node->forward(), forward)) continue;
         if (recoveryTime >= 1.0f) {
             ai->RegisterIncomingAttack(0, false, owner->teamId, position, centre, maxRange, power,
                                        recoveryTime * 0.5f);

@@ -95,9 +95,23 @@ TEST_F(ContentCheckTest, OutOfRangeUnresolvedAndCyclicValuesAreRefusedNamingFile
          },
          "field bottleColor is not [r, g, b, a] of finite numbers"},
         {"consumables.json",
-         [](Json& j) { j["consumablesItems"][0]["actorEffectActivatorsSelf"][0]["effectTimePrimary"] = -1; },
-         "consumables.json: consumablesItems[0] (itemId 1): actorEffectActivatorsSelf[0]: field "
+         [](Json& j) { j["consumablesItems"][0]["actorEffectActivators"][0]["effectTimePrimary"] = -1; },
+         "consumables.json: consumablesItems[0] (itemId 101): actorEffectActivators[0]: field "
          "effectTimePrimary is -1, must be 0 or more"},
+        // Abilities and consumables travel by 16-bit id; the manager takes the Ability at a
+        // template's root, and a potion ability reads its bottle from a potion item.
+        {"consumables.json", [](Json& j) { j["consumablesItems"][1]["itemId"] = 32768; },
+         "consumables.json: consumablesItems[1] (itemId 32768): field itemId is 32768, must be from 0 to "
+         "32767"},
+        {"abilities.json", [](Json& j) { j["sItems"][0]["template"] = "Fx_MeleeSlash"; },
+         "abilities.json: sItems[0] (itemId 1): field template names Fx_MeleeSlash, whose root holds no "
+         "Ability"},
+        {"abilities.json", [](Json& j) { j["sItems"][1]["template"] = "Ability_Potion"; },
+         "field template names the potion ability Ability_Potion, but the item is no potion"},
+        {"abilities.json", [](Json& j) { j["sItems"][2]["template"] = "Ability_Missing"; },
+         "field template names templates/Ability_Missing.json, which does not exist"},
+        {"consumables.json", [](Json& j) { j["consumablesItems"][0]["bottleTemplate"] = "NoBottle"; },
+         "field bottleTemplate names templates/NoBottle.json, which does not exist"},
         {"modes.json", [](Json& j) { j["gameModes"][0]["spawnPointRulePlayer"] = 7; },
          "field spawnPointRulePlayer is 7, must be a spawn-point rule from 0 to 4"},
         {"modes.json", [](Json& j) { j["gameModes"][0]["maxScoreType"] = 2; },

@@ -35,9 +35,11 @@ TEST_F(RegistryTest, ItemLookups) {
     // The fallback type is asked only when the first has no such id.
     EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Ability, ItemType::Consumable, 1)->itemType,
               ItemType::Ability);
-    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Boots, ItemType::Consumable, 2)->itemName,
+    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Ability, ItemType::Consumable, 101)->itemType,
+              ItemType::Consumable);
+    EXPECT_EQ(ItemsStatsContainer::GetItem(ItemType::Boots, ItemType::Consumable, 102)->itemName,
               "Stamina Potion");
-    EXPECT_THROW(ItemsStatsContainer::GetItem(ItemType::Reserved10, ItemType::Consumable, 2),
+    EXPECT_THROW(ItemsStatsContainer::GetItem(ItemType::Reserved10, ItemType::Consumable, 102),
                  std::out_of_range);
     EXPECT_THROW(ItemsStatsContainer::GetItemsOfType(ItemType::Reserved10), std::out_of_range);
     EXPECT_EQ(&ItemsStatsContainer::GetItemsOfType(ItemType::Consumable),
@@ -55,7 +57,7 @@ TEST_F(RegistryTest, SortedItemsPerClassAndSlot) {
               (std::vector<int>{13}));  // the dagger: secondary only
     EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Body, 0, 3)),
               (std::vector<int>{1, 2, 3}));  // armour reads index 0
-    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Consumable, 2, 0)), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Consumable, 2, 0)), (std::vector<int>{101, 103}));
     EXPECT_TRUE(
         R::GetSortedItemData(ItemType::Weapon, 7, 0).empty());  // class past the arrays: not available
     EXPECT_TRUE(R::GetSortedItemData(ItemType::Weapon, 0, 9).empty());  // slot past the arrays
@@ -212,7 +214,7 @@ TEST_F(RegistryTest, ConsumableAmounts) {
     ConsumableListener listener;
     EventsManager::AddConsumableChangedListener({&listener, &ConsumableListener::On});
     const auto& potion =
-        dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Consumable, 1));
+        dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Consumable, 101));
     const auto& ability =
         dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Ability, 1));
     EXPECT_EQ(ConsumablesContainer::LoadConsumableAmount(potion), 1);  // nothing is a consumable before Init
@@ -222,11 +224,11 @@ TEST_F(RegistryTest, ConsumableAmounts) {
     EXPECT_EQ(engine::Prefs::GetInt(potion.amauntKey), 1);
     EXPECT_EQ(potion.amaunt, 1);
     const std::pair<int, std::vector<std::pair<int, int>>> steps[] = {
-        {+1, {{1, 2}}},
-        {-1, {{1, 2}, {1, 1}}},
-        {-1, {{1, 2}, {1, 1}, {1, 0}}},
-        {0, {{1, 2}, {1, 1}, {1, 0}, {1, 0}}},
-        {-1, {{1, 2}, {1, 1}, {1, 0}, {1, 0}, {1, -1}}},
+        {+1, {{101, 2}}},
+        {-1, {{101, 2}, {101, 1}}},
+        {-1, {{101, 2}, {101, 1}, {101, 0}}},
+        {0, {{101, 2}, {101, 1}, {101, 0}, {101, 0}}},
+        {-1, {{101, 2}, {101, 1}, {101, 0}, {101, 0}, {101, -1}}},
     };
     for (const auto& [change, events] : steps) ConsumablesContainer::AddConsumableAmount(potion, change);
     EXPECT_EQ(listener.got, steps[4].second);
@@ -242,7 +244,7 @@ TEST_F(RegistryTest, ConsumableAmounts) {
     ConsumablesContainer::Reset();
     EXPECT_EQ(potion.amaunt, 1);
     EXPECT_EQ(listener.got.size(), 5u);                     // no event from Init or Reset
-    ConsumablesContainer::AddConsumableAmount(ability, 1);  // shares the potion's id, is no consumable
+    ConsumablesContainer::AddConsumableAmount(ability, 1);  // an ability, no consumable
     EXPECT_EQ(ConsumablesContainer::GetConsumableAmount(ability), 1);
     EXPECT_EQ(potion.amaunt, 1);
     EXPECT_EQ(listener.got.size(), 5u);

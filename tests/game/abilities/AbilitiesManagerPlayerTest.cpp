@@ -70,8 +70,8 @@ TEST_F(PlayerAbilities, SlotsComeFromTheEquipmentSetAndSlotZeroFallsBackToTheCla
 TEST_F(PlayerAbilities, APotionInTwoSlotsBindsTheFirstButtonOnly) {
     InputManager& input = Controls(3, 3);
     ActorData& p = Player(0, -1, -1, -1, false);
-    M(p).consumablesInSlots = {2, 0, 2};
-    Ability& potion = AbilityKit::Give(p, Consumable(2));
+    M(p).consumablesInSlots = {102, 0, 102};
+    Ability& potion = AbilityKit::Give(p, Consumable(102));
     Ability& skill = AbilityKit::Give(p, Shipped(ItemType::Ability, 3));
     Frames(1);
     M(p).abilitiesInSlots = {3, 0, 0};
@@ -97,15 +97,17 @@ TEST_F(PlayerAbilities, APotionInTwoSlotsBindsTheFirstButtonOnly) {
 // The device's player starts with the stored count of each consumable, never fewer than one, and
 // a stored 0 is written back as 1; a bot gets one whatever this device stored.
 TEST_F(PlayerAbilities, StoredZeroStartsWithOneAndStoresOne) {
-    const ItemDataAbility& potion = Consumable(2);
+    const ItemDataAbility& potion = Consumable(102);
     ConsumablesContainer::Init();
     for (const bool mine : {true, false}) {
         ConsumablesContainer::SetConsumableAmount(potion, mine ? 0 : 5);
         ActorData& p = Player(0, -1, -1, -1, mine);
-        M(p).consumablesInSlots = {2};
+        M(p).consumablesInSlots = {102};
         Frames(1);
         EXPECT_EQ(ConsumablesContainer::LoadConsumableAmount(potion), mine ? 1 : 5) << mine;
-        if (Ability* a = M(p).GetAbility(2, false)) EXPECT_EQ(a->charges, 1) << mine;
+        Ability* a = M(p).GetAbility(102, false);
+        ASSERT_NE(a, nullptr) << mine;
+        EXPECT_EQ(a->charges, 1) << mine;
     }
 }
 
@@ -119,7 +121,7 @@ TEST_F(PlayerAbilities, HeadlessTheButtonsAreSkipped) {
     ASSERT_EQ(InputManager::Instance(), nullptr);
     M(p).SetPlayerControlled(true);
     M(p).OnAbilitySelected(int(ItemType::Ability), 901, 2);
-    M(p).OnAbilitySelected(int(ItemType::Consumable), 2, 0);
+    M(p).OnAbilitySelected(int(ItemType::Consumable), 102, 0);
     EXPECT_EQ(M(p).abilitiesInSlots[2], 901);
 }
 

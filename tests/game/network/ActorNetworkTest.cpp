@@ -109,8 +109,8 @@ protected:
         Frames(3);
         here = bot->GetComponent<ActorData>();
         there = CopyOn(*b, ViewOf(bot));
-        // The copy's ability 1, the one the owner's calls below name.
-        thereAbility = &abilitytest::AbilityKit::Give<SpawnCounter>(*there, kit.Item(1));
+        // The copy's ability 2 (not one the bot is equipped with), the one the calls below name.
+        thereAbility = &abilitytest::AbilityKit::Give<SpawnCounter>(*there, kit.Item(2));
         Frames(1);  // its idle tick: ready, off the ticking list
     }
     abilitytest::AbilityKit kit;
@@ -133,10 +133,10 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     owner.SendMovement(2);  // no such move
     owner.SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
     owner.SendEffect(7, 1, 300, 1, 1, 1, 1);  // not a byte: refused here
-    owner.SendAbility(1);
+    owner.SendAbility(2);
     owner.SendAbility(999);                                                       // no such ability item
-    owner.SendProjectileSpawn(true, 1, Vector3::zero, Quaternion::identity, -1);  // light: nothing
-    owner.SendProjectileSpawn(true, 1, {1, 0, 0}, Quaternion::identity, -1);
+    owner.SendProjectileSpawn(true, 2, Vector3::zero, Quaternion::identity, -1);  // light: nothing
+    owner.SendProjectileSpawn(true, 2, {1, 0, 0}, Quaternion::identity, -1);
     owner.SendProjectileSpawn(true, 999, {1, 0, 0}, Quaternion::identity, -1);
     Frames(3);
     EXPECT_EQ(Agent(*there).jumpsReplayed, 1);
@@ -166,11 +166,11 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     ASSERT_TRUE(view);
     const int jumps = Agent(*there).jumpsReplayed;
     const float health = there->GetHealth();
-    const net::ValueMap ammo{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
+    const net::ValueMap ammo{{net::Value(std::int16_t(2)), net::Value(std::uint8_t(9))}};
     const std::vector<std::pair<std::string, net::ValueArray>> calls = {
         {"ShootAnimRPC", {std::int32_t(11)}},
         {"MovementRPC", {std::int32_t(1)}},
-        {"AbilityRPC", {std::int32_t(1)}},
+        {"AbilityRPC", {std::int32_t(2)}},
         {"AbilitiesAmmoRPC", {ammo}},
         {"AbilitiesCooldownRPC", {ammo}},
         {"WeaponsSetRPC", {net::ValueMap{{net::Value(std::uint8_t(0)), net::Value(std::uint8_t(1))}}}},
@@ -179,7 +179,7 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
           std::int16_t(10), std::int16_t(10)}},
         {"TempLevelBonusRPC", {std::uint8_t(5)}},
         {"ProjSpawnRPC",
-         {true, std::int16_t(1), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
+         {true, std::int16_t(2), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
           std::int16_t(0), std::int16_t(0), std::int16_t(0)}},
         {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
         {"ActorDeathRPC", {std::int32_t(3)}},
@@ -227,9 +227,9 @@ TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
     ASSERT_NE(sync, nullptr);
     EXPECT_GT(sync->Buffer().Count(), 0u);
     // A use runs on both copies when control moves.
-    ThereAbilities().StartAbilityRemote(1);
-    Ability& benUse = abilitytest::AbilityKit::Give(benThere, kit.Item(1));
-    benThere.components->abilitiesManager->StartAbilityRemote(1);
+    ThereAbilities().StartAbilityRemote(2);
+    Ability& benUse = abilitytest::AbilityKit::Give(benThere, kit.Item(2));
+    benThere.components->abilitiesManager->StartAbilityRemote(2);
     ASSERT_TRUE(thereAbility->isActive);
     ASSERT_TRUE(benUse.isActive);
 

@@ -1,6 +1,6 @@
 // One process of the abilities networking test over the real UDP link to valdrune-server:
 //   vdr_abilities_peer host|guest|forger PORT ROOM DATA_DIR
-// host: makes the room and a bot with abilities 1 and 2, casts 1, then (resetting it) 2, and stays
+// host: makes the room and a bot with abilities 2 and 3, casts 2, then (resetting it) 3, and stays
 // until the guest leaves. guest: watches the bot's copy run both uses, plays the exit of the first
 // use's animation state, then reports what the forger's calls changed. forger: a bare client that
 // sends forged ability calls on the bot.
@@ -41,7 +41,7 @@ using peersupport::Fail;
 using peersupport::Say;
 
 constexpr double kFrame = 1.0 / 50;
-constexpr std::int32_t kFirst = 1, kSecond = 2;  // ability items of the shipped tables
+constexpr std::int32_t kFirst = 2, kSecond = 3;  // shipped ability items the bot is not equipped with
 int dropped = 0;
 
 template <class Pred>

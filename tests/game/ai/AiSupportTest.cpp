@@ -8,8 +8,11 @@
 #include "game/actor/ai/StateAi_Protect.h"
 #include "game/actor/ai/StateAi_Retreat.h"
 #include "game/actor/ai/StateAi_Revive.h"
+#include "game/combat/abilities/AbilityRevive.h"
+#include "game/data/ItemsStatsContainer.h"
 #include "game/scene/ScenePoint.h"
 #include "game/scene/ScenePointsManager.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/physics/Physics.h"
 #include "tests/game/ai/AiTest.h"
 
@@ -41,7 +44,7 @@ protected:
     }
 };
 
-TEST_F(AiSupport, AKnockedBotCallsTheNearerAbleAllyWhoComesOverUntilAHitEndsIt) {
+TEST_F(AiSupport, AKnockedBotCallsTheNearerAbleAllyWhoComesOverAndRevivesItUntilAHitEndsIt) {
     ActorData* knocked = Npc({0, 0, 0}, kRed);
     ActorData* unable = Npc({3, 0, 0}, kRed);
     ActorData* near = Npc({6, 0, 2}, kRed);
@@ -67,7 +70,31 @@ TEST_F(AiSupport, AKnockedBotCallsTheNearerAbleAllyWhoComesOverUntilAHitEndsIt) 
     ASSERT_LT(Vector3::Distance(Pos(*near), Pos(*knocked)), wait);
     state.ComputeDestination(state.destination, state.alternativeDestination);
     EXPECT_EQ(state.destination, Pos(*knocked)) << "it holds still";
-    // A hit ends the revive in the same frame.
+    // The reviver's revive ability lifts the ally up with the revive effect, and both states end.
+    const auto& item =
+        dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Ability, 31));
+    GameObject* go = engine::Instantiate(*engine::Resources::LoadOrThrow(item.template_),
+                                         near->components->equipmentRoot.TryGet());
+    auto* reviveAbility = go->GetComponent<AbilityRevive>();
+    ASSERT_NE(reviveAbility, nullptr);
+    reviveAbility->Initialize(item.itemId, *near->components, &item);
+    Frames(1);
+    // Down to the knocked share of its health, as hits that knock a bot down leave it.
+    knocked->SetHealth(knocked->GetHealthKnockReserve() * 0.5f);
+    ASSERT_TRUE(knocked->IsKnocked());
+    ASSERT_TRUE(reviveAbility->CanUse());
+    ASSERT_EQ(reviveAbility->FindReviveTarget(), knocked);
+    reviveAbility->Activate();
+    ASSERT_GE(RunUntil(150, [&] { return !knocked->IsKnocked(); }), 0);
+    EXPECT_GT(knocked->GetHealth(), knocked->GetHealthKnockReserve());
+    EXPECT_EQ(Active(*knocked), nullptr);
+    Frames(30);
+    EXPECT_NE(Active(*near), &revive) << "nobody is left to revive";
+    EXPECT_FALSE(reviveAbility->isActive);
+
+    // Knocked again and asked again: a hit ends the revive in the same frame.
+    knocked->SetKnocked(true);
+    ASSERT_EQ(Active(*near), &revive);
     Hit(*near, kBlue);
     EXPECT_EQ(Active(*near), nullptr);
     // Getting up ends the knocked state.

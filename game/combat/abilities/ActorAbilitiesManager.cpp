@@ -183,8 +183,10 @@ void ActorAbilitiesManager::StartAbilityRemote(std::int32_t itemId) {
 }
 
 void ActorAbilitiesManager::ResetActiveAbilities() {
-    for (Ability* a : abilityArray)
-        if (a->isActive) a->Reset();
+    // An active ability is always ticking (it leaves the list only idle), so this walk reaches
+    // every use in progress; Reset keeps the list as it is.
+    for (size_t i = 0; i < tickingAbilities.size(); ++i)
+        if (Ability* a = tickingAbilities[i]; a->isActive) a->Reset();
     currentAbility.Reset();
 }
 

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "game/combat/abilities/Ability.h"
-#include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/core/ComponentFinder.h"
 #include "game/data/ItemData.h"
 #include "platform/engine/GameObject.h"
@@ -30,11 +29,7 @@ protected:
         go->transform()->SetParent(finder.equipmentRoot.TryGet(), false);
         A* ability = go->AddComponent<A>();
         design(*ability);
-        // Listed on the manager as it lists what it creates, so a reset of all uses reaches it.
-        if (ActorAbilitiesManager* m = finder.abilitiesManager.TryGet())
-            m->AdoptAbility(*ability, item, 0, true);
-        else
-            ability->Initialize(item.itemId, finder, &item);
+        ability->Initialize(item.itemId, finder, &item);
         return ability;
     }
     static ItemDataAbility Item(int id, int damage, float attackSpeed) {

@@ -177,8 +177,10 @@ TEST_F(NpcAbilities, TheKingsStagesShareTheirAbilities) {
     EXPECT_EQ(m.ActiveStageNumber(), 0);
     m.SetSkillStage(2);
     EXPECT_EQ(m.ActiveStageNumber(), 2);
-    for (size_t i = 0; i < m.skillStages[0].stageAbilities.size(); ++i)
-        EXPECT_EQ(m.skillStages[0].stageAbilities[i], m.skillStages[1].stageAbilities[i]);
+    ASSERT_EQ(m.skillStages[0].stageAbilities.size(), 1u);
+    ASSERT_EQ(m.skillStages[1].stageAbilities.size(), 2u);
+    EXPECT_EQ(m.skillStages[0].stageAbilities[0], m.skillStages[1].stageAbilities[0]);
+    EXPECT_EQ(m.abilityArray.size(), 2u) << "one object per item";
 }
 
 }  // namespace

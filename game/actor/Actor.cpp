@@ -61,7 +61,7 @@ void Actor::Awake() {
     if (auto* p = f.formationManager.TryGet()) p->Initialize();
     if (auto* p = aiController_.TryGet()) p->Init(f);
     if (auto* p = playerController_.TryGet()) p->Init(f);
-    if (auto* p = abilitiesManager_.TryGet()) p->Initialize(f);
+    if (auto* p = abilitiesManager_.TryGet()) p->Setup(f);
     if (auto* p = transformSync_.TryGet()) p->OnActorWake(f);
     if (auto* p = ikTargeting_.TryGet()) p->Init(f);
     if (auto* p = f.deadBodySpawner.TryGet()) p->Initialize(f);

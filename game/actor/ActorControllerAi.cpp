@@ -229,7 +229,7 @@ float ActorControllerAi::OwnRadius() const {
 
 bool ActorControllerAi::AbilityInProgress() const {
     const ActorAbilitiesManager* a = abilitiesManager.TryGet();
-    return a && a->abilityInProgress;
+    return a && a->anyAbilityActive;
 }
 
 }  // namespace VDR

@@ -63,7 +63,7 @@ float ActorControllerPlayer::CurrentWeaponRange() const {
 
 bool ActorControllerPlayer::HasAbilityInUse() const {
     const ActorAbilitiesManager* a = abilitiesManager.TryGet();
-    return a && a->abilityInProgress;
+    return a && a->anyAbilityActive;
 }
 
 // ---- overrides ----
@@ -108,7 +108,6 @@ void ActorControllerPlayer::OnActorDisable() {
 void ActorControllerPlayer::OnReviveButton() {
     ActorAbilitiesManager* a = abilitiesManager.TryGet();
     if (!a) return;
-    a->ResetAbilities();
     if (a->CanUseAbilities()) a->TryUseAbilityOfType(AiAbilityKind::ReviveAlly, 1.0f);
 }
 
@@ -301,13 +300,13 @@ void ActorControllerPlayer::FindTarget() {
 bool ActorControllerPlayer::IsAimAssistEnabled() const {
     const int mode = SettingsManager::AutoAimMode();
     const ActorAbilitiesManager* a = abilitiesManager.TryGet();
-    const bool inUse = a && a->abilityInProgress;
-    const bool hasCurrent = a && a->currentAbility.abilityType >= 0;
+    const bool inUse = a && a->anyAbilityActive;
+    const bool hasCurrent = a && a->CurrentAbilityType() >= 0;
     if (mode == 2) return false;
-    if (inUse && hasCurrent && !a->currentAbility.playerAutoAim) return false;
+    if (inUse && hasCurrent && !a->CurrentAbilityAutoAim()) return false;
     if (mode != 1) return true;  // 0, and any value the settings do not know
     if (!inUse || !hasCurrent) return CurrentArchType() != 1;
-    return !a->currentAbility.melee;
+    return !a->CurrentAbilityIsMelee();
 }
 
 Vector3 ActorControllerPlayer::ComputeAimAssist() {
@@ -397,7 +396,7 @@ Vector3 ActorControllerPlayer::ComputeFacing() {
     const ActorAbilitiesManager* a = abilitiesManager.TryGet();
     const engine::Transform* cam = cameraTransform.TryGet();
     if (cam && (shootingIntentionManual || shootingIntentionAuto || blockingIntentionManual ||
-                blockingIntentionAuto || (a && a->IsAiming()))) {
+                blockingIntentionAuto || (a && a->ShouldLookForward()))) {
         freeAimDirection = (cam->position() + cam->forward() * aimDistanceSmoothed) - origin;
         return LookAnglesAlong(freeAimDirection, lookAngles);
     }

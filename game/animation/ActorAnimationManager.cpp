@@ -480,7 +480,7 @@ void ActorAnimationManager::PlaySpawnAnimation(bool ownedHere) {
 bool ActorAnimationManager::AbilityActive() const {
     const ComponentFinder* f = finder_.TryGet();
     const ActorAbilitiesManager* abilities = f ? f->abilitiesManager.TryGet() : nullptr;
-    return abilities && abilities->abilityActive;
+    return abilities && abilities->anyAbilityActive;
 }
 
 void ActorAnimationManager::PlayHitReaction(bool blocked) {

@@ -30,6 +30,9 @@ void MaskedAnimationEventHandler::OnStateEnter(engine::Animator& animator, const
         actorAbilitiesManager = finder->abilitiesManager;
         componentsFound = true;
     }
+    if (resetAbilityOnExit)
+        if (const ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet())
+            abilityUseOnEnter = abilities->CurrentUse();
     if (resetBowAnimationEventOnEnter)
         if (ActorWeaponsManager* weapons = actorWeaponManager.TryGet()) weapons->BowAnimationEvent(-1);
     if (endMaskedAnimationOnEnter)
@@ -39,7 +42,8 @@ void MaskedAnimationEventHandler::OnStateEnter(engine::Animator& animator, const
 void MaskedAnimationEventHandler::OnStateExit(engine::Animator&, const engine::AnimatorStateInfo&,
                                               int /*layer*/) {
     if (!resetAbilityOnExit || !componentsFound) return;
-    if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet()) abilities->OnAbilityAnimEnd();
+    if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet())
+        abilities->OnAbilityAnimEnd(abilityUseOnEnter);
 }
 
 }  // namespace VDR

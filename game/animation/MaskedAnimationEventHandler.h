@@ -15,6 +15,7 @@ public:
     bool endMaskedAnimationOnEnter = false;
     bool resetBowAnimationEventOnEnter = false;
     bool resetAbilityOnExit = false;
+    int abilityUseOnEnter = 0;  // the ability use playing when this state began; its exit ends only that
 
     engine::Ref<ActorAnimationManager> actorMovement;
     engine::Ref<ActorWeaponsManager> actorWeaponManager;

@@ -46,6 +46,9 @@ void RootAnimationEventHandler::OnStateEnter(engine::Animator& animator,
                                              const engine::AnimatorStateInfo& state, int /*layer*/) {
     if (!CacheActorParts(animator, state)) return;
     animator.ResetTrigger(executeTriggerId);
+    if (abilityResetOnExit)
+        if (const ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet())
+            abilityUseOnEnter = abilities->CurrentUse();
     if (ActorAnimationManager* manager = actorMovement.TryGet())
         manager->ApplyRotationMode(animationActorRotationMode);
     if (setActionSpeedByWeaponOnEnter) {
@@ -83,7 +86,8 @@ void RootAnimationEventHandler::OnStateExit(engine::Animator& animator,
     if (rootAnimationEndOnExit)
         if (ActorAnimationManager* manager = actorMovement.TryGet()) manager->OnRootMotionAnimationEnd();
     if (abilityResetOnExit)
-        if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet()) abilities->OnAbilityAnimEnd();
+        if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet())
+            abilities->OnAbilityAnimEnd(abilityUseOnEnter);
 }
 
 }  // namespace VDR

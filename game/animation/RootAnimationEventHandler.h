@@ -20,6 +20,7 @@ public:
     bool rootAnimationEndOnEnter = false;
     bool rootAnimationEndOnExit = false;
     bool abilityResetOnExit = false;
+    int abilityUseOnEnter = 0;  // the ability use playing when this state began; its exit ends only that
     ActorRotationMode animationActorRotationMode = ActorRotationMode::KeepFacing;
 
     engine::Ref<ActorAnimationManager> actorMovement;

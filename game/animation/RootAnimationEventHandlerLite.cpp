@@ -33,6 +33,9 @@ bool RootAnimationEventHandlerLite::CacheActorParts(engine::Animator& animator) 
 void RootAnimationEventHandlerLite::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&,
                                                  int /*layer*/) {
     if (!CacheActorParts(animator)) return;
+    if (abilityResetOnExit)
+        if (const ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet())
+            abilityUseOnEnter = abilities->CurrentUse();
     if (rootAnimationEndOnEnter)
         if (ActorAnimationManager* manager = actorAnimationManager.TryGet())
             manager->OnRootMotionAnimationEnd();
@@ -46,7 +49,8 @@ void RootAnimationEventHandlerLite::OnStateExit(engine::Animator& animator, cons
         if (ActorAnimationManager* manager = actorAnimationManager.TryGet())
             manager->OnRootMotionAnimationEnd();
     if (abilityResetOnExit)
-        if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet()) abilities->OnAbilityAnimEnd();
+        if (ActorAbilitiesManager* abilities = actorAbilitiesManager.TryGet())
+            abilities->OnAbilityAnimEnd(abilityUseOnEnter);
 }
 
 }  // namespace VDR

@@ -537,14 +537,18 @@ net::ValueMap ToValueMap(const std::map<K, std::uint8_t>& m) {
 void ActorNetworkAgent::SendAbilitiesAmmo() {
     ActorAbilitiesManager* a = abilities();
     if (!a || !IsRoomObject() || !MayAnnounce()) return;
-    abilitiesSnapshot = a->GetAbilitiesAmmo();
+    const ActorAbilitiesManager::StateTable* table = a->ExportCharges();
+    if (!table) return;
+    abilitiesSnapshot = *table;
     if (!abilitiesSnapshot.empty()) Announce("AbilitiesAmmoRPC", ToValueMap(abilitiesSnapshot));
 }
 
 void ActorNetworkAgent::SendAbilitiesCooldown() {
     ActorAbilitiesManager* a = abilities();
     if (!a || !IsRoomObject() || !MayAnnounce()) return;
-    abilitiesSnapshot = a->GetAbilitiesCooldown();
+    const ActorAbilitiesManager::StateTable* table = a->ExportCooldowns();
+    if (!table) return;
+    abilitiesSnapshot = *table;
     if (!abilitiesSnapshot.empty()) Announce("AbilitiesCooldownRPC", ToValueMap(abilitiesSnapshot));
 }
 
@@ -672,7 +676,9 @@ void ActorNetworkAgent::AbilityRPC(std::int32_t abilityId, const net::MessageInf
     ActorData* d = actorData();
     Actor* actor = d ? d->actor.TryGet() : nullptr;
     if (!actor || !actor->IsStarted()) return;
-    if (!ItemsStatsContainer::GetItem(ItemType::Ability, abilityId)) {
+    // Potions start through the same call: a consumable item is an ability too.
+    if (!ItemsStatsContainer::GetItem(ItemType::Ability, abilityId) &&
+        !ItemsStatsContainer::GetItem(ItemType::Consumable, abilityId)) {
         Drop("AbilityRPC names no ability item " + std::to_string(abilityId) + ": dropped");
         return;
     }
@@ -701,14 +707,14 @@ void ActorNetworkAgent::AbilitiesAmmoRPC(const net::ValueMap& charges, const net
     if (!AcceptCall("AbilitiesAmmoRPC", info)) return;
     std::map<std::int16_t, std::uint8_t> map;
     if (!ReadMap16To8("AbilitiesAmmoRPC", charges, map)) return;
-    if (ActorAbilitiesManager* a = abilities()) a->ApplyAbilitiesAmmo(map);
+    if (ActorAbilitiesManager* a = abilities()) a->ReceiveCharges(map);
 }
 
 void ActorNetworkAgent::AbilitiesCooldownRPC(const net::ValueMap& cooldowns, const net::MessageInfo& info) {
     if (!AcceptCall("AbilitiesCooldownRPC", info)) return;
     std::map<std::int16_t, std::uint8_t> map;
     if (!ReadMap16To8("AbilitiesCooldownRPC", cooldowns, map)) return;
-    if (ActorAbilitiesManager* a = abilities()) a->ApplyAbilitiesCooldown(map);
+    if (ActorAbilitiesManager* a = abilities()) a->ReceiveCooldowns(map);
 }
 
 void ActorNetworkAgent::WeaponsSetRPC(const net::ValueMap& states, const net::MessageInfo& info) {
@@ -756,12 +762,13 @@ void ActorNetworkAgent::ProjSpawnRPC(bool ability, std::int16_t id, std::int32_t
     const engine::Quaternion rotation = engine::Quaternion::Euler(
         float(ex / kPosePacking), float(ey / kPosePacking), float(ez / kPosePacking));
     if (ability) {
-        if (!ItemsStatsContainer::GetItem(ItemType::Ability, id)) {
+        if (!ItemsStatsContainer::GetItem(ItemType::Ability, id) &&
+            !ItemsStatsContainer::GetItem(ItemType::Consumable, id)) {
             Drop("ProjSpawnRPC names no ability item " + std::to_string(id) + ": dropped");
             return;
         }
         if (ActorAbilitiesManager* a = abilities())
-            a->SpawnRemoteProjectile(id, lag, rotation, position, targetActorId);
+            a->RemoteSpawn(id, lag, rotation, position, targetActorId);
         return;
     }
     if (ActorWeaponsManager* w = weapons())

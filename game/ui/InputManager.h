@@ -1,14 +1,54 @@
 #pragma once
 // Minimal form, to be completed by the input, controls and camera subsystem: the touch controls'
-// button events as the player's controller listens to them, and the look pad's touched flag.
+// button events as the player's controller listens to them, the match scene's ability and
+// consumable buttons, and the look pad's touched flag.
+#include <string>
+#include <vector>
+
 #include "game/core/GameEvent.h"
+#include "game/core/Singleton.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/FieldList.h"
 #include "platform/engine/Runtime.h"
 
 namespace VDR {
 
-class InputManager {
+class Ability;
+
+// One on-screen ability or consumable button: the ability it shows, its icon, cooldown fill and
+// counter, and on release a use of the ability.
+struct ButtonAbility {
+    bool hasCounter = false;
+    std::string defaultIcon;
+
+    engine::Ref<Ability> ability;
+    bool shown = false;
+    std::string icon;
+    float fill = 0;
+    bool counterShown = false;
+    int counter = -1;
+    bool wasReady = false;
+    int flashes = 0;
+
+    void SetAbility(Ability* a);
+    // Once per frame: the flash when the ability becomes ready, the fill and the counter.
+    void Refresh();
+    // Release: a use when the ability may be used now.
+    bool Release();
+};
+VDR_STRUCT(ButtonAbility, hasCounter, defaultIcon);
+
+class InputManager : public engine::Behaviour {
 public:
-    InputManager() = delete;
+    std::vector<ButtonAbility> abilityButtons;
+    std::vector<ButtonAbility> consumableButtons;
+
+    // The match scene's controls; none headless.
+    static InputManager* Instance() { return FindSingleton(KeptInstance<InputManager>()); }
+    // `inputKind` is ItemType::Ability (14) or ItemType::Consumable (15); other kinds do nothing.
+    void AssignAbilityButton(int inputKind, Ability* ability, int index);
+    void ClearConsumableButtons();
+    void Update() override;
 
     static GameEvent<>& RollButton() { return Events().roll; }
     static GameEvent<>& JumpButton() { return Events().jump; }

@@ -97,7 +97,7 @@ void StateAi_Revive::Think() {
         return;
     }
     if (ActorAbilitiesManager* a = ai->abilitiesManager.TryGet();
-        a && a->abilityActive && a->currentAbility.abilityType == AiAbilityKind::ReviveAlly)
+        a && a->anyAbilityActive && a->CurrentAbilityType() == AiAbilityKind::ReviveAlly)
         a->ResetActiveAbilities();
     ai->EndActiveState();
 }

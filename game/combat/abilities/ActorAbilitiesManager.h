@@ -1,9 +1,10 @@
 #pragma once
-// Minimal form, to be completed by the abilities subsystem: a character's abilities as the actor
-// core and the animation drive them. No ability is held yet, so none is ever in progress.
-#include <algorithm>
+// A character's abilities: made once from its ability items, started by its buttons, its AI and
+// its owner's "AbilityRPC", ticked each frame, and their cooldowns and charges packed for the
+// other clients. The player and NPC forms decide which abilities exist and which may be used.
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -13,72 +14,106 @@
 namespace VDR {
 
 class Ability;
+class ActorAnimationManager;
+class ActorData;
+class ActorNetworkAgent;
+class ActorWeaponsManager;
 class ComponentFinder;
+class ItemDataAbility;
 
 class ActorAbilitiesManager : public engine::Component {
 public:
-    bool abilityInProgress = false;
-    bool abilityActive = false;   // any ability active this frame; hit reactions wait
-    int abilityAnimEnds = 0;      // times an animation ended the ability in use
-    int activeAbilityResets = 0;  // times the knocked state reset the running abilities
-    // The ability started last as the controllers read it: its kind (-1: none), whether the
-    // player's aim assistance may follow it, and whether it is a melee ability.
-    struct AbilityInUse {
-        int abilityType = -1;
-        bool playerAutoAim = true;
-        bool melee = false;
-    };
-    AbilityInUse currentAbility;
-    // Largest range per ability kind among the usable abilities, filled by CanUseAbilities.
-    std::map<int, float> maxRangeByType;
+    // Item id -> charges, or whole seconds of cooldown left.
+    using StateTable = std::map<std::int16_t, std::uint8_t>;
 
-    void Initialize(ComponentFinder& /*finder*/) {}
-    void OnActorStart() {}
-    // The abilities that need a per-frame tick (a use in progress or a cooldown running).
-    std::vector<engine::Ref<Ability>> tickingAbilities;
-    void SetTicking(Ability* ability, bool ticking);
+    Ability* scratchAbility = nullptr;
+    // The ability started last; the animation events act on it.
+    engine::Ref<Ability> currentAbility;
+    engine::Ref<ActorAnimationManager> animationManager;
+    engine::Ref<ActorData> actorData;
+    engine::Ref<ActorNetworkAgent> networkAgent;
+    engine::Ref<ActorWeaponsManager> weaponsManager;
+    engine::Ref<ComponentFinder> componentFinder;
+    std::vector<Ability*> abilities;
+    std::vector<Ability*> usableAbilities;
+    std::unordered_map<std::int32_t, Ability*> abilitiesById;
+    std::vector<Ability*> abilityArray;
+    std::vector<Ability*> tickingAbilities;
+    bool lookForward = false;
+    bool initialized = false;
+    bool anyAbilityActive = false;  // some ability was active after the last Tick
+    // Largest maxRange per ability type (its int value) among the usable abilities; the AI reads it.
+    std::map<int, float> maxRangeByType;
+    StateTable chargeStates;
+    StateTable cooldownStates;
+
+    // ---- driven by the actor ----
+    void Setup(ComponentFinder& finder);
+    void OnActorStart() { Initialize(); }
     void Tick();
-    void SetPlayerControlled(bool /*on*/) {}
-    // The NPC's skill stage (0 to 5) that its summoner's current spawn stage asks for.
-    int skillStage = 0;
-    void SetSkillStage(int stage) { skillStage = stage; }
-    virtual ~ActorAbilitiesManager() = default;
-    void ResetActiveAbilities();
-    // Remote side, as the network agent feeds it: snapshots by ability item id (charges, whole
-    // seconds of cooldown) kept for the abilities, remote starts and projectile spawns counted.
-    using Snapshot = std::map<std::int16_t, std::uint8_t>;
-    Snapshot appliedAmmo, appliedCooldown;
-    int remoteStarts = 0, remoteProjectiles = 0;
-    std::int32_t lastRemoteAbilityId = 0;
-    virtual Snapshot GetAbilitiesAmmo() { return {}; }
-    virtual Snapshot GetAbilitiesCooldown() { return {}; }
-    void ApplyAbilitiesAmmo(const Snapshot& charges) { appliedAmmo = charges; }
-    void ApplyAbilitiesCooldown(const Snapshot& cooldowns) { appliedCooldown = cooldowns; }
-    virtual void StartAbilityRemote(std::int32_t abilityId) {
-        ResetActiveAbilities();
-        lastRemoteAbilityId = abilityId;
-        ++remoteStarts;
+    void SetPlayerControlled(bool playerControlled) {
+        if (playerControlled) BindAbilityButtons();
     }
-    virtual void SpawnRemoteProjectile(std::int32_t abilityId, float /*lag*/,
-                                       const engine::Quaternion& /*rotation*/,
-                                       const engine::Vector3& /*position*/, std::int32_t /*targetActorId*/) {
-        lastRemoteAbilityId = abilityId;
-        ++remoteProjectiles;
-    }
-    // An ability is being aimed.
-    virtual bool IsAiming() const { return false; }
-    // Cancels the abilities in use.
-    virtual void ResetAbilities() { abilityInProgress = false; }
-    // Whether an ability may be used now; refreshes the usable list and maxRangeByType.
+
+    // ---- hooks of the player and NPC forms ----
+    virtual void OnAbilityAnimEnd();
+    virtual bool CollectUsableAbilities(const std::vector<Ability*>& candidates);
+    virtual void OnAbilityFire();
+    virtual void OnAbilityFireFake();
+    virtual void BindAbilityButtons() {}
     virtual bool CanUseAbilities() { return false; }
-    // Starts a usable ability of the kind whose range admits the distance (any at 0 or less).
-    virtual bool TryUseAbilityOfType(int /*abilityType*/, float /*distance*/) { return false; }
-    virtual void OnAbilitySelected(int /*itemType*/, int /*abilityId*/, int /*slot*/) {}
-    // Animation event and state-exit hook: ends the ability in use, when there is one.
-    virtual void OnAbilityAnimEnd() {
-        ++abilityAnimEnds;
-        abilityInProgress = false;
-    }
+    virtual void CreateAbilities() {}
+    virtual void CreateConsumables() {}
+    virtual void Initialize() {}
+    virtual void OnAbilitySelected(int /*itemType*/, int /*itemId*/, int /*slotIndex*/) {}
+    virtual StateTable* ExportCooldowns();
+    virtual void SetSkillStage(int /*stage*/) {}
+    virtual StateTable* ExportCharges();
+    ~ActorAbilitiesManager() override = default;
+
+    // ---- ability store ----
+    Ability* GetAbility(std::int32_t itemId, bool createIfMissing);
+    Ability* AddAbility(const ItemDataAbility* item, int minCharges, bool rebuildArray);
+    // The steps after the ability object exists: set-up from the item, charges, the lists.
+    Ability* AdoptAbility(Ability& ability, const ItemDataAbility& item, int minCharges, bool rebuildArray);
+    void SetTicking(Ability* ability, bool ticking);
+    void RebuildAbilityArray() { abilityArray = abilities; }
+
+    // ---- starting and stopping ----
+    bool TryUseAbility(std::int32_t itemId);
+    // `type` is the ability type's int value; with distance 0 or less the ranges are not tested.
+    bool TryUseAbilityOfType(int type, float distance);
+    // False while the match is over: nothing started.
+    bool ActivateAbility(Ability& ability);
+    void StartAbilityRemote(std::int32_t itemId);
+    void ResetActiveAbilities();
+    bool ShouldLookForward() const { return anyAbilityActive && lookForward; }
+
+    // The use the current ability is in (0: none). An animation state that an ability's action
+    // entered remembers it, and its exit ends only that use.
+    int CurrentUse() const { return currentAbility.TryGet() ? currentUse_ : 0; }
+    void OnAbilityAnimEnd(int use);
+    // What the controllers read of the current ability: its type (-1: none), whether the player's
+    // aim assistance may follow it, and whether it is a melee strike.
+    int CurrentAbilityType() const;
+    bool CurrentAbilityAutoAim() const;
+    bool CurrentAbilityIsMelee() const;
+
+    // ---- network (the agent's remote calls) ----
+    void RemoteSpawn(std::int32_t itemId, float lag, const engine::Quaternion& rotation,
+                     const engine::Vector3& position, std::int32_t extra);
+    void ReceiveCooldowns(const StateTable& table);
+    void ReceiveCharges(const StateTable& table);
+    void ApplyCooldownStates();
+    void ApplyChargeStates();
+
+protected:
+    // One use begun here or for the owner: weapon slot 0, current ability, its start.
+    void BeginUse(Ability& ability);
+
+private:
+    int currentUse_ = 0;
+    int nextUse_ = 0;
 };
 
 }  // namespace VDR

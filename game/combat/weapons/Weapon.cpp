@@ -215,7 +215,7 @@ bool Weapon::CanFire(bool ammoFeedback, bool costFeedback) {
 
 void Weapon::ConsumeShot() {
     if (const ComponentFinder* f = componentFinder.TryGet())
-        if (const ActorAbilitiesManager* a = f->abilitiesManager.TryGet(); a && a->abilityInProgress) return;
+        if (const ActorAbilitiesManager* a = f->abilitiesManager.TryGet(); a && a->anyAbilityActive) return;
     if (!OwnerIsMine()) {
         ammo = std::clamp(ammo - 1, 0, std::max(maxAmmo, 0));
         return;

@@ -13,6 +13,7 @@
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/system/Prefs.h"
+#include "tests/game/abilities/AbilityKit.h"
 #include "tests/game/ai/AiTest.h"
 
 namespace aitest {
@@ -179,6 +180,11 @@ TEST_F(PlayerController, AssistanceNudgesFromTheSecondFrameAndSnapsAtCloseMeleeR
 
 TEST_F(PlayerController, AutoAimModesAndAbilitiesDecideWhetherAssistanceApplies) {
     ActorAbilitiesManager& abilities = *player->components->abilitiesManager;
+    abilitytest::AbilityKit kit;
+    ItemDataAbilityMelee meleeItem;
+    meleeItem.itemId = 902;
+    Ability& plain = kit.Give(*player, 901);
+    Ability& melee = abilitytest::AbilityKit::Give(*player, meleeItem);
     struct Case {
         int mode;
         bool melee, abilityInUse, abilityMelee, abilityAutoAim, enabled;
@@ -195,8 +201,10 @@ TEST_F(PlayerController, AutoAimModesAndAbilitiesDecideWhetherAssistanceApplies)
          }) {
         engine::Prefs::SetInt("AUTO_AIM_MODE", c.mode);
         Weapon(c.melee ? kSword : kBow, c.melee ? kShield : 0);
-        abilities.abilityInProgress = c.abilityInUse;
-        abilities.currentAbility = {c.abilityInUse ? 0 : -1, c.abilityAutoAim, c.abilityMelee};
+        Ability& current = c.abilityMelee ? melee : plain;
+        current.playerAutoAim = c.abilityAutoAim;
+        abilities.anyAbilityActive = c.abilityInUse;
+        abilities.currentAbility = c.abilityInUse ? &current : nullptr;
         EXPECT_EQ(pc->IsAimAssistEnabled(), c.enabled)
             << c.mode << c.melee << c.abilityInUse << c.abilityMelee;
     }
@@ -211,10 +219,10 @@ TEST_F(PlayerController, TheRevivePanelShowsOnlyForAKnockedTeammateRightAhead) {
     mate->SetKnocked(true);
     pc->ReviveCheck();
     EXPECT_TRUE(revive->revivePanelShown);
-    player->components->abilitiesManager->abilityInProgress = true;
+    player->components->abilitiesManager->anyAbilityActive = true;
     pc->ReviveCheck();
     EXPECT_FALSE(revive->revivePanelShown) << "an ability is in use";
-    player->components->abilitiesManager->abilityInProgress = false;
+    player->components->abilitiesManager->anyAbilityActive = false;
     camera->transform()->SetRotation(Quaternion::Euler(0, 40, 0));
     pc->ReviveCheck();
     EXPECT_FALSE(revive->revivePanelShown) << "not in front of the camera";

@@ -251,10 +251,10 @@ TEST_F(AnimationManagerActions, HitReactionsWaitForAFreeActorAndNoActiveAbility)
     ActorData& a = Bot();
     ActorAnimationManager& m = Anim(a);
     Animator& an = AnimatorOf(a);
-    a.components->abilitiesManager->abilityActive = true;
+    a.components->abilitiesManager->anyAbilityActive = true;
     m.PlayHitReaction(false);
     EXPECT_FALSE(an.GetBool("Hit_t"));
-    a.components->abilitiesManager->abilityActive = false;
+    a.components->abilitiesManager->anyAbilityActive = false;
     m.PlayHitReaction(false);
     EXPECT_TRUE(an.GetBool("Hit_t"));
     m.PlayHitReaction(true);  // not blocking

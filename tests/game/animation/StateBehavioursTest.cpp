@@ -10,6 +10,7 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "platform/engine/math/Random.h"
+#include "tests/game/abilities/AbilityKit.h"
 #include "tests/game/animation/AnimationTest.h"
 #include "tests/game/animation/HandWeapon.h"
 
@@ -39,8 +40,16 @@ protected:
         s.speedMultiplier = multiplier;
         return s;
     }
+    // A use of an ability running on the character, as its owner's remote start begins one.
+    Ability& RunningUse() {
+        Ability& a = kit.Give(*actor, 901);
+        actor->components->abilitiesManager->StartAbilityRemote(901);
+        EXPECT_TRUE(a.isActive);
+        return a;
+    }
     ActorData* actor = nullptr;
     HandWeapons hand;
+    abilitytest::AbilityKit kit;
 };
 
 TEST_F(StateBehaviours, RootHandlerFitsTheStateToTheWeaponsAttackTime) {
@@ -101,10 +110,13 @@ TEST_F(StateBehaviours, RootHandlersEndTheFullBodyActionAndResetTheTrigger) {
         EXPECT_EQ(m.mode, AnimationActionMode::None) << lite;
         EXPECT_FALSE(An().GetBool("Execute_t")) << lite;
     }
+    Ability& use = RunningUse();
     RootAnimationEventHandlerLite exitOnly;
     exitOnly.abilityResetOnExit = true;
+    exitOnly.OnStateEnter(An(), State(1), 2);
     exitOnly.OnStateExit(An(), State(1), 2);
-    EXPECT_EQ(actor->components->abilitiesManager->abilityAnimEnds, 1);
+    EXPECT_FALSE(use.isActive);
+    EXPECT_EQ(actor->components->abilitiesManager->currentAbility, nullptr);
 }
 
 TEST_F(StateBehaviours, TimeSetterFitsAShareOfTheAttackTimeAndAlwaysResetsTheBowOnExit) {
@@ -144,8 +156,9 @@ TEST_F(StateBehaviours, MaskedHandlerResetsTheBowEndsTheActionAndTheAbility) {
     ActorAnimationManager& m = Anim(*actor);
     MaskedAnimationEventHandler h;
     h.resetAbilityOnExit = true;
+    Ability& use = RunningUse();
     h.OnStateExit(An(), State(1), 1);  // nothing cached yet: nothing happens
-    EXPECT_EQ(actor->components->abilitiesManager->abilityAnimEnds, 0);
+    EXPECT_TRUE(use.isActive);
     m.EnterAction(false, true, ActionIkPolicy::Keep, false, kWave, false);
     Frames(2);
     ASSERT_EQ(m.mode, AnimationActionMode::Masked);
@@ -156,7 +169,7 @@ TEST_F(StateBehaviours, MaskedHandlerResetsTheBowEndsTheActionAndTheAbility) {
     EXPECT_EQ(m.mode, AnimationActionMode::None);
     EXPECT_FALSE(actor->components->weaponsManager->bowDrawn);
     h.OnStateExit(An(), State(1), 1);
-    EXPECT_EQ(actor->components->abilitiesManager->abilityAnimEnds, 1);
+    EXPECT_FALSE(use.isActive);
 }
 
 TEST_F(StateBehaviours, RandomIdleDrawsBelowTheCount) {

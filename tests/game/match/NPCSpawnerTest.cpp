@@ -2,7 +2,7 @@
 // choice, the caps of a cycle, the king's cap and bonus, and a client that is not the master.
 #include "tests/game/match/SpawnRig.h"
 
-#include "game/combat/abilities/ActorAbilitiesManager.h"
+#include "game/combat/abilities/ActorAbilitiesManagerNPC.h"
 #include "game/core/ComponentFinder.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/match/NPCSpawnerKing.h"
@@ -89,7 +89,9 @@ TEST_F(NPCSpawnerTest, ACycleSpawnsUpToTheCapHalfASecondApartAndStopsAtThirtyOne
     Frames(1);
     Seconds(5.25f);  // the first cycle about 5 s after control
     EXPECT_TRUE(s->spawning);
-    EXPECT_EQ(king->components->abilitiesManager->skillStage, 2);
+    auto* abilities = dynamic_cast<ActorAbilitiesManagerNPC*>(king->components->abilitiesManager.TryGet());
+    ASSERT_NE(abilities, nullptr);
+    EXPECT_EQ(abilities->ActiveStageNumber(), 2);  // the king's template has a stage 2
     Seconds(2);
     EXPECT_FALSE(s->spawning);
     EXPECT_EQ(s->minionsSpawned, 1);

@@ -11,6 +11,7 @@
 #include "game/network/NetworkTransformSync.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
+#include "tests/game/abilities/AbilityKit.h"
 
 #include <cmath>
 #include <limits>
@@ -76,6 +77,15 @@ TEST_F(ActorNetwork, CopiesAreSetUpFromTheirRecordsAndFollowTheStream) {
     }));
 }
 
+// An ability that counts the shots other clients spawned for it.
+struct SpawnCounter : Ability {
+    int spawns = 0;
+    void OnRemoteSpawn(float lag, const Quaternion& rotation, const Vector3& position, int extra) override {
+        Ability::OnRemoteSpawn(lag, rotation, position, extra);
+        ++spawns;
+    }
+};
+
 struct KillCounter {
     int kills = 0;
     void OnKilled(ActorData& /*victim*/, int /*killer*/) { ++kills; }
@@ -99,6 +109,15 @@ protected:
         Frames(3);
         here = bot->GetComponent<ActorData>();
         there = CopyOn(*b, ViewOf(bot));
+        // The copy's ability 2 (not one the bot is equipped with), the one the calls below name.
+        thereAbility = &abilitytest::AbilityKit::Give<SpawnCounter>(*there, kit.Item(2));
+        Frames(1);  // its idle tick: ready, off the ticking list
+    }
+    abilitytest::AbilityKit kit;
+    Ability* thereAbility = nullptr;
+    int ThereSpawns() const {
+        auto* c = dynamic_cast<SpawnCounter*>(thereAbility);
+        return c ? c->spawns : -1;
     }
     ActorController* ThereController() { return there->actor->GetCurrentController(); }
     ActorAbilitiesManager& ThereAbilities() { return *there->components->abilitiesManager; }
@@ -114,10 +133,10 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     owner.SendMovement(2);  // no such move
     owner.SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
     owner.SendEffect(7, 1, 300, 1, 1, 1, 1);  // not a byte: refused here
-    owner.SendAbility(1);
+    owner.SendAbility(2);
     owner.SendAbility(999);                                                       // no such ability item
-    owner.SendProjectileSpawn(true, 1, Vector3::zero, Quaternion::identity, -1);  // light: nothing
-    owner.SendProjectileSpawn(true, 1, {1, 0, 0}, Quaternion::identity, -1);
+    owner.SendProjectileSpawn(true, 2, Vector3::zero, Quaternion::identity, -1);  // light: nothing
+    owner.SendProjectileSpawn(true, 2, {1, 0, 0}, Quaternion::identity, -1);
     owner.SendProjectileSpawn(true, 999, {1, 0, 0}, Quaternion::identity, -1);
     Frames(3);
     EXPECT_EQ(Agent(*there).jumpsReplayed, 1);
@@ -130,8 +149,9 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     EXPECT_NEAR(e.EffectTimeLeft(), 2.5f, 0.1f);  // less the frames it has run since
     EXPECT_FLOAT_EQ(e.DamageToPowerCoeff(), 0.5f);
     EXPECT_TRUE(Logged("effect id 300"));
-    EXPECT_EQ(ThereAbilities().remoteStarts, 1);
-    EXPECT_EQ(ThereAbilities().remoteProjectiles, 1);
+    EXPECT_TRUE(thereAbility->isActive);
+    EXPECT_EQ(ThereAbilities().currentAbility, thereAbility);
+    EXPECT_EQ(ThereSpawns(), 1);
     EXPECT_TRUE(Logged("names no ability item 999"));
     // The sender applied nothing to itself through the network.
     EXPECT_TRUE(here->components->effectsManager->effects().empty());
@@ -146,11 +166,11 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     ASSERT_TRUE(view);
     const int jumps = Agent(*there).jumpsReplayed;
     const float health = there->GetHealth();
-    const net::ValueMap ammo{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
+    const net::ValueMap ammo{{net::Value(std::int16_t(2)), net::Value(std::uint8_t(9))}};
     const std::vector<std::pair<std::string, net::ValueArray>> calls = {
         {"ShootAnimRPC", {std::int32_t(11)}},
         {"MovementRPC", {std::int32_t(1)}},
-        {"AbilityRPC", {std::int32_t(1)}},
+        {"AbilityRPC", {std::int32_t(2)}},
         {"AbilitiesAmmoRPC", {ammo}},
         {"AbilitiesCooldownRPC", {ammo}},
         {"WeaponsSetRPC", {net::ValueMap{{net::Value(std::uint8_t(0)), net::Value(std::uint8_t(1))}}}},
@@ -159,7 +179,7 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
           std::int16_t(10), std::int16_t(10)}},
         {"TempLevelBonusRPC", {std::uint8_t(5)}},
         {"ProjSpawnRPC",
-         {true, std::int16_t(1), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
+         {true, std::int16_t(2), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
           std::int16_t(0), std::int16_t(0), std::int16_t(0)}},
         {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
         {"ActorDeathRPC", {std::int32_t(3)}},
@@ -171,8 +191,10 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     EXPECT_EQ(Agent(*here).droppedCalls, 0);  // the owner ignores calls on what it controls
     EXPECT_EQ(Agent(*there).jumpsReplayed, jumps);
     EXPECT_TRUE(ThereEffects().effects().empty());
-    EXPECT_EQ(ThereAbilities().remoteStarts, 0);
-    EXPECT_TRUE(ThereAbilities().appliedAmmo.empty());
+    EXPECT_FALSE(thereAbility->isActive);
+    EXPECT_EQ(thereAbility->charges, 1);
+    EXPECT_EQ(thereAbility->cooldownLeft, 0);
+    EXPECT_EQ(ThereSpawns(), 0);
     EXPECT_FALSE(there->actor->isDead());
     EXPECT_EQ(there->GetHealth(), health);
     EXPECT_TRUE(Logged("ActorDeathRPC for view " + std::to_string(ViewOf(bot)) + " from player " +
@@ -204,8 +226,12 @@ TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
     auto* sync = there->components->transformSync.TryGet();
     ASSERT_NE(sync, nullptr);
     EXPECT_GT(sync->Buffer().Count(), 0u);
-    const int resetsThere = ThereAbilities().activeAbilityResets;
-    const int resetsBen = benThere.components->abilitiesManager->activeAbilityResets;
+    // A use runs on both copies when control moves.
+    ThereAbilities().StartAbilityRemote(2);
+    Ability& benUse = abilitytest::AbilityKit::Give(benThere, kit.Item(2));
+    benThere.components->abilitiesManager->StartAbilityRemote(2);
+    ASSERT_TRUE(thereAbility->isActive);
+    ASSERT_TRUE(benUse.isActive);
 
     {
         Network::Scope scope(*a);
@@ -214,9 +240,9 @@ TEST_F(ActorCalls, MasterSwitchHandsRoomCharactersOver) {
     ASSERT_TRUE(FramesUntil([&] { return there->isMine; }));
     EXPECT_EQ(sync->Buffer().Count(), 0u);
     EXPECT_TRUE(there->components->controllerAi->aiEnabled);
-    EXPECT_EQ(ThereAbilities().activeAbilityResets, resetsThere + 1);
+    EXPECT_FALSE(thereAbility->isActive);  // the new controller starts with no use running
     EXPECT_FALSE(benThere.isMine);
-    EXPECT_EQ(benThere.components->abilitiesManager->activeAbilityResets, resetsBen);
+    EXPECT_TRUE(benUse.isActive);
 
     // The former owner's copy now follows the new owner.
     ASSERT_TRUE(FramesUntil([&] { return !here->isMine; }));

@@ -32,6 +32,7 @@
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/game/abilities/AbilityKit.h"
 #include "tests/support/PeerProcess.h"
 
 using namespace VDR;
@@ -156,8 +157,13 @@ int Guest(multiplayer::NetworkSession& s) {
     ActorData& me = *mine->GetComponent<ActorData>();
     me.SetHealth(me.GetHealthMax() - 5);
     me.networkAgent->SetDrawnWeapons(12, 0);
-    if (!RunUntil([] {
+    // The bot's copy holds ability 1 from its arrival, so the owner's "AbilityRPC" finds it.
+    abilitytest::AbilityKit kit;
+    const ItemDataAbility& abilityItem = kit.Item(1);
+    Ability* ability = nullptr;
+    if (!RunUntil([&] {
             ActorData* b = Find(true);
+            if (b && !ability) ability = &abilitytest::AbilityKit::Give(*b, abilityItem);
             return b && b->networkAgent->GetRotationHorizontal() > 40 &&
                    !b->components->effectsManager->effects().empty() &&
                    b->components->weaponsManager->attackAnimationsStarted() > 0;
@@ -167,7 +173,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("guest bot " + Describe(bot) + " effects " +
         std::to_string(bot.components->effectsManager->effects().size()) + " jumps " +
         std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " +
-        std::to_string(bot.components->abilitiesManager->remoteStarts) + " shots " +
+        std::to_string(bot.components->abilitiesManager->currentAbility == ability) + " shots " +
         std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
     const float health = bot.GetHealth();
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
@@ -181,8 +187,8 @@ int Guest(multiplayer::NetworkSession& s) {
     // The master quits: this client takes its bot.
     if (!RunUntil([&] { return client.IsMasterClient() && bot.isMine; }))
         return Fail("the bot was not taken over");
-    Say("guest took buffer " + std::to_string(bot.components->transformSync->Buffer().Count()) + " resets " +
-        std::to_string(bot.components->abilitiesManager->activeAbilityResets));
+    Say("guest took buffer " + std::to_string(bot.components->transformSync->Buffer().Count()) + " use " +
+        std::to_string(bot.components->abilitiesManager->CurrentUse()));
     RunUntil([] { return false; }, 0.3);
     engine::Runtime::Reset();
     return 0;

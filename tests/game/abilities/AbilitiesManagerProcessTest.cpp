@@ -1,0 +1,66 @@
+// The real programs: valdrune-server, two game processes and a bare forging client on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Fields;
+using testsupport::Process;
+using testsupport::ReadUntil;
+
+// The owner's casts run on the bot's copy, each resetting the use it interrupts; the exit of the
+// first use's animation state leaves the second running; a third client's forged calls change
+// nothing.
+TEST(AbilitiesProcesses, TheOwnersCastsRunOnTheCopyAndForgeriesChangeNothing) {
+    const auto deadline = Clock::now() + std::chrono::seconds(90);
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
+    const std::string room = "abilities-" + std::to_string(getpid());
+    char dirA[] = "/tmp/vdr-abil-a-XXXXXX", dirB[] = "/tmp/vdr-abil-b-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
+
+    Process host = Process::Spawn({VDR_ABILITIES_PEER_EXE, "host", port, room, dirA});
+    std::string hostOut = ReadUntil(host, deadline, "joined as");
+    ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
+    Process guest = Process::Spawn({VDR_ABILITIES_PEER_EXE, "guest", port, room, dirB});
+    std::string guestOut = ReadUntil(guest, deadline, "guest casts");
+    Process forger = Process::Spawn({VDR_ABILITIES_PEER_EXE, "forger", port, room, dirA});
+    std::string forgerOut;
+    EXPECT_EQ(forger.Wait(deadline, &forgerOut), 0) << forgerOut;
+    std::string rest;
+    EXPECT_EQ(guest.Wait(deadline, &rest), 0) << guestOut << rest;
+    guestOut += rest;
+    rest.clear();
+    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
+    hostOut += rest;
+
+    auto casts = Fields(guestOut, "guest casts");
+    EXPECT_EQ(casts["first"], "1") << guestOut;  // the first use ran until the second came
+    EXPECT_EQ(casts["reset"], "1");
+    EXPECT_EQ(casts["second"], "1") << "the first use's exit left the second running";
+    EXPECT_EQ(casts["current"], "1");
+
+    EXPECT_EQ(Fields(forgerOut, "forger")["sent"], "3") << forgerOut;
+    auto forged = Fields(guestOut, "guest forged");
+    EXPECT_EQ(forged["active"], "0") << guestOut;
+    EXPECT_EQ(forged["running"], "1");
+    EXPECT_EQ(forged["charges"], "3");
+    EXPECT_EQ(forged["cooldown"], "1");
+    EXPECT_EQ(forged["dropped"], "3");
+    EXPECT_EQ(Fields(hostOut, "host done")["dropped"], "0") << hostOut;  // the owner ignores them
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// One process of the abilities networking test over the real UDP link to valdrune-server:
+//   vdr_abilities_peer host|guest|forger PORT ROOM DATA_DIR
+// host: makes the room and a bot with abilities 2 and 3, casts 2, then (resetting it) 3, and stays
+// until the guest leaves. guest: watches the bot's copy run both uses, plays the exit of the first
+// use's animation state, then reports what the forger's calls changed. forger: a bare client that
+// sends forged ability calls on the bot.
+// Prints "key value..." lines; exits 0 when its part held.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "game/actor/Actor.h"
+#include "game/actor/ActorData.h"
+#include "game/animation/RootAnimationEventHandlerLite.h"
+#include "game/combat/abilities/Ability.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
+#include "game/core/ComponentFinder.h"
+#include "game/match/ActorSpawnData.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/anim/Animator.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/net/NetworkClient.h"
+#include "tests/game/abilities/AbilityKit.h"
+#include "tests/support/PeerProcess.h"
+
+using namespace VDR;
+using multiplayer::Network;
+using multiplayer::NetworkView;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+using peersupport::Fail;
+using peersupport::Say;
+
+constexpr double kFrame = 1.0 / 50;
+constexpr std::int32_t kFirst = 2, kSecond = 3;  // shipped ability items the bot is not equipped with
+int dropped = 0;
+
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 20) {
+    return peersupport::StepUntil(kFrame, done, seconds);
+}
+void Run(double seconds) {
+    RunUntil([] { return false; }, seconds);
+}
+
+ActorData* FindBot() {
+    for (auto* go : engine::Runtime::AllObjects()) {
+        auto* v = go->GetComponent<NetworkView>();
+        auto* d = go->GetComponent<ActorData>();
+        if (v && d && v->bound() && v->isRoomObject() && go->activeSelf()) return d;
+    }
+    return nullptr;
+}
+
+int PlayerCount(net::NetworkClient& c) {
+    return c.CurrentRoom() ? c.CurrentRoom()->PlayerCount() : 0;
+}
+
+ActorSpawnData BotRecord() {
+    ActorSpawnData r;
+    r.aiDriven = true;
+    r.displayName = "Bot";
+    r.levelInitial = 3;
+    r.playerId = -1000000;
+    r.equipment = ActorSpawnData::Equipment{};
+    return r;
+}
+
+int Host(multiplayer::NetworkSession& s, abilitytest::AbilityKit& kit) {
+    net::NetworkClient& client = s.client();
+    if (!RunUntil([&] { return PlayerCount(client) >= 2; })) return Fail("no guest came");
+    engine::GameObject* go =
+        s.InstantiateRoomObject("ActorBot", {3, 0, 0}, engine::Quaternion::identity, BotRecord().Write());
+    if (!go) return Fail("no bot");
+    ActorData& bot = *go->GetComponent<ActorData>();
+    Ability& first = abilitytest::AbilityKit::Give(bot, kit.Item(kFirst));
+    Ability& second = abilitytest::AbilityKit::Give(bot, kit.Item(kSecond));
+    Run(0.2);
+    // Held still: only the calls below start abilities.
+    if (bot.actor) bot.actor->SetEnabled(false);
+    ActorAbilitiesManager& m = *bot.components->abilitiesManager;
+    Run(1.0);
+    if (!m.ActivateAbility(first)) return Fail("first cast refused");
+    Run(0.5);
+    m.ResetActiveAbilities();
+    if (!m.ActivateAbility(second)) return Fail("second cast refused");
+    // The forger comes and goes, then the guest leaves.
+    if (!RunUntil([&] { return PlayerCount(client) >= 3; }, 40)) return Fail("no forger came");
+    if (!RunUntil([&] { return PlayerCount(client) <= 1; }, 40)) return Fail("the guest stayed");
+    Say("host done dropped " + std::to_string(dropped));
+    client.Disconnect();
+    Run(0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Guest(multiplayer::NetworkSession& s, abilitytest::AbilityKit& kit) {
+    net::NetworkClient& client = s.client();
+    Ability* first = nullptr;
+    Ability* second = nullptr;
+    // The copy holds both abilities from its arrival, before any cast can reach it.
+    if (!RunUntil([&] {
+            ActorData* b = FindBot();
+            if (b && !first) {
+                first = &abilitytest::AbilityKit::Give(*b, kit.Item(kFirst));
+                second = &abilitytest::AbilityKit::Give(*b, kit.Item(kSecond));
+                // Long aimed casts: each use runs here until something ends it.
+                first->preparationTime = second->preparationTime = 60;
+            }
+            return first != nullptr;
+        }))
+        return Fail("the bot did not come");
+    ActorData& bot = *FindBot();
+    ActorAbilitiesManager& m = *bot.components->abilitiesManager;
+    if (!RunUntil([&] { return m.currentAbility == first && first->isActive; }))
+        return Fail("the first cast did not run here");
+    // The first use's action state begins (as its animation enters it) while that use runs.
+    engine::Animator* animator = bot.components->animator.TryGet();
+    if (!animator) return Fail("no animator");
+    RootAnimationEventHandlerLite state;
+    state.abilityResetOnExit = true;
+    state.OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    bool firstRanUntilSecond = false;
+    if (!RunUntil([&] {
+            if (m.currentAbility == second) return true;
+            firstRanUntilSecond = first->isActive;
+            return false;
+        }))
+        return Fail("the second cast did not run here");
+    const bool firstReset = !first->isActive;
+    // Now the first use's state ends, as the second use's animation replaces it.
+    state.OnStateExit(*animator, engine::AnimatorStateInfo{}, 0);
+    Say("guest casts first " + std::to_string(firstRanUntilSecond) + " reset " + std::to_string(firstReset) +
+        " second " + std::to_string(second->isActive) + " current " +
+        std::to_string(m.currentAbility == second));
+    // Known values the forger's tables would overwrite.
+    second->SetCharges(3);
+    const float cooldownBefore = second->cooldownLeft;
+    if (!RunUntil([&] { return PlayerCount(client) >= 3; }, 40)) return Fail("no forger came");
+    if (!RunUntil([&] { return PlayerCount(client) == 2; }, 40)) return Fail("the forger stayed");
+    Run(1.0);
+    Say("guest forged active " + std::to_string(first->isActive) + " running " +
+        std::to_string(second->isActive && m.currentAbility == second) + " charges " +
+        std::to_string(second->charges) + " cooldown " +
+        std::to_string(second->cooldownLeft <= cooldownBefore + 0.01f && second->cooldownLeft < 200) +
+        " dropped " + std::to_string(dropped));
+    client.Disconnect();
+    Run(0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Forger(net::NetworkClient& c, const std::string& room) {
+    auto service = [&](double seconds) {
+        const auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+        while (Clock::now() < end) {
+            c.Service();
+            c.SendOutgoingCommands();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+    c.Connect();
+    for (int i = 0; i < 400 && c.State() != net::ClientState::ConnectedToMaster; ++i) service(0.02);
+    c.JoinRoom(room);
+    for (int i = 0; i < 400 && !c.InRoom(); ++i) service(0.02);
+    if (!c.InRoom()) return Fail("forger did not join");
+    service(1.0);
+    const auto table = [](std::uint8_t v) {
+        return net::ValueMap{{net::Value(std::int16_t(kFirst)), net::Value(v)},
+                             {net::Value(std::int16_t(kSecond)), net::Value(v)}};
+    };
+    int sent = 0;
+    for (const net::ViewPtr& v : c.Views()) {
+        if (v->IsSceneView()) continue;
+        const std::vector<std::pair<std::string, net::ValueArray>> calls = {
+            {"AbilityRPC", {std::int32_t(kFirst)}},
+            {"AbilitiesCooldownRPC", {table(255)}},
+            {"AbilitiesAmmoRPC", {table(0)}},
+        };
+        for (const auto& [method, args] : calls)
+            sent += c.Rpc(*v, method, net::RpcTarget::Others, args) ? 1 : 0;
+    }
+    service(1.0);
+    Say("forger sent " + std::to_string(sent));
+    c.LeaveRoom();
+    service(0.5);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: vdr_abilities_peer host|guest|forger PORT ROOM DATA_DIR\n");
+        return 2;
+    }
+    const std::string role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vdr_abilities_peer: bad port '%s'\n", argv[2]);
+        return 2;
+    }
+    net::ClientSettings settings;
+    settings.serverPort = uint16_t(port);
+    settings.nickname = role;
+    if (role == "forger") {
+        net::NetworkClient c(settings);
+        return Forger(c, argv[3]);
+    }
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(argv[4]);
+    engine::Debug::SetSink([](engine::LogType, std::string_view m) {
+        if (m.find("who does not control it") != std::string_view::npos) ++dropped;
+    });
+    engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    auto& s = Network::Configure(settings);
+    if (role == "host") {
+        if (!s.client().Connect()) return Fail("connect");
+        if (!RunUntil([&] { return s.client().State() == net::ClientState::ConnectedToMaster; }))
+            return Fail("connect");
+        net::RoomOptions options;
+        options.publishUserId = true;
+        s.client().CreateRoom(std::string(argv[3]), options);
+    } else if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) {
+        return Fail("connect");
+    }
+    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
+    Say("joined as " + std::to_string(s.client().LocalActorNr()));
+    abilitytest::AbilityKit kit;
+    return role == "host" ? Host(s, kit) : Guest(s, kit);
+}

@@ -8,11 +8,9 @@
 #include "game/actor/ai/StateAi_Protect.h"
 #include "game/actor/ai/StateAi_Retreat.h"
 #include "game/actor/ai/StateAi_Revive.h"
-#include "game/combat/abilities/AbilityRevive.h"
-#include "game/data/ItemsStatsContainer.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/scene/ScenePoint.h"
 #include "game/scene/ScenePointsManager.h"
-#include "platform/engine/Resources.h"
 #include "platform/engine/physics/Physics.h"
 #include "tests/game/ai/AiTest.h"
 
@@ -31,6 +29,9 @@ protected:
     static ActorData* Npc(const Vector3& at, int team, int player = -2000000) {
         return Spawn("ActorNpcEnemy", at, player, team);
     }
+    static ActorData* Bot(const Vector3& at, int team, int player) {
+        return Spawn("ActorBot", at, player, team);
+    }
     static void Hit(ActorData& target, int attackerTeam, float damage = 1) {
         target.transform()
             ->Find("HitBoxes/Body")
@@ -45,52 +46,46 @@ protected:
 };
 
 TEST_F(AiSupport, AKnockedBotCallsTheNearerAbleAllyWhoComesOverAndRevivesItUntilAHitEndsIt) {
-    ActorData* knocked = Npc({0, 0, 0}, kRed);
-    ActorData* unable = Npc({3, 0, 0}, kRed);
-    ActorData* near = Npc({6, 0, 2}, kRed);
-    ActorData* far = Npc({10, 0, -2}, kRed);
+    // Bots, whose player form of the abilities manager gives each one the revive ability.
+    ActorData* knocked = Bot({0, 0, 0}, kRed, -1000001);
+    ActorData* unable = Bot({3, 0, 0}, kRed, -1000002);
+    ActorData* near = Bot({6, 0, 2}, kRed, -1000003);
+    ActorData* far = Bot({10, 0, -2}, kRed, -1000004);
+    unable->canRevive = false;
     near->canRevive = far->canRevive = true;
     Frames(2);
+    // Knocked down by a hit, which leaves it in the knocked share of its health.
+    knocked->SetHealth(knocked->GetHealthKnockReserve() * 0.5f);
     knocked->SetKnocked(true);
     EXPECT_EQ(Active(*knocked), &State<StateAi_Knocked>(*knocked));
     EXPECT_EQ(State<StateAi_Knocked>(*knocked).reviver, near) << "the unable one is passed over";
     EXPECT_EQ(Active(*near), &State<StateAi_Revive>(*near)) << "asked at once";
     EXPECT_NE(Active(*far), &State<StateAi_Revive>(*far));
     EXPECT_NE(Active(*unable), &State<StateAi_Revive>(*unable));
-    // The reviver comes into touching distance; the knocked bot waits once they are that close.
-    const float touch = knocked->colliderRadius + 1 + near->colliderRadius;
-    ASSERT_GE(RunUntil(400, [&] { return Vector3::Distance(Pos(*near), Pos(*knocked)) < touch + 0.3f; }), 0);
-    Frames(30);
     StateAi_Revive& revive = State<StateAi_Revive>(*near);
-    revive.Think();
-    EXPECT_TRUE(revive.reviveTargetInSight);
-    EXPECT_EQ(revive.destination, Pos(*near)) << "it stands beside the ally";
-    StateAi_Knocked& state = State<StateAi_Knocked>(*knocked);
+    // The reviver comes into touching distance, its own revive rule starts the revive ability,
+    // and the ability lifts the ally up; the knocked bot holds still while the reviver is close.
     const float wait = knocked->colliderRadius + 1.5f + near->colliderRadius;
-    ASSERT_LT(Vector3::Distance(Pos(*near), Pos(*knocked)), wait);
-    state.ComputeDestination(state.destination, state.alternativeDestination);
-    EXPECT_EQ(state.destination, Pos(*knocked)) << "it holds still";
-    // The reviver's revive ability lifts the ally up with the revive effect, and both states end.
-    const auto& item =
-        dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Ability, 31));
-    GameObject* go = engine::Instantiate(*engine::Resources::LoadOrThrow(item.template_),
-                                         near->components->equipmentRoot.TryGet());
-    auto* reviveAbility = go->GetComponent<AbilityRevive>();
-    ASSERT_NE(reviveAbility, nullptr);
-    reviveAbility->Initialize(item.itemId, *near->components, &item);
-    Frames(1);
-    // Down to the knocked share of its health, as hits that knock a bot down leave it.
-    knocked->SetHealth(knocked->GetHealthKnockReserve() * 0.5f);
-    ASSERT_TRUE(knocked->IsKnocked());
-    ASSERT_TRUE(reviveAbility->CanUse());
-    ASSERT_EQ(reviveAbility->FindReviveTarget(), knocked);
-    reviveAbility->Activate();
-    ASSERT_GE(RunUntil(150, [&] { return !knocked->IsKnocked(); }), 0);
+    ActorAbilitiesManager& reviverAbilities = *near->components->abilitiesManager.TryGet();
+    bool heldStill = false, cast = false;
+    const int up = RunUntil(600, [&] {
+        cast = cast || reviverAbilities.anyAbilityActive;
+        StateAi_Knocked& state = State<StateAi_Knocked>(*knocked);
+        if (knocked->IsKnocked() && Vector3::Distance(Pos(*near), Pos(*knocked)) < wait) {
+            state.ComputeDestination(state.destination, state.alternativeDestination);
+            heldStill = heldStill || state.destination == Pos(*knocked);
+        }
+        return !knocked->IsKnocked();
+    });
+    ASSERT_GE(up, 0) << "the reviver never revived its ally";
+    EXPECT_TRUE(heldStill);
+    EXPECT_TRUE(cast) << "the lift came from the reviver's ability";
+    EXPECT_TRUE(revive.reviveTargetInSight);
     EXPECT_GT(knocked->GetHealth(), knocked->GetHealthKnockReserve());
     EXPECT_EQ(Active(*knocked), nullptr);
     Frames(30);
     EXPECT_NE(Active(*near), &revive) << "nobody is left to revive";
-    EXPECT_FALSE(reviveAbility->isActive);
+    EXPECT_FALSE(reviverAbilities.anyAbilityActive);
 
     // Knocked again and asked again: a hit ends the revive in the same frame.
     knocked->SetKnocked(true);

@@ -5,7 +5,9 @@
 
 #include "game/core/EventsManager.h"
 #include "game/core/Singleton.h"
+#include "game/data/GameModeData.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/multiplayer/Network.h"
 
@@ -19,7 +21,13 @@ public:
     // On the master client: reloads the match scene for the whole room.
     virtual void RestartMatch() {}
 
-    bool knockoutsTest = true;  // the knockouts rule outside any room
+    std::int16_t maxScoreTest = 0;
+    std::int32_t playersCountTest = 1;  // checked to 1..255 when the scene loads
+    std::int32_t difficultyTest = 1;
+    bool spawnBotsTest = false;
+    bool knockoutsTest = true;  // also the knockouts rule outside any room
+    std::uint8_t levelsGradeTest = 0;
+    engine::RecordRef<GameModeData> gameModeDataTest;
 
     // The level of the room's matches; chests, kings and minions carry it.
     static inline std::int32_t matchLevel = 0;

@@ -10,6 +10,8 @@
 
 namespace VDR {
 
+class ActorData;
+
 class UIManagerGame : public UIManager {
 public:
     engine::Ref<engine::Button> repawnButton;
@@ -21,6 +23,12 @@ public:
     static UIManagerGame* instance() { return KeptInstance<UIManagerGame>().TryGet(); }
 
     void Start() override { KeptInstance<UIManagerGame>() = this; }
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The local character's death: the respawn screen and the mode's respawn cooldown on the match
+    // timer, after which the timer spawns the player again.
+    void OnActorKilled(ActorData& victim, int killerPlayerId);
 };
 
 }  // namespace VDR

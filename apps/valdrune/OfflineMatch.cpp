@@ -21,7 +21,6 @@
 #include "game/match/ScoreTableManager.h"
 #include "game/match/ScoreTableRow.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Application.h"
@@ -157,8 +156,7 @@ void OfflineMatch::OnSceneLoaded(const std::string& sceneName) {
     GameManager* manager = GameManager::GetInstance();
     if (!manager) return;
     const int players = setup_.bots + 1;
-    manager->gameModeDataTest = engine::RecordRef<GameModeData>("GameModeData", setup_.mode->id);
-    manager->gameModeDataTest.Resolve();
+    manager->gameModeDataTest = setup_.mode->id;
     manager->playersCountTest = players;
     manager->spawnBotsTest = true;
     manager->maxScoreTest =

@@ -142,7 +142,7 @@ void Director::SpawnChest() {
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "Chest";
-    record.levelInitial = std::clamp(GameManager::matchLevel, 0, 255);
+    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
     record.playerId = GameConstants::NEUTRAL_PLAYER_ID;
     record.teamId = GameConstants::NEUTRAL_TEAM_ID;
     record.aiRole = 2;

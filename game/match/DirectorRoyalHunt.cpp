@@ -41,7 +41,7 @@ void DirectorRoyalHunt::SpawnKing(const std::string& templateName, int playerId,
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "King";
-    record.levelInitial = std::clamp(GameManager::matchLevel, 0, 255);
+    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
     record.playerId = playerId;
     record.teamId = teamId;
     record.aiRole = 2;

@@ -144,7 +144,7 @@ int NPCSpawner::GetMaxCount(NpcRole /*role*/, int maxCount) {
 
 engine::Coroutine NPCSpawner::SpawnRoutine() {
     spawning = true;
-    const int roomNPClevel = GameManager::matchLevel;
+    const int roomNPClevel = GameManager::RoomNPCLevel();
     for (std::size_t i = 0; currentStage && i < currentStage->spawnStagesLimits.size(); ++i) {
         const SpawnStageLimit limit = currentStage->spawnStagesLimits[i];
         auto found = templatesByRole.find(limit.npcRole);

@@ -66,7 +66,7 @@ void WaveDriver::SpawnOne(const std::string& templateName, DirectorWave& /*direc
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "Enemy";
-    record.levelInitial = std::clamp(GameManager::matchLevel, 0, 255);
+    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
     record.playerId = GameConstants::ENEMY_PLAYER_ID;
     record.teamId = GameConstants::ENEMY_TEAM_ID;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();

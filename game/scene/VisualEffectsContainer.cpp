@@ -25,6 +25,6 @@ VisualEffectsContainer* VisualEffectsContainer::GetInstance() {
 }
 
 VDR_COMPONENT(VisualEffectsContainer, uiLifeTimeColor, hitColorPhysical, slashColorPhysical, hitColors,
-              slashColors);
+              slashColors, redTeamColor, blueTeamColor);
 
 }  // namespace VDR

@@ -34,6 +34,8 @@ public:
     engine::Color GetSlashColor(DamageType type) const {
         return Lookup(slashColors, type, slashColorPhysical);
     }
+    engine::Color redTeamColor = engine::Color::red;
+    engine::Color blueTeamColor = engine::Color::blue;
     std::shared_ptr<engine::Sprite> teamRedEmblem = Emblem("TeamRedEmblem");
     std::shared_ptr<engine::Sprite> teamBlueEmblem = Emblem("TeamBlueEmblem");
     std::shared_ptr<engine::Sprite> kingRedEmblem = Emblem("KingRedEmblem");

@@ -32,6 +32,12 @@ public:
         if (HealthBarsManager* m = Instance())
             if (HealthBar* bar = m->Find(actor)) bar->knockedStyle = actor.IsKnocked();
     }
+    // Every bar re-evaluated for its actor (after a change of the local team).
+    static void Refresh() {
+        if (HealthBarsManager* m = Instance())
+            for (const Entry& e : m->bars_)
+                if (ActorData* actor = e.actor.TryGet()) RefreshBar(*actor);
+    }
     static void RemoveBar(ActorData& actor) {
         HealthBarsManager* m = Instance();
         if (!m) return;

@@ -21,6 +21,10 @@ public:
         if (Radar* r = Instance())
             if (r->actorIds.contains(actor.actorId)) ++r->recolours;
     }
+    // Every arrow recoloured for its actor (after a change of the local team).
+    static void Refresh() {
+        if (Radar* r = Instance()) r->recolours += static_cast<int>(r->actorIds.size());
+    }
     static void RemoveActor(const ActorData& actor) {
         if (Radar* r = Instance()) r->actorIds.erase(actor.actorId);
     }

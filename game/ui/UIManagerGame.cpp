@@ -1,6 +1,7 @@
 #include "game/ui/UIManagerGame.h"
 
 #include "game/core/EventsManager.h"
+#include "game/core/boot/GameManager.h"
 #include "game/core/boot/Timer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
@@ -29,7 +30,19 @@ void UIManagerGame::OnActorKilled(ActorData& victim, int /*killerPlayerId*/) {
     if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(mode ? mode->respawnCooldown : 3.0f);
 }
 
-VDR_COMPONENT(UIManagerGame, repawnButton, minionVizualizerTemplate, actorEffectVizualizerPanel,
-              actorEffectVizualizerTemplate);
+void UIManagerGame::Start() {
+    KeptInstance<UIManagerGame>() = this;
+    if (engine::Button* button = teamSwitchButton.TryGet())
+        button->onClick.AddListener([] {
+            if (GameManager* m = GameManager::GetInstance()) m->BalanceTeams(1, true);
+        });
+}
+
+void UIManagerGame::DisableTeamSwitch(int) {
+    if (engine::Button* button = teamSwitchButton.TryGet()) button->SetInteractable(false);
+}
+
+VDR_COMPONENT(UIManagerGame, repawnButton, teamSwitchButton, minionVizualizerTemplate,
+              actorEffectVizualizerPanel, actorEffectVizualizerTemplate);
 
 }  // namespace VDR

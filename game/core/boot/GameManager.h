@@ -1,82 +1,135 @@
 #pragma once
-// Minimal form, to be completed with the multiplayer work: the match scene's game manager as the
-// match timer reaches it, and its static match state as the actor core reads it (offline values).
+// The match scene's game manager: it turns a loaded match scene into a running match (an offline
+// test room when the scene was opened without one, the room's settings read into the process-wide
+// match state, on the master client the room cleared, the others told to reload, the director made
+// and the bot spawner picked), keeps the local player in the smaller team, restarts the match and
+// reloads the scene on the master's word. It also follows the room while the match runs: players'
+// teams, a new master client, leaving, disconnects and a master's pause, which end in the menu.
+//
+// A game manager without a test game mode is not a match scene's (test rigs keep one for the
+// knockouts rule and the deferred PlayersChanged): it sets nothing up and ignores the room.
 #include <cstdint>
+#include <string>
+#include <utility>
 
-#include "game/core/EventsManager.h"
+#include "game/core/IUpdatable.h"
 #include "game/core/Singleton.h"
-#include "game/data/GameModeData.h"
-#include "platform/engine/Component.h"
-#include "platform/engine/Records.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
-#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkBehaviour.h"
 
 namespace VDR {
 
-class GameManager : public engine::Behaviour {
+class BotSpawner;
+class MasterClientManager;
+
+class GameManager : public multiplayer::NetworkBehaviour, public IUpdatable {
 public:
-    // The match scene's manager, or none; never created by code.
-    static GameManager* GetInstance() { return FindSingleton(KeptInstance<GameManager>()); }
+    static constexpr const char* kReloadSceneRpc = "ReloadSceneRPC";
+    static constexpr int kMatchScreen = 4;
+    static constexpr int kTeamNotification = 8;
+    static constexpr float kStartRespawnCooldown = 1.0f;
 
-    // On the master client: reloads the match scene for the whole room.
-    virtual void RestartMatch() {}
-
+    // ---- scene settings ----
+    engine::Ref<BotSpawner> botSpawnerDeathmatch;
+    engine::Ref<BotSpawner> botSpawnerTwoTeams;
+    engine::Ref<BotSpawner> botSpawnerOneTeam;
     std::int16_t maxScoreTest = 0;
     std::int32_t playersCountTest = 1;  // checked to 1..255 when the scene loads
     std::int32_t difficultyTest = 1;
     bool spawnBotsTest = false;
     bool knockoutsTest = true;  // also the knockouts rule outside any room
     std::uint8_t levelsGradeTest = 0;
-    engine::RecordRef<GameModeData> gameModeDataTest;
+    // The test room's game mode by id (scenes load before the design data); -1: none, so this is no
+    // match scene's manager.
+    std::int32_t gameModeDataTest = -1;
+    engine::Ref<MasterClientManager> masterClientManager;
 
-    // The level of the room's matches; chests, kings and minions carry it.
-    static inline std::int32_t matchLevel = 0;
-
-    // Score changes of one frame become one PlayersChanged on the manager's next frame.
-    static void MarkPlayersChanged() {
-        if (GameManager* m = GetInstance()) m->playersChanged_ = true;
-    }
-    void Update() override {
-        if (!playersChanged_) return;
-        playersChanged_ = false;
-        EventsManager::RaisePlayersChanged();
-    }
-
-    // Leaves the multiplayer service; its disconnect returns the game to the menu.
-    static void DisconnectToMenu() {
-        if (GameManager* m = GetInstance()) m->leaveRequested = true;
-        multiplayer::Network::Client().Disconnect();
-    }
-    bool leaveRequested = false;
-
-    static std::int32_t LocalPlayerId() { return localPlayerId_; }
+    // ---- process-wide match state ----
+    // The stored instance while live, else the first in the loaded scenes; none without one.
+    static GameManager* GetInstance() { return FindSingleton(Kept()); }
     static std::int32_t LocalTeamId() { return localTeamId_; }
-    static void SetLocalPlayerId(std::int32_t id) { localPlayerId_ = id; }
-    static void SetLocalTeamId(std::int32_t id) { localTeamId_ = id; }
-    // Minimal form: the difficulty of the current match, 1 until a match sets it.
+    static std::int32_t LocalPlayerId() { return localPlayerId_; }
     static std::uint8_t Difficulty() { return difficulty_; }
+    static std::int32_t RoomNPCLevel() { return roomNPCLevel_; }
+    static std::pair<float, float> LevelRange() { return levelRange_; }
+    // The room's "k", read once per match; outside a room, the game manager's knockoutsTest.
+    static bool KnockoutsEnabled();
+    static void SetLocalTeamId(std::int32_t id) { localTeamId_ = id; }
+    static void SetLocalPlayerId(std::int32_t id) { localPlayerId_ = id; }
+    // For rigs that play without a room.
     static void SetDifficulty(std::uint8_t difficulty) { difficulty_ = difficulty; }
-    // Read once per match: outside a room, the scene's game manager's knockoutsTest.
-    static bool KnockoutsEnabled() {
-        if (!knockoutsLoaded_) {
-            if (GameManager* m = GetInstance()) knockoutsEnabled_ = m->knockoutsTest;
-            knockoutsLoaded_ = true;
-        }
-        return knockoutsEnabled_;
-    }
+    // Any number of calls in one frame give one PlayersChanged at the manager's next tick.
+    static void MarkPlayersChanged();
+    // Disconnects on the game's own request; the disconnect then loads the menu. Nothing without
+    // a stored game manager.
+    static void DisconnectToMenu();
+
+    // ---- match ----
+    // Keeps the local player in the smaller team: moves it when its own team (counting it) has at
+    // least `threshold` members more; a first assignment does not count the player.
+    void BalanceTeams(int threshold, bool ignoreBots);
+    // On the master client: reloads the match scene; the others follow its new start's call.
+    virtual void RestartMatch();
+    // The master client's new match scene asks the others to load it too.
+    void ReloadSceneRPC(const std::string& sceneName, const net::MessageInfo& info);
+    void Tick() override;
+
+    BotSpawner* activeBotSpawner() const { return activeBotSpawner_.TryGet(); }
+    bool teamAssigned() const { return teamAssigned_; }
+    bool returnToMenuOnDisconnect() const { return returnToMenuOnDisconnect_; }
+    bool isMatchScene() const { return matchScene_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+    void OnPlayerPropertiesUpdate(const net::Player& player, const net::Properties& changed) override;
+    void OnMasterClientSwitched(const net::Player& newMaster) override;
+    void OnLeftRoom() override;
+    void OnDisconnected(net::DisconnectCause cause) override;
 
 private:
-    bool playersChanged_ = false;
-    static inline std::int32_t localPlayerId_ = 0;
+    void CreateTestRoom();
+    // False (nothing written) when the room has no valid "m".
+    bool ReadRoomSettings();
+    void RefuseRoom(const std::string& why);
+    void SpawnDirector();
+    BotSpawner* GetBotSpawner() const;
+    void ClampMaxPlayers();
+    void SetTeam(std::int32_t team);
+    void ShowTeamNotification(std::int32_t team);
+    engine::Coroutine AssignTeamRoutine();
+    // Holds the client's messages and records the scene, then has the scene loader load it once;
+    // the queue runs again when no load starts.
+    static void LoadMatchScene(const std::string& sceneName);
+
+    static engine::Ref<GameManager>& Kept() { return KeptInstance<GameManager>(); }
+
+    bool matchScene_ = false;
+    bool registered_ = false;
+    bool playersChangedPending_ = false;
+    engine::Ref<BotSpawner> activeBotSpawner_;
+    bool teamAssigned_ = false;
+    bool returnToMenuOnDisconnect_ = false;
+
     static inline std::int32_t localTeamId_ = 0;
+    static inline std::int32_t localPlayerId_ = 0;
     static inline bool knockoutsEnabled_ = false;
     static inline bool knockoutsLoaded_ = false;
     static inline std::uint8_t difficulty_ = 1;
+    static inline std::int32_t roomNPCLevel_ = 0;
+    static inline std::pair<float, float> levelRange_{0.0f, 49.0f};
     static inline const bool kStateReset = engine::Runtime::OnReset([] {
         localPlayerId_ = localTeamId_ = 0;
-        matchLevel = 0;
+        roomNPCLevel_ = 0;
         knockoutsEnabled_ = knockoutsLoaded_ = false;
         difficulty_ = 1;
+        levelRange_ = {0.0f, 49.0f};
     });
 };
 

@@ -1,0 +1,399 @@
+#include "game/core/boot/GameManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
+#include "game/actor/ActorData.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameConstants.h"
+#include "game/core/GameUtils.h"
+#include "game/core/UpdateManager.h"
+#include "game/core/boot/ObjectFinder.h"
+#include "game/core/boot/SceneLoader.h"
+#include "game/core/boot/Timer.h"
+#include "game/data/DifficultyDataContainer.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/localization/LocalizationManager.h"
+#include "game/match/BotSpawner.h"
+#include "game/match/Director.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/match/ScoreCounter.h"
+#include "game/network/MasterClientManager.h"
+#include "game/network/NetworkLauncher.h"
+#include "game/scene/VisualEffectsContainer.h"
+#include "game/ui/HealthBarsManager.h"
+#include "game/ui/NotificationsManager.h"
+#include "game/ui/Radar.h"
+#include "game/ui/ScoreBarManager.h"
+#include "game/ui/UIManagerGame.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkMethods.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "platform/net/NetworkClient.h"
+
+namespace VDR {
+
+namespace {
+
+net::NetworkClient& Client() {
+    return multiplayer::Network::Client();
+}
+
+std::string Key(std::string_view k) {
+    return std::string(k);
+}
+
+void LogError(const std::string& what) {
+    engine::Debug::LogAlways(engine::LogType::Error, "game manager: " + what);
+}
+
+// The mode with exactly that id; none for an id the table does not hold.
+const GameModeData* KnownMode(std::int32_t id) {
+    const GameModeData* mode = GameModeDataContainer::GetGameModeData(id);
+    return mode && mode->id == id ? mode : nullptr;
+}
+
+// The multiplayer user id as a number; 0 when empty or not a decimal int32.
+std::int32_t ParseUserId(const std::string& userId) {
+    if (userId.empty()) return 0;
+    std::int32_t id = 0;
+    const auto [end, ec] = std::from_chars(userId.data(), userId.data() + userId.size(), id);
+    if (ec != std::errc() || end != userId.data() + userId.size()) {
+        LogError("the user id '" + userId.substr(0, 32) + "' is not a decimal number; player id 0");
+        return 0;
+    }
+    return id;
+}
+
+std::string ActiveSceneName() {
+    return engine::SceneManager::GetActiveScene().name();
+}
+
+UIManager* CurrentUIManager() {
+    if (ObjectFinder::Instance())
+        if (UIManager* ui = ObjectFinder::GetUIManager()) return ui;
+    return engine::FindObjectOfType<UIManager>();
+}
+
+}  // namespace
+
+// ---- static state ----
+
+bool GameManager::KnockoutsEnabled() {
+    if (knockoutsLoaded_) return knockoutsEnabled_;
+    if (const net::Room* room = Client().CurrentRoom()) {
+        if (auto k = room->Get<bool>(Key(NetworkLauncher::ROOM_PROPS_KNOCKOUTS))) knockoutsEnabled_ = *k;
+    } else if (GameManager* m = GetInstance()) {
+        knockoutsEnabled_ = m->knockoutsTest;
+    }
+    knockoutsLoaded_ = true;
+    return knockoutsEnabled_;
+}
+
+void GameManager::MarkPlayersChanged() {
+    if (GameManager* m = GetInstance()) m->playersChangedPending_ = true;
+}
+
+void GameManager::DisconnectToMenu() {
+    GameManager* m = Kept().TryGet();
+    if (!m) return;
+    m->returnToMenuOnDisconnect_ = true;
+    Client().Disconnect();
+}
+
+// ---- lifecycle ----
+
+void GameManager::Awake() {
+    Kept() = this;
+    matchScene_ = gameModeDataTest >= 0;
+    if (matchScene_ && (playersCountTest < 1 || playersCountTest > 255)) {
+        LogError("playersCountTest " + std::to_string(playersCountTest) +
+                 " is outside 1..255; the test room takes " +
+                 std::to_string(std::clamp(playersCountTest, 1, 255)));
+        playersCountTest = std::clamp(playersCountTest, 1, 255);
+    }
+}
+
+void GameManager::OnEnable() {
+    NetworkBehaviour::OnEnable();
+    UpdateManager::RegisterUpdate(this);
+    registered_ = true;
+}
+
+void GameManager::OnDisable() {
+    NetworkBehaviour::OnDisable();
+    if (registered_) UpdateManager::UnregisterUpdate(this);
+    registered_ = false;
+    StopAllCoroutines();
+}
+
+void GameManager::OnDestroy() {
+    if (registered_) UpdateManager::UnregisterUpdate(this);
+    registered_ = false;
+}
+
+// ---- match start ----
+
+void GameManager::Start() {
+    if (!matchScene_) return;
+    net::NetworkClient& client = Client();
+    if (!client.InRoom()) CreateTestRoom();
+    if (!client.InRoom()) {
+        client.SetMessageQueueRunning(true);
+        LogError("no room to play in (client " + std::string(net::ClientStateName(client.State())) + ")");
+        return;
+    }
+    client.SetRoomVisible(true);
+    client.SetMessageQueueRunning(true);
+    if (!ReadRoomSettings()) return;
+
+    const bool offline = client.OfflineMode();
+    if (offline) {
+        SpawnDirector();
+    } else {
+        if (client.IsMasterClient()) {
+            client.DestroyAll();
+            if (multiplayer::NetworkView* view = networkView())
+                view->RPC(kReloadSceneRpc, net::RpcTarget::Others, ActiveSceneName());
+            else
+                LogError("no network view; the others are not asked to reload");
+            SpawnDirector();
+        }
+        if (MasterClientManager* m = masterClientManager.TryGet()) m->StartPingSampling();
+    }
+    localPlayerId_ = offline ? 0 : ParseUserId(client.UserId());
+    if (UIManager* ui = CurrentUIManager()) ui->ShowScreen(kMatchScreen);
+    if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(kStartRespawnCooldown);
+    if (PlayerSpawner* spawner = PlayerSpawner::Instance()) spawner->PrepareLocalPlayer();
+    const net::Room* room = client.CurrentRoom();
+    if (client.IsMasterClient() && room && room->name != GameConstants::CAMPAIGN_ROOM_NAME) {
+        activeBotSpawner_ = GetBotSpawner();
+        if (BotSpawner* bots = activeBotSpawner_.TryGet()) bots->Initialize(true);
+    }
+}
+
+void GameManager::CreateTestRoom() {
+    net::NetworkClient& client = Client();
+    client.SetOfflineMode(true);
+    const GameModeData* mode = KnownMode(gameModeDataTest);
+    if (!mode) LogError("gameModeDataTest " + std::to_string(gameModeDataTest) + " is no game mode");
+    GameModeDataContainer::SetActiveGameMode(mode ? mode : GameModeDataContainer::GetGameModeData(0));
+    const SceneData* scene = SceneLoader::GetSceneDataByName(ActiveSceneName());
+    if (!scene) LogError("the scene table has no '" + ActiveSceneName() + "'; the test room's \"s\" is 0");
+    net::RoomOptions options;
+    options.isVisible = true;
+    options.maxPlayers = static_cast<std::uint8_t>(std::clamp(playersCountTest, 1, 255));
+    options.customRoomPropertiesForLobby = NetworkLauncher::LobbyKeys();
+    net::Properties& p = options.customRoomProperties;
+    p[Key(NetworkLauncher::ROOM_PROPS_TAG)] = net::Value(std::uint8_t{0});
+    p[Key(NetworkLauncher::ROOM_PROPS_VERSION)] = net::Value(std::int16_t{0});
+    p[Key(NetworkLauncher::ROOM_PROPS_PASSWORD)] = net::Value(std::string());
+    p[Key(NetworkLauncher::ROOM_PROPS_ROOM_ID)] = net::Value(std::int16_t{0});
+    p[Key(NetworkLauncher::ROOM_PROPS_SCENE_ID)] =
+        net::Value(static_cast<std::uint8_t>(scene ? std::clamp(scene->id, 0, 255) : 0));
+    p[Key(NetworkLauncher::ROOM_PROPS_MODE_ID)] =
+        net::Value(static_cast<std::uint8_t>(std::clamp(gameModeDataTest, 0, 255)));
+    p[Key(NetworkLauncher::ROOM_PROPS_DIFFICULTY)] =
+        net::Value(static_cast<std::uint8_t>(std::clamp(difficultyTest, 0, 255)));
+    p[Key(NetworkLauncher::ROOM_PROPS_MAX_SCORE)] = net::Value(maxScoreTest);
+    p[Key(NetworkLauncher::ROOM_PROPS_LEVEL_CAP_ID)] = net::Value(levelsGradeTest);
+    p[Key(NetworkLauncher::ROOM_PROPS_BOTS)] = net::Value(spawnBotsTest);
+    p[Key(NetworkLauncher::ROOM_PROPS_KNOCKOUTS)] = net::Value(knockoutsTest);
+    if (!client.CreateRoom(std::nullopt, options)) LogError("the offline test room was not made");
+}
+
+bool GameManager::ReadRoomSettings() {
+    const net::Room& room = *Client().CurrentRoom();
+    const NetworkLauncher::RoomProperties props = NetworkLauncher::ReadRoomProperties(room.customProperties);
+    const GameModeData* mode = props.modeId ? KnownMode(*props.modeId) : nullptr;
+    if (!mode) {
+        RefuseRoom(props.modeId ? "its game mode " + std::to_string(int(*props.modeId)) + " is unknown"
+                                : "it has no game mode \"m\" (a byte)");
+        return false;
+    }
+    if (props.knockouts) knockoutsEnabled_ = *props.knockouts;
+    knockoutsLoaded_ = true;
+
+    difficulty_ = 1;
+    if (props.difficulty) {
+        const DifficultyDataContainer* table = DifficultyDataContainer::Instance();
+        const std::size_t count = table ? table->difficulties.size() : 0;
+        if (*props.difficulty < count)
+            difficulty_ = *props.difficulty;
+        else
+            LogError("the room's difficulty " + std::to_string(int(*props.difficulty)) +
+                     " is outside the difficulty table; difficulty 1");
+    }
+    levelRange_ = GameUtils::LevelBracketRange(props.levelCapId.value_or(0));
+    GameModeDataContainer::SetActiveGameMode(mode);
+    roomNPCLevel_ = GameUtils::LevelForDifficulty(levelRange_, difficulty_);
+    localPlayerId_ = ParseUserId(Client().UserId());
+    localTeamId_ = mode->individualBasedGameMode ? localPlayerId_ : 0;
+    if (mode->teamBasedGameMode) StartCoroutine(AssignTeamRoutine());
+    return true;
+}
+
+void GameManager::RefuseRoom(const std::string& why) {
+    const net::Room* room = Client().CurrentRoom();
+    LogError("the room '" + (room ? room->name.substr(0, 64) : std::string()) + "' cannot be played: " + why +
+             "; back to the menu");
+    returnToMenuOnDisconnect_ = true;
+    Client().Disconnect();
+}
+
+void GameManager::SpawnDirector() {
+    if (Director::Instance()) return;
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    if (!mode || mode->directorTemplate.empty()) return;
+    if (!multiplayer::Network::InstantiateRoomObject(mode->directorTemplate, engine::Vector3::zero,
+                                                     engine::Quaternion::identity, {}, 0))
+        LogError("the director '" + mode->directorTemplate + "' was not made");
+}
+
+BotSpawner* GameManager::GetBotSpawner() const {
+    const net::Room* room = Client().CurrentRoom();
+    if (!room) return nullptr;
+    const auto bots = room->Get<bool>(Key(NetworkLauncher::ROOM_PROPS_BOTS));
+    if (!bots || !*bots) return nullptr;
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    if (!mode) return nullptr;
+    if (mode->teamBasedGameMode) return botSpawnerTwoTeams.TryGet();
+    if (mode->individualBasedGameMode) return botSpawnerDeathmatch.TryGet();
+    return botSpawnerOneTeam.TryGet();
+}
+
+void GameManager::ClampMaxPlayers() {
+    net::NetworkClient& client = Client();
+    const net::Room* room = client.CurrentRoom();
+    if (!room) return;
+    const NetworkLauncher::RoomProperties props = NetworkLauncher::ReadRoomProperties(room->customProperties);
+    const SceneData* scene = props.sceneId ? SceneLoader::GetSceneDataById(*props.sceneId) : nullptr;
+    const GameModeData* mode = props.modeId ? GameModeDataContainer::GetGameModeData(*props.modeId) : nullptr;
+    if (!scene || !mode) return;
+    const auto limit =
+        static_cast<std::uint8_t>(std::min(mode->maxPlayers, scene->maxPlayersMultiplayer) & 0xff);
+    // 0 would mean no limit at all: never a lowering.
+    if (limit > 0 && limit < room->maxPlayers) client.SetRoomMaxPlayers(limit);
+}
+
+// ---- teams ----
+
+engine::Coroutine GameManager::AssignTeamRoutine() {
+    co_await engine::NextFrame{};
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    if (mode && mode->teamBasedGameMode)
+        BalanceTeams(1, true);
+    else
+        SetTeam(0);
+}
+
+void GameManager::BalanceTeams(int threshold, bool ignoreBots) {
+    int red = 0, blue = 0;
+    ScoreCounter* own = PlayerSpawner::LocalScoreCounter();
+    for (const engine::Ref<ScoreCounter>& ref : ScoreCounter::activeCounters) {
+        const ScoreCounter* c = ref.TryGet();
+        if (!c || (ignoreBots && c->isBot)) continue;
+        if (!teamAssigned_ && c == own) continue;
+        if (c->teamId == GameConstants::TEAM_RED_TEAM_ID) ++red;
+        if (c->teamId == GameConstants::TEAM_BLUE_TEAM_ID) ++blue;
+    }
+    if (localTeamId_ == GameConstants::TEAM_RED_TEAM_ID) {
+        if (red - blue >= threshold)
+            SetTeam(GameConstants::TEAM_BLUE_TEAM_ID);
+        else if (!teamAssigned_)
+            SetTeam(GameConstants::TEAM_RED_TEAM_ID);
+    } else if (localTeamId_ == GameConstants::TEAM_BLUE_TEAM_ID) {
+        if (blue - red >= threshold)
+            SetTeam(GameConstants::TEAM_RED_TEAM_ID);
+        else if (!teamAssigned_)
+            SetTeam(GameConstants::TEAM_BLUE_TEAM_ID);
+    }
+    if (teamAssigned_) ShowTeamNotification(localTeamId_);
+}
+
+void GameManager::SetTeam(std::int32_t team) {
+    localTeamId_ = team;
+    if (ScoreCounter* own = PlayerSpawner::LocalScoreCounter()) own->teamId = team;
+    ActorData::SetTeamOfPlayer(localPlayerId_, team);
+    MarkPlayersChanged();
+    ScoreBarManager::UpdatePrimaryTeamId(team);
+    Radar::Refresh();
+    HealthBarsManager::Refresh();
+    if (Director* director = Director::Instance()) director->RefreshScoreBars();
+    if (UIManagerGame* ui = UIManagerGame::instance()) ui->DisableTeamSwitch(team);
+    if (teamAssigned_) ShowTeamNotification(team);
+    Client().SetLocalPlayerProperties({{Key(GameConstants::PLAYER_PROPS_TEAM_ID), net::Value(team)}});
+    teamAssigned_ = true;
+}
+
+void GameManager::ShowTeamNotification(std::int32_t team) {
+    const bool red = team == GameConstants::TEAM_RED_TEAM_ID;
+    const char* key = red ? "ui_team_red" : "ui_team_blue";
+    const std::string text = LocalizationManager::Translate(key).value_or(key);
+    const VisualEffectsContainer* fx = VisualEffectsContainer::GetInstance();
+    const auto& sprite = red ? fx->teamRedEmblem : fx->teamBlueEmblem;
+    NotificationsManager::Show(kTeamNotification, 0, text, "", sprite ? sprite->name : "",
+                               red ? fx->redTeamColor : fx->blueTeamColor, engine::Color::clear, false);
+}
+
+// ---- restarts and reloads ----
+
+void GameManager::LoadMatchScene(const std::string& sceneName) {
+    net::NetworkClient& client = Client();
+    client.LoadLevel(sceneName);
+    SceneLoader::LoadScene(sceneName, GameModeDataContainer::GetActiveGameMode());
+    if (!SceneLoader::isLoading()) {
+        LogError("the scene '" + sceneName + "' did not start loading: " + SceneLoader::lastLoadError());
+        client.SetMessageQueueRunning(true);
+    }
+}
+
+void GameManager::RestartMatch() {
+    net::NetworkClient& client = Client();
+    if (!client.IsMasterClient()) return;
+    client.SetRoomVisible(false);
+    LoadMatchScene(ActiveSceneName());
+}
+
+void GameManager::ReloadSceneRPC(const std::string& sceneName, const net::MessageInfo& info) {
+    engine::Debug::Log("ReloadSceneRPC recieved");
+    const net::Room* room = Client().CurrentRoom();
+    if (!room) return;
+    if (info.senderActor != room->masterClientId) {
+        LogError("ReloadSceneRPC from player " + std::to_string(info.senderActor) +
+                 ", not the master client; ignored");
+        return;
+    }
+    const std::string name = sceneName.empty() ? ActiveSceneName() : sceneName;
+    const SceneData* scene = SceneLoader::GetSceneDataByName(name);
+    const auto roomScene = room->Get<std::uint8_t>(Key(NetworkLauncher::ROOM_PROPS_SCENE_ID));
+    if (!scene || !roomScene || scene->id != *roomScene) {
+        LogError("ReloadSceneRPC for the scene '" + name.substr(0, 64) +
+                 "', which is not the room's match scene; ignored");
+        return;
+    }
+    LoadMatchScene(name);
+}
+
+// ---- per frame ----
+
+void GameManager::Tick() {
+    if (playersChangedPending_) {
+        playersChangedPending_ = false;
+        EventsManager::RaisePlayersChanged();
+    }
+    if (BotSpawner* bots = activeBotSpawner_.TryGet();
+        bots && Director::Instance() && !Director::IsGameOver())
+        bots->Tick();
+}
+
+VDR_COMPONENT(GameManager, botSpawnerDeathmatch, botSpawnerTwoTeams, botSpawnerOneTeam, maxScoreTest,
+              playersCountTest, difficultyTest, spawnBotsTest, knockoutsTest, levelsGradeTest,
+              gameModeDataTest, masterClientManager);
+VDR_NETWORK_METHODS(GameManager, ReloadSceneRPC);
+
+}  // namespace VDR

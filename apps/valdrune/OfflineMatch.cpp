@@ -114,6 +114,15 @@ const SceneData* FindArena(std::string_view text) {
     return nullptr;
 }
 
+bool ReachMenu(double frameTime) {
+    const std::string menu = SceneLoader::GetMenuSceneName();
+    for (double t = 0; t < 10 && Boot::failure().empty(); t += frameTime) {
+        if (engine::SceneManager::GetActiveScene().name() == menu && !SceneLoader::isLoading()) return true;
+        engine::Runtime::Step(frameTime);
+    }
+    return false;
+}
+
 OfflineMatch::OfflineMatch(const MatchSetup& setup) : setup_(setup) {}
 
 OfflineMatch::~OfflineMatch() {
@@ -185,8 +194,10 @@ double OfflineMatch::MatchTime() const {
 }
 
 bool OfflineMatch::IsGameOver() const {
-    return engine::SceneManager::GetActiveScene().name() == setup_.arena->sceneFileName &&
-           Director::IsGameOver();
+    // Over once the game-over call has run here: it names the winner and starts the restart.
+    const Director* director = Director::Instance();
+    return engine::SceneManager::GetActiveScene().name() == setup_.arena->sceneFileName && director &&
+           director->gameOverHandled;
 }
 
 bool OfflineMatch::RunUntilGameOver(double capSeconds) {

@@ -22,6 +22,10 @@ const SceneData* FindArena(std::string_view text);
 // The name FindMode takes, from the mode's director ("DirectorRoyalHunt" gives "royal-hunt").
 std::string ModeName(const GameModeData& mode);
 
+// Steps frames after Boot::LoadStartScene until the starter has loaded the menu; false when it
+// does not get there (the start-up failed, or 10 s of frames went by).
+bool ReachMenu(double frameTime);
+
 struct MatchSetup {
     const GameModeData* mode = nullptr;
     const SceneData* arena = nullptr;

@@ -59,8 +59,11 @@ private:
 int PlayMatch(const RunnerOptions& o) {
     using namespace VDR::runner;
     // The starter's menu load finishes first, so the match goes in through the menu.
-    for (int i = 0; i < 600 && VDR::SceneLoader::isLoading() && VDR::Boot::failure().empty(); ++i)
-        engine::Runtime::Step(o.frameTime);
+    if (!ReachMenu(o.frameTime)) {
+        std::fprintf(stderr, "valdrune: the start-up did not reach the menu%s%s\n",
+                     VDR::Boot::failure().empty() ? "" : ": ", VDR::Boot::failure().c_str());
+        return 1;
+    }
     MatchSetup setup;
     setup.frameTime = o.frameTime;
     setup.mode = FindMode(o.mode.empty() ? "deathmatch" : o.mode);

@@ -30,7 +30,7 @@ std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed) {
     engine::Runtime::Reset();
     engine::Random::InitState(seed);
     if (!Boot::LoadStartScene()) return nullptr;
-    for (int i = 0; i < 600 && SceneLoader::isLoading(); ++i) engine::Runtime::Step(kFrame);
+    if (!ReachMenu(kFrame)) return nullptr;
     MatchSetup setup;
     setup.mode = FindMode("deathmatch");
     setup.arena = FindArena("colosseum");

@@ -89,9 +89,8 @@ private:
 
 TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfresh) {
     const Case& c = GetParam();
-    ASSERT_TRUE(Boot::LoadStartScene());
-    for (int i = 0; i < 600 && SceneLoader::isLoading(); ++i) engine::Runtime::Step(1.0 / 60);
-    ASSERT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
+    ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
+    ASSERT_TRUE(ReachMenu(1.0 / 60));
 
     MatchSetup setup;
     setup.mode = FindMode(c.mode);
@@ -104,8 +103,8 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
     ASSERT_TRUE(GameConstants::TEST_MODE);
     Director* director = Director::Instance();
     ASSERT_NE(director, nullptr);
-    // Two waves make the match short; the driver reads its count when it first runs.
-    if (auto* waves = director->GetComponent<WaveDriver>()) waves->waveCount = 2;
+    // One wave keeps the match short; the driver reads its count when it first runs.
+    if (auto* waves = director->GetComponent<WaveDriver>()) waves->waveCount = 1;
 
     int frame = 0;
     while (!match.IsGameOver() && match.MatchTime() < 900) {

@@ -48,6 +48,7 @@ TEST(RunnerTest, OneSeedGivesOneFeedAndTable) {
     const std::string args = "--mode deathmatch --arena colosseum --bots 2 --seconds 25 --seed 11";
     const Outcome first = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_THAT(first.out, HasSubstr(" killed "));
     EXPECT_THAT(first.out, HasSubstr("final table"));
     EXPECT_THAT(first.out, HasSubstr("winner: "));
     const Outcome second = RunGame(args);

@@ -26,6 +26,8 @@
 #include "platform/engine/system/Application.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkSession.h"
+#include "platform/net/NetworkClient.h"
 
 namespace VDR::runner {
 
@@ -112,6 +114,13 @@ const SceneData* FindArena(std::string_view text) {
             return s;
     }
     return nullptr;
+}
+
+void UseSimulatedClock() {
+    net::ClientSettings settings;
+    // The unscaled frame clock: like the wall clock it runs on while the game is paused.
+    settings.clock = [] { return static_cast<double>(engine::Time::realtimeSinceStartup()); };
+    multiplayer::Network::Configure(std::move(settings)).client().SetOfflineMode(true);
 }
 
 bool ReachMenu(double frameTime) {

@@ -22,6 +22,11 @@ const SceneData* FindArena(std::string_view text);
 // The name FindMode takes, from the mode's director ("DirectorRoyalHunt" gives "royal-hunt").
 std::string ModeName(const GameModeData& mode);
 
+// Before the start scene loads: the process's (offline) multiplayer client reads the engine's
+// frame clock instead of the wall clock, so that a match stepped faster than real time times its
+// respawns and calls in simulated seconds, and one seed gives one match.
+void UseSimulatedClock();
+
 // Steps frames after Boot::LoadStartScene until the starter has loaded the menu; false when it
 // does not get there (the start-up failed, or 10 s of frames went by).
 bool ReachMenu(double frameTime);

@@ -125,6 +125,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (o.match) VDR::runner::UseSimulatedClock();
     // Without --server the process's multiplayer client stays offline.
     std::unique_ptr<RoomReporter> reporter;
     if (!o.server.empty()) {

@@ -29,6 +29,7 @@ std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed) {
     engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-offline");
     engine::Runtime::Reset();
     engine::Random::InitState(seed);
+    UseSimulatedClock();
     if (!Boot::LoadStartScene()) return nullptr;
     if (!ReachMenu(kFrame)) return nullptr;
     MatchSetup setup;
@@ -56,10 +57,10 @@ BENCHMARK(BM_MatchFrame12Actors)->Unit(benchmark::kMicrosecond)->Iterations(3000
 
 void BM_WholeMatchFastForward(benchmark::State& state) {
     for (auto _ : state) {
-        auto match = StartMatch(5, 5);
+        auto match = StartMatch(-1, 5);  // the mode's own maximum: 20 kills
         if (!match) return state.SkipWithError("the match did not start");
         const auto start = std::chrono::steady_clock::now();
-        match->RunUntilGameOver(900);
+        match->RunUntilGameOver(1800);
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.counters["simulated_s"] = match->MatchTime();
         state.counters["fast_forward"] = match->MatchTime() / wall;

@@ -89,6 +89,7 @@ private:
 
 TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfresh) {
     const Case& c = GetParam();
+    UseSimulatedClock();
     ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
     ASSERT_TRUE(ReachMenu(1.0 / 60));
 

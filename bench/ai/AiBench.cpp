@@ -40,7 +40,11 @@ bool LoadArena() {
     engine::Runtime::Reset();
     engine::Paths::SetContentDir(VDR_SOURCE_DIR "/content");
     engine::Debug::SetEnabled(false);
-    return engine::SceneManager::LoadScene("ArenaColosseum") && engine::NavMesh::isBuilt();
+    if (!engine::SceneManager::LoadScene("ArenaColosseum")) return false;
+    // The arena's game manager would start a match of its own; the bench places its bots itself.
+    if (engine::GameObject* manager = engine::GameObject::Find("GameManager"))
+        engine::DestroyImmediate(manager);
+    return engine::NavMesh::isBuilt();
 }
 
 struct Fight {

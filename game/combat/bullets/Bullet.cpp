@@ -53,6 +53,14 @@ void Bullet::CacheComponents() {
 
 void Bullet::ResetHitState() {
     warningPathReady = false;
+    launchWarningHeld_ = false;
+}
+
+void Bullet::ReleaseLaunchWarning() {
+    holdLaunchWarning = false;
+    if (!launchWarningHeld_) return;
+    launchWarningHeld_ = false;
+    WarnOnLaunch();
 }
 
 void Bullet::PrewarmHitEffects() {

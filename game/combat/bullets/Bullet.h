@@ -143,6 +143,10 @@ public:
     void WarnTargetsOnPath(Vector3 from, const Vector3& to, float radius, bool blockable);
     void WarnAlongLine();
     void WarnAlongArc(Vector3 velocity, float distance, int steps);
+    // A volley holds each bullet's launch warning until all are out, so their rays share one
+    // physics sync; ReleaseLaunchWarning sends the held one (and ends the hold).
+    bool holdLaunchWarning = false;
+    void ReleaseLaunchWarning();
 
     // A ray from `origin` along `vector`, as long as it, against walls, floor and hit boxes.
     bool RaycastAny(const Vector3& origin, const Vector3& vector);
@@ -158,6 +162,9 @@ public:
 
 protected:
     engine::Transform& OwnTransform();
+    virtual void WarnOnLaunch() {}
+    // Launched under a hold: WarnOnLaunch waits for ReleaseLaunchWarning.
+    bool launchWarningHeld_ = false;
 
     // Working values of the warnings and the explosion, kept here so a hit allocates nothing.
     Vector3 arcGravityStep_, arcPrevious_, arcCurrent_;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/actor/Actor.h"
+#include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/AnimationEventData.h"
@@ -492,6 +493,16 @@ void ActorWeaponsManager::ClearAttackAction() {
 }
 void ActorWeaponsManager::RequestWeaponChoice() {
     ++weaponChoiceRequests_;
+    // The choice reads ammunition without feedback, so it cannot ask again; the guard holds
+    // should a future path do so.
+    if (choosingWeapon_) return;
+    const ComponentFinder* f = finder();
+    const Actor* a = f ? f->actor.TryGet() : nullptr;
+    ActorController* controller = a ? a->GetCurrentController() : nullptr;
+    if (!controller) return;
+    choosingWeapon_ = true;
+    controller->ChooseWeapon();
+    choosingWeapon_ = false;
 }
 void ActorWeaponsManager::PlayAttackAnimation(bool fullBodyAction, bool aimDuringAction, bool faceAimOnStart,
                                               int actionId, bool repeat) {

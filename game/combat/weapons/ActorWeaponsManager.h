@@ -149,6 +149,7 @@ private:
     int attackActionClears_ = 0;
     int attackAnimationsStarted_ = 0;
     int weaponChoiceRequests_ = 0;
+    bool choosingWeapon_ = false;
 };
 
 }  // namespace VDR

@@ -105,6 +105,8 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
     volleyArcAngle_ = arcAngle > 0 ? arcAngle : projectilesArkAngle;
     projectileShare_ = (coefficient > 0 ? coefficient : 1) / static_cast<float>(volleySize_);
     const ActorData* d = actorData.TryGet();
+    volleyBullets_.clear();
+    bool spawnFailed = false;
     for (int i = 0; i < volleySize_; ++i) {
         engine::Quaternion r = rotation;
         // One projectile has no fan to sit in: it flies straight (the formula would divide 0 by 0).
@@ -113,12 +115,17 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
             r = rotation * engine::Quaternion::Euler(0, t * volleyArcAngle_, 0);
         }
         engine::GameObject* go = ObjectPoolExtensions::Spawn(PoolTemplate(projectilePrefab), position, r);
-        if (!go) return;
+        if (!go) {
+            spawnFailed = true;
+            break;
+        }
         spawnedProjectile_ = go;
         Bullet* b = go->GetComponent<Bullet>();
         spawnedBullet_ = b;
         if (!b) continue;
         b->ApplySpawnTimeOffset(elapsed, 0);
+        b->holdLaunchWarning = true;
+        volleyBullets_.emplace_back(b);
         UpdateDamage();
         // Each bullet copies this shot's activators; ours are refilled for the next shot only.
         const WeaponEffectsManager* fx = weaponEffectsManager.TryGet();
@@ -128,6 +135,11 @@ void WeaponProjectile::SpawnProjectiles(float elapsed, const engine::Vector3& po
                  stopForce * projectileShare_, fireRange, targetActorId, damageType,
                  fx ? &shotEffects_ : nullptr, weaponSoundsData.get());
     }
+    // Warned only once every bullet is placed: one physics sync for the volley, not one each.
+    for (const engine::Ref<Bullet>& held : volleyBullets_)
+        if (Bullet* b = held.TryGet()) b->ReleaseLaunchWarning();
+    volleyBullets_.clear();
+    if (spawnFailed) return;
     OnProjectilesSpawned();
 }
 

@@ -361,8 +361,17 @@ void World::Enable(Rigidbody* rb) {
     b->active = true;
     b->lastWorldValid = false;  // take the transform as it is now
     IndexBody(rb->gameObject(), b);
-    bodiesDirty_ = true;
+    // Only colliders at or below the body can change hands: a pooled projectile switched on
+    // must not send every collider in the scene through the lookup again.
+    ResolveSubtree(b->transform);
     dirty_ = true;
+}
+
+void World::ResolveSubtree(Transform* t) {
+    for (const auto& c : t->gameObject()->components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->rec_)
+            ResolveBody(collider->rec_);
+    for (Transform* child : t->children()) ResolveSubtree(child);
 }
 
 void World::IndexBody(const GameObject* go, BodyRec* b) {
@@ -386,10 +395,17 @@ void World::UnindexBody(std::unordered_map<const GameObject*, BodyRec*>::iterato
 }
 
 void World::Disable(Rigidbody* rb) {
-    if (!rb->rec_) return;
-    rb->rec_->active = false;
-    if (auto it = bodyByObject_.find(rb->gameObject()); it != bodyByObject_.end()) UnindexBody(it);
-    bodiesDirty_ = true;
+    BodyRec* b = rb->rec_;
+    if (!b) return;
+    b->active = false;
+    if (auto it = bodyByObject_.find(rb->gameObject()); it != bodyByObject_.end()) {
+        if (it->second != b) bodiesDirty_ = true;  // a second body on the object: look again in full
+        UnindexBody(it);
+    }
+    // Only its own members lose their body; each finds the nearest one above it.
+    orphans_.assign(b->members.begin(), b->members.end());
+    for (ColliderRec* r : orphans_) ResolveBody(r);
+    orphans_.clear();
     dirty_ = true;
 }
 

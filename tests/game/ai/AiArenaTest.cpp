@@ -14,6 +14,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "tests/game/ai/AiFightRules.h"
 #include "tests/game/ai/AiTest.h"
+#include "tests/support/ArenaScene.h"
 
 namespace aitest {
 namespace {
@@ -22,7 +23,7 @@ class AiArena : public AiTest {
 protected:
     void SetUp() override {
         AiTest::SetUp();
-        ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+        ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaColosseum"));
         ASSERT_TRUE(engine::NavMesh::isBuilt());
     }
 };

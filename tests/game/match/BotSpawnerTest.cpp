@@ -11,6 +11,7 @@
 #include "game/match/BotSpawnerTwoTeams.h"
 #include "game/progress/EquipmentSet.h"
 #include "platform/engine/SceneManager.h"
+#include "tests/support/ArenaScene.h"
 
 namespace {
 
@@ -235,7 +236,7 @@ class ArenaSpawnTest : public SpawnRig {};
 // The arena's own spawners in a team match: the local player and the bots of both teams each
 // appear at their team's point.
 TEST_F(ArenaSpawnTest, TheArenasSpawnersPutEveryoneAtTheirTeamsPoint) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaColosseum"));
     Hud();
     Room(6, {}, 1);
     GameManager::SetLocalTeamId(GameConstants::TEAM_RED_TEAM_ID);

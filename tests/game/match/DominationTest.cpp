@@ -19,6 +19,7 @@
 #include <set>
 #include "platform/engine/physics/SphereCollider.h"
 #include "platform/multiplayer/NetworkStream.h"
+#include "tests/support/ArenaScene.h"
 
 namespace matchtest {
 namespace {
@@ -187,7 +188,7 @@ TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesTh
 }
 
 TEST_F(DominationTest, TheDirectorPlacesOnePointOnEachOfTheArenasConquestMarkers) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaFrostpeak"));
+    ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaFrostpeak"));
     Hud();
     OfflineRoom(std::int16_t(100), 2);
     MakeDirector<DirectorDomination>("DirectorDomination");
@@ -212,7 +213,7 @@ TEST_F(DominationTest, TheDirectorPlacesOnePointOnEachOfTheArenasConquestMarkers
 }
 
 TEST_F(DominationTest, TheVisualizerShowsTheLeadTheFillAndTheCanvasNearTheCamera) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaFrostpeak"));
+    ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaFrostpeak"));
     Hud();
     OfflineRoom(std::int16_t(100), 2);
     MakeDirector<DirectorDomination>("DirectorDomination");

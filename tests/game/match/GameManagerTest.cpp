@@ -11,6 +11,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/boot/GameManager.h"
 #include "game/data/GameModeDataContainer.h"
+#include "game/localization/LocalizationManager.h"
 #include "game/match/BotSpawnerDeathmatch.h"
 #include "game/match/BotSpawnerOneTeam.h"
 #include "game/match/BotSpawnerTwoTeams.h"
@@ -195,7 +196,27 @@ TEST_F(GameManagerTest, TheFirstTeamIsTheSmallerOne) {
         EXPECT_EQ(PlayerSpawner::LocalScoreCounter()->teamId, c.team);
         EXPECT_EQ(Network::Client().LocalPlayer()->Get<std::int32_t>("t"), c.team);
         EXPECT_EQ(TeamNotifications(), 1);
+        const auto& panel = NotificationsManager::GetInstance()->panels.back();
+        EXPECT_EQ(panel.text, LocalizationManager::Translate(c.team == 0 ? "ui_team_red" : "ui_team_blue"));
+        EXPECT_NE(panel.text.find(c.team == 0 ? "Red" : "Blue"), std::string::npos) << panel.text;
     }
+}
+
+// A test room's player limit outside 1..255 is named and cut to the range when the scene loads.
+TEST_F(GameManagerTest, ATestRoomLimitOutsideAByteIsCutWhenTheSceneLoads) {
+    GameObject* go = GameObject::Create("GameManager");
+    go->SetActive(false);
+    auto* m = go->AddComponent<GameManager>();
+    m->gameModeDataTest = 0;
+    m->playersCountTest = 300;
+    go->SetActive(true);
+    EXPECT_EQ(m->playersCountTest, 255);
+    bool said = false;
+    for (const std::string& l : logs) said = said || l.find("playersCountTest 300") != std::string::npos;
+    EXPECT_TRUE(said);
+    Quarter();
+    ASSERT_TRUE(Network::Client().InRoom());
+    EXPECT_EQ(Network::Client().CurrentRoom()->maxPlayers, 255);
 }
 
 // The team-switch button: red 3 (the player among them) against blue 2 moves the player to blue

@@ -5,6 +5,7 @@
 
 #include "game/match/DirectorRoyalHunt.h"
 #include "platform/engine/SceneManager.h"
+#include "tests/support/ArenaScene.h"
 
 namespace matchtest {
 namespace {
@@ -20,7 +21,7 @@ protected:
 };
 
 TEST_F(RoyalHuntTest, KingsStandOnTheirPointsAndADeadBlueKingMakesRedWinOnce) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaColosseum"));
     Hud();
     OfflineRoom(std::int16_t(3), 3);
     GameManager::SetLocalTeamId(1);

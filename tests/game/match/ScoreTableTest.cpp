@@ -16,6 +16,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/NetworkMethods.h"
+#include "tests/support/ArenaScene.h"
 
 namespace matchtest {
 
@@ -242,7 +243,7 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
 }
 
 TEST_F(ScoreTableTest, TheArenasScoreBoardShowsBothTeamsInATeamMode) {
-    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaColosseum"));
     Hud();
     OfflineRoom(std::int16_t(10), 1);
     auto* director = MakeDirector<Director>("DirectorTeamDeathmatch");

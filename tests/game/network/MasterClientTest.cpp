@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "game/core/GameConstants.h"
+#include "game/core/boot/GameManager.h"
 #include "game/network/MasterClientManager.h"
 #include "game/services/SettingsManager.h"
 #include "platform/engine/system/Prefs.h"
@@ -34,6 +35,8 @@ protected:
         RoomRig::SetUp();
         a = &Join("Ann");
         manager = engine::GameObject::Create("MasterClientManager")->AddComponent<ScriptedPings>();
+        // The match scene's game manager carries out the disconnect that the manager asks for.
+        engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     }
     // Frames of one second: the sampling takes one sample per frame.
     void Seconds(int n) {

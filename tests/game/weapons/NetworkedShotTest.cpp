@@ -1,6 +1,6 @@
-// A networked staff between two real client processes through valdrune-server: each shot is one
-// bolt on every client with the values its owner sent, and forgeries from the other client change
-// nothing on the owner.
+// Weapons between two real client processes through valdrune-server: each shot of a networked
+// staff is one bolt on every client with the values its owner sent, forgeries from the other
+// client change nothing on the owner, and the owner's ammunition reaches the copy in either order.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -53,6 +53,41 @@ TEST(NetworkedShots, OneBoltPerShotOnEachClientAndForgeriesChangeNothing) {
     EXPECT_EQ(h["after-shots"], "2") << hostOut;
     EXPECT_EQ(h["forged-inert"], "1");
     EXPECT_EQ(h["unchanged"], "1");
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+}
+
+// The owner's ammunition reaches the copy on the other client whether its states arrive before
+// the copy's weapons are set up (held, then applied) or after (applied at once).
+TEST(NetworkedShots, AmmunitionAgreesWhetherTheStatesOrTheStartComeFirst) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
+    const std::string room = "ammo-" + std::to_string(getpid());
+    char dirA[] = "/tmp/vdr-ammo-a-XXXXXX", dirB[] = "/tmp/vdr-ammo-b-XXXXXX";
+    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
+
+    Process host = Process::Spawn({VDR_SHOT_PEER_EXE, "ammo-host", port, room, dirA});
+    std::string hostOut = ReadUntil(host, deadline, "joined as");
+    Process guest = Process::Spawn({VDR_SHOT_PEER_EXE, "ammo-guest", port, room, dirB});
+    std::string guestOut;
+    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    std::string rest;
+    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
+    hostOut += rest;
+
+    auto h = Fields(hostOut, "host");
+    auto g = Fields(guestOut, "guest");
+    EXPECT_NE(h["start-ammo"], "7") << "the announced count must differ from the start";
+    EXPECT_EQ(h["first-ammo"], "7") << hostOut;
+    EXPECT_EQ(g["states-first"], "1") << "the states came before the copy's start\n" << guestOut;
+    EXPECT_EQ(g["first-ammo"], "7") << guestOut;
+    EXPECT_EQ(h["second-ammo"], "4") << hostOut;
+    EXPECT_EQ(g["second-ammo"], "4") << guestOut;
+    EXPECT_EQ(g["pending"], "0");
 
     kill(server.pid, SIGTERM);
     EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);

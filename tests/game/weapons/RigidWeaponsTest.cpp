@@ -124,13 +124,20 @@ TEST_F(RigidWeapons, ATapShowsTwoParticlesAndRunningDryStopsStreamAndSoundUnderA
     EXPECT_TRUE(stream.isEmitting());
     EXPECT_TRUE(sound.isPlaying());
     EXPECT_FALSE(idle.isPlaying());
-    Frames(60);
+    for (int i = 0; i < 60 && staff.GetAmmo() > 0; ++i) Frames(1);
     EXPECT_EQ(staff.GetAmmo(), 0);
-    EXPECT_TRUE(staff.isTriggerHeld()) << "the trigger is still down";
+    EXPECT_TRUE(staff.isTriggerHeld()) << "the trigger is still down as the last of it goes";
+    for (int i = 0; i < 60 && staff.isFiring(); ++i) Frames(1);
     EXPECT_FALSE(staff.isFiring());
     EXPECT_FALSE(stream.isEmitting());
     EXPECT_FALSE(sound.isPlaying());
     EXPECT_TRUE(idle.isPlaying());
+    // The next shot found it empty and asked for another choice: the player's controller (no
+    // target) drew the first close-combat slot.
+    const Weapon* drawn = manager->primaryWeapon();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(drawn->type(), nullptr);
+    EXPECT_EQ(drawn->type()->weaponArchType, WeaponArchType::Melee);
 }
 
 TEST_F(RigidWeapons, OnlyTheLocalPlayersStreamShakesTheCamera) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "game/actor/ActorControllerAi.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/melee/BulletMelee.h"
@@ -106,6 +107,36 @@ TEST_F(Projectiles, AVolleyFansAroundTheSpawnDirectionAndSharesDamageAndForce) {
     bow.SpawnProjectiles(0, {0, 1, 0}, aim, -1, 1, 30, 1);
     ASSERT_EQ(Bullets().size(), 1u);
     EXPECT_NEAR(Vector3::Angle(Bullets()[0]->transform()->forward(), aim * Vector3::forward), 0, 1e-3);
+}
+
+// An AI controller that counts the shots it is warned of.
+class WarnedAi : public ActorControllerAi {
+public:
+    int warnings = 0;
+    bool TryEvadeIncomingAttack(bool, int, const Vector3&, const Vector3&, float, float, float) override {
+        ++warnings;
+        return false;
+    }
+};
+
+TEST_F(Projectiles, EveryArrowOfAVolleyWarnsABotInItsPath) {
+    WeaponProjectile& bow = Armed("Weapon_HuntingBow", 30);
+    ActorData* enemy = Spawn("ActorNpcEnemy", {0, 0, 10}, -2000001, 2, engine::Quaternion::Euler(0, 180, 0));
+    Frames(1);
+    auto* ai = enemy->gameObject()->AddComponent<WarnedAi>();
+    ai->aiEnabled = true;
+    enemy->components->controllerAi = ai;
+    // The warnings of a volley wait until all its arrows are out; none may be lost or kept back.
+    bow.SpawnProjectiles(0, {0, 1.5f, 0}, engine::Quaternion::identity, -1, 1, 0, 1);
+    const int single = ai->warnings;
+    ASSERT_GE(single, 1);
+    bow.SpawnProjectiles(0, {0, 1.5f, 0}, engine::Quaternion::identity, -1, 3, 2, 1);
+    EXPECT_EQ(ai->warnings, 4 * single);
+    for (Bullet* b : Bullets()) EXPECT_FALSE(b->holdLaunchWarning);
+    // A shot of the bot's own team warns nobody.
+    enemy->teamId = data->teamId;
+    bow.SpawnProjectiles(0, {0, 1.5f, 0}, engine::Quaternion::identity, -1, 3, 2, 1);
+    EXPECT_EQ(ai->warnings, 4 * single);
 }
 
 TEST_F(Projectiles, PooledProjectilesAreReusedAndFlyUnderTheirGravity) {

@@ -119,6 +119,14 @@ void BulletProjectileVisible::OnLaunchedHook() {
         return;
     }
     velocity = own.forward() * speed;
+    if (holdLaunchWarning) {
+        launchWarningHeld_ = true;
+        return;
+    }
+    WarnOnLaunch();
+}
+
+void BulletProjectileVisible::WarnOnLaunch() {
     if (gravityFactor > 0)
         WarnAlongArc(velocity, range, 3);
     else

@@ -53,6 +53,7 @@ public:
     void CacheComponents() override;
     void ApplySpawnTimeOffset(float elapsed, float lifetime) override;
     void OnLaunchedHook() override;
+    void WarnOnLaunch() override;
     void FixedTick() override;
     void OnProjectileHit(Collider* other) override;
     void OnStoppedHook() override;

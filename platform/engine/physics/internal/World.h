@@ -141,6 +141,7 @@ private:
     void BuildBtShape(ColliderRec* r);
     void ResolveBodies();
     void ResolveBody(ColliderRec* r);
+    void ResolveSubtree(Transform* t);
     void SetMember(ColliderRec* r, BodyRec* b);
     void DropPairsOf(ColliderRec* r);
     void RemoveFromDynamics(ColliderRec* r);
@@ -158,6 +159,7 @@ private:
     uint32_t nextSeq_ = 1;
     std::vector<ColliderRec*> pending_;  // switched on or reshaped since the last sync
     std::unordered_map<const GameObject*, BodyRec*> bodyByObject_;  // active bodies
+    std::vector<ColliderRec*> orphans_;  // a switched-off body's members, looking for a new one
     // Map nodes of disabled bodies, reused when a body comes back (pooled projectiles switch on
     // and off every shot).
     std::vector<std::unordered_map<const GameObject*, BodyRec*>::node_type> spareBodyNodes_;

@@ -28,6 +28,7 @@
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/support/ArenaScene.h"
 
 using namespace VDR;
 using multiplayer::Network;
@@ -84,7 +85,8 @@ std::int32_t LocalId() {
 
 // The arena and the match's managers, as the match scene has them.
 bool Arena() {
-    if (!engine::SceneManager::LoadScene("ArenaColosseum")) return false;
+    // The peer plays the game manager's part itself: the scene's would set up a match of its own.
+    if (!testsupport::LoadArenaWithoutMatch("ArenaColosseum")) return false;
     engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     engine::GameObject::Create("HUD")->AddComponent<ScoreBarManager>();
     engine::GameObject::Create("Notifications")->AddComponent<NotificationsManager>();

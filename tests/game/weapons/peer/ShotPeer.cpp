@@ -1,9 +1,12 @@
-// One client of the networked shot test over the real UDP link to valdrune-server:
-//   vdr_shot_peer host|guest PORT ROOM DATA_DIR
+// One client of the networked shot tests over the real UDP link to valdrune-server:
+//   vdr_shot_peer host|guest|ammo-host|ammo-guest PORT ROOM DATA_DIR
 // host: brings its character with a staff whose bolts are networked, fires once through the
 // weapon and once through the agent with fractional values, then checks that the guest's forged
 // calls and creations changed nothing. guest: counts the bolts that arrive, reports their values,
-// and forges. Prints "key value..." lines; exits 0 when its part held.
+// and forges. ammo-host: brings a crossbow character and announces its ammunition twice, once
+// while the guest is not reading (the states reach the copy before it starts) and once after the
+// copy started. ammo-guest: reports the copy's ammunition after each. Prints "key value..."
+// lines; exits 0 when its part held.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -221,11 +224,84 @@ int Guest(multiplayer::NetworkSession& s) {
     return 0;
 }
 
+constexpr int kCrossbow = 12;
+
+ActorWeaponsManager* Weapons(ActorData* d) {
+    return d && d->components ? d->components->weaponsManager.Get() : nullptr;
+}
+
+int AmmoHost(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
+    if (!RunUntil([&] { return PlayerCount(client) >= 2; })) return Fail("no guest came");
+    ActorSpawnData record;
+    record.displayName = "Host";
+    record.levelInitial = 3;
+    record.equipment = ActorSpawnData::Equipment{};
+    record.equipment->slots[0] = kCrossbow;
+    engine::GameObject* go =
+        s.Instantiate("ActorPlayer", {0, 1, 0}, engine::Quaternion::identity, record.Write());
+    if (!go) return Fail("no character");
+    ActorData& d = *go->GetComponent<ActorData>();
+    ActorWeaponsManager* m = Weapons(&d);
+    if (!m) return Fail("no weapons manager");
+    if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); }, 5)) return Fail("no crossbow drawn");
+    Weapon& crossbow = *m->primaryWeapon();
+    if (crossbow.id() != kCrossbow || crossbow.infiniteAmmo) return Fail("the crossbow counts no bolts");
+    // Sent while the guest sleeps: its copy gets the states in the same read as its creation.
+    crossbow.SetAmmo(7);
+    d.networkAgent->SendWeaponsAmmo();
+    Say("host start-ammo " + std::to_string(crossbow.startAmmo) + " first-ammo " +
+        std::to_string(crossbow.GetAmmo()));
+    // Well after the guest woke and its copy started.
+    RunUntil([] { return false; }, 5);
+    crossbow.SetAmmo(4);
+    d.networkAgent->SendWeaponsAmmo();
+    Say("host second-ammo " + std::to_string(crossbow.GetAmmo()));
+    RunUntil([&] { return PlayerCount(client) < 2; }, 20);
+    client.LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int AmmoGuest(multiplayer::NetworkSession& s) {
+    // Not reading while the host brings its character and announces the first states.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Only the network is read here, no frame runs: whatever arrived is handled before the copy
+    // can start.
+    ActorData* copy = nullptr;
+    ActorWeaponsManager* m = nullptr;
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < until && !(m && !m->PendingWeaponStates().empty())) {
+        s.BeginFrame();
+        copy = Character(false);
+        m = Weapons(copy);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (!m && !RunUntil([&] { return (m = Weapons(Character(false))) != nullptr; }))
+        return Fail("the host's character did not come");
+    const bool statesBeforeStart = !m->weaponsReady && !m->PendingWeaponStates().empty();
+    if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); }, 5))
+        return Fail("the copy drew nothing");
+    Weapon& crossbow = *m->primaryWeapon();
+    Say("guest states-first " + std::to_string(statesBeforeStart) + " first-ammo " +
+        std::to_string(crossbow.GetAmmo()));
+    const bool changed = RunUntil([&] { return crossbow.GetAmmo() != 7; }, 20);
+    RunUntil([] { return false; }, 0.5);
+    Say("guest second-ammo " + std::to_string(crossbow.GetAmmo()) + " pending " +
+        std::to_string(m->PendingWeaponStates().size()));
+    if (!changed) return Fail("the second states did not come");
+    Network::Client().LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_shot_peer host|guest PORT ROOM DATA_DIR\n");
+        std::fprintf(stderr, "usage: vdr_shot_peer host|guest|ammo-host|ammo-guest PORT ROOM DATA_DIR\n");
         return 2;
     }
     const std::string role = argv[1];
@@ -245,5 +321,7 @@ int main(int argc, char** argv) {
     if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
     if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
     Say("joined as " + std::to_string(s.client().LocalActorNr()));
+    if (role == "ammo-host") return AmmoHost(s);
+    if (role == "ammo-guest") return AmmoGuest(s);
     return role == "host" ? Host(s) : Guest(s);
 }

@@ -291,6 +291,41 @@ TEST_F(PhysicsQueries, HitsNameTheRigidbodyOfCompoundColliders) {
     EXPECT_EQ(hit.transform(), wall->transform());
 }
 
+// Bodies switched off and on (pooled objects) hand their colliders to the nearest body above
+// and take back their own subtree.
+TEST_F(PhysicsQueries, NestedBodiesSwitchedOffAndOnKeepTheNearestBodyAbove) {
+    auto* outer = enemy->gameObject()->AddComponent<Rigidbody>();
+    outer->isKinematic = true;
+    GameObject* arm = GameObject::Create("arm");
+    arm->transform()->SetParent(enemy->transform());
+    auto* inner = arm->AddComponent<Rigidbody>();
+    inner->isKinematic = true;
+    GameObject* handObject = GameObject::Create("hand");
+    handObject->transform()->SetParent(arm->transform());
+    auto* hand = handObject->AddComponent<SphereCollider>();
+    hand->SetRadius(0.1f);
+    EXPECT_EQ(hand->attachedRigidbody(), inner);
+    EXPECT_EQ(hitbox->attachedRigidbody(), outer);
+
+    arm->SetActive(false);
+    arm->SetActive(true);
+    EXPECT_EQ(hand->attachedRigidbody(), inner);
+    EXPECT_EQ(hitbox->attachedRigidbody(), outer);
+
+    enemy->gameObject()->SetActive(false);
+    enemy->gameObject()->SetActive(true);
+    EXPECT_EQ(enemy->attachedRigidbody(), outer);
+    EXPECT_EQ(hitbox->attachedRigidbody(), outer);
+    EXPECT_EQ(hand->attachedRigidbody(), inner);
+
+    DestroyImmediate(inner);
+    EXPECT_EQ(hand->attachedRigidbody(), outer);
+    DestroyImmediate(outer);
+    EXPECT_EQ(hand->attachedRigidbody(), nullptr);
+    EXPECT_EQ(hitbox->attachedRigidbody(), nullptr);
+    EXPECT_EQ(wall->attachedRigidbody(), nullptr);
+}
+
 TEST_F(PhysicsQueries, SweepsStopAtTheFirstSurfaceAndSkipWhatTheyStartIn) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::SphereCast({3, 5, 0}, 0.5f, Vector3::down, hit, 10, kWalls));

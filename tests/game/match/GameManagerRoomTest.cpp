@@ -1,0 +1,74 @@
+// The game manager in a real room: two game processes through the room server play the shipped
+// Colosseum; the master's start clears the room and has the other reload once, forgeries are
+// refused, and leaving, a master switch and a master's pause go as the room's events say.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Fields;
+using testsupport::Process;
+
+TEST(GameManagerRoomTest, MasterStartReloadsTheOtherOnceForgeriesAreRefusedAndEveryExitEndsInTheMenu) {
+    const auto deadline = Clock::now() + std::chrono::seconds(150);
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
+
+    const std::string room = "gm-" + std::to_string(getpid());
+    Process host = Process::Spawn({VDR_GM_PEER_EXE, "host", port, room});
+    ASSERT_EQ(host.ReadLine(deadline).rfind("joined as", 0), 0u);
+    Process guest = Process::Spawn({VDR_GM_PEER_EXE, "guest", port, room});
+
+    std::string hostOut, guestOut;
+    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+
+    // The master's start: its director and bots; the other client reloads exactly once.
+    auto started = Fields(hostOut, "started");
+    EXPECT_EQ(started["master"], "1") << hostOut;
+    EXPECT_EQ(started["bots"], "1");
+    auto reloaded = Fields(guestOut, "reloaded");
+    EXPECT_EQ(reloaded["calls"], "1") << guestOut;
+    EXPECT_EQ(reloaded["loads"], "1");
+    EXPECT_EQ(reloaded["master"], "0");
+    EXPECT_EQ(reloaded["queue"], "1");
+
+    // A reload from a non-master and a team 7 change nothing on the master; reloads of a scene
+    // that is not the room's change nothing on the other; play goes on.
+    auto refused = Fields(hostOut, "refused");
+    EXPECT_EQ(refused["reload"], "1") << hostOut;
+    EXPECT_TRUE(refused["team"] == "0" || refused["team"] == "1") << hostOut;
+    EXPECT_EQ(refused["scene"], "ArenaColosseum");
+    EXPECT_EQ(refused["director"], "1");
+    auto scenes = Fields(guestOut, "refused");
+    EXPECT_EQ(scenes["scenes"], "2") << guestOut;
+    EXPECT_EQ(scenes["scene"], "ArenaColosseum");
+    EXPECT_EQ(scenes["queue"], "1");
+    EXPECT_EQ(scenes["same"], "1");
+
+    // The master leaves for the menu; the other takes the bots without a second fill and lowers
+    // the room's 10 to the scene's 8; its pause online stores reason 1 and ends in the menu.
+    EXPECT_EQ(Fields(hostOut, "left")["menu"], "1") << hostOut;
+    auto master = Fields(guestOut, "master");
+    EXPECT_EQ(master["bots"], "1") << guestOut;
+    EXPECT_NE(master["before"], "0");
+    EXPECT_EQ(master["after"], master["before"]);
+    EXPECT_EQ(master["limit"], "8");
+    auto paused = Fields(guestOut, "paused");
+    EXPECT_EQ(paused["reason"], "1") << guestOut;
+    EXPECT_EQ(paused["menu"], "1");
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+}
+
+}  // namespace

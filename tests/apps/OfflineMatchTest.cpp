@@ -16,11 +16,13 @@
 #include "game/actor/ActorData.h"
 #include "game/core/GameConstants.h"
 #include "game/core/boot/Boot.h"
+#include "game/core/boot/GameManager.h"
 #include "game/core/boot/SceneLoader.h"
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
 #include "game/match/Director.h"
 #include "game/match/DirectorWave.h"
+#include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/WaveDriver.h"
 #include "game/ui/NotificationsManager.h"
@@ -107,12 +109,26 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
     // One wave keeps the match short; the driver reads its count when it first runs.
     if (auto* waves = director->GetComponent<WaveDriver>()) waves->waveCount = 1;
 
-    int frame = 0;
+    // The local character, killed, comes back once the mode's respawn cooldown has run.
+    int frame = 0, localDeaths = 0;
+    size_t seen = 0;
+    double localDiedAt = -1;
     while (!match.IsGameOver() && match.MatchTime() < 900) {
         match.Step();
         if (++frame % 30 == 0) ExpectActorsInside("in play");
+        for (; seen < match.feed().size(); ++seen)
+            if (match.feed()[seen].victimPlayerId == GameManager::LocalPlayerId()) {
+                localDiedAt = match.MatchTime();
+                ++localDeaths;
+            }
+        const ActorData* local = PlayerSpawner::LocalPlayer();
+        if (local && !local->actor->isDead()) localDiedAt = -1;
+        if (localDiedAt >= 0) {
+            ASSERT_LT(match.MatchTime() - localDiedAt, setup.mode->respawnCooldown + 1.5) << "no respawn";
+        }
         if (HasFatalFailure()) return;
     }
+    RecordProperty("localDeaths", localDeaths);
     ASSERT_TRUE(match.IsGameOver()) << "no game over in " << match.MatchTime() << " s; "
                                     << match.feed().size() << " kills";
     ASSERT_EQ(Director::Instance(), director);

@@ -4,7 +4,7 @@ ASAN_DIR ?= build/asan
 RELEASE_DIR ?= build/release
 FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 20
-RUN_ARGS ?= --headless --seconds 120
+RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
 .PHONY: deps test check-format check-standins build-test fuzz run build-release bench format clean
 

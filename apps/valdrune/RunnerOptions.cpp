@@ -32,9 +32,15 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     app.add_option("--data-dir", o.dataDir, "Where preferences and saves live");
     app.add_option("--content-dir", o.contentDir, "Where the game's content lives");
     app.add_option("--seed", o.seed, "Random seed");
-    app.add_option("--scene", o.scene, "Scene to load instead of the first");
+    auto* modeOpt = app.add_option("--mode", o.mode, "Play an offline bot match of this mode (id or name)");
+    auto* arenaOpt =
+        app.add_option("--arena", o.arena, "Play the offline bot match in this arena (id or name)");
+    auto* botsOpt =
+        app.add_option("--bots", o.bots, "Bots in the offline match")->check(CLI::Range(1, kMaxBots));
+    auto* sceneOpt = app.add_option("--scene", o.scene, "Scene to load instead of the first");
     auto* serverOpt =
         app.add_option("--server", o.server, "Play online through the room server at HOST:PORT");
+    for (auto* opt : {modeOpt, arenaOpt, botsOpt}) opt->excludes(serverOpt)->excludes(sceneOpt);
     app.add_option("--nickname", o.nickname, "Player name online")->needs(serverOpt);
     app.add_option("--room", o.room, "Room to join online, created when it does not exist")->needs(serverOpt);
     try {
@@ -43,6 +49,7 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         return app.exit(e);
     }
 
+    o.match = modeOpt->count() + arenaOpt->count() + botsOpt->count() > 0;
     if (!o.server.empty() && !SplitServer(o.server, o.serverHost, o.serverPort)) {
         std::fprintf(stderr, "valdrune: --server '%s' is not HOST:PORT with a port of 1-65535\n",
                      o.server.c_str());

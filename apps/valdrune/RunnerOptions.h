@@ -13,9 +13,17 @@ struct RunnerOptions {
     std::string contentDir;
     int seed = 0;
     std::string scene;
+    // An offline bot match: played when one of these is given. Names are resolved against the
+    // content once it is loaded.
+    std::string mode, arena;
+    int bots = -1;       // -1: not given
+    bool match = false;  // one of the three was given
     std::string server, serverHost, nickname, room;
     uint16_t serverPort = 0;
 };
+
+// The bots limit: the room's player limit is bots + 1 and a byte.
+inline constexpr int kMaxBots = 254;
 
 // Fills `options` from the command line; otherwise the exit code to leave with (0 after --help,
 // 2 for a bad flag, its message printed).

@@ -6,9 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
 #include "game/core/boot/Boot.h"
+#include "game/core/boot/SceneLoader.h"
 #include "game/data/GameDataReport.h"
+#include "game/data/GameModeData.h"
+#include "game/data/SceneData.h"
 #include "game/localization/ContentError.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -51,6 +55,52 @@ private:
     net::NetworkClient& client_;
 };
 
+// The offline bot match: from the menu into the arena, played until game over or the cap.
+int PlayMatch(const RunnerOptions& o) {
+    using namespace VDR::runner;
+    // The starter's menu load finishes first, so the match goes in through the menu.
+    if (!ReachMenu(o.frameTime)) {
+        std::fprintf(stderr, "valdrune: the start-up did not reach the menu%s%s\n",
+                     VDR::Boot::failure().empty() ? "" : ": ", VDR::Boot::failure().c_str());
+        return 1;
+    }
+    MatchSetup setup;
+    setup.frameTime = o.frameTime;
+    setup.mode = FindMode(o.mode.empty() ? "deathmatch" : o.mode);
+    if (!setup.mode) {
+        std::fprintf(stderr,
+                     "valdrune: --mode '%s' is not a game mode (an id or a name such as deathmatch)\n",
+                     o.mode.c_str());
+        return 2;
+    }
+    setup.arena = FindArena(o.arena.empty() ? "colosseum" : o.arena);
+    if (!setup.arena) {
+        std::fprintf(stderr, "valdrune: --arena '%s' is not an arena (an id or a name such as colosseum)\n",
+                     o.arena.c_str());
+        return 2;
+    }
+    if (o.bots >= 0) setup.bots = o.bots;
+    std::printf("valdrune: %s in %s with %d bots, seed %d\n", ModeName(*setup.mode).c_str(),
+                setup.arena->sceneFileName.c_str(), setup.bots, o.seed);
+    OfflineMatch match(setup);
+    if (!match.Start()) {
+        std::fprintf(stderr, "valdrune: %s\n", match.error().c_str());
+        return 1;
+    }
+    const double cap = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
+                       : o.seconds >= 0 ? o.seconds
+                                        : 600;
+    match.RunUntilGameOver(cap);
+    for (const KillLine& line : match.feed()) std::printf("%s", OfflineMatch::FormatKill(line).c_str());
+    if (!VDR::Boot::failure().empty()) {
+        std::fprintf(stderr, "valdrune: the match stopped: %s\n", VDR::Boot::failure().c_str());
+        return 1;
+    }
+    std::printf("%s", OfflineMatch::FormatEnd(match.ReadEnd()).c_str());
+    std::printf("valdrune: %.2f s of match\n", match.MatchTime());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +125,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    if (o.match) VDR::runner::UseSimulatedClock();
     // Without --server the process's multiplayer client stays offline.
     std::unique_ptr<RoomReporter> reporter;
     if (!o.server.empty()) {
@@ -96,6 +147,13 @@ int main(int argc, char** argv) {
         if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
         engine::Runtime::Reset();
         return 1;
+    }
+    if (o.match) {
+        const int code = PlayMatch(o);
+        engine::Runtime::Quit();
+        engine::Prefs::Flush();
+        engine::Runtime::Reset();
+        return code;
     }
     if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene)) {
         std::fprintf(stderr, "valdrune: scene '%s' did not load\n", o.scene.c_str());

@@ -36,7 +36,10 @@ void GameConstants::RestoreTunables() {
 }
 
 namespace {
-const bool kResetRegistered = engine::Runtime::OnReset(&GameConstants::RestoreTunables);
+const bool kResetRegistered = engine::Runtime::OnReset([] {
+    GameConstants::RestoreTunables();
+    GameConstants::TEST_MODE = false;
+});
 }  // namespace
 
 }  // namespace VDR

@@ -10,7 +10,9 @@ class GameConstants {
 public:
     GameConstants() = delete;
 
-    static constexpr bool TEST_MODE = false;
+    // Headless runs set it: the local player's character stays under AI control while the camera
+    // follows it, and respawns come at once. Runtime::Reset turns it off.
+    static inline bool TEST_MODE = false;
 
     // Reserved owner and team ids of the sides that are not human players.
     static constexpr std::int32_t BOT_PLAYER_ID = -1000000;

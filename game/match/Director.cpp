@@ -192,6 +192,8 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
     }
     if (gameOverHandled) return;
     gameOverHandled = true;
+    gameOverTeamId = teamId;
+    gameOverWinnerFlag = winnerFlag;
     const bool won = winnerFlag != (teamId != GameManager::LocalTeamId());
     lastWon = won;
     PayGameOverReward(won);

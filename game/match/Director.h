@@ -45,8 +45,10 @@ public:
     std::int32_t redScore = 0;
     std::int32_t blueScore = 0;
     bool maxScoreRead = false;
-    bool gameOverHandled = false;  // "GameOverRPC" already ran here
-    bool lastWon = false;          // what the game-over call meant for this client
+    bool gameOverHandled = false;     // "GameOverRPC" already ran here
+    bool lastWon = false;             // what the game-over call meant for this client
+    std::int32_t gameOverTeamId = 0;  // the game-over call's team and whether it won
+    bool gameOverWinnerFlag = false;
 
     ~Director() override;
 

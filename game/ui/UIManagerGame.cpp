@@ -1,9 +1,34 @@
 #include "game/ui/UIManagerGame.h"
 
+#include "game/core/EventsManager.h"
 #include "game/core/boot/GameManager.h"
+#include "game/core/boot/Timer.h"
+#include "game/data/GameModeData.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/Director.h"
+#include "game/match/PlayerSpawner.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
+
+namespace {
+constexpr int kRespawnScreen = 4;
+}  // namespace
+
+void UIManagerGame::OnEnable() {
+    EventsManager::AddActorKilledListener({this, &UIManagerGame::OnActorKilled});
+}
+
+void UIManagerGame::OnDisable() {
+    EventsManager::RemoveActorKilledListener({this, &UIManagerGame::OnActorKilled});
+}
+
+void UIManagerGame::OnActorKilled(ActorData& victim, int /*killerPlayerId*/) {
+    if (&victim != PlayerSpawner::LocalPlayer() || Director::IsGameOver()) return;
+    ShowScreen(kRespawnScreen);
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(mode ? mode->respawnCooldown : 3.0f);
+}
 
 void UIManagerGame::Start() {
     KeptInstance<UIManagerGame>() = this;

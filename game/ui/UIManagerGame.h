@@ -11,6 +11,8 @@
 
 namespace VDR {
 
+class ActorData;
+
 class UIManagerGame : public UIManager {
 public:
     engine::Ref<engine::Button> repawnButton;
@@ -25,6 +27,12 @@ public:
     void Start() override;
     // After every change of the local team: the button stays off until the screen offers it again.
     void DisableTeamSwitch(int team);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The local character's death: the respawn screen and the mode's respawn cooldown on the match
+    // timer, after which the timer spawns the player again.
+    void OnActorKilled(ActorData& victim, int killerPlayerId);
 };
 
 }  // namespace VDR

@@ -257,6 +257,9 @@ TEST_F(DominationTest, TheVisualizerShowsTheLeadTheFillAndTheCanvasNearTheCamera
     EXPECT_EQ(StartColour(*point), v.colorNeutral);
 
     // The state canvas follows the game camera's distance, once per call; exactly 25 changes nothing.
+    // The arena's own game camera makes way for the one the test moves.
+    if (GameCamera* arenaCamera = GameCamera::GetInstance())
+        engine::DestroyImmediate(arenaCamera->gameObject());
     auto* camera = GameObject::Create("GameCamera")->AddComponent<GameCamera>();
     engine::GameObject& canvas = *v.stateCanvasGo;
     const Vector3 at = point->transform()->position();

@@ -7,9 +7,14 @@
 #include <cmath>
 #include <set>
 
+#include "game/audio/MusicManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/boot/ObjectFinder.h"
 #include "game/core/boot/Timer.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/network/MasterClientManager.h"
+#include "game/ui/NotificationsManager.h"
+#include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/nav/NavMesh.h"
@@ -84,6 +89,12 @@ TEST_P(ArenaTest, LoadsThroughTheSceneLoaderForEveryModeItHostsWithWhatAMatchNee
     EXPECT_TRUE(finder->markersLayer && finder->labelsLayer && finder->projectilesRoot);
     ASSERT_TRUE(finder->GetMainCamera());
     EXPECT_EQ(finder->GetMainCamera(), engine::Camera::main());
+    EXPECT_EQ(ObjectFinder::GetUIManager(), UIManagerGame::instance());
+    ASSERT_TRUE(UIManagerGame::instance());
+    EXPECT_TRUE(UIManagerGame::instance()->repawnButton);
+    EXPECT_TRUE(ScoreBarManager::Instance() && NotificationsManager::GetInstance() &&
+                MusicManager::GetInstance());
+    EXPECT_TRUE(PlayerSpawner::Instance() && engine::FindObjectOfType<MasterClientManager>());
     auto lights = engine::FindObjectsOfType<engine::Light>();
     EXPECT_TRUE(std::any_of(lights.begin(), lights.end(),
                             [](auto* l) { return l->type == engine::LightType::Directional; }));

@@ -1,0 +1,74 @@
+// The headless offline match as the runner plays it: one 1/60 s frame of a 12-actor deathmatch in
+// the Colosseum (its fixed steps included), and the fast-forward factor of a whole match, in
+// simulated seconds per wall second.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "apps/valdrune/OfflineMatch.h"
+#include "game/core/boot/Boot.h"
+#include "game/core/boot/SceneLoader.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Random.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Paths.h"
+
+namespace {
+
+using namespace VDR;
+using namespace VDR::runner;
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Boots to the menu and starts a deathmatch of 11 bots and the AI-driven player.
+std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed) {
+    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-offline");
+    engine::Runtime::Reset();
+    engine::Random::InitState(seed);
+    UseSimulatedClock();
+    if (!Boot::LoadStartScene()) return nullptr;
+    if (!ReachMenu(kFrame)) return nullptr;
+    MatchSetup setup;
+    setup.mode = FindMode("deathmatch");
+    setup.arena = FindArena("colosseum");
+    setup.bots = 11;
+    setup.maxScore = maxScore;
+    setup.frameTime = kFrame;
+    auto match = std::make_unique<OfflineMatch>(setup);
+    if (!match->Start()) return nullptr;
+    return match;
+}
+
+void BM_MatchFrame12Actors(benchmark::State& state) {
+    // A maximum no one reaches: the frames measured are frames of play.
+    auto match = StartMatch(10000, 3);
+    if (!match) return state.SkipWithError("the match did not start");
+    for (int i = 0; i < 600; ++i) match->Step();  // everyone spawned and fighting
+    for (auto _ : state) match->Step();
+    state.counters["kills"] = static_cast<double>(match->feed().size());
+    match.reset();
+    engine::Runtime::Reset();
+}
+BENCHMARK(BM_MatchFrame12Actors)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_WholeMatchFastForward(benchmark::State& state) {
+    for (auto _ : state) {
+        auto match = StartMatch(-1, 5);  // the mode's own maximum: 20 kills
+        if (!match) return state.SkipWithError("the match did not start");
+        const auto start = std::chrono::steady_clock::now();
+        match->RunUntilGameOver(1800);
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.counters["simulated_s"] = match->MatchTime();
+        state.counters["fast_forward"] = match->MatchTime() / wall;
+        state.counters["game_over"] = match->IsGameOver() ? 1 : 0;
+        match.reset();
+        engine::Runtime::Reset();
+    }
+}
+BENCHMARK(BM_WholeMatchFastForward)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

@@ -79,6 +79,11 @@ int PlayMatch(const RunnerOptions& o) {
                      o.arena.c_str());
         return 2;
     }
+    if (!setup.arena->IsGameModeSupported(setup.mode->id)) {
+        std::fprintf(stderr, "valdrune: --mode '%s' is not played in --arena '%s'\n",
+                     ModeName(*setup.mode).c_str(), setup.arena->sceneFileName.c_str());
+        return 2;
+    }
     if (o.bots >= 0) setup.bots = o.bots;
     std::printf("valdrune: %s in %s with %d bots, seed %d\n", ModeName(*setup.mode).c_str(),
                 setup.arena->sceneFileName.c_str(), setup.bots, o.seed);

@@ -116,11 +116,16 @@ TEST_F(RegistryTest, MaxScoreSaturatesInsteadOfWrapping) {
 
 TEST_F(RegistryTest, ScenesDifficultiesAndMissions) {
     const auto& scenes = GameDatabase::Get().scenes;
-    EXPECT_FALSE(scenes[2]->IsGameModeSupported(2));
-    EXPECT_TRUE(scenes[2]->IsGameModeSupported(1));
-    EXPECT_EQ(scenes[2]->unsupportedMapSize(), 1u);
-    EXPECT_TRUE(scenes[1]->IsGameModeSupported(2));
-    EXPECT_EQ(scenes[1]->unsupportedMapSize(), 0u);
+    // Both arenas play every mode; a scene that leaves one out answers by id.
+    for (int mode = 0; mode < 5; ++mode) {
+        EXPECT_TRUE(scenes[1]->IsGameModeSupported(mode)) << mode;
+        EXPECT_TRUE(scenes[2]->IsGameModeSupported(mode)) << mode;
+    }
+    SceneData partial;
+    partial.unsupportedGameModes = {GameDatabase::Get().gameModes[2]};
+    EXPECT_FALSE(partial.IsGameModeSupported(2));
+    EXPECT_TRUE(partial.IsGameModeSupported(1));
+    EXPECT_EQ(partial.unsupportedMapSize(), 1u);
     const SceneData fresh;
     EXPECT_EQ(static_cast<int>(fresh.surfaceType), 2);
     EXPECT_EQ(fresh.maxPlayersSingleplayer, 12);

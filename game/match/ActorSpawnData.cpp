@@ -1,8 +1,5 @@
 #include "game/match/ActorSpawnData.h"
 
-#include <memory>
-
-#include "game/actor/ActorData.h"
 #include "game/progress/EquipmentSet.h"
 
 namespace VDR {
@@ -139,25 +136,6 @@ std::optional<ActorSpawnData> ActorSpawnData::Read(const net::ValueArray& data, 
     }
     r.equipment = e;
     return r;
-}
-
-void ActorSpawnData::ApplyTo(ActorData& actor, std::int32_t ownerTeamId) const {
-    actor.isHuman = !aiDriven;
-    actor.displayName = displayName;
-    actor.levelInitial = levelInitial;
-    actor.SetPlayerId(playerId);
-    if (aiDriven) {
-        actor.tempLevelBonus = levelBonus;
-        actor.SetTeam(teamId);
-        actor.SetActorRole(static_cast<GameEnums::AiDuty>(aiRole));
-    } else {
-        actor.SetTeam(ownerTeamId);
-    }
-    if (equipment) {
-        auto set = std::make_shared<EquipmentSet>();
-        equipment->ApplyTo(*set);
-        actor.SetEquipmentSet(std::move(set));
-    }
 }
 
 }  // namespace VDR

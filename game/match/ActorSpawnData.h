@@ -19,7 +19,6 @@
 
 namespace VDR {
 
-class ActorData;
 class EquipmentSet;
 
 class SpawnRecordError : public std::runtime_error {
@@ -63,11 +62,6 @@ struct ActorSpawnData {
     net::ValueArray Write() const;
     // The record, or none with `error` saying why (wrong length or element type).
     static std::optional<ActorSpawnData> Read(const net::ValueArray& data, std::string* error = nullptr);
-
-    // What a receiver takes from the record, as the creator applies it to its own copy: name,
-    // level, player id, and for an AI-driven record the level bonus, team and AI role; the
-    // equipment set when the record carries one. `ownerTeamId` is the team of a human's record.
-    void ApplyTo(ActorData& actor, std::int32_t ownerTeamId) const;
 };
 
 }  // namespace VDR

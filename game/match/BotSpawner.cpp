@@ -256,8 +256,6 @@ engine::GameObject* BotSpawner::SpawnBot(ScoreCounter& counter, const engine::Ve
     ComponentFinder* finder = go->GetComponent<ComponentFinder>();
     if (ActorData* actor = finder ? finder->actorData.TryGet() : nullptr) {
         actor->actorArchetype = ActorArchetype::Player;
-        // The record reader of the network agent is still to come: the creator applies the record.
-        record.ApplyTo(*actor, counter.teamId);
         actor->ownerActorId = -1;
     }
     if (Actor* root = finder ? finder->actor.TryGet() : nullptr) root->playerControlledOnStart = false;

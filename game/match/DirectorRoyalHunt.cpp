@@ -59,12 +59,6 @@ void DirectorRoyalHunt::SpawnKing(const std::string& templateName, int playerId,
         return;
     }
     if (Actor* actor = king->GetComponent<Actor>()) actor->playerControlledOnStart = false;
-    // The record reader of the network agent is still to come: the creator applies the ids.
-    if (ActorData* data = king->GetComponent<ActorData>()) {
-        data->SetPlayerId(playerId);
-        data->teamId = teamId;
-        data->isHuman = false;
-    }
 }
 
 void DirectorRoyalHunt::OnActorKilled(ActorData& victim, int /*killerPlayerId*/) {

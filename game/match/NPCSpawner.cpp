@@ -196,8 +196,6 @@ engine::GameObject* NPCSpawner::SpawnMinion(const engine::TemplateRef& prefab, N
     ++minionsSpawned;
     if (Actor* actor = go->GetComponent<Actor>()) actor->playerControlledOnStart = false;
     if (ActorData* data = go->GetComponent<ActorData>()) {
-        // The record reader of the network agent is still to come: the creator applies the record.
-        record.ApplyTo(*data, o->teamId);
         data->ownerActorId = o->actorId;
         data->spawnServerTime = client.ServerTime();
     }

@@ -112,8 +112,6 @@ void PlayerSpawner::SpawnLocalPlayer() {
     ActorData* actor = finder ? finder->actorData.TryGet() : nullptr;
     LocalPlayerRef() = actor;
     if (actor) {
-        // The record reader of the network agent is still to come: the creator applies the record.
-        record.ApplyTo(*actor, GameManager::LocalTeamId());  // the player id among it
         actor->actorArchetype = ActorArchetype::Player;
         actor->isHuman = !GameConstants::TEST_MODE;
         actor->isMine = true;

@@ -86,12 +86,6 @@ void WaveDriver::SpawnOne(const std::string& templateName, DirectorWave& /*direc
     }
     ++spawned;
     if (Actor* actor = go->GetComponent<Actor>()) actor->playerControlledOnStart = false;
-    // The record reader of the network agent is still to come: the creator applies the ids.
-    if (ActorData* data = go->GetComponent<ActorData>()) {
-        data->SetPlayerId(record.playerId);
-        data->teamId = record.teamId;
-        data->isHuman = false;
-    }
 }
 
 VDR_COMPONENT(WaveDriver, waveCount, growth, pause, enemyTemplate, bossTemplate);

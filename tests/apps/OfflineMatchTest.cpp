@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "apps/valdrune/OfflineMatch.h"
@@ -43,6 +44,11 @@ struct Case {
     const char* arena;
     int maxScore;
 };
+
+// Read by gtest when it names a failing case.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.mode << " in " << c.arena << " to " << c.maxScore;
+}
 
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name = std::string(info.param.mode) + "_" + info.param.arena;

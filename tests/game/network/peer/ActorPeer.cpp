@@ -247,41 +247,7 @@ int Forger(net::NetworkClient& c, const std::string& room) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_actor_peer host|guest|forger PORT ROOM DATA_DIR\n");
-        return 2;
-    }
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_actor_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    net::ClientSettings settings;
-    settings.serverPort = uint16_t(port);
-    settings.nickname = role;
-    if (role == "forger") {
-        net::NetworkClient c(settings);
-        return Forger(c, argv[3]);
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(argv[4]);
-    engine::Debug::SetSink([](engine::LogType, std::string_view m) {
-        if (m.find("who does not control it") != std::string_view::npos) ++dropped;
-    });
-    engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
-    auto& s = Network::Configure(settings);
-    if (role == "host") {
-        if (!s.client().Connect()) return Fail("connect");
-        if (!RunUntil([&] { return s.client().State() == net::ClientState::ConnectedToMaster; }))
-            return Fail("connect");
-        net::RoomOptions options;
-        options.publishUserId = true;
-        s.client().CreateRoom(std::string(argv[3]), options);
-    } else if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) {
-        return Fail("connect");
-    }
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    Say("joined as " + std::to_string(s.client().LocalActorNr()));
-    return role == "host" ? Host(s) : Guest(s);
+    return peersupport::RunRoomPeer(
+        argc, argv, "vdr_actor_peer", kFrame, dropped, Forger,
+        [](multiplayer::NetworkSession& s, bool host) { return host ? Host(s) : Guest(s); });
 }

@@ -50,6 +50,25 @@ inline int Fail(const std::string& what) {
     return 1;
 }
 
+// Services a bare client for `seconds` of real time.
+inline void Service(net::NetworkClient& c, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+    while (std::chrono::steady_clock::now() < end) {
+        c.Service();
+        c.SendOutgoingCommands();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// Connects a bare client and joins `room`; false when it is not in the room within 8 s each.
+inline bool JoinBare(net::NetworkClient& c, const std::string& room) {
+    c.Connect();
+    for (int i = 0; i < 400 && c.State() != net::ClientState::ConnectedToMaster; ++i) Service(c, 0.02);
+    c.JoinRoom(room);
+    for (int i = 0; i < 400 && !c.InRoom(); ++i) Service(c, 0.02);
+    return c.InRoom();
+}
+
 // The main of a peer taking "host|guest|forger PORT ROOM DATA_DIR". The forger gets a bare client
 // to send what no session would; the host and the guest get the shipped content, DATA_DIR and a
 // floor, and are in ROOM (the host creates it, publishing user ids) before `play` runs. `dropped`

@@ -5,12 +5,10 @@
 // of the bot, has its character die, and takes the bot over.
 // forger: a bare client that sends forged calls of every kind and a forged player record.
 // Prints "key value..." lines; exits 0 when its part held.
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
@@ -26,9 +24,6 @@
 #include "game/network/NetworkTransformSync.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
@@ -38,7 +33,6 @@
 using namespace VDR;
 using multiplayer::Network;
 using multiplayer::NetworkView;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -195,19 +189,8 @@ int Guest(multiplayer::NetworkSession& s) {
 }
 
 int Forger(net::NetworkClient& c, const std::string& room) {
-    auto service = [&](double seconds) {
-        const auto end = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-        while (Clock::now() < end) {
-            c.Service();
-            c.SendOutgoingCommands();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    };
-    c.Connect();
-    for (int i = 0; i < 400 && c.State() != net::ClientState::ConnectedToMaster; ++i) service(0.02);
-    c.JoinRoom(room);
-    for (int i = 0; i < 400 && !c.InRoom(); ++i) service(0.02);
-    if (!c.InRoom()) return Fail("forger did not join");
+    auto service = [&](double seconds) { peersupport::Service(c, seconds); };
+    if (!peersupport::JoinBare(c, room)) return Fail("forger did not join");
     service(1.0);
     const net::ValueMap bytes{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
     int sent = 0;

@@ -21,24 +21,35 @@ using testsupport::Process;
 using testsupport::Fields;
 using testsupport::ReadUntil;
 
-TEST(NetworkedShots, OneBoltPerShotOnEachClientAndForgeriesChangeNothing) {
+// Runs a host and a guest role of the shot peer in one room through a fresh server; both outputs.
+struct PairRun {
+    std::string host, guest;
+};
+PairRun RunPair(const std::string& hostRole, const std::string& guestRole, const std::string& roomPrefix) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
     Process server;
     std::string listening;
     const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "shots-" + std::to_string(getpid());
+    EXPECT_FALSE(port.empty()) << listening;
+    if (port.empty()) return {};
+    const std::string room = roomPrefix + std::to_string(getpid());
     char dirA[] = "/tmp/vdr-shot-a-XXXXXX", dirB[] = "/tmp/vdr-shot-b-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
-
-    Process host = Process::Spawn({VDR_SHOT_PEER_EXE, "host", port, room, dirA});
-    std::string hostOut = ReadUntil(host, deadline, "joined as");
-    Process guest = Process::Spawn({VDR_SHOT_PEER_EXE, "guest", port, room, dirB});
-    std::string guestOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
+    Process host = Process::Spawn({VDR_SHOT_PEER_EXE, hostRole, port, room, dirA});
+    PairRun out;
+    out.host = ReadUntil(host, deadline, "joined as");
+    Process guest = Process::Spawn({VDR_SHOT_PEER_EXE, guestRole, port, room, dirB});
+    EXPECT_EQ(guest.Wait(deadline, &out.guest), 0) << out.guest;
     std::string rest;
-    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
-    hostOut += rest;
+    EXPECT_EQ(host.Wait(deadline, &rest), 0) << out.host << rest;
+    out.host += rest;
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    return out;
+}
+
+TEST(NetworkedShots, OneBoltPerShotOnEachClientAndForgeriesChangeNothing) {
+    const auto [hostOut, guestOut] = RunPair("host", "guest", "shots-");
 
     // The weapon's own shot, then the agent's with fractional values: whole points, force in tenths.
     auto h = Fields(hostOut, "host");
@@ -53,31 +64,12 @@ TEST(NetworkedShots, OneBoltPerShotOnEachClientAndForgeriesChangeNothing) {
     EXPECT_EQ(h["after-shots"], "2") << hostOut;
     EXPECT_EQ(h["forged-inert"], "1");
     EXPECT_EQ(h["unchanged"], "1");
-
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
 }
 
 // The owner's ammunition reaches the copy on the other client whether its states arrive before
 // the copy's weapons are set up (held, then applied) or after (applied at once).
 TEST(NetworkedShots, AmmunitionAgreesWhetherTheStatesOrTheStartComeFirst) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "ammo-" + std::to_string(getpid());
-    char dirA[] = "/tmp/vdr-ammo-a-XXXXXX", dirB[] = "/tmp/vdr-ammo-b-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
-
-    Process host = Process::Spawn({VDR_SHOT_PEER_EXE, "ammo-host", port, room, dirA});
-    std::string hostOut = ReadUntil(host, deadline, "joined as");
-    Process guest = Process::Spawn({VDR_SHOT_PEER_EXE, "ammo-guest", port, room, dirB});
-    std::string guestOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
-    std::string rest;
-    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
-    hostOut += rest;
+    const auto [hostOut, guestOut] = RunPair("ammo-host", "ammo-guest", "ammo-");
 
     auto h = Fields(hostOut, "host");
     auto g = Fields(guestOut, "guest");
@@ -88,9 +80,6 @@ TEST(NetworkedShots, AmmunitionAgreesWhetherTheStatesOrTheStartComeFirst) {
     EXPECT_EQ(h["second-ammo"], "4") << hostOut;
     EXPECT_EQ(g["second-ammo"], "4") << guestOut;
     EXPECT_EQ(g["pending"], "0");
-
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
 }
 
 }  // namespace

@@ -86,8 +86,8 @@ void ActorData::OnActorStart(ComponentFinder& finder) {
     healthBar = HealthBarsManager::GetOrCreateBar(finder);
     if (IsLocalPlayer()) HealthBarsManager::RefreshBar(*this);
     if (ActorNetworkAgent* agent = networkAgent.TryGet(); agent && agent->viewIsMine) {
-        agent->SetHealth(static_cast<int>(health_));
-        agent->SetMaxHealth(static_cast<int>(healthMax_));
+        agent->SetHealth(health_);
+        agent->SetMaxHealth(healthMax_);
     }
     isStarted_ = true;
 }

@@ -59,7 +59,7 @@ void ActorData::SetHealth(float value) {
         }
     }
     if (isMine)
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetHealth(static_cast<int>(health_));
+        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetHealth(health_);
     if (actorType == ActorType::King && healthMax_ > 0)
         ScoreBarManager::UpdateScores(teamId, health_ / healthMax_);
     if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && healthMax_ > 0)

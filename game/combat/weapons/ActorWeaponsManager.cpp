@@ -146,8 +146,11 @@ void ActorWeaponsManager::EquipRemote(std::int32_t primaryId, std::int32_t secon
     // goes into one remote slot that each new pair replaces, so a peer cycling ids cannot grow
     // our slot list.
     if ((primaryId != 0 && !IsWeaponItem(primaryId)) || (secondaryId != 0 && !IsWeaponItem(secondaryId))) {
-        engine::Debug::LogWarning("drawn weapon ids " + std::to_string(primaryId) + "/" +
-                                  std::to_string(secondaryId) + " name no weapon item; ignored");
+        if (primaryId != refusedPrimaryId_ || secondaryId != refusedSecondaryId_)
+            engine::Debug::LogWarning("drawn weapon ids " + std::to_string(primaryId) + "/" +
+                                      std::to_string(secondaryId) + " name no weapon item; ignored");
+        refusedPrimaryId_ = primaryId;
+        refusedSecondaryId_ = secondaryId;
         return;
     }
     for (const auto& s : weaponSlots_)

@@ -132,6 +132,8 @@ private:
     std::int32_t currentSecondaryId_ = -1;
     bool triggerRequested_ = false;
     WeaponSlot* currentSlot_ = nullptr;
+    // The last pair refused as naming no weapon item: the agent offers it every frame, said once.
+    std::int32_t refusedPrimaryId_ = 0, refusedSecondaryId_ = 0;
     int remoteSlotIndex_ = -1;  // the one slot that pairs no slot of ours had are shown in
     engine::Ref<ActorNetworkAgent> networkAgent_;
     engine::Ref<ActorAnimationManager> animationManager_;

@@ -1,5 +1,7 @@
 // The weapons manager on real characters: slots from the templates, switching, the aim override,
 // ammunition states by slot key, the replicated drawn ids of a remote copy and the AI's choice.
+#include <algorithm>
+
 #include "tests/game/actor/ActorTest.h"
 
 #include "game/actor/ActorController.h"
@@ -123,8 +125,12 @@ TEST_F(WeaponsManager, ARemoteCopyFollowsTheReplicatedIdsWithoutGrowingItsSlots)
     EXPECT_EQ(m.currentPrimaryId(), 11);
     EXPECT_EQ(m.weaponSlotCount(), 2);
     agent->SetDrawnWeapons(999, 0);
-    Frames(1);
+    Frames(5);
     EXPECT_EQ(m.currentPrimaryId(), 11) << "an id naming no weapon item is ignored";
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [](const std::string& l) { return l.find("999/0 name no weapon") != l.npos; }),
+              1)
+        << "said once, not every frame it stays offered";
     for (int id : {3, 4, 5, 14, 3, 4}) {
         agent->SetDrawnWeapons(id, 0);
         Frames(1);

@@ -1,4 +1,5 @@
 #include "tests/game/network/AgentRig.h"
+#include "tests/game/network/ForgedCalls.h"
 #include "tests/game/network/RoomRig.h"
 
 #include "game/actor/ActorController.h"
@@ -166,24 +167,7 @@ TEST_F(ActorCalls, ForgedCallsChangeNothing) {
     ASSERT_TRUE(view);
     const int jumps = Agent(*there).jumpsReplayed;
     const float health = there->GetHealth();
-    const net::ValueMap ammo{{net::Value(std::int16_t(2)), net::Value(std::uint8_t(9))}};
-    const std::vector<std::pair<std::string, net::ValueArray>> calls = {
-        {"ShootAnimRPC", {std::int32_t(11)}},
-        {"MovementRPC", {std::int32_t(1)}},
-        {"AbilityRPC", {std::int32_t(2)}},
-        {"AbilitiesAmmoRPC", {ammo}},
-        {"AbilitiesCooldownRPC", {ammo}},
-        {"WeaponsSetRPC", {net::ValueMap{{net::Value(std::uint8_t(0)), net::Value(std::uint8_t(1))}}}},
-        {"EffectRPC",
-         {std::int32_t(1), std::int32_t(1), std::uint8_t(3), std::int16_t(10), std::int16_t(10),
-          std::int16_t(10), std::int16_t(10)}},
-        {"TempLevelBonusRPC", {std::uint8_t(5)}},
-        {"ProjSpawnRPC",
-         {true, std::int16_t(2), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
-          std::int16_t(0), std::int16_t(0), std::int16_t(0)}},
-        {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
-        {"ActorDeathRPC", {std::int32_t(3)}},
-    };
+    const auto calls = ForgedActorCalls(2);
     for (const auto& [method, args] : calls)
         EXPECT_TRUE(mallory.Rpc(*view, method, net::RpcTarget::Others, args));
     Frames(4);

@@ -28,6 +28,7 @@
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
 #include "tests/game/abilities/AbilityKit.h"
+#include "tests/game/network/ForgedCalls.h"
 #include "tests/support/PeerProcess.h"
 
 using namespace VDR;
@@ -192,27 +193,10 @@ int Forger(net::NetworkClient& c, const std::string& room) {
     auto service = [&](double seconds) { peersupport::Service(c, seconds); };
     if (!peersupport::JoinBare(c, room)) return Fail("forger did not join");
     service(1.0);
-    const net::ValueMap bytes{{net::Value(std::int16_t(1)), net::Value(std::uint8_t(9))}};
     int sent = 0;
     for (const net::ViewPtr& v : c.Views()) {
         if (v->IsSceneView()) continue;
-        const std::vector<std::pair<std::string, net::ValueArray>> calls = {
-            {"ShootAnimRPC", {std::int32_t(11)}},
-            {"MovementRPC", {std::int32_t(1)}},
-            {"AbilityRPC", {std::int32_t(1)}},
-            {"AbilitiesAmmoRPC", {bytes}},
-            {"AbilitiesCooldownRPC", {bytes}},
-            {"WeaponsSetRPC", {net::ValueMap{{net::Value(std::uint8_t(0)), net::Value(std::uint8_t(1))}}}},
-            {"EffectRPC",
-             {std::int32_t(1), std::int32_t(1), std::uint8_t(3), std::int16_t(10), std::int16_t(10),
-              std::int16_t(10), std::int16_t(10)}},
-            {"TempLevelBonusRPC", {std::uint8_t(5)}},
-            {"ProjSpawnRPC",
-             {true, std::int16_t(1), std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0),
-              std::int16_t(0), std::int16_t(0), std::int16_t(0)}},
-            {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
-            {"ActorDeathRPC", {std::int32_t(3)}},
-        };
+        const auto calls = nettest::ForgedActorCalls(1);
         for (const auto& [method, args] : calls)
             sent += c.Rpc(*v, method, net::RpcTarget::Others, args) ? 1 : 0;
     }

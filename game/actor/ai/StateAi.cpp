@@ -85,6 +85,12 @@ void StateAi::RepickSide() {
     weaveAngle = engine::Random::Range(0, 2) == 0 ? kWeaveSwing : -kWeaveSwing;
 }
 
+void StateAi::EnterWithoutTarget(ActorControllerAi& ai) {
+    ai.SetThinkCoeff(thinkCooldownTimeCoeff);
+    ai.ClearTarget();
+    ai.UpdateShootingIntention();
+}
+
 void StateAi::ApproachTarget(const Vector3& targetPoint, const Vector3& alternativePoint,
                              Vector3& destinationOut, Vector3& alternativeOut) {
     alternativeOut = alternativePoint;

@@ -60,6 +60,8 @@ protected:
     // The finder, its AI controller and the controller's transform.
     void BindTo(ComponentFinder& finder);
     ActorControllerAi* Ai() const { return controller.TryGet(); }
+    // The start of a state that fights nobody: its own think cadence, no target, trigger released.
+    void EnterWithoutTarget(ActorControllerAi& ai);
     ActorData* OwnData() const;
     Vector3 OwnPosition() const;
     void AdvanceWeave();

@@ -26,9 +26,7 @@ bool StateAi_Knocked::CanActivate() {
 void StateAi_Knocked::OnEnter() {
     ActorControllerAi* ai = Ai();
     if (!ai) return;
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
-    ai->ClearTarget();
-    ai->UpdateShootingIntention();
+    EnterWithoutTarget(*ai);
     Think();
 }
 

@@ -61,9 +61,7 @@ void StateAi_Retreat::OnEnter() {
     ActorControllerAi* ai = Ai();
     if (!ai) return;
     retreatStartTime = engine::Time::time();
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
-    ai->ClearTarget();
-    ai->UpdateShootingIntention();
+    EnterWithoutTarget(*ai);
     Think();
     ai->controlSprintIntention = true;
 }

@@ -77,9 +77,7 @@ bool StateAi_Revive::CanActivate() {
 void StateAi_Revive::OnEnter() {
     ActorControllerAi* ai = Ai();
     if (!ai) return;
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
-    ai->ClearTarget();
-    ai->UpdateShootingIntention();
+    EnterWithoutTarget(*ai);
     Think();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManagerNPC.h"
@@ -21,9 +22,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -40,14 +38,9 @@ struct Arena {
     std::vector<ActorAbilitiesManagerNPC*> managers;
 
     Arena() {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-abilities");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
+        benchsupport::FreshWorld("abilities");
         engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({200, 1, 200});
+        benchsupport::Floor();
         for (int k = 0; k < kAbilities; ++k) {
             ItemDataAbility& item = items.emplace_back();
             item.itemType = ItemType::Ability;

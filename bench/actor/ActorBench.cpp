@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/DamageReciever.h"
@@ -21,8 +22,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -36,14 +35,9 @@ struct Arena {
     std::vector<engine::Ref<ActorData>> actors;
 
     Arena() {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-actor");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
+        benchsupport::FreshWorld("actor");
         engine::GameObject::Create("GameManager")->AddComponent<GameManager>()->knockoutsTest = true;
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({200, 1, 200});
+        benchsupport::Floor();
         const char* kinds[] = {"ActorPlayerWarrior", "ActorPlayerArcher", "ActorPlayerSorcerer", "ActorBot",
                                "ActorNpcEnemy"};
         for (int i = 0; i < kActors; ++i) {
@@ -53,7 +47,9 @@ struct Arena {
                                            engine::Quaternion::Euler(0, static_cast<float>(i) * 12, 0));
             auto* data = go->GetComponent<ActorData>();
             data->SetPlayerId(i % 5 == 4 ? GameConstants::ENEMY_PLAYER_ID : 100 + i);
-            data->teamId = i % 2;
+            // One team: their controllers now think for themselves, and a bench that let them fight
+            // would lose actors to each other; the frame's hits come from outside (team 5).
+            data->teamId = 0;
             actors.emplace_back(data);
         }
         engine::Runtime::StepFrames(5, kFrame);

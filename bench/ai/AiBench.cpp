@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
@@ -23,7 +24,6 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/nav/NavMesh.h"
-#include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
 namespace {
@@ -35,11 +35,8 @@ constexpr int kBots = 12;
 constexpr double kFrame = 1.0 / 60;
 
 bool LoadArena() {
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-ai");
-    engine::Runtime::Reset();
+    benchsupport::FreshWorld("ai");
     engine::Paths::SetContentDir(VDR_SOURCE_DIR "/content");
-    engine::Debug::SetEnabled(false);
     if (!engine::SceneManager::LoadScene("ArenaColosseum")) return false;
     // The arena's game manager would start a match of its own; the bench places its bots itself.
     if (engine::GameObject* manager = engine::GameObject::Find("GameManager"))

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/IKTargeting.h"
@@ -23,9 +24,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/Animator.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -45,13 +43,8 @@ struct Arena {
     std::vector<Actor> actors;
 
     Arena() {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-animation");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({200, 1, 200});
+        benchsupport::FreshWorld("animation");
+        benchsupport::Floor();
         actors.reserve(kActors);
         for (int i = 0; i < kActors; ++i) {
             const float angle = static_cast<float>(i) / kActors * 6.2831853f;

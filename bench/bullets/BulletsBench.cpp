@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/projectiles/BulletProjectileInvisible.h"
@@ -23,8 +24,6 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -43,13 +42,8 @@ struct Crowd {
 
     // `count` characters of team 1 in a ring of radius `ring` around the origin.
     Crowd(int count, float ring) {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-bullets");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({200, 1, 200});
+        benchsupport::FreshWorld("bullets");
+        benchsupport::Floor();
         // As in the arenas: a finder holding the projectiles' parent, and the shots' layer rules.
         auto* finder = engine::GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
         finder->projectilesRoot = engine::GameObject::Create("Projectiles")->transform();
@@ -111,9 +105,10 @@ struct Crowd {
     }
 };
 
-void BM_HundredProjectilesPerPhysicsStep(benchmark::State& state) {
+// World steps with the crowd's 100 shots kept in flight, after 200 steps of warm-up.
+void StepWithShotsInFlight(benchmark::State& state, bool bodies) {
     Crowd crowd(12, 3);
-    crowd.Arm();
+    crowd.Arm(bodies);
     for (int i = 0; i < 200; ++i) {
         engine::Runtime::Step(kFrame);
         crowd.Refill();
@@ -122,21 +117,16 @@ void BM_HundredProjectilesPerPhysicsStep(benchmark::State& state) {
         engine::Runtime::Step(kFrame);
         crowd.Refill();
     }
+}
+
+void BM_HundredProjectilesPerPhysicsStep(benchmark::State& state) {
+    StepWithShotsInFlight(state, true);
     state.SetLabel("world step with 100 in flight; the projectiles' share is this less the next line");
 }
 BENCHMARK(BM_HundredProjectilesPerPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_HundredProjectilesFlightOnly(benchmark::State& state) {
-    Crowd crowd(12, 3);
-    crowd.Arm(false);
-    for (int i = 0; i < 200; ++i) {
-        engine::Runtime::Step(kFrame);
-        crowd.Refill();
-    }
-    for (auto _ : state) {
-        engine::Runtime::Step(kFrame);
-        crowd.Refill();
-    }
+    StepWithShotsInFlight(state, false);
     state.SetLabel("the same shots with no collider or body: flight and launches only");
 }
 BENCHMARK(BM_HundredProjectilesFlightOnly)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/effects/ActorEffectDataDamage.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
@@ -25,9 +26,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -41,14 +39,9 @@ struct Arena {
     std::vector<engine::Ref<ActorData>> actors;
 
     Arena() {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-effects");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
+        benchsupport::FreshWorld("effects");
         engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({200, 1, 200});
+        benchsupport::Floor();
 
         std::vector<std::shared_ptr<ActorEffectData>> records;
         auto burn = std::make_shared<ActorEffectDataDamageOverTime>();

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/core/boot/GameManager.h"
 #include "game/core/boot/ObjectFinder.h"
@@ -29,8 +30,6 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/Camera.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Screen.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/multiplayer/Network.h"
@@ -49,13 +48,8 @@ struct Scene {
 };
 
 Scene Build() {
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-match");
-    engine::Runtime::Reset();
-    engine::Debug::SetEnabled(false);
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform()->SetPosition({0, -0.5f, 0});
-    ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    benchsupport::FreshWorld("match");
+    benchsupport::Floor(200, "Ground");
     GameObject::Create("GameManager")->AddComponent<GameManager>();
     // The match screen's marker layer, its camera over the arena and the icons manager, so each
     // point makes its icon when it wakes.

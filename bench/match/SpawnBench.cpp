@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/core/boot/GameManager.h"
 #include "game/data/GameModeDataContainer.h"
@@ -19,9 +20,6 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -32,13 +30,8 @@ using engine::GameObject;
 using engine::Vector3;
 
 void World() {
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-spawn");
-    engine::Runtime::Reset();
-    engine::Debug::SetEnabled(false);
-    GameObject* ground = GameObject::Create("Ground");
-    ground->transform()->SetPosition({0, -0.5f, 0});
-    ground->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+    benchsupport::FreshWorld("spawn");
+    benchsupport::Floor(200, "Ground");
     GameObject::Create("GameManager")->AddComponent<GameManager>();
     GameModeDataContainer::SetActiveGameMode(0);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/melee/BulletMeleeAdvanced.h"
@@ -34,8 +35,6 @@
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Camera.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -63,14 +62,9 @@ struct Arena {
     std::vector<std::unique_ptr<btCollisionObject>> objects;
 
     explicit Arena(const char* weaponTemplate) {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-melee");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
+        benchsupport::FreshWorld("melee");
         engine::GameObject::Create("GameManager")->AddComponent<GameManager>()->knockoutsTest = true;
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({60, 1, 60});
+        benchsupport::Floor(60);
         for (int i = 0; i < 3; ++i) {
             auto* wall = engine::GameObject::Create("Wall")->AddComponent<engine::BoxCollider>();
             wall->transform()->SetPosition({-3.0f + 3.0f * static_cast<float>(i), 1, 3.2f});

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/support/BenchWorld.h"
 #include "game/core/boot/GameManager.h"
 #include "game/progress/EquipmentSetGenerator.h"
 #include "game/progress/LightBakingManager.h"
@@ -12,18 +13,13 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
 using namespace VDR;
 
 void BM_RandomBotSet(benchmark::State& state) {
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-progress");
-    engine::Runtime::Reset();
-    engine::Debug::SetEnabled(false);
+    benchsupport::FreshWorld("progress");
     auto* colours = engine::GameObject::Create("Colours")->AddComponent<ColorGenerator>();
     colours->palette1 = {engine::Color(0.9f, 0.7f, 0.5f, 1), engine::Color(0.6f, 0.4f, 0.3f, 1)};
     colours->palette2 = {engine::Color(0.1f, 0.1f, 0.1f, 1), engine::Color(0.5f, 0.3f, 0.1f, 1)};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/support/AllocationCounter.h"
+#include "bench/support/BenchWorld.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
@@ -24,9 +25,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/AnimationEvent.h"
-#include "platform/engine/physics/BoxCollider.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 
 namespace {
 
@@ -42,16 +40,11 @@ struct Arena {
     engine::AnimationEvent fire;
 
     Arena() {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-weapons");
-        engine::Runtime::Reset();
-        engine::Debug::SetEnabled(false);
+        benchsupport::FreshWorld("weapons");
         // As in the arenas: the scene's finder and the root its projectiles fly under.
         auto* objects = engine::GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
         objects->projectilesRoot = engine::GameObject::Create("Projectiles")->transform();
-        auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-        floor->transform()->SetPosition({0, -0.5f, 0});
-        floor->SetSize({200, 1, 200});
+        benchsupport::Floor();
         auto t = engine::Resources::LoadOrThrow("ActorNpcEnemy");
         for (int i = 0; i < kActors; ++i) {
             const float angle = static_cast<float>(i) / kActors * 6.2831853f;

@@ -22,7 +22,7 @@
 #include "platform/engine/math/Vector3.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 class ParticleSystem;
 }  // namespace engine

@@ -12,7 +12,7 @@
 #include "platform/engine/render/ParticleSystem.h"
 
 namespace engine {
-class AudioClip;
+struct AudioClip;
 class AudioSource;
 }  // namespace engine
 

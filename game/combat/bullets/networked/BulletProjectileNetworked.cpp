@@ -303,6 +303,7 @@ void BulletProjectileNetworked::OnPoseHook(const Vector3& position, const Quater
         return;
     }
     ++detonationsPlayed;
+    detonationPosition = position;
     Explode(position, rotation, byContact);
     // Every copy hides its flight at once, also one that waits for the owner's removal.
     SetFlightVisuals(false);

@@ -64,6 +64,7 @@ public:
     // Detonations played on this client during this launch (at most one) and refused beyond it.
     int detonationsPlayed = 0;
     int detonationsRefused = 0;
+    Vector3 detonationPosition;  // where this client played it
     // Catch-up steps the late copy ran at its spawn.
     int catchUpSteps = 0;
 

@@ -66,9 +66,8 @@ void Launch() {
     }
 }
 
-void BM_SixtyFourNetworkedProjectilesPerPhysicsStep(benchmark::State& state) {
-    Arena();
-    Launch();
+// World steps after 200 of warm-up, with the heap allocations each makes.
+void StepCountingAllocations(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) engine::Runtime::Step(kFrame);
     long long allocations = 0;
     for (auto _ : state) {
@@ -78,21 +77,19 @@ void BM_SixtyFourNetworkedProjectilesPerPhysicsStep(benchmark::State& state) {
     }
     state.counters["allocs_per_step"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+}
+
+void BM_SixtyFourNetworkedProjectilesPerPhysicsStep(benchmark::State& state) {
+    Arena();
+    Launch();
+    StepCountingAllocations(state);
     state.SetLabel("world step with 64 in flight: target <= 250 us, no allocations beyond the world's");
 }
 BENCHMARK(BM_SixtyFourNetworkedProjectilesPerPhysicsStep)->Unit(benchmark::kMicrosecond);
 
 void BM_SameArenaStepWithoutNetworkedProjectiles(benchmark::State& state) {
     Arena();
-    for (int i = 0; i < 200; ++i) engine::Runtime::Step(kFrame);
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = benchsupport::Allocations();
-        engine::Runtime::Step(kFrame);
-        allocations += benchsupport::Allocations() - before;
-    }
-    state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    StepCountingAllocations(state);
     state.SetLabel("reference: the projectiles' allocations are the line above less this one");
 }
 BENCHMARK(BM_SameArenaStepWithoutNetworkedProjectiles)->Unit(benchmark::kMicrosecond);

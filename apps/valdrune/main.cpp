@@ -8,6 +8,7 @@
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
+#include "game/combat/bullets/networked/NetworkedBulletContent.h"
 #include "game/core/boot/Boot.h"
 #include "game/core/boot/SceneLoader.h"
 #include "game/data/GameDataReport.h"
@@ -124,6 +125,7 @@ int main(int argc, char** argv) {
     // Broken content stops the game before anything is half-built.
     try {
         std::printf("%s", VDR::GameDataReport().c_str());
+        VDR::NetworkedBulletContent::Check();
     } catch (const VDR::ContentError& e) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");
         for (const auto& p : e.problems()) std::fprintf(stderr, "  %s\n", p.c_str());

@@ -1,0 +1,16 @@
+#pragma once
+// The load-time check of the networked bullet templates that content/data/bullets lists: each must
+// load, carry a rigid body and a BulletNetworkAgent, and a physical blade its three parts.
+#include <string>
+#include <vector>
+
+namespace VDR {
+
+struct NetworkedBulletContent {
+    // Every problem of the listed templates, each naming its file and field; empty when they hold.
+    static std::vector<std::string> Problems();
+    // Throws ContentError with the problems, if any.
+    static void Check();
+};
+
+}  // namespace VDR

@@ -1,0 +1,272 @@
+// One client of the two-client networked projectile test, over the real UDP link to valdrune-server:
+//   vdr_networked_bullet_peer host|guest PORT ROOM CONTENT_DIR
+// The host owns the actors and a bot; before the guest joins it syncs a weapon look onto a thrown
+// blade held still. Then it fires a bolt at the bot, sends a NaN and a repeated detonation of a
+// second bolt, shoots the bot's orb and quits, so the guest, the new master, ends the orb. Each
+// prints a line for every state the test waits for; exit 0 when everything held.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "game/actor/ActorData.h"
+#include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/bullets/networked/BulletProjectileNetworked.h"
+#include "game/combat/bullets/networked/BulletProjectileNetworkedDamageOverTime.h"
+#include "game/combat/bullets/networked/BulletProjectileNetworkedRotationgBladePhysical.h"
+#include "game/combat/weapons/ProjectileSpawnData.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Rigidbody.h"
+#include "platform/engine/render/Mesh.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+#include "tests/game/bullets/peer/RoomActors.h"
+#include "tests/support/PeerProcess.h"
+
+using multiplayer::Network;
+using multiplayer::NetworkView;
+using namespace VDR;
+
+namespace {
+
+using peersupport::Fail;
+using peersupport::Say;
+using roomactors::Actors;
+using roomactors::All;
+using roomactors::Floor;
+using roomactors::MakeActor;
+
+constexpr double kFrame = 0.02;
+constexpr int kStaff = 21;
+constexpr int kDagger = 13;
+constexpr int kBotPlayer = 100;
+
+template <class Pred>
+bool RunUntil(Pred done, double seconds = 20) {
+    return peersupport::StepUntil(kFrame, done, seconds);
+}
+
+// The first object of the template's name made by someone else.
+template <class T>
+T* Arrived(const std::string& templateName) {
+    for (T* c : All<T>())
+        if (c->gameObject()->name().rfind(templateName, 0) == 0 &&
+            !c->template GetComponent<NetworkView>()->isMine())
+            return c;
+    return nullptr;
+}
+
+net::ValueArray Shot(const ActorData& owner, int player) {
+    ProjectileSpawnData d;
+    d.sourceItemType = ProjectileSpawnData::kSourceWeapon;
+    d.weaponId = kStaff;
+    d.ownerActorId = owner.actorId;
+    d.ownerPlayerId = player;
+    d.ownerTeamId = owner.teamId;
+    d.damage = 11;
+    d.range = 30;
+    return d.Write();
+}
+
+std::string Pose(const engine::Vector3& v) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%.3f %.3f %.3f", v.x, v.y, v.z);
+    return buf;
+}
+
+// The guest's player property "phase": how far its checks have got.
+int GuestPhase(multiplayer::NetworkSession& s) {
+    const net::Room* room = s.client().CurrentRoom();
+    if (!room) return 0;
+    for (const auto& [nr, p] : room->players)
+        if (!p.isLocal)
+            if (auto phase = p.Get<std::int32_t>("phase")) return *phase;
+    return 0;
+}
+
+// Held still where nothing reaches it: no flight, no end.
+void Hold(engine::GameObject* go) {
+    auto* p = go->GetComponent<BulletProjectileNetworked>();
+    p->isFlying = false;
+    if (auto* body = p->body.TryGet()) body->isKinematic = true;
+}
+
+int Host(multiplayer::NetworkSession& s) {
+    const int me = s.client().LocalActorNr();
+    Floor();
+    ActorData* own = MakeActor(s, {0, 0, 0}, 0, me);
+    ActorData* bot = MakeActor(s, {0, 0, 8}, 1, kBotPlayer);
+    if (!own || !bot) return Fail("actors");
+    RunUntil([] { return false; }, 0.1);
+    Actors();
+
+    engine::GameObject* blade =
+        s.Instantiate("Projectile_ThrownBlade", {0, 40, 0}, engine::Quaternion::identity, Shot(*own, me));
+    if (!blade) return Fail("blade");
+    Hold(blade);
+    blade->GetComponent<BulletNetworkAgent>()->SyncWeaponId(kDagger);
+    Say("host ready");
+
+    if (!RunUntil(
+            [&] {
+                for (ActorData* a : Actors())
+                    if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
+                return false;
+            },
+            40))
+        return Fail("no guest actor");
+
+    // A bolt at the bot: its contact detonates it, and every client plays it at this pose.
+    engine::GameObject* boltObject =
+        s.Instantiate("Projectile_MagicBolt", {0, 1.2f, 1}, engine::Quaternion::identity, Shot(*own, me));
+    if (!boltObject) return Fail("bolt");
+    auto* bolt = boltObject->GetComponent<BulletProjectileNetworked>();
+    engine::Ref<engine::GameObject> boltRef(boltObject);
+    if (!RunUntil([&] { return bolt->detonationsPlayed > 0; }, 10)) return Fail("the bolt did not detonate");
+    Say("bolt detonated at " + Pose(bolt->detonationPosition) +
+        (bolt->detonationsPlayed == 1 ? " once" : ""));
+    if (!RunUntil([&] { return !boltRef.IsLive(); }, 10)) return Fail("the bolt was not removed");
+
+    // A second bolt held still: its owner's NaN detonation, then a real one twice.
+    engine::GameObject* held =
+        s.Instantiate("Projectile_MagicBolt", {0, 30, 30}, engine::Quaternion::identity, Shot(*own, me));
+    if (!held) return Fail("held bolt");
+    Hold(held);
+    if (!RunUntil([&] { return GuestPhase(s) >= 1; }, 20)) return Fail("the guest did not see the bolts");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto* view = held->GetComponent<NetworkView>();
+    view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(nan, 0, 0), engine::Quaternion::identity,
+              true);
+    for (int i = 0; i < 2; ++i)
+        view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(0, 30, 30),
+                  engine::Quaternion::identity, true);
+    if (!RunUntil([&] { return GuestPhase(s) >= 2; }, 20)) return Fail("the guest did not check the calls");
+
+    // The bot's orb, a room object; then the master leaves it to the guest.
+    engine::GameObject* orb = s.InstantiateRoomObject("Projectile_PlagueOrb", {0, 5, 20},
+                                                      engine::Quaternion::identity, Shot(*bot, kBotPlayer));
+    if (!orb || !orb->GetComponent<BulletNetworkAgent>()->spawnData) return Fail("the bot's orb");
+    RunUntil([] { return false; }, 0.2);
+    Say("host leaving");
+    s.client().LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Guest(multiplayer::NetworkSession& s) {
+    const int me = s.client().LocalActorNr();
+    Floor();
+    BulletProjectileNetworkedRotationgBladePhysical* blade = nullptr;
+    if (!RunUntil([&] {
+            Actors();
+            blade = Arrived<BulletProjectileNetworkedRotationgBladePhysical>("Projectile_ThrownBlade");
+            return blade && Actors().size() >= 2;
+        }))
+        return Fail("the host's actors and blade did not come");
+    // The buffered look has come with the blade.
+    if (!RunUntil([&] { return blade->syncedWeaponId == kDagger; }, 10)) return Fail("no weapon look came");
+    const auto* mesh = blade->meshFilter->sharedMesh.get();
+    Say(std::string("late joiner wears weapon ") + std::to_string(blade->syncedWeaponId) +
+        (mesh && mesh->name == "blade" ? " with its mesh" : " without its mesh"));
+    // A forged detonation from a client that does not own the blade changes nothing there.
+    blade->GetComponent<NetworkView>()->RPC("DetonateRPC", net::RpcTarget::All, engine::Vector3(0, 0, 0),
+                                            engine::Quaternion::identity, true);
+    MakeActor(s, {-8, 0, 0}, 2, me);
+
+    // The bolt may be gone soon after its detonation: what it did is read while it lives.
+    engine::Ref<BulletProjectileNetworked> bolt;
+    if (!RunUntil([&] {
+            if (auto* b = Arrived<BulletProjectileNetworked>("Projectile_MagicBolt")) bolt = b;
+            return bolt.IsLive();
+        }))
+        return Fail("no bolt came");
+    Say("bolt copy caught up " + std::to_string(bolt->catchUpSteps) + " steps");
+    int boltPlayed = 0;
+    engine::Vector3 boltPose;
+    if (!RunUntil(
+            [&] {
+                if (BulletProjectileNetworked* b = bolt.TryGet()) {
+                    boltPlayed = b->detonationsPlayed;
+                    boltPose = b->detonationPosition;
+                }
+                return boltPlayed > 0 || !bolt.IsLive();
+            },
+            10) ||
+        boltPlayed == 0)
+        return Fail("the bolt's detonation did not come");
+    Say("bolt detonated at " + Pose(boltPose) + (boltPlayed == 1 ? " once" : ""));
+
+    BulletProjectileNetworked* held = nullptr;
+    if (!RunUntil([&] {
+            for (auto* b : All<BulletProjectileNetworked>())
+                if (b->gameObject()->name().rfind("Projectile_MagicBolt", 0) == 0 &&
+                    b->transform()->position().y > 20)
+                    held = b;
+            return held != nullptr;
+        }))
+        return Fail("no held bolt came");
+    Hold(held->gameObject());
+    s.client().SetLocalPlayerProperties({{"phase", net::Value(std::int32_t(1))}});
+    // The NaN call is refused (by the link or by the bolt), the first real one plays, the repeat is refused.
+    if (!RunUntil([&] { return held->detonationsPlayed == 1 && held->detonationsRefused >= 1; }, 20))
+        return Fail("the held bolt's calls did not come");
+    RunUntil([] { return false; }, 0.3);
+    Say("held bolt played " + std::to_string(held->detonationsPlayed) + " at " +
+        Pose(held->detonationPosition) + ", refused " + std::to_string(held->detonationsRefused) +
+        "; blade detonations " + std::to_string(blade->detonationsPlayed));
+    s.client().SetLocalPlayerProperties({{"phase", net::Value(std::int32_t(2))}});
+
+    engine::Ref<engine::GameObject> orb;
+    if (!RunUntil([&] {
+            if (auto* o = Arrived<BulletProjectileNetworkedDamageOverTime>("Projectile_PlagueOrb"))
+                orb = o->gameObject();
+            return orb.IsLive();
+        }))
+        return Fail("no orb came");
+    auto* orbProjectile = orb->GetComponent<BulletProjectileNetworked>();
+    int played = 0;
+    if (!RunUntil(
+            [&] {
+                if (orb.IsLive()) played = orbProjectile->detonationsPlayed;
+                return !orb.IsLive();
+            },
+            30))
+        return Fail("the orb was not removed");
+    Say(std::string(s.client().IsMasterClient() ? "new master" : "guest") + " detonated the bot's orb " +
+        std::to_string(played) + " time and destroyed it");
+    s.client().LeaveRoom();
+    RunUntil([] { return false; }, 0.3);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: vdr_networked_bullet_peer host|guest PORT ROOM CONTENT_DIR\n");
+        return 2;
+    }
+    setenv("VDR_CONTENT_DIR", argv[4], 1);
+    const std::string role = argv[1];
+    const int port = std::atoi(argv[2]);
+    if (port <= 0 || port > 65535) {
+        std::fprintf(stderr, "vdr_networked_bullet_peer: bad port '%s'\n", argv[2]);
+        return 2;
+    }
+    net::ClientSettings settings;
+    settings.serializationRate = 10;
+    auto& s = Network::Configure(settings);
+    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
+    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
+    Say("joined as " + std::to_string(s.client().LocalActorNr()));
+    return role == "host" ? Host(s) : Guest(s);
+}

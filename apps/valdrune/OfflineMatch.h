@@ -2,6 +2,7 @@
 // An offline bot match, as the runner plays it headless: from the menu into an arena through the
 // scene loader, the arena's test room filled from the command line, the local player's character
 // under AI control, fixed frames without sleeping, a kill feed and the score board read back.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -72,9 +73,14 @@ public:
     // From the menu: loads the arena; its game manager's test room takes the setup. False (with
     // the reason in error()) when the arena did not load.
     bool Start();
+    // Follows the arena's loads and the kills without loading anything (online, the joined
+    // room loads the arena).
+    void Listen();
+    // Called with each kill as it happens.
+    std::function<void(const KillLine&)> onKill;
     void Step();
-    // Steps until game over or the cap of simulated seconds; true at game over.
-    bool RunUntilGameOver(double capSeconds);
+    // Steps until game over, the cap of simulated seconds or `stop`; true at game over.
+    bool RunUntilGameOver(double capSeconds, const std::function<bool()>& stop = {});
 
     double MatchTime() const;
     bool IsGameOver() const;

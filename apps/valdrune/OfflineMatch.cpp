@@ -128,6 +128,21 @@ const SceneData* FindArena(std::string_view text) {
     return nullptr;
 }
 
+std::string ResolveMatch(const std::string& modeFlag, const std::string& arenaFlag, const GameModeData*& mode,
+                         const SceneData*& arena) {
+    mode = FindMode(modeFlag.empty() ? "deathmatch" : modeFlag);
+    if (!mode)
+        return "--mode '" + TerminalSafe(modeFlag) +
+               "' is not a game mode (an id or a name such as deathmatch)";
+    arena = FindArena(arenaFlag.empty() ? "colosseum" : arenaFlag);
+    if (!arena)
+        return "--arena '" + TerminalSafe(arenaFlag) +
+               "' is not an arena (an id or a name such as colosseum)";
+    if (!arena->IsGameModeSupported(mode->id))
+        return "--mode '" + ModeName(*mode) + "' is not played in --arena '" + arena->sceneFileName + "'";
+    return "";
+}
+
 void UseSimulatedClock() {
     net::ClientSettings settings;
     // The unscaled frame clock: like the wall clock it runs on while the game is paused.

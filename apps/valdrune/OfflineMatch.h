@@ -22,6 +22,10 @@ const GameModeData* FindMode(std::string_view text);
 const SceneData* FindArena(std::string_view text);
 // The name FindMode takes, from the mode's director ("DirectorRoyalHunt" gives "royal-hunt").
 std::string ModeName(const GameModeData& mode);
+// The --mode and --arena flags (empty: deathmatch in the colosseum) as a mode the arena plays;
+// otherwise the line naming the flag that is wrong.
+std::string ResolveMatch(const std::string& modeFlag, const std::string& arenaFlag, const GameModeData*& mode,
+                         const SceneData*& arena);
 
 // Before the start scene loads: the process's (offline) multiplayer client reads the engine's
 // frame clock instead of the wall clock, so that a match stepped faster than real time times its

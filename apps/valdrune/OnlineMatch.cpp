@@ -249,22 +249,10 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         std::fprintf(stderr, "valdrune: banned from online play for %.0f s more\n", std::ceil(banLeft));
         return kExitBanned;
     }
-    const GameModeData* mode = FindMode(setup.mode.empty() ? "deathmatch" : setup.mode);
-    if (!mode) {
-        std::fprintf(stderr,
-                     "valdrune: --mode '%s' is not a game mode (an id or a name such as deathmatch)\n",
-                     TerminalSafe(setup.mode).c_str());
-        return 2;
-    }
-    const SceneData* arena = FindArena(setup.arena.empty() ? "colosseum" : setup.arena);
-    if (!arena) {
-        std::fprintf(stderr, "valdrune: --arena '%s' is not an arena (an id or a name such as colosseum)\n",
-                     TerminalSafe(setup.arena).c_str());
-        return 2;
-    }
-    if (!arena->IsGameModeSupported(mode->id)) {
-        std::fprintf(stderr, "valdrune: --mode '%s' is not played in --arena '%s'\n", ModeName(*mode).c_str(),
-                     arena->sceneFileName.c_str());
+    const GameModeData* mode = nullptr;
+    const SceneData* arena = nullptr;
+    if (const std::string wrong = ResolveMatch(setup.mode, setup.arena, mode, arena); !wrong.empty()) {
+        std::fprintf(stderr, "valdrune: %s\n", wrong.c_str());
         return 2;
     }
 

@@ -91,7 +91,8 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     auto* sceneOpt = app.add_option("--scene", o.scene, "Scene to load instead of the first");
     auto* serverOpt =
         app.add_option("--server", o.server, "Play online through the room server at HOST:PORT");
-    for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt}) opt->excludes(sceneOpt);
+    // Online, the room names the arena: a scene of one's own would be played outside it.
+    for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt, serverOpt}) opt->excludes(sceneOpt);
     app.add_option("--nickname", o.nickname, "Player name online (stored as the menu stores it)")
         ->needs(serverOpt);
     auto* roomOpt = app.add_option("--room", o.room,

@@ -98,22 +98,8 @@ int PlayMatch(const RunnerOptions& o) {
     MatchSetup setup;
     setup.frameTime = o.frameTime;
     setup.maxScore = o.maxScore;
-    setup.mode = FindMode(o.mode.empty() ? "deathmatch" : o.mode);
-    if (!setup.mode) {
-        std::fprintf(stderr,
-                     "valdrune: --mode '%s' is not a game mode (an id or a name such as deathmatch)\n",
-                     TerminalSafe(o.mode).c_str());
-        return 2;
-    }
-    setup.arena = FindArena(o.arena.empty() ? "colosseum" : o.arena);
-    if (!setup.arena) {
-        std::fprintf(stderr, "valdrune: --arena '%s' is not an arena (an id or a name such as colosseum)\n",
-                     TerminalSafe(o.arena).c_str());
-        return 2;
-    }
-    if (!setup.arena->IsGameModeSupported(setup.mode->id)) {
-        std::fprintf(stderr, "valdrune: --mode '%s' is not played in --arena '%s'\n",
-                     ModeName(*setup.mode).c_str(), setup.arena->sceneFileName.c_str());
+    if (const std::string wrong = ResolveMatch(o.mode, o.arena, setup.mode, setup.arena); !wrong.empty()) {
+        std::fprintf(stderr, "valdrune: %s\n", wrong.c_str());
         return 2;
     }
     if (o.bots >= 0) setup.bots = o.bots;

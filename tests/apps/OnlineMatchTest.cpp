@@ -133,27 +133,34 @@ protected:
         return Peer{SpawnMerged(args), ""};
     }
 
+    // The server, then Ann making room "duel" (team deathmatch in Frostpeak, 3 bots, to
+    // `maxScore`), then Bob and Cyd joining it; false when Ann never got into the room.
+    struct Duel {
+        Peer server, ann, bob, cyd;
+        std::string port;
+    };
+    bool StartDuel(Duel& d, Clock::time_point deadline, const std::string& maxScore,
+                   std::vector<std::string> serverFlags = {}) {
+        d.port = StartServer(d.server, deadline, std::move(serverFlags));
+        if (d.port.empty()) return false;
+        d.ann = Player("Ann", d.port,
+                       {"--room", "duel", "--mode", "team-deathmatch", "--arena", "frostpeak", "--bots", "3",
+                        "--max-score", maxScore, "--seconds", "450"});
+        if (!Pump({&d.ann}, deadline, [&] { return d.ann.Has("in room 'duel' as player 1 of 1"); }))
+            return false;
+        d.bob = Player("Bob", d.port, {"--room", "duel", "--seconds", "450"});
+        d.cyd = Player("Cyd", d.port, {"--room", "duel", "--seconds", "450"});
+        return true;
+    }
+
     fs::path base_;
 };
 
-const std::vector<std::string> kDuel = {"--room",    "duel",   "--mode", "team-deathmatch", "--arena",
-                                        "frostpeak", "--bots", "3",      "--seconds",       "400"};
-
-std::vector<std::string> With(std::vector<std::string> args, std::initializer_list<std::string> more) {
-    args.insert(args.end(), more);
-    return args;
-}
-
 TEST_F(OnlineMatchTest, ThreeProcessesPrintOneFeedOneGameOverAndOneBoard) {
     const auto deadline = Clock::now() + std::chrono::seconds(400);
-    Peer server;
-    const std::string port = StartServer(server, deadline);
-    ASSERT_FALSE(port.empty()) << server.out;
-    Peer ann = Player("Ann", port, With(kDuel, {"--max-score", "4"}));
-    ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'duel' as player 1 of 1"); }))
-        << ann.out;
-    Peer bob = Player("Bob", port, {"--room", "duel", "--seconds", "400"});
-    Peer cyd = Player("Cyd", port, {"--room", "duel", "--seconds", "400"});
+    Duel d;
+    ASSERT_TRUE(StartDuel(d, deadline, "4")) << d.server.out << d.ann.out;
+    Peer &server = d.server, &ann = d.ann, &bob = d.bob, &cyd = d.cyd;
     for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
 
     EXPECT_THAT(ann.out, HasSubstr("room 'duel' plays team-deathmatch in ArenaFrostpeak to 4"));
@@ -186,15 +193,10 @@ TEST_F(OnlineMatchTest, ThreeProcessesPrintOneFeedOneGameOverAndOneBoard) {
 
 TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     const auto deadline = Clock::now() + std::chrono::seconds(450);
-    Peer server;
+    Duel d;
     // A dead master's link is cut after 3 s of unacknowledged data rather than 10.
-    const std::string port = StartServer(server, deadline, {"--link-deadline-seconds", "3"});
-    ASSERT_FALSE(port.empty()) << server.out;
-    Peer ann = Player("Ann", port, With(kDuel, {"--max-score", "8"}));
-    ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'duel' as player 1 of 1"); }))
-        << ann.out;
-    Peer bob = Player("Bob", port, {"--room", "duel", "--seconds", "450"});
-    Peer cyd = Player("Cyd", port, {"--room", "duel", "--seconds", "450"});
+    ASSERT_TRUE(StartDuel(d, deadline, "8", {"--link-deadline-seconds", "3"})) << d.server.out << d.ann.out;
+    Peer &server = d.server, &ann = d.ann, &bob = d.bob, &cyd = d.cyd;
     std::vector<Peer*> players = {&ann, &bob, &cyd};
     // Playing: the feed has reached all three.
     ASSERT_TRUE(Pump(players, deadline, [&] { return !Kills(bob.out).empty() && !Kills(cyd.out).empty(); }))
@@ -226,7 +228,7 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
                      }))
         << survivors[0]->out << survivors[1]->out;
 
-    Peer dan = Player("Dan", port, {"--room", "duel", "--seconds", "450"});
+    Peer dan = Player("Dan", d.port, {"--room", "duel", "--seconds", "450"});
     EXPECT_EQ(dan.process.Wait(deadline, &dan.out), 0) << dan.out;
     for (Peer* p : survivors) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
     EXPECT_THAT(dan.out, HasSubstr("as player 3 of 3"));

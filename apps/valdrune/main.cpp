@@ -119,13 +119,14 @@ int PlayMatch(const RunnerOptions& o) {
         std::fprintf(stderr, "valdrune: the match stopped: %s\n", VDR::Boot::failure().c_str());
         return 1;
     }
+    char tail[96];
     if (gStopSignal) {
-        Say("valdrune: stopped on signal " + std::to_string(int(gStopSignal)) + " after " +
-            std::to_string(match.MatchTime()) + " s of match\n");
+        std::snprintf(tail, sizeof tail, "valdrune: stopped on signal %d after %.2f s of match\n",
+                      static_cast<int>(gStopSignal), match.MatchTime());
+        Say(tail);
         return 0;
     }
     Say(OfflineMatch::FormatEnd(match.ReadEnd()));
-    char tail[64];
     std::snprintf(tail, sizeof tail, "valdrune: %.2f s of match\n", match.MatchTime());
     Say(tail);
     return 0;
@@ -192,7 +193,7 @@ int main(int argc, char** argv) {
         VDR::runner::OnlineSetup setup;
         setup.host = o.serverHost;
         setup.port = o.serverPort;
-        setup.address = o.server;
+        setup.address = VDR::runner::TerminalSafe(o.server);
         setup.room = o.room;
         setup.password = o.password;
         setup.mode = o.mode;

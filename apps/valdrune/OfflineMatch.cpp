@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include "apps/valdrune/ConsoleText.h"
 
 #include "game/actor/ActorData.h"
 #include "game/core/EventsManager.h"
@@ -72,11 +73,22 @@ std::string WinnerOf(const Director& director, const GameModeData& mode) {
     return director.gameOverWinnerFlag && team == 0 ? "players" : "enemies";
 }
 
+std::string TeamColour(int teamId) {
+    return teamId == GameConstants::TEAM_RED_TEAM_ID    ? "red"
+           : teamId == GameConstants::TEAM_BLUE_TEAM_ID ? "blue"
+                                                        : "team " + std::to_string(teamId);
+}
+
+bool IsKing(const ActorData& a) {
+    return a.actorType == ActorType::King;
+}
+
 std::string NameOfPlayer(int playerId) {
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(playerId)) return c->playerName;
     for (const engine::Ref<ActorData>& r : ActorData::allActors)
         if (const ActorData* a = r.TryGet(); a && a->playerId == playerId && !a->displayName.empty())
-            return a->displayName;
+            // A king's minions kill under its player id: the feed cannot tell which of them did.
+            return IsKing(*a) ? TeamColour(a->teamId) + " king's side" : a->displayName;
     if (playerId == GameConstants::ENEMY_PLAYER_ID) return "enemies";
     return "player " + std::to_string(playerId);
 }
@@ -116,6 +128,21 @@ const SceneData* FindArena(std::string_view text) {
     return nullptr;
 }
 
+std::string ResolveMatch(const std::string& modeFlag, const std::string& arenaFlag, const GameModeData*& mode,
+                         const SceneData*& arena) {
+    mode = FindMode(modeFlag.empty() ? "deathmatch" : modeFlag);
+    if (!mode)
+        return "--mode '" + TerminalSafe(modeFlag) +
+               "' is not a game mode (an id or a name such as deathmatch)";
+    arena = FindArena(arenaFlag.empty() ? "colosseum" : arenaFlag);
+    if (!arena)
+        return "--arena '" + TerminalSafe(arenaFlag) +
+               "' is not an arena (an id or a name such as colosseum)";
+    if (!arena->IsGameModeSupported(mode->id))
+        return "--mode '" + ModeName(*mode) + "' is not played in --arena '" + arena->sceneFileName + "'";
+    return "";
+}
+
 void UseSimulatedClock() {
     net::ClientSettings settings;
     // The unscaled frame clock: like the wall clock it runs on while the game is paused.
@@ -144,12 +171,7 @@ bool OfflineMatch::Start() {
         error_ = "no mode or arena";
         return false;
     }
-    // Headless, the local player's character fights as the bots do.
-    GameConstants::TEST_MODE = true;
-    sceneToken_ = engine::SceneManager::SubscribeSceneLoaded(
-        [this](engine::Scene scene, engine::LoadSceneMode) { OnSceneLoaded(scene.name()); });
-    EventsManager::AddActorKilledListener({this, &OfflineMatch::OnActorKilled});
-    listening_ = true;
+    Listen();
     GameModeDataContainer::SetActiveGameMode(setup_.mode);
     SceneLoader::LoadScene(setup_.arena->sceneFileName, setup_.mode);
     // The loader covers the screen and loads on a later frame; a refusal shows at once.
@@ -164,6 +186,16 @@ bool OfflineMatch::Start() {
         return false;
     }
     return Boot::failure().empty();
+}
+
+void OfflineMatch::Listen() {
+    if (listening_) return;
+    // Headless, the local player's character fights as the bots do.
+    GameConstants::TEST_MODE = true;
+    sceneToken_ = engine::SceneManager::SubscribeSceneLoaded(
+        [this](engine::Scene scene, engine::LoadSceneMode) { OnSceneLoaded(scene.name()); });
+    EventsManager::AddActorKilledListener({this, &OfflineMatch::OnActorKilled});
+    listening_ = true;
 }
 
 void OfflineMatch::OnSceneLoaded(const std::string& sceneName) {
@@ -191,7 +223,13 @@ void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
     line.killer = NameOfPlayer(killerPlayerId);
     line.victim = victim.displayName.empty() ? NameOfPlayer(victim.playerId) : victim.displayName;
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(victim.playerId)) line.victim = c->playerName;
+    // Kings and their unnamed minions share a player id: each is named for what it is.
+    if (IsKing(victim))
+        line.victim = TeamColour(victim.teamId) + " king";
+    else if (victim.displayName.empty() && victim.actorArchetype != ActorArchetype::Player)
+        line.victim = TeamColour(victim.teamId) + " minion";
     feed_.push_back(std::move(line));
+    if (onKill) onKill(feed_.back());
 }
 
 void OfflineMatch::Step() {
@@ -209,10 +247,10 @@ bool OfflineMatch::IsGameOver() const {
            director->gameOverHandled;
 }
 
-bool OfflineMatch::RunUntilGameOver(double capSeconds) {
+bool OfflineMatch::RunUntilGameOver(double capSeconds, const std::function<bool()>& stop) {
     const double end = engine::Time::timeAsDouble() + capSeconds;
     while (!IsGameOver() && Boot::failure().empty() && !engine::Application::quitRequested() &&
-           engine::Time::timeAsDouble() + setup_.frameTime / 2 < end)
+           engine::Time::timeAsDouble() + setup_.frameTime / 2 < end && !(stop && stop()))
         Step();
     return IsGameOver();
 }
@@ -259,19 +297,20 @@ MatchEnd OfflineMatch::ReadEnd() {
 std::string OfflineMatch::FormatKill(const KillLine& line) {
     char time[32];
     std::snprintf(time, sizeof time, "%7.2f", line.matchTime);
-    return std::string("kill ") + time + " s  " + line.killer + " killed " + line.victim + "\n";
+    return std::string("kill ") + time + " s  " + TerminalSafe(line.killer) + " killed " +
+           TerminalSafe(line.victim) + "\n";
 }
 
 std::string OfflineMatch::FormatEnd(const MatchEnd& end) {
     std::string out = "final table\n";
     const auto rows = [&](int team) {
-        char line[256];
+        // Names are the players' own and the bots' (CJK among them): padded by display width.
         for (const TableRow& r : end.rows) {
             if (r.team != team) continue;
-            std::snprintf(line, sizeof line, "  %-4s %-26s %-8s score %-5s kills %-4s deaths %s\n",
-                          r.place.c_str(), r.name.c_str(), r.level.c_str(), r.score.c_str(), r.kills.c_str(),
-                          r.deaths.c_str());
-            out += line;
+            out += "  " + PadToWidth(TerminalSafe(r.place), 4) + " " + PadToWidth(TerminalSafe(r.name), 26) +
+                   " " + PadToWidth(TerminalSafe(r.level), 8) + " score " +
+                   PadToWidth(TerminalSafe(r.score), 5) + " kills " + PadToWidth(TerminalSafe(r.kills), 4) +
+                   " deaths " + TerminalSafe(r.deaths) + "\n";
         }
     };
     if (end.teamMode) {
@@ -282,7 +321,7 @@ std::string OfflineMatch::FormatEnd(const MatchEnd& end) {
     } else {
         rows(-1);
     }
-    out += "winner: " + end.winner + "\n";
+    out += "winner: " + TerminalSafe(end.winner) + "\n";
     return out;
 }
 

@@ -2,6 +2,7 @@
 // An offline bot match, as the runner plays it headless: from the menu into an arena through the
 // scene loader, the arena's test room filled from the command line, the local player's character
 // under AI control, fixed frames without sleeping, a kill feed and the score board read back.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,10 @@ const GameModeData* FindMode(std::string_view text);
 const SceneData* FindArena(std::string_view text);
 // The name FindMode takes, from the mode's director ("DirectorRoyalHunt" gives "royal-hunt").
 std::string ModeName(const GameModeData& mode);
+// The --mode and --arena flags (empty: deathmatch in the colosseum) as a mode the arena plays;
+// otherwise the line naming the flag that is wrong.
+std::string ResolveMatch(const std::string& modeFlag, const std::string& arenaFlag, const GameModeData*& mode,
+                         const SceneData*& arena);
 
 // Before the start scene loads: the process's (offline) multiplayer client reads the engine's
 // frame clock instead of the wall clock, so that a match stepped faster than real time times its
@@ -72,9 +77,14 @@ public:
     // From the menu: loads the arena; its game manager's test room takes the setup. False (with
     // the reason in error()) when the arena did not load.
     bool Start();
+    // Follows the arena's loads and the kills without loading anything (online, the joined
+    // room loads the arena).
+    void Listen();
+    // Called with each kill as it happens.
+    std::function<void(const KillLine&)> onKill;
     void Step();
-    // Steps until game over or the cap of simulated seconds; true at game over.
-    bool RunUntilGameOver(double capSeconds);
+    // Steps until game over, the cap of simulated seconds or `stop`; true at game over.
+    bool RunUntilGameOver(double capSeconds, const std::function<bool()>& stop = {});
 
     double MatchTime() const;
     bool IsGameOver() const;

@@ -2,7 +2,10 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,39 +23,116 @@ bool SplitServer(const std::string& text, std::string& host, uint16_t& port) {
     return true;
 }
 
+template <class T>
+std::optional<T> ParseWhole(const std::string& text) {
+    T value{};
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseReal(const std::string& text) {
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+bool Refuse(const char* flag, const std::string& value, const char* allowed) {
+    std::fprintf(stderr, "valdrune: %s takes %s, not '%s'\n", flag, allowed, value.c_str());
+    return false;
+}
+
+// A whole number flag in [lo, hi]; the message says the range in words.
+template <class T>
+bool ReadWhole(const char* flag, const std::string& text, T lo, T hi, const char* allowed, T& out) {
+    if (text.empty()) return true;
+    const auto v = ParseWhole<T>(text);
+    if (!v || *v < lo || *v > hi) return Refuse(flag, text, allowed);
+    out = *v;
+    return true;
+}
+
+bool ReadReal(const char* flag, const std::string& text, double lo, double hi, bool loOpen,
+              const char* allowed, double& out) {
+    if (text.empty()) return true;
+    const auto v = ParseReal(text);
+    if (!v || *v > hi || (loOpen ? *v <= lo : *v < lo)) return Refuse(flag, text, allowed);
+    out = *v;
+    return true;
+}
+
+bool HasControl(const std::string& text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return true;
+    return false;
+}
+
 }  // namespace
 
 int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     parsed = false;
     CLI::App app{"Valdrune: arena action game (headless runner)"};
+    // Numbers are read as text and checked here, so that a bad one is named with its range.
+    std::string frames, seconds, frameTime, seed, bots, maxScore;
     app.add_flag("--headless,!--window", o.headless, "Run without a window (the only mode built so far)");
-    app.add_option("--frames", o.frames, "Frames to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--seconds", o.seconds, "Simulated seconds to run")->check(CLI::NonNegativeNumber);
-    app.add_option("--frame-time", o.frameTime, "Seconds per frame")->check(CLI::PositiveNumber);
+    app.add_option("--frames", frames, "Frames to run (0 to 100000000)");
+    app.add_option("--seconds", seconds, "Seconds to run or to play at most (0 to 86400)");
+    app.add_option("--frame-time", frameTime, "Seconds per frame (above 0, at most 0.1)");
     app.add_option("--data-dir", o.dataDir, "Where preferences and saves live");
-    app.add_option("--content-dir", o.contentDir, "Where the game's content lives");
-    app.add_option("--seed", o.seed, "Random seed");
-    auto* modeOpt = app.add_option("--mode", o.mode, "Play an offline bot match of this mode (id or name)");
-    auto* arenaOpt =
-        app.add_option("--arena", o.arena, "Play the offline bot match in this arena (id or name)");
-    auto* botsOpt =
-        app.add_option("--bots", o.bots, "Bots in the offline match")->check(CLI::Range(1, kMaxBots));
+    app.add_option("--content-dir", o.contentDir,
+                   "Where the game's content lives (wins over VDR_CONTENT_DIR)");
+    app.add_option("--seed", seed, "Random seed (a whole number)");
+    auto* modeOpt = app.add_option("--mode", o.mode, "Play a bot match of this mode (id or name)");
+    auto* arenaOpt = app.add_option("--arena", o.arena, "Play the bot match in this arena (id or name)");
+    auto* botsOpt = app.add_option("--bots", bots, "Bots in the match (1 to 254)");
+    auto* scoreOpt = app.add_option("--max-score", maxScore, "The score that wins (1 to 32767)");
     auto* sceneOpt = app.add_option("--scene", o.scene, "Scene to load instead of the first");
     auto* serverOpt =
         app.add_option("--server", o.server, "Play online through the room server at HOST:PORT");
-    for (auto* opt : {modeOpt, arenaOpt, botsOpt}) opt->excludes(serverOpt)->excludes(sceneOpt);
-    app.add_option("--nickname", o.nickname, "Player name online")->needs(serverOpt);
-    app.add_option("--room", o.room, "Room to join online, created when it does not exist")->needs(serverOpt);
+    // Online, the room names the arena: a scene of one's own would be played outside it.
+    for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt, serverOpt}) opt->excludes(sceneOpt);
+    app.add_option("--nickname", o.nickname, "Player name online (stored as the menu stores it)")
+        ->needs(serverOpt);
+    auto* roomOpt = app.add_option("--room", o.room,
+                                   "Room to join online, made with the match flags when it does not exist")
+                        ->needs(serverOpt);
+    app.add_option("--password", o.password, "The room's password (a new room's, or the one to join with)")
+        ->needs(roomOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
 
-    o.match = modeOpt->count() + arenaOpt->count() + botsOpt->count() > 0;
-    if (!o.server.empty() && !SplitServer(o.server, o.serverHost, o.serverPort)) {
+    const bool ok =
+        ReadWhole<long long>("--frames", frames, 0, 100000000, "a whole number from 0 to 100000000",
+                             o.frames) &&
+        ReadReal("--seconds", seconds, 0, 86400, false, "a number of seconds from 0 to 86400", o.seconds) &&
+        ReadReal("--frame-time", frameTime, 0, 0.1, true, "a number of seconds above 0 and at most 0.1",
+                 o.frameTime) &&
+        ReadWhole<int>("--seed", seed, INT32_MIN, INT32_MAX, "a whole number from -2147483648 to 2147483647",
+                       o.seed) &&
+        ReadWhole<int>("--bots", bots, 1, kMaxBots, "a whole number from 1 to 254", o.bots) &&
+        ReadWhole<int>("--max-score", maxScore, 1, 32767, "a whole number from 1 to 32767", o.maxScore);
+    if (!ok) return 2;
+    o.match = modeOpt->count() + arenaOpt->count() + botsOpt->count() + scoreOpt->count() > 0;
+    if (o.online() && !SplitServer(o.server, o.serverHost, o.serverPort)) {
         std::fprintf(stderr, "valdrune: --server '%s' is not HOST:PORT with a port of 1-65535\n",
                      o.server.c_str());
+        return 2;
+    }
+    if (o.online() && (o.room.empty() || o.room.size() > kMaxRoomNameBytes || HasControl(o.room))) {
+        std::fprintf(stderr,
+                     "valdrune: --room takes a room name of 1 to %zu bytes without control characters "
+                     "(%zu bytes given)\n",
+                     kMaxRoomNameBytes, o.room.size());
+        return 2;
+    }
+    if (o.password.size() > kMaxPasswordBytes || HasControl(o.password)) {
+        std::fprintf(stderr, "valdrune: --password takes at most %zu bytes without control characters\n",
+                     kMaxPasswordBytes);
         return 2;
     }
     parsed = true;

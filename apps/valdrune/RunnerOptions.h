@@ -1,6 +1,7 @@
 #pragma once
 // The runner's command line, read apart from the game so that the option parser's heavy header
 // compiles in one small unit.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,17 +14,22 @@ struct RunnerOptions {
     std::string contentDir;
     int seed = 0;
     std::string scene;
-    // An offline bot match: played when one of these is given. Names are resolved against the
+    // A bot match: offline, or online in a room made with these. Names are resolved against the
     // content once it is loaded.
     std::string mode, arena;
     int bots = -1;       // -1: not given
-    bool match = false;  // one of the three was given
-    std::string server, serverHost, nickname, room;
+    int maxScore = -1;   // -1: the mode's own
+    bool match = false;  // one of mode, arena or bots was given
+    std::string server, serverHost, nickname, room, password;
     uint16_t serverPort = 0;
+    bool online() const { return !server.empty(); }
 };
 
 // The bots limit: the room's player limit is bots + 1 and a byte.
 inline constexpr int kMaxBots = 254;
+// The room server's bound on names.
+inline constexpr std::size_t kMaxRoomNameBytes = 128;
+inline constexpr std::size_t kMaxPasswordBytes = 64;
 
 // Fills `options` from the command line; otherwise the exit code to leave with (0 after --help,
 // 2 for a bad flag, its message printed).

@@ -1,20 +1,31 @@
 // The game's runner: boots the engine, loads a scene and steps it headless.
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "apps/valdrune/ConsoleText.h"
+#include "apps/valdrune/ContentDir.h"
 #include "apps/valdrune/OfflineMatch.h"
+#include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
 #include "game/combat/bullets/networked/NetworkedBulletContent.h"
+#include "game/core/GameConstants.h"
 #include "game/core/boot/Boot.h"
 #include "game/core/boot/SceneLoader.h"
 #include "game/data/GameDataReport.h"
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
 #include "game/localization/ContentError.h"
+#include "game/network/PlayerNameHandler.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -26,69 +37,77 @@
 
 namespace {
 
-// Online play from the command line: says where the client got to, on stdout.
-class RoomReporter : public net::ClientListener {
-public:
-    explicit RoomReporter(net::NetworkClient& client) : client_(client) {}
-    void OnConnectedToMaster() override { Say("valdrune: connected to the room server\n"); }
-    void OnJoinedRoom() override {
-        const net::Room* r = client_.CurrentRoom();
-        Say("valdrune: in room '%s' as player %d of %d\n", r->name.c_str(), client_.LocalActorNr(),
-            r->PlayerCount());
-    }
-    void OnPlayerEnteredRoom(const net::Player& p) override {
-        Say("valdrune: player %d (%s) entered\n", p.actorNr, p.nickname.c_str());
-    }
-    void OnPlayerLeftRoom(const net::Player& p) override { Say("valdrune: player %d left\n", p.actorNr); }
-    void OnDisconnected(net::DisconnectCause cause) override {
-        if (cause != net::DisconnectCause::ClientRequest)
-            std::fprintf(stderr, "valdrune: disconnected from the room server: %s\n",
-                         net::DisconnectCauseName(cause));
-    }
+volatile std::sig_atomic_t gStopSignal = 0;
 
-private:
-    // Flushed at once: whoever watches the process (another player, a test) reads it live.
-    template <class... A>
-    static void Say(const char* format, A... args) {
-        std::printf(format, args...);
-        std::fflush(stdout);
+void OnStopSignal(int signal) {
+    gStopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// Output reaches a pipe as it happens: a match cut short has printed what it played.
+void Say(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// The content folder: --content-dir, else VDR_CONTENT_DIR, else beside the program. False (said
+// on stderr) when the one named holds no content or none is found.
+bool ChooseContentDir(const RunnerOptions& o, const char* argv0) {
+    namespace fs = std::filesystem;
+    const char* env = std::getenv("VDR_CONTENT_DIR");
+    fs::path dir;
+    std::string from;
+    if (!o.contentDir.empty()) {
+        // A flag given on the command line wins over the environment.
+        unsetenv("VDR_CONTENT_DIR");
+        dir = o.contentDir;
+        from = "--content-dir";
+    } else if (env && *env) {
+        dir = env;
+        from = "VDR_CONTENT_DIR";
+    } else {
+        std::error_code ec;
+        fs::path self = fs::read_symlink("/proc/self/exe", ec);
+        if (ec) self = argv0;
+        dir = VDR::runner::FindContentDir(self);
+        if (dir.empty()) {
+            std::fprintf(stderr, "valdrune: no game content in ./content nor beside %s; give --content-dir\n",
+                         self.c_str());
+            return false;
+        }
     }
-    net::NetworkClient& client_;
-};
+    if (!VDR::runner::LooksLikeContent(dir)) {
+        std::fprintf(stderr,
+                     "valdrune: %s '%s' holds no game content (no data, scenes and templates folders)\n",
+                     from.c_str(), VDR::runner::TerminalSafe(dir.string()).c_str());
+        return false;
+    }
+    if (from != "VDR_CONTENT_DIR") engine::Paths::SetContentDir(dir);
+    return true;
+}
 
 // The offline bot match: from the menu into the arena, played until game over or the cap.
 int PlayMatch(const RunnerOptions& o) {
     using namespace VDR::runner;
-    // The starter's menu load finishes first, so the match goes in through the menu.
-    if (!ReachMenu(o.frameTime)) {
-        std::fprintf(stderr, "valdrune: the start-up did not reach the menu%s%s\n",
-                     VDR::Boot::failure().empty() ? "" : ": ", VDR::Boot::failure().c_str());
-        return 1;
-    }
     MatchSetup setup;
     setup.frameTime = o.frameTime;
-    setup.mode = FindMode(o.mode.empty() ? "deathmatch" : o.mode);
-    if (!setup.mode) {
-        std::fprintf(stderr,
-                     "valdrune: --mode '%s' is not a game mode (an id or a name such as deathmatch)\n",
-                     o.mode.c_str());
-        return 2;
-    }
-    setup.arena = FindArena(o.arena.empty() ? "colosseum" : o.arena);
-    if (!setup.arena) {
-        std::fprintf(stderr, "valdrune: --arena '%s' is not an arena (an id or a name such as colosseum)\n",
-                     o.arena.c_str());
-        return 2;
-    }
-    if (!setup.arena->IsGameModeSupported(setup.mode->id)) {
-        std::fprintf(stderr, "valdrune: --mode '%s' is not played in --arena '%s'\n",
-                     ModeName(*setup.mode).c_str(), setup.arena->sceneFileName.c_str());
+    setup.maxScore = o.maxScore;
+    if (const std::string wrong = ResolveMatch(o.mode, o.arena, setup.mode, setup.arena); !wrong.empty()) {
+        std::fprintf(stderr, "valdrune: %s\n", wrong.c_str());
         return 2;
     }
     if (o.bots >= 0) setup.bots = o.bots;
-    std::printf("valdrune: %s in %s with %d bots, seed %d\n", ModeName(*setup.mode).c_str(),
-                setup.arena->sceneFileName.c_str(), setup.bots, o.seed);
+    Say("valdrune: " + ModeName(*setup.mode) + " in " + setup.arena->sceneFileName + " with " +
+        std::to_string(setup.bots) + " bots, seed " + std::to_string(o.seed) + "\n");
     OfflineMatch match(setup);
+    match.onKill = [](const KillLine& line) { Say(OfflineMatch::FormatKill(line)); };
     if (!match.Start()) {
         std::fprintf(stderr, "valdrune: %s\n", match.error().c_str());
         return 1;
@@ -96,15 +115,37 @@ int PlayMatch(const RunnerOptions& o) {
     const double cap = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                        : o.seconds >= 0 ? o.seconds
                                         : 600;
-    match.RunUntilGameOver(cap);
-    for (const KillLine& line : match.feed()) std::printf("%s", OfflineMatch::FormatKill(line).c_str());
+    match.RunUntilGameOver(cap, [] { return gStopSignal != 0; });
     if (!VDR::Boot::failure().empty()) {
         std::fprintf(stderr, "valdrune: the match stopped: %s\n", VDR::Boot::failure().c_str());
         return 1;
     }
-    std::printf("%s", OfflineMatch::FormatEnd(match.ReadEnd()).c_str());
-    std::printf("valdrune: %.2f s of match\n", match.MatchTime());
+    char tail[96];
+    if (gStopSignal) {
+        std::snprintf(tail, sizeof tail, "valdrune: stopped on signal %d after %.2f s of match\n",
+                      static_cast<int>(gStopSignal), match.MatchTime());
+        Say(tail);
+        return 0;
+    }
+    Say(OfflineMatch::FormatEnd(match.ReadEnd()));
+    std::snprintf(tail, sizeof tail, "valdrune: %.2f s of match\n", match.MatchTime());
+    Say(tail);
     return 0;
+}
+
+// The --nickname flag, as the menu's name field takes a typed name: cleaned and stored.
+void StoreNickname(const std::string& typed) {
+    const std::string stored = engine::Prefs::GetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, "Player");
+    const std::string name = VDR::PlayerNameHandler::CleanName(typed, stored.empty() ? "Player" : stored);
+    engine::Prefs::SetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, name);
+    engine::Prefs::Save();
+}
+
+int Finish(int code) {
+    engine::Runtime::Quit();
+    engine::Prefs::Flush();
+    engine::Runtime::Reset();
+    return code;
 }
 
 }  // namespace
@@ -118,13 +159,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "valdrune: only headless runs are available in this build\n");
         return 2;
     }
+    CatchStopSignals();
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
-    if (!o.contentDir.empty()) engine::Paths::SetContentDir(o.contentDir);
+    if (!ChooseContentDir(o, argv[0])) return 1;
     engine::Random::InitState(o.seed);
 
     // Broken content stops the game before anything is half-built.
     try {
-        std::printf("%s", VDR::GameDataReport().c_str());
+        Say(VDR::GameDataReport());
         VDR::NetworkedBulletContent::Check();
     } catch (const VDR::ContentError& e) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");
@@ -132,67 +174,70 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (o.match) VDR::runner::UseSimulatedClock();
-    // Without --server the process's multiplayer client stays offline.
-    std::unique_ptr<RoomReporter> reporter;
-    if (!o.server.empty()) {
-        net::ClientSettings settings;
-        settings.nickname = o.nickname;
-        auto& session = multiplayer::Network::Configure(settings);
-        reporter = std::make_unique<RoomReporter>(session.client());
-        session.client().AddListener(reporter.get());
-        if (!session.ConnectAndJoin(o.serverHost, o.serverPort, o.nickname, o.room)) {
-            std::fprintf(stderr, "valdrune: cannot reach the room server at %s\n", o.server.c_str());
-            return 1;
-        }
-    }
+    if (o.match && !o.online()) VDR::runner::UseSimulatedClock();
+    if (o.online() && !o.nickname.empty()) StoreNickname(o.nickname);
 
     // The start scene's starter boots the game and loads the menu (or the scene asked for). The
     // starter turns the log off; a start-up that fails says why on stderr all the same.
     if (!VDR::Boot::LoadStartScene()) {
         std::fprintf(stderr, "valdrune: the start scene did not load\n");
-        if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
         engine::Runtime::Reset();
         return 1;
     }
-    if (o.match) {
-        const int code = PlayMatch(o);
-        engine::Runtime::Quit();
-        engine::Prefs::Flush();
-        engine::Runtime::Reset();
-        return code;
+    if (o.match || o.online()) {
+        // The starter's menu load finishes first, so the match goes in through the menu.
+        if (!VDR::runner::ReachMenu(o.frameTime)) {
+            std::fprintf(stderr, "valdrune: the start-up did not reach the menu%s%s\n",
+                         VDR::Boot::failure().empty() ? "" : ": ", VDR::Boot::failure().c_str());
+            return Finish(1);
+        }
+        if (!o.online()) return Finish(PlayMatch(o));
+        VDR::runner::OnlineSetup setup;
+        setup.host = o.serverHost;
+        setup.port = o.serverPort;
+        setup.address = VDR::runner::TerminalSafe(o.server);
+        setup.room = o.room;
+        setup.password = o.password;
+        setup.mode = o.mode;
+        setup.arena = o.arena;
+        setup.bots = o.bots;
+        setup.maxScore = o.maxScore;
+        setup.matchFlags = o.match;
+        setup.frameTime = o.frameTime;
+        setup.capSeconds = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
+                           : o.seconds >= 0 ? o.seconds
+                                            : 600;
+        return Finish(VDR::runner::PlayOnline(setup, gStopSignal));
     }
     if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene)) {
-        std::fprintf(stderr, "valdrune: scene '%s' did not load\n", o.scene.c_str());
+        std::fprintf(stderr, "valdrune: scene '%s' did not load\n",
+                     VDR::runner::TerminalSafe(o.scene).c_str());
         engine::Runtime::Reset();
         return 1;
     }
 
-    long long total =
+    const long long total =
         o.frames >= 0 ? o.frames
                       : static_cast<long long>(std::ceil((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime));
     long long ran = 0;
-    // Online, frames keep to the wall clock: the other players and the server live in real time.
-    const auto started = std::chrono::steady_clock::now();
-    for (; ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty(); ++ran) {
+    for (;
+         ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty() && !gStopSignal;
+         ++ran)
         engine::Runtime::Step(o.frameTime);
-        if (!o.server.empty())
-            std::this_thread::sleep_until(started +
-                                          std::chrono::duration<double>(double(ran + 1) * o.frameTime));
-    }
     if (!VDR::Boot::failure().empty()) {
         std::fprintf(stderr, "valdrune: the game could not start; stopped after %lld frames\n", ran);
-        if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
         engine::Runtime::Reset();
         return 1;
     }
 
-    std::printf("%s", VDR::Boot::Report().c_str());
+    Say(VDR::Boot::Report());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
-    std::printf("valdrune: ran %lld frames (%.2f s)\n", ran, static_cast<double>(ran) * o.frameTime);
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "valdrune: ran %lld frames (%.2f s)\n", ran,
+                  static_cast<double>(ran) * o.frameTime);
+    Say(tail);
     // Tear the world down while every engine service it uses still exists.
-    if (reporter) multiplayer::Network::Client().RemoveListener(reporter.get());
     engine::Runtime::Reset();
     return 0;
 }

@@ -1,9 +1,18 @@
 #include "game/network/NetworkLauncher.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
 
+#include "game/core/GameConstants.h"
 #include "game/core/boot/SceneLoader.h"
+#include "game/data/DifficultyDataContainer.h"
+#include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
+#include "platform/engine/system/Prefs.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/net/NetworkClient.h"
 
 namespace VDR {
 
@@ -72,6 +81,96 @@ NetworkLauncher::RoomProperties NetworkLauncher::ReadRoomProperties(const net::P
     r.bots = net::GetTyped<bool>(p, Key(ROOM_PROPS_BOTS));
     r.knockouts = net::GetTyped<bool>(p, Key(ROOM_PROPS_KNOCKOUTS));
     return r;
+}
+
+// ---- operations ----
+
+namespace {
+net::NetworkClient& Client() {
+    return multiplayer::Network::Client();
+}
+// Connected to the service and free for a room operation (not offline, not in or entering one).
+bool ReadyForRoom() {
+    const net::NetworkClient& c = Client();
+    return !c.OfflineMode() &&
+           (c.State() == net::ClientState::ConnectedToMaster || c.State() == net::ClientState::InLobby);
+}
+}  // namespace
+
+bool NetworkLauncher::CreateRoomOnline(std::uint8_t maxPlayers, const RoomSettings& settings,
+                                       const std::optional<std::string>& name) {
+    if (!ReadyForRoom()) return false;
+    return Client().CreateRoom(name, BuildRoomOptions(settings, maxPlayers, false));
+}
+
+bool NetworkLauncher::JoinSelectedRoom(const std::string& roomName, const std::string& password) {
+    return ReadyForRoom() && Client().JoinRoom(roomName, password);
+}
+
+net::Properties NetworkLauncher::QuickPlayFilter(std::uint8_t levelCap) {
+    return {{Key(ROOM_PROPS_TAG), net::Value(std::uint8_t{1})},
+            {Key(ROOM_PROPS_VERSION), net::Value(NETWORK_VERSION)},
+            {Key(ROOM_PROPS_PASSWORD), net::Value(std::string())},
+            {Key(ROOM_PROPS_LEVEL_CAP_ID), net::Value(levelCap)}};
+}
+
+bool NetworkLauncher::QuickPlay(QuickPlaySearch& search) {
+    search.index = 0;
+    if (search.levelCaps.empty() || !ReadyForRoom()) return false;
+    return Client().JoinRandomRoom(QuickPlayFilter(search.levelCaps[0]));
+}
+
+bool NetworkLauncher::QuickPlayNext(QuickPlaySearch& search) {
+    if (++search.index >= search.levelCaps.size()) {
+        search.index = 0;
+        return false;
+    }
+    return ReadyForRoom() && Client().JoinRandomRoom(QuickPlayFilter(search.levelCaps[search.index]));
+}
+
+std::string NetworkLauncher::LoadJoinedRoom() {
+    const net::Room* room = Client().CurrentRoom();
+    if (!room) return "the client is in no room";
+    const RoomProperties props = ReadRoomProperties(room->customProperties);
+    if (!props.sceneId || !props.modeId || !props.difficulty)
+        return "the room has no map \"s\", mode \"m\" or difficulty \"d\" (bytes)";
+    const SceneData* scene = SceneLoader::GetSceneDataById(*props.sceneId);
+    if (!scene) return "the room's map " + std::to_string(int(*props.sceneId)) + " is not in this game";
+    const GameModeData* mode = GameModeDataContainer::GetGameModeData(*props.modeId);
+    if (!mode || mode->id != *props.modeId)
+        return "the room's game mode " + std::to_string(int(*props.modeId)) + " is not in this game";
+    GameModeDataContainer::SetActiveGameMode(mode);
+    DifficultyDataContainer::SetActiveDifficulty(*props.difficulty);
+    Client().LoadLevel(scene->sceneFileName);
+    SceneLoader::LoadScene(scene->sceneFileName, GameModeDataContainer::GetActiveGameMode());
+    if (!SceneLoader::isLoading()) {
+        Client().SetMessageQueueRunning(true);
+        return "the map '" + scene->sceneFileName +
+               "' did not start loading: " + SceneLoader::lastLoadError();
+    }
+    return "";
+}
+
+double NetworkLauncher::SecondsSince2020() {
+    using namespace std::chrono;
+    constexpr double kEpoch2020 = 1577836800.0;  // 2020-01-01T00:00:00Z in Unix seconds
+    return duration<double>(system_clock::now().time_since_epoch()).count() - kEpoch2020;
+}
+
+double NetworkLauncher::OnlineBanSecondsLeft() {
+    const std::string_view key = GameConstants::BANNED_END_TIME;
+    if (!engine::Prefs::HasKey(key)) return 0;
+    const std::string text = engine::Prefs::GetString(key);
+    double end = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), end);
+    // A stored value that is no finite number cannot hold a ban: it goes like an ended one.
+    const bool valid =
+        !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(end);
+    const double left = valid ? end - SecondsSince2020() : 0;
+    if (left > 0) return left;
+    engine::Prefs::DeleteKey(key);
+    engine::Prefs::Save();
+    return 0;
 }
 
 }  // namespace VDR

@@ -1,7 +1,9 @@
 #pragma once
 // The room properties every match room carries: their keys, the network version, the typed
-// readers and the room options a new room is made with. The launcher's connection and room
-// screens use these; nothing changes a room's properties once it exists.
+// readers and the room options a new room is made with, and the launcher's room operations
+// (create, quick play, join, the joined room's map load). The menu's screens and the runner call
+// these; nothing changes a room's properties once it exists.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -66,6 +68,36 @@ public:
     // loader does not know caps it at 8.
     static std::uint8_t RoomPlayerLimit(int sceneId, int requestedMaxPlayers, bool offline);
     static RoomProperties ReadRoomProperties(const net::Properties& properties);
+
+    // ---- operations ----
+    // Asks the connected client to make the room and join it: no name lets the service name it.
+    // False, with nothing asked, when the client is not connected to the service.
+    static bool CreateRoomOnline(std::uint8_t maxPlayers, const RoomSettings& settings,
+                                 const std::optional<std::string>& name = std::nullopt);
+    // The room-list join of a room by its name; the server checks the password, so a client
+    // never needs to know a room's.
+    static bool JoinSelectedRoom(const std::string& roomName, const std::string& password = "");
+    // Quick play: a random join of an open room of this build, one level cap at a time. Start
+    // with the caps to try; after a failed random join, Next tries the next cap and is false once
+    // every cap was tried (the caller then makes a room with the first cap).
+    struct QuickPlaySearch {
+        std::vector<std::uint8_t> levelCaps;
+        std::size_t index = 0;
+    };
+    static bool QuickPlay(QuickPlaySearch& search);
+    static bool QuickPlayNext(QuickPlaySearch& search);
+    // The expected properties of quick play's random join in that level cap.
+    static net::Properties QuickPlayFilter(std::uint8_t levelCap);
+
+    // The joined room's handler: activates its mode and difficulty and loads its map, holding
+    // the client's messages until it has loaded. An empty string when the load started, else
+    // what is wrong with the room.
+    static std::string LoadJoinedRoom();
+
+    // The vote-kick's online ban ("BANNED_END_TIME", seconds since 1 January 2020 as decimal
+    // text): the seconds left, 0 when none runs (an ended ban's key is deleted).
+    static double OnlineBanSecondsLeft();
+    static double SecondsSince2020();
 };
 
 }  // namespace VDR

@@ -179,11 +179,14 @@ void NetworkClient::Flush() {
     if (pingDue_ && IsConnected()) outgoing_.emplace_back(Channel::Reliable, Encode(PingMsg{Now()}));
     pingDue_ = false;
     // One packet per channel for what was queued since the last flush, in the order it was made.
+    const auto send = [&](Channel ch, auto packet) {
+        counters_.bytesSent += packet.size();
+        transport_->Send(ch, packet);
+    };
     for (auto& [ch, bytes] : outgoing_)
-        packets_[size_t(ch)].Add(bytes, [&, ch = ch](auto packet) { transport_->Send(ch, packet); });
+        packets_[size_t(ch)].Add(bytes, [&, ch = ch](auto packet) { send(ch, packet); });
     outgoing_.clear();
-    for (size_t ch = 0; ch < 2; ++ch)
-        packets_[ch].Flush([&](auto packet) { transport_->Send(Channel(ch), packet); });
+    for (size_t ch = 0; ch < 2; ++ch) packets_[ch].Flush([&](auto packet) { send(Channel(ch), packet); });
     transport_->Flush();
 }
 
@@ -213,6 +216,7 @@ void NetworkClient::HandleTransport() {
                 return;
             }
             case TransportEvent::Kind::Data:
+                counters_.bytesReceived += ev.data.size();
                 if (std::string err = SplitPacket(ev.data, parts_); !err.empty()) {
                     ++counters_.decodeErrors;
                     ReportError("dropped a malformed packet from the server: " + err);

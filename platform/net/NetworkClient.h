@@ -128,6 +128,7 @@ public:
 
     struct Counters {
         uint64_t decodeErrors = 0, rejectedByServer = 0, callbackErrors = 0, droppedForUnknownView = 0;
+        uint64_t bytesSent = 0, bytesReceived = 0;  // packets handed to and taken from the link
     };
     const Counters& Stats() const { return counters_; }
 

@@ -59,18 +59,45 @@ TEST(RunnerTest, OneSeedGivesOneFeedAndTable) {
 TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
     const struct {
         const char* args;
-        const char* flag;
+        const char* says;  // the flag and, for numbers, its range in words
     } cases[] = {
-        {"--bots 0", "--bots"},      {"--bots 255", "--bots"},    {"--bots many", "--bots"},
-        {"--mode tennis", "--mode"}, {"--arena Menu", "--arena"}, {"--arena 99", "--arena"},
+        {"--bots 0", "--bots takes a whole number from 1 to 254, not '0'"},
+        {"--bots 255", "--bots takes a whole number from 1 to 254"},
+        {"--bots abc", "--bots takes a whole number from 1 to 254, not 'abc'"},
+        {"--seconds -5", "--seconds takes a number of seconds from 0 to 86400, not '-5'"},
+        {"--frame-time 0", "--frame-time takes a number of seconds above 0 and at most 0.1"},
+        {"--frame-time 5", "--frame-time takes a number of seconds above 0 and at most 0.1"},
+        {"--frame-time nan", "--frame-time takes"},
+        {"--max-score 40000", "--max-score takes a whole number from 1 to 32767"},
+        {"--mode tennis", "--mode"},
+        {"--arena Menu", "--arena"},
+        {"--arena 99", "--arena"},
+        {"--server 127.0.0.1:5055 --room ''", "--room takes a room name of 1 to 128 bytes"},
+        {"--server 127.0.0.1:5055 --room x --scene ArenaColosseum", "--scene"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome r = RunGame(c.args);
         EXPECT_NE(r.exitCode, 0);
-        EXPECT_THAT(r.err, HasSubstr(c.flag));
+        EXPECT_THAT(r.err, HasSubstr(c.says));
         EXPECT_THAT(r.out, ::testing::Not(HasSubstr("final table")));
     }
+}
+
+// From another folder and with no content named, the runner finds the content beside its own
+// build tree; a folder named that holds none is said to be missing, not broken.
+TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
+    const fs::path base = fs::path(::testing::TempDir()) / ("vdr-content-" + std::to_string(::getpid()));
+    fs::create_directories(base / "data");
+    const std::string run =
+        "cd '" + base.string() + "' && env -u VDR_CONTENT_DIR " VDR_GAME_EXE " --data-dir data ";
+    EXPECT_EQ(std::system((run + "--frames 2 >out 2>err").c_str()), 0) << ReadAll(base / "err");
+    EXPECT_THAT(ReadAll(base / "out"), HasSubstr("ran 2 frames"));
+    const int status = std::system((run + "--content-dir nowhere --frames 2 >out 2>err").c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    EXPECT_THAT(ReadAll(base / "err"), HasSubstr("--content-dir 'nowhere' holds no game content"));
+    EXPECT_THAT(ReadAll(base / "err"), ::testing::Not(HasSubstr("broken")));
+    fs::remove_all(base);
 }
 
 }  // namespace

@@ -1,0 +1,71 @@
+// Networked area bullets between two real client processes through valdrune-server: spikes and a
+// field acting on both copies, a copy past its life waiting for its owner's destroy, the active
+// time's wire limit, a late copy in its phase, and every copy gone when its owner leaves.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+namespace {
+
+using testsupport::Clock;
+using testsupport::Process;
+namespace fs = std::filesystem;
+
+// The shipped content, plus an actor variant with a network view.
+fs::path ContentWithFixtures() {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-area-net-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
+    std::ofstream(dir / "templates" / "NetActor.json")
+        << R"({"template": "ActorNpcEnemy", "components": {"NetworkView": {}}})";
+    return dir;
+}
+
+std::string Until(Process& p, const std::string& text, Clock::time_point deadline, std::string& all) {
+    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
+        all += line + "\n";
+        if (line.find(text) != std::string::npos) return line;
+    }
+    return {};
+}
+
+TEST(TwoClientAreaBullets, SpikesAndFieldsActOnBothCopiesAndEndWithTheirOwner) {
+    const auto deadline = Clock::now() + std::chrono::seconds(120);
+    const fs::path content = ContentWithFixtures();
+    Process server;
+    std::string listening;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
+    ASSERT_FALSE(port.empty()) << listening;
+    const std::string room = "area-" + std::to_string(getpid());
+
+    Process host = Process::Spawn({VDR_AREA_PEER_EXE, "host", port, room, content.string()});
+    std::string hostOut;
+    ASSERT_FALSE(Until(host, "host ready", deadline, hostOut).empty()) << hostOut;
+    // The guest joins after the long field was made: its copy is a late one.
+    Process guest = Process::Spawn({VDR_AREA_PEER_EXE, "guest", port, room, content.string()});
+    std::string guestOut;
+    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+
+    for (const char* line :
+         {"late field: active time 327.67, phase Active", "spikes struck 1 on the guest",
+          "field struck 1 on the guest", "spikes waited in fade-out until the destroy, gone",
+          "owner left: 0 copies after the removal"})
+        EXPECT_NE(guestOut.find(line), std::string::npos) << line << "\n" << guestOut;
+    for (const char* line : {"spikes struck 1 on the host", "field struck 1 on the host", "host leaving"})
+        EXPECT_NE(hostOut.find(line), std::string::npos) << line << "\n" << hostOut;
+
+    kill(server.pid, SIGTERM);
+    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    fs::remove_all(content);
+}
+
+}  // namespace

@@ -65,24 +65,28 @@ struct Arena {
         engine::Runtime::StepFrames(3, kFrame);
     }
     static void Frame() { engine::Runtime::Step(kFrame); }
+    // Frames once pools and particle lists have reached their size, counting the allocations.
+    static void Measure(benchmark::State& state) {
+        for (int i = 0; i < 120; ++i) Frame();
+        long long allocations = 0;
+        for (auto _ : state) {
+            const long long before = benchsupport::Allocations();
+            Frame();
+            allocations += benchsupport::Allocations() - before;
+        }
+        state.counters["allocs_per_frame"] =
+            benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    }
 };
 
 // A whole frame, so hit effects and particles age and go back as they do in play; the areas'
 // share is this less the next line.
 void BM_FrameWithSixteenActiveAreasOverTwelveActors(benchmark::State& state) {
     Arena arena(true);
-    for (int i = 0; i < 120; ++i) Arena::Frame();  // pools and particle lists reach their size
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = benchsupport::Allocations();
-        Arena::Frame();
-        allocations += benchsupport::Allocations() - before;
-    }
+    Arena::Measure(state);
     int active = 0;
     for (BulletStatic* b : arena.areas) active += b->phase == BulletStatic::Phase::Active;
     state.counters["active"] = active;
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
     state.SetLabel(
         "16 areas, 12 actors; their share is this less the next line; allocations beyond its: hit effects' "
         "recycle routines");
@@ -91,15 +95,7 @@ BENCHMARK(BM_FrameWithSixteenActiveAreasOverTwelveActors)->Unit(benchmark::kMicr
 
 void BM_SameFrameWithoutAreas(benchmark::State& state) {
     Arena arena(false);
-    for (int i = 0; i < 120; ++i) Arena::Frame();
-    long long allocations = 0;
-    for (auto _ : state) {
-        const long long before = benchsupport::Allocations();
-        Arena::Frame();
-        allocations += benchsupport::Allocations() - before;
-    }
-    state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+    Arena::Measure(state);
     state.SetLabel("reference: target for the difference <= 150 us");
 }
 BENCHMARK(BM_SameFrameWithoutAreas)->Unit(benchmark::kMicrosecond);

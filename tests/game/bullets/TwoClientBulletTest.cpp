@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/game/bullets/TwoClientSupport.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -19,25 +20,15 @@ using testsupport::Clock;
 using testsupport::Process;
 namespace fs = std::filesystem;
 
-// The shipped content, plus an actor variant with a network view and a bolt nobody listed.
+// The shipped content with a networked actor, plus a bolt nobody listed.
 fs::path ContentWithFixtures() {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-bullets-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
-    std::ofstream(dir / "templates" / "NetActor.json")
-        << R"({"template": "ActorNpcEnemy", "components": {"NetworkView": {}}})";
+    const fs::path dir = twoclient::ContentWithNetActor("vdr-bullets-");
     fs::copy_file(dir / "templates" / "Projectile_MagicBolt.json",
                   dir / "templates" / "Projectile_Unlisted.json");
     return dir;
 }
 
-std::string Until(Process& p, const std::string& text, Clock::time_point deadline, std::string& all) {
-    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
-        all += line + "\n";
-        if (line.find(text) != std::string::npos) return line;
-    }
-    return {};
-}
+using twoclient::Until;
 
 TEST(TwoClientBullets, DataCallsAndChainsBetweenTwoClientsThroughTheServer) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);

@@ -53,6 +53,14 @@ public:
     // amount per second of standing in the area), or the full damage without an active time.
     static float TickFactor(float tickTime, float activeTime);
 
+    // A periodic timer of the active phase: true, and back to 0 (the surplus dropped), once it is
+    // strictly past its period.
+    static bool PeriodPassed(float& timer, float period) {
+        if (!(timer > period)) return false;
+        timer = 0;
+        return true;
+    }
+
     // What is wrong with this template's values, empty when nothing; checked when it wakes.
     virtual std::string ConfigProblem() const;
     // A template whose values do not hold never acts: its launch ends it.

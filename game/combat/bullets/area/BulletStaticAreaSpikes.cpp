@@ -61,13 +61,9 @@ void BulletStaticAreaSpikes::Tick() {
     if (phase == Phase::Active) {
         tickTimer += dt;
         dangerTimer += dt;
-        if (tickTimer > damageTickTime) {
-            tickTimer = 0;
-            DamageTick();
-        }
+        if (PeriodPassed(tickTimer, damageTickTime)) DamageTick();
         EnterFadeOutWhenDue();
-        if (dangerTimer > broadcastDangerTimerMax) {
-            dangerTimer = 0;
+        if (PeriodPassed(dangerTimer, broadcastDangerTimerMax)) {
             const Vector3 p = spikesOrigin->position();
             WarnTargetsOnPath(p, p, range + 1, blockable);
         }

@@ -151,15 +151,10 @@ void BulletStaticCrawler::Tick() {
             return;
         }
         if (moveSFXwithCentralRay) MoveSoundToCentralRay();
-        if (damageTimer > damageTickTime) {
-            DamageTick();
-            damageTimer = 0;
-        }
+        // Tested before they advance: the first scan and warning come past a whole period.
+        if (PeriodPassed(damageTimer, damageTickTime)) DamageTick();
         damageTimer += frameTime;
-        if (dangerTimer > dangerInterval) {
-            BroadcastDangerAlongRays();
-            dangerTimer = 0;
-        }
+        if (PeriodPassed(dangerTimer, dangerInterval)) BroadcastDangerAlongRays();
         dangerTimer += frameTime;
     }
     if (phase == Phase::WarmUp) {

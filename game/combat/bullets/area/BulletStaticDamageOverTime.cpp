@@ -84,15 +84,9 @@ void BulletStaticDamageOverTime::Tick() {
         OnActiveFrame();
         tickTimer += dt;
         dangerTimer += dt;
-        if (tickTimer > damageTickTime) {
-            tickTimer = 0;
-            DamageTick();
-        }
+        if (PeriodPassed(tickTimer, damageTickTime)) DamageTick();
         EnterFadeOutWhenDue();
-        if (dangerTimer > broadcastDangerTimerMax) {
-            dangerTimer = 0;
-            BroadcastDanger();
-        }
+        if (PeriodPassed(dangerTimer, broadcastDangerTimerMax)) BroadcastDanger();
     }
     FadeSound();
     lifetimeLeft -= dt;

@@ -47,10 +47,7 @@ void BulletStaticWave::Tick() {
         own.SetPosition(own.position() + own.forward() * (speed * dt));
         tickTimer += dt;
         effectSegmentTimer += dt;
-        if (tickTimer > damageTickTime) {
-            tickTimer = 0;
-            DamageTick();
-        }
+        if (PeriodPassed(tickTimer, damageTickTime)) DamageTick();
         if (castEffectForwardInTime > 0) PlaceEffect();
         EnterFadeOutWhenDue();
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "tests/game/bullets/TwoClientSupport.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -19,27 +20,11 @@ using testsupport::Clock;
 using testsupport::Process;
 namespace fs = std::filesystem;
 
-// The shipped content, plus an actor variant with a network view.
-fs::path ContentWithFixtures() {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-area-net-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
-    std::ofstream(dir / "templates" / "NetActor.json")
-        << R"({"template": "ActorNpcEnemy", "components": {"NetworkView": {}}})";
-    return dir;
-}
-
-std::string Until(Process& p, const std::string& text, Clock::time_point deadline, std::string& all) {
-    for (std::string line; !(line = p.ReadLine(deadline)).empty();) {
-        all += line + "\n";
-        if (line.find(text) != std::string::npos) return line;
-    }
-    return {};
-}
+using twoclient::Until;
 
 TEST(TwoClientAreaBullets, SpikesAndFieldsActOnBothCopiesAndEndWithTheirOwner) {
     const auto deadline = Clock::now() + std::chrono::seconds(120);
-    const fs::path content = ContentWithFixtures();
+    const fs::path content = twoclient::ContentWithNetActor("vdr-area-net-");
     Process server;
     std::string listening;
     const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);

@@ -21,6 +21,7 @@
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "tests/game/bullets/peer/NetPeerSupport.h"
 #include "tests/support/PeerProcess.h"
 
 using multiplayer::Network;
@@ -29,6 +30,10 @@ using namespace VDR;
 
 namespace {
 
+using bulletpeer::Actors;
+using bulletpeer::All;
+using bulletpeer::Floor;
+using bulletpeer::MakeActor;
 using peersupport::Fail;
 using peersupport::Say;
 
@@ -47,58 +52,6 @@ bool OtherSaid(multiplayer::NetworkSession& s, const char* key) {
 template <class Pred>
 bool RunUntil(Pred done, double seconds = 20) {
     return peersupport::StepUntil(kFrame, done, seconds);
-}
-
-void Floor() {
-    auto* go = engine::GameObject::Create("Floor");
-    go->transform()->SetPosition({0, -0.5f, 0});
-    go->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
-}
-
-template <class T>
-std::vector<T*> All() {
-    std::vector<T*> out;
-    for (auto* go : engine::Runtime::AllObjects())
-        if (auto* c = go->GetComponent<T>()) out.push_back(c);
-    return out;
-}
-
-// An actor's id is its view's on every client (the offline ids differ between processes).
-std::vector<ActorData*> Actors() {
-    std::vector<ActorData*> out;
-    for (auto* go : engine::Runtime::AllObjects()) {
-        auto* view = go->GetComponent<NetworkView>();
-        auto* data = go->GetComponent<ActorData>();
-        if (!view || !view->bound() || !data) continue;
-        data->isMine = view->isMine();
-        if (auto* agent = data->GetComponent<ActorNetworkAgent>()) agent->viewId = view->viewId();
-        if (data->actorId != view->viewId()) {
-            auto it = ActorData::actorsByActorId.find(data->actorId);
-            if (it != ActorData::actorsByActorId.end() && it->second.TryGet() == data)
-                ActorData::actorsByActorId.erase(it);
-            data->actorId = view->viewId();
-            ActorData::actorsByActorId.emplace(data->actorId, data);
-        }
-        out.push_back(data);
-    }
-    return out;
-}
-
-ActorData* MakeActor(multiplayer::NetworkSession& s, const engine::Vector3& at, int team, int player) {
-    ActorSpawnData record;
-    record.aiDriven = true;
-    record.playerId = player;
-    record.teamId = team;
-    const bool own = player == s.client().LocalActorNr();
-    if (own) s.client().SetLocalPlayerProperties({{"t", net::Value(std::int32_t(team))}});
-    const engine::Quaternion facing = engine::Quaternion::Euler(0, 180, 0);
-    engine::GameObject* go = own ? s.Instantiate("NetActor", at, facing, record.Write())
-                                 : s.InstantiateRoomObject("NetActor", at, facing, record.Write());
-    if (!go) return nullptr;
-    auto* data = go->GetComponent<ActorData>();
-    data->teamId = team;
-    data->SetPlayerId(player);
-    return data;
 }
 
 net::ValueArray Shot(const ActorData& owner, int player, float activeTime) {

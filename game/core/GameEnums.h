@@ -130,6 +130,11 @@ struct GameEnums {
         Wallet = 3,
         EquipmentSets = 4
     };
+
+    // Shape of an area bullet's query; any value but 0 is the capsule.
+    enum class OverlapType : std::int32_t { Sphere = 0, Capsule = 1 };
+    // Knock-back of a crawler's hit; any value past 1 is straight up.
+    enum class StopForceDirectionType : std::int32_t { TowardTarget = 0, SurfaceNormal = 1, Up = 2 };
 };
 
 using ItemType = GameEnums::ItemType;

@@ -1,0 +1,75 @@
+#pragma once
+// What the bullet peers share: a floor, the objects of a component type, and characters whose ids
+// are their views' on every client (the actor core's offline ids differ between processes).
+#include <vector>
+
+#include "game/actor/ActorData.h"
+#include "game/match/ActorSpawnData.h"
+#include "game/network/ActorNetworkAgent.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/physics/BoxCollider.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/multiplayer/NetworkView.h"
+
+namespace bulletpeer {
+
+inline void Floor() {
+    auto* go = engine::GameObject::Create("Floor");
+    go->transform()->SetPosition({0, -0.5f, 0});
+    go->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
+}
+
+template <class T>
+std::vector<T*> All() {
+    std::vector<T*> out;
+    for (auto* go : engine::Runtime::AllObjects())
+        if (auto* c = go->GetComponent<T>()) out.push_back(c);
+    return out;
+}
+
+// Actors arrive with their team and player in the creation data; their id is their view's.
+inline std::vector<VDR::ActorData*> Actors() {
+    using VDR::ActorData;
+    std::vector<ActorData*> out;
+    for (auto* go : engine::Runtime::AllObjects()) {
+        auto* view = go->GetComponent<multiplayer::NetworkView>();
+        auto* data = go->GetComponent<ActorData>();
+        if (!view || !view->bound() || !data) continue;
+        data->isMine = view->isMine();
+        if (auto* agent = data->GetComponent<VDR::ActorNetworkAgent>()) agent->viewId = view->viewId();
+        if (data->actorId != view->viewId()) {
+            auto it = ActorData::actorsByActorId.find(data->actorId);
+            if (it != ActorData::actorsByActorId.end() && it->second.TryGet() == data)
+                ActorData::actorsByActorId.erase(it);
+            data->actorId = view->viewId();
+            ActorData::actorsByActorId.emplace(data->actorId, data);
+        }
+        out.push_back(data);
+    }
+    return out;
+}
+
+// A player's own character takes its team from its owner; the enemies are the master's room
+// objects, whose record names their team and player. "NetActor" is the test's networked actor.
+inline VDR::ActorData* MakeActor(multiplayer::NetworkSession& s, const engine::Vector3& at, int team,
+                                 int player) {
+    VDR::ActorSpawnData record;
+    record.aiDriven = true;
+    record.playerId = player;
+    record.teamId = team;
+    const engine::Quaternion facing = engine::Quaternion::Euler(0, 180, 0);
+    const bool own = player == s.client().LocalActorNr();
+    if (own) s.client().SetLocalPlayerProperties({{"t", net::Value(std::int32_t(team))}});
+    engine::GameObject* go = own ? s.Instantiate("NetActor", at, facing, record.Write())
+                                 : s.InstantiateRoomObject("NetActor", at, facing, record.Write());
+    if (!go) return nullptr;
+    auto* data = go->GetComponent<VDR::ActorData>();
+    data->teamId = team;
+    data->SetPlayerId(player);
+    if (auto* agent = go->GetComponent<VDR::ActorNetworkAgent>())
+        agent->viewId = go->GetComponent<multiplayer::NetworkView>()->viewId();
+    return data;
+}
+
+}  // namespace bulletpeer

@@ -106,6 +106,7 @@ public:
         : server_(Loopback(serverPort)), faults_(faults), rng_(seed) {}
 
     uint16_t Port() const { return front_.Port(); }
+    void SetFaults(Faults faults) { faults_ = faults; }
     void SetBlackhole(bool on) { blackhole_[0] = blackhole_[1] = on; }
     void SetBlackhole(Dir dir, bool on) { blackhole_[dir] = on; }
     // One client's path only, in one direction.
@@ -365,7 +366,7 @@ protected:
             [&] {
                 return Count(c.events, Kind::Connected) == 1 && Count(serverEvents, Kind::Connected) > before;
             },
-            15));
+            60));  // only ends a hung run
         for (const TransportEvent& e : c.events) EXPECT_EQ(e.peer, 0u);
         auto it = std::find_if(
             serverEvents.begin(), serverEvents.end(),
@@ -445,11 +446,15 @@ EnetOptions Roomy() {
 
 TEST_F(EnetTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
     Listen(8, Roomy());
-    StartProxy({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1, .jitterMs = 5});
+    // The faults start once both are connected: a connect's retries under loss run on ENet's
+    // timers, and enough lost in a row on a starved machine would end it (the connect has its own
+    // tests).
+    StartProxy({});
     const PeerId peers[2] = {ConnectClient(Roomy()), ConnectClient(Roomy())};
     ASSERT_NE(peers[0], 0u);
     ASSERT_NE(peers[1], 0u);
     ASSERT_NE(peers[0], peers[1]);
+    proxy->SetFaults({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1, .jitterMs = 5});
 
     std::vector<StreamCheck> checks;
     ASSERT_TRUE(ExchangeWithTwoClients(peers, 500, 300, checks))

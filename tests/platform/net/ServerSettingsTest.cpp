@@ -50,7 +50,7 @@ Outcome RunServer(const fs::path& dir, std::vector<std::string> args) {
     Outcome run;
     if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return run;
     posix_spawn_file_actions_destroy(&fa);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
     int status = 0;
     bool stopped = false;
     while (waitpid(pid, &status, WNOHANG) != pid) {

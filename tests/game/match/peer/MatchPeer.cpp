@@ -189,9 +189,10 @@ int Guest(multiplayer::NetworkSession&) {
 
     // The host leaves mid-countdown: this client drives the director on from what it streamed.
     int streamed = -1;
+    // Master once the director has taken over (its switch callback comes after the client's own).
     if (!RunUntil([&] {
-            if (client.IsMasterClient()) return true;
-            streamed = director->timeUntillRestart;
+            if (client.IsMasterClient() && director->localControl) return true;
+            if (!client.IsMasterClient()) streamed = director->timeUntillRestart;
             return false;
         }))
         return Fail("never became master");

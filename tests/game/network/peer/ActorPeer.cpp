@@ -99,6 +99,7 @@ int Host(multiplayer::NetworkSession& s) {
     if (!bot) return Fail("no bot");
     ActorData& d = *bot->GetComponent<ActorData>();
     if (!RunUntil([&] { return d.isStarted(); })) return Fail("the bot did not start");
+    peersupport::Frames(25);  // its first frames' set-up is over before the values below
     // The bot holds still, so the values set here are the ones it streams (its AI would steer).
     if (d.actor) d.actor->SetEnabled(false);
     d.SetHealth(d.GetHealthMax() - kBotWound);
@@ -151,6 +152,7 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!mine) return Fail("no character");
     ActorData& me = *mine->GetComponent<ActorData>();
     if (!RunUntil([&] { return me.isStarted(); })) return Fail("the character did not start");
+    peersupport::Frames(15);  // its first frames' set-up is over before the values below
     me.SetHealth(me.GetHealthMax() - 5);
     me.networkAgent->SetDrawnWeapons(12, 0);
     // The bot's copy holds ability 1 from its arrival, so the owner's "AbilityRPC" finds it.

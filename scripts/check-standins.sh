@@ -12,9 +12,17 @@ dir=${STANDINS_DIR:-build/standins}
 src=$dir/src
 mkdir -p "$src"
 
-# The tree as it is, file times kept (what did not change is not rebuilt); what the tree no longer
+# The tree as it is: only files whose content changed are written (a file edited while an older
+# copy was building is newer than its object, so times cannot be kept); what the tree no longer
 # has leaves the copy.
-git ls-files -z -co --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$src"
+incoming=$dir/incoming
+rm -rf "$incoming"
+mkdir -p "$incoming"
+git ls-files -z -co --exclude-standard | tar --null -T - -cf - | tar -xf - -C "$incoming"
+(cd "$incoming" && find . -type f -print0) | while IFS= read -r -d '' f; do
+    cmp -s "$incoming/$f" "$src/$f" || { mkdir -p "$(dirname "$src/$f")" && cp "$incoming/$f" "$src/$f"; }
+done
+rm -rf "$incoming"
 comm -13 <(git ls-files -co --exclude-standard | sort) \
     <(cd "$src" && find . -path ./build -prune -o -type f -print | sed 's|^\./||' | sort) |
     while IFS= read -r stale; do

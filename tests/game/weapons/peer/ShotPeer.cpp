@@ -250,6 +250,7 @@ int AmmoHost(multiplayer::NetworkSession& s) {
     // Sent before the guest runs a frame: its copy gets the states before it starts.
     crossbow.SetAmmo(7);
     d.networkAgent->SendWeaponsAmmo();
+    Signal("announced");
     Say("host start-ammo " + std::to_string(crossbow.startAmmo) + " first-ammo " +
         std::to_string(crossbow.GetAmmo()));
     // After the guest's copy started.
@@ -264,11 +265,11 @@ int AmmoHost(multiplayer::NetworkSession& s) {
 }
 
 int AmmoGuest(multiplayer::NetworkSession& s) {
-    // Only the network is read until the host's character and its first states are here, no frame
-    // runs: whatever arrived is handled before the copy can start.
+    // Only the network is read until the host's character and its first states are here (its signal
+    // comes after them), no frame runs: whatever arrived is handled before the copy can start.
     ActorWeaponsManager* m = nullptr;
     const auto start = std::chrono::steady_clock::now();
-    while (!(m && !m->PendingWeaponStates().empty())) {
+    while (!(m && !m->PendingWeaponStates().empty() && Signalled(s.client(), "announced"))) {
         if (std::chrono::steady_clock::now() - start >
             std::chrono::duration<double>(peersupport::kHungSeconds))
             return Fail("the host's character and its states did not come");
@@ -283,7 +284,8 @@ int AmmoGuest(multiplayer::NetworkSession& s) {
     Say("guest states-first " + std::to_string(statesBeforeStart) + " first-ammo " +
         std::to_string(crossbow.GetAmmo()));
     Signal("started");
-    const bool changed = RunUntil([&] { return crossbow.GetAmmo() != 7; });
+    // The second count; leaving on any other would leave before the host saw the signal.
+    const bool changed = RunUntil([&] { return crossbow.GetAmmo() == 4; });
     Say("guest second-ammo " + std::to_string(crossbow.GetAmmo()) + " pending " +
         std::to_string(m->PendingWeaponStates().size()));
     if (!changed) return Fail("the second states did not come");

@@ -48,7 +48,7 @@ TEST(TwoProcessTest, TwoRunnersMeetInARoom) {
     Process first = runner("ann", "600");
     std::string firstOut = ReadUntil(first, Bound(), "in room '" + room.name + "' as player 1 of 1");
     ASSERT_NE(firstOut.find("as player 1 of 1"), std::string::npos) << firstOut;
-    Process second = runner("bob", "20");
+    Process second = runner("bob", "8");
     std::string secondOut;
     EXPECT_EQ(second.Wait(Bound(), &secondOut), 0) << secondOut;
     EXPECT_NE(secondOut.find("in room '" + room.name + "' as player 2 of 2"), std::string::npos) << secondOut;

@@ -5,6 +5,7 @@
 // of the bot, has its character die, and takes the bot over.
 // forger: a bare client that sends forged calls of every kind and a forged player record.
 // Prints "key value..." lines; exits 0 when its part held.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -172,20 +173,21 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!RunUntil([&] { return bot.components->weaponsManager->attackAnimationsStarted() > 0; }))
         return Fail("the bot's shot did not play");
     Signal("shot");
-    // What its owner set and sent: the streamed values and the calls after the shot.
+    // What its owner set and sent: the streamed values, and the calls after the shot, which may be
+    // over before the next stream write comes (so they count once seen).
+    std::size_t effects = 0;
+    bool abilityRan = false;
     if (!RunUntil([&] {
+            effects = std::max(effects, bot.components->effectsManager->effects().size());
+            abilityRan = abilityRan || bot.components->abilitiesManager->currentAbility == ability;
             return bot.networkAgent->GetRotationHorizontal() > 40 && bot.teamId == kBotTeam &&
-                   int(bot.GetHealth()) == int(bot.GetHealthMax()) - kBotWound &&
-                   !bot.components->effectsManager->effects().empty() &&
-                   bot.networkAgent->jumpsReplayed > 0 &&
-                   bot.components->abilitiesManager->currentAbility == ability;
+                   int(bot.GetHealth()) == int(bot.GetHealthMax()) - kBotWound && effects > 0 &&
+                   bot.networkAgent->jumpsReplayed > 0 && abilityRan;
         }))
         return Fail("the bot's record did not come");
-    Say("guest bot " + Describe(bot) + " effects " +
-        std::to_string(bot.components->effectsManager->effects().size()) + " jumps " +
-        std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " +
-        std::to_string(bot.components->abilitiesManager->currentAbility == ability) + " shots " +
-        std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
+    Say("guest bot " + Describe(bot) + " effects " + std::to_string(effects) + " jumps " +
+        std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " + std::to_string(abilityRan) +
+        " shots " + std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
     const float health = bot.GetHealth();
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
     if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");

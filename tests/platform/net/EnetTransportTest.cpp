@@ -407,8 +407,8 @@ protected:
     void RunFor(double seconds, const std::function<void()>& each = {}) {
         RunUntil([] { return false; }, seconds, each);
     }
-    // The first two clients and the server send each other these many messages; true once every
-    // reliable one has arrived and at least minSeconds have passed.
+    // The first two clients and the server send each other these many messages; true once all are
+    // sent, every reliable one has arrived and at least minSeconds have passed.
     bool ExchangeWithTwoClients(const PeerId (&peers)[2], uint32_t reliable, uint32_t unreliable,
                                 std::vector<StreamCheck>& checks, double minSeconds = 0) {
         std::vector<StreamSender> senders;
@@ -422,7 +422,10 @@ protected:
         const auto until = Clock::now() + std::chrono::duration<double>(minSeconds);
         return RunUntil(
             [&] {
+                // Everything sent, so what arrives depends on the link, not on how many steps a
+                // busy machine managed in the time.
                 bool done = Clock::now() >= until;
+                for (auto& s : senders) done = done && s.Done();
                 for (auto& check : checks) {
                     check.Update();
                     done = done && check.reliable == reliable;

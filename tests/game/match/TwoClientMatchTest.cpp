@@ -68,8 +68,10 @@ TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEnd
     EXPECT_LT(streamed, 10) << guestOut;
     EXPECT_GE(streamed, left) << hostOut << guestOut;
     EXPECT_LE(streamed, left + 1) << hostOut << guestOut;
+    // The write that came in the same read as the hand-over is one the guest's report never saw
+    // before it: the countdown goes on from that one or the one before, a whole second apart.
     EXPECT_LE(countdown, streamed) << guestOut;
-    EXPECT_GT(countdown, streamed - 0.1) << guestOut;
+    EXPECT_GT(countdown, streamed - 1 - 0.1) << guestOut;
     EXPECT_NE(guestOut.find("driving 1"), std::string::npos) << guestOut;
 
     EXPECT_EQ(room.Stop(), 0);

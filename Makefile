@@ -3,13 +3,18 @@ JOBS ?= $(shell nproc)
 ASAN_DIR ?= build/asan
 RELEASE_DIR ?= build/release
 FUZZ_DIR ?= build/fuzz
+STANDINS_DIR ?= build/standins
 FUZZ_SECONDS ?= 20
+# CI installs the packages once and sets SKIP_DEPS for the stages after.
+SKIP_DEPS ?=
+CTEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
-.PHONY: deps test check-format check-standins build-test fuzz run build-release bench format clean
+.PHONY: deps test ctest-sanitizer test-optimized check-format check-standins build-test fuzz run build-release bench \
+	bench-once format clean
 
 deps:
-	@bash scripts/install-deps.sh
+	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps.sh
 
 build-test: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_PCH=OFF -DVDR_BENCH=OFF >/dev/null
@@ -18,16 +23,25 @@ build-test: deps
 check-format: deps
 	@bash scripts/check-format.sh
 
-# Builds a copy of the tree in which every stand-in header has a source file of its own.
+# Builds a copy of the tree in which every stand-in header has a source file of its own, optimized
+# and with the tests and benchmarks ($(STANDINS_DIR)).
 check-standins: deps
-	@JOBS=$(JOBS) bash scripts/check-standins.sh
+	@JOBS=$(JOBS) STANDINS_DIR=$(STANDINS_DIR) bash scripts/check-standins.sh
+
+# CTest on that optimized build, where a timing the sanitizers hide shows, then every benchmark once.
+test-optimized: check-standins
+	@ctest --test-dir $(STANDINS_DIR)/build -j $(JOBS) --output-on-failure --timeout 300
+	@$(MAKE) --no-print-directory bench-once BENCH_DIR=$(STANDINS_DIR)/build
 
 # Formatting is checked before anything builds; the fuzz run goes before CTest so CTest's summary
 # closes the output.
 test: check-format
 	@$(MAKE) --no-print-directory build-test fuzz
-	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
+	@$(MAKE) --no-print-directory ctest-sanitizer
+
+# CTest on the sanitizer build as it stands.
+ctest-sanitizer:
+	@$(CTEST_ENV) ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Short libFuzzer runs (clang only): the network message decoder and the server behind it, then
 # the link under hostile datagrams, then the preferences and content readers. Each keeps its corpus
@@ -52,6 +66,16 @@ run: build-release
 
 bench: build-release
 	@for b in $(RELEASE_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Every benchmark program of an existing build once, as briefly as Google Benchmark allows, so one
+# that aborts fails; the figures are not judged.
+BENCH_DIR ?= $(RELEASE_DIR)
+bench-once:
+	@failed=0; for b in $(BENCH_DIR)/bench/*/bench_*; do [ -x "$$b" ] || continue; \
+		if "$$b" --benchmark_min_time=0 --benchmark_repetitions=1 > "$$b.once.log" 2>&1; \
+		then echo "bench-once: $$(basename $$b) ran"; \
+		else tail -20 "$$b.once.log"; echo "bench-once: $$(basename $$b) failed" >&2; failed=1; fi; \
+	done; exit $$failed
 
 format:
 	@git ls-files -co --exclude-standard '*.h' '*.cpp' | xargs clang-format -i

@@ -45,7 +45,8 @@ public:
     std::shared_ptr<EquipmentSet> appearance;
     double deathTime = -60.0;
     bool isOwner = false;
-    bool sendAllFields = false;
+    // A counter's first write is its whole record, even when its view streams before it starts.
+    bool sendAllFields = true;
     std::uint8_t changedFlags = 0;
     engine::Ref<engine::GameObject> characterModel;
 

@@ -1,6 +1,16 @@
 #pragma once
 // A child process for tests that run the real programs: started without a shell, its stdout read
-// line by line against deadlines, killed if it outlives the test.
+// line by line, killed if it outlives the test. A test waits for the line it needs; its bound
+// (Bound(), one per step) only ends a hung run, and no result depends on how long a step took.
+//
+// Peers in a room (their side: tests/support/PeerProcess.h):
+//
+//     testsupport::PeerRoom room("shots-");
+//     ASSERT_TRUE(room.ok()) << room.listening;
+//     Process host = room.Spawn(VDR_SHOT_PEER_EXE, "host");        // ROLE PORT ROOM DATA_DIR
+//     std::string hostOut = ReadUntil(host, Bound(), "joined as");
+//     ...
+//     EXPECT_EQ(room.Stop(), 0);  // the server's exit status; the data folders go with `room`
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -20,6 +32,11 @@ extern char** environ;
 namespace testsupport {
 
 using Clock = std::chrono::steady_clock;
+
+// How long one step of a multi-process test may take before the run counts as hung.
+inline Clock::time_point Bound() {
+    return Clock::now() + std::chrono::seconds(60);
+}
 
 struct Process {
     pid_t pid = -1;
@@ -144,5 +161,49 @@ inline std::map<std::string, std::string> Fields(const std::string& out, const s
     }
     return f;
 }
+
+#ifdef VDR_SERVER_EXE
+// A fresh room server on a free loopback port, a room name of its own and the peers' data
+// folders, which go with it.
+struct PeerRoom {
+    Process server;
+    std::string listening;  // what the server said first
+    std::string port;
+    std::string name;
+
+    explicit PeerRoom(const std::string& prefix) : name(prefix + std::to_string(getpid())) {
+        port = StartRoomServer(server, VDR_SERVER_EXE, Bound(), &listening);
+    }
+    PeerRoom(const PeerRoom&) = delete;
+    PeerRoom& operator=(const PeerRoom&) = delete;
+    ~PeerRoom() {
+        std::error_code ec;
+        for (const auto& d : dirs_) std::filesystem::remove_all(d, ec);
+    }
+    bool ok() const { return !port.empty(); }
+
+    // A new folder, removed with the room.
+    std::string Dir() {
+        std::string t = (std::filesystem::temp_directory_path() / "vdr-peer-XXXXXX").string();
+        if (!mkdtemp(t.data())) return "";
+        dirs_.push_back(t);
+        return t;
+    }
+    // `exe ROLE PORT ROOM DIR`, DIR a data folder of its own unless given.
+    Process Spawn(const std::string& exe, const std::string& role, std::string dir = "") {
+        if (dir.empty()) dir = Dir();
+        return Process::Spawn({exe, role, port, name, dir});
+    }
+    // Stops the server; its exit status.
+    int Stop() {
+        if (server.pid <= 0) return -1;
+        kill(server.pid, SIGTERM);
+        return server.Wait(Bound(), nullptr);
+    }
+
+private:
+    std::vector<std::string> dirs_;
+};
+#endif
 
 }  // namespace testsupport

@@ -11,6 +11,7 @@
 
 namespace {
 
+using testsupport::Bound;
 using testsupport::Clock;
 using testsupport::Fields;
 using testsupport::Process;
@@ -20,28 +21,22 @@ using testsupport::ReadUntil;
 // first use's animation state leaves the second running; a third client's forged calls change
 // nothing.
 TEST(AbilitiesProcesses, TheOwnersCastsRunOnTheCopyAndForgeriesChangeNothing) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "abilities-" + std::to_string(getpid());
-    char dirA[] = "/tmp/vdr-abil-a-XXXXXX", dirB[] = "/tmp/vdr-abil-b-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
+    testsupport::PeerRoom room("abilities-");
+    ASSERT_TRUE(room.ok()) << room.listening;
 
-    Process host = Process::Spawn({VDR_ABILITIES_PEER_EXE, "host", port, room, dirA});
-    std::string hostOut = ReadUntil(host, deadline, "joined as");
+    Process host = room.Spawn(VDR_ABILITIES_PEER_EXE, "host");
+    std::string hostOut = ReadUntil(host, Bound(), "joined as");
     ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
-    Process guest = Process::Spawn({VDR_ABILITIES_PEER_EXE, "guest", port, room, dirB});
-    std::string guestOut = ReadUntil(guest, deadline, "guest casts");
-    Process forger = Process::Spawn({VDR_ABILITIES_PEER_EXE, "forger", port, room, dirA});
+    Process guest = room.Spawn(VDR_ABILITIES_PEER_EXE, "guest");
+    std::string guestOut = ReadUntil(guest, Bound(), "guest casts");
+    Process forger = room.Spawn(VDR_ABILITIES_PEER_EXE, "forger");
     std::string forgerOut;
-    EXPECT_EQ(forger.Wait(deadline, &forgerOut), 0) << forgerOut;
+    EXPECT_EQ(forger.Wait(Bound(), &forgerOut), 0) << forgerOut;
     std::string rest;
-    EXPECT_EQ(guest.Wait(deadline, &rest), 0) << guestOut << rest;
+    EXPECT_EQ(guest.Wait(Bound(), &rest), 0) << guestOut << rest;
     guestOut += rest;
     rest.clear();
-    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
+    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << hostOut << rest;
     hostOut += rest;
 
     auto casts = Fields(guestOut, "guest casts");
@@ -59,8 +54,7 @@ TEST(AbilitiesProcesses, TheOwnersCastsRunOnTheCopyAndForgeriesChangeNothing) {
     EXPECT_EQ(forged["dropped"], "3");
     EXPECT_EQ(Fields(hostOut, "host done")["dropped"], "0") << hostOut;  // the owner ignores them
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

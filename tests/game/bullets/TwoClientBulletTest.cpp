@@ -16,37 +16,34 @@
 
 namespace {
 
+using testsupport::Bound;
 using testsupport::Clock;
 using testsupport::Process;
 namespace fs = std::filesystem;
 
-using twoclient::Until;
-
 // The shipped content with a networked actor, plus a bolt nobody listed.
-fs::path ContentWithFixtures() {
-    const fs::path dir = twoclient::ContentWithNetActor("bullets");
+fs::path ContentWithFixtures(const fs::path& folder) {
+    const fs::path dir = twoclient::ContentWithNetActor(folder);
     fs::copy_file(dir / "templates" / "Projectile_MagicBolt.json",
                   dir / "templates" / "Projectile_Unlisted.json");
     return dir;
 }
 
-TEST(TwoClientBullets, DataCallsAndChainsBetweenTwoClientsThroughTheServer) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    const fs::path content = ContentWithFixtures();
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "bullets-" + std::to_string(getpid());
+using twoclient::Until;
 
-    Process host = Process::Spawn({VDR_BULLET_PEER_EXE, "host", port, room, content.string()});
+TEST(TwoClientBullets, DataCallsAndChainsBetweenTwoClientsThroughTheServer) {
+    testsupport::PeerRoom room("bullets-");
+    ASSERT_TRUE(room.ok()) << room.listening;
+    const std::string content = ContentWithFixtures(room.Dir()).string();
+
+    Process host = room.Spawn(VDR_BULLET_PEER_EXE, "host", content);
     std::string hostOut;
-    ASSERT_FALSE(Until(host, "host ready", deadline, hostOut).empty()) << hostOut;
+    ASSERT_FALSE(Until(host, "host ready", Bound(), hostOut).empty()) << hostOut;
     // The guest joins after the weapon id was synced: it gets it from the buffer.
-    Process guest = Process::Spawn({VDR_BULLET_PEER_EXE, "guest", port, room, content.string()});
+    Process guest = room.Spawn(VDR_BULLET_PEER_EXE, "guest", content);
     std::string guestOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
-    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
 
     EXPECT_NE(guestOut.find("round trip force 2.5 damage 17 lifetime 1.5 sent 150, weapon id 12 late"),
               std::string::npos)
@@ -59,9 +56,7 @@ TEST(TwoClientBullets, DataCallsAndChainsBetweenTwoClientsThroughTheServer) {
     EXPECT_NE(hostOut.find("forgeries refused: 5 inert, 3 calls dropped, nothing changed"), std::string::npos)
         << hostOut;
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
-    fs::remove_all(content);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

@@ -3,8 +3,6 @@
 // carries a network view, and reading a peer's lines until one holds a text.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,10 +11,10 @@
 
 namespace twoclient {
 
-inline std::filesystem::path ContentWithNetActor(const std::string& tag) {
+// The copy goes into `folder` (a test room's folder, removed with it).
+inline std::filesystem::path ContentWithNetActor(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-" + tag + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
+    const fs::path dir = folder / "content";
     fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
     std::ofstream(dir / "templates" / "NetActor.json")
         << R"({"template": "ActorNpcEnemy", "components": {"NetworkView": {}}})";

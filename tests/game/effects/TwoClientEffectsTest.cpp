@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::Bound;
 using testsupport::Clock;
 using testsupport::Process;
 
@@ -26,29 +27,23 @@ bool ReadUntil(Process& p, const std::string& what, Clock::time_point deadline, 
 }
 
 TEST(TwoClientEffects, SyncedEffectsArriveOnceAJoinerGetsThemAndForgedCallsAreDropped) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "fx-" + std::to_string(getpid());
+    testsupport::PeerRoom room("fx-");
+    ASSERT_TRUE(room.ok()) << room.listening;
 
     std::string hostOut, guestOut, joinerOut;
-    Process host = Process::Spawn({VDR_EFFECTS_PEER_EXE, "host", port, room});
-    ASSERT_TRUE(ReadUntil(host, "joined as", deadline, hostOut)) << hostOut;
-    Process guest = Process::Spawn({VDR_EFFECTS_PEER_EXE, "guest", port, room});
-    ASSERT_TRUE(ReadUntil(guest, "copy stunned, one hit", deadline, guestOut)) << guestOut << hostOut;
-    Process joiner = Process::Spawn({VDR_EFFECTS_PEER_EXE, "joiner", port, room});
+    Process host = room.Spawn(VDR_EFFECTS_PEER_EXE, "host");
+    ASSERT_TRUE(ReadUntil(host, "joined as", Bound(), hostOut)) << hostOut;
+    Process guest = room.Spawn(VDR_EFFECTS_PEER_EXE, "guest");
+    ASSERT_TRUE(ReadUntil(guest, "copy stunned, one hit", Bound(), guestOut)) << guestOut << hostOut;
+    Process joiner = room.Spawn(VDR_EFFECTS_PEER_EXE, "joiner");
 
-    EXPECT_EQ(joiner.Wait(deadline, &joinerOut), 0) << joinerOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(joiner.Wait(Bound(), &joinerOut), 0) << joinerOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
     EXPECT_NE(joinerOut.find("joiner got the running effects"), std::string::npos) << joinerOut;
     EXPECT_NE(guestOut.find("forged call dropped, still one hit"), std::string::npos) << guestOut;
-    kill(host.pid, SIGTERM);
-    host.Wait(Clock::now() + std::chrono::seconds(10), &hostOut);
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
     EXPECT_NE(hostOut.find("effects applied 2"), std::string::npos) << hostOut;
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-using testsupport::Clock;
+using testsupport::Bound;
 using testsupport::Process;
 
 // The "<tag> ..." lines of a process's output, the tag cut off.
@@ -24,20 +24,15 @@ std::vector<std::string> Lines(const std::string& out, const std::string& tag) {
 }
 
 TEST(BotMasterSwitchTest, TheNewMasterKeepsEveryBotsNameLevelSetAndScore) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-
-    const std::string room = "bots-" + std::to_string(getpid());
-    Process host = Process::Spawn({VDR_BOT_PEER_EXE, "host", port, room});
-    ASSERT_EQ(host.ReadLine(deadline).rfind("joined as", 0), 0u);
-    Process guest = Process::Spawn({VDR_BOT_PEER_EXE, "guest", port, room});
+    testsupport::PeerRoom room("bots-");
+    ASSERT_TRUE(room.ok()) << room.listening;
+    Process host = room.Spawn(VDR_BOT_PEER_EXE, "host");
+    ASSERT_EQ(host.ReadLine(Bound()).rfind("joined as", 0), 0u);
+    Process guest = room.Spawn(VDR_BOT_PEER_EXE, "guest");
 
     std::string hostOut, guestOut;
-    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
     const auto hosted = Lines(hostOut, "host");
     const auto before = Lines(guestOut, "before");
     const auto after = Lines(guestOut, "after");
@@ -51,8 +46,7 @@ TEST(BotMasterSwitchTest, TheNewMasterKeepsEveryBotsNameLevelSetAndScore) {
     EXPECT_NE(hosted[0].find("机器人 1"), std::string::npos);
     EXPECT_EQ(after[2].back(), '1');
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

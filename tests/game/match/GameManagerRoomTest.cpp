@@ -12,25 +12,20 @@
 
 namespace {
 
-using testsupport::Clock;
+using testsupport::Bound;
 using testsupport::Fields;
 using testsupport::Process;
 
 TEST(GameManagerRoomTest, MasterStartReloadsTheOtherOnceForgeriesAreRefusedAndEveryExitEndsInTheMenu) {
-    const auto deadline = Clock::now() + std::chrono::seconds(150);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-
-    const std::string room = "gm-" + std::to_string(getpid());
-    Process host = Process::Spawn({VDR_GM_PEER_EXE, "host", port, room});
-    ASSERT_EQ(host.ReadLine(deadline).rfind("joined as", 0), 0u);
-    Process guest = Process::Spawn({VDR_GM_PEER_EXE, "guest", port, room});
+    testsupport::PeerRoom room("gm-");
+    ASSERT_TRUE(room.ok()) << room.listening;
+    Process host = room.Spawn(VDR_GM_PEER_EXE, "host");
+    ASSERT_EQ(host.ReadLine(Bound()).rfind("joined as", 0), 0u);
+    Process guest = room.Spawn(VDR_GM_PEER_EXE, "guest");
 
     std::string hostOut, guestOut;
-    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
 
     // The master's start: its director and bots; the other client reloads exactly once.
     auto started = Fields(hostOut, "started");
@@ -67,8 +62,7 @@ TEST(GameManagerRoomTest, MasterStartReloadsTheOtherOnceForgeriesAreRefusedAndEv
     EXPECT_EQ(paused["reason"], "1") << guestOut;
     EXPECT_EQ(paused["menu"], "1");
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

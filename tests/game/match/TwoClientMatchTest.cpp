@@ -13,6 +13,7 @@
 
 namespace {
 
+using testsupport::Bound;
 using testsupport::Clock;
 using testsupport::Process;
 
@@ -32,28 +33,18 @@ double NumberAfter(const std::string& text, const std::string& key) {
 }
 
 TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEndAndTheNewMasterCountsOn) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "match-" + std::to_string(getpid());
-    const std::filesystem::path base =
-        std::filesystem::temp_directory_path() / ("vdr-match-" + std::to_string(getpid()));
-    auto peer = [&](const char* role) {
-        std::filesystem::create_directories(base / role);
-        return Process::Spawn({VDR_MATCH_PEER_EXE, role, port, room, (base / role).string()});
-    };
+    testsupport::PeerRoom room("match-");
+    ASSERT_TRUE(room.ok()) << room.listening;
 
-    Process host = peer("host");
+    Process host = room.Spawn(VDR_MATCH_PEER_EXE, "host");
     std::string hostOut, guestOut, lateOut;
-    ASSERT_TRUE(ReadUntil(host, "ready as player", deadline, hostOut)) << hostOut;
-    Process guest = peer("guest");
-    ASSERT_TRUE(ReadUntil(guest, "game over, won", deadline, guestOut)) << guestOut << hostOut;
-    Process late = peer("late");
-    EXPECT_EQ(late.Wait(deadline, &lateOut), 0) << lateOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
-    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+    ASSERT_TRUE(ReadUntil(host, "ready as player", Bound(), hostOut)) << hostOut;
+    Process guest = room.Spawn(VDR_MATCH_PEER_EXE, "guest");
+    ASSERT_TRUE(ReadUntil(guest, "game over, won", Bound(), guestOut)) << guestOut << hostOut;
+    Process late = room.Spawn(VDR_MATCH_PEER_EXE, "late");
+    EXPECT_EQ(late.Wait(Bound(), &lateOut), 0) << lateOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
 
     // The host's counter put its whole record (flags 31) on the wire first, then only changes.
     EXPECT_NE(hostOut.find("counter writes 31 0"), std::string::npos) << hostOut;
@@ -67,21 +58,23 @@ TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEnd
     EXPECT_NE(guestOut.find("game over, won 1, reward 10"), std::string::npos) << guestOut;
     // The late joiner learnt of the end from the stream alone: no game-over call, no reward.
     EXPECT_NE(lateOut.find("game over seen; handled 0, balance 0"), std::string::npos) << lateOut;
-    // The new master restarts the countdown from the value the old one streamed.
+    // The new master restarts the countdown from the value the old one streamed. That value is at
+    // most one send interval older than the old master's when it left: in whole seconds, the
+    // second it showed or the one before.
     const double streamed = NumberAfter(guestOut, "streamed restart ");
     const double countdown = NumberAfter(guestOut, "countdown ");
     const double left = NumberAfter(hostOut, "leaving with restart in ");
     EXPECT_GT(streamed, 0) << guestOut;
     EXPECT_LT(streamed, 10) << guestOut;
-    EXPECT_LE(streamed, left) << hostOut << guestOut;
-    EXPECT_GE(streamed, left - 1) << hostOut << guestOut;
+    EXPECT_GE(streamed, left) << hostOut << guestOut;
+    EXPECT_LE(streamed, left + 1) << hostOut << guestOut;
+    // The write that came in the same read as the hand-over is one the guest's report never saw
+    // before it: the countdown goes on from that one or the one before, a whole second apart.
     EXPECT_LE(countdown, streamed) << guestOut;
-    EXPECT_GT(countdown, streamed - 0.1) << guestOut;
+    EXPECT_GT(countdown, streamed - 1 - 0.1) << guestOut;
     EXPECT_NE(guestOut.find("driving 1"), std::string::npos) << guestOut;
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
-    std::filesystem::remove_all(base);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

@@ -13,36 +13,30 @@
 
 namespace {
 
-using testsupport::Clock;
+using testsupport::Bound;
 using testsupport::Process;
 
 using testsupport::Fields;
 using testsupport::ReadUntil;
 
 TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassOn) {
-    const auto deadline = Clock::now() + std::chrono::seconds(90);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "actors-" + std::to_string(getpid());
-    char dirA[] = "/tmp/vdr-net-a-XXXXXX", dirB[] = "/tmp/vdr-net-b-XXXXXX";
-    ASSERT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
+    testsupport::PeerRoom room("actors-");
+    ASSERT_TRUE(room.ok()) << room.listening;
 
-    Process host = Process::Spawn({VDR_ACTOR_PEER_EXE, "host", port, room, dirA});
-    std::string hostOut = ReadUntil(host, deadline, "joined as");
+    Process host = room.Spawn(VDR_ACTOR_PEER_EXE, "host");
+    std::string hostOut = ReadUntil(host, Bound(), "joined as");
     ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
-    Process guest = Process::Spawn({VDR_ACTOR_PEER_EXE, "guest", port, room, dirB});
-    hostOut += ReadUntil(host, deadline, "host guest");
-    std::string guestOut = ReadUntil(guest, deadline, "guest bot");
-    Process forger = Process::Spawn({VDR_ACTOR_PEER_EXE, "forger", port, room, dirA});
+    Process guest = room.Spawn(VDR_ACTOR_PEER_EXE, "guest");
+    hostOut += ReadUntil(host, Bound(), "host guest");
+    std::string guestOut = ReadUntil(guest, Bound(), "guest bot");
+    Process forger = room.Spawn(VDR_ACTOR_PEER_EXE, "forger");
     std::string forgerOut;
-    EXPECT_EQ(forger.Wait(deadline, &forgerOut), 0) << forgerOut;
+    EXPECT_EQ(forger.Wait(Bound(), &forgerOut), 0) << forgerOut;
     std::string rest;
-    EXPECT_EQ(host.Wait(deadline, &rest), 0) << hostOut << rest;
+    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << hostOut << rest;
     hostOut += rest;
     rest.clear();
-    EXPECT_EQ(guest.Wait(deadline, &rest), 0) << guestOut << rest;
+    EXPECT_EQ(guest.Wait(Bound(), &rest), 0) << guestOut << rest;
     guestOut += rest;
 
     // The bot as its owner set it and as the guest saw it.
@@ -83,8 +77,7 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     auto took = Fields(guestOut, "guest took");
     EXPECT_EQ(took["buffer"], "0") << guestOut;
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-using testsupport::Clock;
+using testsupport::Bound;
 using testsupport::Process;
 
 using testsupport::Fields;
@@ -26,25 +26,18 @@ struct PairRun {
     std::string host, guest;
 };
 PairRun RunPair(const std::string& hostRole, const std::string& guestRole, const std::string& roomPrefix) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    EXPECT_FALSE(port.empty()) << listening;
-    if (port.empty()) return {};
-    const std::string room = roomPrefix + std::to_string(getpid());
-    char dirA[] = "/tmp/vdr-shot-a-XXXXXX", dirB[] = "/tmp/vdr-shot-b-XXXXXX";
-    EXPECT_TRUE(mkdtemp(dirA) && mkdtemp(dirB));
-    Process host = Process::Spawn({VDR_SHOT_PEER_EXE, hostRole, port, room, dirA});
+    testsupport::PeerRoom room(roomPrefix);
+    EXPECT_TRUE(room.ok()) << room.listening;
+    if (!room.ok()) return {};
+    Process host = room.Spawn(VDR_SHOT_PEER_EXE, hostRole);
     PairRun out;
-    out.host = ReadUntil(host, deadline, "joined as");
-    Process guest = Process::Spawn({VDR_SHOT_PEER_EXE, guestRole, port, room, dirB});
-    EXPECT_EQ(guest.Wait(deadline, &out.guest), 0) << out.guest;
+    out.host = ReadUntil(host, Bound(), "joined as");
+    Process guest = room.Spawn(VDR_SHOT_PEER_EXE, guestRole);
+    EXPECT_EQ(guest.Wait(Bound(), &out.guest), 0) << out.guest;
     std::string rest;
-    EXPECT_EQ(host.Wait(deadline, &rest), 0) << out.host << rest;
+    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << out.host << rest;
     out.host += rest;
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
+    EXPECT_EQ(room.Stop(), 0);
     return out;
 }
 

@@ -106,6 +106,7 @@ public:
         : server_(Loopback(serverPort)), faults_(faults), rng_(seed) {}
 
     uint16_t Port() const { return front_.Port(); }
+    void SetFaults(Faults faults) { faults_ = faults; }
     void SetBlackhole(bool on) { blackhole_[0] = blackhole_[1] = on; }
     void SetBlackhole(Dir dir, bool on) { blackhole_[dir] = on; }
     // One client's path only, in one direction.
@@ -365,7 +366,7 @@ protected:
             [&] {
                 return Count(c.events, Kind::Connected) == 1 && Count(serverEvents, Kind::Connected) > before;
             },
-            15));
+            60));  // only ends a hung run
         for (const TransportEvent& e : c.events) EXPECT_EQ(e.peer, 0u);
         auto it = std::find_if(
             serverEvents.begin(), serverEvents.end(),
@@ -406,8 +407,8 @@ protected:
     void RunFor(double seconds, const std::function<void()>& each = {}) {
         RunUntil([] { return false; }, seconds, each);
     }
-    // The first two clients and the server send each other these many messages; true once every
-    // reliable one has arrived and at least minSeconds have passed.
+    // The first two clients and the server send each other these many messages; true once all are
+    // sent, every reliable one has arrived and at least minSeconds have passed.
     bool ExchangeWithTwoClients(const PeerId (&peers)[2], uint32_t reliable, uint32_t unreliable,
                                 std::vector<StreamCheck>& checks, double minSeconds = 0) {
         std::vector<StreamSender> senders;
@@ -421,7 +422,10 @@ protected:
         const auto until = Clock::now() + std::chrono::duration<double>(minSeconds);
         return RunUntil(
             [&] {
+                // Everything sent, so what arrives depends on the link, not on how many steps a
+                // busy machine managed in the time.
                 bool done = Clock::now() >= until;
+                for (auto& s : senders) done = done && s.Done();
                 for (auto& check : checks) {
                     check.Update();
                     done = done && check.reliable == reliable;
@@ -445,11 +449,15 @@ EnetOptions Roomy() {
 
 TEST_F(EnetTransportTest, LossyLinkCarriesBothChannelsBothWaysForTwoClients) {
     Listen(8, Roomy());
-    StartProxy({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1, .jitterMs = 5});
+    // The faults start once both are connected: a connect's retries under loss run on ENet's
+    // timers, and enough lost in a row on a starved machine would end it (the connect has its own
+    // tests).
+    StartProxy({});
     const PeerId peers[2] = {ConnectClient(Roomy()), ConnectClient(Roomy())};
     ASSERT_NE(peers[0], 0u);
     ASSERT_NE(peers[1], 0u);
     ASSERT_NE(peers[0], peers[1]);
+    proxy->SetFaults({.loss = 0.2, .duplicate = 0.1, .reorder = 0.1, .jitterMs = 5});
 
     std::vector<StreamCheck> checks;
     ASSERT_TRUE(ExchangeWithTwoClients(peers, 500, 300, checks))

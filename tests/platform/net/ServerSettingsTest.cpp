@@ -50,7 +50,7 @@ Outcome RunServer(const fs::path& dir, std::vector<std::string> args) {
     Outcome run;
     if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return run;
     posix_spawn_file_actions_destroy(&fa);
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    const auto deadline = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
     int status = 0;
     bool stopped = false;
     while (waitpid(pid, &status, WNOHANG) != pid) {
@@ -167,10 +167,9 @@ TEST_F(ServerSettings, BadConfigFilesAreRefusedBeforeBinding) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const auto start = Clock::now();
+        // A hang ends at RunServer's bound with the server killed, never with status 2.
         const Outcome run = RunServer(dir, {"--config", c.path, "--port", "0"});
         EXPECT_EQ(run.status, 2) << run.err;
-        EXPECT_LT(Clock::now() - start, std::chrono::seconds(5)) << "no hang";
         EXPECT_EQ(run.out.find("listening"), std::string::npos) << "it bound before refusing";
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;

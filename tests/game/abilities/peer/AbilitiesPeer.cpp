@@ -31,19 +31,17 @@ using multiplayer::NetworkView;
 
 namespace {
 
+using peersupport::AwaitSignal;
 using peersupport::Fail;
 using peersupport::Say;
+using peersupport::Signal;
 
-constexpr double kFrame = 1.0 / 50;
 constexpr std::int32_t kFirst = 2, kSecond = 3;  // shipped ability items the bot is not equipped with
 int dropped = 0;
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    return peersupport::StepUntil(kFrame, done, seconds);
-}
-void Run(double seconds) {
-    RunUntil([] { return false; }, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 ActorData* FindBot() {
@@ -78,21 +76,20 @@ int Host(multiplayer::NetworkSession& s, abilitytest::AbilityKit& kit) {
     ActorData& bot = *go->GetComponent<ActorData>();
     Ability& first = abilitytest::AbilityKit::Give(bot, kit.Item(kFirst));
     Ability& second = abilitytest::AbilityKit::Give(bot, kit.Item(kSecond));
-    Run(0.2);
+    if (!RunUntil([&] { return bot.isStarted(); })) return Fail("the bot did not start");
     // Held still: only the calls below start abilities.
     if (bot.actor) bot.actor->SetEnabled(false);
     ActorAbilitiesManager& m = *bot.components->abilitiesManager;
-    Run(1.0);
+    if (!AwaitSignal("copy")) return Fail("the guest's copy did not come");
     if (!m.ActivateAbility(first)) return Fail("first cast refused");
-    Run(0.5);
+    if (!AwaitSignal("first")) return Fail("the guest did not run the first cast");
     m.ResetActiveAbilities();
     if (!m.ActivateAbility(second)) return Fail("second cast refused");
     // The forger comes and goes, then the guest leaves.
-    if (!RunUntil([&] { return PlayerCount(client) >= 3; }, 40)) return Fail("no forger came");
-    if (!RunUntil([&] { return PlayerCount(client) <= 1; }, 40)) return Fail("the guest stayed");
+    if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
+    if (!RunUntil([&] { return PlayerCount(client) <= 1; })) return Fail("the guest stayed");
     Say("host done dropped " + std::to_string(dropped));
     client.Disconnect();
-    Run(0.3);
     engine::Runtime::Reset();
     return 0;
 }
@@ -113,6 +110,7 @@ int Guest(multiplayer::NetworkSession& s, abilitytest::AbilityKit& kit) {
             return first != nullptr;
         }))
         return Fail("the bot did not come");
+    Signal("copy");
     ActorData& bot = *FindBot();
     ActorAbilitiesManager& m = *bot.components->abilitiesManager;
     if (!RunUntil([&] { return m.currentAbility == first && first->isActive; }))
@@ -123,6 +121,7 @@ int Guest(multiplayer::NetworkSession& s, abilitytest::AbilityKit& kit) {
     RootAnimationEventHandlerLite state;
     state.abilityResetOnExit = true;
     state.OnStateEnter(*animator, engine::AnimatorStateInfo{}, 0);
+    Signal("first");
     bool firstRanUntilSecond = false;
     if (!RunUntil([&] {
             if (m.currentAbility == second) return true;
@@ -133,30 +132,27 @@ int Guest(multiplayer::NetworkSession& s, abilitytest::AbilityKit& kit) {
     const bool firstReset = !first->isActive;
     // Now the first use's state ends, as the second use's animation replaces it.
     state.OnStateExit(*animator, engine::AnimatorStateInfo{}, 0);
+    // Known values the forger's tables would overwrite, set before the test lets the forger in.
+    second->SetCharges(3);
+    const float cooldownBefore = second->cooldownLeft;
     Say("guest casts first " + std::to_string(firstRanUntilSecond) + " reset " + std::to_string(firstReset) +
         " second " + std::to_string(second->isActive) + " current " +
         std::to_string(m.currentAbility == second));
-    // Known values the forger's tables would overwrite.
-    second->SetCharges(3);
-    const float cooldownBefore = second->cooldownLeft;
-    if (!RunUntil([&] { return PlayerCount(client) >= 3; }, 40)) return Fail("no forger came");
-    if (!RunUntil([&] { return PlayerCount(client) == 2; }, 40)) return Fail("the forger stayed");
-    Run(1.0);
+    // The forger leaves once both of us have handled what it sent.
+    if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
+    if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
     Say("guest forged active " + std::to_string(first->isActive) + " running " +
         std::to_string(second->isActive && m.currentAbility == second) + " charges " +
         std::to_string(second->charges) + " cooldown " +
         std::to_string(second->cooldownLeft <= cooldownBefore + 0.01f && second->cooldownLeft < 200) +
         " dropped " + std::to_string(dropped));
     client.Disconnect();
-    Run(0.3);
     engine::Runtime::Reset();
     return 0;
 }
 
 int Forger(net::NetworkClient& c, const std::string& room) {
-    auto service = [&](double seconds) { peersupport::Service(c, seconds); };
     if (!peersupport::JoinBare(c, room)) return Fail("forger did not join");
-    service(1.0);
     const auto table = [](std::uint8_t v) {
         return net::ValueMap{{net::Value(std::int16_t(kFirst)), net::Value(v)},
                              {net::Value(std::int16_t(kSecond)), net::Value(v)}};
@@ -172,19 +168,26 @@ int Forger(net::NetworkClient& c, const std::string& room) {
         for (const auto& [method, args] : calls)
             sent += c.Rpc(*v, method, net::RpcTarget::Others, args) ? 1 : 0;
     }
-    service(1.0);
+    if (!peersupport::SyncBare(c)) return Fail("the others did not answer");
     Say("forger sent " + std::to_string(sent));
-    c.LeaveRoom();
-    service(0.5);
+    peersupport::Leave(c);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return peersupport::RunRoomPeer(argc, argv, "vdr_abilities_peer", kFrame, dropped, Forger,
-                                    [](multiplayer::NetworkSession& s, bool host) {
-                                        abilitytest::AbilityKit kit;
-                                        return host ? Host(s, kit) : Guest(s, kit);
-                                    });
+    // The kit reads the content, so it comes once the peer has it.
+    return peersupport::RunPeer(argc, argv, peersupport::ActorRoomSetup("vdr_abilities_peer", dropped),
+                                {{"host",
+                                  [](multiplayer::NetworkSession& s) {
+                                      abilitytest::AbilityKit kit;
+                                      return Host(s, kit);
+                                  }},
+                                 {"guest",
+                                  [](multiplayer::NetworkSession& s) {
+                                      abilitytest::AbilityKit kit;
+                                      return Guest(s, kit);
+                                  }}},
+                                {{"forger", Forger}});
 }

@@ -3,10 +3,7 @@
 // time's wire limit, a late copy in its phase, and every copy gone when its owner leaves.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,29 +13,25 @@
 
 namespace {
 
-using testsupport::Clock;
+using testsupport::Bound;
 using testsupport::Process;
 namespace fs = std::filesystem;
 
 using twoclient::Until;
 
 TEST(TwoClientAreaBullets, SpikesAndFieldsActOnBothCopiesAndEndWithTheirOwner) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    const fs::path content = twoclient::ContentWithNetActor("area-net");
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "area-" + std::to_string(getpid());
+    testsupport::PeerRoom room("area-");
+    ASSERT_TRUE(room.ok()) << room.listening;
+    const std::string content = twoclient::ContentWithNetActor(room.Dir()).string();
 
-    Process host = Process::Spawn({VDR_AREA_PEER_EXE, "host", port, room, content.string()});
+    Process host = room.Spawn(VDR_AREA_PEER_EXE, "host", content);
     std::string hostOut;
-    ASSERT_FALSE(Until(host, "host ready", deadline, hostOut).empty()) << hostOut;
+    ASSERT_FALSE(Until(host, "host ready", Bound(), hostOut).empty()) << hostOut;
     // The guest joins after the long field was made: its copy is a late one.
-    Process guest = Process::Spawn({VDR_AREA_PEER_EXE, "guest", port, room, content.string()});
+    Process guest = room.Spawn(VDR_AREA_PEER_EXE, "guest", content);
     std::string guestOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
-    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
 
     for (const char* line :
          {"late field: active time 327.67, phase Active", "spikes struck 1 on the guest",
@@ -48,9 +41,7 @@ TEST(TwoClientAreaBullets, SpikesAndFieldsActOnBothCopiesAndEndWithTheirOwner) {
     for (const char* line : {"spikes struck 1 on the host", "field struck 1 on the host", "host leaving"})
         EXPECT_NE(hostOut.find(line), std::string::npos) << line << "\n" << hostOut;
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
-    fs::remove_all(content);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

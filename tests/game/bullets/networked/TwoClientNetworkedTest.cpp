@@ -3,10 +3,7 @@
 // and repeated detonation calls changing nothing, and the new master ending a bot's projectile.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,30 +13,26 @@
 
 namespace {
 
-using testsupport::Clock;
+using testsupport::Bound;
 using testsupport::Process;
 namespace fs = std::filesystem;
 
 using twoclient::Until;
 
 TEST(TwoClientNetworkedProjectiles, DetonationsLooksAndAMasterSwitchBetweenTwoClientsThroughTheServer) {
-    const auto deadline = Clock::now() + std::chrono::seconds(120);
-    const fs::path content = twoclient::ContentWithNetActor("networked");
-    Process server;
-    std::string listening;
-    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, deadline, &listening);
-    ASSERT_FALSE(port.empty()) << listening;
-    const std::string room = "networked-" + std::to_string(getpid());
+    testsupport::PeerRoom room("networked-");
+    ASSERT_TRUE(room.ok()) << room.listening;
+    const std::string content = twoclient::ContentWithNetActor(room.Dir()).string();
 
-    Process host = Process::Spawn({VDR_NETWORKED_PEER_EXE, "host", port, room, content.string()});
+    Process host = room.Spawn(VDR_NETWORKED_PEER_EXE, "host", content);
     std::string hostOut;
-    ASSERT_FALSE(Until(host, "host ready", deadline, hostOut).empty()) << hostOut;
-    Process guest = Process::Spawn({VDR_NETWORKED_PEER_EXE, "guest", port, room, content.string()});
+    ASSERT_FALSE(Until(host, "host ready", Bound(), hostOut).empty()) << hostOut;
+    Process guest = room.Spawn(VDR_NETWORKED_PEER_EXE, "guest", content);
     std::string guestOut;
-    const std::string hostBolt = Until(host, "bolt detonated at", deadline, hostOut);
+    const std::string hostBolt = Until(host, "bolt detonated at", Bound(), hostOut);
     ASSERT_FALSE(hostBolt.empty()) << hostOut;
-    EXPECT_EQ(host.Wait(deadline, &hostOut), 0) << hostOut;
-    EXPECT_EQ(guest.Wait(deadline, &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
 
     EXPECT_NE(guestOut.find("late joiner wears weapon 13 with its mesh"), std::string::npos) << guestOut;
     EXPECT_NE(hostBolt.find(" once"), std::string::npos) << hostBolt;
@@ -50,9 +43,7 @@ TEST(TwoClientNetworkedProjectiles, DetonationsLooksAndAMasterSwitchBetweenTwoCl
     EXPECT_NE(guestOut.find("new master detonated the bot's orb 1 time and destroyed it"), std::string::npos)
         << guestOut;
 
-    kill(server.pid, SIGTERM);
-    EXPECT_EQ(server.Wait(Clock::now() + std::chrono::seconds(10), nullptr), 0);
-    fs::remove_all(content);
+    EXPECT_EQ(room.Stop(), 0);
 }
 
 }  // namespace

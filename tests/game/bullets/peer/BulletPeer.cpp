@@ -34,19 +34,26 @@ using namespace VDR;
 
 namespace {
 
+using peersupport::AwaitSignal;
 using peersupport::Fail;
 using peersupport::Say;
+using peersupport::Signal;
+using peersupport::Signalled;
 using roomactors::Actors;
 using roomactors::All;
-using roomactors::Floor;
 using roomactors::MakeActor;
 
-constexpr double kFrame = 0.02;
 constexpr int kWeapon = 21;  // the apprentice staff: damage 11
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    return peersupport::StepUntil(kFrame, done, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
+}
+
+bool Started(const std::vector<ActorData*>& actors) {
+    for (ActorData* a : actors)
+        if (!a || !a->isStarted()) return false;
+    return true;
 }
 
 ProjectileSpawnData Shot(const ActorData& owner, int player) {
@@ -77,11 +84,12 @@ std::string Join(const std::vector<float>& v) {
 
 int Host(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
-    Floor();
     ActorData* own = MakeActor(s, {0, 0, 0}, 0, me);
     std::vector<ActorData*> enemies;
     for (int i = 0; i < 4; ++i) enemies.push_back(MakeActor(s, {0, 0, 5.0f + 4.0f * i}, 1, 100 + i));
-    RunUntil([] { return false; }, 0.1);
+    std::vector<ActorData*> mine = enemies;
+    mine.push_back(own);
+    if (!RunUntil([&] { return Started(mine); })) return Fail("the actors did not start");
     Actors();
 
     // A bolt held still high above, its weapon id synced before anybody else is here.
@@ -96,13 +104,11 @@ int Host(multiplayer::NetworkSession& s) {
     Say("host ready");
 
     // The guest's own actor says it has checked the bolt.
-    if (!RunUntil(
-            [&] {
-                for (ActorData* a : Actors())
-                    if (auto* v = a->GetComponent<NetworkView>(); v->ownerActorNr() != me) return true;
-                return false;
-            },
-            40))
+    if (!RunUntil([&] {
+            for (ActorData* a : Actors())
+                if (auto* v = a->GetComponent<NetworkView>(); v->ownerActorNr() != me) return true;
+            return false;
+        }))
         return Fail("no guest actor");
 
     ProjectileSpawnData c = Shot(*own, me);
@@ -131,25 +137,25 @@ int Host(multiplayer::NetworkSession& s) {
             if (a->inert && a->networkView()->ownerActorNr() != me) ++inert;
         return inert;
     };
-    if (!RunUntil([&] { return forged() >= 5 && boltAgent->droppedCalls >= 3; }, 30))
+    // The guest's signal comes after its forgeries.
+    if (!RunUntil(
+            [&] { return forged() >= 5 && boltAgent->droppedCalls >= 3 && Signalled(s.client(), "forged"); }))
         return Fail("forgeries: " + std::to_string(forged()) + " inert, " +
                     std::to_string(boltAgent->droppedCalls) + " calls dropped");
-    RunUntil([] { return false; }, 0.5);
     const bool unchanged = bolt->activeInHierarchy() && boltProjectile->syncedWeaponId == 12 &&
                            !boltAgent->detonated && own->GetHealth() == ownHealth;
     Say("forgeries refused: " + std::to_string(forged()) + " inert, " +
         std::to_string(boltAgent->droppedCalls) + " calls dropped, " +
         (unchanged ? "nothing changed" : "something changed"));
-    RunUntil([&] { return s.client().CurrentRoom()->PlayerCount() < 2; }, 20);
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    Signal("checked");
+    RunUntil([&] { return s.client().CurrentRoom()->PlayerCount() < 2; });
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
 
 int Guest(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
-    Floor();
     BulletProjectileNetworked* bolt = nullptr;
     if (!RunUntil([&] {
             Actors();
@@ -171,7 +177,7 @@ int Guest(multiplayer::NetworkSession& s) {
     for (ActorData* a : Actors())
         if (a->teamId == 0) hostActor = a;
     ActorData* own = MakeActor(s, {8, 0, 0}, 2, me);
-    RunUntil([] { return false; }, 0.1);
+    if (!RunUntil([&] { return Started({own}); })) return Fail("the actor did not start");
     Actors();
 
     engine::Ref<BulletChainNetworked> chain;
@@ -212,10 +218,11 @@ int Guest(multiplayer::NetworkSession& s) {
     view->RPC("DetonateRPC", net::RpcTarget::All, engine::Vector3(0, 0, 0), engine::Quaternion::identity,
               true);
     view->RPC("SyncWeaponIdRPC", net::RpcTarget::All, std::int16_t(99));
-    RunUntil([] { return false; }, 3);
+    Signal("forged");
+    // The forged creations go with this client: it stays until the host has looked at them.
+    if (!AwaitSignal("checked")) return Fail("the host did not check");
     Say("guest done");
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
@@ -223,22 +230,13 @@ int Guest(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_bullet_peer host|guest PORT ROOM CONTENT_DIR\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", argv[4], 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_bullet_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    net::ClientSettings settings;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    Say("joined as " + std::to_string(s.client().LocalActorNr()));
-    return role == "host" ? Host(s) : Guest(s);
+    peersupport::PeerSetup setup{"vdr_bullet_peer"};
+    setup.frame = 0.02;
+    setup.dirIsContent = true;
+    setup.serializationRate = 10;
+    setup.scene = [] {
+        peersupport::Floor(0, 200);
+        return true;
+    };
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
 }

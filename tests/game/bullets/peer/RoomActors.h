@@ -1,5 +1,5 @@
 #pragma once
-// What the bullet peers share: a floor, the room's actors with their views' ids, actors made as
+// What the bullet peers share: the room's actors with their views' ids, actors made as
 // the host's own or as the master's room objects, and the components of a kind on this client.
 #include <vector>
 
@@ -13,12 +13,6 @@
 #include "platform/multiplayer/NetworkView.h"
 
 namespace roomactors {
-
-inline void Floor() {
-    auto* go = engine::GameObject::Create("Floor");
-    go->transform()->SetPosition({0, -0.5f, 0});
-    go->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
-}
 
 // Actors arrive with their team and player in the creation data; their id is their view's, on
 // every client (the actor core's offline ids differ between processes).

@@ -1,17 +1,10 @@
 // One client of the two-client effects test, over the real room server:
-//   vdr_effects_peer host|guest|joiner PORT ROOM
+//   vdr_effects_peer host|guest|joiner PORT ROOM DATA_DIR
 // The host spawns a character and runs a synced stun and a synced instant hit on it; the guest's
 // copy must show both, once; a joiner gets the running effects sent to it alone and then forges
 // an "EffectRPC" for the host's character, which the guest must drop. Prints progress lines and
 // exits 0 when everything held.
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <thread>
-
-#include <unistd.h>
 
 #include "game/actor/ActorData.h"
 #include "game/animation/ActorAnimationManager.h"
@@ -29,22 +22,22 @@
 #include "platform/multiplayer/NetworkView.h"
 #include "tests/support/PeerProcess.h"
 
-using Clock = std::chrono::steady_clock;
 using namespace VDR;
 
 namespace {
 
+using peersupport::AwaitSignal;
 using peersupport::Fail;
 using peersupport::Say;
-
-constexpr double kFrame = 1.0 / 60;
+using peersupport::Signal;
+using peersupport::Signalled;
 constexpr int kStun = 3;      // a synced stun of the shipped records
 constexpr int kInstant = 10;  // a synced instant hit
 constexpr int kDaze = 20;     // what the joiner forges
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    return peersupport::StepUntil(kFrame, done, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 // The character this client has a copy of (the host's), once it has started.
@@ -88,27 +81,28 @@ int Host(multiplayer::NetworkSession& s) {
         return Fail("instantiate");
     if (!RunUntil([] { return Character() != nullptr; })) return Fail("the character did not start");
     ActorData& a = *Character();
-    RunUntil([] { return false; }, 1.0);  // the guest's copy starts
+    if (!AwaitSignal("guest-copy")) return Fail("the guest's copy did not start");
     a.effectsManager->AddEffect(-1, 900, 5, Act(kInstant, 7, 25));
     a.effectsManager->AddEffect(-1, 900, 5, Act(kStun, 1, 29.97f));
     Say("effects applied " + std::to_string(a.effectsManager->effects().size()));
     // A third player comes in: what runs goes to that player alone.
-    if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 3; }, 30))
-        return Fail("no joiner came");
+    if (!AwaitSignal("joiner-copy")) return Fail("no joiner came");
     int joiner = 0;
     for (const auto& [nr, p] : client.CurrentRoom()->players)
         if (nr != client.LocalActorNr() && nr > joiner) joiner = nr;
-    RunUntil([] { return false; }, 1.0);
     a.components->networkAgent->ResendState(joiner);  // what the joiner's score counter starting does
+    Signal("resent");
     Say("resent to " + std::to_string(joiner));
-    RunUntil([&] { return client.CurrentRoom()->PlayerCount() < 2; }, 40);
+    RunUntil([&] { return client.CurrentRoom()->PlayerCount() < 2; });
     engine::Runtime::Reset();
     return 0;
 }
 
 int Guest(multiplayer::NetworkSession& s) {
     Hits hits;
-    if (!RunUntil([] { return Character() && Character()->effectsManager->FindEffect(kStun); }))
+    if (!RunUntil([] { return Character() != nullptr; })) return Fail("the character did not come");
+    Signal("guest-copy");
+    if (!RunUntil([] { return Character()->effectsManager->FindEffect(kStun); }))
         return Fail("the stun did not arrive");
     ActorData& a = *Character();
     if (a.isMine) return Fail("the copy is simulated here");
@@ -120,22 +114,25 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!a.effectsManager->FindEffect(kInstant) || hits.count != 1)
         return Fail("the instant hit ran " + std::to_string(hits.count) + " times");
     Say("copy stunned, one hit");
-    // The joiner's resend and its forged call: the forged one is dropped, no second hit here.
+    // The joiner's resend and its forged call: the forged one is dropped, no second hit here. Each
+    // signal comes after what it follows.
     ActorNetworkAgent& agent = *a.components->networkAgent;
-    if (!RunUntil([&] { return agent.droppedCalls > 0; }, 40)) return Fail("the forged call did not come");
-    RunUntil([] { return false; }, 1.0);
+    if (!RunUntil([&] { return Signalled(s.client(), "forged") && Signalled(s.client(), "resent"); }))
+        return Fail("the forged call did not come");
+    if (agent.droppedCalls == 0) return Fail("the forged call was not dropped");
     if (a.effectsManager->FindEffect(kDaze)) return Fail("the forged effect runs");
     if (hits.count != 1) return Fail("a second instant hit: " + std::to_string(hits.count));
     Say("forged call dropped, still one hit");
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
 
 int Joiner(multiplayer::NetworkSession& s) {
     Hits hits;
-    if (!RunUntil([] { return Character() && Character()->effectsManager->FindEffect(kStun); }, 30))
+    if (!RunUntil([] { return Character() != nullptr; })) return Fail("the character did not come");
+    Signal("joiner-copy");
+    if (!RunUntil([] { return Character()->effectsManager->FindEffect(kStun); }))
         return Fail("the running effects did not come");
     ActorData& a = *Character();
     if (!a.effectsManager->FindEffect(kInstant)) return Fail("the instant effect did not come");
@@ -145,9 +142,10 @@ int Joiner(multiplayer::NetworkSession& s) {
     if (!view) return Fail("no view");
     view->RPC("EffectRPC", net::RpcTarget::Others, std::int32_t(1), std::int32_t(1), std::uint8_t(kDaze),
               std::int16_t(50), std::int16_t(0), std::int16_t(10), std::int16_t(0));
-    RunUntil([] { return false; }, 1.5);
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    Signal("forged");
+    // Stays until the others have seen the signal: once it left, they no longer see its properties.
+    if (!peersupport::Sync()) return Fail("the others did not answer");
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
@@ -155,30 +153,11 @@ int Joiner(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vdr_effects_peer host|guest|joiner PORT ROOM\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_effects_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    const std::string data = "/tmp/vdr-effects-peer-" + role + "-" + std::to_string(getpid());
-    engine::Paths::SetDataDir(data);
-    net::ClientSettings settings;
-    settings.nickname = role;
-    auto& s = multiplayer::Network::Configure(settings);
-    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    auto* floor = engine::GameObject::Create("Floor")->AddComponent<engine::BoxCollider>();
-    floor->transform()->SetPosition({0, -0.5f, 0});
-    floor->SetSize({100, 1, 100});
-    Say("joined as " + std::to_string(s.client().LocalActorNr()));
-    const int code = role == "host" ? Host(s) : role == "guest" ? Guest(s) : Joiner(s);
-    std::error_code ec;
-    std::filesystem::remove_all(data, ec);
-    return code;
+    peersupport::PeerSetup setup{"vdr_effects_peer"};
+    setup.frame = 1.0 / 60;
+    setup.scene = [] {
+        peersupport::Floor(0, 100);
+        return true;
+    };
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}, {"joiner", Joiner}});
 }

@@ -42,10 +42,10 @@ using peersupport::Fail;
 constexpr double kFrame = 1.0 / 30;
 BotSpawner* spawner = nullptr;
 
-// Steps the engine in real time (the bot spawner ticked each frame) until `done` or the deadline.
+// Steps the engine (the bot spawner ticked each frame) until `done`.
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 15) {
-    return peersupport::StepUntil(kFrame, done, seconds, [] {
+bool RunUntil(Pred done) {
+    return peersupport::Await(done, [] {
         if (spawner) spawner->Tick();
     });
 }
@@ -66,7 +66,8 @@ int BotCharacters() {
     return n;
 }
 
-void Scene() {
+bool Scene() {
+    GameModeDataContainer::SetActiveGameMode(0);
     GameObject* ground = GameObject::Create("Ground");
     ground->transform()->SetPosition({0, -0.5f, 0});
     ground->AddComponent<engine::BoxCollider>()->SetSize({100, 1, 100});
@@ -80,11 +81,12 @@ void Scene() {
     spawner = GameObject::Create("Bots")->AddComponent<BotSpawnerOneTeam>();
     spawner->playerPrefabMale = engine::Resources::LoadOrThrow("CharacterMale");
     spawner->playerPrefabFemale = engine::Resources::LoadOrThrow("CharacterFemale");
+    return true;
 }
 
 int Host(multiplayer::NetworkSession& s) {
     net::NetworkClient& client = s.client();
-    if (!RunUntil([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }, 20))
+    if (!RunUntil([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }))
         return Fail("no guest came");
     spawner->Initialize(true);
     if (ScoreCounter::botCounters.size() != 4) return Fail("four bot counters");
@@ -92,12 +94,11 @@ int Host(multiplayer::NetworkSession& s) {
     if (!RunUntil([] { return BotCharacters() == 2; })) return Fail("two bots in play");
     ScoreCounter::AddScore(ScoreCounter::botCounters[0]->playerId, 30);
     ScoreCounter::AddScore(ScoreCounter::botCounters[1]->playerId, 10);
-    RunUntil([] { return false; }, 2);  // the streams carry the scores
+    // The streams carry the scores; the guest says when it has them.
+    if (!peersupport::AwaitSignal("scored")) return Fail("the guest did not see the scores");
     PrintBots("host");
-    client.LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
-    std::printf("left\n");
-    std::fflush(stdout);
+    peersupport::Leave(client);
+    peersupport::Say("left");
     engine::Runtime::Reset();
     return 0;
 }
@@ -108,13 +109,13 @@ int Guest(multiplayer::NetworkSession& s) {
         return ScoreCounter::botCounters.size() == 4 && ScoreCounter::botCounters[0]->score == 30 &&
                ScoreCounter::botCounters[1]->score == 10;
     };
-    if (!RunUntil(scored, 20)) return Fail("the host's bots and scores did not come");
+    if (!RunUntil(scored)) return Fail("the host's bots and scores did not come");
     PrintBots("before");
-    if (!RunUntil([&] { return client.IsMasterClient(); }, 20)) return Fail("no master switch");
+    peersupport::Signal("scored");
+    if (!RunUntil([&] { return client.IsMasterClient(); })) return Fail("no master switch");
     spawner->Initialize(false);
     // Alone now: three bots in play, the same counters, the third switched on by the new master.
-    if (!RunUntil([] { return BotCharacters() == 3; }, 10))
-        return Fail("the new master did not fill the room");
+    if (!RunUntil([] { return BotCharacters() == 3; })) return Fail("the new master did not fill the room");
     PrintBots("after");
     engine::Runtime::Reset();
     return 0;
@@ -123,40 +124,11 @@ int Guest(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vdr_bot_peer host|guest PORT ROOM\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_bot_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() /
-                              ("vdr-bot-peer-" + role + "-" + std::to_string(getpid())));
-    engine::Runtime::Reset();
-    GameModeDataContainer::SetActiveGameMode(0);
-    Scene();
-    net::ClientSettings settings;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    net::NetworkClient& client = s.client();
-    if (role == "host") {
-        client.SetServer("127.0.0.1", uint16_t(port));
-        client.SetNickname("host");
-        if (!client.Connect()) return Fail("connect");
-        if (!RunUntil([&] { return client.State() == net::ClientState::ConnectedToMaster; }))
-            return Fail("connect");
-        net::RoomOptions options;
-        options.maxPlayers = 4;
-        if (!client.CreateRoom(std::string(argv[3]), options)) return Fail("create");
-    } else if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) {
-        return Fail("connect");
-    }
-    if (!RunUntil([&] { return client.InRoom(); })) return Fail("join");
-    std::printf("joined as %d\n", client.LocalActorNr());
-    std::fflush(stdout);
-    return role == "host" ? Host(s) : Guest(s);
+    peersupport::PeerSetup setup{"vdr_bot_peer"};
+    setup.frame = kFrame;
+    setup.serializationRate = 10;
+    setup.hostRoom = net::RoomOptions{};
+    setup.hostRoom->maxPlayers = 4;
+    setup.scene = Scene;
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
 }

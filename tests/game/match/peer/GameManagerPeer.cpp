@@ -43,11 +43,8 @@ std::vector<std::string> logs;
 int sceneLoads = 0;
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 30) {
-    return peersupport::StepUntil(kFrame, done, seconds);
-}
-void Run(double seconds) {
-    RunUntil([] { return false; }, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 int Logged(const std::string& part) {
@@ -76,7 +73,8 @@ ScoreCounter* CounterOf(const net::Player& player) {
     return nullptr;
 }
 
-int Host(net::NetworkClient& client) {
+int Host(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
     // The guest has its arena up once it has published its team.
     if (!RunUntil([&] {
             const net::Player* p = client.InRoom() ? Other(client) : nullptr;
@@ -84,9 +82,11 @@ int Host(net::NetworkClient& client) {
         }))
         return Fail("the guest's arena did not start");
     if (!engine::SceneManager::LoadScene("ArenaColosseum")) return Fail("the arena did not load");
-    Run(1.0);
-    GameManager* m = GameManager::GetInstance();
-    if (!m || !Director::Instance()) return Fail("no director");
+    GameManager* m = nullptr;
+    if (!RunUntil([&] {
+            return (m = GameManager::GetInstance()) && Director::Instance() && m->activeBotSpawner();
+        }))
+        return Fail("no director");
     Say("started master " + std::to_string(client.IsMasterClient()) + " bots " +
         std::to_string(m->activeBotSpawner() != nullptr) + " counters " +
         std::to_string(ScoreCounter::botCounters.size()));
@@ -110,13 +110,14 @@ int Host(net::NetworkClient& client) {
         }))
         return Fail("the guest did not finish");
     client.LeaveRoom();
-    if (!RunUntil([] { return ActiveScene() == "Menu"; }, 20)) return Fail("not back in the menu");
+    if (!RunUntil([] { return ActiveScene() == "Menu"; })) return Fail("not back in the menu");
     Say("left menu 1");
     engine::Runtime::Reset();
     return 0;
 }
 
-int Guest(net::NetworkClient& client) {
+int Guest(multiplayer::NetworkSession& s) {
+    net::NetworkClient& client = s.client();
     if (!engine::SceneManager::LoadScene("ArenaColosseum")) return Fail("the arena did not load");
     const int token = engine::SceneManager::SubscribeSceneLoaded(
         [](engine::Scene, engine::LoadSceneMode) { ++sceneLoads; });
@@ -125,7 +126,8 @@ int Guest(net::NetworkClient& client) {
                    PlayerSpawner::LocalScoreCounter();
         }))
         return Fail("no reload on the master's start");
-    Run(2.0);
+    // A second reload would have come before the master's answer.
+    if (!peersupport::Sync()) return Fail("the master did not answer");
     Say("reloaded calls " + std::to_string(Logged("ReloadSceneRPC recieved")) + " loads " +
         std::to_string(sceneLoads) + " master " + std::to_string(client.IsMasterClient()) + " queue " +
         std::to_string(client.IsMessageQueueRunning()));
@@ -137,22 +139,24 @@ int Guest(net::NetworkClient& client) {
     client.SetLocalPlayerProperties(
         {{std::string(GameConstants::PLAYER_PROPS_TEAM_ID), net::Value(std::int32_t{7})}});
     if (!RunUntil([] { return Logged("not the room's match scene") >= 2; })) return Fail("no bad scene came");
-    Run(0.5);
+    if (!peersupport::Sync()) return Fail("the master did not answer");
     Say("refused scenes " + std::to_string(Logged("not the room's match scene")) + " scene " + ActiveScene() +
         " queue " + std::to_string(client.IsMessageQueueRunning()) + " same " +
         std::to_string(GameManager::GetInstance() == m));
 
     const std::size_t bots = ScoreCounter::botCounters.size();
     client.SetLocalPlayerProperties({{"done", net::Value(true)}});
-    if (!RunUntil([&] { return client.IsMasterClient(); })) return Fail("no master switch");
-    Run(1.5);
+    if (!RunUntil([&] { return client.IsMasterClient() && client.CurrentRoom()->maxPlayers == 8; }))
+        return Fail("no master switch");
+    // A second fill would come within the bot spawner's first ticks.
+    peersupport::Frames(45);
     Say("master bots " + std::to_string(m->activeBotSpawner() != nullptr) + " before " +
         std::to_string(bots) + " after " + std::to_string(ScoreCounter::botCounters.size()) + " limit " +
         std::to_string(int(client.CurrentRoom()->maxPlayers)));
 
     engine::Prefs::SetInt(GameConstants::DISCONNECT_REASON_ID, 0);
     engine::Runtime::Pause(true);
-    if (!RunUntil([] { return ActiveScene() == "Menu"; }, 20)) return Fail("not back in the menu");
+    if (!RunUntil([] { return ActiveScene() == "Menu"; })) return Fail("not back in the menu");
     Say("paused reason " + std::to_string(engine::Prefs::GetInt(GameConstants::DISCONNECT_REASON_ID)) +
         " menu 1");
     engine::Runtime::Reset();
@@ -162,48 +166,21 @@ int Guest(net::NetworkClient& client) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vdr_gm_peer host|guest PORT ROOM\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_gm_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() /
-                              ("vdr-gm-peer-" + role + "-" + std::to_string(getpid())));
-    engine::Runtime::Reset();
-    engine::Debug::SetSink([](engine::LogType, std::string_view m) { logs.emplace_back(m); });
-    net::ClientSettings settings;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    net::NetworkClient& client = s.client();
-    if (role == "host") {
-        client.SetServer("127.0.0.1", std::uint16_t(port));
-        client.SetNickname("host");
-        if (!client.Connect()) return Fail("connect");
-        if (!RunUntil([&] { return client.State() == net::ClientState::ConnectedToMaster; }))
-            return Fail("connect");
-        NetworkLauncher::RoomSettings room;
-        room.sceneId = 1;  // the Colosseum, 8 players online
-        room.modeId = 1;   // team deathmatch, 12 players
-        room.difficulty = 1;
-        room.maxScore = 50;
-        room.bots = true;
-        room.knockouts = true;
-        net::RoomOptions options;
-        options.maxPlayers = 10;
-        options.publishUserId = true;
-        options.customRoomProperties = NetworkLauncher::BuildRoomProperties(room);
-        options.customRoomPropertiesForLobby = NetworkLauncher::LobbyKeys();
-        if (!client.CreateRoom(std::string(argv[3]), options)) return Fail("create");
-    } else if (!s.ConnectAndJoin("127.0.0.1", std::uint16_t(port), role, argv[3])) {
-        return Fail("connect");
-    }
-    if (!RunUntil([&] { return client.InRoom(); })) return Fail("join");
-    Say("joined as " + std::to_string(client.LocalActorNr()));
-    return role == "host" ? Host(client) : Guest(client);
+    peersupport::PeerSetup setup{"vdr_gm_peer"};
+    setup.frame = kFrame;
+    setup.serializationRate = 10;
+    NetworkLauncher::RoomSettings room;
+    room.sceneId = 1;  // the Colosseum, 8 players online
+    room.modeId = 1;   // team deathmatch, 12 players
+    room.difficulty = 1;
+    room.maxScore = 50;
+    room.bots = true;
+    room.knockouts = true;
+    setup.hostRoom = net::RoomOptions{};
+    setup.hostRoom->maxPlayers = 10;
+    setup.hostRoom->publishUserId = true;
+    setup.hostRoom->customRoomProperties = NetworkLauncher::BuildRoomProperties(room);
+    setup.hostRoom->customRoomPropertiesForLobby = NetworkLauncher::LobbyKeys();
+    setup.log = [](std::string_view m) { logs.emplace_back(m); };
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
 }

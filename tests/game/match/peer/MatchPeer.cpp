@@ -29,6 +29,7 @@
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
 #include "tests/support/ArenaScene.h"
+#include "tests/support/PeerProcess.h"
 
 using namespace VDR;
 using multiplayer::Network;
@@ -54,23 +55,9 @@ int Fail(const std::string& what) {
     return 1;
 }
 
-// Steps the game in real time (frames of at most 50 ms) until `done` or the deadline.
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    auto last = Clock::now();
-    while (Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        const auto now = Clock::now();
-        const double dt = std::min(0.05, std::chrono::duration<double>(now - last).count());
-        last = now;
-        engine::Runtime::Step(dt);
-        if (done()) return true;
-    }
-    return false;
-}
-void Run(double seconds) {
-    RunUntil([] { return false; }, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 bool Logged(const std::string& part) {
@@ -115,15 +102,8 @@ net::ValueArray BotData(std::int32_t id) {
     return d;
 }
 
-int Host(const std::string& room) {
+int Host(multiplayer::NetworkSession&) {
     net::NetworkClient& client = Network::Client();
-    if (!RunUntil([&] { return client.State() == net::ClientState::ConnectedToMaster; }))
-        return Fail("connect");
-    net::RoomOptions options;
-    options.publishUserId = true;
-    options.customRoomProperties["ms"] = net::Value(kMaxScore);
-    if (!client.CreateRoom(room, options) || !RunUntil([&] { return client.InRoom(); }))
-        return Fail("create");
     GameManager::SetLocalPlayerId(LocalId());
     auto* director = [] {
         engine::GameObject* go = Network::InstantiateRoomObject("DirectorDeathmatch", engine::Vector3::zero,
@@ -143,7 +123,7 @@ int Host(const std::string& room) {
 
     if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 2 && ScoreCounter::activeCount >= 2; }))
         return Fail("no guest counter");
-    if (!RunUntil([&] { return director->gameOver; }, 30)) return Fail("no winner");
+    if (!RunUntil([&] { return director->gameOver; })) return Fail("no winner");
     std::string written;
     for (std::size_t i = 0; i < flags.size() && i < 6; ++i) written += " " + std::to_string(flags[i]);
     Say("counter writes%s", written.c_str());
@@ -155,26 +135,22 @@ int Host(const std::string& room) {
         Logged("AddScoreRPC from player") ? 1 : 0);
 
     // Leave mid-countdown once the late joiner has seen the end.
-    if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 3; }, 30))
-        return Fail("no late joiner");
-    Run(1.0);
+    if (!peersupport::AwaitSignal("seen-end")) return Fail("no late joiner");
     Say("leaving with restart in %d", int(director->timeUntillRestart));
-    client.LeaveRoom();
-    Run(0.3);
+    peersupport::Leave(client);
     engine::Runtime::Reset();
     return 0;
 }
 
 // The room's director and the host's counter as this client has them.
 Director* JoinedMatch() {
-    if (!RunUntil([] { return Network::Client().InRoom(); })) return nullptr;
     GameManager::SetLocalPlayerId(LocalId());
     Director* d = nullptr;
     RunUntil([&] { return (d = Director::Instance()) != nullptr; });
     return d;
 }
 
-int Guest() {
+int Guest(multiplayer::NetworkSession&) {
     net::NetworkClient& client = Network::Client();
     Director* director = JoinedMatch();
     if (!director) return Fail("no director");
@@ -198,7 +174,8 @@ int Guest() {
     if (!asBot || !asHost || !asBot->GetComponent<ScoreCounter>()->refused() ||
         !asHost->GetComponent<ScoreCounter>()->refused())
         return Fail("a forged counter was taken here");
-    Run(1.0);
+    // The host has handled the forgeries, and the forged game over's echo came before its answer.
+    if (!peersupport::Sync()) return Fail("the host did not answer");
     if (director->gameOver || director->gameOverHandled) return Fail("a forged game over was taken");
 
     // The win: the kills reach the host through this counter's stream; its win test ends the match.
@@ -212,13 +189,12 @@ int Guest() {
 
     // The host leaves mid-countdown: this client drives the director on from what it streamed.
     int streamed = -1;
-    if (!RunUntil(
-            [&] {
-                if (client.IsMasterClient()) return true;
-                streamed = director->timeUntillRestart;
-                return false;
-            },
-            40))
+    // Master once the director has taken over (its switch callback comes after the client's own).
+    if (!RunUntil([&] {
+            if (client.IsMasterClient() && director->localControl) return true;
+            if (!client.IsMasterClient()) streamed = director->timeUntillRestart;
+            return false;
+        }))
         return Fail("never became master");
     Timer* timer = Timer::Instance();
     Say("master now; streamed restart %d, countdown %.2f, driving %d", streamed,
@@ -227,13 +203,17 @@ int Guest() {
     return 0;
 }
 
-int Late() {
+int Late(multiplayer::NetworkSession&) {
     Director* director = JoinedMatch();
     if (!director) return Fail("no director");
-    if (!RunUntil([&] { return director->gameOver; }, 5)) return Fail("the stream did not say game over");
-    Run(1.0);
+    if (!RunUntil([&] { return director->gameOver; })) return Fail("the stream did not say game over");
+    // Whatever the room held for a joiner came before the others' answers.
+    if (!peersupport::Sync()) return Fail("the others did not answer");
     Say("game over seen; handled %d, balance %d", director->gameOverHandled ? 1 : 0,
         PhysicsStaticManager::Instance()->GetBalance());
+    // The host leaves on this signal; stay until it has seen it.
+    peersupport::Signal("seen-end");
+    if (!peersupport::Sync()) return Fail("the others did not answer");
     engine::Runtime::Reset();
     return 0;
 }
@@ -241,30 +221,16 @@ int Late() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_match_peer host|guest|late PORT ROOM DATA_DIR\n");
-        return 2;
-    }
-    role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535 || (role != "host" && role != "guest" && role != "late")) {
-        std::fprintf(stderr, "vdr_match_peer: bad arguments\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(argv[4]);
-    engine::Debug::SetSink([](engine::LogType, std::string_view m) { logs.emplace_back(m); });
-    if (!Arena()) return Fail("the arena did not load");
-
-    net::ClientSettings settings;
-    settings.nickname = role;
-    settings.serializationRate = 10;
-    multiplayer::NetworkSession& session = Network::Configure(settings);
-    if (role == "host") {
-        session.client().SetServer("127.0.0.1", std::uint16_t(port));
-        if (!session.client().Connect()) return Fail("connect");
-        return Host(argv[3]);
-    }
-    if (!session.ConnectAndJoin("127.0.0.1", std::uint16_t(port), role, argv[3])) return Fail("connect");
-    return role == "guest" ? Guest() : Late();
+    if (argc > 1) role = argv[1];
+    peersupport::PeerSetup setup{"vdr_match_peer"};
+    // The restart countdown runs in game time and streams on the wall clock's grid: game time
+    // must not outrun the wall clock, or one send interval would hold seconds of it.
+    setup.paced = true;
+    setup.serializationRate = 10;
+    setup.hostRoom = net::RoomOptions{};
+    setup.hostRoom->publishUserId = true;
+    setup.hostRoom->customRoomProperties["ms"] = net::Value(kMaxScore);
+    setup.log = [](std::string_view m) { logs.emplace_back(m); };
+    setup.scene = Arena;
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}, {"late", Late}});
 }

@@ -5,6 +5,7 @@
 // of the bot, has its character die, and takes the bot over.
 // forger: a bare client that sends forged calls of every kind and a forged player record.
 // Prints "key value..." lines; exits 0 when its part held.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -37,16 +38,19 @@ using multiplayer::NetworkView;
 
 namespace {
 
+using peersupport::AwaitSignal;
 using peersupport::Fail;
 using peersupport::Say;
+using peersupport::Signal;
+using peersupport::Signalled;
 
-constexpr double kFrame = 1.0 / 50;
 constexpr std::int32_t kBotId = -1000000;
+constexpr int kBotWound = 9, kBotTeam = 1, kBow = 11;
 int dropped = 0;
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    return peersupport::StepUntil(kFrame, done, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 ActorSpawnData Record(bool bot, std::int32_t playerId, std::int32_t team) {
@@ -94,22 +98,22 @@ int Host(multiplayer::NetworkSession& s) {
     engine::GameObject* bot = s.InstantiateRoomObject("ActorBot", {3, 0, 0}, engine::Quaternion::identity,
                                                       Record(true, kBotId, 0).Write());
     if (!bot) return Fail("no bot");
-    RunUntil([] { return false; }, 0.5);
     ActorData& d = *bot->GetComponent<ActorData>();
+    if (!RunUntil([&] { return d.isStarted(); })) return Fail("the bot did not start");
+    peersupport::Frames(25);  // its first frames' set-up is over before the values below
     // The bot holds still, so the values set here are the ones it streams (its AI would steer).
     if (d.actor) d.actor->SetEnabled(false);
-    d.SetHealth(d.GetHealthMax() - 9);
-    d.SetTeam(1);
-    d.networkAgent->SetDrawnWeapons(11, 2);
+    d.SetHealth(d.GetHealthMax() - kBotWound);
+    d.SetTeam(kBotTeam);
+    d.networkAgent->SetDrawnWeapons(kBow, 2);
     d.networkAgent->SetRotationHorizontal(45);
-    RunUntil([] { return false; }, 0.3);
-    // The bow is drawn on the copy by now, and no action holds its body: the shot plays there.
-    d.networkAgent->SendShootAnimation(11);
-    RunUntil([] { return false; }, 0.3);
+    // Once the bow is drawn on the copy and no action holds its body, the shot plays there.
+    if (!AwaitSignal("bow")) return Fail("the guest did not draw the bow");
+    d.networkAgent->SendShootAnimation(kBow);
+    if (!AwaitSignal("shot")) return Fail("the guest did not play the shot");
     d.networkAgent->SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
     d.networkAgent->SendMovement(1);
     d.networkAgent->SendAbility(1);
-    RunUntil([] { return false; }, 0.5);
     Say("host bot " + Describe(d));
     if (!RunUntil([&] { return Find(false) && Find(false)->GetHealth() < Find(false)->GetHealthMax(); }))
         return Fail("the guest's character did not come");
@@ -127,18 +131,17 @@ int Host(multiplayer::NetworkSession& s) {
         return forged != nullptr;
     });
     if (forged) Say("host forged " + Describe(*forged) + " human " + std::to_string(forged->isHuman));
+    // The forger leaves once both of us have handled what it sent.
     if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
-    RunUntil([] { return false; }, 1.0);
     ActorData* guest = Find(false);
     Say("host after " + (guest ? Describe(*guest) : std::string("gone")) + " dropped " +
         std::to_string(dropped));
-    // The guest's character dies; the master stays until its copy is gone.
-    const bool gone = RunUntil([] { return !Find(false); });
-    RunUntil([] { return false; }, 0.3);
+    // The guest's character dies; the master stays until its copy is gone and all the guest sent
+    // about it (its signal comes after) is here.
+    const bool gone = RunUntil([&] { return !Find(false) && Signalled(client, "died"); });
     EventsManager::RemoveActorKilledListener({&deaths, &DeathCounter::OnKilled});
     Say("host death gone " + std::to_string(gone) + " deaths " + std::to_string(deaths.deaths));
     client.Disconnect();
-    RunUntil([] { return false; }, 0.3);
     engine::Runtime::Reset();
     return 0;
 }
@@ -148,51 +151,64 @@ int Guest(multiplayer::NetworkSession& s) {
     engine::GameObject* mine = s.Instantiate("ActorPlayer", {-3, 0, 0}, engine::Quaternion::identity,
                                              Record(false, -1000000, 5).Write());
     if (!mine) return Fail("no character");
-    RunUntil([] { return false; }, 0.3);
     ActorData& me = *mine->GetComponent<ActorData>();
+    if (!RunUntil([&] { return me.isStarted(); })) return Fail("the character did not start");
+    peersupport::Frames(15);  // its first frames' set-up is over before the values below
     me.SetHealth(me.GetHealthMax() - 5);
     me.networkAgent->SetDrawnWeapons(12, 0);
     // The bot's copy holds ability 1 from its arrival, so the owner's "AbilityRPC" finds it.
     abilitytest::AbilityKit kit;
     const ItemDataAbility& abilityItem = kit.Item(1);
     Ability* ability = nullptr;
+    ActorData* copy = nullptr;
     if (!RunUntil([&] {
-            ActorData* b = Find(true);
-            if (b && !ability) ability = &abilitytest::AbilityKit::Give(*b, abilityItem);
-            return b && b->networkAgent->GetRotationHorizontal() > 40 &&
-                   !b->components->effectsManager->effects().empty() &&
-                   b->components->weaponsManager->attackAnimationsStarted() > 0;
+            copy = Find(true);
+            if (copy && !ability) ability = &abilitytest::AbilityKit::Give(*copy, abilityItem);
+            const Weapon* bow = copy ? copy->components->weaponsManager->primaryWeapon() : nullptr;
+            return bow && bow->id() == kBow;
+        }))
+        return Fail("the bot's bow was not drawn");
+    ActorData& bot = *copy;
+    Signal("bow");
+    if (!RunUntil([&] { return bot.components->weaponsManager->attackAnimationsStarted() > 0; }))
+        return Fail("the bot's shot did not play");
+    Signal("shot");
+    // What its owner set and sent: the streamed values, and the calls after the shot, which may be
+    // over before the next stream write comes (so they count once seen).
+    std::size_t effects = 0;
+    bool abilityRan = false;
+    if (!RunUntil([&] {
+            effects = std::max(effects, bot.components->effectsManager->effects().size());
+            abilityRan = abilityRan || bot.components->abilitiesManager->currentAbility == ability;
+            return bot.networkAgent->GetRotationHorizontal() > 40 && bot.teamId == kBotTeam &&
+                   int(bot.GetHealth()) == int(bot.GetHealthMax()) - kBotWound && effects > 0 &&
+                   bot.networkAgent->jumpsReplayed > 0 && abilityRan;
         }))
         return Fail("the bot's record did not come");
-    ActorData& bot = *Find(true);
-    Say("guest bot " + Describe(bot) + " effects " +
-        std::to_string(bot.components->effectsManager->effects().size()) + " jumps " +
-        std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " +
-        std::to_string(bot.components->abilitiesManager->currentAbility == ability) + " shots " +
-        std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
+    Say("guest bot " + Describe(bot) + " effects " + std::to_string(effects) + " jumps " +
+        std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " + std::to_string(abilityRan) +
+        " shots " + std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
     const float health = bot.GetHealth();
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
     if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
-    RunUntil([] { return false; }, 1.0);
     Say("guest after " + Describe(bot) + " dead " + std::to_string(bot.actor->isDead()) + " dropped " +
         std::to_string(dropped) + " unchanged " + std::to_string(bot.GetHealth() == health));
     // This character dies, asked twice; the master sees it die once.
     me.statsManager->Die();
     me.statsManager->Die();
+    Signal("died");
     // The master quits: this client takes its bot.
     if (!RunUntil([&] { return client.IsMasterClient() && bot.isMine; }))
         return Fail("the bot was not taken over");
     Say("guest took buffer " + std::to_string(bot.components->transformSync->Buffer().Count()) + " use " +
         std::to_string(bot.components->abilitiesManager->CurrentUse()));
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(client);
     engine::Runtime::Reset();
     return 0;
 }
 
 int Forger(net::NetworkClient& c, const std::string& room) {
-    auto service = [&](double seconds) { peersupport::Service(c, seconds); };
     if (!peersupport::JoinBare(c, room)) return Fail("forger did not join");
-    service(1.0);
     int sent = 0;
     for (const net::ViewPtr& v : c.Views()) {
         if (v->IsSceneView()) continue;
@@ -204,17 +220,15 @@ int Forger(net::NetworkClient& c, const std::string& room) {
     ActorSpawnData forged = Record(true, kBotId, 9);
     const bool made =
         c.Instantiate("ActorPlayer", {0, 0, 8}, engine::Quaternion::identity, forged.Write()) != nullptr;
-    service(1.0);
+    if (!peersupport::SyncBare(c)) return Fail("the others did not answer");
     Say("forger sent " + std::to_string(sent) + " record " + std::to_string(made));
-    c.LeaveRoom();
-    service(0.5);
+    peersupport::Leave(c);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return peersupport::RunRoomPeer(
-        argc, argv, "vdr_actor_peer", kFrame, dropped, Forger,
-        [](multiplayer::NetworkSession& s, bool host) { return host ? Host(s) : Guest(s); });
+    return peersupport::RunPeer(argc, argv, peersupport::ActorRoomSetup("vdr_actor_peer", dropped),
+                                {{"host", Host}, {"guest", Guest}}, {{"forger", Forger}});
 }

@@ -7,12 +7,9 @@
 // while the guest is not reading (the states reach the copy before it starts) and once after the
 // copy started. ammo-guest: reports the copy's ammunition after each. Prints "key value..."
 // lines; exits 0 when its part held.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/Bullet.h"
@@ -31,15 +28,20 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
+#include "tests/support/PeerProcess.h"
 
 using namespace VDR;
 using multiplayer::Network;
 using multiplayer::NetworkView;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr double kFrame = 1.0 / 50;
+using peersupport::AwaitSignal;
+using peersupport::Fail;
+using peersupport::Say;
+using peersupport::Signal;
+using peersupport::Signalled;
+
 constexpr int kStaff = 21;
 
 // Every bolt view seen on this client, by id, with its values when first seen.
@@ -65,27 +67,13 @@ void Watch() {
     }
 }
 
+// Steps until `done`, every bolt that came noted after each step.
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(int(seconds * 1000));
-    while (Clock::now() < deadline) {
-        engine::Runtime::Step(kFrame);
+bool RunUntil(Pred done) {
+    return peersupport::Await([&] {
         Watch();
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-void Say(const std::string& line) {
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-int Fail(const std::string& what) {
-    Say("failed: " + what);
-    engine::Runtime::Reset();
-    return 1;
+        return done();
+    });
 }
 
 int PlayerCount(net::NetworkClient& c) {
@@ -130,8 +118,13 @@ int Host(multiplayer::NetworkSession& s) {
     engine::GameObject* go =
         s.Instantiate("ActorPlayer", {0, 20, 0}, engine::Quaternion::identity, record.Write());
     if (!go) return Fail("no character");
-    RunUntil([] { return false; }, 0.5);
     ActorData& d = *go->GetComponent<ActorData>();
+    // The shots come once the guest's copy of the character is up.
+    if (!RunUntil([&] { return d.isStarted() && d.components && d.components->weaponsManager; }) ||
+        !RunUntil([] { return Signalled(Network::Client(), "copy"); }))
+        return Fail("the character did not start");
+    // It fell while the guest's copy came up: back high above the floor for the shots.
+    go->transform()->SetPosition({0, 20, 0});
     ActorWeaponsManager& manager = *d.components->weaponsManager;
     const auto* item =
         dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, kStaff));
@@ -157,28 +150,29 @@ int Host(multiplayer::NetworkSession& s) {
     d.networkAgent->NetworkInstantiate(staff->projectilePrefab,
                                        go->transform()->position() + engine::Vector3(0, 2, 0),
                                        engine::Quaternion::identity, shot.Write());
-    if (!RunUntil([] { return Live(Network::Client().LocalActorNr()) >= 2; }, 2))
+    if (!RunUntil([] { return Live(Network::Client().LocalActorNr()) >= 2; }))
         return Fail("the host's bolts: " + Values(me));
+    Signal("shot");
     char line[160];
     std::snprintf(line, sizeof line, "host shots %d values %s weapon %d", Live(me), Values(me).c_str(),
                   int(staff->EffectiveDamage()));
     Say(line);
 
-    // The guest forges; nothing here may change.
+    // The guest forges; nothing here may change. Its signal comes after its forgeries.
     const int ammo = staff->GetAmmo();
     const int instantiations = d.networkAgent->networkInstantiations;
     const float health = d.GetHealth();
-    if (!RunUntil([&] { return seen.size() >= 3; }, 30)) return Fail("no forged bolt came");
-    RunUntil([] { return false; }, 1.0);
+    if (!RunUntil([] { return Signalled(Network::Client(), "forged"); }) || seen.size() < 3)
+        return Fail("no forged bolt came");
     const bool unchanged = Live(me) == 2 && staff->GetAmmo() == ammo &&
                            d.networkAgent->networkInstantiations == instantiations && d.GetHealth() == health;
     int forged = 0;
     for (const Seen& x : seen) forged += x.owner != me && x.inert ? 1 : 0;
     Say("host after-shots " + std::to_string(Live(me)) + " forged-inert " + std::to_string(forged) +
         " unchanged " + std::to_string(unchanged));
-    RunUntil([&] { return PlayerCount(client) < 2; }, 20);
-    client.LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    Signal("checked");
+    RunUntil([&] { return PlayerCount(client) < 2; });
+    peersupport::Leave(client);
     engine::Runtime::Reset();
     return 0;
 }
@@ -188,6 +182,9 @@ int Guest(multiplayer::NetworkSession& s) {
     const int me = client.LocalActorNr();
     int host = 0;
     ActorData* hostActor = nullptr;
+    if (!RunUntil([&] { return Character(false) && Character(false)->isStarted(); }))
+        return Fail("the host's character did not come");
+    Signal("copy");
     if (!RunUntil([&] {
             hostActor = Character(false);
             for (const Seen& x : seen)
@@ -195,8 +192,9 @@ int Guest(multiplayer::NetworkSession& s) {
             return hostActor && host && Live(host) >= 2;
         }))
         return Fail("the host's bolts did not come");
-    // Anything more would be a second copy of a shot.
-    RunUntil([] { return false; }, 1.0);
+    // Everything the host sent before its signal is here: anything more is a second copy of a shot.
+    if (!RunUntil([] { return Signalled(Network::Client(), "shot"); }))
+        return Fail("the host did not say it shot");
     Say("guest shots " + std::to_string(Live(host)) + " values " + Values(host));
 
     // Forged calls on the host's character, and a bolt claiming to be its shot.
@@ -216,10 +214,12 @@ int Guest(multiplayer::NetworkSession& s) {
     claim.damage = 20;
     claim.range = 30;
     s.Instantiate("Projectile_MagicBolt", {0, 60, 0}, engine::Quaternion::identity, claim.Write());
-    RunUntil([] { return false; }, 3);
+    Signal("forged");
+    // Whatever the host made of the forgeries came before its answer.
+    if (!RunUntil([] { return Signalled(Network::Client(), "checked"); }))
+        return Fail("the host did not check");
     Say("guest done-shots " + std::to_string(Live(host)));
-    client.LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(client);
     engine::Runtime::Reset();
     return 0;
 }
@@ -244,55 +244,52 @@ int AmmoHost(multiplayer::NetworkSession& s) {
     ActorData& d = *go->GetComponent<ActorData>();
     ActorWeaponsManager* m = Weapons(&d);
     if (!m) return Fail("no weapons manager");
-    if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); }, 5)) return Fail("no crossbow drawn");
+    if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); })) return Fail("no crossbow drawn");
     Weapon& crossbow = *m->primaryWeapon();
     if (crossbow.id() != kCrossbow || crossbow.infiniteAmmo) return Fail("the crossbow counts no bolts");
-    // Sent while the guest sleeps: its copy gets the states in the same read as its creation.
+    // Sent before the guest runs a frame: its copy gets the states before it starts.
     crossbow.SetAmmo(7);
     d.networkAgent->SendWeaponsAmmo();
+    Signal("announced");
     Say("host start-ammo " + std::to_string(crossbow.startAmmo) + " first-ammo " +
         std::to_string(crossbow.GetAmmo()));
-    // Well after the guest woke and its copy started.
-    RunUntil([] { return false; }, 5);
+    // After the guest's copy started.
+    if (!AwaitSignal("started")) return Fail("the guest's copy did not start");
     crossbow.SetAmmo(4);
     d.networkAgent->SendWeaponsAmmo();
     Say("host second-ammo " + std::to_string(crossbow.GetAmmo()));
-    RunUntil([&] { return PlayerCount(client) < 2; }, 20);
-    client.LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    RunUntil([&] { return PlayerCount(client) < 2; });
+    peersupport::Leave(client);
     engine::Runtime::Reset();
     return 0;
 }
 
 int AmmoGuest(multiplayer::NetworkSession& s) {
-    // Not reading while the host brings its character and announces the first states.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
-    // Only the network is read here, no frame runs: whatever arrived is handled before the copy
-    // can start.
-    ActorData* copy = nullptr;
+    // Only the network is read until the host's character and its first states are here (its signal
+    // comes after them), no frame runs: whatever arrived is handled before the copy can start.
     ActorWeaponsManager* m = nullptr;
-    const auto until = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < until && !(m && !m->PendingWeaponStates().empty())) {
+    const auto start = std::chrono::steady_clock::now();
+    while (!(m && !m->PendingWeaponStates().empty() && Signalled(s.client(), "announced"))) {
+        if (std::chrono::steady_clock::now() - start >
+            std::chrono::duration<double>(peersupport::kHungSeconds))
+            return Fail("the host's character and its states did not come");
         s.BeginFrame();
-        copy = Character(false);
-        m = Weapons(copy);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        m = Weapons(Character(false));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (!m && !RunUntil([&] { return (m = Weapons(Character(false))) != nullptr; }))
-        return Fail("the host's character did not come");
     const bool statesBeforeStart = !m->weaponsReady && !m->PendingWeaponStates().empty();
-    if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); }, 5))
+    if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); }))
         return Fail("the copy drew nothing");
     Weapon& crossbow = *m->primaryWeapon();
     Say("guest states-first " + std::to_string(statesBeforeStart) + " first-ammo " +
         std::to_string(crossbow.GetAmmo()));
-    const bool changed = RunUntil([&] { return crossbow.GetAmmo() != 7; }, 20);
-    RunUntil([] { return false; }, 0.5);
+    Signal("started");
+    // The second count; leaving on any other would leave before the host saw the signal.
+    const bool changed = RunUntil([&] { return crossbow.GetAmmo() == 4; });
     Say("guest second-ammo " + std::to_string(crossbow.GetAmmo()) + " pending " +
         std::to_string(m->PendingWeaponStates().size()));
     if (!changed) return Fail("the second states did not come");
-    Network::Client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(Network::Client());
     engine::Runtime::Reset();
     return 0;
 }
@@ -300,28 +297,13 @@ int AmmoGuest(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_shot_peer host|guest|ammo-host|ammo-guest PORT ROOM DATA_DIR\n");
-        return 2;
-    }
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_shot_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(argv[4]);
-    engine::GameObject::Create("Ground")->AddComponent<engine::BoxCollider>()->SetSize({200, 1, 200});
-    net::ClientSettings settings;
-    settings.serverPort = uint16_t(port);
-    settings.nickname = role;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    Say("joined as " + std::to_string(s.client().LocalActorNr()));
-    if (role == "ammo-host") return AmmoHost(s);
-    if (role == "ammo-guest") return AmmoGuest(s);
-    return role == "host" ? Host(s) : Guest(s);
+    peersupport::PeerSetup setup{"vdr_shot_peer"};
+    setup.serializationRate = 10;
+    setup.scene = [] {
+        peersupport::Floor(0.5f, 200);
+        return true;
+    };
+    return peersupport::RunPeer(
+        argc, argv, setup,
+        {{"host", Host}, {"guest", Guest}, {"ammo-host", AmmoHost}, {"ammo-guest", AmmoGuest}});
 }

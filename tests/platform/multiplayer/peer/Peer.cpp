@@ -1,12 +1,9 @@
 // One client process of the two-process test, on the engine side over the real UDP link:
-//   vdr_mp_peer host|guest PORT ROOM
+//   vdr_mp_peer host|guest PORT ROOM DATA_DIR
 // The host creates the objects and leaves once the guest has seen them; the guest checks what
 // arrived and that the room object stays with it. Prints progress lines; exits 0 when all held.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/engine/Runtime.h"
 #include "platform/multiplayer/Network.h"
@@ -16,18 +13,11 @@
 
 using multiplayer::Network;
 using multiplayer::NetworkView;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
+using peersupport::Await;
 using peersupport::Fail;
-
-constexpr double kFrame = 1.0 / 60;
-
-template <class Pred>
-bool RunUntil(Pred done, double seconds = 15) {
-    return peersupport::StepUntil(kFrame, done, seconds);
-}
 
 // The first object of the given kind (player object or room object) this client has.
 NetworkView* Find(bool roomObject) {
@@ -39,7 +29,7 @@ NetworkView* Find(bool roomObject) {
 
 int Host(multiplayer::NetworkSession& s) {
     auto& client = s.client();
-    if (!RunUntil([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }, 20))
+    if (!Await([&] { return client.CurrentRoom() && client.CurrentRoom()->PlayerCount() >= 2; }))
         return Fail("no guest came");
     engine::GameObject* player =
         s.Instantiate("NetProbe", engine::Vector3(1, 2, 3), engine::Quaternion::identity,
@@ -53,9 +43,8 @@ int Host(multiplayer::NetworkSession& s) {
     std::fflush(stdout);
     // The guest answers with a call to the master once it has seen both.
     auto* probe = player->GetComponent<mptest::NetProbe>();
-    if (!RunUntil([&] { return !probe->calls.empty(); })) return Fail("no answer from the guest");
-    client.LeaveRoom();
-    RunUntil([] { return false; }, 0.3);  // let the leave go out
+    if (!Await([&] { return !probe->calls.empty(); })) return Fail("no answer from the guest");
+    peersupport::Leave(client);
     std::printf("left\n");
     engine::Runtime::Reset();
     return 0;
@@ -63,7 +52,7 @@ int Host(multiplayer::NetworkSession& s) {
 
 int Guest(multiplayer::NetworkSession& s) {
     auto& client = s.client();
-    if (!RunUntil([] { return Find(false) && Find(true); })) return Fail("the host's objects did not come");
+    if (!Await([] { return Find(false) && Find(true); })) return Fail("the host's objects did not come");
     NetworkView* player = Find(false);
     NetworkView* room = Find(true);
     const int32_t host = client.CurrentRoom()->masterClientId;
@@ -75,7 +64,7 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!(age >= -0.5 && age < 10)) return Fail("the sent server time");
     if (player->isMine() || room->isMine()) return Fail("ownership before the switch");
     auto* probe = player->gameObject()->GetComponent<mptest::NetProbe>();
-    if (!RunUntil([&] { return !probe->readHealth.empty() && probe->readHealth.back() == 77; }))
+    if (!Await([&] { return !probe->readHealth.empty() && probe->readHealth.back() == 77; }))
         return Fail("the player object's stream");
     std::printf("seen data, sender %d, stream\n", host);
     std::fflush(stdout);
@@ -84,7 +73,7 @@ int Guest(multiplayer::NetworkSession& s) {
     engine::Ref<engine::GameObject> playerObj(player->gameObject());
     engine::Ref<NetworkView> roomView(room);
     auto* roomProbe = room->gameObject()->GetComponent<mptest::NetProbe>();
-    if (!RunUntil([&] { return !playerObj.IsLive() && client.IsMasterClient(); }))
+    if (!Await([&] { return !playerObj.IsLive() && client.IsMasterClient(); }))
         return Fail("the host's player object did not go with it");
     if (!roomView || !roomView->isMine()) return Fail("the room object did not pass to the new master");
     if (roomProbe->masterSwitches.empty() || roomProbe->masterSwitches.back() != client.LocalActorNr())
@@ -97,23 +86,9 @@ int Guest(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vdr_mp_peer host|guest PORT ROOM\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/tests/platform/multiplayer/fixtures", 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_mp_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    net::ClientSettings settings;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    std::printf("joined as %d\n", s.client().LocalActorNr());
-    std::fflush(stdout);
-    return role == "host" ? Host(s) : Guest(s);
+    peersupport::PeerSetup setup{"vdr_mp_peer"};
+    setup.frame = 1.0 / 60;
+    setup.content = VDR_SOURCE_DIR "/tests/platform/multiplayer/fixtures";
+    setup.serializationRate = 10;
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
 }

@@ -41,15 +41,14 @@ int main(int argc, char** argv) {
     net::NetworkClient client(settings);
     Watch watch;
     client.AddListener(&watch);
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    auto frame = [&] {
-        client.Service();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return Clock::now() < deadline;
-    };
+    // Each wait is for a state; its bound only ends a hung run.
     auto until = [&](auto cond) {
-        while (!cond())
-            if (!frame()) return false;
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
+        while (!cond()) {
+            client.Service();
+            if (Clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         return true;
     };
 
@@ -105,8 +104,8 @@ int main(int argc, char** argv) {
         hostActor->Rpc("HelloRPC", net::RpcTarget::MasterClient, {net::Value(int32_t(7))});
         if (!until([&] { return byeSeen; })) return Fail("no ByeRPC");
         client.LeaveRoom();
-        for (int i = 0; i < 10; ++i) frame();
     }
+    // What was queued (the leave) goes out and is acknowledged first.
     client.Disconnect();
     client.Service();
     std::printf("done\n");

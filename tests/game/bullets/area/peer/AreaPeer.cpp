@@ -32,12 +32,10 @@ namespace {
 
 using roomactors::Actors;
 using roomactors::All;
-using roomactors::Floor;
 using roomactors::MakeActor;
 using peersupport::Fail;
 using peersupport::Say;
 
-constexpr double kFrame = 0.02;
 constexpr int kWeapon = 21;  // the apprentice staff
 const char* const kDone = "checked";
 const char* const kWaiting = "waiting";
@@ -50,8 +48,8 @@ bool OtherSaid(multiplayer::NetworkSession& s, const char* key) {
 }
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    return peersupport::StepUntil(kFrame, done, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 net::ValueArray Shot(const ActorData& owner, int player, float activeTime) {
@@ -97,11 +95,11 @@ int Struck(engine::Ref<B> b) {
 
 int Host(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
-    Floor();
+    peersupport::Floor(0, 200);
     ActorData* own = MakeActor(s, {0, 0, 0}, 0, me);
     std::vector<ActorData*> enemies;
     for (int i = 0; i < 3; ++i) enemies.push_back(MakeActor(s, {0, 0, 5.0f + 8.0f * i}, 1, 100 + i));
-    RunUntil([] { return false; }, 0.1);
+    peersupport::Frames(5);
     Actors();
     // Longer than the wire carries: it saturates to 327.67 s.
     engine::GameObject* longField =
@@ -117,8 +115,7 @@ int Host(multiplayer::NetworkSession& s) {
                 for (ActorData* a : Actors())
                     if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
                 return false;
-            },
-            40))
+            }))
         return Fail("no guest actor");
 
     engine::Ref<BulletStaticAreaSpikes> spikes;
@@ -134,19 +131,18 @@ int Host(multiplayer::NetworkSession& s) {
     Say("field struck " + std::to_string(Struck(field)) + " on the host");
     // The owner's copy holds its end until the guest's copy has run past its own.
     spikes->SetEnabled(false);
-    if (!RunUntil([&] { return OtherSaid(s, kWaiting); }, 60)) return Fail("the guest's copy never ran out");
+    if (!RunUntil([&] { return OtherSaid(s, kWaiting); })) return Fail("the guest's copy never ran out");
     spikes->SetEnabled(true);
-    if (!RunUntil([&] { return OtherSaid(s, kDone); }, 60)) return Fail("the guest never checked");
+    if (!RunUntil([&] { return OtherSaid(s, kDone); })) return Fail("the guest never checked");
     Say("host leaving");
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
 
 int Guest(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
-    Floor();
+    peersupport::Floor(0, 200);
     BulletStaticDamageOverTimeField* late = nullptr;
     if (!RunUntil([&] {
             late = Find<BulletStaticDamageOverTimeField>(300, 400);
@@ -188,11 +184,10 @@ int Guest(multiplayer::NetworkSession& s) {
     Say(std::string("spikes ") + (waited ? "waited in fade-out until the destroy" : "did not wait") +
         (spikes.IsLive() ? ", still here" : ", gone"));
     s.client().SetLocalPlayerProperties({{kDone, net::Value(std::int32_t(1))}});
-    const bool removed = RunUntil([] { return All<BulletStatic>().empty(); }, 30);
+    const bool removed = RunUntil([] { return All<BulletStatic>().empty(); });
     Say("owner left: " + std::to_string(All<BulletStatic>().size()) + " copies " +
         (removed ? "after the removal" : "still ticking"));
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return removed ? 0 : 1;
 }
@@ -200,22 +195,9 @@ int Guest(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_area_bullet_peer host|guest PORT ROOM CONTENT_DIR\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", argv[4], 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_area_bullet_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    net::ClientSettings settings;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    Say("joined as " + std::to_string(s.client().LocalActorNr()));
-    return role == "host" ? Host(s) : Guest(s);
+    peersupport::PeerSetup setup{"vdr_area_bullet_peer"};
+    setup.frame = 0.02;
+    setup.dirIsContent = true;
+    setup.serializationRate = 10;
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
 }

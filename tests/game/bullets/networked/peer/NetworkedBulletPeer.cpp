@@ -40,17 +40,15 @@ using peersupport::Fail;
 using peersupport::Say;
 using roomactors::Actors;
 using roomactors::All;
-using roomactors::Floor;
 using roomactors::MakeActor;
 
-constexpr double kFrame = 0.02;
 constexpr int kStaff = 21;
 constexpr int kDagger = 13;
 constexpr int kBotPlayer = 100;
 
 template <class Pred>
-bool RunUntil(Pred done, double seconds = 20) {
-    return peersupport::StepUntil(kFrame, done, seconds);
+bool RunUntil(Pred done) {
+    return peersupport::Await(done);
 }
 
 // The first object of the template's name made by someone else.
@@ -100,11 +98,11 @@ void Hold(engine::GameObject* go) {
 
 int Host(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
-    Floor();
+    peersupport::Floor(0, 200);
     ActorData* own = MakeActor(s, {0, 0, 0}, 0, me);
     ActorData* bot = MakeActor(s, {0, 0, 8}, 1, kBotPlayer);
     if (!own || !bot) return Fail("actors");
-    RunUntil([] { return false; }, 0.1);
+    peersupport::Frames(5);
     Actors();
 
     engine::GameObject* blade =
@@ -119,8 +117,7 @@ int Host(multiplayer::NetworkSession& s) {
                 for (ActorData* a : Actors())
                     if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
                 return false;
-            },
-            40))
+            }))
         return Fail("no guest actor");
 
     // A bolt at the bot: its contact detonates it, and every client plays it at this pose.
@@ -129,17 +126,17 @@ int Host(multiplayer::NetworkSession& s) {
     if (!boltObject) return Fail("bolt");
     auto* bolt = boltObject->GetComponent<BulletProjectileNetworked>();
     engine::Ref<engine::GameObject> boltRef(boltObject);
-    if (!RunUntil([&] { return bolt->detonationsPlayed > 0; }, 10)) return Fail("the bolt did not detonate");
+    if (!RunUntil([&] { return bolt->detonationsPlayed > 0; })) return Fail("the bolt did not detonate");
     Say("bolt detonated at " + Pose(bolt->detonationPosition) +
         (bolt->detonationsPlayed == 1 ? " once" : ""));
-    if (!RunUntil([&] { return !boltRef.IsLive(); }, 10)) return Fail("the bolt was not removed");
+    if (!RunUntil([&] { return !boltRef.IsLive(); })) return Fail("the bolt was not removed");
 
     // A second bolt held still: its owner's NaN detonation, then a real one twice.
     engine::GameObject* held =
         s.Instantiate("Projectile_MagicBolt", {0, 30, 30}, engine::Quaternion::identity, Shot(*own, me));
     if (!held) return Fail("held bolt");
     Hold(held);
-    if (!RunUntil([&] { return GuestPhase(s) >= 1; }, 20)) return Fail("the guest did not see the bolts");
+    if (!RunUntil([&] { return GuestPhase(s) >= 1; })) return Fail("the guest did not see the bolts");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto* view = held->GetComponent<NetworkView>();
     view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(nan, 0, 0), engine::Quaternion::identity,
@@ -147,23 +144,22 @@ int Host(multiplayer::NetworkSession& s) {
     for (int i = 0; i < 2; ++i)
         view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(0, 30, 30),
                   engine::Quaternion::identity, true);
-    if (!RunUntil([&] { return GuestPhase(s) >= 2; }, 20)) return Fail("the guest did not check the calls");
+    if (!RunUntil([&] { return GuestPhase(s) >= 2; })) return Fail("the guest did not check the calls");
 
     // The bot's orb, a room object; then the master leaves it to the guest.
     engine::GameObject* orb = s.InstantiateRoomObject("Projectile_PlagueOrb", {0, 5, 20},
                                                       engine::Quaternion::identity, Shot(*bot, kBotPlayer));
     if (!orb || !orb->GetComponent<BulletNetworkAgent>()->spawnData) return Fail("the bot's orb");
-    RunUntil([] { return false; }, 0.2);
+    peersupport::Sync();
     Say("host leaving");
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
 
 int Guest(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
-    Floor();
+    peersupport::Floor(0, 200);
     BulletProjectileNetworkedRotationgBladePhysical* blade = nullptr;
     if (!RunUntil([&] {
             Actors();
@@ -172,7 +168,7 @@ int Guest(multiplayer::NetworkSession& s) {
         }))
         return Fail("the host's actors and blade did not come");
     // The buffered look has come with the blade.
-    if (!RunUntil([&] { return blade->syncedWeaponId == kDagger; }, 10)) return Fail("no weapon look came");
+    if (!RunUntil([&] { return blade->syncedWeaponId == kDagger; })) return Fail("no weapon look came");
     const auto* mesh = blade->meshFilter->sharedMesh.get();
     Say(std::string("late joiner wears weapon ") + std::to_string(blade->syncedWeaponId) +
         (mesh && mesh->name == "blade" ? " with its mesh" : " without its mesh"));
@@ -198,8 +194,7 @@ int Guest(multiplayer::NetworkSession& s) {
                     boltPose = b->detonationPosition;
                 }
                 return boltPlayed > 0 || !bolt.IsLive();
-            },
-            10) ||
+            }) ||
         boltPlayed == 0)
         return Fail("the bolt's detonation did not come");
     Say("bolt detonated at " + Pose(boltPose) + (boltPlayed == 1 ? " once" : ""));
@@ -216,9 +211,9 @@ int Guest(multiplayer::NetworkSession& s) {
     Hold(held->gameObject());
     s.client().SetLocalPlayerProperties({{"phase", net::Value(std::int32_t(1))}});
     // The NaN call is refused (by the link or by the bolt), the first real one plays, the repeat is refused.
-    if (!RunUntil([&] { return held->detonationsPlayed == 1 && held->detonationsRefused >= 1; }, 20))
+    if (!RunUntil([&] { return held->detonationsPlayed == 1 && held->detonationsRefused >= 1; }))
         return Fail("the held bolt's calls did not come");
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Frames(15);  // a repeat that slipped through would have played by now
     Say("held bolt played " + std::to_string(held->detonationsPlayed) + " at " +
         Pose(held->detonationPosition) + ", refused " + std::to_string(held->detonationsRefused) +
         "; blade detonations " + std::to_string(blade->detonationsPlayed));
@@ -237,13 +232,11 @@ int Guest(multiplayer::NetworkSession& s) {
             [&] {
                 if (orb.IsLive()) played = orbProjectile->detonationsPlayed;
                 return !orb.IsLive();
-            },
-            30))
+            }))
         return Fail("the orb was not removed");
     Say(std::string(s.client().IsMasterClient() ? "new master" : "guest") + " detonated the bot's orb " +
         std::to_string(played) + " time and destroyed it");
-    s.client().LeaveRoom();
-    RunUntil([] { return false; }, 0.3);
+    peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
 }
@@ -251,22 +244,9 @@ int Guest(multiplayer::NetworkSession& s) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: vdr_networked_bullet_peer host|guest PORT ROOM CONTENT_DIR\n");
-        return 2;
-    }
-    setenv("VDR_CONTENT_DIR", argv[4], 1);
-    const std::string role = argv[1];
-    const int port = std::atoi(argv[2]);
-    if (port <= 0 || port > 65535) {
-        std::fprintf(stderr, "vdr_networked_bullet_peer: bad port '%s'\n", argv[2]);
-        return 2;
-    }
-    net::ClientSettings settings;
-    settings.serializationRate = 10;
-    auto& s = Network::Configure(settings);
-    if (!s.ConnectAndJoin("127.0.0.1", uint16_t(port), role, argv[3])) return Fail("connect");
-    if (!RunUntil([&] { return s.client().InRoom(); })) return Fail("join");
-    Say("joined as " + std::to_string(s.client().LocalActorNr()));
-    return role == "host" ? Host(s) : Guest(s);
+    peersupport::PeerSetup setup{"vdr_networked_bullet_peer"};
+    setup.frame = 0.02;
+    setup.dirIsContent = true;
+    setup.serializationRate = 10;
+    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
 }

@@ -1,5 +1,6 @@
 #include "platform/engine/system/BoundedJson.h"
 
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>

@@ -44,18 +44,18 @@ ctest-sanitizer:
 	@$(CTEST_ENV) ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300
 
 # Short libFuzzer runs (clang only): the network message decoder and the server behind it, then
-# the link under hostile datagrams, then the preferences and content readers. Each keeps its corpus
-# and log in $(FUZZ_DIR).
+# the link under hostile datagrams, then the preferences, content and server config readers (seeded
+# from apps/fuzz/corpus). Each keeps its corpus and log in $(FUZZ_DIR).
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 		-DVDR_NET_FUZZ=ON -DVDR_PCH=OFF -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target vdr_net_fuzz vdr_link_fuzz vdr_content_fuzz
 	@run() { log=$(FUZZ_DIR)/fuzz-$$1.log; mkdir -p $(FUZZ_DIR)/corpus-$$1; \
-		$(FUZZ_DIR)/platform/net/$$2 -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-$$1 > $$log 2>&1 \
+		$(FUZZ_DIR)/platform/net/$$2 -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-$$1 $$3 > $$log 2>&1 \
 			|| { tail -40 $$log; exit 1; }; \
 		echo "fuzz ($$1): $$(grep -Eo 'Done [0-9]+ runs in [0-9]+ second' $$log), no crash"; }; \
 	run messages wire/fuzz/vdr_net_fuzz && run link transport/fuzz/vdr_link_fuzz && \
-	run content ../../apps/fuzz/vdr_content_fuzz
+	run content ../../apps/fuzz/vdr_content_fuzz apps/fuzz/corpus
 
 build-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDR_TESTS=OFF >/dev/null

@@ -1,8 +1,10 @@
 // Throws arbitrary bytes at what the game reads from disk. The first byte picks the reader:
 //   0: the stored preferences file (read, then saved back);
 //   1: one design-data file, loaded as the whole data folder, and read as the effect records;
-//   2: a scene's object list, parsed (templates it names come from the shipped content).
-// A reader may refuse the input, never crash, hang or leak.
+//   2: a scene's object list, parsed (templates it names come from the shipped content);
+//   3: the room server's config file, read as the server reads it.
+// A reader may refuse the input, never crash, hang or leak. apps/fuzz/corpus seeds each with
+// duplicate keys and long lists.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "apps/valdrune-server/ServerConfig.h"
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/data/GameDatabase.h"
 
@@ -105,21 +108,30 @@ void FuzzScene(std::string_view bytes) {
     }
     // The templates it loaded stay cached: only the shipped ones load, so the cache stays small.
 }
+void FuzzServerConfig(std::string_view bytes) {
+    const fs::path file = S().root / "server.json";
+    WriteFile(file, bytes);
+    vdrserver::ServerConfig config;
+    (void)vdrserver::LoadConfigFile(file.string(), config);
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     S();
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
         case 0:
             FuzzPrefs(bytes);
             break;
         case 1:
             FuzzDataFile(bytes);
             break;
-        default:
+        case 2:
             FuzzScene(bytes);
+            break;
+        default:
+            FuzzServerConfig(bytes);
             break;
     }
     return 0;

@@ -1,16 +1,17 @@
 #include "apps/valdrune-server/ServerConfig.h"
 
 #include <arpa/inet.h>
-#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
+
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
 
 namespace vdrserver {
 
@@ -73,7 +74,8 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.settings.roomListInterval = std::get<double>(v); }},
         {"password_property", "the room property holding the join password", K::Text, 1, 32,
          [](ServerConfig& c, const Value& v) { c.settings.passwordProperty = std::get<std::string>(v); }},
-        {"tick_ms", "the loop's period: what is relayed within one tick leaves together", K::Number, 0, 50,
+        // Zero would spin a core: the loop waits at least half a millisecond per pass.
+        {"tick_ms", "the loop's period: what is relayed within one tick leaves together", K::Number, 0.5, 50,
          [](ServerConfig& c, const Value& v) { c.tickMs = std::get<double>(v); }},
         {"max_peers_per_address", "live connections from one IP address", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.link.maxPeersPerAddress = size_t(std::get<int64_t>(v)); }},
@@ -97,8 +99,23 @@ const Setting* FindSetting(std::string_view name) {
     return nullptr;
 }
 
+// A text as an error line may show it: short ones quoted with anything unprintable escaped.
 std::string Shown(const std::string& text) {
-    return text.size() <= 40 ? "\"" + text + "\"" : "a text of " + std::to_string(text.size()) + " bytes";
+    if (text.size() > 40) return "a text of " + std::to_string(text.size()) + " bytes";
+    return nlohmann::json(text).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace);
+}
+
+// Every text setting, from a flag or the file: valid UTF-8 with no control character (NUL among
+// them: the server would use only what precedes it). Empty when the text is fine.
+std::string TextFault(const std::string& text) {
+    try {
+        (void)nlohmann::json(text).dump();
+    } catch (const nlohmann::json::type_error&) {
+        return Shown(text) + " is not valid UTF-8";
+    }
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return Shown(text) + " holds a control character";
+    return {};
 }
 
 // Checks the range and sets; the error names the value, never more than a short piece of it.
@@ -117,6 +134,7 @@ std::string Check(ServerConfig& config, const Setting& s, const Value& v) {
         }
     } else {
         const auto& text = std::get<std::string>(v);
+        if (std::string fault = TextFault(text); !fault.empty()) return fault;
         if (double(text.size()) < s.lo || double(text.size()) > s.hi) {
             err << Shown(text) << " must be " << size_t(s.lo) << " to " << size_t(s.hi) << " bytes long";
             return err.str();
@@ -162,24 +180,21 @@ const std::vector<SettingInfo>& Settings() {
 }
 
 std::string LoadConfigFile(const std::string& path, ServerConfig& config) {
+    if (path.empty()) return "flag --config: the path is empty";
     // Only a regular file, and a bounded one: a directory, a pipe or a device is refused.
-    struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return path + ": cannot be read";
-    if (!S_ISREG(st.st_mode)) return path + ": not a regular file";
-    if (size_t(st.st_size) > kMaxConfigBytes)
-        return path + ": larger than " + std::to_string(kMaxConfigBytes) + " bytes";
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) return path + ": cannot be read";
-    if (text.size() > kMaxConfigBytes)
-        return path + ": larger than " + std::to_string(kMaxConfigBytes) + " bytes";
+    std::string text, error;
+    switch (engine::ReadWholeFile(path, text, &error, kMaxConfigBytes)) {
+        case engine::ReadStatus::Missing:
+            return path + ": cannot be read: no such file";
+        case engine::ReadStatus::Failed:
+            return path + ": " + error;
+        case engine::ReadStatus::Ok:
+            break;
+    }
     nlohmann::json doc;
     try {
-        doc = nlohmann::json::parse(text, [](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-            if (depth > kMaxConfigDepth)
-                throw std::runtime_error("nested deeper than " + std::to_string(kMaxConfigDepth));
-            return true;
-        });
+        // Linear in the file's size, bounded in depth, and a setting given twice is refused.
+        doc = engine::ParseJson(text, kMaxConfigDepth);
     } catch (const nlohmann::json::exception& e) {
         return path + ": not valid JSON (" + e.what() + ")";
     } catch (const std::runtime_error& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // Settings of the room server program: where it listens and the limits it enforces. Every
 // setting, from the config file or a flag, goes through one table that checks its type and range
-// (integers exact, no wrap, no NaN, strings bounded), so a bad value is refused before binding.
+// (integers exact, no wrap, no NaN, texts bounded, valid UTF-8 and free of control characters), so
+// a bad value is refused before binding, whichever way it came.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -15,7 +15,7 @@ namespace vdrserver {
 int ParseCommandLine(int argc, char** argv, ServerConfig& config, bool& parsed) {
     parsed = false;
     CLI::App app{"Valdrune room server"};
-    std::string configFile;
+    std::optional<std::string> configFile;
     app.add_option("--config", configFile, "JSON file of settings (flags given here win over it)");
     // Flags are taken as text and checked by the same table as the file, after it, so that they
     // override it.
@@ -32,8 +32,9 @@ int ParseCommandLine(int argc, char** argv, ServerConfig& config, bool& parsed) 
         return app.exit(e);
     }
 
-    if (!configFile.empty()) {
-        if (std::string err = LoadConfigFile(configFile, config); !err.empty()) {
+    // Given, even empty, it is read: `--config ""` is a mistake, never "no file".
+    if (configFile) {
+        if (std::string err = LoadConfigFile(*configFile, config); !err.empty()) {
             std::cerr << "valdrune-server: " << err << "\n";
             return 2;
         }

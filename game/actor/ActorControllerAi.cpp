@@ -240,5 +240,12 @@ VDR_DERIVED_COMPONENT(ActorControllerAi, ActorController, actorAiType, protectMo
                       protectMoveRadiusMelee, stateAi_Patrol, stateAi_Attack, stateAi_Follow, stateAi_Protect,
                       stateAi_Retreat, stateAi_Knocked, stateAi_Revive, evadeChanceTotal, evadeRollChance,
                       evadeParryChance, evadeMoveChance, accuracyOffsets);
+// Every bot falls back on these two; a template without them is refused when it loads.
+VDR_REQUIRED_REFS(ActorControllerAi, stateAi_Attack, stateAi_Patrol);
+VDR_FIELD_RANGE(ActorControllerAi, actorAiType, 0, 3);
+VDR_FIELD_RANGE(ActorControllerAi, evadeChanceTotal, 0, 1);
+VDR_FIELD_RANGE(ActorControllerAi, evadeRollChance, 0, 1);
+VDR_FIELD_RANGE(ActorControllerAi, evadeParryChance, 0, 1);
+VDR_FIELD_RANGE(ActorControllerAi, evadeMoveChance, 0, 1);
 
 }  // namespace VDR

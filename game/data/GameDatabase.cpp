@@ -127,6 +127,12 @@ private:
             problems_.push_back(file_ + ": " + section + " is not a list");
             return;
         }
+        if (value.size() > Ranges::kMaxListLength) {
+            problems_.push_back(file_ + ": " + section + " has " + std::to_string(value.size()) +
+                                " records, at most " + std::to_string(Ranges::kMaxListLength) +
+                                " are allowed");
+            return;
+        }
         for (size_t i = 0; i < value.size(); ++i)
             fn(value[i], file_ + ": " + section + "[" + std::to_string(i) + "]");
     }
@@ -144,7 +150,7 @@ private:
                 auto* rec = OwnRecord<ItemTypeData>();
                 RecordReader rd(r, Named(where, r, "id"), problems_);
                 ReadGameData(rd, *rec);
-                rd.Read("itemType", rec->itemType);
+                rd.Read("itemType", rec->itemType, Ranges::kNonNegative);
                 rd.Read("defaultSprite", rec->defaultSprite);
                 db_.itemTypeRecords.push_back(rec);
             });
@@ -210,7 +216,7 @@ private:
     }
 
     void ReadGameData(RecordReader& rd, GameData& rec) {
-        rd.Read("id", rec.id);
+        rd.Read("id", rec.id, Ranges::kNonNegative);
         if (!rd.Has("id")) rd.Problem("no id");
         std::string key;
         rd.Read("localizationData", key);
@@ -233,7 +239,7 @@ private:
     template <class T>
     void ItemRef(RecordReader& rd, const char* field, ItemType type, const T*& out, bool required) {
         std::int32_t id = -1;
-        rd.Read(field, id);
+        rd.Read(field, id, Ranges::kIdOrNone);
         if (id < 0) {
             if (required) rd.Problem(std::string("field ") + field + " must name an item");
             return;
@@ -254,12 +260,12 @@ private:
         for (size_t i = 0; i < list->size(); ++i) {
             RecordReader a((*list)[i], rd.where() + ": " + field + "[" + std::to_string(i) + "]", problems_);
             ActorEffectActivator act;
-            a.Read("actorEffectData", act.actorEffectData);
-            a.Read("damageToPowerCoeff", act.damageToPowerCoeff);
-            a.Read("effectPower", act.effectPower);
+            a.Read("actorEffectData", act.actorEffectData, Ranges::kIdOrNone);
+            a.Read("damageToPowerCoeff", act.damageToPowerCoeff, Ranges::kNonNegative);
+            a.Read("effectPower", act.effectPower, Ranges::kNonNegative);
             a.Read("effectTimePrimary", act.effectTimePrimary, Ranges::kNonNegative);
             a.Read("effectTimeSecondary", act.effectTimeSecondary, Ranges::kNonNegative);
-            a.Read("activationType", act.activationType);
+            a.Read("activationType", act.activationType, Ranges::kNonNegative);
             out.push_back(act);
         }
     }
@@ -276,7 +282,7 @@ private:
             rd.ReadContentName("template", w->template_, false);
             RequireContentFile(rd, "template", w->template_, "templates");
             rd.Read("twoHanded", w->twoHanded);
-            rd.Read("weaponDamageDependsOnStats", w->weaponDamageDependsOnStats);
+            rd.Read("weaponDamageDependsOnStats", w->weaponDamageDependsOnStats, Ranges::kDamageStat);
             rd.Read("twoHandedForClasses", w->twoHandedForClasses);
             item = std::move(w);
         } else if (listType == ItemType::Ability || listType == ItemType::Consumable) {
@@ -306,7 +312,7 @@ private:
             ReadActivators(rd, "actorEffectActivatorsSelf", a->actorEffectActivatorsSelf);
             rd.Read("skillTreeSortCoeff", a->skillTreeSortCoeff, Ranges::kNonNegative);
             std::vector<std::int32_t> deps;
-            rd.Read("dependencies", deps);
+            rd.Read("dependencies", deps, Ranges::kNonNegative);
             if (!deps.empty()) {
                 ItemDataAbility* self = a.get();
                 const std::string where = rd.where();
@@ -326,11 +332,12 @@ private:
             item = std::move(a);
         } else if (listType == ItemType::Body) {
             auto b = std::make_unique<ItemDataArmorBody>();
-            rd.Read("heavyWeaponContactPointVerticalOffset", b->heavyWeaponContactPointVerticalOffset);
+            rd.Read("heavyWeaponContactPointVerticalOffset", b->heavyWeaponContactPointVerticalOffset,
+                    Ranges::kFinite);
             item = std::move(b);
         } else if (listType == ItemType::HeadCovering) {
             auto h = std::make_unique<ItemDataArmorHelmet>();
-            rd.Read("headCoveringType", h->headCoveringType);
+            rd.Read("headCoveringType", h->headCoveringType, Ranges::kNonNegative);
             item = std::move(h);
         } else {
             item = std::make_unique<ItemDataArmor>();
@@ -342,7 +349,7 @@ private:
         ItemData& it = *item;
         it.itemType = listType;
         ItemType declared = listType;
-        rd.Read("itemType", declared);
+        rd.Read("itemType", declared, Ranges::kNonNegative);
         if (declared != listType) rd.Problem("itemType differs from its list's type");
         // Abilities and consumables share the 16-bit id of the ability tables and calls.
         const bool carriedWide =
@@ -363,7 +370,7 @@ private:
         // An ability's or potion's negative damage heals; a weapon or armour piece never heals.
         const bool heals = listType == ItemType::Ability || listType == ItemType::Consumable;
         rd.Read("damage", it.damage, heals ? Ranges::kAnyInteger : Ranges::kNonNegative);
-        rd.Read("attackSpeed", it.attackSpeed);
+        rd.Read("attackSpeed", it.attackSpeed, Ranges::kNonNegative);
         rd.Read("defencePhysical", it.defencePhysical, Ranges::kAnyInteger);
         rd.Read("defenceArcane", it.defenceArcane, Ranges::kAnyInteger);
         rd.Read("defenceFire", it.defenceFire, Ranges::kAnyInteger);
@@ -377,19 +384,15 @@ private:
         rd.Read("staminaPrice", it.staminaPrice, Ranges::kNonNegative);
         rd.Read("sprite", it.sprite);
         rd.Read("availableForAll", it.availableForAll);
-        if (const Json* avail = rd.Raw("itemAvailability")) {
-            if (!avail->is_array()) {
-                rd.Problem("field itemAvailability is not a list");
-            } else {
-                for (const auto& slots : *avail) {
-                    SlotAvailability s;
-                    if (!slots.is_array() ||
-                        !std::all_of(slots.begin(), slots.end(), [](auto& b) { return b.is_boolean(); }))
-                        rd.Problem("field itemAvailability holds an entry that is not a list of bools");
-                    else
-                        for (const auto& b : slots) s.availabilityBySlot.push_back(b.get<bool>());
-                    it.itemAvailability.push_back(std::move(s));
-                }
+        if (const Json* avail = rd.List("itemAvailability")) {
+            for (const auto& slots : *avail) {
+                SlotAvailability s;
+                if (!slots.is_array() ||
+                    !std::all_of(slots.begin(), slots.end(), [](auto& b) { return b.is_boolean(); }))
+                    rd.Problem("field itemAvailability holds an entry that is not a list of bools");
+                else
+                    for (const auto& b : slots) s.availabilityBySlot.push_back(b.get<bool>());
+                it.itemAvailability.push_back(std::move(s));
             }
         }
         itemWhere_[item.get()] = rd.where();
@@ -405,7 +408,7 @@ private:
         rd.Read("skillTree", c->skillTree);
         rd.Read("badgeSprite", c->badgeSprite);
         rd.Read("badgeColor", c->badgeColor);
-        rd.Read("actorAiType", c->actorAiType);
+        rd.Read("actorAiType", c->actorAiType, Ranges::kActorAiType);
         rd.Read("consumesAmmo", c->consumesAmmo);
         ItemRef(rd, "defaultSkill_0", ItemType::Ability, c->defaultSkill_0, true);
         ItemRef(rd, "defaultWeapon_p0", ItemType::Weapon, c->defaultWeapon_p0, false);
@@ -530,7 +533,7 @@ private:
         rd.Read("maxPlayersMultiplayer", s->maxPlayersMultiplayer, Ranges::kAtLeastOne);
         rd.Read("aiCanJump", s->aiCanJump);
         std::vector<std::int32_t> unsupported;
-        rd.Read("unsupportedGameModes", unsupported);
+        rd.Read("unsupportedGameModes", unsupported, Ranges::kNonNegative);
         const std::string where = rd.where();
         resolvers_.push_back([this, s, unsupported, where] {
             for (int id : unsupported) {
@@ -553,7 +556,7 @@ private:
     template <class T>
     void RecordRef(RecordReader& rd, const char* field, const std::vector<const T*>& list, const T*& out) {
         std::int32_t id = -1;
-        rd.Read(field, id);
+        rd.Read(field, id, Ranges::kIdOrNone);
         if (id < 0) return;
         const std::string where = rd.where();
         resolvers_.push_back([this, &list, &out, id, where, field] {
@@ -677,19 +680,30 @@ private:
         for (const auto& list : GameDatabase::kItemLists)
             for (const ItemData* i : db_.Items(list.type)) {
                 if (i->availableForAll) continue;
-                if (static_cast<int>(i->itemAvailability.size()) < classCount) {
+                // One row per class and one flag per slot: a longer list is as wrong as a shorter.
+                if (static_cast<int>(i->itemAvailability.size()) != classCount) {
                     problems_.push_back(itemWhere_[i] + ": itemAvailability has " +
-                                        std::to_string(i->itemAvailability.size()) +
-                                        " entries but class id " + std::to_string(classCount - 1) +
-                                        " exists");
+                                        std::to_string(i->itemAvailability.size()) + " entries, must have " +
+                                        std::to_string(classCount) + ", one per class id 0 to " +
+                                        std::to_string(classCount - 1));
                     continue;
                 }
                 const size_t slots = list.type == ItemType::Weapon ? 4 : 1;
                 for (size_t c = 0; c < i->itemAvailability.size(); ++c)
-                    if (i->itemAvailability[c].availabilityBySlot.size() < slots)
+                    if (i->itemAvailability[c].availabilityBySlot.size() != slots)
                         problems_.push_back(itemWhere_[i] + ": itemAvailability[" + std::to_string(c) +
-                                            "] needs " + std::to_string(slots) + " slot flags");
+                                            "] has " +
+                                            std::to_string(i->itemAvailability[c].availabilityBySlot.size()) +
+                                            " slot flags, must have " + std::to_string(slots));
             }
+        for (const ItemData* i : db_.Items(ItemType::Weapon)) {
+            const auto* w = dynamic_cast<const ItemDataWeapon*>(i);
+            if (w && !w->twoHandedForClasses.empty() &&
+                static_cast<int>(w->twoHandedForClasses.size()) != classCount)
+                problems_.push_back(itemWhere_[i] + ": twoHandedForClasses has " +
+                                    std::to_string(w->twoHandedForClasses.size()) + " entries, must have " +
+                                    std::to_string(classCount) + ", one per class");
+        }
     }
 
     // "file: section: " for a problem of a whole section; the file is where the section was read,

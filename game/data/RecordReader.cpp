@@ -31,6 +31,21 @@ const RecordReader::Json* RecordReader::Raw(const char* name) {
     return it == json_.end() ? nullptr : &*it;
 }
 
+const RecordReader::Json* RecordReader::List(const char* name) {
+    const Json* v = Raw(name);
+    if (!v) return nullptr;
+    if (!v->is_array()) {
+        Problem(std::string("field ") + name + " is not a list");
+        return nullptr;
+    }
+    if (v->size() > Ranges::kMaxListLength) {
+        Problem(std::string("field ") + name + " has " + std::to_string(v->size()) + " entries, at most " +
+                std::to_string(Ranges::kMaxListLength) + " are allowed");
+        return nullptr;
+    }
+    return v;
+}
+
 bool RecordReader::Expect(const char* name, bool ok, const char* type) const {
     if (!ok) Problem(std::string("field ") + name + " is not " + type);
     return ok;
@@ -51,11 +66,6 @@ bool FitsInteger(const nlohmann::json& v) {
     return n >= std::numeric_limits<I>::min() && n <= std::numeric_limits<I>::max();
 }
 }  // namespace
-
-void RecordReader::Read(const char* name, std::int32_t& out) {
-    if (const Json* v = Raw(name); v && Expect(name, FitsInteger<std::int32_t>(*v), "a 32-bit integer"))
-        out = v->get<std::int32_t>();
-}
 
 bool RecordReader::InRange(const char* name, double value, const FieldRange& range) const {
     if (value >= range.min && value <= range.max) return true;
@@ -136,18 +146,24 @@ bool ReadList(const nlohmann::json& v, std::vector<T>& out, Check check) {
 }  // namespace
 
 void RecordReader::Read(const char* name, std::vector<bool>& out) {
-    if (const Json* v = Raw(name))
+    if (const Json* v = List(name))
         Expect(name, ReadList(*v, out, [](const Json& e) { return e.is_boolean(); }), "a list of bools");
 }
 
-void RecordReader::Read(const char* name, std::vector<std::int32_t>& out) {
-    if (const Json* v = Raw(name))
-        Expect(name, ReadList(*v, out, [](const Json& e) { return FitsInteger<std::int32_t>(e); }),
-               "a list of integers");
+void RecordReader::Read(const char* name, std::vector<std::int32_t>& out, const FieldRange& range) {
+    const Json* v = List(name);
+    if (!v) return;
+    std::vector<std::int32_t> read;
+    if (!Expect(name, ReadList(*v, read, [](const Json& e) { return FitsInteger<std::int32_t>(e); }),
+                "a list of integers"))
+        return;
+    for (size_t i = 0; i < read.size(); ++i)
+        if (!InRange((std::string(name) + "[" + std::to_string(i) + "]").c_str(), read[i], range)) return;
+    out = std::move(read);
 }
 
 void RecordReader::Read(const char* name, std::vector<std::string>& out) {
-    if (const Json* v = Raw(name))
+    if (const Json* v = List(name))
         Expect(name, ReadList(*v, out, [](const Json& e) { return e.is_string(); }), "a list of texts");
 }
 

@@ -15,8 +15,9 @@
 namespace VDR {
 
 // What a numeric field may hold. Each kind of field has one range, declared once below and named
-// at the field's read, so the check lives in one place (RecordReader) for every loader. Floats
-// are always finite, whatever their range.
+// at the field's read, so the check lives in one place (RecordReader) for every loader. Every
+// numeric read takes one (there is no read without), so no field loads unchecked. Floats are
+// always finite, whatever their range.
 struct FieldRange {
     double min;
     double max;
@@ -29,8 +30,10 @@ inline constexpr FieldRange kFinite{-kInf, kInf, "a finite number"};
 inline constexpr FieldRange kAnyInteger{-kInf, kInf, "an integer"};
 // Chances.
 inline constexpr FieldRange kProbability{0, 1, "from 0 to 1"};
-// Counts, amounts, prices, costs, times and levels.
+// Counts, amounts, prices, costs, times, levels, rates, factors and a record's own id.
 inline constexpr FieldRange kNonNegative{0, kInf, "0 or more"};
+// A reference to another record by id: -1 names none (it is resolved where it is used).
+inline constexpr FieldRange kIdOrNone{-1, kInf, "-1 (none) or an id from 0"};
 // Limits a match needs at least one of (players, score to win, waves).
 inline constexpr FieldRange kAtLeastOne{1, kInf, "1 or more"};
 // Enumerations stored as numbers.
@@ -43,6 +46,10 @@ inline constexpr FieldRange kSurfaceType{0, 10, "a surface type from 0 to 10"};
 inline constexpr FieldRange kByteId{0, 255, "from 0 to 255 (it travels as a byte)"};
 inline constexpr FieldRange kShortId{0, 32767, "from 0 to 32767 (it travels as 16 bits)"};
 inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"};
+inline constexpr FieldRange kActorAiType{0, 3, "a bot fighting style from 0 to 3"};
+inline constexpr FieldRange kDamageStat{0, 2, "0 (strength), 1 (dexterity) or 2 (intelligence)"};
+// The longest list a record may hold: far above any table the game has (a few dozen rows).
+inline constexpr std::size_t kMaxListLength = 4096;
 }  // namespace Ranges
 
 // A data file's text as JSON, nested no deeper than the engine's reading limit; a ContentError
@@ -65,27 +72,22 @@ public:
     bool Has(const char* name) const { return json_.is_object() && json_.contains(name); }
     // The raw field, marked as read; null when absent.
     const Json* Raw(const char* name);
+    // The raw field when it is a list of at most Ranges::kMaxListLength entries (a problem
+    // otherwise); null when absent or refused.
+    const Json* List(const char* name);
 
     void Read(const char* name, bool& out);
-    // Ids and references: any value of the type (their meaning is checked where they resolve).
-    void Read(const char* name, std::int32_t& out);
-    // Quantities: within `range`, else a problem and `out` is left as it was.
+    // Numbers: within `range`, else a problem and `out` is left as it was.
     void Read(const char* name, std::int32_t& out, const FieldRange& range);
     void Read(const char* name, std::int16_t& out, const FieldRange& range);
-    void Read(const char* name, float& out, const FieldRange& range = Ranges::kFinite);
+    void Read(const char* name, float& out, const FieldRange& range);
     void Read(const char* name, std::string& out);
+    // Lists hold at most Ranges::kMaxListLength entries.
     void Read(const char* name, std::vector<bool>& out);
-    void Read(const char* name, std::vector<std::int32_t>& out);
+    void Read(const char* name, std::vector<std::int32_t>& out, const FieldRange& range);
     void Read(const char* name, std::vector<std::string>& out);
     void Read(const char* name, engine::Color& out);    // [r, g, b, a]
     void Read(const char* name, engine::Vector2& out);  // [x, y]
-    template <class E>
-    requires std::is_enum_v<E>
-    void Read(const char* name, E& out) {
-        std::int32_t v = static_cast<std::int32_t>(out);
-        Read(name, v);
-        out = static_cast<E>(v);
-    }
     template <class E>
     requires std::is_enum_v<E>
     void Read(const char* name, E& out, const FieldRange& range) {

@@ -42,6 +42,11 @@ void DominationIconsManager::Tick() {
         currentIcon = iconsList[i];
         if (DominationIcon* icon = currentIcon.TryGet(); icon && !icon->removed()) icon->Tick();
     }
+    // Removed and destroyed icons leave the list, so it never outgrows the live ones.
+    std::erase_if(iconsList, [](const engine::Ref<DominationIcon>& r) {
+        const DominationIcon* icon = r.TryGet();
+        return !icon || icon->removed();
+    });
 }
 
 void DominationIconsManager::Awake() {

@@ -1,6 +1,6 @@
 #pragma once
 // Makes the capture points' screen icons from its template and ticks every live one once a frame.
-// Icons remove themselves; their entries stay in the list and are skipped.
+// Icons remove themselves; the next tick drops them from the list.
 #include <string>
 #include <vector>
 

@@ -237,5 +237,9 @@ void DominationPoint::OnNetworkSerializeView(multiplayer::NetworkStream& stream,
 
 VDR_COMPONENT(DominationPoint, scoreUpdateTime, captureRadius, secondsToCapture, scenePoint, score,
               conquestPointVisualizer);
+// The streamed balance packs the capture time into the thousands below the owner.
+VDR_FIELD_RANGE(DominationPoint, secondsToCapture, 1, 50);
+VDR_FIELD_RANGE(DominationPoint, scoreUpdateTime, 0.01, 3600);
+VDR_FIELD_RANGE(DominationPoint, captureRadius, 0, 1000);
 
 }  // namespace VDR

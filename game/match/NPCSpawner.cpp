@@ -203,5 +203,11 @@ engine::GameObject* NPCSpawner::SpawnMinion(const engine::TemplateRef& prefab, N
 }
 
 VDR_COMPONENT(NPCSpawner, spawnPeriodCooldown, statsUpdateCooldown, npcPrefabsSets, spawnStages);
+VDR_FIELD_RANGE(NPCSpawner, spawnPeriodCooldown, 0, 3600);
+VDR_FIELD_RANGE(NPCSpawner, statsUpdateCooldown, 0, 3600);
+// A minion's level travels as a byte.
+VDR_FIELD_RANGE(SpawnStageData, levelCorrection, 0, 255);
+VDR_FIELD_RANGE(SpawnStageData, thresholdHealth, 0, 1);
+VDR_FIELD_RANGE(SpawnStageData, thresholdTime, 0, 1e9);
 
 }  // namespace VDR

@@ -172,9 +172,27 @@ std::optional<std::int32_t> LightBakingManager::ParseStoredXp(std::string_view t
     return fits(text.substr(start, end - start));
 }
 
+namespace {
+// The class with exactly this id, or none: the container's lookup falls back on its first class
+// (and throws without any), which would read another class's experience with the wrong key.
+const ClassData* KnownClass(std::int32_t classId) {
+    const ClassesDataContainer* all = ClassesDataContainer::GetInstance();
+    if (!all || all->classes.empty()) return nullptr;
+    const ClassData* c = ClassesDataContainer::GetClassData(classId);
+    return c && c->id == classId ? c : nullptr;
+}
+}  // namespace
+
 std::int32_t LightBakingManager::LoadClassXp(std::int32_t classId) {
-    currentClass = ClassesDataContainer::GetClassData(classId);
+    currentClass = KnownClass(classId);
     const std::string key = XpKey(classId);
+    // Stored or imported progress may name a class the content no longer has: nothing to read it with.
+    if (!currentClass) {
+        ProgressText::Problem("experience asked for unknown class " + std::to_string(classId) +
+                              "; counted as 0");
+        lastStoredText.clear();
+        return 0;
+    }
     if (!engine::Prefs::HasKey(key)) {
         lastStoredText.clear();
         return 0;
@@ -192,8 +210,12 @@ std::int32_t LightBakingManager::LoadClassXp(std::int32_t classId) {
 void LightBakingManager::SetClassXp(std::int32_t classId, std::int32_t xp, bool announce) {
     if (experienceCap > 0 && xp > experienceCap) xp = experienceCap;
     if (xp < 0) xp = 0;
-    currentClass = ClassesDataContainer::GetClassData(classId);
+    currentClass = KnownClass(classId);
     const std::string key = XpKey(classId);
+    if (!currentClass) {
+        ProgressText::Problem("experience for unknown class " + std::to_string(classId) + " not stored");
+        return;
+    }
     // An unreadable stored text is backed up before it is overwritten.
     if (engine::Prefs::HasKey(key)) (void)LoadClassXp(classId);
     if (currentClass->ClassInfo().empty()) {

@@ -46,6 +46,44 @@ void FieldAssignment::apply(Component* c) const {
     field->Apply(*c, value.get());
 }
 
+namespace detail {
+namespace {
+// Nodes of a std::map stay put, so the pointers handed out stay valid.
+std::map<std::pair<std::type_index, std::string>, FieldRange>& Ranges() {
+    static std::map<std::pair<std::type_index, std::string>, FieldRange> ranges;
+    return ranges;
+}
+}  // namespace
+
+bool AddFieldRange(std::type_index owner, const char* field, double min, double max) {
+    Ranges()[{owner, field}] = {min, max};
+    return true;
+}
+
+std::unordered_map<std::type_index, std::vector<std::string>>& Required() {
+    static std::unordered_map<std::type_index, std::vector<std::string>> required;
+    return required;
+}
+
+bool AddRequiredRefs(std::type_index owner, std::vector<std::string> fields) {
+    auto& list = Required()[owner];
+    list.insert(list.end(), fields.begin(), fields.end());
+    return true;
+}
+
+const std::vector<std::string>* FindRequiredRefs(std::type_index owner) {
+    auto it = Required().find(owner);
+    return it == Required().end() ? nullptr : &it->second;
+}
+
+const FieldRange* FindFieldRange(std::type_index owner, std::string_view field) {
+    auto& ranges = Ranges();
+    if (ranges.empty()) return nullptr;
+    auto it = ranges.find({owner, std::string(field)});
+    return it == ranges.end() ? nullptr : &it->second;
+}
+}  // namespace detail
+
 FieldReader FieldReader::ForField(std::vector<Binding>* bindings, const FieldOps* field) const {
     return Rebind(bindings, [field](Component* c) { return field->Address(*c); });
 }

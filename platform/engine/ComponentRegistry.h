@@ -69,15 +69,38 @@ namespace detail {
 struct ParseState;
 }
 
+// The numbers one inspector field may hold, declared with VDR_FIELD_RANGE (Fields.h) beside its
+// registration; a value outside is refused at load, naming the file and the field. A field without
+// one holds what its type holds (a float: any number, or "Infinity").
+struct FieldRange {
+    double min, max;
+};
+
+namespace detail {
+bool AddFieldRange(std::type_index owner, const char* field, double min, double max);
+// The range declared for `field` of `owner` (the class or struct that declares it); null if none.
+const FieldRange* FindFieldRange(std::type_index owner, std::string_view field);
+// Reference fields every template or scene must point somewhere (VDR_REQUIRED_REFS, Fields.h).
+bool AddRequiredRefs(std::type_index owner, std::vector<std::string> fields);
+const std::vector<std::string>* FindRequiredRefs(std::type_index owner);
+}  // namespace detail
+
 // Reads one field value: knows the file and field path for errors and where the value sits in
 // the component, so references found inside it can be bound at instantiation.
 class FieldReader {
 public:
     FieldReader(detail::ParseState* state, std::vector<Binding>* bindings, std::string path,
-                std::function<void*(Component*)> slot)
-        : state_(state), bindings_(bindings), path_(std::move(path)), slot_(std::move(slot)) {}
+                std::function<void*(Component*)> slot, const FieldRange* range = nullptr)
+        : state_(state), bindings_(bindings), path_(std::move(path)), slot_(std::move(slot)), range_(range) {}
 
     const std::string& path() const { return path_; }
+    // The range of the field being read; its parts (elements, components of a vector) share it.
+    const FieldRange* range() const { return range_; }
+    FieldReader WithRange(const FieldRange* range) const {
+        FieldReader r = *this;
+        r.range_ = range;
+        return r;
+    }
     const std::string& file() const;
     // Throws TemplateError "<file>: <path>: <message>".
     [[noreturn]] void Fail(std::string_view message) const;
@@ -89,11 +112,11 @@ public:
     FieldReader ForField(std::vector<Binding>* bindings, const class FieldOps* field) const;
     // The same place, collecting references into `bindings` and reaching the value through `slot`.
     FieldReader Rebind(std::vector<Binding>* bindings, std::function<void*(Component*)> slot) const {
-        return {state_, bindings, path_, std::move(slot)};
+        return {state_, bindings, path_, std::move(slot), range_};
     }
     // A reader for a part of this value that references cannot sit in (path only).
     FieldReader At(std::string_view suffix) const {
-        return {state_, bindings_, path_ + std::string(suffix), {}};
+        return {state_, bindings_, path_ + std::string(suffix), {}, range_};
     }
     FieldReader AtIndex(size_t i) const { return At(IndexSuffix(i)); }
     // A reader for a part of this value that `reach` finds from the value's address; references
@@ -102,7 +125,7 @@ public:
         std::function<void*(Component*)> slot;
         if (slot_)
             slot = [parent = slot_, reach = std::move(reach)](Component* c) { return reach(parent(c)); };
-        return {state_, bindings_, path_ + std::string(suffix), std::move(slot)};
+        return {state_, bindings_, path_ + std::string(suffix), std::move(slot), range_};
     }
     static std::string IndexSuffix(size_t i) {
         std::string s = "[";
@@ -110,20 +133,21 @@ public:
         s += ']';
         return s;
     }
-    // A reader for a member of the struct this reader reads.
+    // A reader for a member of the struct this reader reads, with the member's own range.
     template <class S, class M, class Owner>
     FieldReader Member(const char* name, M Owner::*member) const {
         auto parent = slot_;
         return {state_, bindings_, path_ + "." + name,
-                [parent, member](Component* c) -> void* { return &(static_cast<S*>(parent(c))->*member); }};
+                [parent, member](Component* c) -> void* { return &(static_cast<S*>(parent(c))->*member); },
+                detail::FindFieldRange(typeid(S), name)};
     }
     // A reader for element i of the std::vector<E> this reader reads.
     template <class E>
     FieldReader Element(size_t i) const {
         auto parent = slot_;
-        return {state_, bindings_, path_ + IndexSuffix(i), [parent, i](Component* c) -> void* {
-                    return &(*static_cast<std::vector<E>*>(parent(c)))[i];
-                }};
+        return {state_, bindings_, path_ + IndexSuffix(i),
+                [parent, i](Component* c) -> void* { return &(*static_cast<std::vector<E>*>(parent(c)))[i]; },
+                range_};
     }
 
     // Registers a reference found at this reader's place; filled at instantiation.
@@ -136,6 +160,7 @@ private:
     std::vector<Binding>* bindings_;
     std::string path_;
     std::function<void*(Component*)> slot_;
+    const FieldRange* range_ = nullptr;
 };
 
 // One inspector field of a component type.

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
 #include <string_view>
 
@@ -49,6 +50,9 @@ namespace detail {
 
 size_t ArraySize(const TemplateJson& j, const FieldReader& r) {
     r.Expect(j.is_array(), j, "array");
+    if (j.size() > kMaxFieldListLength)
+        r.Fail(std::to_string(j.size()) + " entries, at most " + std::to_string(kMaxFieldListLength) +
+               " are allowed");
     return j.size();
 }
 
@@ -72,15 +76,30 @@ void CheckKeys(const TemplateJson& j, const FieldReader& r, std::initializer_lis
 
 namespace {
 
+// The field's declared range, when it has one.
+void CheckRange(double v, const FieldReader& r) {
+    const FieldRange* range = r.range();
+    if (!range || (v >= range->min && v <= range->max)) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%.9g is out of the field's range [%.9g, %.9g]", v, range->min,
+                  range->max);
+    r.Fail(text);
+}
+
 // JSON has no infinities; content writes them as "Infinity" / "-Infinity".
 double ReadNumber(const TemplateJson& j, const FieldReader& r) {
+    double d = 0;
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
-        if (s == "Infinity") return std::numeric_limits<double>::infinity();
-        if (s == "-Infinity") return -std::numeric_limits<double>::infinity();
+        if (s == "Infinity") d = std::numeric_limits<double>::infinity();
+        if (s == "-Infinity") d = -std::numeric_limits<double>::infinity();
     }
-    r.Expect(j.is_number(), j, "number");
-    return j.get<double>();
+    if (d == 0) {
+        r.Expect(j.is_number(), j, "number");
+        d = j.get<double>();
+    }
+    CheckRange(d, r);
+    return d;
 }
 
 float ReadFloat(const TemplateJson& j, const FieldReader& r) {
@@ -133,6 +152,7 @@ long long ReadInteger(const TemplateJson& j, const FieldReader& r, long long min
     }
     if (!inRange)
         r.Fail(j.dump() + " is out of range [" + std::to_string(min) + ", " + std::to_string(max) + "]");
+    CheckRange(static_cast<double>(v), r);
     return v;
 }
 
@@ -217,6 +237,7 @@ void ReadValue(const TemplateJson& j, Color32& out, const FieldReader& r) {
 void ReadValue(const TemplateJson& j, AnimationCurve& out, const FieldReader& r) {
     // [[time, value], [time, value, inTangent, outTangent], ...]
     r.Expect(j.is_array(), j, "array of keys");
+    ArraySize(j, r);
     std::vector<Keyframe> keys;
     for (size_t i = 0; i < j.size(); ++i) {
         float v[4] = {0, 0, 0, 0};

@@ -15,6 +15,12 @@
 // Plain structs used as field values declare theirs beside the struct, in its header
 // (FieldList.h, which pulls in no JSON):
 //   VDR_STRUCT(DamageSpan, min, max);
+// A number field, of a component or a struct, may narrow what its type holds; a value outside is
+// refused at load (for a list or vector, each element), beside the registration in the source file:
+//   VDR_FIELD_RANGE(SpawnStageData, levelCorrection, 0, 255);
+// Lists read from a file hold at most kMaxFieldListLength entries. Reference fields a component
+// cannot work without are refused at load when a template or scene leaves them unset or null:
+//   VDR_REQUIRED_REFS(ActorControllerAi, stateAi_Attack, stateAi_Patrol);
 //
 // Project libraries are linked whole (cmake/Valdrune.cmake), so a class that only templates name
 // is still registered. The field types must be complete where the macro stands (a Ref<Collider>
@@ -53,6 +59,9 @@ namespace engine {
 
 template <class T>
 struct FieldTraits;
+
+// Far above any list a template or scene holds (a few dozen entries).
+inline constexpr size_t kMaxFieldListLength = 4096;
 
 namespace detail {
 
@@ -234,7 +243,8 @@ public:
         FieldAssignment a;
         a.field = this;
         auto value = std::make_shared<F>();
-        FieldTraits<F>::Read(j, *value, reader.ForField(&a.bindings, this));
+        FieldTraits<F>::Read(
+            j, *value, reader.ForField(&a.bindings, this).WithRange(FindFieldRange(typeid(Owner), name())));
         a.value = std::move(value);
         return a;
     }
@@ -264,7 +274,7 @@ public:
         FieldAssignment a;
         a.field = this;
         auto value = std::make_shared<T>();
-        FieldTraits<T>::Read(j, *value, reader);
+        FieldTraits<T>::Read(j, *value, reader.WithRange(FindFieldRange(typeid(C), name())));
         a.value = std::move(value);
         return a;
     }
@@ -315,6 +325,17 @@ bool RegisterComponent(const char* name, std::type_index base, Fields... fields)
 
 }  // namespace detail
 }  // namespace engine
+
+#define VDR_FIELD_RANGE(Class, field, lo, hi)                                                  \
+    static_assert(sizeof(&Class::field) > 0 && (lo) <= (hi), #Class "." #field ": bad range"); \
+    [[maybe_unused]] static const bool vdr_field_range_##Class##_##field =                     \
+        ::engine::detail::AddFieldRange(typeid(Class), #field, lo, hi)
+
+#define VDR_DETAIL_FIELD_NAME(owner, field) (static_cast<void>(sizeof(&owner::field)), std::string(#field))
+#define VDR_REQUIRED_REFS(Class, ...)                                                                 \
+    [[maybe_unused]] static const bool vdr_required_refs_##Class = ::engine::detail::AddRequiredRefs( \
+        typeid(Class),                                                                                \
+        std::vector<std::string>{VDR_DETAIL_FOR_EACH(VDR_DETAIL_FIELD_NAME, Class, __VA_ARGS__)})
 
 #define VDR_DETAIL_FIELD_OPS(owner, field) ::engine::detail::MakeFieldOps<owner>(#field, &owner::field)
 

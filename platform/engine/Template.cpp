@@ -70,7 +70,7 @@ TemplateJson ReadJsonFile(const std::filesystem::path& file) {
         return ParseOrderedJson(text);
     } catch (const TemplateJson::parse_error& e) {
         throw TemplateError(file.string() + ": invalid JSON: " + e.what());
-    } catch (const JsonDepthError& e) {
+    } catch (const JsonLimitError& e) {
         throw TemplateError(file.string() + ": invalid JSON: " + e.what());
     }
 }
@@ -190,6 +190,27 @@ public:
         });
     }
 
+    // A component whose type (or a base) requires references must have each set to an object here.
+    void CheckRequiredRefs() {
+        for (size_t n = 0; n < p_.nodes.size(); ++n)
+            for (const ComponentSpec& c : p_.nodes[n].components)
+                for (const ComponentType* t = c.type; t; t = t->base) {
+                    const auto* required = FindRequiredRefs(t->type);
+                    if (!required) continue;
+                    for (const std::string& name : *required) {
+                        const FieldOps* field = t->FindField(name);
+                        const bool set =
+                            std::any_of(c.fields.begin(), c.fields.end(), [&](const FieldAssignment& a) {
+                                return a.field == field && !a.bindings.empty();
+                            });
+                        if (!set)
+                            throw TemplateError(state_.file + ": " + NodePath(static_cast<int>(n)) + ": " +
+                                                c.key + "." + name +
+                                                " is not set; the component cannot work without it");
+                    }
+                }
+    }
+
     void Finalize() {
         size_t offset = 0;
         for (auto& n : p_.nodes) {
@@ -205,6 +226,14 @@ private:
     void CheckDepth(int parent, int height, const FieldReader& r) const {
         if (NodeDepth(p_, parent) + height > kMaxObjectDepth)
             r.Fail("objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+
+    // "Root/Child/Leaf" for error lines.
+    std::string NodePath(int node) const {
+        std::string path;
+        for (int i = node; i >= 0; i = p_.nodes[static_cast<size_t>(i)].parent)
+            path = p_.nodes[static_cast<size_t>(i)].name + (path.empty() ? "" : "/" + path);
+        return "object '" + path + "'";
     }
 
     static int TreeHeight(const Prototype& p) {
@@ -395,7 +424,8 @@ void Place(GameObject* root, const Vector3* position, const Quaternion* rotation
 
 GameObject* InstantiateTemplate(const Template& t, const Vector3* position, const Quaternion* rotation,
                                 Transform* parent,
-                                const std::function<void(GameObject*)>* beforeWake = nullptr) {
+                                const std::function<void(GameObject*)>* beforeWake = nullptr,
+                                bool rethrow = false) {
     try {
         if (!t.prototype()) throw TemplateError("template '" + t.name() + "' was unloaded");
         std::vector<GameObject*> roots = Build(*t.prototype());
@@ -411,6 +441,7 @@ GameObject* InstantiateTemplate(const Template& t, const Vector3* position, cons
         World::Get().WakeTrees(roots);
         return roots.front();
     } catch (const std::exception& e) {
+        if (rethrow) throw;
         Debug::LogError(e.what());
         return nullptr;
     }
@@ -498,6 +529,7 @@ void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJs
     Parser parser(out, file);
     int index = parser.ParseNode(root, -1, "", LastSegment(name));
     parser.ResolveBindings(index);
+    parser.CheckRequiredRefs();
     parser.Finalize();
 }
 
@@ -508,6 +540,7 @@ void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson
     for (size_t i = 0; i < objects.size(); ++i)
         parser.ParseNode(objects[i], kSceneScope, Indexed("", path.c_str(), i), "GameObject");
     parser.ResolveBindings(kSceneScope);
+    parser.CheckRequiredRefs();
     parser.Finalize();
 }
 
@@ -568,6 +601,10 @@ std::vector<GameObject*> Build(const Prototype& p) {
 
 GameObject* Instantiate(const Template& original, Transform* parent) {
     return detail::InstantiateTemplate(original, nullptr, nullptr, parent);
+}
+
+GameObject* InstantiateOrThrow(const Template& original) {
+    return detail::InstantiateTemplate(original, nullptr, nullptr, nullptr, nullptr, true);
 }
 
 GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,

@@ -77,6 +77,9 @@ GameObject* Instantiate(const Template& original, const Vector3& position, const
 // object binds its view there). When it throws, the tree is removed and nullptr returned (logged).
 GameObject* Instantiate(const Template& original, const Vector3& position, const Quaternion& rotation,
                         const std::function<void(GameObject*)>& beforeWake, Transform* parent = nullptr);
+// The first form, but a failure is thrown (a TemplateError naming the file and field) rather
+// than logged, for a caller that must say it whatever the log switch.
+GameObject* InstantiateOrThrow(const Template& original);
 
 // Clones a live tree through the component registry's field copy: references into the cloned
 // tree point at the clones, references outside it are kept.

@@ -119,7 +119,7 @@ private:
         }
         r->kind = kind;
         if (!rd.Has("id")) rd.Problem("field id is missing");
-        rd.Read("id", r->id);
+        rd.Read("id", r->id, Ranges::kNonNegative);
         rd.Read("updateType", r->updateType, kUpdateType);
         rd.Read("updateCooldown", r->updateCooldown, Ranges::kNonNegative);
         rd.Read("effectType", r->effectType, kEffectType);
@@ -129,12 +129,12 @@ private:
         if (const nlohmann::json* b = rd.Raw("buffPack")) {
             RecordReader br(*b, where + ": buffPack", problems_);
             br.Read("haveBuff", r->buffPack.haveBuff);
-            br.Read("strength", r->buffPack.strength);
-            br.Read("vitality", r->buffPack.vitality);
-            br.Read("dexterity", r->buffPack.dexterity);
-            br.Read("intelligence", r->buffPack.intelligence);
-            br.Read("defencePhysical", r->buffPack.defencePhysical);
-            br.Read("defenceMagical", r->buffPack.defenceMagical);
+            br.Read("strength", r->buffPack.strength, Ranges::kFinite);
+            br.Read("vitality", r->buffPack.vitality, Ranges::kFinite);
+            br.Read("dexterity", r->buffPack.dexterity, Ranges::kFinite);
+            br.Read("intelligence", r->buffPack.intelligence, Ranges::kFinite);
+            br.Read("defencePhysical", r->buffPack.defencePhysical, Ranges::kFinite);
+            br.Read("defenceMagical", r->buffPack.defenceMagical, Ranges::kFinite);
         }
         if (const nlohmann::json* x = rd.Raw("restrictions")) {
             RecordReader xr(*x, where + ": restrictions", problems_);
@@ -166,7 +166,7 @@ private:
         if (auto* d = dynamic_cast<ActorEffectDataSlowDown*>(r.get()))
             rd.Read("applyFrozenMaterial", d->applyFrozenMaterial);
         if (auto* d = dynamic_cast<ActorEffectDataWeaponBuff*>(r.get()))
-            rd.Read("actorEffectDataWeapon", d->actorEffectDataWeapon);
+            rd.Read("actorEffectDataWeapon", d->actorEffectDataWeapon, Ranges::kIdOrNone);
         return r;
     }
 

@@ -19,6 +19,11 @@ namespace VDR {
 
 namespace {
 
+// Spawn data carries the id as one byte (Ranges::kByteId).
+constexpr FieldRange kArchType{0, 2, "0 (none), 1 (melee) or 2 (ranged)"};
+constexpr FieldRange kSocket{0, kWeaponSocketTypeCount - 1, "a socket from 0 to 14"};
+constexpr FieldRange kIkMode{0, 2, "0, 1 or 2"};
+
 struct State {
     engine::Ref<WeaponTypesContainer> instance;
     std::map<std::int32_t, const WeaponTypeData*> typesById;
@@ -126,43 +131,30 @@ std::vector<const WeaponTypeData*> WeaponTypesContainer::ParseTypes(const std::s
         {
             RecordReader rd((*list)[i], file + ": weaponTypes[" + std::to_string(i) + "]", problems);
             if (!rd.Has("id")) rd.Problem("id is missing");
-            rd.Read("id", t->id);
-            rd.Read("weaponArchType", t->weaponArchType);
-            rd.Read("weaponBonusStatsType", t->weaponBonusStatsType);
+            rd.Read("id", t->id, Ranges::kByteId);
+            rd.Read("weaponArchType", t->weaponArchType, kArchType);
+            rd.Read("weaponBonusStatsType", t->weaponBonusStatsType, Ranges::kDamageStat);
             rd.Read("canBlock", t->canBlock);
             rd.Read("twoHanded", t->twoHanded);
-            rd.Read("backstabCoefficient", t->backstabCoefficient);
-            rd.Read("attackMovingSpeedFactor", t->attackMovingSpeedFactor);
-            rd.Read("blockMovingSpeedFactor", t->blockMovingSpeedFactor);
-            rd.Read("blockpower", t->blockpower);
-            rd.Read("weaponSocketTypeActivePrimary", t->weaponSocketTypeActivePrimary);
-            rd.Read("weaponSocketTypeActiveSecondary", t->weaponSocketTypeActiveSecondary);
-            rd.Read("weaponSocketTypeInactivePrimary", t->weaponSocketTypeInactivePrimary);
-            rd.Read("weaponSocketTypeInactiveSecondary", t->weaponSocketTypeInactiveSecondary);
-            rd.Read("groundHitEffectOffset", t->groundHitEffectOffset);
-            rd.Read("groundHitEffectLength", t->groundHitEffectLength);
+            rd.Read("backstabCoefficient", t->backstabCoefficient, Ranges::kNonNegative);
+            rd.Read("attackMovingSpeedFactor", t->attackMovingSpeedFactor, Ranges::kNonNegative);
+            rd.Read("blockMovingSpeedFactor", t->blockMovingSpeedFactor, Ranges::kNonNegative);
+            rd.Read("blockpower", t->blockpower, Ranges::kNonNegative);
+            rd.Read("weaponSocketTypeActivePrimary", t->weaponSocketTypeActivePrimary, kSocket);
+            rd.Read("weaponSocketTypeActiveSecondary", t->weaponSocketTypeActiveSecondary, kSocket);
+            rd.Read("weaponSocketTypeInactivePrimary", t->weaponSocketTypeInactivePrimary, kSocket);
+            rd.Read("weaponSocketTypeInactiveSecondary", t->weaponSocketTypeInactiveSecondary, kSocket);
+            rd.Read("groundHitEffectOffset", t->groundHitEffectOffset, Ranges::kFinite);
+            rd.Read("groundHitEffectLength", t->groundHitEffectLength, Ranges::kNonNegative);
             rd.Read("overridePrimaryWeaponData", t->overridePrimaryWeaponData);
             rd.Read("enableIkIfIdle", t->enableIkIfIdle);
-            rd.Read("blockPoseId", t->blockPoseId);
-            rd.Read("weaponPoseTypeId", t->weaponPoseTypeId);
+            rd.Read("blockPoseId", t->blockPoseId, Ranges::kNonNegative);
+            rd.Read("weaponPoseTypeId", t->weaponPoseTypeId, Ranges::kNonNegative);
             std::int32_t ikMode = static_cast<std::int32_t>(t->ikMode);
-            rd.Read("ikMode", ikMode);
-            if (ikMode < 0 || ikMode > 2)
-                rd.Problem("ikMode " + std::to_string(ikMode) + " must be 0, 1 or 2");
-            else
-                t->ikMode = static_cast<IkMode>(ikMode);
-            // Spawn data carries the id as one byte.
-            if (t->id < 0 || t->id > 255)
-                rd.Problem("id " + std::to_string(t->id) + " is outside 0..255");
-            else if (!seen.insert(t->id).second)
+            rd.Read("ikMode", ikMode, kIkMode);
+            t->ikMode = static_cast<IkMode>(ikMode);
+            if (rd.Has("id") && !seen.insert(t->id).second)
                 rd.Problem("id " + std::to_string(t->id) + " is used twice");
-            const int sockets[] = {static_cast<int>(t->weaponSocketTypeActivePrimary),
-                                   static_cast<int>(t->weaponSocketTypeActiveSecondary),
-                                   static_cast<int>(t->weaponSocketTypeInactivePrimary),
-                                   static_cast<int>(t->weaponSocketTypeInactiveSecondary)};
-            for (int s : sockets)
-                if (s < 0 || s >= kWeaponSocketTypeCount)
-                    rd.Problem("socket " + std::to_string(s) + " is not 0..14");
         }
         types.push_back(std::move(t));
     }

@@ -5,8 +5,10 @@
 #include "game/services/GPGSManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
@@ -33,11 +35,33 @@ void SetText(const engine::Ref<engine::Text>& label, const std::optional<std::st
 }
 }  // namespace
 
+// The loader's own template is content like any other: a broken one stops the start naming its
+// file and field, rather than leaving a loader that knows no scene.
+SceneLoader* SceneLoader::FromOwnTemplate() {
+    const std::string name(kTemplateName);
+    const auto t = engine::Resources::LoadOrThrow(name);      // names the file and the field
+    engine::GameObject* go = engine::InstantiateOrThrow(*t);  // names a record or child it cannot find
+    SceneLoader* loader = go ? go->GetComponent<SceneLoader>() : nullptr;
+    const std::string file = t->file();
+    std::string fault;
+    if (!loader)
+        fault = "no SceneLoader component";
+    else if (!loader->sceneDataMenu)
+        fault = "SceneLoader.sceneDataMenu names no scene record";
+    if (!fault.empty()) {
+        if (go) engine::DestroyImmediate(go);
+        throw engine::TemplateError(file + ": " + fault);
+    }
+    go->SetName("(singleton) " + std::string(kFullName));
+    engine::DontDestroyOnLoad(go);
+    return loader;
+}
+
 SceneLoader* SceneLoader::Instance() {
     if (SceneLoader* l = FindSingleton(S().instance)) return l;
     // The template names scene records: the design data registers them as it loads.
     GameDatabase::Get();
-    S().instance = CreateSingletonFromTemplate<SceneLoader>(std::string(kTemplateName), kFullName);
+    S().instance = FromOwnTemplate();
     return S().instance.Get();
 }
 

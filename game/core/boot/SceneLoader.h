@@ -39,6 +39,7 @@ public:
     engine::Ref<engine::CanvasGroup> canvasGroup;
 
     // The live loader, else one in the loaded scenes, else one made from the resource template.
+    // Throws engine::TemplateError naming the file and field when its own template is broken.
     static SceneLoader* Instance();
 
     // Starts a load unless one is still loading. A match scene needs its game mode; a scene or
@@ -59,6 +60,7 @@ public:
     void Awake() override;
 
 private:
+    static SceneLoader* FromOwnTemplate();
     void BuildTables();
     void ShowSplash(const SceneData& scene, const GameModeData* gameMode);
     void TurnIndicator(float dt);

@@ -629,7 +629,7 @@ std::shared_ptr<AnimatorController> AnimatorController::ParseNamed(std::string_v
         root = ParseJson(text);
     } catch (const json::parse_error& e) {
         throw AnimatorControllerError(source + ": not valid JSON: " + e.what());
-    } catch (const JsonDepthError& e) {
+    } catch (const JsonLimitError& e) {
         throw AnimatorControllerError(source + ": not valid JSON: " + e.what());
     }
     auto c = std::make_shared<AnimatorController>();

@@ -33,7 +33,8 @@ ReadStatus ReadWholeFile(const std::filesystem::path& path, std::string& out, st
     // O_NONBLOCK: opening a named pipe for reading would otherwise wait for a writer for ever.
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        if (errno == ENOENT) return ReadStatus::Missing;
+        // No such file, or a path through something that is no folder: nothing there to keep.
+        if (errno == ENOENT || errno == ENOTDIR) return ReadStatus::Missing;
         Fail(error, "cannot open");
         return ReadStatus::Failed;
     }

@@ -12,14 +12,27 @@ namespace engine {
 // Far above anything the game writes or ships (its content nests at most a dozen levels).
 inline constexpr int kMaxJsonDepth = 64;
 
-// Thrown for a document nested deeper than the limit; other faults throw nlohmann's parse_error.
-class JsonDepthError : public std::runtime_error {
+// A document the reader's own rules refuse (below); other faults throw nlohmann's parse_error.
+class JsonLimitError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses `text` whole; objects and arrays may nest at most `maxDepth` levels. Invalid UTF-8 is
-// refused as nlohmann refuses it.
+// Thrown for a document nested deeper than the limit.
+class JsonDepthError : public JsonLimitError {
+public:
+    using JsonLimitError::JsonLimitError;
+};
+
+// Thrown for a key given twice in one object (the last would silently win); names the key and
+// the object by its JSON pointer.
+class JsonDuplicateKeyError : public JsonLimitError {
+public:
+    using JsonLimitError::JsonLimitError;
+};
+
+// Parses `text` whole in time linear in its size; objects and arrays may nest at most `maxDepth`
+// levels and no object may name a key twice. Invalid UTF-8 is refused as nlohmann refuses it.
 nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 

@@ -44,6 +44,8 @@ struct State {
     bool dirty = false;
     // Set when a bad file could not be moved aside: saving would destroy it.
     bool saveBlocked = false;
+    // The last save failed (and was said).
+    bool saveFailing = false;
     std::filesystem::path file;
     Store values;
 };
@@ -108,7 +110,7 @@ Store Decode(const std::string& text) {
     Json doc;
     try {
         doc = ParseJson(text, kMaxDepth);  // also rejects invalid UTF-8
-    } catch (const JsonDepthError& e) {
+    } catch (const JsonLimitError& e) {
         Bad(e.what());
     }
     if (!doc.is_object()) Bad("top level is not an object");
@@ -230,23 +232,27 @@ void Put(const char* call, std::string_view key, Value value) {
     });
 }
 
+// A failed save is said once, whatever the log switch, until a save works again, which is said
+// too: a player whose data folder cannot be written must learn that progress is not kept.
+bool SaveFailed(State& s, const std::string& reason) {
+    if (!s.saveFailing)
+        Debug::LogAlways(LogType::Error, "prefs: cannot save " + s.file.string() + ": " + reason +
+                                             " (the game goes on; progress is not kept until a save works)");
+    s.saveFailing = true;
+    return false;
+}
+
 bool SaveLoaded(State& s) {
-    if (s.saveBlocked) {
-        Debug::LogError("prefs: not saved, it would overwrite the unreadable " + s.file.string());
-        return false;
-    }
+    if (s.saveBlocked) return SaveFailed(s, "it would overwrite the unreadable file there");
     std::string error;
     const std::string text = Encode(s.values);
     // A file past the read limit would be set aside at the next start: keep the last good one.
-    if (text.size() > kMaxFileBytes) {
-        Debug::LogError("prefs: not saved: " + std::to_string(text.size()) + " bytes is more than the " +
-                        std::to_string(kMaxFileBytes) + " a preferences file may hold");
-        return false;
-    }
-    if (!WriteFileAtomic(s.file, text, &error)) {
-        Debug::LogError("prefs: not saved: " + error);
-        return false;
-    }
+    if (text.size() > kMaxFileBytes)
+        return SaveFailed(s, std::to_string(text.size()) + " bytes is more than the " +
+                                 std::to_string(kMaxFileBytes) + " a preferences file may hold");
+    if (!WriteFileAtomic(s.file, text, &error)) return SaveFailed(s, error);
+    if (s.saveFailing) Debug::LogAlways(LogType::Log, "prefs: saved " + s.file.string() + " again");
+    s.saveFailing = false;
     s.dirty = false;
     return true;
 }
@@ -300,7 +306,7 @@ bool Prefs::Flush() {
 void Prefs::Reset() {
     State& s = S();
     std::lock_guard lock(s.mutex);
-    s.loaded = s.dirty = s.saveBlocked = false;
+    s.loaded = s.dirty = s.saveBlocked = s.saveFailing = false;
     s.file.clear();
     s.values.clear();
 }

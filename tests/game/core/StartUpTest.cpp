@@ -136,6 +136,55 @@ TEST_F(StartUpTest, TheGameExitsNonZeroNamingTheFileWhenTheMenuCannotBeReached) 
     }
 }
 
+// The scene loader's own template is content too: whatever is wrong with it, the refusal names
+// the file and the field.
+TEST_F(StartUpTest, ABrokenSceneLoaderTemplateIsNamedWithItsField) {
+    struct Case {
+        const char* what;
+        std::string from, to;  // an edit of the shipped template; an empty `from` replaces it whole
+        std::vector<std::string> expected;
+    };
+    const std::string menuRecord = R"("sceneDataMenu": {"record": "SceneData", "id": 0})";
+    const Case cases[] = {
+        {"truncated", "", R"({"components": {"SceneLoader": )", {"SceneLoader.json: invalid JSON"}},
+        {"unknown scene record",
+         menuRecord,
+         R"("sceneDataMenu": {"record": "SceneData", "id": 99})",
+         {"SceneLoader.json: ", "sceneDataMenu", "99"}},
+        {"no menu record",
+         menuRecord + ",",
+         "",
+         {"SceneLoader.json: SceneLoader.sceneDataMenu names no scene record"}},
+        {"names itself",
+         R"("children": [)",
+         R"("children": [{"template": "SceneLoader"},)",
+         {"SceneLoader.json: ", "instance of itself"}},
+        {"missing child",
+         R"("sceneImage": "Splash/Picture")",
+         R"("sceneImage": "Splash/Nothing")",
+         {"SceneLoader.json: ", "sceneImage", "no child 'Splash/Nothing'"}},
+        {"a field twice",
+         menuRecord,
+         menuRecord + ", " + menuRecord,
+         {"SceneLoader.json: invalid JSON", "duplicate key \"sceneDataMenu\""}},
+    };
+    const std::string shipped = ReadAll(content / "templates" / "SceneLoader.json");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string edited = c.to;
+        if (!c.from.empty()) {
+            edited = shipped;
+            ASSERT_NE(edited.find(c.from), std::string::npos);
+            edited.replace(edited.find(c.from), c.from.size(), c.to);
+        }
+        WriteContent("templates/SceneLoader.json", edited);
+        const Run r = RunGame();
+        EXPECT_NE(r.exitCode, 0);
+        for (const std::string& e : c.expected) EXPECT_THAT(r.err, HasSubstr(e));
+        EXPECT_THAT(r.err, ::testing::Not(HasSubstr("no scene record for ''")));
+    }
+}
+
 TEST_F(StartUpTest, ACorruptOrSpecialPreferencesFileIsOneLineAndTheGameRunsOnWithDefaults) {
     const std::string garbage = "{\"ints\": {\"a\": 1";
     std::ofstream(dataDir / "prefs.json", std::ios::binary) << garbage;

@@ -14,7 +14,9 @@
 #include "game/localization/LocalizationManager.h"
 #include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Records.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Template.h"
 #include "tests/game/data/DataFixture.h"
 
 namespace VDR {
@@ -117,7 +119,37 @@ TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
         {"classes.json", [](Json& j) { j["classes"][0]["defaultSkill_0"] = 99; },
          "classes.json: classes[0] (id 0): field defaultSkill_0 names absent item 99"},
         {"classes.json", [](Json& j) { j["classes"].push_back(j["classes"][2]), j["classes"][3]["id"] = 3; },
-         "weapons.json: wItems[0] (itemId 1): itemAvailability has 3 entries but class id 3 exists"},
+         "weapons.json: wItems[0] (itemId 1): itemAvailability has 3 entries, must have 4, one per class id "
+         "0 to 3"},
+        // Lists whose length another table fixes: longer is refused as shorter is.
+        {"weapons.json",
+         [](Json& j) {
+             j["wItems"][0]["itemAvailability"].push_back({false, false, false, false});
+         },
+         "weapons.json: wItems[0] (itemId 1): itemAvailability has 4 entries, must have 3"},
+        {"weapons.json", [](Json& j) { j["wItems"][0]["itemAvailability"][1].push_back(true); },
+         "wItems[0] (itemId 1): itemAvailability[1] has 5 slot flags, must have 4"},
+        {"weapons.json",
+         [](Json& j) {
+             for (auto& w : j["wItems"])
+                 if (w.contains("twoHandedForClasses")) w["twoHandedForClasses"].push_back(false);
+         },
+         "twoHandedForClasses has 4 entries, must have 3, one per class"},
+        // Every list is bounded, whatever it describes.
+        {"abilities.json", [](Json& j) { j["sItems"][0]["dependencies"] = Json(std::vector<int>(5000, 1)); },
+         "abilities.json: sItems[0] (itemId 1): field dependencies has 5000 entries, at most 4096 are "
+         "allowed"},
+        // Numbers of the same kind share one range, wherever they sit.
+        {"weapons.json", [](Json& j) { j["wItems"][0]["attackSpeed"] = -60; },
+         "weapons.json: wItems[0] (itemId 1): field attackSpeed is -60, must be 0 or more"},
+        {"classes.json", [](Json& j) { j["classes"][1]["actorAiType"] = 7; },
+         "classes.json: classes[1] (id 1): field actorAiType is 7, must be a bot fighting style from 0 to 3"},
+        {"abilities.json",
+         [](Json& j) {
+             j["sItems"][0]["actorEffectActivators"] = Json::array({Json{{"effectPower", -1}}});
+         },
+         "abilities.json: sItems[0] (itemId 1): actorEffectActivators[0]: field effectPower is -1, must be 0 "
+         "or more"},
         {"scenes.json", [](Json& j) { j["scenes"][2]["unsupportedGameModes"] = {7}; },
          "scenes.json: scenes[2] (id 2): unsupportedGameModes names absent mode 7"},
         {"abilities.json", [](Json& j) { j["sItems"][0]["itemLocalisationKey"] = "no_such_key"; },
@@ -142,6 +174,48 @@ TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
         for (const auto& p : problems) found |= p.find(c.expected) != std::string::npos;
         EXPECT_TRUE(found) << ::testing::PrintToString(problems);
     }
+}
+
+// Faults a bot or spawner could only log when it starts are refused as its template loads.
+TEST_F(BrokenContentTest, TemplatesBotsCannotWorkFromAreRefusedAtLoadNamingFileAndField) {
+    struct Case {
+        const char* name;
+        std::string from, to, expected;
+    };
+    const Case cases[] = {
+        {"ActorNpcEnemy", R"("stateAi_Patrol": {"path": "", "component": "StateAi_Patrol"},)", "",
+         "ActorNpcEnemy.json: object 'ActorNpcEnemy': ActorControllerAi.stateAi_Patrol is not set"},
+        {"ActorPlayer", R"("stateAi_Attack": {"path": "", "component": "StateAi_Attack"})",
+         R"("stateAi_Attack": null)",
+         "ActorPlayer.json: object 'ActorPlayer': ActorControllerAi.stateAi_Attack is not set"},
+        {"KingBlue", R"("levelCorrection": 1)", R"("levelCorrection": 300)",
+         "KingBlue.json: components.NPCSpawnerKing.spawnStages[1].levelCorrection: 300 is out of the field's "
+         "range "
+         "[0, 255]"},
+        {"ActorWaveBoss", R"("levelCorrection": 0)", R"("levelCorrection": -1)",
+         "levelCorrection: -1 is out of the field's range [0, 255]"},
+    };
+    const std::string shipped = engine::Paths::ContentDir().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::setenv("VDR_CONTENT_DIR", shipped.c_str(), 1);
+        const auto dir = CopyContent();
+        const auto file = dir / "templates" / (std::string(c.name) + ".json");
+        std::ifstream in(file);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_NE(text.find(c.from), std::string::npos);
+        text.replace(text.find(c.from), c.from.size(), c.to);
+        std::ofstream(file, std::ios::trunc) << text;
+        ::setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
+        engine::Runtime::Reset();
+        try {
+            engine::Resources::LoadOrThrow(c.name);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::TemplateError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+    ::setenv("VDR_CONTENT_DIR", shipped.c_str(), 1);
 }
 
 TEST_F(BrokenContentTest, TheGameRefusesToStartOnBrokenContent) {

@@ -184,12 +184,11 @@ TEST_F(DominationIconTest, AnIconWithoutFinderLayerOrCameraRemovesItselfAtOnce) 
         icon->SetColour(engine::Color::blue);  // a removed icon ignores calls
         icon->SetFill(0.5f);
         Frames(2);
-        EXPECT_EQ(manager->iconsList.size(), 1u) << c.name;
-        EXPECT_FALSE(manager->iconsList[0]) << c.name << ": the icon is gone";
+        EXPECT_TRUE(manager->iconsList.empty()) << c.name << ": the removed icon left the list";
     }
 }
 
-TEST_F(DominationIconTest, ManagerTicksEveryLiveIconAndKeepsRemovedOnesListed) {
+TEST_F(DominationIconTest, ManagerTicksEveryLiveIconAndDropsRemovedOnes) {
     EXPECT_EQ(DominationIconsManager::CreateIcon(Point({0, 0, 10}), engine::Color::red, "A"), nullptr)
         << "no manager: no icon";
     Scene();
@@ -210,9 +209,9 @@ TEST_F(DominationIconTest, ManagerTicksEveryLiveIconAndKeepsRemovedOnesListed) {
 
     engine::DestroyImmediate(points[1]->gameObject());
     Frames(2);
-    EXPECT_FALSE(manager->iconsList[1]) << "its point gone, the icon removed itself";
-    EXPECT_EQ(manager->iconsList.size(), 3u);
-    EXPECT_TRUE(manager->iconsList[0] && manager->iconsList[2]);
+    ASSERT_EQ(manager->iconsList.size(), 2u) << "its point gone, the icon removed itself and left the list";
+    EXPECT_EQ(manager->iconsList[0].TryGet(), icons[0]);
+    EXPECT_EQ(manager->iconsList[1].TryGet(), icons[2]);
 
     // Disabled: icons stay put, and the static reference is empty until the scene search.
     manager->SetEnabled(false);
@@ -225,7 +224,7 @@ TEST_F(DominationIconTest, ManagerTicksEveryLiveIconAndKeepsRemovedOnesListed) {
     EXPECT_GT(icons[0]->screenPosition.x, before) << "ticking resumes";
     EXPECT_EQ(DominationIconsManager::Instance(), manager) << "found again in the scene";
     EXPECT_NE(DominationIconsManager::CreateIcon(points[2], engine::Color::white, "D"), nullptr);
-    EXPECT_EQ(manager->iconsList.size(), 4u);
+    EXPECT_EQ(manager->iconsList.size(), 3u);
 }
 
 }  // namespace

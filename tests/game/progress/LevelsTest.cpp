@@ -99,6 +99,23 @@ TEST_F(LevelsTest, ClassWithoutKeyStoresNothingAndDoesNotFail) {
     EXPECT_EQ(m->LoadClassXp(1), 500);
 }
 
+// Progress stored or imported for a class the content does not have reads as none, and a gain
+// for it is refused with a line, never a crash.
+TEST_F(LevelsTest, AnUnknownClassReadsAsNoExperienceAndStoresNothing) {
+    auto* m = Levels();
+    for (const std::int32_t id : {99, -1}) {
+        SCOPED_TRACE(id);
+        const std::string key = m->xpKeyPrefix + std::to_string(id);
+        engine::Prefs::SetString(key, "Rw==");
+        EXPECT_EQ(m->LoadClassXp(id), 0);
+        EXPECT_TRUE(Logged("unknown class " + std::to_string(id)));
+        m->AddClassXp(id, 500);
+        EXPECT_EQ(engine::Prefs::GetString(key), "Rw==") << "nothing written for it";
+    }
+    m->AddClassXp(1, 500);
+    EXPECT_EQ(m->LoadClassXp(1), 500);
+}
+
 TEST_F(LevelsTest, GainsAnnounceOneLevelUpPerChangeAndStopAtTheCap) {
     auto* hud = AddNotifications();
     auto* m = Levels();

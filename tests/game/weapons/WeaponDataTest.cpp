@@ -52,17 +52,23 @@ TEST_F(WeaponData, BrokenTypeListsAreRefusedNamingFileAndRecord) {
              Case{R"({})", "non-empty list"},
              Case{R"({"weaponTypes": [{"id": 0}, {"id": 0}]})",
                   "weaponTypes.json: weaponTypes[1]: id 0 is used twice"},
-             Case{R"({"weaponTypes": [{"id": 256}]})", "weaponTypes[0]: id 256 is outside 0..255"},
-             Case{R"({"weaponTypes": [{"id": -1}]})", "id -1 is outside 0..255"},
+             Case{R"({"weaponTypes": [{"id": 256}]})",
+                  "weaponTypes[0]: field id is 256, must be from 0 to 255"},
+             Case{R"({"weaponTypes": [{"id": -1}]})", "field id is -1, must be from 0 to 255"},
              Case{R"({"weaponTypes": [{"arch": 1}]})", "weaponTypes[0]: id is missing"},
              Case{R"({"weaponTypes": [{"id": 1, "weaponSocketTypeActivePrimary": 15}]})",
-                  "socket 15 is not 0..14"},
+                  "field weaponSocketTypeActivePrimary is 15, must be a socket from 0 to 14"},
              Case{R"({"weaponTypes": [{"id": 1, "ikMode": 3}]})",
-                  "weaponTypes[0]: ikMode 3 must be 0, 1 or 2"},
+                  "weaponTypes[0]: field ikMode is 3, must be 0, 1 or 2"},
              Case{R"({"weaponTypes": [{"id": 1, "ikMode": -1}]})",
-                  "weaponTypes[0]: ikMode -1 must be 0, 1 or 2"},
+                  "weaponTypes[0]: field ikMode is -1, must be 0, 1 or 2"},
              Case{R"({"weaponTypes": [{"id": 1, "twoHanded": "yes"}]})", "weaponTypes[0]"},
              Case{R"({"weaponTypes": )", "weaponTypes.json: not readable JSON"},
+             Case{R"({"weaponTypes": [{"id": 1, "blockpower": -0.5}]})",
+                  "weaponTypes[0]: field blockpower is -0.5, must be 0 or more"},
+             Case{R"({"weaponTypes": [{"id": 1, "blockpower": 1, "blockpower": 2}]})",
+                  "weaponTypes.json: not readable JSON: duplicate key \"blockpower\" in object "
+                  "\"/weaponTypes/0\""},
          }) {
         const std::string what = Refusal(c.text);
         EXPECT_NE(what.find(c.names), std::string::npos) << c.text << "\n -> " << what;

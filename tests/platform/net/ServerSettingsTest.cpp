@@ -177,6 +177,61 @@ TEST_F(ServerSettings, BadConfigFilesAreRefusedBeforeBinding) {
     }
 }
 
+// One check per setting whichever way it comes: texts valid UTF-8 without control characters, a
+// path that is given is never empty, a loop that waits, and no setting given twice in the file.
+TEST_F(ServerSettings, EachSettingHasOneCheckFromFlagOrFile) {
+    struct Case {
+        std::string label;
+        std::vector<std::string> args;
+        std::string named, says;
+    };
+    std::string empties = R"({"region": [)";
+    while (empties.size() < (1 << 20) - 8) empties += "{},";
+    empties += "{}]}";
+    const std::vector<Case> cases = {
+        {"zero tick", {"--tick-ms", "0"}, "--tick-ms", "out of range"},
+        {"tick too short", {"--tick-ms", "0.1"}, "--tick-ms", "out of range"},
+        {"region not UTF-8 by flag", {"--region", "eu\xff"}, "--region", "not valid UTF-8"},
+        {"region with a control character by flag",
+         {"--region", "eu\x1b[2J"},
+         "--region",
+         "control character"},
+        {"password property with a tab", {"--password-property", "p\tw"}, "--password-property", "control"},
+        {"empty config path", {"--config", ""}, "--config", "empty"},
+        {"region not UTF-8 in the file",
+         {"--config", Write("u.json", "{\"region\": \"eu\xff\"}")},
+         "u.json",
+         "UTF-8"},
+        {"region with a control character in the file",
+         {"--config", Write("v.json", R"({"region": "eu\u0007"})")},
+         "\"region\"",
+         "control character"},
+        {"address with a NUL",
+         {"--config", Write("w.json", R"({"address": "127.0.0.1\u0000x"})")},
+         "\"address\"",
+         "control character"},
+        {"a setting twice",
+         {"--config", Write("x.json", R"({"port": 5055, "max_rooms": 3, "port": 0})")},
+         "x.json",
+         "duplicate key \"port\""},
+        {"a megabyte of empty objects",
+         {"--config", Write("y.json", empties)},
+         "\"region\"",
+         "expected a text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto args = c.args;
+        if (args[0] != "--port") args.insert(args.end(), {"--port", "0"});
+        const Outcome run = RunServer(dir, args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_EQ(run.out.find("listening"), std::string::npos) << "it bound before refusing";
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
 TEST_F(ServerSettings, GoodSettingsFromFileAndFlagsStart) {
     const std::string config = Write("good.json", R"({"region": "eu", "max_clients": 10, "port": 5055,
         "max_peers_per_address": 4, "link_deadline_seconds": 5, "tick_ms": 1.5})");

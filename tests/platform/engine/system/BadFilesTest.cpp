@@ -48,6 +48,37 @@ TEST(BoundedJsonTest, NestingUpToTheLimitParsesAndDeeperIsRefusedBeforeItCanOver
     EXPECT_THROW(ParseJson(""), nlohmann::json::parse_error);
 }
 
+TEST(BoundedJsonTest, AKeyGivenTwiceInOneObjectIsRefusedNamingTheKeyAndTheObject) {
+    struct Case {
+        const char* text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {R"({"a": 1, "a": 2})", R"(duplicate key "a" in the top-level object)"},
+        {R"({"s": {"x": 1}, "s": {"y": 2}})", R"(duplicate key "s" in the top-level object)"},
+        {R"({"list": [{"id": 1}, {"id": 2, "id": 3}]})", R"(duplicate key "id" in object "/list/1")"},
+        {R"({"a/b": {"k~": {"q": 0, "q": 0}}})", R"(duplicate key "q" in object "/a~1b/k~0")"},
+        // Past the members an ordered object scans, its keys are looked up in a set.
+        {R"({"k0":0,"k1":0,"k2":0,"k3":0,"k4":0,"k5":0,"k6":0,"k7":0,"k8":0,"k9":0,"k10":0,"k11":0,
+            "k12":0,"k13":0,"k14":0,"k15":0,"k16":0,"k17":0,"k3":1})",
+         R"(duplicate key "k3" in the top-level object)"},
+    };
+    for (const Case& c : cases) {
+        for (int ordered = 0; ordered < 2; ++ordered) {
+            try {
+                ordered ? (void)ParseOrderedJson(c.text) : (void)ParseJson(c.text);
+                ADD_FAILURE() << "accepted " << c.text;
+            } catch (const JsonDuplicateKeyError& e) {
+                EXPECT_STREQ(e.what(), c.says) << c.text;
+            }
+        }
+    }
+    // The same key in sibling objects is no duplicate, and order is kept where it is asked for.
+    const auto doc = ParseOrderedJson(R"({"z": {"a": 1}, "y": [{"a": 2}, {"a": 3}], "b": null})");
+    EXPECT_EQ(doc.dump(), R"({"z":{"a":1},"y":[{"a":2},{"a":3}],"b":null})");
+    EXPECT_EQ(ParseJson(R"({"z": 1, "a": [true, 1.5, -2, "t"]})").dump(), R"({"a":[true,1.5,-2,"t"],"z":1})");
+}
+
 TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndNoneBlocks) {
     TempDir dir;
     const auto fifo = dir.path() / "pipe";

@@ -330,5 +330,50 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideToo) {
     EXPECT_THAT(FileNames(), SizeIs(2));
 }
 
+// A data folder that cannot be written (or made): the first failed save is said with the file and
+// the reason even with the log off, later ones stay quiet, and the save that works again is said.
+TEST_F(PrefsTest, FailedSavesAreSaidOnceAndTheNextGoodSaveIsSaidToo) {
+    struct Case {
+        const char* name;
+        std::filesystem::path dataDir;
+        const char* reason;
+    };
+    const auto plain = dir_.path() / "plain";
+    const Case cases[] = {
+        {"folder under a file", plain / "data", "Not a directory"},
+        {"folder is a file", plain, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(plain);
+        WriteBytes(plain, "x");
+        Paths::SetDataDir(c.dataDir);
+        Restart();
+        Debug::SetEnabled(false);
+        for (int i = 0; i < 7; ++i) {
+            Prefs::SetInt("level", i);
+            EXPECT_FALSE(Prefs::Save());
+        }
+        EXPECT_EQ(Prefs::GetInt("level"), 6);  // the game goes on with what it has
+        auto errors = log_.Lines(LogType::Error);
+        ASSERT_THAT(errors, SizeIs(1));
+        EXPECT_THAT(errors[0], HasSubstr("cannot save " + (c.dataDir / "prefs.json").string()));
+        EXPECT_THAT(errors[0], HasSubstr(c.reason));
+
+        std::filesystem::remove(plain);
+        std::filesystem::create_directories(c.dataDir);
+        Prefs::SetInt("level", 7);
+        EXPECT_TRUE(Prefs::Save());
+        EXPECT_TRUE(Prefs::Save());
+        const auto said = log_.Lines(LogType::Log);
+        ASSERT_THAT(said, SizeIs(1));
+        EXPECT_THAT(said[0], HasSubstr("saved " + (c.dataDir / "prefs.json").string() + " again"));
+        Debug::SetEnabled(true);
+        Restart();
+        EXPECT_EQ(Prefs::GetInt("level"), 7);
+        log_.Clear();
+    }
+}
+
 }  // namespace
 }  // namespace engine

@@ -74,6 +74,7 @@ public:
         }
         return out;
     }
+    void Clear() { lines_.clear(); }
 
 private:
     bool wasEnabled_;

@@ -97,6 +97,56 @@ TEST_F(BadInputTest, TemplatesTooDeepBrokenOrNotFilesAreRefusedNamingTheFile) {
     EXPECT_TRUE(Runtime::AllObjects().empty());
 }
 
+// A number outside its field's declared range, a list past the bound, a required reference left
+// out, a key given twice: each refused at load, naming the file, the field and what is wrong.
+TEST_F(BadInputTest, FieldRangesListBoundsRequiredReferencesAndDuplicateKeysAreCheckedAtLoad) {
+    const auto guard = [](const std::string& fields) {
+        return R"({"children": [{"name": "Post"}], "components": {"Guard": {"post": "Post")" +
+               (fields.empty() ? "" : ", " + fields) + "}}}";
+    };
+    std::string many = "[";
+    for (int i = 0; i < 5000; ++i) many += "0,";
+    many.back() = ']';
+    struct Case {
+        const char* name;
+        std::string text, message;
+    };
+    const Case cases[] = {
+        {"NegativeReach", guard(R"("reach": -0.5)"),
+         "NegativeReach.json: components.Guard.reach: -0.5 is out of the field's range [0, 10]"},
+        {"InfiniteReach", guard(R"("reach": "Infinity")"),
+         "components.Guard.reach: inf is out of the field's range"},
+        {"LevelTooHigh", guard(R"("level": 256)"),
+         "components.Guard.level: 256 is out of the field's range [0, 255]"},
+        {"WeightOutside", guard(R"("weights": [0.5, 1.5])"),
+         "components.Guard.weights[1]: 1.5 is out of the field's range [0, 1]"},
+        {"RungOutside", guard(R"("rungs": [{"level": 2}, {"level": 0}])"),
+         "components.Guard.rungs[1].level: 0 is out of the field's range [1, 5]"},
+        {"TooManyWeights", guard(R"("weights": )" + many),
+         "components.Guard.weights: 5000 entries, at most 4096 are allowed"},
+        {"NoPost", R"({"components": {"Guard": {"reach": 2}}})",
+         "NoPost.json: object 'NoPost': Guard.post is not set"},
+        {"NullPost", R"({"components": {"Guard": {"post": null}}})",
+         "NullPost.json: object 'NullPost': Guard.post"},
+        {"TwoReaches", guard(R"("reach": 1, "reach": 2)"),
+         R"(TwoReaches.json: invalid JSON: duplicate key "reach" in object "/components/Guard")"},
+    };
+    for (const auto& c : cases) Write("templates/" + std::string(c.name) + ".json", c.text);
+    Write("templates/InRange.json",
+          guard(R"("reach": 10, "level": 255, "weights": [0, 1], "rungs": [{"level": 5}])"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Resources::Load(c.name), nullptr);
+        EXPECT_THAT(TakeError(), HasSubstr(c.message));
+    }
+    // The bounds themselves load; a scene is held to the same rules.
+    EXPECT_TRUE(Resources::Load("InRange"));
+    Write("scenes/Guarded.json", R"({"objects": [{"name": "G", "components": {"Guard": {}}}]})");
+    EXPECT_FALSE(SceneManager::LoadScene("Guarded"));
+    EXPECT_THAT(TakeError(), HasSubstr("object 'G': Guard.post is not set"));
+    EXPECT_TRUE(Runtime::AllObjects().empty());
+}
+
 TEST_F(BadInputTest, ScenesTooDeepOrNotFilesAreRefusedAndTheActiveSceneStays) {
     Write("scenes/Good.json", R"({"objects": [{"name": "kept"}]})");
     Write("scenes/DeepObjects.json", R"({"objects": [)" + Chain(5000) + "]}");

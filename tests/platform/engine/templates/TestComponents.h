@@ -87,6 +87,21 @@ public:
     int ticks = 0;
 };
 
+// Declared ranges and a required reference: refused at load when the file breaks them.
+struct Rung {
+    int level = 0;
+};
+VDR_STRUCT(Rung, level);
+
+class Guard : public engine::Behaviour {
+public:
+    float reach = 1;
+    int level = 0;
+    std::vector<float> weights;
+    std::vector<Rung> rungs;
+    engine::Ref<engine::GameObject> post;
+};
+
 // A Transform subclass named among an object's components replaces its Transform.
 class WideTransform : public engine::Transform {
 public:

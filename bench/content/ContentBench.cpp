@@ -1,0 +1,81 @@
+// Parsing stays linear in the file's size: the largest shipped content file, a file of small
+// objects at the 32 MiB read cap (as templates and scenes are read, keeping member order), and a
+// 1 MiB server config of empty objects through the server's config reader, which refuses it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "apps/valdrune-server/ServerConfig.h"
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LargestContentFile(fs::path* where) {
+    std::uintmax_t best = 0;
+    for (const auto& e : fs::recursive_directory_iterator(VDR_SOURCE_DIR "/content"))
+        if (e.is_regular_file() && e.path().extension() == ".json" && e.file_size() > best) {
+            best = e.file_size();
+            *where = e.path();
+        }
+    std::string text;
+    engine::ReadWholeFile(*where, text);
+    return text;
+}
+
+// [{"id":0,"v":[1,2]},{"id":1,...},...] up to `bytes`.
+std::string SmallObjects(std::size_t bytes) {
+    std::string text = "[";
+    for (std::size_t i = 0; text.size() + 40 < bytes; ++i)
+        text += "{\"id\":" + std::to_string(i) + ",\"v\":[1,2],\"n\":\"x\"},";
+    text.back() = ']';
+    return text;
+}
+
+void BM_ParseLargestContentFile(benchmark::State& state) {
+    fs::path file;
+    const std::string text = LargestContentFile(&file);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::ParseOrderedJson(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    state.SetLabel(file.filename().string() + ", " + std::to_string(text.size() / 1024) + " KiB");
+}
+BENCHMARK(BM_ParseLargestContentFile)->Unit(benchmark::kMicrosecond);
+
+// Half, a quarter and the whole cap: the time per byte stays the same.
+void BM_ParseSmallObjects(benchmark::State& state) {
+    const std::string text = SmallObjects(static_cast<std::size_t>(state.range(0)) << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(engine::ParseOrderedJson(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseSmallObjects)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+
+// The floor: nlohmann's own parser building the same document, without depth or key checks.
+void BM_ParseSmallObjectsUnchecked(benchmark::State& state) {
+    const std::string text = SmallObjects(32u << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ParseSmallObjectsUnchecked)->Unit(benchmark::kMillisecond);
+
+void BM_ServerConfigOfEmptyObjects(benchmark::State& state) {
+    std::string text = R"({"region": [)";
+    while (text.size() < (1u << 20) - 8) text += "{},";
+    text += "{}]}";
+    const fs::path file = fs::temp_directory_path() / "vdr-bench-server-config.json";
+    std::ofstream(file, std::ios::binary) << text;
+    for (auto _ : state) {
+        vdrserver::ServerConfig config;
+        benchmark::DoNotOptimize(vdrserver::LoadConfigFile(file.string(), config));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+    fs::remove(file);
+}
+BENCHMARK(BM_ServerConfigOfEmptyObjects)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -4,11 +4,11 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/IKTargeting.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponTypeData.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameUtils.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"

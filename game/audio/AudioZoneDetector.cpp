@@ -1,10 +1,10 @@
 #include "game/audio/AudioZoneDetector.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/audio/FootStepSurfaceZone.h"
 #include "game/audio/FootStepsManager.h"
-#include "game/core/ComponentFinder.h"
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/SceneData.h"
+#include "game/session/SceneLoader.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collider.h"

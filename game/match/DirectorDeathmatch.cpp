@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "game/core/EventsManager.h"
-#include "game/core/boot/GameManager.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 

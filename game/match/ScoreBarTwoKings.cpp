@@ -1,8 +1,8 @@
 #include "game/match/ScoreBarTwoKings.h"
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
 #include "game/scene/VisualEffectsContainer.h"
+#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/ui/Image.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/core/boot/GameManager.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTableRow.h"
+#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Template.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
 #include "game/services/SettingsManager.h"
+#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/SceneData.h"
+#include "game/session/SceneLoader.h"
 
 namespace VDR {
 

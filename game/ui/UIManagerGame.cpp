@@ -1,12 +1,12 @@
 #include "game/ui/UIManagerGame.h"
 
 #include "game/core/EventsManager.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/session/GameManager.h"
+#include "game/session/Timer.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/actor/ActorController.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"

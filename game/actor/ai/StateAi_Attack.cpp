@@ -1,7 +1,7 @@
 #include "game/actor/ai/StateAi_Attack.h"
 
 #include "game/actor/ActorController.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -2,9 +2,9 @@
 
 #include "tests/game/network/RoomRig.h"
 
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/SceneData.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/session/SceneLoader.h"
 
 namespace nettest {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/melee/OwnerHitCollidersOff.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/scene/ParticleSystemsContainer.h"
 #include "game/scene/VisualEffectsContainer.h"

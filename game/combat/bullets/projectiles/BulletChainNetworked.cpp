@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/rays/FakeBulletRay.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPoolExtensions.h"

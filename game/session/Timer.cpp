@@ -1,10 +1,10 @@
-#include "game/core/boot/Timer.h"
+#include "game/session/Timer.h"
 
 #include "game/core/GameConstants.h"
 #include "game/core/Singleton.h"
-#include "game/core/boot/GameManager.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/session/GameManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"

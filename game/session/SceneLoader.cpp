@@ -1,4 +1,4 @@
-#include "game/core/boot/SceneLoader.h"
+#include "game/session/SceneLoader.h"
 
 #include "game/core/Singleton.h"
 #include "game/data/GameDatabase.h"

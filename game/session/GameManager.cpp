@@ -1,4 +1,4 @@
-#include "game/core/boot/GameManager.h"
+#include "game/session/GameManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,6 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/UpdateManager.h"
-#include "game/core/boot/ObjectFinder.h"
-#include "game/core/boot/SceneLoader.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationManager.h"
@@ -22,8 +19,11 @@
 #include "game/network/MasterClientManager.h"
 #include "game/network/NetworkLauncher.h"
 #include "game/scene/VisualEffectsContainer.h"
+#include "game/session/SceneLoader.h"
+#include "game/session/Timer.h"
 #include "game/ui/HealthBarsManager.h"
 #include "game/ui/NotificationsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/Radar.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManagerGame.h"

@@ -1,4 +1,4 @@
-#include "game/core/boot/ObjectLifeTimer.h"
+#include "game/scene/ObjectLifeTimer.h"
 
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/core/UpdateManager.h"

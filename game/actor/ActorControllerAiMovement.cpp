@@ -8,8 +8,8 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/Session.h"
 #include "game/data/ClassData.h"
-#include "game/session/GameManager.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Random.h"
@@ -178,7 +178,7 @@ void ActorControllerAi::ApplyClassEvadeChances(const ClassData* classData) {
     evadeParryChance = classData->EvadeParryChance();
     // The room's value is outside input: one the table does not know counts as the default, so a
     // room cannot raise the chance to always evading.
-    int difficulty = GameManager::Difficulty();
+    int difficulty = Session::Difficulty();
     if (difficulty < kDifficultyMin || difficulty > kDifficultyMax) difficulty = kDifficultyDefault;
     effectiveEvadeChance = evadeChanceTotal * (0.6f + 0.2f * static_cast<float>(difficulty));
     ComputeEvadeThresholds();

@@ -3,10 +3,10 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
-#include "game/session/GameManager.h"
 #include "game/ui/HealthBar.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -62,7 +62,7 @@ void ActorDataPlayer::BuildDerivedStats() {
     defenceShadow = set.defenceShadowTotal;
 
     float health = set.healthMax;
-    if (GameManager::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
+    if (Session::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
     SetHealthMax(health);
     SetStaminaMax(set.staminaMax);
     staminaRegen_ = GetStaminaMax() * RemoteSettingsManager::staminaRegenRate;

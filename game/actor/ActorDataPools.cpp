@@ -11,8 +11,8 @@
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/session/GameManager.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/HealthBarsManager.h"
@@ -37,7 +37,7 @@ void ActorData::SetHealthMax(float value) {
     healthMax_ = value;
     const float share = knockedHealthPercent + 1;
     healthKnockReserve_ =
-        GameManager::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
+        Session::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
     healthUprightMax_ = value - healthKnockReserve_;
     if (isMine)
         if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetMaxHealth(value);

@@ -17,12 +17,12 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
-#include "game/session/GameManager.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/ScreenDamageIndicator.h"
@@ -139,7 +139,7 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
         damageType = DamageType::Healing;
     }
 
-    lastAttackerIsLocalPlayer_ = attackerPlayerId == GameManager::LocalPlayerId();
+    lastAttackerIsLocalPlayer_ = attackerPlayerId == Session::LocalPlayerId();
     if ((lastAttackerIsLocalPlayer_ || data.IsLocalPlayer()) && std::fabs(amount) > 0.001f) {
         engine::Transform* anchor = finder ? finder->healthBarAnchor.TryGet() : nullptr;
         const ActorVisibilityChecker* visibility = finder ? finder->visibilityChecker.TryGet() : nullptr;
@@ -164,7 +164,7 @@ void ActorStatsManager::ChangeHealth(float delta, int playerId) {
     const float before = data.GetHealth();
     if (data.isMine) data.AddHealth(delta);
     // The local player earns experience for healing another player's character, by the heal applied.
-    if (delta > 0 && PlayerSpawner::LocalPlayer() && playerId == GameManager::LocalPlayerId() &&
+    if (delta > 0 && PlayerSpawner::LocalPlayer() && playerId == Session::LocalPlayerId() &&
         playerId != data.playerId && data.GetHealthMax() > 0) {
         const float x = std::min(delta, data.GetHealthMax() - before) / data.GetHealthMax();
         if (x >= 0.00001f)

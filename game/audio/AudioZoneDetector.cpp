@@ -1,10 +1,10 @@
 #include "game/audio/AudioZoneDetector.h"
+#include "game/core/Session.h"
 
 #include "game/actor/ComponentFinder.h"
 #include "game/audio/FootStepSurfaceZone.h"
 #include "game/audio/FootStepsManager.h"
 #include "game/data/SceneData.h"
-#include "game/session/SceneLoader.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collider.h"
@@ -13,7 +13,7 @@ namespace VDR {
 
 void AudioZoneDetector::Init(ComponentFinder& finder) {
     footStepsManager = finder.footStepsManager;
-    const SceneData* scene = SceneLoader::GetActiveSceneData();
+    const SceneData* scene = Session::ActiveSceneData();
     if (!footStepsManager || !scene) {
         SetEnabled(false);
         return;

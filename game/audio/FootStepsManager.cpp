@@ -5,9 +5,9 @@
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/data/SceneData.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
-#include "game/session/SceneLoader.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/AnimationEvent.h"
@@ -40,7 +40,7 @@ void FootStepsManager::Init(ComponentFinder& finder) {
     componentFinder = &finder;
     audioSource = GetComponent<engine::AudioSource>();
     animationManager = finder.animationManager;
-    const SceneData* scene = SceneLoader::GetActiveSceneData();
+    const SceneData* scene = Session::ActiveSceneData();
     if (!scene) {
         SetEnabled(false);
         return;

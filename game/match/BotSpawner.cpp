@@ -10,6 +10,7 @@
 #include "game/core/CollectionUtils.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
@@ -19,7 +20,6 @@
 #include "game/match/SpawnPointsManager.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetGenerator.h"
-#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
@@ -80,7 +80,7 @@ void BotSpawner::ComputeBotLevelRange(std::int32_t& min, std::int32_t& max) {
     const float half = std::floor(static_cast<float>(hi - lo + 1) * 0.5f);
     const int quarter = static_cast<int>(std::ceil(half * 0.5f));
     const int h = static_cast<int>(half);
-    const std::uint8_t d = GameManager::Difficulty();
+    const std::uint8_t d = Session::Difficulty();
     if (d == 0) {
         min = lo;
         max = hi - quarter;

@@ -5,9 +5,9 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/scene/ScenePointsManager.h"
-#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
@@ -41,7 +41,7 @@ void DirectorRoyalHunt::SpawnKing(const std::string& templateName, int playerId,
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "King";
-    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
+    record.levelInitial = std::clamp(Session::RoomNPCLevel(), 0, 255);
     record.playerId = playerId;
     record.teamId = teamId;
     record.aiRole = 2;

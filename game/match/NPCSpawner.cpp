@@ -6,10 +6,10 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
+#include "game/core/Session.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/match/ScoreCounter.h"
 #include "game/scene/ScenePointsManager.h"
-#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -144,7 +144,7 @@ int NPCSpawner::GetMaxCount(NpcRole /*role*/, int maxCount) {
 
 engine::Coroutine NPCSpawner::SpawnRoutine() {
     spawning = true;
-    const int roomNPClevel = GameManager::RoomNPCLevel();
+    const int roomNPClevel = Session::RoomNPCLevel();
     for (std::size_t i = 0; currentStage && i < currentStage->spawnStagesLimits.size(); ++i) {
         const SpawnStageLimit limit = currentStage->spawnStagesLimits[i];
         auto found = templatesByRole.find(limit.npcRole);

@@ -4,6 +4,7 @@
 
 #include "game/audio/SoundsContainer.h"
 #include "game/core/EventsManager.h"
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
@@ -12,7 +13,6 @@
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTable.h"
 #include "game/match/ScoreTableRow.h"
-#include "game/session/GameManager.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
@@ -154,7 +154,7 @@ void ScoreTableManager::RequestKick() {
 }
 
 void ScoreTableManager::ConfirmKick() {
-    RelationsManager::RequestVoteKick(selectedPlayerId, GameManager::LocalPlayerId());
+    RelationsManager::RequestVoteKick(selectedPlayerId, Session::LocalPlayerId());
     ResetSelection();
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/services/SettingsManager.h"
-#include "game/session/GameManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
@@ -94,7 +94,7 @@ engine::Coroutine MasterClientManager::SamplePing() {
         engine::Prefs::SetInt(GameConstants::DISCONNECT_REASON_ID, kHighPingReason);
         engine::Prefs::Save();
         samplingRunning = false;
-        GameManager::DisconnectToMenu();
+        Session::DisconnectToMenu();
         co_return;
     }
     if (client.IsMasterClient()) StartHandOver();

@@ -1,9 +1,9 @@
 #include "game/network/NetworkLauncher.h"
+#include "game/core/Session.h"
 
 #include <algorithm>
 
 #include "game/data/SceneData.h"
-#include "game/session/SceneLoader.h"
 
 namespace VDR {
 
@@ -40,7 +40,7 @@ net::Properties NetworkLauncher::BuildRoomProperties(const RoomSettings& s) {
 
 std::uint8_t NetworkLauncher::RoomPlayerLimit(int sceneId, int requested, bool offline) {
     int limit = kUnknownMapPlayerLimit;
-    if (const SceneData* scene = SceneLoader::GetSceneDataById(sceneId))
+    if (const SceneData* scene = Session::SceneDataById(sceneId))
         limit = offline ? scene->maxPlayersSingleplayer : scene->maxPlayersMultiplayer;
     return static_cast<std::uint8_t>(std::clamp(std::min(requested, limit), 1, 255));
 }

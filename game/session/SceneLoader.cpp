@@ -1,5 +1,6 @@
 #include "game/session/SceneLoader.h"
 
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "game/data/GameDatabase.h"
 #include "game/services/GPGSManager.h"
@@ -89,6 +90,14 @@ const SceneData* SceneLoader::GetSceneDataByName(std::string_view sceneFileName)
     auto it = table.find(std::string(sceneFileName));
     return it == table.end() ? nullptr : it->second;
 }
+
+namespace {
+const bool kSessionHooks = [] {
+    Session::hooks.activeSceneData = &SceneLoader::GetActiveSceneData;
+    Session::hooks.sceneDataById = &SceneLoader::GetSceneDataById;
+    return true;
+}();
+}  // namespace
 
 const SceneData* SceneLoader::GetActiveSceneData() {
     if (!S().currentSceneData)

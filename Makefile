@@ -6,7 +6,7 @@ FUZZ_DIR ?= build/fuzz
 FUZZ_SECONDS ?= 20
 RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
-.PHONY: deps test check-format check-standins build-test fuzz run build-release bench format clean
+.PHONY: deps test check-format check-layers check-standins build-test fuzz run build-release bench format clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -18,13 +18,17 @@ build-test: deps
 check-format: deps
 	@bash scripts/check-format.sh
 
+# game/'s folders include only their own layer and those below (README, Layout).
+check-layers:
+	@bash scripts/check-layers.sh
+
 # Builds a copy of the tree in which every stand-in header has a source file of its own.
 check-standins: deps
 	@JOBS=$(JOBS) bash scripts/check-standins.sh
 
-# Formatting is checked before anything builds; the fuzz run goes before CTest so CTest's summary
+# Formatting and the layer order are checked before anything builds; the fuzz run goes before CTest so CTest's summary
 # closes the output.
-test: check-format
+test: check-format check-layers
 	@$(MAKE) --no-print-directory build-test fuzz
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --test-dir $(ASAN_DIR) -j $(JOBS) --output-on-failure --timeout 300

@@ -22,7 +22,7 @@ for i in "${!layers[@]}"; do
   for folder in ${layers[$i]}; do rank[$folder]=$((i + 1)); done
 done
 
-declare -A allowed
+declare -A allowed used
 exceptions=scripts/layer-exceptions.txt
 if [[ -f $exceptions ]]; then
   while read -r file include _; do
@@ -46,13 +46,21 @@ while IFS= read -r file; do
     if [[ -z ${rank[$to]:-} ]]; then
       echo "$file:$line: includes $include, whose folder has no layer" >&2
       bad=$((bad + 1))
-    elif ((rank[$to] > rank[$from])) && [[ -z ${allowed["$file $include"]:-} ]]; then
-      echo "$file:$line: game/$from/ (layer ${rank[$from]}) includes $include (layer ${rank[$to]})" >&2
-      bad=$((bad + 1))
+    elif ((rank[$to] > rank[$from])); then
+      if [[ -n ${allowed["$file $include"]:-} ]]; then
+        used["$file $include"]=1
+      else
+        echo "$file:$line: game/$from/ (layer ${rank[$from]}) includes $include (layer ${rank[$to]})" >&2
+        bad=$((bad + 1))
+      fi
     fi
   done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"game/' "$file" |
     sed -E 's/^([0-9]+):[^"]*"([^"]+)".*/\1:\2/')
 done < <(git ls-files -co --exclude-standard 'game/*.h' 'game/*.cpp')
+
+for entry in "${!allowed[@]}"; do
+  [[ -z ${used[$entry]:-} ]] && echo "check-layers: '$entry' is gone; remove it from $exceptions" >&2
+done
 
 if ((bad > 0)); then
   echo "check-layers: $bad include(s) against game/'s layer order (README, Layout)" >&2

@@ -11,9 +11,9 @@
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/HealthBarsManager.h"
 #include "game/ui/ObjectFinder.h"
@@ -104,7 +104,7 @@ void ActorData::SetKnocked(bool value) {
         if (ActorController* controller = a->GetCurrentController()) controller->OnKnockedChanged(value);
     if (IsLocalPlayer()) {
         ReviveUiManager::ShowKnockedPanel(value);
-        GameCamera::SetCameraMode(value ? kKnockedCameraMode : 0, 0);
+        MatchCamera::SetCameraMode(value ? kKnockedCameraMode : 0, 0);
         if (SoundsContainer* sounds = SoundsContainer::GetInstance())
             sounds->PlaySfx(value ? kKnockedSound : kStandUpSound);
     }

@@ -17,13 +17,13 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/Session.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/ScreenDamageIndicator.h"
 #include "platform/engine/Fields.h"
@@ -176,15 +176,15 @@ void ActorStatsManager::ChangeHealth(float delta, int playerId) {
 }
 
 void ActorStatsManager::ShowLocalHitFeedback(const Vector3& direction, float amount) {
-    if (!GameCamera::GetOrFindInstance()) return;
+    if (!MatchCamera::Present()) return;
     Vector3 cameraForwardFlat;
-    if (engine::Transform* camera = GameCamera::GetCameraTransform()) cameraForwardFlat = camera->forward();
+    if (engine::Transform* camera = MatchCamera::GetCameraTransform()) cameraForwardFlat = camera->forward();
     cameraForwardFlat.y = 0;
     ScreenDamageIndicator::ShowDamage(
         Vector3::SignedAngle(Vector3(-direction.x, 0, -direction.z), cameraForwardFlat, Vector3::up),
         std::fabs(amount) / 100.0f);
     if (const float upright = actorData_->GetHealthUprightMax(); upright > 0)
-        GameCamera::AddTrauma(amount / upright);
+        MatchCamera::AddTrauma(amount / upright);
     if (MusicManager* music = MusicManager::GetInstance()) music->HoldIntense();
 }
 

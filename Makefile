@@ -10,8 +10,8 @@ SKIP_DEPS ?=
 CTEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
-.PHONY: deps test ctest-sanitizer test-optimized check-format check-standins build-test fuzz run build-release bench \
-	bench-once format clean
+.PHONY: deps test ctest-sanitizer test-optimized check-format check-layers check-standins build-test fuzz run \
+	build-release bench bench-once format clean
 
 deps:
 	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps.sh
@@ -23,6 +23,10 @@ build-test: deps
 check-format: deps
 	@bash scripts/check-format.sh
 
+# game/'s folders include only their own layer and those below (README, Layout).
+check-layers:
+	@bash scripts/check-layers.sh
+
 # Builds a copy of the tree in which every stand-in header has a source file of its own, optimized
 # and with the tests and benchmarks ($(STANDINS_DIR)).
 check-standins: deps
@@ -33,9 +37,9 @@ test-optimized: check-standins
 	@ctest --test-dir $(STANDINS_DIR)/build -j $(JOBS) --output-on-failure --timeout 300
 	@$(MAKE) --no-print-directory bench-once BENCH_DIR=$(STANDINS_DIR)/build
 
-# Formatting is checked before anything builds; the fuzz run goes before CTest so CTest's summary
-# closes the output.
-test: check-format
+# Formatting and the layer order are checked before anything builds; the fuzz run goes before CTest
+# so CTest's summary closes the output.
+test: check-format check-layers
 	@$(MAKE) --no-print-directory build-test fuzz
 	@$(MAKE) --no-print-directory ctest-sanitizer
 

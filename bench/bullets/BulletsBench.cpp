@@ -16,7 +16,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/ObjectPoolExtensions.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/ObjectFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

@@ -12,7 +12,7 @@
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/networked/BulletProjectileNetworked.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/ObjectFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

@@ -12,7 +12,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/network/NetworkTransformSync.h"
 #include "platform/engine/GameObject.h"

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "apps/valdrune/OfflineMatch.h"
-#include "game/core/boot/Boot.h"
-#include "game/core/boot/SceneLoader.h"
+#include "game/session/Boot.h"
+#include "game/session/SceneLoader.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Debug.h"

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "bench/support/BenchWorld.h"
-#include "game/core/boot/GameManager.h"
 #include "game/progress/EquipmentSetGenerator.h"
 #include "game/progress/LightBakingManager.h"
+#include "game/session/GameManager.h"
 #include "game/ui/ColorGenerator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -6,6 +6,7 @@
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/IKTargeting.h"
 #include "game/audio/AudioZoneDetector.h"
@@ -14,16 +15,15 @@
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
 #include "game/match/NPCSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/network/NetworkTransformSync.h"
 #include "game/ui/ActorCustomizer.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 
@@ -92,8 +92,8 @@ void Actor::Start() {
 void Actor::SetPlayerControlled(bool on) {
     isPlayerControlled_ = on;
     if (on) {
-        GameCamera::SetTarget(transform());
-        GameCamera::SetCameraMode(0, 0);
+        MatchCamera::SetTarget(transform());
+        MatchCamera::SetCameraMode(0, 0);
     }
     if (GameConstants::TEST_MODE) isPlayerControlled_ = false;  // the camera follows, the AI drives
     ActorControllerPlayer* player = playerController_.TryGet();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"

@@ -1,5 +1,6 @@
 // The bot's life cycle, frame and think cadence, state choice and switching, and its orders.
 #include "game/actor/ActorControllerAi.h"
+#include "game/core/Session.h"
 
 #include <algorithm>
 #include <utility>
@@ -8,7 +9,6 @@
 #include "game/actor/ai/StateAi.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/SceneData.h"
 #include "game/progress/EquipmentSet.h"
@@ -62,7 +62,7 @@ void ActorControllerAi::OnControlChanged(bool enabled) {
             actorAiType = c->ActorAiType();
     if (actorAiType >= 0 && actorAiType <= 3) preferredWeaponArch = actorAiType % 2 == 0 ? 1 : 2;
     ApplyWeaponProfile();
-    if (const SceneData* scene = SceneLoader::GetActiveSceneData()) canJumpLinks = scene->aiCanJump;
+    if (const SceneData* scene = Session::ActiveSceneData()) canJumpLinks = scene->aiCanJump;
 }
 
 void ActorControllerAi::OnKnockedChanged(bool knocked) {

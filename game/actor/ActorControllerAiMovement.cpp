@@ -8,7 +8,7 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/data/ClassData.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/math/Quaternion.h"
@@ -30,10 +30,6 @@ constexpr float kNavLinkJumpDelay = 0.25f;
 // The room's difficulty values that the evade table knows; others count as the default.
 constexpr int kDifficultyMin = 0, kDifficultyMax = 2, kDifficultyDefault = 1;  // easy, normal, hard
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 Vector3 Flat(const Vector3& v) {
     return {v.x, 0, v.z};
 }
@@ -49,7 +45,7 @@ Vector3 Turn(const Vector3& v, float degrees) {
 bool ActorControllerAi::PlanPath(const Vector3& destination, const Vector3& alternativeDestination,
                                  bool useAlternative) {
     const Vector3 own = OwnPosition();
-    if (!Finite(destination)) return false;
+    if (!GameUtils::Finite(destination)) return false;
     auto found = [&]() {
         path.corners.assign(scratchPath_.corners.begin(), scratchPath_.corners.end());
         path.status = scratchPath_.status;
@@ -71,7 +67,7 @@ bool ActorControllerAi::PlanPath(const Vector3& destination, const Vector3& alte
             return false;
         }
         bool ok = NavMesh::CalculatePath(start, goal, NavMesh::AllAreas, scratchPath_);
-        if (!ok && useAlternative && Finite(alternativeDestination))
+        if (!ok && useAlternative && GameUtils::Finite(alternativeDestination))
             ok = NavMesh::CalculatePath(start, alternativeDestination, NavMesh::AllAreas, scratchPath_);
         if (ok) {
             found();
@@ -178,7 +174,7 @@ void ActorControllerAi::ApplyClassEvadeChances(const ClassData* classData) {
     evadeParryChance = classData->EvadeParryChance();
     // The room's value is outside input: one the table does not know counts as the default, so a
     // room cannot raise the chance to always evading.
-    int difficulty = GameManager::Difficulty();
+    int difficulty = Session::Difficulty();
     if (difficulty < kDifficultyMin || difficulty > kDifficultyMax) difficulty = kDifficultyDefault;
     effectiveEvadeChance = evadeChanceTotal * (0.6f + 0.2f * static_cast<float>(difficulty));
     ComputeEvadeThresholds();

@@ -28,10 +28,6 @@ Vector3 Flat(const Vector3& v) {
     return {v.x, 0, v.z};
 }
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 // Lower scores first; equal scores by actor id, so the order never depends on the sort.
 bool ByScore(const ActorData* a, const ActorData* b) {
     if (a->targetScore != b->targetScore) return a->targetScore < b->targetScore;
@@ -143,7 +139,7 @@ void ActorControllerAi::TrackTargetMotion() {
     // No time passed: the velocity stays as it was rather than becoming infinite.
     if (dt > 0) {
         const Vector3 v = (p - targetLastPosition) / dt;
-        if (Finite(v)) targetVelocity = v;
+        if (GameUtils::Finite(v)) targetVelocity = v;
     }
     targetLastPosition = p;
     const Vector3 toTarget = p - OwnPosition();
@@ -173,7 +169,7 @@ void ActorControllerAi::UpdateAim() {
         aimPoint = speed > 0 ? GameUtils::PredictAimPoint(origin, Vector3::zero, acceleration, speed, t,
                                                           targetVelocity)
                              : targetTransform->position();
-        if (!Finite(aimPoint)) aimPoint = targetTransform->position();
+        if (!GameUtils::Finite(aimPoint)) aimPoint = targetTransform->position();
         Vector3 direction = aimPoint - origin;
         if (accuracyOffsets.x != 0 || accuracyOffsets.y != 0) {
             UpdateAimError();

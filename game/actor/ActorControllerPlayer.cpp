@@ -366,13 +366,10 @@ Vector3 ActorControllerPlayer::ComputeFacing() {
     const Vector3 gravity = weapons ? weapons->GetProjectileGravity() : Vector3::zero;
     const engine::Transform* pivot = AimPivotOrRoot();
     const Vector3 origin = pivot ? pivot->position() : OwnPosition();
-    auto finite = [](const Vector3& p) {
-        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-    };
     if (speed > 0 && manualAimActive) {
         aimPoint =
             GameUtils::PredictAimPoint(origin, Vector3::zero, gravity, speed, manualAimPoint, Vector3::zero);
-        if (!finite(aimPoint)) aimPoint = manualAimPoint;
+        if (!GameUtils::Finite(aimPoint)) aimPoint = manualAimPoint;
         return LookAnglesAlong(aimPoint - origin, lookAngles);
     }
     const ActorData* target = targetData.TryGet();
@@ -383,11 +380,11 @@ Vector3 ActorControllerPlayer::ComputeFacing() {
             const Vector3 p = root ? root->position() : t->position();
             const float dt = FrameTime();
             if (dt > 0) targetVelocity = (p - targetLastPosition) / dt;  // a paused frame keeps the last
-            if (!finite(targetVelocity)) targetVelocity = Vector3::zero;
+            if (!GameUtils::Finite(targetVelocity)) targetVelocity = Vector3::zero;
             targetLastPosition = p;
             aimPoint = GameUtils::PredictAimPoint(origin, Vector3::zero, gravity, speed, t->position(),
                                                   targetVelocity);
-            if (!finite(aimPoint)) aimPoint = t->position();
+            if (!GameUtils::Finite(aimPoint)) aimPoint = t->position();
         } else {
             aimPoint = t->position();
         }

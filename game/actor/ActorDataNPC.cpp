@@ -6,7 +6,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPool.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/services/RemoteSettingsManager.h"
@@ -65,7 +65,7 @@ void ActorDataNPC::BuildDerivedStats() {
         return GameUtils::GetMultiplier(kind) * static_cast<float>(points);
     };
     float health = healthMaxInitial + perPoint(K::Health, vitality);
-    if (GameManager::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
+    if (Session::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
     SetHealthMax(health);
     staminaMax_ = staminaMaxInitial + perPoint(K::Stamina, vitality);
     staminaRegen_ = staminaMax_ * RemoteSettingsManager::staminaRegenRate;

@@ -1,9 +1,9 @@
 #include "game/actor/ActorDataPlayer.h"
 
 #include "game/actor/ActorController.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
@@ -62,7 +62,7 @@ void ActorDataPlayer::BuildDerivedStats() {
     defenceShadow = set.defenceShadowTotal;
 
     float health = set.healthMax;
-    if (GameManager::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
+    if (Session::KnockoutsEnabled()) health *= 1 + knockedHealthPercent;
     SetHealthMax(health);
     SetStaminaMax(set.staminaMax);
     staminaRegen_ = GetStaminaMax() * RemoteSettingsManager::staminaRegenRate;

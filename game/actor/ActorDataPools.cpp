@@ -5,18 +5,18 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/core/MatchCamera.h"
+#include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/HealthBarsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/ReviveUiManager.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManagerGame.h"
@@ -37,7 +37,7 @@ void ActorData::SetHealthMax(float value) {
     healthMax_ = value;
     const float share = knockedHealthPercent + 1;
     healthKnockReserve_ =
-        GameManager::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
+        Session::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
     healthUprightMax_ = value - healthKnockReserve_;
     if (isMine)
         if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetMaxHealth(value);
@@ -104,7 +104,7 @@ void ActorData::SetKnocked(bool value) {
         if (ActorController* controller = a->GetCurrentController()) controller->OnKnockedChanged(value);
     if (IsLocalPlayer()) {
         ReviveUiManager::ShowKnockedPanel(value);
-        GameCamera::SetCameraMode(value ? kKnockedCameraMode : 0, 0);
+        MatchCamera::SetCameraMode(value ? kKnockedCameraMode : 0, 0);
         if (SoundsContainer* sounds = SoundsContainer::GetInstance())
             sounds->PlaySfx(value ? kKnockedSound : kStandUpSound);
     }

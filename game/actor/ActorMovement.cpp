@@ -1,9 +1,9 @@
 #include "game/actor/ActorMovement.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/FootStepsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"

@@ -9,21 +9,21 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorVisibilityChecker.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/MatchCamera.h"
+#include "game/core/Session.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/ScreenDamageIndicator.h"
 #include "platform/engine/Fields.h"
@@ -139,7 +139,7 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
         damageType = DamageType::Healing;
     }
 
-    lastAttackerIsLocalPlayer_ = attackerPlayerId == GameManager::LocalPlayerId();
+    lastAttackerIsLocalPlayer_ = attackerPlayerId == Session::LocalPlayerId();
     if ((lastAttackerIsLocalPlayer_ || data.IsLocalPlayer()) && std::fabs(amount) > 0.001f) {
         engine::Transform* anchor = finder ? finder->healthBarAnchor.TryGet() : nullptr;
         const ActorVisibilityChecker* visibility = finder ? finder->visibilityChecker.TryGet() : nullptr;
@@ -164,7 +164,7 @@ void ActorStatsManager::ChangeHealth(float delta, int playerId) {
     const float before = data.GetHealth();
     if (data.isMine) data.AddHealth(delta);
     // The local player earns experience for healing another player's character, by the heal applied.
-    if (delta > 0 && PlayerSpawner::LocalPlayer() && playerId == GameManager::LocalPlayerId() &&
+    if (delta > 0 && PlayerSpawner::LocalPlayer() && playerId == Session::LocalPlayerId() &&
         playerId != data.playerId && data.GetHealthMax() > 0) {
         const float x = std::min(delta, data.GetHealthMax() - before) / data.GetHealthMax();
         if (x >= 0.00001f)
@@ -176,15 +176,15 @@ void ActorStatsManager::ChangeHealth(float delta, int playerId) {
 }
 
 void ActorStatsManager::ShowLocalHitFeedback(const Vector3& direction, float amount) {
-    if (!GameCamera::GetOrFindInstance()) return;
+    if (!MatchCamera::Present()) return;
     Vector3 cameraForwardFlat;
-    if (engine::Transform* camera = GameCamera::GetCameraTransform()) cameraForwardFlat = camera->forward();
+    if (engine::Transform* camera = MatchCamera::GetCameraTransform()) cameraForwardFlat = camera->forward();
     cameraForwardFlat.y = 0;
     ScreenDamageIndicator::ShowDamage(
         Vector3::SignedAngle(Vector3(-direction.x, 0, -direction.z), cameraForwardFlat, Vector3::up),
         std::fabs(amount) / 100.0f);
     if (const float upright = actorData_->GetHealthUprightMax(); upright > 0)
-        GameCamera::AddTrauma(amount / upright);
+        MatchCamera::AddTrauma(amount / upright);
     if (MusicManager* music = MusicManager::GetInstance()) music->HoldIntense();
 }
 

@@ -8,12 +8,12 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/animation/IKTargeting.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
 #include "game/match/PlayerSpawner.h"
@@ -122,7 +122,7 @@ ActorStatsManager::Reward ActorStatsManager::ComputeLocalPlayerReward() {
     if (lastAttackerPlayerId_ == GameConstants::NEUTRAL_PLAYER_ID)
         lastAttackerPlayerId_ = FindKillerFallback();
     const ActorData& data = *actorData_;
-    const int local = GameManager::LocalPlayerId();
+    const int local = Session::LocalPlayerId();
     const float now = engine::Time::time();
 
     float share = 0;
@@ -174,9 +174,9 @@ void ActorStatsManager::Die() {
             }
     }
 
-    const int local = GameManager::LocalPlayerId();
+    const int local = Session::LocalPlayerId();
     Reward r;
-    if (data.playerId != local && data.teamId != GameManager::LocalTeamId()) r = ComputeLocalPlayerReward();
+    if (data.playerId != local && data.teamId != Session::LocalTeamId()) r = ComputeLocalPlayerReward();
     if (data.IsKnocked())
         r.xp = static_cast<int>(static_cast<float>(r.xp) * 0.5f);  // half was paid at the knock
     if (r.xp >= 1) LightBakingManager::Instance()->AddClassXp(LocalPlayerClassId(), r.xp);
@@ -244,7 +244,7 @@ void ActorStatsManager::OnKnockedDown() {
         r.xp = static_cast<int>(static_cast<float>(r.xp) * 0.5f);
     }
     if (r.xp >= 1) LightBakingManager::Instance()->AddClassXp(LocalPlayerClassId(), r.xp);
-    if (lastAttackerPlayerId_ == GameManager::LocalPlayerId()) DamageVisualizer::ShowKillIndicator(true);
+    if (lastAttackerPlayerId_ == Session::LocalPlayerId()) DamageVisualizer::ShowKillIndicator(true);
     EventsManager::RaiseActorKnockedDown(*actorData_, lastAttackerPlayerId_);
 }
 
@@ -252,7 +252,7 @@ void ActorStatsManager::OnRevived() {
     if (ActorIsDead()) return;
     MoveHealthBarAnchor(anchorLocalPosition_);
     const ActorData& data = *actorData_;
-    const int local = GameManager::LocalPlayerId();
+    const int local = Session::LocalPlayerId();
     if (PlayerSpawner::LocalPlayer() && lastAttackerPlayerId_ == local && local != data.playerId) {
         const int xp = static_cast<int>(static_cast<float>(data.GetKillReward(data.levelInitial)) * 0.25f);
         if (xp != 0) LightBakingManager::Instance()->AddClassXp(LocalPlayerClassId(), xp);

@@ -1,8 +1,8 @@
 #include "game/actor/ActorVisibilityChecker.h"
 
-#include "game/core/ComponentFinder.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/scene/BoneChainPhysics.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"

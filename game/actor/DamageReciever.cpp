@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collider.h"

@@ -4,11 +4,11 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/IKTargeting.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponTypeData.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameUtils.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
@@ -129,7 +129,7 @@ void ActorAnimationManager::OnAnimatorMove() {
         // A frame without time gives no velocity to divide by: the last one holds.
         if (mode == Mode::FullBody && a && dt > 0) {
             const Vector3 v = a->deltaPosition() * (rootAnimationSpeedCoeff / dt);
-            if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) rootMotionVelocity = v;
+            if (GameUtils::Finite(v)) rootMotionVelocity = v;
         }
         if (sprinting)
             if (ActorData* data = actorData_.TryGet())
@@ -234,8 +234,7 @@ void ActorAnimationManager::SetMoveInput(bool sprintWish, const Vector3& moveIn,
         yawArmed = true;
     pitch = GameUtils::NormalizeAngle(pitchIn);
     moveInput = move.sqrMagnitude() > 1 ? move.normalized() : move;
-    if (!std::isfinite(moveInput.x) || !std::isfinite(moveInput.y) || !std::isfinite(moveInput.z))
-        moveInput = Vector3::zero;
+    if (!GameUtils::Finite(moveInput)) moveInput = Vector3::zero;
     if (IsLocal()) {
         if (mode == Mode::FullBody) pitch = Mathf::Clamp(pitch, -30.0f, 30.0f);
         sprinting = ShouldSprint(sprintWish);

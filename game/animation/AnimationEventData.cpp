@@ -1,5 +1,7 @@
 #include "game/animation/AnimationEventData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <functional>
 #include <map>

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/IKTargeting.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/Animator.h"
 

@@ -1,7 +1,7 @@
 #include "game/animation/IKTargeting.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/WeaponTypeData.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/Animator.h"

@@ -1,9 +1,9 @@
 #include "game/animation/MaskedAnimationEventHandler.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/Animator.h"
 

@@ -1,8 +1,8 @@
 #include "game/animation/RootAnimationEventHandlerLite.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/Animator.h"
 

@@ -1,9 +1,9 @@
 #include "game/audio/AudioZoneDetector.h"
+#include "game/core/Session.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/audio/FootStepSurfaceZone.h"
 #include "game/audio/FootStepsManager.h"
-#include "game/core/ComponentFinder.h"
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/SceneData.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -13,7 +13,7 @@ namespace VDR {
 
 void AudioZoneDetector::Init(ComponentFinder& finder) {
     footStepsManager = finder.footStepsManager;
-    const SceneData* scene = SceneLoader::GetActiveSceneData();
+    const SceneData* scene = Session::ActiveSceneData();
     if (!footStepsManager || !scene) {
         SetEnabled(false);
         return;

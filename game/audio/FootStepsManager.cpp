@@ -1,11 +1,11 @@
 #include "game/audio/FootStepsManager.h"
 
 #include "game/actor/ActorVisibilityChecker.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/SoundsContainer.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/SceneLoader.h"
+#include "game/core/Session.h"
 #include "game/data/SceneData.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
 #include "platform/engine/Fields.h"
@@ -40,7 +40,7 @@ void FootStepsManager::Init(ComponentFinder& finder) {
     componentFinder = &finder;
     audioSource = GetComponent<engine::AudioSource>();
     animationManager = finder.animationManager;
-    const SceneData* scene = SceneLoader::GetActiveSceneData();
+    const SceneData* scene = Session::ActiveSceneData();
     if (!scene) {
         SetEnabled(false);
         return;

@@ -1,6 +1,6 @@
 #include "game/audio/FootStepsManagerMonster.h"
 
-#include "game/ui/GameCamera.h"
+#include "game/core/MatchCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -10,7 +10,7 @@ namespace VDR {
 void FootStepsManagerMonster::StepEvent(const engine::AnimationEvent& event) {
     if (!IsSetUp() || event.animatorClipInfo.weight < 0.5f) return;
     LeavePrint(event.intParameter);
-    if (cameraShakeData.shakeIntensity > 0) GameCamera::AddShake(transform()->position(), &cameraShakeData);
+    if (cameraShakeData.shakeIntensity > 0) MatchCamera::AddShake(transform()->position(), &cameraShakeData);
     if (!hasStepsSoundsData || !ListenerWithin(audibleDistanceSq)) return;
     // The list's own size: the stored count is only set when the record is also indexed.
     const ClipRef clip =

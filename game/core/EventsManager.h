@@ -8,11 +8,12 @@
 
 #include "game/core/GameEnums.h"
 #include "game/core/GameEvent.h"
-#include "game/ui/ScreenId.h"
 
 namespace VDR {
 
 class ActorData;
+// The screens' ids belong to the UI; the bus only carries them.
+enum class ScreenId : std::int32_t;
 
 // Event name and payload types, in payload order.
 #define VDR_GAME_EVENTS(X)                                                                                 \

@@ -85,6 +85,8 @@ public:
     // One wrap each way: below -180 adds 360, then above 180 subtracts 360.
     static float NormalizeAngle(float degrees);
     static engine::Vector3 NormalizeEuler(const engine::Vector3& euler);
+    // No component is infinite or NaN.
+    static bool Finite(const engine::Vector3& v);
     // Time at which a shot of `speed` meets a target at relative position D moving at relative
     // velocity W; 0 when there is no positive solution.
     static float InterceptTime(float speed, const engine::Vector3& relativePosition,

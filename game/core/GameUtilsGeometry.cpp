@@ -13,6 +13,10 @@ namespace VDR {
 
 using engine::Vector3;
 
+bool GameUtils::Finite(const engine::Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 std::int32_t GameUtils::ToScaledInt(float value) {
     const float tenfold = value * 10.0f;
     if (std::isnan(tenfold)) return 0;

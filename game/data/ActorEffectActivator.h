@@ -1,7 +1,7 @@
 #pragma once
-// Stand-in, taking only what the item records need, for the actor effects' activator record: the
-// effects subsystem completes it. The effect record is named by its id (-1: none) and resolved by
-// the effects' own table, since the effects build on the item records and not the other way round.
+// How an item or ability hands an actor effect to its target: the effect record by id (-1: none),
+// resolved by the effects' own table since the effects build on the item records and not the other
+// way round, with its power and times.
 #include <cstdint>
 
 namespace VDR {

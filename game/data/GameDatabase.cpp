@@ -1,5 +1,7 @@
 #include "game/data/GameDatabase.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <fstream>
 #include <functional>

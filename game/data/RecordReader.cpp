@@ -1,5 +1,7 @@
 #include "game/data/RecordReader.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/localization/ContentError.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/system/BoundedJson.h"
@@ -16,6 +18,15 @@ nlohmann::json ParseDataFile(const std::string& text, const std::string& file) {
     } catch (const std::exception& e) {
         throw ContentError({file + ": not readable JSON: " + e.what()});
     }
+}
+
+RecordReader::RecordReader(const Json& record, std::string where, std::vector<std::string>& problems)
+    : json_(record), where_(std::move(where)), problems_(problems) {
+    if (!json_.is_object()) Problem("is not an object");
+}
+
+bool RecordReader::Has(const char* name) const {
+    return json_.is_object() && json_.contains(name);
 }
 
 RecordReader::~RecordReader() {

@@ -3,7 +3,7 @@
 // file, the record and the field; fields nobody asked for are reported too (they are typos).
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -60,16 +60,13 @@ class RecordReader {
 public:
     using Json = nlohmann::json;
 
-    RecordReader(const Json& record, std::string where, std::vector<std::string>& problems)
-        : json_(record), where_(std::move(where)), problems_(problems) {
-        if (!json_.is_object()) Problem("is not an object");
-    }
+    RecordReader(const Json& record, std::string where, std::vector<std::string>& problems);
     // Reports the fields that no read asked for.
     ~RecordReader();
 
     const std::string& where() const { return where_; }
     void Problem(const std::string& what) const { problems_.push_back(where_ + ": " + what); }
-    bool Has(const char* name) const { return json_.is_object() && json_.contains(name); }
+    bool Has(const char* name) const;
     // The raw field, marked as read; null when absent.
     const Json* Raw(const char* name);
     // The raw field when it is a list of at most Ranges::kMaxListLength entries (a problem

@@ -6,11 +6,11 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/CollectionUtils.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
@@ -80,7 +80,7 @@ void BotSpawner::ComputeBotLevelRange(std::int32_t& min, std::int32_t& max) {
     const float half = std::floor(static_cast<float>(hi - lo + 1) * 0.5f);
     const int quarter = static_cast<int>(std::ceil(half * 0.5f));
     const int h = static_cast<int>(half);
-    const std::uint8_t d = GameManager::Difficulty();
+    const std::uint8_t d = Session::Difficulty();
     if (d == 0) {
         min = lo;
         max = hi - quarter;

@@ -1,6 +1,6 @@
 #include "game/match/DeadBodySpawner.h"
 
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/Animator.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPool.h"
 #include "game/match/DeadBody.h"
 #include "game/scene/BoneChainPhysics.h"

@@ -2,8 +2,8 @@
 
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/scene/BoneChainPhysics.h"
 #include "game/scene/VisualEffectBase.h"
 #include "platform/engine/Fields.h"

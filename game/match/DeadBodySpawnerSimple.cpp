@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/ObjectPool.h"
-#include "game/core/boot/ObjectLifeTimer.h"
 #include "game/match/DeadBody.h"
+#include "game/scene/ObjectLifeTimer.h"
 #include "game/scene/VisualEffectBase.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

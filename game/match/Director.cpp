@@ -4,21 +4,20 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/audio/MusicManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "game/core/UpdateManager.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/ObjectFinder.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/match/SpawnPointsManager.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/NotificationsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
@@ -88,7 +87,7 @@ void Director::Start() {
     }
     if (const GameModeData* mode = GameModeDataContainer::GetActiveGameMode())
         ScoreBarManager::SpawnScoreBar(mode->scoreBarsTemplate);
-    ScoreBarManager::UpdatePrimaryTeamId(GameManager::LocalTeamId());
+    ScoreBarManager::UpdatePrimaryTeamId(Session::LocalTeamId());
     RefreshScoreBars();
 }
 
@@ -142,14 +141,14 @@ void Director::SpawnChest() {
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "Chest";
-    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
+    record.levelInitial = std::clamp(Session::RoomNPCLevel(), 0, 255);
     record.playerId = GameConstants::NEUTRAL_PLAYER_ID;
     record.teamId = GameConstants::NEUTRAL_TEAM_ID;
     record.aiRole = 2;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
     SpawnPointsManager* points = SpawnPointsManager::Instance();
     engine::Transform* point =
-        points && mode ? points->SelectSpawnPoint(mode->spawnPointRuleChest, GameManager::LocalTeamId())
+        points && mode ? points->SelectSpawnPoint(mode->spawnPointRuleChest, Session::LocalTeamId())
                        : nullptr;
     if (!point) {
         engine::Debug::LogWarning("director: no spawn point for the chest; skipped");
@@ -194,17 +193,16 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
     gameOverHandled = true;
     gameOverTeamId = teamId;
     gameOverWinnerFlag = winnerFlag;
-    const bool won = winnerFlag != (teamId != GameManager::LocalTeamId());
+    const bool won = winnerFlag != (teamId != Session::LocalTeamId());
     lastWon = won;
     PayGameOverReward(won);
-    Timer* timer = Timer::Instance();
-    if (timer) timer->StartRestartCountdown(10);
+    Session::StartRestartCountdown(10);
     if (UIManager* ui = CurrentUIManager()) ui->ShowScreen(kScreenGameOver);
     if (MusicManager* music = MusicManager::GetInstance())
         music->SetMode(won ? MusicMode::Victory : MusicMode::Defeat);
     NotificationsManager::Show(won ? 4 : 5, 0, "", "", "", engine::Color::clear, engine::Color::clear, false);
-    if (timer && !multiplayer::Network::Client().OfflineMode())
-        timer->StartRestartCountdown(static_cast<float>(restartCooldown));
+    if (!multiplayer::Network::Client().OfflineMode())
+        Session::StartRestartCountdown(static_cast<float>(restartCooldown));
 }
 
 void Director::ScoreTeamPoint(std::int32_t teamId) {
@@ -224,7 +222,7 @@ void Director::ScoreTeamPoint(std::int32_t teamId) {
 
 void Director::RefreshTeamScoreBars() {
     const int max = GetMaxGameScore();
-    if (GameManager::LocalTeamId() != 0)
+    if (Session::LocalTeamId() != 0)
         ScoreBarManager::UpdateScores(blueScore, redScore, max);
     else
         ScoreBarManager::UpdateScores(redScore, blueScore, max);
@@ -281,9 +279,7 @@ void Director::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
         return;
     }
     TakeControl(false);
-    if (IsGameOver())
-        if (Timer* timer = Timer::Instance())
-            timer->StartRestartCountdown(static_cast<float>(timeUntillRestart));
+    if (IsGameOver()) Session::StartRestartCountdown(static_cast<float>(timeUntillRestart));
 }
 
 void Director::OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) {

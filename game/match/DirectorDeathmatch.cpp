@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/core/EventsManager.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
@@ -23,7 +23,7 @@ void DirectorDeathmatch::UnsubscribeEvents() {
 }
 
 void DirectorDeathmatch::RefreshScoreBars() {
-    if (ScoreCounter* mine = ScoreCounter::FindByPlayerId(GameManager::LocalPlayerId()))
+    if (ScoreCounter* mine = ScoreCounter::FindByPlayerId(Session::LocalPlayerId()))
         ScoreBarManager::UpdateScores(mine->kills, 0, GetMaxGameScore());
 }
 

@@ -5,7 +5,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/scene/ScenePointsManager.h"
 #include "platform/engine/Fields.h"
@@ -41,7 +41,7 @@ void DirectorRoyalHunt::SpawnKing(const std::string& templateName, int playerId,
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "King";
-    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
+    record.levelInitial = std::clamp(Session::RoomNPCLevel(), 0, 255);
     record.playerId = playerId;
     record.teamId = teamId;
     record.aiRole = 2;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/ObjectFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "game/core/MatchCamera.h"
 #include "game/match/DominationIcon.h"
 #include "game/match/DominationIconsManager.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
@@ -65,7 +65,7 @@ void DominationPointVisualizer::ShowProgress(int balance, int owner, int minScor
 }
 
 void DominationPointVisualizer::UpdateCanvasVisibility() {
-    engine::Transform* camera = GameCamera::GetCameraTransform();
+    engine::Transform* camera = MatchCamera::GetCameraTransform();
     engine::GameObject* canvas = stateCanvasGo.TryGet();
     if (!camera || !canvas) return;
     const engine::Transform* own = ownTransform ? ownTransform : transform();

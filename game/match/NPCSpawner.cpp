@@ -4,9 +4,9 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
-#include "game/core/ComponentFinder.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/match/ScoreCounter.h"
 #include "game/scene/ScenePointsManager.h"
@@ -144,7 +144,7 @@ int NPCSpawner::GetMaxCount(NpcRole /*role*/, int maxCount) {
 
 engine::Coroutine NPCSpawner::SpawnRoutine() {
     spawning = true;
-    const int roomNPClevel = GameManager::RoomNPCLevel();
+    const int roomNPClevel = Session::RoomNPCLevel();
     for (std::size_t i = 0; currentStage && i < currentStage->spawnStagesLimits.size(); ++i) {
         const SpawnStageLimit limit = currentStage->spawnStagesLimits[i];
         auto found = templatesByRole.find(limit.npcRole);

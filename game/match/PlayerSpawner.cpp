@@ -4,10 +4,9 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/Timer.h"
+#include "game/core/Session.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
@@ -39,7 +38,7 @@ void PlayerSpawner::Awake() {
 
 void PlayerSpawner::PrepareLocalPlayer() {
     EnsureNickname();
-    CreateLocalScoreCounter(GameManager::LocalPlayerId(), GameManager::LocalTeamId());
+    CreateLocalScoreCounter(Session::LocalPlayerId(), Session::LocalTeamId());
 }
 
 void PlayerSpawner::EnsureNickname() {
@@ -66,22 +65,21 @@ void PlayerSpawner::CreateLocalScoreCounter(std::int32_t playerId, std::int32_t 
 
 void PlayerSpawner::RetryLater(const std::string& why) {
     engine::Debug::LogAlways(engine::LogType::Error, "player spawner: " + why + "; trying again shortly");
-    if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(kRetrySeconds);
+    Session::StartRespawnCooldown(kRetrySeconds);
 }
 
 void PlayerSpawner::SpawnLocalPlayer() {
     if (LocalCharacter()) return;
-    Timer* timer = Timer::Instance();
-    if (timer) timer->StopRespawnTimers();
+    Session::StopRespawnTimers();
     if (Director::IsGameOver()) return;
     ConsumablesContainer::Reset();
 
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
     SpawnPointsManager* points = SpawnPointsManager::Instance();
     engine::Transform* point =
-        points && mode ? points->SelectSpawnPoint(mode->spawnPointRulePlayer, GameManager::LocalTeamId())
+        points && mode ? points->SelectSpawnPoint(mode->spawnPointRulePlayer, Session::LocalTeamId())
                        : nullptr;
-    if (!point) return RetryLater("no spawn point for team " + std::to_string(GameManager::LocalTeamId()));
+    if (!point) return RetryLater("no spawn point for team " + std::to_string(Session::LocalTeamId()));
     const engine::Vector3 position = point->position() + points->GetCrowdOffset(*point, kCrowdOffset);
     const engine::Quaternion rotation = point->rotation();
 
@@ -92,8 +90,8 @@ void PlayerSpawner::SpawnLocalPlayer() {
     record.aiDriven = GameConstants::TEST_MODE;
     record.displayName = client.Nickname();
     record.levelInitial = classLevel;
-    record.playerId = GameManager::LocalPlayerId();
-    record.teamId = GameManager::LocalTeamId();
+    record.playerId = Session::LocalPlayerId();
+    record.teamId = Session::LocalTeamId();
     record.equipment = ActorSpawnData::Equipment::FromSet(set);
     const engine::Template* prefab = PrefabFor(set.gr);
     if (!prefab) return RetryLater(std::string("no ") + (set.gr ? "male" : "female") + " character template");

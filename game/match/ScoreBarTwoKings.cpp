@@ -1,7 +1,7 @@
 #include "game/match/ScoreBarTwoKings.h"
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/ui/Image.h"
@@ -10,8 +10,8 @@ namespace VDR {
 
 void ScoreBarTwoKings::UpdateScores(int teamId, float value) {
     ScoreBar::UpdateScores(teamId, value);
-    engine::Image* bar = teamId == GameManager::LocalTeamId() ? healthBarKingPrimary.TryGet()
-                                                              : healthBarKingSecondary.TryGet();
+    engine::Image* bar =
+        teamId == Session::LocalTeamId() ? healthBarKingPrimary.TryGet() : healthBarKingSecondary.TryGet();
     if (bar) bar->SetFillAmount(value);
 }
 

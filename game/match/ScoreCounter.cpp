@@ -9,7 +9,7 @@
 #include "game/core/BitPacking.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/match/Director.h"
 #include "game/progress/EquipmentSet.h"
 #include "platform/engine/Fields.h"
@@ -157,7 +157,7 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
     isBot = bot;
     playerId = id;
     gameObject()->SetName("Score counter " + std::to_string(playerId));
-    if (GameManager* gm = GameManager::GetInstance()) transform()->SetParent(gm->transform());
+    if (engine::Transform* root = Session::MatchRoot()) transform()->SetParent(root);
     countersByPlayerId[playerId] = this;
     if (isBot) {
         botCounters.emplace_back(this);
@@ -183,7 +183,7 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         if (auto t = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
             teamId = *t;
     }
-    GameManager::MarkPlayersChanged();
+    Session::MarkPlayersChanged();
 }
 
 void ScoreCounter::SetActive(bool value) {
@@ -211,7 +211,7 @@ void ScoreCounter::SetActive(bool value) {
         RemoveEntries(activeCounters, this);
     }
     activeCount = static_cast<std::int32_t>(activeCounters.size());
-    GameManager::MarkPlayersChanged();
+    Session::MarkPlayersChanged();
 }
 
 void ScoreCounter::SetLevel(std::uint8_t value) {
@@ -248,7 +248,7 @@ void ScoreCounter::AddScore(std::int32_t id, std::int32_t points) {
     ScoreCounter* counter = FindByPlayerId(id);
     if (!counter || !counter->OwnsView()) return;
     counter->score += points;
-    GameManager::MarkPlayersChanged();
+    Session::MarkPlayersChanged();
 }
 
 void ScoreCounter::SendScore(std::int32_t id, std::int32_t points) {
@@ -271,7 +271,7 @@ void ScoreCounter::AddScoreRPC(std::int32_t points, const net::MessageInfo& info
     }
     if (!OwnsView()) return;
     score += points;
-    GameManager::MarkPlayersChanged();
+    Session::MarkPlayersChanged();
 }
 
 void ScoreCounter::SortActiveByScore() {
@@ -285,7 +285,7 @@ void ScoreCounter::SortActiveByScore() {
 std::int32_t ScoreCounter::MyPositionPersonal() {
     SortActiveByScore();
     for (std::size_t i = 0; i < activeCounters.size(); ++i)
-        if (activeCounters[i]->playerId == GameManager::LocalPlayerId()) return static_cast<std::int32_t>(i);
+        if (activeCounters[i]->playerId == Session::LocalPlayerId()) return static_cast<std::int32_t>(i);
     return static_cast<std::int32_t>(activeCounters.size()) - 1;
 }
 
@@ -293,8 +293,8 @@ std::int32_t ScoreCounter::MyPositionInTeam() {
     SortActiveByScore();
     std::int32_t before = 0;
     for (const auto& ref : activeCounters) {
-        if (ref->teamId != GameManager::LocalTeamId()) continue;
-        if (ref->playerId == GameManager::LocalPlayerId()) return before;
+        if (ref->teamId != Session::LocalTeamId()) continue;
+        if (ref->playerId == Session::LocalPlayerId()) return before;
         ++before;
     }
     return before;
@@ -329,7 +329,7 @@ void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
         // Only the counter's own death restarts its respawn delay.
         deathTime = NetworkTime();
     }
-    GameManager::MarkPlayersChanged();
+    Session::MarkPlayersChanged();
 }
 
 void ScoreCounter::OnNetworkSerializeView(multiplayer::NetworkStream& stream,
@@ -380,7 +380,7 @@ void ScoreCounter::Read(multiplayer::NetworkStream& stream) {
     if (newScore) score = *newScore;
     if (newKills) kills = *newKills;
     if (newDeaths) deaths = *newDeaths;
-    GameManager::MarkPlayersChanged();
+    Session::MarkPlayersChanged();
 }
 
 VDR_COMPONENT(ScoreCounter);

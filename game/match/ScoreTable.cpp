@@ -2,12 +2,14 @@
 
 #include <string>
 
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTableRow.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Text.h"
@@ -35,7 +37,7 @@ void ScoreTable::VisualizeScores(const std::vector<engine::Ref<ScoreCounter>>& c
     for (std::size_t i = 0; i < rows.size() && i < shownCounters.size(); ++i) {
         ScoreCounter* c = shownCounters[i];
         if (ScoreTableRow* row = rows[i].TryGet())
-            row->UpdateScoreRow(c->playerId == GameManager::LocalPlayerId(), c->isBot, c->playerId,
+            row->UpdateScoreRow(c->playerId == Session::LocalPlayerId(), c->isBot, c->playerId,
                                 std::to_string(i + 1), c->playerName, std::to_string(c->score),
                                 std::to_string(c->kills), std::to_string(c->deaths), c->level);
     }

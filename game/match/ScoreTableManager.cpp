@@ -4,9 +4,8 @@
 
 #include "game/audio/SoundsContainer.h"
 #include "game/core/EventsManager.h"
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/ObjectFinder.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationDataReferences.h"
@@ -14,6 +13,7 @@
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTable.h"
 #include "game/match/ScoreTableRow.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -154,7 +154,7 @@ void ScoreTableManager::RequestKick() {
 }
 
 void ScoreTableManager::ConfirmKick() {
-    RelationsManager::RequestVoteKick(selectedPlayerId, GameManager::LocalPlayerId());
+    RelationsManager::RequestVoteKick(selectedPlayerId, Session::LocalPlayerId());
     ResetSelection();
 }
 

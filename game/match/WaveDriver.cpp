@@ -5,7 +5,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/ActorSpawnData.h"
@@ -66,7 +66,7 @@ void WaveDriver::SpawnOne(const std::string& templateName, DirectorWave& /*direc
     ActorSpawnData record;
     record.aiDriven = true;
     record.displayName = "Enemy";
-    record.levelInitial = std::clamp(GameManager::RoomNPCLevel(), 0, 255);
+    record.levelInitial = std::clamp(Session::RoomNPCLevel(), 0, 255);
     record.playerId = GameConstants::ENEMY_PLAYER_ID;
     record.teamId = GameConstants::ENEMY_TEAM_ID;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();

@@ -18,7 +18,7 @@
 #include "game/core/BitPacking.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/network/NetworkTransformSync.h"
@@ -203,7 +203,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         if (creator && !session->client().OfflineMode())
             data->SetPlayerId(PlayerIdOf(*room, *creator));
         else if (owner)
-            data->SetPlayerId(GameManager::LocalPlayerId());
+            data->SetPlayerId(Session::LocalPlayerId());
         if (creator)
             if (auto team = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
                 data->SetTeam(*team);
@@ -223,7 +223,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         }
     }
     if (data->HasLimitedLifetime()) data->SetElapsedLifetime(lag);
-    if (owner && data->playerId == GameManager::LocalPlayerId()) data->ShowLifetimeVisualizer();
+    if (owner && data->playerId == Session::LocalPlayerId()) data->ShowLifetimeVisualizer();
     if (owner && data->actorType == ActorType::Minion)
         if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DestroyMinionsOverLimit();
 

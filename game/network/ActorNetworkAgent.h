@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

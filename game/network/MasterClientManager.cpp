@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
+#include "game/core/Session.h"
 #include "game/services/SettingsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -94,7 +94,7 @@ engine::Coroutine MasterClientManager::SamplePing() {
         engine::Prefs::SetInt(GameConstants::DISCONNECT_REASON_ID, kHighPingReason);
         engine::Prefs::Save();
         samplingRunning = false;
-        GameManager::DisconnectToMenu();
+        Session::DisconnectToMenu();
         co_return;
     }
     if (client.IsMasterClient()) StartHandOver();

@@ -1,4 +1,5 @@
 #include "game/network/NetworkLauncher.h"
+#include "game/core/Session.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +7,6 @@
 #include <cmath>
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
@@ -49,7 +49,7 @@ net::Properties NetworkLauncher::BuildRoomProperties(const RoomSettings& s) {
 
 std::uint8_t NetworkLauncher::RoomPlayerLimit(int sceneId, int requested, bool offline) {
     int limit = kUnknownMapPlayerLimit;
-    if (const SceneData* scene = SceneLoader::GetSceneDataById(sceneId))
+    if (const SceneData* scene = Session::SceneDataById(sceneId))
         limit = offline ? scene->maxPlayersSingleplayer : scene->maxPlayersMultiplayer;
     return static_cast<std::uint8_t>(std::clamp(std::min(requested, limit), 1, 255));
 }
@@ -134,7 +134,7 @@ std::string NetworkLauncher::LoadJoinedRoom() {
     const RoomProperties props = ReadRoomProperties(room->customProperties);
     if (!props.sceneId || !props.modeId || !props.difficulty)
         return "the room has no map \"s\", mode \"m\" or difficulty \"d\" (bytes)";
-    const SceneData* scene = SceneLoader::GetSceneDataById(*props.sceneId);
+    const SceneData* scene = Session::SceneDataById(*props.sceneId);
     if (!scene) return "the room's map " + std::to_string(int(*props.sceneId)) + " is not in this game";
     const GameModeData* mode = GameModeDataContainer::GetGameModeData(*props.modeId);
     if (!mode || mode->id != *props.modeId)
@@ -142,11 +142,9 @@ std::string NetworkLauncher::LoadJoinedRoom() {
     GameModeDataContainer::SetActiveGameMode(mode);
     DifficultyDataContainer::SetActiveDifficulty(*props.difficulty);
     Client().LoadLevel(scene->sceneFileName);
-    SceneLoader::LoadScene(scene->sceneFileName, GameModeDataContainer::GetActiveGameMode());
-    if (!SceneLoader::isLoading()) {
+    if (const std::string why = Session::LoadScene(*scene); !why.empty()) {
         Client().SetMessageQueueRunning(true);
-        return "the map '" + scene->sceneFileName +
-               "' did not start loading: " + SceneLoader::lastLoadError();
+        return "the map '" + scene->sceneFileName + "' did not start loading: " + why;
     }
     return "";
 }

@@ -1,7 +1,7 @@
 #include "game/network/NetworkTransformSync.h"
 
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

@@ -6,8 +6,8 @@
 
 #include "game/core/CollectionUtils.h"
 #include "game/core/ColorUtils.h"
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
-#include "game/core/boot/GameManager.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemDataWeapon.h"
@@ -42,7 +42,7 @@ void EquipmentSetGenerator::Awake() {
 void EquipmentSetGenerator::GetItemLevelWindow(std::int32_t level, std::int32_t& minLevel,
                                                std::int32_t& maxLevel) {
     int below = 0;
-    switch (GameManager::Difficulty()) {
+    switch (Session::Difficulty()) {
         case 0:
             below = 2;
             break;

@@ -1,6 +1,6 @@
 #include "game/ui/ActorCustomizer.h"
 
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/render/Material.h"

@@ -1,10 +1,27 @@
 #include "game/ui/GameCamera.h"
 
+#include "game/core/MatchCamera.h"
+
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/render/Camera.h"
 
 namespace VDR {
+
+namespace {
+const bool kMatchCameraHooks = [] {
+    MatchCameraHooks& h = MatchCamera::hooks;
+    h.present = [] { return GameCamera::GetOrFindInstance() != nullptr; };
+    h.addTrauma = &GameCamera::AddTrauma;
+    h.setTarget = &GameCamera::SetTarget;
+    h.setRangedMode = &GameCamera::SetRangedMode;
+    h.setCameraMode = &GameCamera::SetCameraMode;
+    h.cameraTransform = &GameCamera::GetCameraTransform;
+    h.isPointVisible = &GameCamera::IsPointVisible;
+    h.addShake = &GameCamera::AddShake;
+    return true;
+}();
+}  // namespace
 
 bool GameCamera::IsPointVisible(const engine::Vector3& point) {
     GameCamera* camera = GetOrFindInstance();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/Singleton.h"
 #include "game/ui/HealthBar.h"
 #include "platform/engine/Component.h"

@@ -1,8 +1,7 @@
 #include "game/ui/UIManagerGame.h"
 
 #include "game/core/EventsManager.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/Timer.h"
+#include "game/core/Session.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/Director.h"
@@ -27,15 +26,13 @@ void UIManagerGame::OnActorKilled(ActorData& victim, int /*killerPlayerId*/) {
     if (&victim != PlayerSpawner::LocalPlayer() || Director::IsGameOver()) return;
     ShowScreen(kRespawnScreen);
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
-    if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(mode ? mode->respawnCooldown : 3.0f);
+    Session::StartRespawnCooldown(mode ? mode->respawnCooldown : 3.0f);
 }
 
 void UIManagerGame::Start() {
     KeptInstance<UIManagerGame>() = this;
     if (engine::Button* button = teamSwitchButton.TryGet())
-        button->onClick.AddListener([] {
-            if (GameManager* m = GameManager::GetInstance()) m->BalanceTeams(1, true);
-        });
+        button->onClick.AddListener([] { Session::BalanceTeams(1, true); });
 }
 
 void UIManagerGame::DisableTeamSwitch(int) {

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "game/actor/ActorController.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
+#include "game/core/GameUtils.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Quaternion.h"
@@ -47,7 +48,18 @@ Vector3 StateAi::FrameVelocity(const Vector3& now, const Vector3& before) {
     const float dt = ActorController::FrameTime();
     if (dt <= 0) return Vector3::zero;
     const Vector3 v = (now - before) / dt;
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) ? v : Vector3::zero;
+    return GameUtils::Finite(v) ? v : Vector3::zero;
+}
+
+void StateAi::LeadTarget(const Vector3& p, float reachOffset, float leadWeight, float& range,
+                         Vector3& velocity, Vector3& tracked) {
+    range = Vector3::Distance(OwnPosition(), p) - reachOffset;
+    if (ActorController::FrameTime() > 0) velocity = FrameVelocity(p, tracked);
+    const ActorData* own = OwnData();
+    const float leadTime = LeadTime(range, own ? own->GetSpeedMax() : 0.0f);
+    interceptPoint = p + velocity * (leadWeight * leadTime);
+    interceptPoint.y = p.y;
+    tracked = p;
 }
 
 float StateAi::LeadTime(float distance, float speed) {

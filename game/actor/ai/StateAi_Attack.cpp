@@ -1,7 +1,7 @@
 #include "game/actor/ai/StateAi_Attack.h"
 
 #include "game/actor/ActorController.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -33,15 +33,8 @@ void StateAi_Attack::Tick() {
     engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
     if (!root) return;
     engagedTargetRoot = root;
-    const Vector3 p = root->position();
-    rangeToTarget = Vector3::Distance(OwnPosition(), p);
-    if (ActorController::FrameTime() > 0) trackedVelocity = FrameVelocity(p, trackedPosition);
-    const float leadWeight = 0.5f + 0.5f * ai->targetApproachDot;
-    const ActorData* own = OwnData();
-    const float leadTime = LeadTime(rangeToTarget, own ? own->GetSpeedMax() : 0.0f);
-    interceptPoint = p + trackedVelocity * (leadWeight * leadTime);
-    interceptPoint.y = p.y;
-    trackedPosition = p;
+    LeadTarget(root->position(), 0.0f, 0.5f + 0.5f * ai->targetApproachDot, rangeToTarget, trackedVelocity,
+               trackedPosition);
     ai->UpdateShootingIntention();
 }
 

@@ -114,14 +114,8 @@ void StateAi_Protect::Tick() {
     engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
     if (!root) return;
     engagedTargetRoot = ai->targetTransform;
-    const Vector3 p = root->position();
-    rangeToTarget = Vector3::Distance(OwnPosition(), p) - 0.5f * target->colliderBounds.size().x;
-    if (ActorController::FrameTime() > 0) trackedVelocity = FrameVelocity(p, trackedPosition);
-    const ActorData* own = OwnData();
-    const float leadTime = LeadTime(rangeToTarget, own ? own->GetSpeedMax() : 0.0f);
-    interceptPoint = p + trackedVelocity * (0.5f * leadTime);
-    interceptPoint.y = p.y;
-    trackedPosition = p;
+    LeadTarget(root->position(), 0.5f * target->colliderBounds.size().x, 0.5f, rangeToTarget, trackedVelocity,
+               trackedPosition);
     ai->UpdateShootingIntention();
 }
 

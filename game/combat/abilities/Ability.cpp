@@ -5,19 +5,19 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityProgressVisualizer.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameUtils.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/ObjectPool.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/HealthBarsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -136,7 +136,7 @@ void Ability::Activate() {
     if (preparationTime < 0.001f) return;
     if (ActorController* controller = ActiveController(actor.TryGet())) controller->SetAimingMode(aimingMode);
     if (IsLocalPlayer()) {
-        GameCamera::SetCameraMode(static_cast<int>(cameraMode), maxRange);
+        MatchCamera::SetCameraMode(static_cast<int>(cameraMode), maxRange);
         if ((aimingMode == AimingMode::Allies || aimingMode == AimingMode::Anyone) && preparationTime > 0)
             HealthBarsManager::ShowTeamBars(actorData->teamId, preparationTime);
     }
@@ -225,7 +225,7 @@ void Ability::FireFake() {
 void Ability::PlayFireShow() {
     if (engine::AudioSource* source = audioSource.TryGet(); source && fireSound)
         source->PlayOneShot(fireSound, fireSoundVolume);
-    if (cameraShake > 0 && IsLocalPlayer()) GameCamera::AddTrauma(cameraShake);
+    if (cameraShake > 0 && IsLocalPlayer()) MatchCamera::AddTrauma(cameraShake);
     if (engine::ParticleSystem* ps = fireParticles.TryGet()) ps->Play();
 }
 
@@ -248,7 +248,7 @@ void Ability::Reset() {
     SetWeaponAiming(false);
     if (ActorData* data = actorData.TryGet()) data->SetAbilitySpeedFactor(1);
     if (ActorAnimationManager* anim = animationManager.TryGet()) anim->ClearActionBool();
-    if (IsLocalPlayer()) GameCamera::SetCameraMode(static_cast<int>(CameraMode::Regular), 0);
+    if (IsLocalPlayer()) MatchCamera::SetCameraMode(static_cast<int>(CameraMode::Regular), 0);
     if (ActorController* controller = ActiveController(actor.TryGet())) {
         controller->ResetAimingMode();
         controller->SetManualAimPoint(false, engine::Vector3::zero);

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -1,11 +1,11 @@
 #include "game/combat/abilities/AbilityPotion.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPool.h"
 #include "game/data/ItemData.h"
 #include "game/ui/PotionColorAssigner.h"

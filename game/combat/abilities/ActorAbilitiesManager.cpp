@@ -6,10 +6,10 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"

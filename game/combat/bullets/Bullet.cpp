@@ -8,9 +8,9 @@
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/match/ScoreCounter.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -115,14 +115,14 @@ void Bullet::SpawnChildBullet(const engine::TemplateRef& childTemplate, const Ve
 }
 
 bool Bullet::SpawnEffectImpactVfx(const Vector3& point, const Vector3& direction, HitResult hitResult) {
-    if (hitResult != HitResult::Damaged || !GameCamera::IsPointVisible(point)) return false;
+    if (hitResult != HitResult::Damaged || !MatchCamera::IsPointVisible(point)) return false;
     // The activators do not name an impact effect yet: the actor effects carry none.
     (void)direction;
     return false;
 }
 
 bool Bullet::SpawnHitEffect(const Vector3& point, const Vector3& direction, HitResult hitResult) {
-    if (!GameCamera::IsPointVisible(point)) return false;
+    if (!MatchCamera::IsPointVisible(point)) return false;
     currentHitEffect = hitResult == HitResult::Blocked && blockedHitEffect ? blockedHitEffect : hitEffect;
     if (!currentHitEffect) return false;
     ObjectPoolExtensions::Spawn(PoolTemplate(currentHitEffect), point, Quaternion::LookRotation(direction));

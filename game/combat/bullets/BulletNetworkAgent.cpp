@@ -1,5 +1,7 @@
 #include "game/combat/bullets/BulletNetworkAgent.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>

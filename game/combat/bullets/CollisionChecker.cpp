@@ -1,7 +1,7 @@
 #include "game/combat/bullets/CollisionChecker.h"
 
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/effects/EffectMessage.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/combat/weapons/WeaponSlot.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/ui/UIManagerGame.h"

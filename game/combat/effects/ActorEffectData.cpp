@@ -1,9 +1,9 @@
 #include "game/combat/effects/ActorEffectData.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/effects/ActorEffectBase.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"

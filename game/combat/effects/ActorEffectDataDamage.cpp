@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 
 namespace VDR {
 

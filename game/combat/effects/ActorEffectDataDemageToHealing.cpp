@@ -1,8 +1,8 @@
 #include "game/combat/effects/ActorEffectDataDemageToHealing.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/effects/ActorEffectDataRegen.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 
 namespace VDR {

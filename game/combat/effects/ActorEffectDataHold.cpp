@@ -1,8 +1,8 @@
 #include "game/combat/effects/ActorEffectDataHold.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/ui/ActorCustomizer.h"
 
 namespace VDR {

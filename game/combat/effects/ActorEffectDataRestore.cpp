@@ -1,8 +1,8 @@
 #include "game/combat/effects/ActorEffectDataRestore.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/effects/ActorEffectsManager.h"
-#include "game/core/ComponentFinder.h"
 
 namespace VDR {
 

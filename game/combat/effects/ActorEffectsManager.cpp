@@ -1,9 +1,9 @@
 #include "game/combat/effects/ActorEffectsManager.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/effects/EffectMessage.h"
 #include "game/combat/effects/EffectsDataContainer.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 

@@ -1,5 +1,7 @@
 #include "game/combat/effects/EffectsDataContainer.h"
 
+#include <nlohmann/json.hpp>
+
 #include <fstream>
 #include <functional>
 #include <optional>

@@ -8,21 +8,21 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/animation/AnimationEventData.h"
 #include "game/animation/AnimationEventDataContainer.h"
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/WeaponProjectile.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameUtils.h"
+#include "game/core/MatchCamera.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/ContentError.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/scene/GroundHitPsEmitter.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -208,7 +208,7 @@ void ActorWeaponsManager::UpdateHud() {
     const ActorData* d = data();
     const Weapon* p = primaryWeapon();
     if (!d || !d->IsLocalPlayer() || !p) return;
-    GameCamera::SetRangedMode(p->type() && p->type()->weaponArchType == WeaponArchType::Ranged);
+    MatchCamera::SetRangedMode(p->type() && p->type()->weaponArchType == WeaponArchType::Ranged);
     WeaponStateVisualizer::ShowIndicator(!p->infiniteAmmo);
     if (!p->infiniteAmmo) WeaponStateVisualizer::SetAmmo(p->GetAmmo());
 }

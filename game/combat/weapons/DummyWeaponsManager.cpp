@@ -1,8 +1,8 @@
 #include "game/combat/weapons/DummyWeaponsManager.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"

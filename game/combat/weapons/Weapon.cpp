@@ -6,11 +6,11 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/ui/WeaponStateVisualizer.h"

@@ -8,10 +8,10 @@
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -171,7 +171,7 @@ void WeaponProjectile::OnProjectilesSpawned() {
     ++volleys_;
     if (shakeCamera && OwnerIsLocalPlayer()) {
         cameraTrauma_ += cameraShakeAmount;
-        GameCamera::AddTrauma(cameraShakeAmount);
+        MatchCamera::AddTrauma(cameraShakeAmount);
     }
     if (engine::AudioSource* source = audioSource.TryGet()) {
         if (source->isPlaying()) source->Stop();

@@ -1,9 +1,9 @@
 #include "game/combat/weapons/WeaponProjectileAnimatedBow.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/BowAnimator.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -7,7 +7,7 @@
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/GameConstants.h"
-#include "game/ui/GameCamera.h"
+#include "game/core/MatchCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -52,7 +52,7 @@ void WeaponProjectileRigidContinuous::OnProjectilesSpawned() {
     ++volleys_;
     if (shakeCamera && OwnerIsLocalPlayer()) {
         cameraTrauma_ += cameraShakeAmount;
-        GameCamera::AddTrauma(cameraShakeAmount);
+        MatchCamera::AddTrauma(cameraShakeAmount);
     }
     UpdateStreamLength();
 }

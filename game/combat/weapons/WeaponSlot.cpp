@@ -1,10 +1,10 @@
 #include "game/combat/weapons/WeaponSlot.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/IKTargeting.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/melee/WeaponMelee.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "platform/engine/GameObject.h"
 

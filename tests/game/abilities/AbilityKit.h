@@ -5,9 +5,9 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ItemData.h"
 #include "platform/engine/GameObject.h"
 

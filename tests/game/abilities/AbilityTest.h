@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/Ability.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ItemData.h"
 #include "platform/engine/GameObject.h"
 #include "tests/game/actor/ActorTest.h"

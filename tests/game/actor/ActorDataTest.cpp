@@ -7,11 +7,11 @@
 #include "game/actor/ActorDataPlayer.h"
 #include "game/combat/weapons/WeaponTypeData.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/ObjectFinder.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/HealthBarsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManagerGame.h"
 #include "tests/game/actor/ActorTest.h"
 

@@ -1,8 +1,8 @@
 // The spring-bone switch of the visibility checker and the leader's formation slots.
 #include "game/actor/ActorFormationManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
-#include "game/core/boot/ObjectFinder.h"
 #include "game/scene/BoneChainPhysics.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/render/Camera.h"
 #include "tests/game/actor/ActorTest.h"

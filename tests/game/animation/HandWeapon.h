@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/WeaponSlot.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "platform/engine/GameObject.h"
 

@@ -3,9 +3,9 @@
 #include "game/animation/ActorAnimationManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/session/GameManager.h"
 #include "game/ui/GameCamera.h"
 #include "tests/game/audio/AudioTest.h"
 

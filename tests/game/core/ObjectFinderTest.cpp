@@ -1,6 +1,6 @@
 #include "CoreTest.h"
-#include "game/core/ComponentFinder.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/actor/ComponentFinder.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/GameObject.h"

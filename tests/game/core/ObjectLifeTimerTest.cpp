@@ -1,7 +1,7 @@
 #include "CoreTest.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/UpdateManager.h"
-#include "game/core/boot/ObjectLifeTimer.h"
+#include "game/scene/ObjectLifeTimer.h"
 #include "game/ui/GameCamera.h"
 #include "platform/engine/GameObject.h"
 

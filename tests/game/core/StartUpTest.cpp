@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "CoreTest.h"
-#include "game/core/boot/Boot.h"
-#include "game/core/boot/SceneLoader.h"
+#include "game/session/Boot.h"
+#include "game/session/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
 
 using namespace VDR;

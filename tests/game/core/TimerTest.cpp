@@ -2,10 +2,10 @@
 #include <vector>
 
 #include "CoreTest.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/Timer.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/session/GameManager.h"
+#include "game/session/Timer.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"

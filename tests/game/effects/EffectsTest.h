@@ -10,7 +10,7 @@
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Singleton.h"
-#include "game/core/boot/GameManager.h"
+#include "game/session/GameManager.h"
 #include "tests/game/actor/ActorTest.h"
 
 namespace effectstest {

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "game/core/ObjectPool.h"
 #include "game/match/DeadBody.h"

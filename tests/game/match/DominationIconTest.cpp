@@ -6,9 +6,9 @@
 #include <cmath>
 #include <memory>
 
-#include "game/core/boot/ObjectFinder.h"
 #include "game/match/DominationIcon.h"
 #include "game/match/DominationIconsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

@@ -9,7 +9,6 @@
 
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/match/BotSpawnerDeathmatch.h"
@@ -18,6 +17,7 @@
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
+#include "game/session/GameManager.h"
 #include "game/ui/NotificationsManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/SceneManager.h"

@@ -8,14 +8,14 @@
 #include <string>
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreBarTwoTeams.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
+#include "game/session/GameManager.h"
+#include "game/session/Timer.h"
 #include "game/ui/NotificationsManager.h"
 #include "game/ui/ScoreBarManager.h"
 #include "platform/engine/ui/Image.h"

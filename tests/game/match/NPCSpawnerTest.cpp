@@ -2,8 +2,8 @@
 // choice, the caps of a cycle, the king's cap and bonus, and a client that is not the master.
 #include "tests/game/match/SpawnRig.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/ActorAbilitiesManagerNPC.h"
-#include "game/core/ComponentFinder.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/match/NPCSpawnerKing.h"
 #include "game/scene/ScenePoint.h"

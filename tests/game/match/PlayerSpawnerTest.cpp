@@ -3,7 +3,7 @@
 #include "tests/game/match/SpawnRig.h"
 #include "tests/platform/multiplayer/MultiplayerTest.h"
 
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 

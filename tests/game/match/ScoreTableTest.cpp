@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "game/core/boot/ObjectFinder.h"
 #include "game/localization/LocalizationDataReferences.h"
 #include "game/match/RelationsManager.h"
 #include "game/match/ScoreTable.h"
 #include "game/match/ScoreTableManager.h"
 #include "game/match/ScoreTableRow.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/SceneManager.h"

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/bullets/melee/BulletMeleeRayFan.h"
-#include "game/core/ComponentFinder.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "tests/game/melee/MeleeRig.h"
 

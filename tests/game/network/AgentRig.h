@@ -9,7 +9,7 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/GameObject.h"
 #include "platform/multiplayer/NetworkStream.h"

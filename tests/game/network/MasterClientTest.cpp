@@ -3,9 +3,9 @@
 #include <deque>
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
 #include "game/network/MasterClientManager.h"
 #include "game/services/SettingsManager.h"
+#include "game/session/GameManager.h"
 #include "platform/engine/system/Prefs.h"
 
 namespace nettest {

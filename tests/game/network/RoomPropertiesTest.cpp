@@ -3,9 +3,9 @@
 #include "tests/game/network/RoomRig.h"
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/SceneData.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/session/SceneLoader.h"
 #include "platform/engine/system/Prefs.h"
 
 namespace nettest {

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
-#include "game/core/boot/GameManager.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/progress/EquipmentSetGenerator.h"
+#include "game/session/GameManager.h"
 #include "game/ui/ColorGenerator.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"

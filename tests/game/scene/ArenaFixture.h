@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/GameDatabase.h"
+#include "game/session/SceneLoader.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"

@@ -9,11 +9,11 @@
 
 #include "game/audio/MusicManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/boot/ObjectFinder.h"
-#include "game/core/boot/Timer.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/MasterClientManager.h"
+#include "game/session/Timer.h"
 #include "game/ui/NotificationsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/UIManagerGame.h"

@@ -6,9 +6,9 @@
 
 #include <cstdlib>
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/DummyWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
-#include "game/core/ComponentFinder.h"
 #include "game/progress/EquipmentSet.h"
 #include "platform/engine/GameObject.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"

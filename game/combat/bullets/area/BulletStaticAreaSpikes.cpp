@@ -5,11 +5,11 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/melee/OwnerHitCollidersOff.h"
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/combat/weapons/WeaponSoundsData.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

@@ -5,11 +5,11 @@
 #include <limits>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/ObjectPoolExtensions.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -213,7 +213,7 @@ void BulletStaticCrawler::DamageTick() {
         const Quaternion rotation = rays[r].currentRotation;
         const CrawlerPoint point = rays[r].CurrentCrawlerPoint();
         // The one call up to the camera: crawlers shake it from where they are.
-        if (rayShake.shakeIntensity > 0) GameCamera::AddShake(p, &rayShake);
+        if (rayShake.shakeIntensity > 0) MatchCamera::AddShake(p, &rayShake);
         overlapCount = query_.Capsule(p, p + (rotation * Vector3::forward).normalized() * damageSphereRadius,
                                       damageSphereRadius, GameConstants::ACTORS_LAYERS);
         for (int i = 0; i < overlapCount; ++i) {

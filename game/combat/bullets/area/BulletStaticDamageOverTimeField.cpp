@@ -1,9 +1,9 @@
 #include "game/combat/bullets/area/BulletStaticDamageOverTimeField.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/core/CollectionUtils.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

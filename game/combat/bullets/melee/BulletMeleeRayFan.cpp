@@ -6,14 +6,14 @@
 #include <string>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/melee/OwnerHitCollidersOff.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/scene/ParticleSystemsContainer.h"
 #include "game/scene/VisualEffectsContainer.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -245,7 +245,7 @@ void BulletMeleeRayFan::CastPiercingRay() {
 
 bool BulletMeleeRayFan::SpawnHitEffect(const engine::Vector3& point, const engine::Vector3& direction,
                                        HitResult hitResult) {
-    if (!GameCamera::IsPointVisible(point)) return false;
+    if (!MatchCamera::IsPointVisible(point)) return false;
     const engine::Vector3 own = OwnTransform().position();
     if (hitResult == HitResult::Damaged && Bullet::SpawnHitEffect(point, point - own, HitResult::Damaged))
         return true;

@@ -10,8 +10,7 @@
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/core/GameConstants.h"
 #include "game/core/ObjectPoolExtensions.h"
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/core/Session.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -144,9 +143,8 @@ void BulletProjectileNetworked::OnStartHook() {
     if (!IsOwner()) return;
     engine::Transform& own = OwnTransform();
     if (engine::Rigidbody* rb = body.TryGet(); rb && !rb->isKinematic) rb->SetVelocity(own.forward() * speed);
-    if (ObjectFinder* finder = ObjectFinder::Instance())
-        if (engine::Camera* camera = finder->GetMainCamera())
-            launchCameraPosition = camera->transform()->position();
+    if (engine::Camera* camera = engine::Camera::main())
+        launchCameraPosition = camera->transform()->position();
     if (detonationTrigger == DetonationTrigger::AnyContact) ProbeAhead();
 }
 
@@ -343,7 +341,7 @@ void BulletProjectileNetworked::Explode(const Vector3& position, const Quaternio
 
 void BulletProjectileNetworked::SetFlightVisuals(bool active) {
     if (engine::Renderer* r = projectileRenderer.TryGet()) r->SetEnabled(active);
-    const bool ownTeam = teamId == GameManager::LocalTeamId();
+    const bool ownTeam = teamId == Session::LocalTeamId();
     if (engine::GameObject* v = enemyTeamVisual.TryGet()) v->SetActive(active && !ownTeam);
     if (engine::GameObject* v = ownTeamVisual.TryGet()) v->SetActive(active && ownTeam);
     for (engine::ParticleSystem* p : {flightParticles.TryGet(), extraFlightParticles.TryGet()}) {

@@ -5,9 +5,9 @@
 
 #include "game/actor/DamageReciever.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/scene/ParticleSystemsContainer.h"
 #include "game/scene/VisualEffectsContainer.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/physics/Collider.h"
@@ -97,7 +97,7 @@ void BulletProjectileNetworkedRotationgBlade::SweepBladeHalf(const Vector3& d, b
 
 bool BulletProjectileNetworkedRotationgBlade::SpawnHitEffect(const Vector3& point, const Vector3& direction,
                                                              HitResult hitResult) {
-    if (!GameCamera::IsPointVisible(point)) return false;
+    if (!MatchCamera::IsPointVisible(point)) return false;
     ParticleSystemsContainer* shared = ParticleSystemsContainer::Instance();
     if (!shared) return false;
     const VisualEffectsContainer* colours = VisualEffectsContainer::GetInstance();

@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/rays/FakeBulletRay.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/MatchCamera.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/core/UpdateManager.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -160,7 +160,7 @@ void BulletChainNetworked::PlayChain() {
     bool soundPoint = false;
     Vector3 sound;
     appliedFactors.clear();
-    const engine::Transform* camera = GameCamera::GetCameraTransform();
+    const engine::Transform* camera = MatchCamera::GetCameraTransform();
     for (const auto& [id, point] : chain) {
         ActorData* target = ActorData::FindByActorId(id);
         if (!target) break;

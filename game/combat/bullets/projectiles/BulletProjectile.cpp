@@ -1,7 +1,7 @@
 #include "game/combat/bullets/projectiles/BulletProjectile.h"
 
 #include "game/core/UpdateManager.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/ObjectFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -1,8 +1,8 @@
 #include "game/combat/weapons/melee/WeaponMeleeRayFan.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/bullets/melee/BulletMeleeRayFan.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/render/ParticleSystem.h"

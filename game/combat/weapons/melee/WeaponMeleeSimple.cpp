@@ -1,8 +1,8 @@
 #include "game/combat/weapons/melee/WeaponMeleeSimple.h"
 
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/bullets/melee/BulletMeleeSimple.h"
 #include "game/combat/bullets/melee/OwnerHitCollidersOff.h"
-#include "game/core/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/render/ParticleSystem.h"

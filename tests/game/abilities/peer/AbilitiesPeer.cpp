@@ -11,10 +11,10 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/RootAnimationEventHandlerLite.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/match/ActorSpawnData.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -3,7 +3,6 @@
 // time's wire limit, a late copy in its phase, and every copy gone when its owner leaves.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -9,7 +9,7 @@
 #include "game/combat/bullets/networked/BulletProjectileNetworkedDamageOverTime.h"
 #include "game/combat/bullets/networked/BulletProjectileNetworkedRotationgBlade.h"
 #include "game/combat/bullets/networked/BulletProjectileNetworkedRotationgBladePhysical.h"
-#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/ObjectFinder.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "tests/game/bullets/BulletRig.h"

@@ -3,7 +3,6 @@
 // and repeated detonation calls changing nothing, and the new master ending a bot's projectile.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <string>

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectBase.h"
 #include "game/combat/effects/ActorEffectsManager.h"
-#include "game/core/ComponentFinder.h"
 #include "game/core/EventsManager.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/network/ActorNetworkAgent.h"

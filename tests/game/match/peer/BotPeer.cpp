@@ -13,13 +13,13 @@
 #include <thread>
 
 #include "game/actor/ActorData.h"
-#include "game/core/boot/GameManager.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/BotSpawnerOneTeam.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/SpawnPoint.h"
 #include "game/match/SpawnPointsManager.h"
 #include "game/progress/EquipmentSet.h"
+#include "game/session/GameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

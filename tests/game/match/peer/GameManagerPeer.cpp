@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "game/core/GameConstants.h"
-#include "game/core/boot/GameManager.h"
 #include "game/match/BotSpawner.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/session/GameManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"

@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "game/core/boot/GameManager.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
+#include "game/session/GameManager.h"
+#include "game/session/Timer.h"
 #include "game/ui/NotificationsManager.h"
 #include "game/ui/ScoreBarManager.h"
 #include "platform/engine/GameObject.h"

@@ -12,12 +12,12 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/combat/weapons/WeaponProjectile.h"
-#include "game/core/ComponentFinder.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/ActorSpawnData.h"

@@ -30,11 +30,11 @@ using namespace VDR;
 
 namespace {
 
+using peersupport::Fail;
+using peersupport::Say;
 using roomactors::Actors;
 using roomactors::All;
 using roomactors::MakeActor;
-using peersupport::Fail;
-using peersupport::Say;
 
 constexpr int kWeapon = 21;  // the apprentice staff
 const char* const kDone = "checked";
@@ -110,12 +110,11 @@ int Host(multiplayer::NetworkSession& s) {
     const float warmUp = longField->GetComponent<BulletStatic>()->warmUpTime;
     if (!RunUntil([&] { return s.client().ServerTime() > made + warmUp + 0.2; })) return Fail("server clock");
     Say("host ready");
-    if (!RunUntil(
-            [&] {
-                for (ActorData* a : Actors())
-                    if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
-                return false;
-            }))
+    if (!RunUntil([&] {
+            for (ActorData* a : Actors())
+                if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
+            return false;
+        }))
         return Fail("no guest actor");
 
     engine::Ref<BulletStaticAreaSpikes> spikes;

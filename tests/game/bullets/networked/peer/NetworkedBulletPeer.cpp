@@ -112,12 +112,11 @@ int Host(multiplayer::NetworkSession& s) {
     blade->GetComponent<BulletNetworkAgent>()->SyncWeaponId(kDagger);
     Say("host ready");
 
-    if (!RunUntil(
-            [&] {
-                for (ActorData* a : Actors())
-                    if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
-                return false;
-            }))
+    if (!RunUntil([&] {
+            for (ActorData* a : Actors())
+                if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
+            return false;
+        }))
         return Fail("no guest actor");
 
     // A bolt at the bot: its contact detonates it, and every client plays it at this pose.
@@ -187,14 +186,13 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("bolt copy caught up " + std::to_string(bolt->catchUpSteps) + " steps");
     int boltPlayed = 0;
     engine::Vector3 boltPose;
-    if (!RunUntil(
-            [&] {
-                if (BulletProjectileNetworked* b = bolt.TryGet()) {
-                    boltPlayed = b->detonationsPlayed;
-                    boltPose = b->detonationPosition;
-                }
-                return boltPlayed > 0 || !bolt.IsLive();
-            }) ||
+    if (!RunUntil([&] {
+            if (BulletProjectileNetworked* b = bolt.TryGet()) {
+                boltPlayed = b->detonationsPlayed;
+                boltPose = b->detonationPosition;
+            }
+            return boltPlayed > 0 || !bolt.IsLive();
+        }) ||
         boltPlayed == 0)
         return Fail("the bolt's detonation did not come");
     Say("bolt detonated at " + Pose(boltPose) + (boltPlayed == 1 ? " once" : ""));
@@ -228,11 +226,10 @@ int Guest(multiplayer::NetworkSession& s) {
         return Fail("no orb came");
     auto* orbProjectile = orb->GetComponent<BulletProjectileNetworked>();
     int played = 0;
-    if (!RunUntil(
-            [&] {
-                if (orb.IsLive()) played = orbProjectile->detonationsPlayed;
-                return !orb.IsLive();
-            }))
+    if (!RunUntil([&] {
+            if (orb.IsLive()) played = orbProjectile->detonationsPlayed;
+            return !orb.IsLive();
+        }))
         return Fail("the orb was not removed");
     Say(std::string(s.client().IsMasterClient() ? "new master" : "guest") + " detonated the bot's orb " +
         std::to_string(played) + " time and destroyed it");

@@ -1,10 +1,11 @@
-#include "game/core/boot/Timer.h"
+#include "game/session/Timer.h"
 
 #include "game/core/GameConstants.h"
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
-#include "game/core/boot/GameManager.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/session/GameManager.h"
 #include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -26,6 +27,22 @@ void ShowElapsed(const engine::Ref<engine::Slider>& slider, float timeLeft) {
 void SpawnLocalPlayer() {
     if (PlayerSpawner* spawner = PlayerSpawner::Instance()) spawner->SpawnLocalPlayer();
 }
+}  // namespace
+
+namespace {
+const bool kSessionHooks = [] {
+    Session::hooks.startRespawnCooldown = [](float seconds) {
+        if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(seconds);
+    };
+    Session::hooks.stopRespawnTimers = [] {
+        if (Timer* timer = Timer::Instance()) timer->StopRespawnTimers();
+    };
+    Session::hooks.startRestartCountdown = [](float seconds) {
+        if (Timer* timer = Timer::Instance()) timer->StartRestartCountdown(seconds);
+    };
+    return true;
+}();
+
 }  // namespace
 
 Timer* Timer::Instance() {

@@ -1,4 +1,4 @@
-#include "game/core/boot/ObjectFinder.h"
+#include "game/ui/ObjectFinder.h"
 
 #include "game/core/Singleton.h"
 #include "game/ui/UIManager.h"

@@ -1,4 +1,4 @@
-#include "game/core/boot/GameManager.h"
+#include "game/session/GameManager.h"
 
 #include <algorithm>
 #include <charconv>
@@ -9,9 +9,6 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/UpdateManager.h"
-#include "game/core/boot/ObjectFinder.h"
-#include "game/core/boot/SceneLoader.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationManager.h"
@@ -22,8 +19,11 @@
 #include "game/network/MasterClientManager.h"
 #include "game/network/NetworkLauncher.h"
 #include "game/scene/VisualEffectsContainer.h"
+#include "game/session/SceneLoader.h"
+#include "game/session/Timer.h"
 #include "game/ui/HealthBarsManager.h"
 #include "game/ui/NotificationsManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/Radar.h"
 #include "game/ui/ScoreBarManager.h"
 #include "game/ui/UIManagerGame.h"
@@ -83,20 +83,37 @@ UIManager* CurrentUIManager() {
 
 // ---- static state ----
 
-bool GameManager::KnockoutsEnabled() {
-    if (knockoutsLoaded_) return knockoutsEnabled_;
+namespace {
+
+bool ReadKnockouts() {
+    bool on = false;
     if (const net::Room* room = Client().CurrentRoom()) {
-        if (auto k = room->Get<bool>(Key(NetworkLauncher::ROOM_PROPS_KNOCKOUTS))) knockoutsEnabled_ = *k;
-    } else if (GameManager* m = GetInstance()) {
-        knockoutsEnabled_ = m->knockoutsTest;
+        if (auto k = room->Get<bool>(Key(NetworkLauncher::ROOM_PROPS_KNOCKOUTS))) on = *k;
+    } else if (GameManager* m = GameManager::GetInstance()) {
+        on = m->knockoutsTest;
     }
-    knockoutsLoaded_ = true;
-    return knockoutsEnabled_;
+    return on;
 }
 
-void GameManager::MarkPlayersChanged() {
+}  // namespace
+
+void GameManager::MarkPlayersChangedNow() {
     if (GameManager* m = GetInstance()) m->playersChangedPending_ = true;
 }
+
+const bool GameManager::kSessionHooks = [] {
+    Session::hooks.readKnockouts = &ReadKnockouts;
+    Session::hooks.markPlayersChanged = &GameManager::MarkPlayersChangedNow;
+    Session::hooks.disconnectToMenu = &GameManager::DisconnectToMenu;
+    Session::hooks.balanceTeams = [](int threshold, bool ignoreBots) {
+        if (GameManager* m = GetInstance()) m->BalanceTeams(threshold, ignoreBots);
+    };
+    Session::hooks.matchRoot = []() -> engine::Transform* {
+        GameManager* m = GetInstance();
+        return m ? m->transform() : nullptr;
+    };
+    return true;
+}();
 
 void GameManager::DisconnectToMenu() {
     GameManager* m = Kept().TryGet();
@@ -165,7 +182,7 @@ void GameManager::Start() {
         }
         if (MasterClientManager* m = masterClientManager.TryGet()) m->StartPingSampling();
     }
-    localPlayerId_ = offline ? 0 : ParseUserId(client.UserId());
+    Session::SetLocalPlayerId(offline ? 0 : ParseUserId(client.UserId()));
     if (UIManager* ui = CurrentUIManager()) ui->ShowScreen(kMatchScreen);
     if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(kStartRespawnCooldown);
     if (PlayerSpawner* spawner = PlayerSpawner::Instance()) spawner->PrepareLocalPlayer();
@@ -215,24 +232,24 @@ bool GameManager::ReadRoomSettings() {
                                 : "it has no game mode \"m\" (a byte)");
         return false;
     }
-    if (props.knockouts) knockoutsEnabled_ = *props.knockouts;
-    knockoutsLoaded_ = true;
+    Session::SetKnockoutsEnabled(props.knockouts);
 
-    difficulty_ = 1;
+    std::uint8_t difficulty = 1;
     if (props.difficulty) {
         const DifficultyDataContainer* table = DifficultyDataContainer::Instance();
         const std::size_t count = table ? table->difficulties.size() : 0;
         if (*props.difficulty < count)
-            difficulty_ = *props.difficulty;
+            difficulty = *props.difficulty;
         else
             LogError("the room's difficulty " + std::to_string(int(*props.difficulty)) +
                      " is outside the difficulty table; difficulty 1");
     }
-    levelRange_ = GameUtils::LevelBracketRange(props.levelCapId.value_or(0));
+    Session::SetDifficulty(difficulty);
+    Session::SetLevelRange(GameUtils::LevelBracketRange(props.levelCapId.value_or(0)));
     GameModeDataContainer::SetActiveGameMode(mode);
-    roomNPCLevel_ = GameUtils::LevelForDifficulty(levelRange_, difficulty_);
-    localPlayerId_ = ParseUserId(Client().UserId());
-    localTeamId_ = mode->individualBasedGameMode ? localPlayerId_ : 0;
+    Session::SetRoomNPCLevel(GameUtils::LevelForDifficulty(Session::LevelRange(), difficulty));
+    Session::SetLocalPlayerId(ParseUserId(Client().UserId()));
+    Session::SetLocalTeamId(mode->individualBasedGameMode ? Session::LocalPlayerId() : 0);
     if (mode->teamBasedGameMode) StartCoroutine(AssignTeamRoutine());
     return true;
 }
@@ -301,24 +318,24 @@ void GameManager::BalanceTeams(int threshold, bool ignoreBots) {
         if (c->teamId == GameConstants::TEAM_RED_TEAM_ID) ++red;
         if (c->teamId == GameConstants::TEAM_BLUE_TEAM_ID) ++blue;
     }
-    if (localTeamId_ == GameConstants::TEAM_RED_TEAM_ID) {
+    if (Session::LocalTeamId() == GameConstants::TEAM_RED_TEAM_ID) {
         if (red - blue >= threshold)
             SetTeam(GameConstants::TEAM_BLUE_TEAM_ID);
         else if (!teamAssigned_)
             SetTeam(GameConstants::TEAM_RED_TEAM_ID);
-    } else if (localTeamId_ == GameConstants::TEAM_BLUE_TEAM_ID) {
+    } else if (Session::LocalTeamId() == GameConstants::TEAM_BLUE_TEAM_ID) {
         if (blue - red >= threshold)
             SetTeam(GameConstants::TEAM_RED_TEAM_ID);
         else if (!teamAssigned_)
             SetTeam(GameConstants::TEAM_BLUE_TEAM_ID);
     }
-    if (teamAssigned_) ShowTeamNotification(localTeamId_);
+    if (teamAssigned_) ShowTeamNotification(Session::LocalTeamId());
 }
 
 void GameManager::SetTeam(std::int32_t team) {
-    localTeamId_ = team;
+    Session::SetLocalTeamId(team);
     if (ScoreCounter* own = PlayerSpawner::LocalScoreCounter()) own->teamId = team;
-    ActorData::SetTeamOfPlayer(localPlayerId_, team);
+    ActorData::SetTeamOfPlayer(Session::LocalPlayerId(), team);
     MarkPlayersChanged();
     ScoreBarManager::UpdatePrimaryTeamId(team);
     Radar::Refresh();

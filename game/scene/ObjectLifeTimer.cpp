@@ -1,8 +1,8 @@
-#include "game/core/boot/ObjectLifeTimer.h"
+#include "game/scene/ObjectLifeTimer.h"
 
+#include "game/core/MatchCamera.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/core/UpdateManager.h"
-#include "game/ui/GameCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 
@@ -10,7 +10,7 @@ namespace VDR {
 
 void ObjectLifeTimer::OnEnable() {
     elapsed = 0;
-    if (cameraShakeData.shakeIntensity > 0) GameCamera::AddShake(transform()->position(), &cameraShakeData);
+    if (cameraShakeData.shakeIntensity > 0) MatchCamera::AddShake(transform()->position(), &cameraShakeData);
     UpdateManager::RegisterUpdate(this);
 }
 

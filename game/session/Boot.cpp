@@ -1,15 +1,15 @@
-#include "game/core/boot/Boot.h"
+#include "game/session/Boot.h"
 
 #include <sstream>
 
 #include "game/core/ObjectPool.h"
 #include "game/core/UpdateManager.h"
-#include "game/core/boot/GameStarter.h"
-#include "game/core/boot/ObjectLifeTimer.h"
-#include "game/core/boot/SceneLoader.h"
-#include "game/core/boot/Timer.h"
 #include "game/data/GameDatabase.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/scene/ObjectLifeTimer.h"
+#include "game/session/GameStarter.h"
+#include "game/session/SceneLoader.h"
+#include "game/session/Timer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/render/Camera.h"

@@ -1,7 +1,9 @@
-#include "game/core/boot/SceneLoader.h"
+#include "game/session/SceneLoader.h"
 
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "game/data/GameDatabase.h"
+#include "game/data/GameModeDataContainer.h"
 #include "game/services/GPGSManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -113,6 +115,18 @@ const SceneData* SceneLoader::GetSceneDataByName(std::string_view sceneFileName)
     auto it = table.find(std::string(sceneFileName));
     return it == table.end() ? nullptr : it->second;
 }
+
+namespace {
+const bool kSessionHooks = [] {
+    Session::hooks.activeSceneData = &SceneLoader::GetActiveSceneData;
+    Session::hooks.sceneDataById = &SceneLoader::GetSceneDataById;
+    Session::hooks.loadScene = [](const SceneData& scene) -> std::string {
+        SceneLoader::LoadScene(scene.sceneFileName, GameModeDataContainer::GetActiveGameMode());
+        return SceneLoader::isLoading() ? "" : SceneLoader::lastLoadError();
+    };
+    return true;
+}();
+}  // namespace
 
 const SceneData* SceneLoader::GetActiveSceneData() {
     if (!S().currentSceneData)

@@ -1,16 +1,16 @@
-#include "game/core/boot/GameStarter.h"
+#include "game/session/GameStarter.h"
 
 #include <stdexcept>
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
-#include "game/core/boot/Boot.h"
-#include "game/core/boot/SceneLoader.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/LocalizationManager.h"
 #include "game/match/RelationsManager.h"
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/GPGSManager.h"
+#include "game/session/Boot.h"
+#include "game/session/SceneLoader.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"

@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "game/core/IUpdatable.h"
+#include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/Runtime.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
 
 namespace VDR {
@@ -49,19 +49,20 @@ public:
     // ---- process-wide match state ----
     // The stored instance while live, else the first in the loaded scenes; none without one.
     static GameManager* GetInstance() { return FindSingleton(Kept()); }
-    static std::int32_t LocalTeamId() { return localTeamId_; }
-    static std::int32_t LocalPlayerId() { return localPlayerId_; }
-    static std::uint8_t Difficulty() { return difficulty_; }
-    static std::int32_t RoomNPCLevel() { return roomNPCLevel_; }
-    static std::pair<float, float> LevelRange() { return levelRange_; }
+    // The match's state lives in Session; these forward to it.
+    static std::int32_t LocalTeamId() { return Session::LocalTeamId(); }
+    static std::int32_t LocalPlayerId() { return Session::LocalPlayerId(); }
+    static std::uint8_t Difficulty() { return Session::Difficulty(); }
+    static std::int32_t RoomNPCLevel() { return Session::RoomNPCLevel(); }
+    static std::pair<float, float> LevelRange() { return Session::LevelRange(); }
     // The room's "k", read once per match; outside a room, the game manager's knockoutsTest.
-    static bool KnockoutsEnabled();
-    static void SetLocalTeamId(std::int32_t id) { localTeamId_ = id; }
-    static void SetLocalPlayerId(std::int32_t id) { localPlayerId_ = id; }
+    static bool KnockoutsEnabled() { return Session::KnockoutsEnabled(); }
+    static void SetLocalTeamId(std::int32_t id) { Session::SetLocalTeamId(id); }
+    static void SetLocalPlayerId(std::int32_t id) { Session::SetLocalPlayerId(id); }
     // For rigs that play without a room.
-    static void SetDifficulty(std::uint8_t difficulty) { difficulty_ = difficulty; }
+    static void SetDifficulty(std::uint8_t difficulty) { Session::SetDifficulty(difficulty); }
     // Any number of calls in one frame give one PlayersChanged at the manager's next tick.
-    static void MarkPlayersChanged();
+    static void MarkPlayersChanged() { Session::MarkPlayersChanged(); }
     // Disconnects on the game's own request; the disconnect then loads the menu. Nothing without
     // a stored game manager.
     static void DisconnectToMenu();
@@ -109,6 +110,8 @@ private:
     static void LoadMatchScene(const std::string& sceneName);
 
     static engine::Ref<GameManager>& Kept() { return KeptInstance<GameManager>(); }
+    static void MarkPlayersChangedNow();
+    static const bool kSessionHooks;
 
     bool matchScene_ = false;
     bool registered_ = false;
@@ -116,21 +119,6 @@ private:
     engine::Ref<BotSpawner> activeBotSpawner_;
     bool teamAssigned_ = false;
     bool returnToMenuOnDisconnect_ = false;
-
-    static inline std::int32_t localTeamId_ = 0;
-    static inline std::int32_t localPlayerId_ = 0;
-    static inline bool knockoutsEnabled_ = false;
-    static inline bool knockoutsLoaded_ = false;
-    static inline std::uint8_t difficulty_ = 1;
-    static inline std::int32_t roomNPCLevel_ = 0;
-    static inline std::pair<float, float> levelRange_{0.0f, 49.0f};
-    static inline const bool kStateReset = engine::Runtime::OnReset([] {
-        localPlayerId_ = localTeamId_ = 0;
-        roomNPCLevel_ = 0;
-        knockoutsEnabled_ = knockoutsLoaded_ = false;
-        difficulty_ = 1;
-        levelRange_ = {0.0f, 49.0f};
-    });
 };
 
 }  // namespace VDR

@@ -1,4 +1,4 @@
-#include "game/core/ComponentFinder.h"
+#include "game/actor/ComponentFinder.h"
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"

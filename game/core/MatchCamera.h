@@ -1,0 +1,53 @@
+#pragma once
+// The match camera as the simulation reaches it: the UI's game camera answers through these hooks,
+// set as its code loads. Without a game camera nothing happens and queries answer none.
+#include "platform/engine/math/Vector3.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace VDR {
+
+struct CameraShakeData;
+
+struct MatchCameraHooks {
+    bool (*present)() = nullptr;
+    void (*addTrauma)(float amount) = nullptr;
+    void (*setTarget)(engine::Transform* target) = nullptr;
+    void (*setRangedMode)(bool ranged) = nullptr;
+    void (*setCameraMode)(int mode, float blend) = nullptr;
+    engine::Transform* (*cameraTransform)() = nullptr;
+    bool (*isPointVisible)(const engine::Vector3& point) = nullptr;
+    void (*addShake)(const engine::Vector3& position, CameraShakeData* data) = nullptr;
+};
+
+class MatchCamera {
+public:
+    static bool Present() { return hooks.present && hooks.present(); }
+    static void AddTrauma(float amount) {
+        if (hooks.addTrauma) hooks.addTrauma(amount);
+    }
+    static void SetTarget(engine::Transform* target) {
+        if (hooks.setTarget) hooks.setTarget(target);
+    }
+    static void SetRangedMode(bool ranged) {
+        if (hooks.setRangedMode) hooks.setRangedMode(ranged);
+    }
+    static void SetCameraMode(int mode, float blend) {
+        if (hooks.setCameraMode) hooks.setCameraMode(mode, blend);
+    }
+    static engine::Transform* GetCameraTransform() {
+        return hooks.cameraTransform ? hooks.cameraTransform() : nullptr;
+    }
+    static bool IsPointVisible(const engine::Vector3& point) {
+        return hooks.isPointVisible && hooks.isPointVisible(point);
+    }
+    static void AddShake(const engine::Vector3& position, CameraShakeData* data) {
+        if (hooks.addShake) hooks.addShake(position, data);
+    }
+
+    static inline MatchCameraHooks hooks;
+};
+
+}  // namespace VDR

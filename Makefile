@@ -69,13 +69,13 @@ run: build-release
 	@$(RELEASE_DIR)/apps/valdrune/valdrune $(RUN_ARGS)
 
 bench: build-release
-	@for b in $(RELEASE_DIR)/bench/*/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@for b in $$(find $(RELEASE_DIR)/bench -type f -name 'bench_*' ! -name '*.log' -perm -u+x | sort); do "$$b"; done
 
 # Every benchmark program of an existing build once, as briefly as Google Benchmark allows, so one
 # that aborts fails; the figures are not judged.
 BENCH_DIR ?= $(RELEASE_DIR)
 bench-once:
-	@failed=0; for b in $(BENCH_DIR)/bench/*/bench_*; do [ -x "$$b" ] || continue; \
+	@failed=0; for b in $$(find $(BENCH_DIR)/bench -type f -name 'bench_*' ! -name '*.log' -perm -u+x | sort); do \
 		if "$$b" --benchmark_min_time=0 --benchmark_repetitions=1 > "$$b.once.log" 2>&1; \
 		then echo "bench-once: $$(basename $$b) ran"; \
 		else tail -20 "$$b.once.log"; echo "bench-once: $$(basename $$b) failed" >&2; failed=1; fi; \

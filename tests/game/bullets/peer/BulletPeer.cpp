@@ -34,6 +34,7 @@ using namespace VDR;
 
 namespace {
 
+using peersupport::Await;
 using peersupport::AwaitSignal;
 using peersupport::Fail;
 using peersupport::Say;
@@ -45,11 +46,6 @@ using roomactors::MakeActor;
 
 constexpr int kWeapon = 21;  // the apprentice staff: damage 11
 
-template <class Pred>
-bool RunUntil(Pred done) {
-    return peersupport::Await(done);
-}
-
 bool Started(const std::vector<ActorData*>& actors) {
     for (ActorData* a : actors)
         if (!a || !a->isStarted()) return false;
@@ -57,12 +53,7 @@ bool Started(const std::vector<ActorData*>& actors) {
 }
 
 ProjectileSpawnData Shot(const ActorData& owner, int player) {
-    ProjectileSpawnData d;
-    d.sourceItemType = ProjectileSpawnData::kSourceWeapon;
-    d.weaponId = kWeapon;
-    d.ownerActorId = owner.actorId;
-    d.ownerPlayerId = player;
-    d.ownerTeamId = owner.teamId;
+    ProjectileSpawnData d = roomactors::WeaponShot(owner, player, kWeapon);
     d.damage = 17.9f;
     d.stopForce = 2.57f;
     d.range = 30;
@@ -89,7 +80,7 @@ int Host(multiplayer::NetworkSession& s) {
     for (int i = 0; i < 4; ++i) enemies.push_back(MakeActor(s, {0, 0, 5.0f + 4.0f * i}, 1, 100 + i));
     std::vector<ActorData*> mine = enemies;
     mine.push_back(own);
-    if (!RunUntil([&] { return Started(mine); })) return Fail("the actors did not start");
+    if (!Await([&] { return Started(mine); })) return Fail("the actors did not start");
     Actors();
 
     // A bolt held still high above, its weapon id synced before anybody else is here.
@@ -104,7 +95,7 @@ int Host(multiplayer::NetworkSession& s) {
     Say("host ready");
 
     // The guest's own actor says it has checked the bolt.
-    if (!RunUntil([&] {
+    if (!Await([&] {
             for (ActorData* a : Actors())
                 if (auto* v = a->GetComponent<NetworkView>(); v->ownerActorNr() != me) return true;
             return false;
@@ -138,7 +129,7 @@ int Host(multiplayer::NetworkSession& s) {
         return inert;
     };
     // The guest's signal comes after its forgeries.
-    if (!RunUntil(
+    if (!Await(
             [&] { return forged() >= 5 && boltAgent->droppedCalls >= 3 && Signalled(s.client(), "forged"); }))
         return Fail("forgeries: " + std::to_string(forged()) + " inert, " +
                     std::to_string(boltAgent->droppedCalls) + " calls dropped");
@@ -148,7 +139,7 @@ int Host(multiplayer::NetworkSession& s) {
         std::to_string(boltAgent->droppedCalls) + " calls dropped, " +
         (unchanged ? "nothing changed" : "something changed"));
     Signal("checked");
-    RunUntil([&] { return s.client().CurrentRoom()->PlayerCount() < 2; });
+    Await([&] { return s.client().CurrentRoom()->PlayerCount() < 2; });
     peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
@@ -157,7 +148,7 @@ int Host(multiplayer::NetworkSession& s) {
 int Guest(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
     BulletProjectileNetworked* bolt = nullptr;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             Actors();
             for (auto* b : All<BulletProjectileNetworked>())
                 if (b->syncedWeaponId == 12) bolt = b;
@@ -177,11 +168,11 @@ int Guest(multiplayer::NetworkSession& s) {
     for (ActorData* a : Actors())
         if (a->teamId == 0) hostActor = a;
     ActorData* own = MakeActor(s, {8, 0, 0}, 2, me);
-    if (!RunUntil([&] { return Started({own}); })) return Fail("the actor did not start");
+    if (!Await([&] { return Started({own}); })) return Fail("the actor did not start");
     Actors();
 
     engine::Ref<BulletChainNetworked> chain;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             for (auto* c : All<BulletChainNetworked>())
                 if (c->receivedIds.size() == 4) chain = c;
             return chain.IsLive();

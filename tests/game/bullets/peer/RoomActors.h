@@ -1,9 +1,11 @@
 #pragma once
 // What the bullet peers share: the room's actors with their views' ids, actors made as
-// the host's own or as the master's room objects, and the components of a kind on this client.
+// the host's own or as the master's room objects, a weapon shot's creation data, and the
+// components of a kind on this client.
 #include <vector>
 
 #include "game/actor/ActorData.h"
+#include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/GameObject.h"
@@ -56,6 +58,17 @@ inline VDR::ActorData* MakeActor(multiplayer::NetworkSession& s, const engine::V
     if (auto* agent = go->GetComponent<VDR::ActorNetworkAgent>())
         agent->viewId = go->GetComponent<multiplayer::NetworkView>()->viewId();
     return data;
+}
+
+// A weapon shot's creation data from `owner`, played by `player`; callers add what their shot needs.
+inline VDR::ProjectileSpawnData WeaponShot(const VDR::ActorData& owner, int player, int weaponId) {
+    VDR::ProjectileSpawnData d;
+    d.sourceItemType = VDR::ProjectileSpawnData::kSourceWeapon;
+    d.weaponId = weaponId;
+    d.ownerActorId = owner.actorId;
+    d.ownerPlayerId = player;
+    d.ownerTeamId = owner.teamId;
+    return d;
 }
 
 template <class T>

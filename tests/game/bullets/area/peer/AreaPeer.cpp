@@ -30,6 +30,7 @@ using namespace VDR;
 
 namespace {
 
+using peersupport::Await;
 using peersupport::Fail;
 using peersupport::Say;
 using roomactors::Actors;
@@ -47,18 +48,8 @@ bool OtherSaid(multiplayer::NetworkSession& s, const char* key) {
     return false;
 }
 
-template <class Pred>
-bool RunUntil(Pred done) {
-    return peersupport::Await(done);
-}
-
 net::ValueArray Shot(const ActorData& owner, int player, float activeTime) {
-    ProjectileSpawnData d;
-    d.sourceItemType = ProjectileSpawnData::kSourceWeapon;
-    d.weaponId = kWeapon;
-    d.ownerActorId = owner.actorId;
-    d.ownerPlayerId = player;
-    d.ownerTeamId = owner.teamId;
+    ProjectileSpawnData d = roomactors::WeaponShot(owner, player, kWeapon);
     d.damage = 10;
     d.range = 5;
     d.launchParameter = activeTime;
@@ -86,7 +77,7 @@ const char* PhaseName(BulletStatic::Phase p) {
 template <class B>
 int Struck(engine::Ref<B> b) {
     size_t most = 0;
-    RunUntil([&] {
+    Await([&] {
         if (B* live = b.TryGet()) most = std::max(most, live->hitActorIds.size());
         return most > 0 || !b.IsLive();
     });
@@ -108,9 +99,9 @@ int Host(multiplayer::NetworkSession& s) {
     // The guest comes once the field's warm-up is over by the service's clock: its copy is late.
     const double made = longField->GetComponent<BulletNetworkAgent>()->spawnServerTime;
     const float warmUp = longField->GetComponent<BulletStatic>()->warmUpTime;
-    if (!RunUntil([&] { return s.client().ServerTime() > made + warmUp + 0.2; })) return Fail("server clock");
+    if (!Await([&] { return s.client().ServerTime() > made + warmUp + 0.2; })) return Fail("server clock");
     Say("host ready");
-    if (!RunUntil([&] {
+    if (!Await([&] {
             for (ActorData* a : Actors())
                 if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
             return false;
@@ -130,9 +121,9 @@ int Host(multiplayer::NetworkSession& s) {
     Say("field struck " + std::to_string(Struck(field)) + " on the host");
     // The owner's copy holds its end until the guest's copy has run past its own.
     spikes->SetEnabled(false);
-    if (!RunUntil([&] { return OtherSaid(s, kWaiting); })) return Fail("the guest's copy never ran out");
+    if (!Await([&] { return OtherSaid(s, kWaiting); })) return Fail("the guest's copy never ran out");
     spikes->SetEnabled(true);
-    if (!RunUntil([&] { return OtherSaid(s, kDone); })) return Fail("the guest never checked");
+    if (!Await([&] { return OtherSaid(s, kDone); })) return Fail("the guest never checked");
     Say("host leaving");
     peersupport::Leave(s.client());
     engine::Runtime::Reset();
@@ -143,7 +134,7 @@ int Guest(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
     peersupport::Floor(0, 200);
     BulletStaticDamageOverTimeField* late = nullptr;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             late = Find<BulletStaticDamageOverTimeField>(300, 400);
             return late && Actors().size() >= 4;
         }))
@@ -157,7 +148,7 @@ int Guest(multiplayer::NetworkSession& s) {
 
     engine::Ref<BulletStaticAreaSpikes> spikes;
     engine::Ref<BulletStaticDamageOverTimeField> field;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             Actors();
             spikes = Find<BulletStaticAreaSpikes>(0.5f, 1.5f);
             field = Find<BulletStaticDamageOverTimeField>(1.5f, 2.5f);
@@ -169,7 +160,7 @@ int Guest(multiplayer::NetworkSession& s) {
     // Past its lifetime the copy waits, silent, for its owner's destroy.
     int framesPast = 0;
     bool waited = true;
-    RunUntil([&] {
+    Await([&] {
         BulletStaticAreaSpikes* b = spikes.TryGet();
         if (!b) return true;
         if (b->lifetimeLeft < 0) {
@@ -183,7 +174,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Say(std::string("spikes ") + (waited ? "waited in fade-out until the destroy" : "did not wait") +
         (spikes.IsLive() ? ", still here" : ", gone"));
     s.client().SetLocalPlayerProperties({{kDone, net::Value(std::int32_t(1))}});
-    const bool removed = RunUntil([] { return All<BulletStatic>().empty(); });
+    const bool removed = Await([] { return All<BulletStatic>().empty(); });
     Say("owner left: " + std::to_string(All<BulletStatic>().size()) + " copies " +
         (removed ? "after the removal" : "still ticking"));
     peersupport::Leave(s.client());

@@ -36,6 +36,7 @@ using namespace VDR;
 
 namespace {
 
+using peersupport::Await;
 using peersupport::Fail;
 using peersupport::Say;
 using roomactors::Actors;
@@ -45,11 +46,6 @@ using roomactors::MakeActor;
 constexpr int kStaff = 21;
 constexpr int kDagger = 13;
 constexpr int kBotPlayer = 100;
-
-template <class Pred>
-bool RunUntil(Pred done) {
-    return peersupport::Await(done);
-}
 
 // The first object of the template's name made by someone else.
 template <class T>
@@ -62,12 +58,7 @@ T* Arrived(const std::string& templateName) {
 }
 
 net::ValueArray Shot(const ActorData& owner, int player) {
-    ProjectileSpawnData d;
-    d.sourceItemType = ProjectileSpawnData::kSourceWeapon;
-    d.weaponId = kStaff;
-    d.ownerActorId = owner.actorId;
-    d.ownerPlayerId = player;
-    d.ownerTeamId = owner.teamId;
+    ProjectileSpawnData d = roomactors::WeaponShot(owner, player, kStaff);
     d.damage = 11;
     d.range = 30;
     return d.Write();
@@ -112,7 +103,7 @@ int Host(multiplayer::NetworkSession& s) {
     blade->GetComponent<BulletNetworkAgent>()->SyncWeaponId(kDagger);
     Say("host ready");
 
-    if (!RunUntil([&] {
+    if (!Await([&] {
             for (ActorData* a : Actors())
                 if (a->GetComponent<NetworkView>()->ownerActorNr() != me) return true;
             return false;
@@ -125,17 +116,17 @@ int Host(multiplayer::NetworkSession& s) {
     if (!boltObject) return Fail("bolt");
     auto* bolt = boltObject->GetComponent<BulletProjectileNetworked>();
     engine::Ref<engine::GameObject> boltRef(boltObject);
-    if (!RunUntil([&] { return bolt->detonationsPlayed > 0; })) return Fail("the bolt did not detonate");
+    if (!Await([&] { return bolt->detonationsPlayed > 0; })) return Fail("the bolt did not detonate");
     Say("bolt detonated at " + Pose(bolt->detonationPosition) +
         (bolt->detonationsPlayed == 1 ? " once" : ""));
-    if (!RunUntil([&] { return !boltRef.IsLive(); })) return Fail("the bolt was not removed");
+    if (!Await([&] { return !boltRef.IsLive(); })) return Fail("the bolt was not removed");
 
     // A second bolt held still: its owner's NaN detonation, then a real one twice.
     engine::GameObject* held =
         s.Instantiate("Projectile_MagicBolt", {0, 30, 30}, engine::Quaternion::identity, Shot(*own, me));
     if (!held) return Fail("held bolt");
     Hold(held);
-    if (!RunUntil([&] { return GuestPhase(s) >= 1; })) return Fail("the guest did not see the bolts");
+    if (!Await([&] { return GuestPhase(s) >= 1; })) return Fail("the guest did not see the bolts");
     const float nan = std::numeric_limits<float>::quiet_NaN();
     auto* view = held->GetComponent<NetworkView>();
     view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(nan, 0, 0), engine::Quaternion::identity,
@@ -143,7 +134,7 @@ int Host(multiplayer::NetworkSession& s) {
     for (int i = 0; i < 2; ++i)
         view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(0, 30, 30),
                   engine::Quaternion::identity, true);
-    if (!RunUntil([&] { return GuestPhase(s) >= 2; })) return Fail("the guest did not check the calls");
+    if (!Await([&] { return GuestPhase(s) >= 2; })) return Fail("the guest did not check the calls");
 
     // The bot's orb, a room object; then the master leaves it to the guest.
     engine::GameObject* orb = s.InstantiateRoomObject("Projectile_PlagueOrb", {0, 5, 20},
@@ -160,14 +151,14 @@ int Guest(multiplayer::NetworkSession& s) {
     const int me = s.client().LocalActorNr();
     peersupport::Floor(0, 200);
     BulletProjectileNetworkedRotationgBladePhysical* blade = nullptr;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             Actors();
             blade = Arrived<BulletProjectileNetworkedRotationgBladePhysical>("Projectile_ThrownBlade");
             return blade && Actors().size() >= 2;
         }))
         return Fail("the host's actors and blade did not come");
     // The buffered look has come with the blade.
-    if (!RunUntil([&] { return blade->syncedWeaponId == kDagger; })) return Fail("no weapon look came");
+    if (!Await([&] { return blade->syncedWeaponId == kDagger; })) return Fail("no weapon look came");
     const auto* mesh = blade->meshFilter->sharedMesh.get();
     Say(std::string("late joiner wears weapon ") + std::to_string(blade->syncedWeaponId) +
         (mesh && mesh->name == "blade" ? " with its mesh" : " without its mesh"));
@@ -178,7 +169,7 @@ int Guest(multiplayer::NetworkSession& s) {
 
     // The bolt may be gone soon after its detonation: what it did is read while it lives.
     engine::Ref<BulletProjectileNetworked> bolt;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             if (auto* b = Arrived<BulletProjectileNetworked>("Projectile_MagicBolt")) bolt = b;
             return bolt.IsLive();
         }))
@@ -186,7 +177,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("bolt copy caught up " + std::to_string(bolt->catchUpSteps) + " steps");
     int boltPlayed = 0;
     engine::Vector3 boltPose;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             if (BulletProjectileNetworked* b = bolt.TryGet()) {
                 boltPlayed = b->detonationsPlayed;
                 boltPose = b->detonationPosition;
@@ -198,7 +189,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("bolt detonated at " + Pose(boltPose) + (boltPlayed == 1 ? " once" : ""));
 
     BulletProjectileNetworked* held = nullptr;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             for (auto* b : All<BulletProjectileNetworked>())
                 if (b->gameObject()->name().rfind("Projectile_MagicBolt", 0) == 0 &&
                     b->transform()->position().y > 20)
@@ -209,7 +200,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Hold(held->gameObject());
     s.client().SetLocalPlayerProperties({{"phase", net::Value(std::int32_t(1))}});
     // The NaN call is refused (by the link or by the bolt), the first real one plays, the repeat is refused.
-    if (!RunUntil([&] { return held->detonationsPlayed == 1 && held->detonationsRefused >= 1; }))
+    if (!Await([&] { return held->detonationsPlayed == 1 && held->detonationsRefused >= 1; }))
         return Fail("the held bolt's calls did not come");
     peersupport::Frames(15);  // a repeat that slipped through would have played by now
     Say("held bolt played " + std::to_string(held->detonationsPlayed) + " at " +
@@ -218,7 +209,7 @@ int Guest(multiplayer::NetworkSession& s) {
     s.client().SetLocalPlayerProperties({{"phase", net::Value(std::int32_t(2))}});
 
     engine::Ref<engine::GameObject> orb;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             if (auto* o = Arrived<BulletProjectileNetworkedDamageOverTime>("Projectile_PlagueOrb"))
                 orb = o->gameObject();
             return orb.IsLive();
@@ -226,7 +217,7 @@ int Guest(multiplayer::NetworkSession& s) {
         return Fail("no orb came");
     auto* orbProjectile = orb->GetComponent<BulletProjectileNetworked>();
     int played = 0;
-    if (!RunUntil([&] {
+    if (!Await([&] {
             if (orb.IsLive()) played = orbProjectile->detonationsPlayed;
             return !orb.IsLive();
         }))

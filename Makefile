@@ -17,7 +17,7 @@ deps:
 	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps.sh
 
 build-test: deps
-	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_PCH=OFF -DVDR_BENCH=OFF >/dev/null
+	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_SHARED_LIBS=ON -DVDR_PCH=OFF -DVDR_BENCH=OFF >/dev/null
 	@cmake --build $(ASAN_DIR) -j $(JOBS)
 
 check-format: deps

@@ -32,6 +32,13 @@ elseif(VDR_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The sanitizer build links its libraries shared: linked whole into each of forty test programs,
+# the instrumented game made a 17 GB tree and links of a gigabyte each. No library may be dropped
+# for being unreferenced, since components register themselves from their own files.
+if(VDR_SHARED_LIBS)
+  add_link_options(-Wl,--no-as-needed)
+endif()
+
 # Links are the memory-hungry step (a sanitizer link of the game takes well over a gigabyte), so
 # they run in a pool of their own, sized to the memory this machine has.
 cmake_host_system_information(RESULT _vdr_mem_mb QUERY TOTAL_PHYSICAL_MEMORY)
@@ -45,10 +52,11 @@ set(CMAKE_JOB_POOL_LINK vdr_link)
 # vdr_link(<target> <PUBLIC|PRIVATE|INTERFACE> <deps...>)
 # The project's own libraries are linked whole: components register themselves from their own
 # source files, which nothing else references, so a plain static link would drop them.
+# Shared, every library is loaded whole anyway.
 function(vdr_link target scope)
   set(_deps "")
   foreach(_dep IN LISTS ARGN)
-    if(_dep MATCHES "^vdr_")
+    if(_dep MATCHES "^vdr_" AND NOT VDR_SHARED_LIBS)
       list(APPEND _deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${_dep}>")
     else()
       list(APPEND _deps "${_dep}")
@@ -70,7 +78,11 @@ function(vdr_library target)
     file(GLOB _hdr CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   endif()
   if(_src)
-    add_library(${target} STATIC ${_src} ${_hdr})
+    if(VDR_SHARED_LIBS)
+      add_library(${target} SHARED ${_src} ${_hdr})
+    else()
+      add_library(${target} STATIC ${_src} ${_hdr})
+    endif()
     target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
     vdr_link(${target} PUBLIC ${ARG_DEPS})
     vdr_compile_options(${target})

@@ -85,11 +85,13 @@ void ActorData::OnActorStart(ComponentFinder& finder) {
     Radar::AddActor(*this);
     healthBar = HealthBarsManager::GetOrCreateBar(finder);
     if (IsLocalPlayer()) HealthBarsManager::RefreshBar(*this);
-    if (ActorNetworkAgent* agent = networkAgent.TryGet(); agent && agent->viewIsMine) {
+    ActorNetworkAgent* agent = networkAgent.TryGet();
+    if (agent && agent->viewIsMine) {
         agent->SetHealth(health_);
         agent->SetMaxHealth(healthMax_);
     }
     isStarted_ = true;
+    if (agent && !agent->viewIsMine) agent->ApplyReceivedPools(*this);
 }
 
 void ActorData::RemoveIfMine(std::vector<Ref<ActorData>>& list) {

@@ -282,6 +282,11 @@ void ActorNetworkAgent::SetAttack(bool value) {
 void ActorNetworkAgent::SetHealth(double value) {
     health = Saturate<std::int16_t>(value);
 }
+void ActorNetworkAgent::ApplyReceivedPools(ActorData& data) const {
+    if (maxHealthReceived) data.SetHealthMax(maxHealth);
+    if (healthReceived) data.SetHealth(health);
+}
+
 void ActorNetworkAgent::SetMaxHealth(double value) {
     maxHealth = Saturate<std::int16_t>(value);
 }
@@ -406,6 +411,8 @@ void ActorNetworkAgent::ReadStream(multiplayer::NetworkStream& stream) {
     if (targetChanged) targetActorId = stream.Next<std::int32_t>();
     if (healthChanged) health = stream.Next<std::int16_t>();
     if (maxHealthChanged) maxHealth = stream.Next<std::int16_t>();
+    healthReceived = healthReceived || healthChanged;
+    maxHealthReceived = maxHealthReceived || maxHealthChanged;
     applyHealth();
     if (weaponPrimaryChanged) weaponPrimaryId = stream.Next<std::int16_t>();
     if (weaponSecondaryChanged) weaponSecondaryId = stream.Next<std::int16_t>();

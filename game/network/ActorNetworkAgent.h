@@ -35,6 +35,7 @@ public:
     std::int32_t targetActorId = -1;
     std::int16_t maxHealth = 0;
     std::int16_t health = 0;
+    bool maxHealthReceived = false, healthReceived = false;
     std::int16_t weaponPrimaryId = 0;
     std::int16_t weaponSecondaryId = 0;
     bool attack = false;
@@ -136,6 +137,9 @@ public:
     // Whole points, saturated to 16 bits (NaN: 0).
     void SetHealth(double value);
     void SetMaxHealth(double value);
+    // A copy whose state came before its own set-up: that set-up refilled the pools, so the
+    // owner's streamed values are put back (the owner sends them again only when they change).
+    void ApplyReceivedPools(ActorData& data) const;
     void SetWeaponPrimaryId(int value);
     void SetWeaponSecondaryId(int value);
     void SetDrawnWeapons(std::int32_t primaryId, std::int32_t secondaryId) {

@@ -43,6 +43,22 @@ TEST_F(ActorStream, FullWritesAfterStartThenOnlyFlagBytes) {
     }
 }
 
+// A copy that reads its owner's state before its own start (a joiner dispatching a backlog in one
+// frame): the start's stat set-up refills the pools, and the owner sends health only on change.
+TEST_F(ActorStream, StateReadBeforeTheCopyStartsOutlivesItsSetUp) {
+    Character owner(true, false), copy(false, false, /*bot=*/true);
+    owner.agent->fullStateSendsLeft = 1;
+    owner.agent->SetMaxHealth(120);
+    owner.agent->SetHealth(120);
+    Read(*copy.agent, Write(*owner.agent).values);
+    owner.agent->SetHealth(80);
+    Read(*copy.agent, Write(*owner.agent).values);
+    copy.data->OnActorStart(*copy.finder);
+    EXPECT_EQ(copy.data->GetHealthMax(), 120);
+    EXPECT_EQ(copy.data->GetHealth(), 80);
+    EXPECT_EQ(Write(*owner.agent).values.size(), 2u);  // nothing more is coming
+}
+
 TEST_F(ActorStream, AttackPressedAndReleasedBetweenWritesIsSentOnce) {
     Character owner(true, false), copy(false, false);
     Write(*owner.agent);

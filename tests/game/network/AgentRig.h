@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorDataNPC.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/GameObject.h"
@@ -27,10 +28,13 @@ struct Character {
     ActorData* data = nullptr;
     ActorNetworkAgent* agent = nullptr;
 
-    Character(bool controlledHere, bool aimBone) {
+    Character(bool controlledHere, bool aimBone, bool bot = false) {
         go = engine::GameObject::Create(controlledHere ? "Owner" : "Copy");
         finder = go->AddComponent<ComponentFinder>();
-        data = go->AddComponent<ActorData>();
+        if (bot)
+            data = go->AddComponent<ActorDataNPC>();
+        else
+            data = go->AddComponent<ActorData>();
         agent = go->AddComponent<ActorNetworkAgent>();
         finder->actorData = data;
         finder->networkAgent = agent;

@@ -88,6 +88,17 @@ std::string Describe(ActorData& d) {
            " player " + std::to_string(d.playerId);
 }
 
+std::string Views() {
+    std::string out;
+    for (auto* go : engine::Runtime::AllObjects())
+        if (auto* v = go->GetComponent<NetworkView>())
+            out += "; " + go->name() + " bound " + std::to_string(v->bound()) + " room " +
+                   std::to_string(v->isRoomObject()) + " active " + std::to_string(go->activeSelf()) +
+                   " creator " + std::to_string(v->creatorActorNr()) + " data " +
+                   std::to_string(go->GetComponent<ActorData>() != nullptr);
+    return out;
+}
+
 int PlayerCount(net::NetworkClient& c) {
     return c.CurrentRoom() ? c.CurrentRoom()->PlayerCount() : 0;
 }
@@ -116,7 +127,11 @@ int Host(multiplayer::NetworkSession& s) {
     d.networkAgent->SendAbility(1);
     Say("host bot " + Describe(d));
     if (!RunUntil([&] { return Find(false) && Find(false)->GetHealth() < Find(false)->GetHealthMax(); }))
-        return Fail("the guest's character did not come");
+        return Fail(
+            "the guest's character did not come: " +
+            (Find(false) ? Describe(*Find(false)) + " max " + std::to_string(int(Find(false)->GetHealthMax()))
+                         : std::string("none")) +
+            " unknown-view streams " + std::to_string(client.Stats().droppedForUnknownView) + Views());
     Say("host guest " + Describe(*Find(false)));
     deaths.playerId = Find(false)->playerId;
     EventsManager::AddActorKilledListener({&deaths, &DeathCounter::OnKilled});
@@ -184,7 +199,10 @@ int Guest(multiplayer::NetworkSession& s) {
                    int(bot.GetHealth()) == int(bot.GetHealthMax()) - kBotWound && effects > 0 &&
                    bot.networkAgent->jumpsReplayed > 0 && abilityRan;
         }))
-        return Fail("the bot's record did not come");
+        return Fail("the bot's record did not come: " + Describe(bot) + " unknown-view streams " +
+                    std::to_string(client.Stats().droppedForUnknownView) + " effects " +
+                    std::to_string(effects) + " jumps " + std::to_string(bot.networkAgent->jumpsReplayed) +
+                    " ability " + std::to_string(abilityRan));
     Say("guest bot " + Describe(bot) + " effects " + std::to_string(effects) + " jumps " +
         std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " + std::to_string(abilityRan) +
         " shots " + std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));

@@ -86,12 +86,13 @@ void ActorData::OnActorStart(ComponentFinder& finder) {
     healthBar = HealthBarsManager::GetOrCreateBar(finder);
     if (IsLocalPlayer()) HealthBarsManager::RefreshBar(*this);
     ActorNetworkAgent* agent = networkAgent.TryGet();
-    if (agent && agent->viewIsMine) {
+    const bool owner = agent && agent->IsOwner();
+    if (owner) {
         agent->SetHealth(health_);
         agent->SetMaxHealth(healthMax_);
     }
     isStarted_ = true;
-    if (agent && !agent->viewIsMine) agent->ApplyReceivedPools(*this);
+    if (agent && !owner) agent->ApplyReceivedPools(*this);
 }
 
 void ActorData::RemoveIfMine(std::vector<Ref<ActorData>>& list) {

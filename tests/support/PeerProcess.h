@@ -265,7 +265,13 @@ inline int RunPeer(int argc, char** argv, const PeerSetup& setup, const std::map
     setenv("VDR_CONTENT_DIR", setup.dirIsContent ? argv[4] : setup.content.c_str(), 1);
     if (!setup.dirIsContent) engine::Paths::SetDataDir(argv[4]);
     engine::Runtime::Reset();  // the preferences start from the data folder
-    if (setup.log) engine::Debug::SetSink([&setup](engine::LogType, std::string_view m) { setup.log(m); });
+    // Warnings and errors still reach stderr, where a failing test shows them.
+    if (setup.log)
+        engine::Debug::SetSink([&setup](engine::LogType type, std::string_view m) {
+            setup.log(m);
+            if (type != engine::LogType::Log)
+                std::fprintf(stderr, "%s: %.*s\n", setup.program, int(m.size()), m.data());
+        });
     if (setup.scene && !setup.scene()) return Fail("the scene did not load");
     auto& s = multiplayer::Network::Configure(settings);
     if (role == "host" && setup.hostRoom) {

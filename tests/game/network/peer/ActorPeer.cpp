@@ -88,17 +88,6 @@ std::string Describe(ActorData& d) {
            " player " + std::to_string(d.playerId);
 }
 
-std::string Views() {
-    std::string out;
-    for (auto* go : engine::Runtime::AllObjects())
-        if (auto* v = go->GetComponent<NetworkView>())
-            out += "; " + go->name() + " bound " + std::to_string(v->bound()) + " room " +
-                   std::to_string(v->isRoomObject()) + " active " + std::to_string(go->activeSelf()) +
-                   " creator " + std::to_string(v->creatorActorNr()) + " data " +
-                   std::to_string(go->GetComponent<ActorData>() != nullptr);
-    return out;
-}
-
 int PlayerCount(net::NetworkClient& c) {
     return c.CurrentRoom() ? c.CurrentRoom()->PlayerCount() : 0;
 }
@@ -127,11 +116,11 @@ int Host(multiplayer::NetworkSession& s) {
     d.networkAgent->SendAbility(1);
     Say("host bot " + Describe(d));
     if (!RunUntil([&] { return Find(false) && Find(false)->GetHealth() < Find(false)->GetHealthMax(); }))
-        return Fail(
-            "the guest's character did not come: " +
-            (Find(false) ? Describe(*Find(false)) + " max " + std::to_string(int(Find(false)->GetHealthMax()))
+        return Fail("the guest's character did not come: " +
+                    (Find(false)
+                         ? Describe(*Find(false)) + " max " + std::to_string(int(Find(false)->GetHealthMax()))
                          : std::string("none")) +
-            " unknown-view streams " + std::to_string(client.Stats().droppedForUnknownView) + Views());
+                    " unknown-view streams " + std::to_string(client.Stats().droppedForUnknownView));
     Say("host guest " + Describe(*Find(false)));
     deaths.playerId = Find(false)->playerId;
     EventsManager::AddActorKilledListener({&deaths, &DeathCounter::OnKilled});

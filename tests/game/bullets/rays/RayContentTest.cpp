@@ -1,17 +1,11 @@
 // The shipped ray templates in play (pooled, fired at real characters, back in their pools), and
 // broken ray templates refused at load naming file and field.
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-
 #include "game/combat/bullets/rays/RayBulletContent.h"
+#include "tests/game/bullets/BrokenTemplates.h"
 #include "tests/game/bullets/rays/RayRig.h"
 
 namespace raytest {
 namespace {
-
-namespace fs = std::filesystem;
 
 class RayContentTest : public RayTest {
 protected:
@@ -57,18 +51,10 @@ TEST_F(RayContentTest, TheShippedRaysStrikeAndComeBackToTheirPools) {
 }
 
 TEST_F(RayContentTest, BrokenRayTemplatesAreRefusedNamingFileAndField) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-rays-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
-    setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
+    const ContentCopy content("rays");
     EXPECT_TRUE(VDR::RayBulletContent::Problems().empty()) << "the shipped templates hold";
 
-    struct Case {
-        const char* name;
-        const char* json;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const std::vector<BrokenCase> cases = {
         {"Agent",
          R"({"template": "Bullet_ArcaneRay", "components": {"NetworkView": {}, "BulletNetworkAgent": {}}})",
          "BulletNetworkAgent"},
@@ -83,20 +69,7 @@ TEST_F(RayContentTest, BrokenRayTemplatesAreRefusedNamingFileAndField) {
          "hitTargetsCount"},
         {"NotARay", R"({"components": {"AudioSource": {}}})", "BulletRaycast"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Runtime::Reset();
-        std::ofstream(dir / "templates" / (std::string("Broken") + c.name + ".json")) << c.json;
-        std::ofstream(dir / "data" / "bullets" / "rayBullets.json")
-            << R"({"templates": ["Bullet_ArcaneRay", "Broken)" << c.name << R"("]})";
-        const auto problems = VDR::RayBulletContent::Problems();
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find(std::string("Broken") + c.name + ".json"), std::string::npos)
-            << problems[0];
-        EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    fs::remove_all(dir);
+    ExpectEachRefused(content, "rayBullets.json", "Bullet_ArcaneRay", cases, VDR::RayBulletContent::Problems);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/combat/bullets/rays/RayBulletContent.h"
 
+#include <typeinfo>
+
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/ListedTemplates.h"
 #include "game/combat/bullets/rays/BulletRaycastRay.h"
@@ -22,6 +24,11 @@ void CheckObject(const engine::Template& t, const engine::GameObject& root,
         problems.push_back(at + "BulletRaycast: a ray bullet template needs one at its root");
         return;
     }
+    // The base neither casts nor ends by itself: only its forms make a shot.
+    if (typeid(*ray) == typeid(BulletRaycast))
+        problems.push_back(at +
+                           "BulletRaycast: use one of its forms (BulletRaycastRay, BulletCurse, "
+                           "BulletRaycastFakeProjectilePS)");
     if (root.GetComponentInChildren<BulletNetworkAgent>(true))
         problems.push_back(at + "BulletNetworkAgent: a ray bullet lives on one client and must carry none");
     if (const auto* drawn = dynamic_cast<const BulletRaycastRay*>(ray))

@@ -1,7 +1,7 @@
 #pragma once
 // The load-time check of the ray bullet templates that content/data/bullets lists: each must load,
-// carry a ray-cast bullet at its root and no network agent (a ray lives on the client that cast
-// it and recycles itself there), and a drawn ray's line must have its four points.
+// carry one of the ray-cast bullet's forms at its root and no network agent (a ray lives on the
+// client that cast it and recycles itself there), and a drawn ray's line must have its four points.
 #include <string>
 #include <vector>
 

@@ -68,6 +68,7 @@ TEST_F(RayContentTest, BrokenRayTemplatesAreRefusedNamingFileAndField) {
          R"({"template": "Bullet_PiercingRay", "components": {"BulletRaycastRay": {"hitTargetsCount": 0}}})",
          "hitTargetsCount"},
         {"NotARay", R"({"components": {"AudioSource": {}}})", "BulletRaycast"},
+        {"NoForm", R"({"components": {"BulletRaycast": {"range": 5}}})", "forms"},
     };
     ExpectEachRefused(content, "rayBullets.json", "Bullet_ArcaneRay", cases, VDR::RayBulletContent::Problems);
 }

@@ -34,8 +34,6 @@ public:
     std::vector<float> initialAlphas;
     std::vector<engine::GradientAlphaKey> workingAlphaKeys;
 
-    BulletRaycastRay() = default;
-
     void Tick() override;
     void OnLaunchedHook() override;
     void CacheComponents() override;

@@ -185,6 +185,8 @@ Vector3 ParticleSystem::ShapePoint(Vector3& direction) {
             direction = Vector3::up;
             break;
     }
+    // Most shapes are not turned: no trigonometry per particle for them.
+    if (shape.rotation == Vector3::zero) return shape.position + Vector3::Scale(p, shape.scale);
     Quaternion rot = Quaternion::Euler(shape.rotation);
     direction = rot * direction;
     return shape.position + rot * Vector3::Scale(p, shape.scale);

@@ -1,6 +1,7 @@
 #pragma once
-// Minimal form, to be completed by the ray and stream bullets: the drawn ray of one chain link.
-// Show turns it to look at the end point and emits its ribbons along the length.
+// A ray of particles from its own position to a given end point, laid out as the drawn ray lays
+// its ribbons, and nothing more (no cast, no hits, no line, no fade): the chain bullet shows its
+// links with it. The link's template brings its object back to the pool.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -8,23 +9,29 @@
 
 namespace engine {
 class ParticleSystem;
-}
+class Transform;
+}  // namespace engine
 
 namespace VDR {
 
 class FakeBulletRay : public engine::Behaviour {
 public:
+    static constexpr int kMinParticles = 3;
+
     float particlesDensity = 5;
     std::vector<engine::Ref<engine::ParticleSystem>> ribbonsPS;
 
+    std::vector<bool> ribbonFlags;
+    bool initialized = false;
+    engine::Ref<engine::Transform> cachedTransform;
+    float rayLength = 0;
+
+    // Runs once, from the first Show: a later change of the emitters' trails is not seen.
+    void Initialize();
+    // Turns toward the end point (never moves) and fires every emitter along the distance.
     void Show(const engine::Vector3& endPoint);
 
-    float lastLength() const { return lastLength_; }
-
-private:
-    bool cached_ = false;
-    std::vector<bool> ribbonTrails_;
-    float lastLength_ = 0;
+    float lastLength() const { return rayLength; }
 };
 
 }  // namespace VDR

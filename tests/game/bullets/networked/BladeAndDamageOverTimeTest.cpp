@@ -12,6 +12,7 @@
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Paths.h"
+#include "tests/game/bullets/BrokenTemplates.h"
 #include "tests/game/bullets/networked/NetworkedRig.h"
 
 namespace networkedtest {
@@ -224,18 +225,10 @@ TEST_F(NetworkedTest, TheBladeRendererOfHalfHeightHalfAUnitEndsAtMinusPointFiveF
 }
 
 TEST_F(NetworkedTest, BrokenNetworkedTemplatesAreRefusedNamingFileAndField) {
-    const fs::path dir = fs::path(::testing::TempDir()) / ("vdr-networked-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::copy(VDR_SOURCE_DIR "/content", dir, fs::copy_options::recursive);
-    setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
+    const bullettest::ContentCopy content("networked");
     EXPECT_TRUE(VDR::NetworkedBulletContent::Problems().empty()) << "the shipped templates hold";
 
-    struct Case {
-        const char* name;
-        const char* json;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const std::vector<bullettest::BrokenCase> cases = {
         {"NoBody", R"({"components": {"BulletProjectileNetworked": {"speed": 5}, "BulletNetworkAgent": {}}})",
          "Rigidbody"},
         {"NoAgent", R"({"components": {"Rigidbody": {}, "BulletProjectileNetworked": {"speed": 5}}})",
@@ -262,20 +255,8 @@ TEST_F(NetworkedTest, BrokenNetworkedTemplatesAreRefusedNamingFileAndField) {
             {"BulletProjectileNetworkedDamageOverTime": {"hitCooldown": -0.5}}})",
          "hitCooldown"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        engine::Runtime::Reset();
-        std::ofstream(dir / "templates" / (std::string("Broken") + c.name + ".json")) << c.json;
-        std::ofstream(dir / "data" / "bullets" / "networkedBullets.json")
-            << R"({"templates": ["Projectile_MagicBolt", "Broken)" << c.name << R"("]})";
-        const auto problems = VDR::NetworkedBulletContent::Problems();
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_NE(problems[0].find(std::string("Broken") + c.name + ".json"), std::string::npos)
-            << problems[0];
-        EXPECT_NE(problems[0].find(c.expected), std::string::npos) << problems[0];
-    }
-    setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    fs::remove_all(dir);
+    bullettest::ExpectEachRefused(content, "networkedBullets.json", "Projectile_MagicBolt", cases,
+                                  VDR::NetworkedBulletContent::Problems);
 }
 
 }  // namespace

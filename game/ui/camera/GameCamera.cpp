@@ -343,14 +343,36 @@ bool GameCamera::IsPointInView(const Vector3& point) {
     const engine::Transform* view = View();
     const Vector3 toPoint = point - view->position();
     if (toPoint.sqrMagnitude() > kVisibleDistance * kVisibleDistance) return false;
-    if (Vector3::Dot(view->forward(), toPoint) < 0) return false;
     const engine::Camera* camera = viewCamera.TryGet();
-    // A rig without a view camera has no viewport to test against.
-    if (!camera) return true;
-    lastViewportPoint = camera->WorldToViewportPoint(point);
+    if (!camera || camera->transform() != view) {
+        if (Vector3::Dot(view->forward(), toPoint) < 0) return false;
+        // A rig without a view camera has no viewport to test against.
+        if (!camera) return true;
+        lastViewportPoint = ViewportPoint(*camera, Quaternion::Inverse(camera->transform()->rotation()) *
+                                                       (point - camera->transform()->position()));
+    } else {
+        // On the view's own camera one turn into its space answers both the side and the viewport:
+        // the depth is the distance along the view.
+        const Vector3 local = Quaternion::Inverse(view->rotation()) * toPoint;
+        if (local.z < 0) return false;
+        lastViewportPoint = ViewportPoint(*camera, local);
+    }
     const Vector3& v = lastViewportPoint;
     return v.x > -kViewMargin && v.x < 1 + kViewMargin && v.y > -kViewMargin && v.y < 1 + kViewMargin &&
            v.z > -kViewMargin;
+}
+
+// The camera's own projection of a point in its space, with the tangent of its field of view kept
+// while the field stays: bullets ask for every hit they show.
+Vector3 GameCamera::ViewportPoint(const engine::Camera& camera, const Vector3& c) {
+    if (camera.fieldOfView != projectedFov_) {
+        projectedFov_ = camera.fieldOfView;
+        tanHalfFov_ = std::tan(camera.fieldOfView * 0.5f * Mathf::Deg2Rad);
+    }
+    constexpr float kTiny = 1e-7f;
+    const float depth = std::fabs(c.z) < kTiny ? std::copysign(kTiny, c.z) : c.z;
+    return {0.5f + 0.5f * c.x / (depth * tanHalfFov_ * camera.aspect()),
+            0.5f + 0.5f * c.y / (depth * tanHalfFov_), c.z};
 }
 
 VDR_COMPONENT(GameCamera, maxTrauma, cameraMode, cameraDistance, cameraOffsetRegular,

@@ -109,6 +109,8 @@ private:
     engine::Transform* View() { return cameraTransform ? cameraTransform.Get() : transform(); }
     float Probe(const Vector3& origin, const Vector3& direction, float length, float fallback);
     void GlideHome(float dt);
+    Vector3 ViewportPoint(const engine::Camera& camera, const Vector3& cameraSpace);
+    float projectedFov_ = -1, tanHalfFov_ = 0;
 
     static GameCamera* Live() { return instance_.TryGet(); }
     static inline engine::Ref<GameCamera> instance_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "game/ui/input/ScreenDivision.h"
+#include "game/ui/input/ControlInput.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/math/Quaternion.h"

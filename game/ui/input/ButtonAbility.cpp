@@ -6,7 +6,7 @@
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/core/EventsManager.h"
-#include "game/core/ObjectPool.h"
+#include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemData.h"
 #include "game/ui/input/ButtonFlashEffect.h"
 #include "platform/engine/Fields.h"
@@ -32,7 +32,7 @@ const std::shared_ptr<engine::Sprite>& IconNamed(const std::string& name) {
 }  // namespace
 
 void ButtonAbility::PrepareFlashPool() {
-    if (readyEffectTemplate) ObjectPool::CreatePool(PoolTemplate(readyEffectTemplate), 0);
+    if (readyEffectTemplate) ObjectPoolExtensions::CreatePool(PoolTemplate(readyEffectTemplate), 0);
 }
 
 void ButtonAbility::OnEnable() {
@@ -106,7 +106,7 @@ void ButtonAbility::Tick() {
 
 void ButtonAbility::ShowReadyFlash() {
     if (!readyEffectTemplate) return;
-    engine::GameObject* go = ObjectPool::Spawn(PoolTemplate(readyEffectTemplate));
+    engine::GameObject* go = ObjectPoolExtensions::Spawn(PoolTemplate(readyEffectTemplate));
     flashObject = go;
     if (!go) return;
     flashEffect = go->GetComponent<ButtonFlashEffect>();

@@ -1,6 +1,6 @@
 #include "game/ui/input/ButtonFlashEffect.h"
 
-#include "game/core/ObjectPool.h"
+#include "game/core/ObjectPoolExtensions.h"
 #include "game/core/UpdateManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -36,7 +36,7 @@ void ButtonFlashEffect::Tick() {
     const float dt = engine::Time::deltaTime();
     flashTimer -= dt;
     if (flashTimer < 0) {
-        ObjectPool::Recycle(gameObject());
+        ObjectPoolExtensions::Recycle(gameObject());
         return;
     }
     if (engine::CanvasGroup* group = canvasGroup.TryGet())

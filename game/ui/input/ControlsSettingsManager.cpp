@@ -12,6 +12,7 @@
 #include "game/localization/LocalizationRecords.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/input/ControlInput.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
@@ -100,18 +101,9 @@ void ControlsSettingsManager::Start() {
     instance_ = this;
     if (ScreenScaler* scaler = screenScaler.TryGet()) scaler->ApplyScale();
     settingsChanged = false;
-    const auto bind = [this](engine::Ref<engine::Button>& button,
-                             void (ControlsSettingsManager::*handler)()) {
-        engine::Button* b = button.TryGet();
-        if (!b) return;
-        engine::Ref<ControlsSettingsManager> self(this);
-        b->onClick.AddListener([self, handler] {
-            if (ControlsSettingsManager* m = self.TryGet()) (m->*handler)();
-        });
-    };
-    bind(saveButton, &ControlsSettingsManager::OnSaveClicked);
-    bind(resetButton, &ControlsSettingsManager::OnResetClicked);
-    bind(closeButton, &ControlsSettingsManager::OnCloseClicked);
+    AddClickCall(saveButton.TryGet(), this, &ControlsSettingsManager::OnSaveClicked);
+    AddClickCall(resetButton.TryGet(), this, &ControlsSettingsManager::OnResetClicked);
+    AddClickCall(closeButton.TryGet(), this, &ControlsSettingsManager::OnCloseClicked);
     schemeOptions.push_back(Translated(controlScheme_0));
     schemeOptions.push_back(Translated(controlScheme_1));
     engine::Dropdown* dropdown = controlsSchemeDropdown.TryGet();

@@ -2,6 +2,7 @@
 
 #include "game/combat/abilities/Ability.h"
 #include "game/core/GameEnums.h"
+#include "game/ui/input/ControlInput.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 
@@ -9,14 +10,10 @@ namespace VDR {
 
 void InputManager::Awake() {
     instance_ = this;
+    // Handlers added at run time go; the scene's own stay.
     const auto bind = [this](engine::Ref<engine::Button>& button, void (InputManager::*handler)()) {
-        engine::Button* b = button.TryGet();
-        if (!b) return;
-        b->onClick.RemoveAllListeners();
-        engine::Ref<InputManager> self(this);
-        b->onClick.AddListener([self, handler] {
-            if (InputManager* m = self.TryGet()) (m->*handler)();
-        });
+        if (engine::Button* b = button.TryGet()) b->onClick.RemoveAllListeners();
+        AddClickCall(button.TryGet(), this, handler);
     };
     bind(rollButton, &InputManager::OnRollButton);
     bind(jumpButton, &InputManager::OnJumpButton);

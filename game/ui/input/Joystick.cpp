@@ -2,7 +2,7 @@
 
 #include "game/core/EventsManager.h"
 #include "game/services/SettingsManager.h"
-#include "game/ui/input/ScreenDivision.h"
+#include "game/ui/input/ControlInput.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/Application.h"
@@ -10,14 +10,8 @@
 namespace VDR {
 
 void Joystick::RegisterAxes() {
-    const auto own = [](const std::string& name) {
-        if (engine::VirtualInput::AxisExists(name)) engine::VirtualInput::UnRegisterVirtualAxis(name);
-        auto axis = std::make_shared<engine::VirtualAxis>(name);
-        engine::VirtualInput::RegisterVirtualAxis(axis);
-        return axis;
-    };
-    horizontalAxis = own(horizontalAxisName);
-    verticalAxis = own(verticalAxisName);
+    horizontalAxis = OwnAxis(horizontalAxisName);
+    verticalAxis = OwnAxis(verticalAxisName);
 }
 
 void Joystick::SetAxes(float x, float y) {

@@ -1,22 +1,13 @@
 #include "game/ui/input/TouchPad.h"
 
+#include "game/ui/input/ControlInput.h"
 #include "game/ui/input/InputManager.h"
-#include "game/ui/input/ScreenDivision.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/Application.h"
 #include "platform/engine/system/Screen.h"
 
 namespace VDR {
-
-namespace {
-std::shared_ptr<engine::VirtualAxis> Own(const std::string& name) {
-    if (engine::VirtualInput::AxisExists(name)) engine::VirtualInput::UnRegisterVirtualAxis(name);
-    auto axis = std::make_shared<engine::VirtualAxis>(name);
-    engine::VirtualInput::RegisterVirtualAxis(axis);
-    return axis;
-}
-}  // namespace
 
 void TouchPad::OnEnable() {
     if (engine::Application::isMobilePlatform()) useTouchPosition = true;
@@ -36,8 +27,8 @@ void TouchPad::OnDisable() {
 void TouchPad::CreateVirtualAxes() {
     useX = axisMode == TouchPadAxisMode::Both || axisMode == TouchPadAxisMode::HorizontalOnly;
     useY = axisMode == TouchPadAxisMode::Both || axisMode == TouchPadAxisMode::VerticalOnly;
-    if (useX) xAxis = Own(xAxisName);
-    if (useY) yAxis = Own(yAxisName);
+    if (useX) xAxis = OwnAxis(xAxisName);
+    if (useY) yAxis = OwnAxis(yAxisName);
     baseValue = {0, 0};
 }
 

@@ -8,12 +8,15 @@
 
 #include "game/core/EventsManager.h"
 #include "game/ui/UIManager.h"
+#include "game/ui/hud/ScreenScaler.h"
 #include "game/ui/input/ControlsSettingsManager.h"
 #include "game/ui/input/Joystick.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/UiDriver.h"
 #include "tests/support/ArenaScene.h"
 
@@ -225,6 +228,53 @@ TEST_F(ControlsLayout, ALayoutWithADuplicateKeyOrACopyWithoutBordersIsRefusedAtL
     });
     EXPECT_FALSE(engine::SceneManager::LoadScene("ArenaColosseum"));
     EXPECT_TRUE(Logged("MatchControls.json") && Logged("borders")) << ::testing::PrintToString(logs);
+}
+
+// A static stick set to static before the match loads: a press in its first frame, before it has
+// measured itself, is not taken, and its drags are ignored; a press after that on the anchor is.
+TEST_F(ControlsLayout, AStaticStickTakesNoPressBeforeItsFirstFrameHasEnded) {
+    Prefs::SetInt("STATIC_JOYSTICK", 1);
+    ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaColosseum"));
+    Joystick& stick = *UiDriver::Find("GameUI/MatchControls/StickArea")->GetComponent<Joystick>();
+    const engine::Vector3 a = stick.staticJoystickPositionTr->position();
+    const Vector2 anchor{a.x, a.y};
+    ui.Press(anchor);
+    ui.MoveTo(anchor + Vector2(50, 0));
+    EXPECT_TRUE(stick.isStatic && stick.isReady);
+    EXPECT_EQ(engine::VirtualInput::GetAxis("h"), 0);
+    ui.Release(anchor);
+    ui.Press(anchor + Vector2(stick.radius * 0.5f, 0));
+    EXPECT_NEAR(engine::VirtualInput::GetAxis("h"), 0.5f, 1e-4);
+    ui.Release(anchor);
+}
+
+// The panel's canvas grows on large screens: a tenth more reference resolution per inch past 7.
+TEST_F(ControlsLayout, TheScreenScalerGrowsTheSecondScalerOnceOnLargeScreens) {
+    struct Case {
+        float dpi, factor;
+    };
+    // 1920 x 1080 at 160 dpi is a 13.77-inch diagonal; no density reads as 5 inches.
+    for (const Case c : {Case{160, (std::hypot(12.0f, 6.75f) - 7) / 10 + 1}, Case{0, 1}, Case{400, 1}}) {
+        engine::Runtime::Reset();
+        engine::Screen::SetResolution(1920, 1080);
+        engine::Screen::SetDpi(c.dpi);
+        GameObject* go = GameObject::Create("Scaler");
+        go->SetActive(false);
+        auto* first = go->AddComponent<engine::CanvasScaler>();
+        auto* second = GameObject::Create("Second")->AddComponent<engine::CanvasScaler>();
+        auto* scaler = go->AddComponent<ScreenScaler>();
+        scaler->canvasScalersToResize = {first, second};
+        const Vector2 untouched = second->referenceResolution;
+        go->SetActive(true);
+        const Vector2 expected = c.factor == 1 ? untouched : Vector2(3840, 2160) * c.factor;
+        EXPECT_NEAR(second->referenceResolution.x, expected.x, 0.01f) << c.dpi;
+        EXPECT_NEAR(second->referenceResolution.y, expected.y, 0.01f) << c.dpi;
+        EXPECT_EQ(first->referenceResolution, untouched);
+        engine::Screen::SetDpi(50);
+        scaler->ApplyScale();
+        EXPECT_NEAR(second->referenceResolution.x, expected.x, 0.01f) << "only the first call acts";
+    }
 }
 
 }  // namespace

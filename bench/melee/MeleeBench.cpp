@@ -25,7 +25,7 @@
 #include "game/core/GameConstants.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/session/GameManager.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

@@ -11,9 +11,9 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/services/SettingsManager.h"
-#include "game/ui/GameCamera.h"
-#include "game/ui/InputManager.h"
 #include "game/ui/ReviveUiManager.h"
+#include "game/ui/camera/GameCamera.h"
+#include "game/ui/input/InputManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/math/Mathf.h"
@@ -158,7 +158,7 @@ void ActorControllerPlayer::Tick() {
     }
     const float h = engine::VirtualInput::GetAxis("h");
     const float v = engine::VirtualInput::GetAxis("v");
-    lookPadTouched = TouchPad::touched;
+    lookPadTouched = TouchPad::isTouching;
     const engine::Vector2 stick(h, v);
     controlSprintIntention =
         engine::Vector2::Angle(stick, {0, 1}) < kSprintStickAngle && stick.magnitude() > kSprintStick;
@@ -172,7 +172,7 @@ void ActorControllerPlayer::Tick() {
     const engine::Transform* cam = cameraTransform.TryGet();
     cameraFlatForward = Flat(cam ? cam->forward() : Vector3::forward).normalized();
     moveDirection = cameraFlatForward * v + (cam ? cam->right() : Vector3::right) * h;
-    GameCamera* camera = GameCamera::GetInstance();
+    GameCamera* camera = GameCamera::GetOrFindInstance();
     if (IsKnocked()) {
         sprintRequested = false;
         lookAngles = LookAnglesAlong(moveDirection, lookAngles);
@@ -334,7 +334,7 @@ Vector3 ActorControllerPlayer::ComputeAimAssist() {
         assistDirection = assistAimPoint - cam->position();
         assistRotation = Quaternion::LookRotation(assistDirection);
         assistEulerAngles = GameUtils::NormalizeEuler(assistRotation.eulerAngles());
-        if (GameCamera* camera = GameCamera::GetInstance())
+        if (GameCamera* camera = GameCamera::GetOrFindInstance())
             assistAngleError = GameUtils::NormalizeEuler(GameUtils::NormalizeEuler(camera->LookAngles()) -
                                                          assistEulerAngles);
         assistSpeed = 1;

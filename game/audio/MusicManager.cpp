@@ -5,8 +5,8 @@
 #include "game/core/GameConstants.h"
 #include "game/core/Singleton.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/ui/GameCamera.h"
-#include "game/ui/MenuCamera.h"
+#include "game/ui/camera/GameCamera.h"
+#include "game/ui/camera/MenuCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -20,12 +20,12 @@ MusicManager* MusicManager::GetInstance() {
 
 void MusicManager::Awake() {
     KeptInstance<MusicManager>() = this;
-    if (GameCamera* camera = GameCamera::GetInstance()) {
+    if (GameCamera* camera = GameCamera::GetOrFindInstance()) {
         regularSource = camera->regularMusicSource;
         intenseSource = camera->intenseMusicSource;
         stingerSource = camera->stingerMusicSource;
         ambientSource = camera->ambientSource;
-    } else if (MenuCamera* menu = MenuCamera::GetInstance()) {
+    } else if (MenuCamera* menu = MenuCamera::Instance()) {
         regularSource = menu->regularMusicSource;
         intenseSource = menu->intenseMusicSource;
     }

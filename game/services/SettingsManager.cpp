@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/core/EventsManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/system/Prefs.h"
@@ -15,7 +16,10 @@ struct Flags {
 };
 Flags& State() {
     static Flags flags;
-    static const bool reset = engine::Runtime::OnReset([] { flags = {}; });
+    static const bool reset = engine::Runtime::OnReset([] {
+        flags = {};
+        SettingsManager::staticJoystickOn = false;
+    });
     (void)reset;
     return flags;
 }
@@ -52,6 +56,19 @@ bool SettingsManager::musicOn() {
 
 int SettingsManager::AutoAimMode() {
     return engine::Prefs::GetInt("AUTO_AIM_MODE", 0);
+}
+
+void SettingsManager::LoadStaticJoystick() {
+    State();  // a clean world clears the flag too
+    staticJoystickOn = engine::Prefs::GetInt(kStaticJoystickKey, 0) > 0;
+}
+
+void SettingsManager::SetStaticJoystick(bool on) {
+    State();
+    staticJoystickOn = on;
+    EventsManager::RaiseStaticJoystickChanged(on);
+    engine::Prefs::SetInt(kStaticJoystickKey, on ? 1 : 0);
+    engine::Prefs::Save();
 }
 
 }  // namespace VDR

@@ -31,6 +31,13 @@ public:
     // Aim assistance: 0 always, 1 not for melee attacks, 2 never (stored under "AUTO_AIM_MODE").
     static int AutoAimMode();
 
+    // The static-stick setting ("STATIC_JOYSTICK", int above 0 for static); false until loaded.
+    static inline bool staticJoystickOn = false;
+    static constexpr std::string_view kStaticJoystickKey = "STATIC_JOYSTICK";
+    static void LoadStaticJoystick();
+    // The settings screen's toggle: the field, then StaticJoystickChanged, then the stored value.
+    static void SetStaticJoystick(bool on);
+
 private:
     static float ToDecibels(float volume, bool& on);
 };

@@ -14,7 +14,7 @@
 #include "game/combat/bullets/area/BulletStaticDamageOverTime.h"
 #include "game/combat/bullets/area/BulletStaticWave.h"
 #include "game/core/GameConstants.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

@@ -14,7 +14,7 @@
 #include "game/data/ItemsStatsContainer.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/InputManager.h"
+#include "game/ui/input/InputManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -11,7 +11,7 @@
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/InputManager.h"
+#include "game/ui/input/InputManager.h"
 
 namespace abilitytest {
 namespace {
@@ -37,9 +37,17 @@ protected:
         return dynamic_cast<ActorAbilitiesManagerPlayer&>(*a.components->abilitiesManager);
     }
     static InputManager& Controls(int abilityButtons, int consumableButtons) {
-        auto* input = GameObject::Create("Controls")->AddComponent<InputManager>();
-        input->abilityButtons.resize(size_t(abilityButtons));
-        input->consumableButtons.resize(size_t(consumableButtons));
+        GameObject* go = GameObject::Create("Controls");
+        go->SetActive(false);  // the rows are set before the manager wakes, as a scene sets them
+        auto* input = go->AddComponent<InputManager>();
+        for (auto [row, n] : {std::pair{&input->abilityButtons, abilityButtons},
+                              {&input->consumableButtons, consumableButtons}})
+            for (int i = 0; i < n; ++i) {
+                GameObject* button = GameObject::Create("Button");
+                button->transform()->SetParent(go->transform());
+                row->push_back(button->AddComponent<ButtonAbility>());
+            }
+        go->SetActive(true);
         return *input;
     }
     static const ItemDataAbility& Shipped(ItemType type, int id) {
@@ -76,22 +84,22 @@ TEST_F(PlayerAbilities, APotionInTwoSlotsBindsTheFirstButtonOnly) {
     Frames(1);
     M(p).abilitiesInSlots = {3, 0, 0};
     M(p).BindAbilityButtons();
-    EXPECT_EQ(input.consumableButtons[0].ability, &potion);
-    EXPECT_TRUE(input.consumableButtons[0].shown);
-    EXPECT_EQ(input.consumableButtons[1].ability, nullptr);
-    EXPECT_EQ(input.consumableButtons[2].ability, nullptr);
-    EXPECT_FALSE(input.consumableButtons[2].shown);
-    EXPECT_EQ(input.abilityButtons[0].ability, &skill);
-    EXPECT_FALSE(input.abilityButtons[1].shown);
+    EXPECT_EQ(input.consumableButtons[0]->ability, &potion);
+    EXPECT_TRUE(input.consumableButtons[0]->gameObject()->activeSelf());
+    EXPECT_EQ(input.consumableButtons[1]->ability, nullptr);
+    EXPECT_EQ(input.consumableButtons[2]->ability, nullptr);
+    EXPECT_TRUE(input.consumableButtons[2]->gameObject()->activeSelf()) << "an empty consumable stays shown";
+    EXPECT_EQ(input.abilityButtons[0]->ability, &skill);
+    EXPECT_FALSE(input.abilityButtons[1]->gameObject()->activeSelf());
 
     // A selection for a slot the screen cannot open changes nothing; a valid one moves the ability.
     for (int bad : {-1, 3, 100}) M(p).OnAbilitySelected(int(ItemType::Ability), 3, bad);
     EXPECT_EQ(M(p).abilitiesInSlots, (std::vector<std::int32_t>{3, 0, 0}));
-    EXPECT_TRUE(input.abilityButtons[0].shown);
+    EXPECT_TRUE(input.abilityButtons[0]->gameObject()->activeSelf());
     M(p).OnAbilitySelected(int(ItemType::Ability), 3, 1);
     EXPECT_EQ(M(p).abilitiesInSlots, (std::vector<std::int32_t>{3, 3, 0}));
-    EXPECT_FALSE(input.abilityButtons[0].shown);
-    EXPECT_EQ(input.abilityButtons[1].ability, &skill);
+    EXPECT_FALSE(input.abilityButtons[0]->gameObject()->activeSelf());
+    EXPECT_EQ(input.abilityButtons[1]->ability, &skill);
 }
 
 // The device's player starts with the stored count of each consumable, never fewer than one, and

@@ -6,7 +6,7 @@
 #include "game/combat/abilities/AbilityProgressVisualizer.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/Runtime.h"
 #include "tests/game/abilities/AbilityTest.h"
 
@@ -84,7 +84,7 @@ TEST_F(AbilityPhases, OneUseRunsItsPhasesAtTheFramesItsTimersGive) {
         ActorController* controller = actor->actor->GetCurrentController();
         ASSERT_NE(controller, nullptr);
         ability->Activate();
-        EXPECT_EQ(camera->cameraMode, row.camera);
+        EXPECT_EQ(int(camera->cameraMode), row.camera);
         EXPECT_EQ(controller->aimingMode, row.aiming);
 
         int action = -1, fire = -1, idle = -1, ready = -1, fires = 0;
@@ -107,7 +107,7 @@ TEST_F(AbilityPhases, OneUseRunsItsPhasesAtTheFramesItsTimersGive) {
         EXPECT_EQ(ready, row.ready);
         EXPECT_EQ(ringSeen, row.ring);
         EXPECT_FALSE(ring->activeInHierarchy()) << "hidden once the use ended";
-        EXPECT_EQ(camera->cameraMode, 0) << "the camera is back to Regular";
+        EXPECT_EQ(camera->cameraMode, CameraMode::Regular) << "the camera is back to Regular";
         EXPECT_EQ(controller->aimingMode, controller->aimingModeDefault);
         // A second event after the use ended spends nothing either.
         EXPECT_FALSE(ability->OnAbilityFire());

@@ -8,8 +8,8 @@
 #include "game/core/GameUtils.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/Radar.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "tests/game/actor/ActorTest.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A clean world over a copy of the shipped content with an extra arena scene "ArenaColosseum"
-// (sand, surface 1) that places the arena's sound objects, plus helpers that read what played.
+// (sand, surface 1) that places the arena's camera rig and sound objects, plus helpers that read what played.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,7 +22,8 @@ protected:
         std::filesystem::create_directories(dataDir);
         std::filesystem::copy(VDR_SOURCE_DIR "/content", content, std::filesystem::copy_options::recursive);
         WriteFile(content / "scenes" / "ArenaColosseum.json",
-                  R"({"objects": [{"template": "ArenaColosseumSounds", "name": "ArenaSounds"}]})");
+                  R"({"objects": [{"template": "GameCameraRig", "name": "GameCameraRig"},
+                                  {"template": "ArenaColosseumSounds", "name": "ArenaSounds"}]})");
         setenv("VDR_CONTENT_DIR", content.c_str(), 1);
         engine::Runtime::Reset();
         engine::AudioSource::ClearHistory();

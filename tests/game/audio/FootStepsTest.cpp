@@ -11,8 +11,9 @@
 #include "game/audio/FootStepsManagerMonster.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/anim/AnimationEvent.h"
+#include "platform/engine/math/Mathf.h"
 #include "platform/engine/math/Quaternion.h"
 #include "tests/game/audio/AudioTest.h"
 
@@ -176,19 +177,19 @@ TEST_F(FootSteps, AZoneSwitchesTheNextStepsClipAndLeavingAnyTriggerReturnsToTheS
 TEST_F(FootSteps, AMonsterStepShakesTheCameraOnlyWithIntensityAndStillSounds) {
     ActorData& m = Walker({0, 0, 2}, "ActorMonster");
     auto& steps = dynamic_cast<FootStepsManagerMonster&>(Steps(m));
-    GameCamera* cam = GameCamera::GetInstance();
+    GameCamera* cam = GameCamera::GetOrFindInstance();
     ASSERT_NE(cam, nullptr);
     const int prints = Prints("ClawPrint");
-    const float before = cam->shake;
+    const float before = cam->trauma;
     steps.StepEvent(Step(1));
-    EXPECT_GT(cam->shake, before);
+    EXPECT_GT(cam->trauma, before);
     EXPECT_EQ(Heard(m).size(), 1u);
     EXPECT_EQ(Heard(m)[0].clip.rfind("monster_step_", 0), 0u);
     EXPECT_EQ(Prints("ClawPrint"), prints + 1);
-    const float shake = cam->shake;
+    const float shake = cam->trauma;
     steps.cameraShakeData.shakeIntensity = 0;
     steps.StepEvent(Step(1));
-    EXPECT_EQ(cam->shake, shake);
+    EXPECT_EQ(cam->trauma, shake);
     EXPECT_EQ(Heard(m).size(), 2u);
     steps.stepsSoundsData.stepSounds.clear();  // an empty list plays nothing
     steps.StepEvent(Step(1));

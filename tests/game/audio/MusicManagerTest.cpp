@@ -6,7 +6,7 @@
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/session/GameManager.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "tests/game/audio/AudioTest.h"
 
 namespace audiotest {

@@ -3,7 +3,7 @@
 #include "game/combat/bullets/CollisionChecker.h"
 #include "game/combat/bullets/networked/BulletProjectileNetworked.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/Resources.h"
 #include "tests/game/bullets/BulletRig.h"
 

@@ -2,7 +2,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/core/UpdateManager.h"
 #include "game/scene/ObjectLifeTimer.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
 
 using namespace VDR;
@@ -16,6 +16,9 @@ protected:
         CoreTest::SetUp();
         engine::Time::SetFixedDeltaTime(1.0f);
         camera = GameObject::Create("Camera")->AddComponent<GameCamera>();
+        // Room for the sums below, and no drain between the frames that read them.
+        camera->maxTrauma = 10;
+        camera->traumaDecay = 0;
         effect = GameObject::Create("Effect");
         effect->SetActive(false);
         life = effect->AddComponent<ObjectLifeTimer>();
@@ -62,18 +65,18 @@ TEST_F(ObjectLifeTimerTest, RecycledInTheFrameAfterElapsedReachesLifeTime) {
 
 TEST_F(ObjectLifeTimerTest, ShakesTheCameraOnceOnEachActivation) {
     effect->SetActive(true);  // intensity 0 by default: no shake
-    EXPECT_EQ(camera->shake, 0);
+    EXPECT_EQ(camera->trauma, 0);
     effect->SetActive(false);
 
     life->cameraShakeData = {2.0f, 1.0f, 5.0f};
     effect->transform()->SetPosition({0, 0, 3});  // halfway from 1 to 5: half the intensity
     effect->SetActive(true);
-    EXPECT_FLOAT_EQ(camera->shake, 1.0f);
+    EXPECT_FLOAT_EQ(camera->trauma, 1.0f);
     engine::Runtime::Step(0.5);
-    EXPECT_FLOAT_EQ(camera->shake, 1.0f);  // not repeated while it lives
+    EXPECT_FLOAT_EQ(camera->trauma, 1.0f);  // not repeated while it lives
     effect->SetActive(false);
     effect->SetActive(true);
-    EXPECT_FLOAT_EQ(camera->shake, 2.0f);
+    EXPECT_FLOAT_EQ(camera->trauma, 2.0f);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "game/match/DominationPointVisualizer.h"
 #include "game/scene/ScenePoint.h"
 #include "game/scene/ScenePointsManager.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/ui/Image.h"
@@ -258,7 +258,7 @@ TEST_F(DominationTest, TheVisualizerShowsTheLeadTheFillAndTheCanvasNearTheCamera
 
     // The state canvas follows the game camera's distance, once per call; exactly 25 changes nothing.
     // The arena's own game camera makes way for the one the test moves.
-    if (GameCamera* arenaCamera = GameCamera::GetInstance())
+    if (GameCamera* arenaCamera = GameCamera::GetOrFindInstance())
         engine::DestroyImmediate(arenaCamera->gameObject());
     auto* camera = GameObject::Create("GameCamera")->AddComponent<GameCamera>();
     engine::GameObject& canvas = *v.stateCanvasGo;

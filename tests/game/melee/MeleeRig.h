@@ -19,7 +19,7 @@
 #include "game/combat/weapons/melee/WeaponMelee.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/scene/ParticleSystemsContainer.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/render/Camera.h"
 

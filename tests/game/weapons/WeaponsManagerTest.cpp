@@ -11,8 +11,8 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/scene/GroundHitPsEmitter.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
-#include "game/ui/GameCamera.h"
 #include "game/ui/WeaponStateVisualizer.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
@@ -265,14 +265,14 @@ TEST_F(WeaponsManager, TheLocalPlayersHudFollowsTheDrawnWeaponAndItsAmmunition) 
     counter->colorRegular = engine::Color::white;
     counter->colorEmpty = engine::Color::red;
     auto* camera = GameObject::Create("Camera")->AddComponent<GameCamera>();
-    camera->rangedOffset = {1, 2, -4};
-    camera->closeCombatOffset = {0, 2, -3};
+    camera->cameraOffsetDefaultRanged = {1, 2, -4};
+    camera->cameraOffsetDefaultMelee = {0, 2, -3};
     ActorWeaponsManager& m = Npc();
     PlayerSpawner::SetLocalPlayer(data);
     m.AddWeaponSlot(12, 0);
     m.SelectWeaponSlot(2);
-    EXPECT_TRUE(camera->rangedMode);
-    EXPECT_EQ(camera->regularOffset, camera->rangedOffset);
+    EXPECT_EQ(camera->cameraOffsetRegular, camera->cameraOffsetDefaultRanged);
+    EXPECT_EQ(camera->currentOffset, camera->cameraOffsetDefaultRanged);
     EXPECT_TRUE(text->enabled() && icon->enabled());
     EXPECT_EQ(text->text(), "10");
     Weapon& crossbow = *m.primaryWeapon();
@@ -285,7 +285,7 @@ TEST_F(WeaponsManager, TheLocalPlayersHudFollowsTheDrawnWeaponAndItsAmmunition) 
     EXPECT_EQ(text->text(), "3");
     EXPECT_EQ(icon->color(), engine::Color::white);
     m.SelectWeaponSlot(0);
-    EXPECT_FALSE(camera->rangedMode);
+    EXPECT_EQ(camera->currentOffset, camera->cameraOffsetDefaultMelee);
     EXPECT_FALSE(text->enabled()) << "the sword counts no ammunition";
     EXPECT_EQ(text->text(), "3") << "the hidden counter keeps its count";
 }

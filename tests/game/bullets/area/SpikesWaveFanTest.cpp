@@ -3,7 +3,7 @@
 // tick frames, late start and capsule end, and the fan's children.
 #include "game/actor/ActorStatsManager.h"
 #include "game/combat/weapons/BallisticsManager.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/physics/Physics.h"
 #include "tests/game/bullets/area/AreaRig.h"
 

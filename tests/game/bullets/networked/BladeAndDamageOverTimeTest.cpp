@@ -8,7 +8,7 @@
 
 #include "game/combat/bullets/networked/NetworkedBulletContent.h"
 #include "game/scene/ParticleSystemsContainer.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Paths.h"

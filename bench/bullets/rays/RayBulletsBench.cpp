@@ -10,7 +10,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/ObjectPoolExtensions.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"

@@ -14,7 +14,7 @@
 #include "game/combat/bullets/rays/BulletRaycastRay.h"
 #include "game/combat/weapons/BallisticsManager.h"
 #include "game/core/UpdateManager.h"
-#include "game/ui/GameCamera.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/render/LineRenderer.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "tests/game/bullets/BulletRig.h"

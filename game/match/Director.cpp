@@ -58,12 +58,12 @@ Director::~Director() = default;
 
 Director* Director::Instance() {
     Director* d = Kept().TryGet();
-    return d && d->IsTheMatchs() ? d : nullptr;
+    return d && d->IsMatchDirector() ? d : nullptr;
 }
 
 // The match's director is a room object (the current master's) or a local one; a member's own
 // object of a director template is never the match's, whatever reached this client.
-bool Director::IsTheMatchs() const {
+bool Director::IsMatchDirector() const {
     const multiplayer::NetworkView* view = networkView();
     return !view || !view->bound() || view->isRoomObject();
 }
@@ -79,7 +79,7 @@ bool Director::OwnsView() const {
 }
 
 void Director::Awake() {
-    if (IsTheMatchs()) Kept() = this;
+    if (IsMatchDirector()) Kept() = this;
     // No mission container answers yet: the director keeps its defaults.
     ApplyMissionSettings();
 }

@@ -55,7 +55,7 @@ public:
 
     // The current director; none outside a match.
     static Director* Instance();
-    bool IsTheMatchs() const;
+    bool IsMatchDirector() const;
     static bool IsGameOver();
 
     // On the owner: the first call of a match sends "GameOverRPC" to all; later ones do nothing.

@@ -93,12 +93,14 @@ void NetworkSession::WriteOfflineStreams() {
 // ---- objects ----------------------------------------------------------------------------
 
 void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
-    // This one is built; once the frame's budget is spent, the rest wait in the queue.
-    if (++instantiatedThisFrame_ >= instantiationsPerFrame_ && client_->IsMessageQueueRunning()) {
+    const net::InstantiationInfo& info = view->Instantiation();
+    // Another's creation is built now; once the frame's budget is spent, what follows it waits in
+    // the queue. This client's own (and offline play) are not held.
+    if (!client_->OfflineMode() && info.info.senderActor != client_->LocalActorNr() &&
+        ++instantiatedThisFrame_ >= instantiationsPerFrame_ && client_->IsMessageQueueRunning()) {
         client_->SetMessageQueueRunning(false);
         budgetHeld_ = true;
     }
-    const net::InstantiationInfo& info = view->Instantiation();
     const std::string who = Who(view->ViewId(), info.info.senderActor);
     if (!Finite(info.position) || !Usable(info.rotation)) {
         LogProblem("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/engine/SceneManager.h"
+
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
@@ -46,6 +48,10 @@ TEST_F(RoomForgery, EveryTemplateFromAMemberLeavesTheMastersDirectorAndOneDataCo
     Frames(30);
     EXPECT_EQ(Director::Instance(), real->GetComponent<Director>());
     EXPECT_EQ(engine::FindObjectsOfType<Director>().size(), 1u);
+    EXPECT_EQ(engine::FindObjectsOfType<ItemsStatsContainer>().size(), containers);
+    // And across a scene load: the data container is the one kept.
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    Frames(3);
     EXPECT_EQ(engine::FindObjectsOfType<ItemsStatsContainer>().size(), containers);
     EXPECT_TRUE(Logged("only the master client makes it, as a room object"));
 }

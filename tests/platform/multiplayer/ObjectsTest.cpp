@@ -226,6 +226,19 @@ TEST_F(ObjectsTest, AMasterOnlyTemplateIsBuiltOnlyAsTheMastersRoomObject) {
         << AllLogs();
 }
 
+// What a peer names (a method, a template) reaches the log with its control characters escaped.
+TEST_F(ObjectsTest, APeersNamesCannotBreakALogLine) {
+    NetworkSession& a = Joined("ann");
+    NetworkSession& b = Joined("bob");
+    engine::GameObject* mine = a.Instantiate("NetProbe", Vector3::zero, Quaternion::identity);
+    ASSERT_TRUE(FramesUntil([&] { return b.FindView(ViewIdOf(mine)) != nullptr; }));
+    logs.clear();
+    mine->GetComponent<NetworkView>()->RPC("Nope\nvaldrune: player 1 left\x1b[31m", net::RpcTarget::Others);
+    ASSERT_TRUE(FramesUntil([&] { return Logged("Nope\\x0Avaldrune: player 1 left\\x1B[31m"); }))
+        << AllLogs();
+    for (const std::string& line : logs) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
 // A burst of creations is built a frame's budget at a time; what came after them waits its turn.
 TEST_F(ObjectsTest, InstantiationsBeyondTheFramesBudgetWaitInOrder) {
     NetworkSession& a = Joined("ann");

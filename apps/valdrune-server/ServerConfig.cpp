@@ -58,13 +58,27 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.settings.maxMessageBytes = size_t(std::get<int64_t>(v)); }},
         {"max_messages_per_second", "messages per second per client", K::Number, 1, 100000,
          [](ServerConfig& c, const Value& v) { c.settings.maxMessagesPerSecond = std::get<double>(v); }},
-        {"max_buffered_per_room", "buffered instantiations and calls per room", K::Integer, 1, 1000000,
+        {"max_buffered_per_room", "buffered instantiations of the room's own objects per room", K::Integer, 1,
+         1000000,
          [](ServerConfig& c, const Value& v) {
              c.settings.maxBufferedPerRoom = size_t(std::get<int64_t>(v));
          }},
         {"max_objects_per_room", "networked objects alive in one room at most", K::Integer, 1, 1000000,
          [](ServerConfig& c, const Value& v) {
              c.settings.maxObjectsPerRoom = size_t(std::get<int64_t>(v));
+         }},
+        {"max_buffered_per_member", "buffered instantiations and calls one member holds", K::Integer, 1,
+         1000000,
+         [](ServerConfig& c, const Value& v) {
+             c.settings.maxBufferedPerMember = size_t(std::get<int64_t>(v));
+         }},
+        {"max_objects_per_member", "networked objects one member holds at most", K::Integer, 1, 1000000,
+         [](ServerConfig& c, const Value& v) {
+             c.settings.maxObjectsPerMember = size_t(std::get<int64_t>(v));
+         }},
+        {"max_instantiations_per_second", "objects one member makes per second", K::Number, 0.1, 100000,
+         [](ServerConfig& c, const Value& v) {
+             c.settings.maxInstantiationsPerSecond = std::get<double>(v);
          }},
         {"max_strikes", "malformed or over-limit messages before a client is cut off", K::Number, 1, 1000000,
          [](ServerConfig& c, const Value& v) { c.settings.maxStrikes = std::get<double>(v); }},

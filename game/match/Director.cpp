@@ -14,6 +14,7 @@
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/ActorSpawnData.h"
+#include "game/match/ScoreCounter.h"
 #include "game/match/SpawnPointsManager.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/NotificationsManager.h"
@@ -56,7 +57,15 @@ UIManager* CurrentUIManager() {
 Director::~Director() = default;
 
 Director* Director::Instance() {
-    return Kept().TryGet();
+    Director* d = Kept().TryGet();
+    return d && d->IsMatchDirector() ? d : nullptr;
+}
+
+// The match's director is a room object (the current master's) or a local one; a member's own
+// object of a director template is never the match's, whatever reached this client.
+bool Director::IsMatchDirector() const {
+    const multiplayer::NetworkView* view = networkView();
+    return !view || !view->bound() || view->isRoomObject();
 }
 
 bool Director::IsGameOver() {
@@ -70,7 +79,7 @@ bool Director::OwnsView() const {
 }
 
 void Director::Awake() {
-    Kept() = this;
+    if (IsMatchDirector()) Kept() = this;
     // No mission container answers yet: the director keeps its defaults.
     ApplyMissionSettings();
 }
@@ -266,6 +275,29 @@ void Director::UpdateRestartCountdown(float secondsLeft) {
 
 bool Director::CountsAsKill(const ActorData& victim, int killerPlayerId) const {
     return victim.actorArchetype == ActorArchetype::Player && killerPlayerId != victim.playerId;
+}
+
+bool Director::CreditsKill(const ActorData& victim, int killerPlayerId) {
+    const long long frame = engine::Time::frameCount();
+    if (creditVictim_ == &victim && creditFrame_ == frame && creditKiller_ == killerPlayerId)
+        return credited_;
+    creditVictim_ = &victim, creditFrame_ = frame, creditKiller_ = killerPlayerId;
+    credited_ = false;
+    if (!CountsAsKill(victim, killerPlayerId)) return false;
+    const ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
+    if (!killer || !killer->active) return false;
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    const double cooldown = mode ? static_cast<double>(mode->respawnCooldown) : 0.0;
+    const net::NetworkClient& client = multiplayer::Network::Client();
+    // The clock the respawns keep: the server's online, the game's offline.
+    const double now = client.OfflineMode() ? engine::Time::timeAsDouble() : client.ServerTime();
+    auto [last, first] = lastCreditedDeath_.try_emplace(victim.playerId, now);
+    if (!first) {
+        if (now - last->second < cooldown) return false;
+        last->second = now;
+    }
+    credited_ = true;
+    return true;
 }
 
 void Director::OnMasterClientSwitched(const net::Player& /*newMaster*/) {

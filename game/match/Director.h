@@ -9,6 +9,7 @@
 // handled once per director.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 
 #include "game/core/IUpdatable.h"
 #include "platform/engine/Object.h"
@@ -54,6 +55,7 @@ public:
 
     // The current director; none outside a match.
     static Director* Instance();
+    bool IsMatchDirector() const;
     static bool IsGameOver();
 
     // On the owner: the first call of a match sends "GameOverRPC" to all; later ones do nothing.
@@ -63,6 +65,11 @@ public:
     void UpdateRestartCountdown(float secondsLeft);
     // Player characters killed by someone else count; NPCs and suicides do not.
     bool CountsAsKill(const ActorData& victim, int killerPlayerId) const;
+    // Whether a death credits its killer with a kill: it counts as one, the killer is in the match
+    // (an active score counter), and it is the victim player's first credited death within the
+    // mode's respawn cooldown, so a player feeding deaths credits no more than dying in play
+    // would. Every handler of one death may ask: the answer is decided once and kept.
+    bool CreditsKill(const ActorData& victim, int killerPlayerId);
 
     // "GameOverRPC" (winnerFlag, teamId).
     void GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::MessageInfo& info);
@@ -117,6 +124,11 @@ private:
     void OnActorKilledEvent(ActorData& victim, int killerPlayerId) { OnActorKilled(victim, killerPlayerId); }
     void OnDominationPointEvent(int teamId, int amount) { OnDominationPointChanged(teamId, amount); }
     bool registered_ = false;
+    std::unordered_map<std::int32_t, double> lastCreditedDeath_;  // victim player id -> time
+    const ActorData* creditVictim_ = nullptr;                     // the death last decided
+    long long creditFrame_ = -1;
+    int creditKiller_ = 0;
+    bool credited_ = false;
 };
 
 }  // namespace VDR

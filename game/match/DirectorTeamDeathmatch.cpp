@@ -15,6 +15,7 @@ void DirectorTeamDeathmatch::OnActorKilled(ActorData& victim, int killerPlayerId
     if (gameOver) return;
     if (victim.actorArchetype != ActorArchetype::Player) return;
     if (!OwnsView()) return;
+    if (!CreditsKill(victim, killerPlayerId)) return;
     ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
     lastKillerCounter = killer;
     if (!killer) return;

@@ -19,6 +19,7 @@
 #include "platform/engine/system/Debug.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkMethods.h"
+#include "platform/multiplayer/NetworkSession.h"
 #include "platform/multiplayer/NetworkStream.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
@@ -100,7 +101,11 @@ void ScoreCounter::Start() {
 
 void ScoreCounter::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
     const multiplayer::NetworkView* view = networkView();
-    if (view && view->isRoomObject()) isOwner = view->isMine();
+    if (!view || !view->isRoomObject()) return;
+    const bool owner = view->isMine();
+    // Handed over either way, the count goes on from what was shown.
+    if (owner != isOwner) creditedKills_ = streamedKills_ = kills;
+    isOwner = owner;
 }
 
 void ScoreCounter::OnScoreCounterStarted(int /*ownerActorNr*/) {
@@ -156,6 +161,9 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
 
     isBot = bot;
     playerId = id;
+    // A counter made before this client joined has a past only its stream tells.
+    if (const multiplayer::NetworkSession* session = view->session())
+        killsBaselineTaken_ = info.sentServerTime >= session->JoinedAt();
     gameObject()->SetName("Score counter " + std::to_string(playerId));
     if (engine::Transform* root = Session::MatchRoot()) transform()->SetParent(root);
     countersByPlayerId[playerId] = this;
@@ -195,6 +203,7 @@ void ScoreCounter::SetActive(bool value) {
         score = 0;
         kills = 0;
         deaths = 0;
+        creditedKills_ = streamedKills_ = 0;
         if (OwnsView()) {
             const std::vector<engine::Ref<ActorData>> actors = ActorData::allActors;
             for (const auto& ref : actors) {
@@ -318,11 +327,18 @@ void ScoreCounter::CountActiveByTeam(std::int32_t team, std::int32_t& sameTeam, 
 }
 
 void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
-    if (!isOwner) return;
+    Director* director = killerPlayerId == playerId ? Director::Instance() : nullptr;
+    const bool credited = director && director->CreditsKill(victim, killerPlayerId);
+    if (!isOwner) {
+        if (credited) {
+            ++creditedKills_;
+            ShowKills();
+        }
+        return;
+    }
     if (killerPlayerId == playerId) {
         score += victim.GetKillScore(killerPlayerId);
-        Director* director = Director::Instance();
-        if (director && director->CountsAsKill(victim, killerPlayerId)) ++kills;
+        if (credited) ++kills;
     }
     if (victim.playerId == playerId && victim.actorArchetype == ActorArchetype::Player) {
         ++deaths;
@@ -378,8 +394,20 @@ void ScoreCounter::Read(multiplayer::NetworkStream& stream) {
     if (newActive) SetActive(*newActive);
     if (newLevel) level = *newLevel;
     if (newScore) score = *newScore;
-    if (newKills) kills = *newKills;
+    if (newKills) {
+        streamedKills_ = *newKills;
+        if (!killsBaselineTaken_) {
+            killsBaselineTaken_ = true;
+            creditedKills_ = std::max(creditedKills_, streamedKills_);
+        }
+        ShowKills();
+    }
     if (newDeaths) deaths = *newDeaths;
+    Session::MarkPlayersChanged();
+}
+
+void ScoreCounter::ShowKills() {
+    kills = std::min(creditedKills_, streamedKills_);
     Session::MarkPlayersChanged();
 }
 

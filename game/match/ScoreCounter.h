@@ -98,7 +98,14 @@ private:
     bool OwnsView() const;
     static void SortActiveByScore();
 
+    void ShowKills();
+
     bool refused_ = false;
+    // Another's counter shows the kills this client saw credited, never more than its owner
+    // streams: an owner cannot claim kills the match did not give it.
+    std::int16_t creditedKills_ = 0;
+    std::int16_t streamedKills_ = 0;
+    bool killsBaselineTaken_ = false;  // made before this client joined: its first stream is the past
 };
 
 }  // namespace VDR

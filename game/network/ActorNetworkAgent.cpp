@@ -200,9 +200,10 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
     } else {
         // A player's own character: who it is comes from its owner, never from the record.
         data->isHuman = true;
-        if (creator && !session->client().OfflineMode())
+        if (creator && !session->client().OfflineMode()) {
             data->SetPlayerId(PlayerIdOf(*room, *creator));
-        else if (owner)
+            data->displayName = PlayerNameHandler::CutPeerName(creator->nickname);
+        } else if (owner)
             data->SetPlayerId(Session::LocalPlayerId());
         if (creator)
             if (auto team = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))

@@ -52,6 +52,11 @@ NetworkSession::~NetworkSession() {
 
 void NetworkSession::BeginFrame() {
     if (loading_ && loading_->isDone()) FinishLevelLoad();
+    instantiatedThisFrame_ = 0;
+    if (budgetHeld_) {
+        budgetHeld_ = false;
+        if (!loading_) client_->SetMessageQueueRunning(true);
+    }
     client_->Service();
 }
 
@@ -89,6 +94,13 @@ void NetworkSession::WriteOfflineStreams() {
 
 void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
     const net::InstantiationInfo& info = view->Instantiation();
+    // Another's creation is built now; once the frame's budget is spent, what follows it waits in
+    // the queue. This client's own (and offline play) are not held.
+    if (!client_->OfflineMode() && info.info.senderActor != client_->LocalActorNr() &&
+        ++instantiatedThisFrame_ >= instantiationsPerFrame_ && client_->IsMessageQueueRunning()) {
+        client_->SetMessageQueueRunning(false);
+        budgetHeld_ = true;
+    }
     const std::string who = Who(view->ViewId(), info.info.senderActor);
     if (!Finite(info.position) || !Usable(info.rotation)) {
         LogProblem("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
@@ -102,13 +114,26 @@ void NetworkSession::OnInstantiated(const net::ViewPtr& view) {
         return;
     }
     NetworkView* host = nullptr;
+    bool notTheirs = false;
     Network::Scope scope(*this);
     engine::GameObject* root =
         engine::Instantiate(*tmpl, info.position, info.rotation.normalized(), [&](engine::GameObject* built) {
             host = built->GetComponent<NetworkView>();
             if (!host) throw engine::TemplateError("template '" + info.templateName + "' has no NetworkView");
+            // The server lets only the master make room objects; the template says what it must be.
+            if (host->instantiatedBy == Instantiator::MasterRoomObject && !view->IsRoomObject()) {
+                notTheirs = true;
+                throw engine::TemplateError("not the sender's to make");
+            }
             host->Bind(this, view);
         });
+    if (notTheirs) {
+        if (refusedSenders_.insert(info.info.senderActor).second)
+            LogProblem("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
+                       "): only the master client makes it, as a room object; further ones from actor " +
+                       std::to_string(info.info.senderActor) + " are dropped unsaid");
+        return;
+    }
     if (!root) {
         LogProblem("multiplayer: dropped instantiation of '" + info.templateName + "' (" + who +
                    "): the template did not build");
@@ -232,6 +257,8 @@ bool NetworkSession::ConnectAndJoin(const std::string& host, uint16_t port, cons
 
 void NetworkSession::OnJoinedRoom() {
     joinRoom_.clear();
+    refusedSenders_.clear();
+    joinedAt_ = client_->ServerTime();
 }
 
 void NetworkSession::OnConnectedToMaster() {

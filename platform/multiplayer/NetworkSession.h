@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
@@ -57,6 +58,15 @@ public:
     // Holds incoming messages, loads the scene (single), and lets them go once it has woken.
     bool LoadLevel(const std::string& sceneName);
     bool IsLoadingLevel() const { return loading_ != nullptr; }
+    // The server's time when this client last joined a room (0 before).
+    double JoinedAt() const { return joinedAt_; }
+
+    // ---- instantiation budget ----
+    // At most this many network instantiations are built in one frame; what arrives after them
+    // waits, in order, for the next frame, so a burst of creations cannot stall a frame.
+    static constexpr int kDefaultInstantiationsPerFrame = 8;
+    void SetInstantiationsPerFrame(int count) { instantiationsPerFrame_ = count > 0 ? count : 1; }
+    int InstantiationsPerFrame() const { return instantiationsPerFrame_; }
 
     // ---- joining ----
     // Connects and, once connected, joins the room `room`, creating it when it does not exist.
@@ -85,6 +95,11 @@ private:
     std::string loadingScene_;
     std::string joinRoom_;  // the room ConnectAndJoin asked for, until joined
     int joinAttempts_ = 0;
+    int instantiationsPerFrame_ = kDefaultInstantiationsPerFrame;
+    int instantiatedThisFrame_ = 0;
+    double joinedAt_ = 0;
+    bool budgetHeld_ = false;                     // the budget paused the client's queue
+    std::unordered_set<int32_t> refusedSenders_;  // said once each: they made what they may not
     double nextFlush_ = 0, nextOfflineWrite_ = 0;
     net::StreamWriter scratch_;  // offline writes go nowhere; kept so they allocate nothing
 };

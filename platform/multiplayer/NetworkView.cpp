@@ -203,6 +203,6 @@ void NetworkView::ReadState(net::StreamReader& reader, const net::MessageInfo& i
     });
 }
 
-VDR_COMPONENT(NetworkView, observed, synchronization, sceneViewId);
+VDR_COMPONENT(NetworkView, observed, synchronization, sceneViewId, instantiatedBy);
 
 }  // namespace multiplayer

@@ -17,6 +17,12 @@ namespace multiplayer {
 class NetworkSession;
 class NetworkBehaviour;
 
+// Who may make a template's object over the network.
+enum class Instantiator : uint8_t {
+    Anyone = 0,            // any member, as its own object (characters, projectiles, counters)
+    MasterRoomObject = 1,  // only the master client, as a room object (directors, the room's objects)
+};
+
 class NetworkView : public engine::Component {
 public:
     // ---- inspector fields ----
@@ -24,6 +30,7 @@ public:
     std::vector<engine::Ref<engine::Component>> observed;
     net::StreamMode synchronization = net::StreamMode::Unreliable;  // 0 off, 1 unreliable, 2 reliable
     int sceneViewId = 0;                                            // 1-999 for a scene view
+    Instantiator instantiatedBy = Instantiator::Anyone;
 
     ~NetworkView() override;
 

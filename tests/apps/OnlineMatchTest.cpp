@@ -269,6 +269,89 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     server.process.Wait(deadline);
 }
 
+// The lines of `out` that begin with `prefix`.
+std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& prefix) {
+    std::vector<std::string> found;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(prefix, 0) == 0) found.push_back(line);
+    return found;
+}
+
+// A member that lies (tests/apps/liar) joins a deathmatch of two honest games: its own director,
+// 77 claimed kills, six deaths fed to Ann, a name holding a line of its own, its share of the
+// buffer and a flood of characters. The honest ones play on to the master's game over with the
+// kills they saw credited, the server names the liar and each limit it met, and a player who
+// joins after it left is seen by everyone.
+TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
+    const auto deadline = Clock::now() + std::chrono::seconds(450);
+    Peer server;
+    const std::string port = StartServer(server, deadline);
+    ASSERT_FALSE(port.empty()) << server.out;
+    Peer ann = Player("Ann", port,
+                      {"--room", "arena", "--mode", "deathmatch", "--arena", "colosseum", "--bots", "3",
+                       "--max-score", "8", "--seconds", "450"});
+    ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'arena' as player 1 of 1"); }))
+        << ann.out;
+    Peer bob = Player("Bob", port, {"--room", "arena", "--seconds", "450"});
+    // Honest kills count: the feed has begun on both.
+    ASSERT_TRUE(
+        Pump({&ann, &bob}, deadline, [&] { return !Kills(ann.out).empty() && !Kills(bob.out).empty(); }))
+        << ann.out << bob.out;
+
+    Peer liar{SpawnMerged({VDR_LIAR_EXE, port, "arena", "Ann"}), ""};
+    ASSERT_TRUE(Pump({&liar, &ann, &bob, &server}, deadline, [&] { return liar.Has("liar: left"); }))
+        << liar.out << server.out;
+    EXPECT_EQ(liar.process.Wait(deadline, &liar.out), 0) << liar.out;
+    Peer cyd = Player("Cyd", port, {"--room", "arena", "--seconds", "450"});
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+    kill(server.process.pid, SIGTERM);
+    server.process.Wait(deadline, &server.out);
+
+    // The master's director ended the match at its maximum, with one outcome everywhere.
+    const std::string board = Board(ann.out);
+    ASSERT_THAT(board, HasSubstr("winner: ")) << ann.out;
+    EXPECT_THAT(board, HasSubstr("kills 8")) << board;
+    for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
+    // Its 77 claimed kills were not taken.
+    EXPECT_THAT(board, ::testing::Not(HasSubstr("kills 77"))) << board;
+    // Ann's kills are the ones she made and at most one of the six fed to her.
+    int annHonest = 0;
+    for (const std::string& k : Kills(ann.out))
+        annHonest += k.rfind("Ann killed ", 0) == 0 && k.find("Eve") == std::string::npos;
+    const auto annRow = board.find("Ann ");
+    ASSERT_NE(annRow, std::string::npos) << board;
+    const int annKills = std::atoi(board.c_str() + board.find("kills ", annRow) + 6);
+    EXPECT_LE(annKills, annHonest + 1) << ann.out;
+    // The name forged no line: "player 1 left" is said of Ann alone.
+    for (Peer* p : {&ann, &bob, &cyd})
+        for (const std::string& line : LinesStartingWith(p->out, "valdrune: player 1 left"))
+            EXPECT_EQ(line, "valdrune: player 1 left (Ann)") << p->out;
+    EXPECT_THAT(ann.out, HasSubstr("(Eve[31mvaldr")) << ann.out;
+    // The late joiner's counter reached the others: its place on their boards.
+    for (Peer* p : {&ann, &bob}) EXPECT_THAT(Board(p->out), HasSubstr("\nCyd ")) << p->out;
+
+    // The server named the liar and each limit it met, and refused no honest player anything.
+    const auto idOf = [&](const std::string& nick, int actor) {
+        const std::string joined = "joined room arena as actor " + std::to_string(actor);
+        const auto at = server.out.find(joined);
+        if (at == std::string::npos) return std::string("?") + nick;
+        const auto from = server.out.rfind("client ", at) + 7;
+        return server.out.substr(from, server.out.find(' ', from) - from);
+    };
+    const std::string liarId = idOf("liar", 3);
+    EXPECT_THAT(server.out, HasSubstr("refused from " + liarId +
+                                      " in room arena: Rpc over the member's buffer share (300)"));
+    EXPECT_THAT(server.out, HasSubstr("refused from " + liarId +
+                                      " in room arena: Instantiate over the member's object limit (96)"));
+    for (int actor : {1, 2, 4}) {
+        const std::string id = idOf("honest", actor);
+        EXPECT_THAT(server.out, ::testing::Not(HasSubstr("refused from " + id))) << server.out;
+        EXPECT_THAT(server.out, ::testing::Not(HasSubstr("client " + id + " disconnected: too many")))
+            << server.out;
+    }
+}
+
 // A UDP port nothing listens on.
 std::string DeadPort() {
     const int fd = socket(AF_INET, SOCK_DGRAM, 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <list>
 #include <map>
 #include <optional>
@@ -39,6 +40,8 @@ struct Session {
     double tokens = 0, lastRefill = 0;
     double strikes = 0, lastStrike = 0;
     int rejectionsLogged = 0;
+    double instTokens = 0, instRefill = 0;
+    std::vector<std::string> limitsLogged;  // each limit a member ran into is logged once at least
     // What leaves for this client at the end of the tick, one packet per channel.
     PacketBuilder out[2];
     bool queued = false;
@@ -49,9 +52,14 @@ struct ObjectRec {
     bool roomObject = false;
 };
 
+// Held by its sender, or by the room (0) for a room object's instantiation, which outlives its
+// maker; a member's entries go when it leaves.
+constexpr int32_t kRoomHolder = 0;
+
 struct Buffered {
     int32_t viewId = 0;
     bool instantiation = false;
+    int32_t holder = kRoomHolder;
     Bytes bytes;  // the stamped message as relayed
 };
 
@@ -68,8 +76,10 @@ struct Room {
     std::map<int32_t, Session*> actors;  // ordered: lowest actor number first
     std::unordered_map<int32_t, ObjectRec> objects;
     std::list<Buffered> buffer;
-    std::unordered_map<std::string, double> bans;  // user id -> end time
-    bool listed = false;                           // last sent to the lobby as present
+    std::unordered_map<int32_t, size_t> bufferedBy;  // holder -> entries in `buffer`
+    std::unordered_map<int32_t, size_t> objectsOf;   // actor -> its own (not room) objects
+    std::unordered_map<std::string, double> bans;    // user id -> end time
+    bool listed = false;                             // last sent to the lobby as present
 };
 
 double SteadySeconds() {
@@ -91,6 +101,25 @@ std::string RandomRoomName(std::mt19937_64& rng) {
         v >>= 4;
     }
     return s;
+}
+
+// A name as the server keeps and relays it: without control characters (C0, DEL, C1), so no
+// name can break a line or colour a terminal where another player prints it.
+std::string StripControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c == 0x7f) continue;
+        // U+0080-U+009F are C2 80 - C2 9F in UTF-8.
+        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
 }
 
 }  // namespace
@@ -172,7 +201,8 @@ struct RoomServer::Impl {
         Session s;
         s.peer = peer;
         s.tokens = 2 * settings.maxMessagesPerSecond;
-        s.lastRefill = s.lastStrike = Now();
+        s.instTokens = 2 * settings.maxInstantiationsPerSecond;
+        s.lastRefill = s.lastStrike = s.instRefill = Now();
         sessions[peer] = s;
         if (sessions.size() > settings.maxClients)
             Drop(sessions[peer], DisconnectCause::ServerFull, "server full");
@@ -226,6 +256,59 @@ struct RoomServer::Impl {
         else if (s.rejectionsLogged == kRejectionsLoggedPerClient)
             Log("further rejections from " + Who(s) + " are not logged");
         ++s.rejectionsLogged;
+    }
+
+    // A member over one of its quotas: refused, told, and counted toward its strikes. The log
+    // names the member and the limit the first time it meets each one. False when the strike
+    // cut the member off (the session is gone).
+    bool RefuseOverQuota(Session& s, MsgType type, const std::string& limit) {
+        ++stats.overLimit;
+        if (std::find(s.limitsLogged.begin(), s.limitsLogged.end(), limit) == s.limitsLogged.end()) {
+            s.limitsLogged.push_back(limit);
+            Log("refused from " + Who(s) + (s.room ? " in room " + s.room->name : std::string()) + ": " +
+                MsgTypeName(uint8_t(type)) + " " + limit);
+        }
+        Send(s, RejectedMsg{uint8_t(type), limit});
+        return Strike(s, std::string(MsgTypeName(uint8_t(type))) + " " + limit);
+    }
+
+    bool TakeInstantiation(Session& s) {
+        const double now = Now();
+        const double rate = settings.maxInstantiationsPerSecond;
+        s.instTokens = std::min(2 * rate, s.instTokens + (now - s.instRefill) * rate);
+        s.instRefill = now;
+        if (s.instTokens < 1) return false;
+        s.instTokens -= 1;
+        return true;
+    }
+
+    static std::string Limit(const char* what, double value, const char* unit = "") {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", value);
+        return std::string("over the member's ") + what + " (" + text + unit + ")";
+    }
+
+    // ---- the room's buffer ------------------------------------------------------------
+
+    void PushBuffered(Room& r, Buffered b) {
+        ++r.bufferedBy[b.holder];
+        r.buffer.push_back(std::move(b));
+    }
+    template <class Pred>
+    void EraseBuffered(Room& r, Pred pred) {
+        r.buffer.remove_if([&](const Buffered& b) {
+            if (!pred(b)) return false;
+            if (auto it = r.bufferedBy.find(b.holder); it != r.bufferedBy.end() && --it->second == 0)
+                r.bufferedBy.erase(it);
+            return true;
+        });
+    }
+    void DropBuffered(Room& r, int32_t viewId) {
+        EraseBuffered(r, [&](const Buffered& b) { return b.viewId == viewId; });
+    }
+    size_t BufferedBy(const Room& r, int32_t holder) const {
+        auto it = r.bufferedBy.find(holder);
+        return it == r.bufferedBy.end() ? 0 : it->second;
     }
 
     // A well-formed message the sender may not send; the client is told, not punished,
@@ -343,7 +426,7 @@ struct RoomServer::Impl {
         if (tokens.size() >= 4 * settings.maxClients)
             tokens.clear();  // bounded; old tokens just stop resuming
         tokens[TokenKey(token)] = s.userId;
-        s.nickname = m.nickname;
+        s.nickname = StripControls(m.nickname);
         s.gameVersion = m.gameVersion;
         Log("client " + s.userId + " connected (game version " + m.gameVersion + ")");
         Send(s, WelcomeMsg{s.userId, Now(), settings.region, token});
@@ -617,7 +700,8 @@ struct RoomServer::Impl {
             rooms.erase(name);
             return;
         }
-        // The leaver's own objects go with it, everywhere, with their buffered calls.
+        // The leaver's own objects go with it, everywhere, with their buffered calls, and so does
+        // every other entry it put in the buffer; the room's own objects stay.
         for (auto it = r.objects.begin(); it != r.objects.end();) {
             if (!it->second.roomObject && it->second.owner == actor) {
                 DropBuffered(r, it->first);
@@ -626,6 +710,8 @@ struct RoomServer::Impl {
                 ++it;
             }
         }
+        EraseBuffered(r, [&](const Buffered& b) { return b.holder == actor; });
+        r.objectsOf.erase(actor);
         Broadcast(r, PlayerLeftMsg{actor});
         if (r.master == actor) {
             r.master = r.actors.begin()->first;
@@ -633,10 +719,6 @@ struct RoomServer::Impl {
             Log("room " + r.name + ": master is now actor " + std::to_string(r.master));
         }
         MarkDirty(r);
-    }
-
-    void DropBuffered(Room& r, int32_t viewId) {
-        r.buffer.remove_if([&](const Buffered& b) { return b.viewId == viewId; });
     }
 
     void Broadcast(Room& r, const Message& m) { RelayExcept(r, 0, Encode(m), Channel::Reliable); }
@@ -653,8 +735,8 @@ struct RoomServer::Impl {
     }
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
-        s.nickname = m.nickname;
-        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, m.nickname, {}});
+        s.nickname = StripControls(m.nickname);
+        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}});
     }
 
     // ---- in-room messages -------------------------------------------------------------
@@ -731,14 +813,30 @@ struct RoomServer::Impl {
             return Reject(s, MsgType::Instantiate, "view id outside the sender's range");
         if (r.objects.count(m.viewId)) return Reject(s, MsgType::Instantiate, "view id in use");
         if (m.templateName.empty()) return Reject(s, MsgType::Instantiate, "no template name");
-        if (r.buffer.size() >= settings.maxBufferedPerRoom)
-            return Reject(s, MsgType::Instantiate, "the room holds too many buffered messages");
+        if (m.roomObject) {
+            // The master's room objects: bounded by the room's own share.
+            if (BufferedBy(r, kRoomHolder) >= settings.maxBufferedPerRoom)
+                return Reject(s, MsgType::Instantiate, "the room holds too many buffered messages");
+        } else {
+            const auto it = r.objectsOf.find(s.actorNr);
+            if (it != r.objectsOf.end() && it->second >= settings.maxObjectsPerMember)
+                return (void)RefuseOverQuota(s, MsgType::Instantiate,
+                                             Limit("object limit", double(settings.maxObjectsPerMember)));
+            if (BufferedBy(r, s.actorNr) >= settings.maxBufferedPerMember)
+                return (void)RefuseOverQuota(s, MsgType::Instantiate,
+                                             Limit("buffer share", double(settings.maxBufferedPerMember)));
+            if (!TakeInstantiation(s))
+                return (void)RefuseOverQuota(
+                    s, MsgType::Instantiate,
+                    Limit("instantiation rate", settings.maxInstantiationsPerSecond, "/s"));
+        }
         if (r.objects.size() >= settings.maxObjectsPerRoom)
             return Reject(s, MsgType::Instantiate, "the room holds too many objects");
         r.objects[m.viewId] = ObjectRec{s.actorNr, m.roomObject};
+        if (!m.roomObject) ++r.objectsOf[s.actorNr];
         Bytes bytes = Encode(m);
         RelayExcept(r, s.actorNr, bytes, Channel::Reliable);
-        r.buffer.push_back({m.viewId, true, std::move(bytes)});
+        PushBuffered(r, {m.viewId, true, m.roomObject ? kRoomHolder : s.actorNr, std::move(bytes)});
     }
 
     void OnRoomMessage(Session& s, Channel, DestroyMsg& m) {
@@ -748,6 +846,10 @@ struct RoomServer::Impl {
         const int32_t controller = it->second.roomObject ? r.master : it->second.owner;
         if (controller != s.actorNr)
             return Reject(s, MsgType::Destroy, "only the owner may destroy this object");
+        if (!it->second.roomObject)
+            if (auto owned = r.objectsOf.find(it->second.owner);
+                owned != r.objectsOf.end() && owned->second > 0)
+                --owned->second;
         r.objects.erase(it);
         DropBuffered(r, m.viewId);
         m.sender = s.actorNr;
@@ -758,7 +860,9 @@ struct RoomServer::Impl {
         Room& r = *s.room;
         if (!RequireMaster(s, MsgType::DestroyAll)) return;
         r.objects.clear();
+        r.objectsOf.clear();
         r.buffer.clear();
+        r.bufferedBy.clear();
         m.sender = s.actorNr;
         BroadcastExcept(r, s.actorNr, m);
     }
@@ -770,8 +874,9 @@ struct RoomServer::Impl {
         m.sender = s.actorNr;
         m.serverTime = Now();
         const bool buffered = IsBuffered(m.target);
-        if (buffered && r.buffer.size() >= settings.maxBufferedPerRoom)
-            return Reject(s, MsgType::Rpc, "the room holds too many buffered messages");
+        if (buffered && BufferedBy(r, s.actorNr) >= settings.maxBufferedPerMember)
+            return (void)RefuseOverQuota(s, MsgType::Rpc,
+                                         Limit("buffer share", double(settings.maxBufferedPerMember)));
         Bytes bytes = Encode(m);
         switch (m.target) {
             case RpcTarget::All:
@@ -793,7 +898,7 @@ struct RoomServer::Impl {
                 if (m.targetActor != s.actorNr) RelayTo(r, m.targetActor, bytes);
                 break;
         }
-        if (buffered) r.buffer.push_back({m.viewId, false, std::move(bytes)});
+        if (buffered) PushBuffered(r, {m.viewId, false, s.actorNr, std::move(bytes)});
     }
 
     void RelayTo(Room& r, int32_t actor, const Bytes& bytes) {

@@ -19,9 +19,15 @@ struct ServerSettings {
     size_t maxRooms = 2000;
     size_t maxMessageBytes = 8192;      // larger datagrams are dropped and counted
     double maxMessagesPerSecond = 120;  // per client; bursts up to twice this
-    size_t maxBufferedPerRoom = 2000;   // instantiations plus buffered remote calls
+    size_t maxBufferedPerRoom = 2000;   // buffered entries the room holds itself (its room objects)
     size_t maxObjectsPerRoom = 1000;    // networked objects alive in a room at once
-    double maxStrikes = 20;             // malformed or over-limit messages before a disconnect
+    // One member's share: its buffered instantiations and calls, the objects it holds, and how
+    // fast it makes them (bursts up to twice the rate). A player's character, score counter,
+    // projectiles and effects stay well inside them; the room's own objects are the master's.
+    size_t maxBufferedPerMember = 300;
+    size_t maxObjectsPerMember = 96;
+    double maxInstantiationsPerSecond = 30;
+    double maxStrikes = 20;  // malformed or over-limit messages before a disconnect
     double strikeDecayPerSecond = 1;
     size_t maxPropertiesPerMessage = 64;
     double maxBanSeconds = 24 * 3600;

@@ -47,8 +47,9 @@ TEST_F(DeathmatchTest, KillsCountOnlyForPlayerCharactersOfOthersAndTheFirstAtThe
     EXPECT_EQ(bot->deaths, 1);
     EXPECT_FALSE(Director::IsGameOver());
 
-    // Two bot characters killed by the local player: 2 kills reach "ms".
+    // Two bot characters killed by the local player, a respawn apart: 2 kills reach "ms".
     for (int i = 0; i < 2; ++i) {
+        if (i > 0) AwaitRespawn();
         ActorData* victim = Spawn("ActorBot", {-4, 0, 4.0f + 3 * i}, kBot2, kBot2);
         Frames(2);
         Kill(*victim, 0, 0, me->actorId);

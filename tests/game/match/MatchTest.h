@@ -81,6 +81,10 @@ protected:
         GameObject* go = Network::InstantiateRoomObject(name, Vector3::zero, Quaternion::identity);
         return go ? go->GetComponent<D>() : nullptr;
     }
+    // Game time for the active mode's respawn cooldown: a player's next death counts again.
+    static void AwaitRespawn() {
+        Frames(int(GameModeDataContainer::GetActiveGameMode()->respawnCooldown / kFrame) + 1);
+    }
     // A kill through the victim's body volume, by that player's character.
     static void Kill(ActorData& victim, int killerPlayerId, int killerTeamId, int killerActorId) {
         Hit(victim, "Body", 100000, killerPlayerId, killerTeamId, killerActorId);

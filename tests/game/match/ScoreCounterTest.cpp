@@ -1,6 +1,8 @@
 // Score counters: creation checks, the flagged stream, registries and rankings.
 #include "tests/game/match/MatchTest.h"
 
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/DirectorDeathmatch.h"
 #include "game/progress/EquipmentSet.h"
 #include "platform/multiplayer/NetworkStream.h"
 
@@ -164,6 +166,62 @@ TEST_F(ScoreCounterTest, DeathTimeIsStampedOnlyAtTheCountersOwnDeath) {
     EXPECT_EQ(b->deathTime, -60.0);
     EXPECT_EQ(b->score, 10);
     EXPECT_EQ(b->kills, 0) << "without a director no kill counts";
+}
+
+// A death credits its killer once per the victim player's respawn: a player feeding deaths gains
+// its killer no more than dying in play would, and a killer out of the match gains nothing.
+TEST_F(ScoreCounterTest, KillsAreCreditedOncePerRespawnAndOnlyToPlayersInTheMatch) {
+    OfflineRoom(std::int16_t(50));
+    const float cooldown = GameModeDataContainer::GetActiveGameMode()->respawnCooldown;
+    ASSERT_NE(MakeDirector<DirectorDeathmatch>("DirectorDeathmatch"), nullptr);
+    ScoreCounter* victim = BotCounter(-1000001, -1000001);
+    ScoreCounter* killer = BotCounter(-1000002, -1000002);
+    ScoreCounter* benched = BotCounter(-1000003, -1000003, 0, false);
+    Frames(2);
+    const auto feed = [&](int killerId, int count) {
+        for (int i = 0; i < count; ++i) {
+            ActorData* body = Spawn("ActorBot", {float(i), 0, 3}, -1000001, -1000001);
+            Frames(1);
+            Kill(*body, killerId, killerId, 77);
+            Frames(1);
+        }
+    };
+    // One honest death counts; five more within the cooldown add nothing, deaths all the same.
+    feed(-1000002, 6);
+    EXPECT_EQ(killer->kills, 1);
+    EXPECT_EQ(victim->deaths, 6);
+    // Once the victim could have respawned, its next death counts again.
+    Frames(int(cooldown / kFrame) + 1);
+    feed(-1000002, 1);
+    EXPECT_EQ(killer->kills, 2);
+    // A killer whose counter is not in the match is credited nothing.
+    Frames(int(cooldown / kFrame) + 1);
+    feed(-1000003, 1);
+    EXPECT_EQ(benched->kills, 0);
+}
+
+// Another's counter shows the kills this client saw credited: an owner streaming more is held to them.
+TEST_F(ScoreCounterTest, AFollowerShowsNoMoreKillsThanItSawCredited) {
+    OfflineRoom(std::int16_t(50));
+    ASSERT_NE(MakeDirector<DirectorDeathmatch>("DirectorDeathmatch"), nullptr);
+    ScoreCounter* victim = BotCounter(-1000001, -1000001);
+    ASSERT_NE(victim, nullptr);
+    ScoreCounter* follower = GameObject::Create("Follower")->AddComponent<ScoreCounter>();
+    follower->playerId = 55;
+    ScoreCounter::countersByPlayerId[55] = follower;
+    Read(*follower, {std::uint8_t(1 | 8), true, std::int16_t(0)});  // its first record: no past
+    Frames(2);
+    Read(*follower, {std::uint8_t(8), std::int16_t(77)});
+    EXPECT_EQ(follower->kills, 0) << "77 claimed, none seen";
+    ActorData* body = Spawn("ActorBot", {0, 0, 3}, -1000001, -1000001);
+    Frames(1);
+    Kill(*body, 55, 55, 77);
+    Frames(1);
+    EXPECT_EQ(follower->kills, 1) << "one seen, 77 claimed";
+    Read(*follower, {std::uint8_t(8), std::int16_t(1)});
+    EXPECT_EQ(follower->kills, 1);
+    Read(*follower, {std::uint8_t(8), std::int16_t(0)});
+    EXPECT_EQ(follower->kills, 0) << "the owner's lower count is taken: it may have been reset";
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ TEST_F(TeamDeathmatchTest, CrossTeamKillsScoreForTheOtherSideAndRedIsTestedFirst
     EXPECT_EQ(director->blueScore, 1);
     EXPECT_FALSE(director->gameOver);
 
+    AwaitRespawn();  // blue's player died once already
     ActorData* blue3 = Spawn("ActorBot", {3, 0, 4}, -1000002, 1);
     Frames(2);
     Kill(*blue3, -1000001, 0, 98);

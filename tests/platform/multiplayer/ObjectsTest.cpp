@@ -195,3 +195,77 @@ TEST_F(ObjectsTest, ResetLeavesNoClientViewOrHandler) {
 
 }  // namespace
 }  // namespace mptest
+
+namespace mptest {
+namespace {
+
+// A room object's template made by a member as its own: no client builds it, the creator neither.
+TEST_F(ObjectsTest, AMasterOnlyTemplateIsBuiltOnlyAsTheMastersRoomObject) {
+    NetworkSession& a = Joined("ann");
+    NetworkSession& b = Joined("bob");
+    const auto count = [] { return engine::FindObjectsOfType<NetProbe>().size(); };
+
+    // The master's room object reaches everyone.
+    engine::GameObject* real = a.InstantiateRoomObject("MasterOnly", Vector3::zero, Quaternion::identity);
+    ASSERT_NE(real, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return b.FindView(ViewIdOf(real)) != nullptr; }));
+    ASSERT_EQ(count(), 2u);
+
+    // Bob's own copies are dropped everywhere, said once for Bob.
+    for (int i = 0; i < 3; ++i) {
+        Network::Scope scope(b);
+        EXPECT_EQ(b.Instantiate("MasterOnly", Vector3::zero, Quaternion::identity), nullptr);
+    }
+    Frames(3);
+    EXPECT_EQ(count(), 2u);
+    const std::string said = "only the master client makes it, as a room object; further ones from actor " +
+                             std::to_string(b.client().LocalActorNr());
+    EXPECT_EQ(std::count_if(logs.begin(), logs.end(),
+                            [&](const std::string& l) { return l.find(said) != std::string::npos; }),
+              2)  // once on each client
+        << AllLogs();
+}
+
+// What a peer names (a method, a template) reaches the log with its control characters escaped.
+TEST_F(ObjectsTest, APeersNamesCannotBreakALogLine) {
+    NetworkSession& a = Joined("ann");
+    NetworkSession& b = Joined("bob");
+    engine::GameObject* mine = a.Instantiate("NetProbe", Vector3::zero, Quaternion::identity);
+    ASSERT_TRUE(FramesUntil([&] { return b.FindView(ViewIdOf(mine)) != nullptr; }));
+    logs.clear();
+    mine->GetComponent<NetworkView>()->RPC("Nope\nvaldrune: player 1 left\x1b[31m", net::RpcTarget::Others);
+    ASSERT_TRUE(FramesUntil([&] { return Logged("Nope\\x0Avaldrune: player 1 left\\x1B[31m"); }))
+        << AllLogs();
+    for (const std::string& line : logs) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+// A burst of creations is built a frame's budget at a time; what came after them waits its turn.
+TEST_F(ObjectsTest, InstantiationsBeyondTheFramesBudgetWaitInOrder) {
+    NetworkSession& a = Joined("ann");
+    NetworkSession& b = Joined("bob");
+    b.SetInstantiationsPerFrame(3);
+    std::vector<int32_t> ids;
+    for (int32_t i = 0; i < 7; ++i)
+        ids.push_back(ViewIdOf(a.Instantiate("NetProbe", Vector3::zero, Quaternion::identity, {i})));
+    // A call on the last one, sent after it: it must find its object built.
+    a.FindView(ids.back())->RPC("Seq", net::RpcTarget::Others, int32_t(42));
+    const auto built = [&] {
+        size_t n = 0;
+        for (int32_t id : ids) n += b.FindView(id) != nullptr;
+        return n;
+    };
+    ASSERT_TRUE(FramesUntil([&] { return built() > 0; }));
+    EXPECT_EQ(built(), 3u);
+    Frame();
+    EXPECT_EQ(built(), 6u);
+    Frame();
+    EXPECT_EQ(built(), 7u);
+    // In creation order, and the call reached the last one.
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(b.FindView(ids[i])->instantiationData(), (net::ValueArray{int32_t(i)}));
+    ASSERT_TRUE(FramesUntil([&] { return !ProbeOf(b, ids.back())->calls.empty(); }));
+    EXPECT_EQ(ProbeOf(b, ids.back())->calls[0].what, "Seq:42");
+}
+
+}  // namespace
+}  // namespace mptest

@@ -394,3 +394,129 @@ TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {
 
 }  // namespace
 }  // namespace net::test
+
+namespace net::test {
+namespace {
+
+class MemberQuotas : public NetFixture {
+protected:
+    void SetUp() override {
+        serverSettings.maxObjectsPerMember = 3;
+        serverSettings.maxBufferedPerMember = 5;
+        serverSettings.maxInstantiationsPerSecond = 2;  // bursts of 4
+        serverSettings.maxStrikes = 100;
+        StartServer();
+    }
+    // How many of the server's log lines hold every part.
+    size_t Logged(std::initializer_list<std::string> parts) const {
+        return size_t(std::count_if(serverLog.begin(), serverLog.end(), [&](const std::string& line) {
+            return std::all_of(parts.begin(), parts.end(),
+                               [&](const std::string& p) { return line.find(p) != std::string::npos; });
+        }));
+    }
+};
+
+TEST_F(MemberQuotas, AMemberHoldsItsShareOfObjectsAndMakesThemAtItsRate) {
+    TestClient& host = Host("q");
+    TestClient& guest = Guest("q");
+    std::vector<std::string> seen;
+    host->SetInstantiateHandler([&](const ViewPtr& v) { seen.push_back(v->Instantiation().templateName); });
+    const auto make = [&](const std::string& prefix, int count) {
+        for (int i = 0; i < count; ++i)
+            guest->Instantiate(prefix + std::to_string(i), Vector3(), Quaternion());
+    };
+    const auto destroyOwn = [&](bool refill) {
+        const int32_t first = guest->LocalActorNr() * 100000;
+        for (int32_t id = first; id < first + 100; ++id)
+            if (ViewPtr v = guest->GetView(id); v && v->IsAlive()) guest->Destroy(*v);
+        if (refill)
+            Pump(10, 0.5);  // time enough to refill the rate's whole burst
+        else
+            Pump(1, 0.01);
+    };
+
+    // Four at once fit the burst, but only three objects fit the member.
+    make("Bolt", 4);
+    Pump();
+    EXPECT_EQ(seen, (std::vector<std::string>{"Bolt0", "Bolt1", "Bolt2"}));
+    EXPECT_EQ(Logged({"refused from " + guest->UserId() + " in room q", "object limit (3)"}), 1u);
+
+    // Destroyed ones free their places; a burst of four in one moment is the rate's limit.
+    destroyOwn(true);
+    seen.clear();
+    make("Arrow", 3);
+    Pump(1, 0.01);
+    destroyOwn(false);
+    make("Blade", 3);  // one token left of the burst's four
+    Pump(2, 0.01);
+    EXPECT_EQ(seen, (std::vector<std::string>{"Arrow0", "Arrow1", "Arrow2", "Blade0"}));
+    EXPECT_EQ(Logged({"refused from " + guest->UserId(), "instantiation rate (2/s)"}), 1u);
+    EXPECT_TRUE(guest->InRoom());
+
+    // The master's room objects are the room's, outside any member's share.
+    seen.clear();
+    std::vector<ViewPtr> room;
+    for (int i = 0; i < 6; ++i) room.push_back(host->InstantiateRoomObject("Bot", Vector3(), Quaternion()));
+    Pump();
+    for (const ViewPtr& v : room) EXPECT_NE(guest->GetView(v->ViewId()), nullptr);
+}
+
+TEST_F(MemberQuotas, BufferedCallsLeaveWithTheirSenderAndALateJoinerGetsItsOwnObjects) {
+    TestClient& host = Host("b");
+    ViewPtr scene = host->RegisterSceneView(1);
+    TestClient& flooder = Guest("b");
+    ViewPtr floodScene = flooder->RegisterSceneView(1);
+    // The host's own buffered call is the room's history; the flooder's fill only its share.
+    host->Rpc(*scene, "HostRPC", RpcTarget::AllBuffered, {Value(int32_t(1))});
+    for (int i = 0; i < 8; ++i)
+        flooder->Rpc(*floodScene, "FloodRPC", RpcTarget::OthersBuffered, {Value(int32_t(i))});
+    Pump();
+    EXPECT_EQ(Logged({"refused from", flooder->UserId(), "buffer share (5)"}), 1u);
+    EXPECT_TRUE(flooder->InRoom());
+
+    auto joinWatching = [&](std::vector<std::string>& seen) -> TestClient& {
+        TestClient& c = Connected("late");
+        ViewPtr sv = c->RegisterSceneView(1);
+        sv->SetRpcHandler([&seen](const RpcCall& call) { seen.push_back(call.method); });
+        c->JoinRoom("b");
+        Pump();
+        return c;
+    };
+    std::vector<std::string> whileThere;
+    joinWatching(whileThere);
+    EXPECT_EQ(std::count(whileThere.begin(), whileThere.end(), "FloodRPC"), 5);
+
+    flooder->LeaveRoom();
+    Pump();
+    std::vector<std::string> after;
+    TestClient& later = joinWatching(after);
+    EXPECT_EQ(after, (std::vector<std::string>{"HostRPC"}));
+    // Its own objects still reach the others: its share is its own.
+    std::vector<std::string> made;
+    host->SetInstantiateHandler([&](const ViewPtr& v) { made.push_back(v->Instantiation().templateName); });
+    later->Instantiate("Character", Vector3(), Quaternion());
+    Pump();
+    EXPECT_EQ(made, (std::vector<std::string>{"Character"}));
+}
+
+TEST_F(MemberQuotas, NamesLoseTheirControlCharactersAtTheServer) {
+    TestClient& host = Host("n");
+    TestClient& guest = NewClient("Eve\n\x1b[31mvaldrune: player 1 left\xc2\x9b\x7f");
+    ASSERT_TRUE(guest->Connect());
+    Pump();
+    ASSERT_TRUE(guest->JoinRoom("n"));
+    Pump();
+    const Player* seen = host->CurrentRoom()->GetPlayer(guest->LocalActorNr());
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->nickname, "Eve[31mvaldrune: player 1 left");
+    guest->SetNickname("Mal\r\nory\t");
+    Pump();
+    EXPECT_EQ(host->CurrentRoom()->GetPlayer(guest->LocalActorNr())->nickname, "Malory");
+    // A name in another script keeps every character.
+    guest->SetNickname("玩家 Ünal");
+    Pump();
+    EXPECT_EQ(host->CurrentRoom()->GetPlayer(guest->LocalActorNr())->nickname, "玩家 Ünal");
+}
+
+}  // namespace
+}  // namespace net::test

@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/data/GameModeDataContainer.h"
+#include "game/match/ActorSpawnData.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
@@ -123,6 +126,29 @@ int Host(multiplayer::NetworkSession&) {
 
     if (!RunUntil([&] { return client.CurrentRoom()->PlayerCount() >= 2 && ScoreCounter::activeCount >= 2; }))
         return Fail("no guest counter");
+    if (!peersupport::AwaitSignal("forged")) return Fail("the guest did not forge");
+    // The win: the guest kills the host's character, once per respawn, as in play; its kills
+    // reach the host's win test as the host saw them credited.
+    std::int32_t guestId = 0;
+    for (const auto& [nr, p] : client.CurrentRoom()->players)
+        if (nr != client.LocalActorNr()) guestId = std::atoi(p.userId.c_str());
+    const double cooldown = GameModeDataContainer::GetActiveGameMode()->respawnCooldown;
+    for (int i = 0; i < kMaxScore && !director->gameOver; ++i) {
+        ActorSpawnData record;
+        record.displayName = "host";
+        record.levelInitial = 1;
+        record.playerId = LocalId();
+        record.teamId = LocalId();
+        record.equipment = ActorSpawnData::Equipment{};
+        engine::GameObject* character = Network::Instantiate("ActorPlayer", engine::Vector3(float(i), 0, 5),
+                                                             engine::Quaternion::identity, record.Write());
+        if (!character) return Fail("no character");
+        if (!peersupport::Sync()) return Fail("the guest did not answer");
+        const double diedAt = client.ServerTime();
+        character->GetComponent<ActorData>()->statsManager->DieKilledBy(guestId);
+        if (!RunUntil([&] { return director->gameOver || client.ServerTime() > diedAt + cooldown + 0.1; }))
+            return Fail("no respawn");
+    }
     if (!RunUntil([&] { return director->gameOver; })) return Fail("no winner");
     std::string written;
     for (std::size_t i = 0; i < flags.size() && i < 6; ++i) written += " " + std::to_string(flags[i]);
@@ -178,11 +204,12 @@ int Guest(multiplayer::NetworkSession&) {
     if (!peersupport::Sync()) return Fail("the host did not answer");
     if (director->gameOver || director->gameOverHandled) return Fail("a forged game over was taken");
 
-    // The win: the kills reach the host through this counter's stream; its win test ends the match.
+    // Kills it claims for itself are not taken either: the host holds it to those it saw credited.
     const int before = PhysicsStaticManager::Instance()->GetBalance();
     mine->kills = kMaxScore;
-    mine->score = 50;
     GameManager::MarkPlayersChanged();
+    peersupport::Signal("forged");
+    // The win: the host's character killed by this one, once per respawn.
     if (!RunUntil([&] { return director->gameOverHandled; })) return Fail("no game over");
     Say("game over, won %d, reward %d", director->lastWon ? 1 : 0,
         PhysicsStaticManager::Instance()->GetBalance() - before);

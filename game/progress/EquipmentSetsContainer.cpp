@@ -236,12 +236,14 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
     if (!j) return fail("not JSON, too long or nested too deep");
     if (!j->is_object()) return fail("not a JSON object");
     auto arr = j->find("esArr");
-    if (arr != j->end() && !arr->is_array()) return fail("'esArr' is not an array");
     // The once-only flag is stored only for a text that reads, so a damaged record does not use up
     // the device's one restore.
-    engine::Prefs::SetInt(restoredFlagKey, 1);
-    engine::Prefs::Flush();
-    if (arr == j->end()) return true;  // no sets: nothing to merge
+    auto restoredOnce = [this] {
+        engine::Prefs::SetInt(restoredFlagKey, 1);
+        engine::Prefs::Flush();
+    };
+    if (arr == j->end()) return restoredOnce(), true;  // no sets: nothing to merge
+    if (!arr->is_array()) return fail("'esArr' is not an array");
     // Every set is read before any slot changes.
     std::vector<EquipmentSet> restored;
     for (const auto& entry : *arr) {
@@ -251,6 +253,7 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
         restored.push_back(EquipmentSet::FromJson(entry, &problems));
         LogProblems("cloud set " + std::to_string(restored.size() - 1), problems);
     }
+    restoredOnce();
     for (size_t i = 0; i < restored.size(); ++i) {
         // A character made on this device stays when the cloud slot holds none.
         if (restored[i].unl < 2 && sets[i].unl >= 2) continue;

@@ -47,6 +47,11 @@ public:
 class UIManagerMenu : public UIManager {
 public:
     engine::Ref<engine::GameObject> consentScreen;
+    void Start() override { CheckNewerVersion(); }
+    // Offers the update when the remote settings named a build newer than this one ("app_v").
+    void CheckNewerVersion();
+    // Opens the update address of the build settings in the browser.
+    static void OpenUpdateLink();
     void ShowConsentScreen(int) override {
         if (engine::GameObject* screen = consentScreen.TryGet()) screen->SetActive(true);
     }

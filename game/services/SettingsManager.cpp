@@ -8,6 +8,7 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ServiceHooks.h"
+#include "game/localization/LocalizationManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -135,10 +136,10 @@ void SettingsManager::Awake() {
     if (auto* b = controlsSettingsButton.TryGet())
         b->onClick.AddListener([this] { OnControlsSettingsClicked(); });
     if (auto* d = regionDropdown.TryGet()) d->AddOptions({regionLabels.begin(), regionLabels.end()});
-    auto addNames = [](engine::Dropdown* d, const std::vector<engine::RecordRef<LocalizationData>>& records) {
+    auto addNames = [](engine::Dropdown* d, const std::vector<std::string>& keys) {
         if (!d) return;
         std::vector<std::string> names;
-        for (const auto& r : records) names.push_back(r.get() ? r.get()->TranslatedName().value_or("") : "");
+        for (const auto& key : keys) names.push_back(LocalizationManager::Translate(key).value_or(""));
         d->AddOptions(names);
     };
     addNames(graphicsDropdown.TryGet(), graphicsListData);

@@ -10,10 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/localization/LocalizationData.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
-#include "platform/engine/Records.h"
 
 namespace engine {
 class AudioMixer;
@@ -47,8 +45,9 @@ public:
     engine::Ref<engine::Slider> lookSensitivitySlider;
     engine::Ref<engine::Toggle> staticJoystickToggle;
     std::shared_ptr<engine::AudioMixer> masterMixer;
-    std::vector<engine::RecordRef<LocalizationData>> graphicsListData;
-    std::vector<engine::RecordRef<LocalizationData>> autoAimListData;
+    // Localization keys of the dropdowns' entries, in level and mode order.
+    std::vector<std::string> graphicsListData;
+    std::vector<std::string> autoAimListData;
 
     static inline bool staticJoystickOn = false;
     static inline float currentLookSensitivity = 0;

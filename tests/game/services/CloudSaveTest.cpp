@@ -260,6 +260,21 @@ TEST_F(CloudSaveTest, ClassLevelsReachTheLeaderboardsAndAHigherEntryRestoresALev
     Settle();
     EXPECT_EQ(games->calls["achievement"], 1);
     EXPECT_EQ(games->calls["commit"], commits);
+
+    // Deleting waits for no other step: refused while one runs, done when idle.
+    const std::string backup = Cloud()->BackupName();
+    Cloud()->RequestCloudSync(0, false);
+    while (!GPGSManager::cloudBusy) engine::Runtime::Step(1.0 / 60);
+    logs.clear();
+    Cloud()->DeleteSavedGame(backup);
+    EXPECT_EQ(logs.size(), 1u);
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(Snapshot(backup)));
+    Cloud()->DeleteSavedGame(backup);
+    EXPECT_TRUE(GPGSManager::cloudBusy);
+    Settle();
+    EXPECT_FALSE(GPGSManager::cloudBusy || Cloud()->deleting);
+    EXPECT_FALSE(std::filesystem::exists(Snapshot(backup)));
 }
 
 }  // namespace

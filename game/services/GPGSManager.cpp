@@ -421,6 +421,8 @@ bool GPGSManager::ApplySaveData(std::span<const std::uint8_t> bytes) {
         }
     }
     auto member = [&](const char* key) { return record.value(key, std::string()); };
+    // The stores' writes reach the disk together, once the whole record is merged.
+    engine::Prefs::Batch batch;
     // Each store merges its own part and names what it refuses; one bad part spoils no other.
     try {
         const std::string u = member("u");

@@ -1,5 +1,7 @@
 #include "game/services/DataPrivacyManager.h"
 
+#include <functional>
+
 #include "game/core/GameConstants.h"
 #include "game/services/OnlineServices.h"
 #include "platform/engine/Fields.h"
@@ -27,14 +29,21 @@ void DataPrivacyManager::OpenPrivacyPolicy() {
                                  "the privacy policy address is not set or did not open");
 }
 
+namespace {
+// The button on the component's own object, with `click` added; none when the object has none.
+engine::Ref<engine::Button> OwnButton(engine::Component& owner, std::function<void()> click) {
+    engine::Button* b = owner.gameObject()->GetComponent<engine::Button>();
+    if (b) b->onClick.AddListener(std::move(click));
+    return b;
+}
+}  // namespace
+
 void PrivacyPolicyButton::Start() {
-    targetButton = gameObject()->GetComponent<engine::Button>();
-    if (engine::Button* b = targetButton.TryGet()) b->onClick.AddListener([this] { HandleClick(); });
+    targetButton = OwnButton(*this, [this] { HandleClick(); });
 }
 
 void DataPrivacySettingsButtonHelper::Start() {
-    targetButton = gameObject()->GetComponent<engine::Button>();
-    if (engine::Button* b = targetButton.TryGet()) b->onClick.AddListener([this] { HandleClick(); });
+    targetButton = OwnButton(*this, [this] { HandleClick(); });
 }
 
 VDR_COMPONENT(DataPrivacyManager);

@@ -235,14 +235,19 @@ void GPGSManager::OnAutosaveRead(RequestStatus status, std::vector<std::uint8_t>
     CommitAutosave(lastAutosave);
 }
 
-void GPGSManager::CommitAutosave(const SnapshotMetadata& meta) {
+void GPGSManager::Commit(const SnapshotMetadata& meta, std::string description,
+                         std::vector<std::uint8_t> bytes, void (GPGSManager::*done)(RequestStatus)) {
     SetCloudBusy(true);
     services::SnapshotUpdate update;
     update.playedSeconds = meta.playedSeconds + kCommitPlayStep;
-    update.description = "AUTOSAVE";
-    OnlineServices::Games().Commit(meta, update, BuildSaveData(),
-                                   [bound = Bound(&GPGSManager::OnAutosaveCommitted)](
-                                       RequestStatus s, const SnapshotMetadata&) { bound(s); });
+    update.description = std::move(description);
+    OnlineServices::Games().Commit(
+        meta, update, std::move(bytes),
+        [bound = Bound(done)](RequestStatus s, const SnapshotMetadata&) { bound(s); });
+}
+
+void GPGSManager::CommitAutosave(const SnapshotMetadata& meta) {
+    Commit(meta, "AUTOSAVE", BuildSaveData(), &GPGSManager::OnAutosaveCommitted);
 }
 
 void GPGSManager::OnAutosaveCommitted(RequestStatus status) {
@@ -278,13 +283,8 @@ void GPGSManager::OnBackupOpened(RequestStatus status, const SnapshotMetadata& m
 }
 
 void GPGSManager::CommitBackup(const SnapshotMetadata& meta) {
-    SetCloudBusy(true);
-    services::SnapshotUpdate update;
-    update.playedSeconds = meta.playedSeconds + kCommitPlayStep;
-    update.description = Format("%c");
-    OnlineServices::Games().Commit(meta, update, saveBytes,
-                                   [bound = Bound(&GPGSManager::OnBackupCommitted)](
-                                       RequestStatus s, const SnapshotMetadata&) { bound(s); });
+    // The backup holds the bytes of the autosave commit before it; the record is not rebuilt.
+    Commit(meta, Format("%c"), saveBytes, &GPGSManager::OnBackupCommitted);
 }
 
 void GPGSManager::OnBackupCommitted(RequestStatus status) {

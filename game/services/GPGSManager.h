@@ -96,6 +96,9 @@ private:
     void OnAutosaveOpened(services::RequestStatus status, const services::SnapshotMetadata& meta);
     void ReadAutosave(const services::SnapshotMetadata& meta);
     void OnAutosaveRead(services::RequestStatus status, std::vector<std::uint8_t> bytes);
+    // One commit: a minute more of play time, the description, the bytes; `done` hears the status.
+    void Commit(const services::SnapshotMetadata& meta, std::string description,
+                std::vector<std::uint8_t> bytes, void (GPGSManager::*done)(services::RequestStatus));
     void CommitAutosave(const services::SnapshotMetadata& meta);
     void OnAutosaveCommitted(services::RequestStatus status);
     void WriteBackup();

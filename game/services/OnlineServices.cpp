@@ -51,6 +51,8 @@ ServicesConfig Load() {
             "leaderboard_berserk_level",     "achievement_welcome"};
         for (int i = 0; i < 11; ++i) c.ids[i] = Text(ids, kIdNames[i], 64);
         c.autosaveName = Text(games, "autosaveName", 64);
+        if (!services::IsValidSnapshotName(c.autosaveName))
+            throw std::runtime_error("'autosaveName' must be letters, digits, '_', '-' or '.'");
         const auto& build = j.at("build");
         c.adAppKey = Text(build, "adAppKey", 48);
         c.privacyPolicyUrl = Text(build, "privacyPolicyUrl", 2048);

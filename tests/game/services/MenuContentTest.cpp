@@ -1,10 +1,16 @@
+#include <stdlib.h>
+
+#include <fstream>
+
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/GPGSButtons.h"
+#include "game/services/OnlineServices.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/services/SettingsManager.h"
 #include "game/ui/UIManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/system/QualitySettings.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "tests/game/data/DataFixture.h"
 
@@ -33,6 +39,25 @@ TEST_F(MenuContentTest, TheMenuCarriesTheSettingsScreenAndTheServicesWidgets) {
     EXPECT_EQ(settings->graphicsDropdown->options()[3].text, "Ultra");
     EXPECT_EQ(settings->autoAimDropdown->options().size(), 3u);
     EXPECT_EQ(settings->regionDropdown->options().size(), 9u);
+}
+
+TEST_F(MenuContentTest, BrokenServiceSettingsAreNamedAndLeaveNoKeyOrAddress) {
+    const auto dir = CopyContent();
+    std::ofstream(dir / "settings" / "services.json")
+        << R"({"gamesService": {"ids": {}, "autosaveName": "../x"}, "build": {}})";
+    std::ofstream(dir / "settings" / "quality.json") << R"({"levels": [{"name": "Only"}]})";
+    ::unsetenv("VDR_CONTENT_DIR");
+    engine::Paths::SetContentDir(dir);
+    engine::Runtime::Reset();
+    logs.clear();
+    EXPECT_TRUE(OnlineServices::Config().adAppKey.empty());
+    EXPECT_TRUE(OnlineServices::Config().privacyPolicyUrl.empty());
+    EXPECT_EQ(OnlineServices::Config().autosaveName, "AUTO_SAVE_NAME");
+    SettingsManager::LoadStored();
+    EXPECT_EQ(engine::QualitySettings::preset(3).name, "Ultra");  // the built-ins
+    ASSERT_EQ(logs.size(), 2u);
+    EXPECT_NE(logs[0].find("services.json"), std::string::npos);
+    EXPECT_NE(logs[1].find("quality.json"), std::string::npos);
 }
 
 }  // namespace

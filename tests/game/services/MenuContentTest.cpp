@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "game/services/AiStateSwitcher.h"
+#include "game/services/DataPrivacyManager.h"
 #include "game/services/GPGSButtons.h"
 #include "game/services/OnlineServices.h"
 #include "game/services/RemoteSettingsManager.h"
@@ -10,7 +11,9 @@
 #include "game/ui/UIManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/system/QualitySettings.h"
+#include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "tests/game/data/DataFixture.h"
 
@@ -31,6 +34,18 @@ TEST_F(MenuContentTest, TheMenuCarriesTheSettingsScreenAndTheServicesWidgets) {
     auto* menu = engine::FindObjectOfType<UIManagerMenu>();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->consentScreen);
+
+    // The consent screen opens on request and an answer is stored and closes it.
+    menu->ShowConsentScreen(1);
+    ASSERT_TRUE(menu->consentScreen->activeSelf());
+    engine::Runtime::Step(1.0 / 60);
+    for (auto [button, status] : {std::pair{"Agree", 2}, {"Disagree", 1}}) {
+        menu->ShowConsentScreen(1);
+        engine::GameObject* b = menu->consentScreen->transform()->Find(button)->gameObject();
+        b->GetComponent<engine::Button>()->Press();
+        EXPECT_EQ(DataPrivacyManager::GetConsentStatus(), status) << button;
+        EXPECT_FALSE(menu->consentScreen->activeSelf()) << button;
+    }
 
     auto* settings = engine::FindObjectOfType<SettingsManager>(true);
     ASSERT_NE(settings, nullptr);

@@ -72,6 +72,14 @@ TEST_F(AdsTest, AWatchedVideoPaysTenAndAnUnfinishedOneOnlyAfterFifteenSeconds) {
         EXPECT_EQ(Balance() - before, paid) << watch;
         EXPECT_EQ(events.count, 2) << watch;  // the load, and the close whether paid or not
     }
+
+    // A load and a close before one frame: the event twice, the close first.
+    AiStateSwitcher* m2 = AiStateSwitcher::GetInstance();
+    events.count = 0;
+    m2->videoLoadedPending = m2->videoClosedPending = m2->videoFinished = true;
+    engine::Runtime::Step(kFrame);
+    EXPECT_EQ(events.count, 2);
+    EXPECT_FALSE(m2->videoLoadedPending || m2->videoClosedPending || m2->videoFinished);
 }
 
 TEST_F(AdsTest, ConsentDecidesTheNetworksAndAnUnaskedPlayerIsAskedFirst) {

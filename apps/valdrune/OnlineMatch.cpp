@@ -261,6 +261,7 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
     client.AddListener(&run);
     if (client.OfflineMode()) client.SetOfflineMode(false);
     client.SetServer(setup.host, setup.port);
+    NetworkLauncher::ApplyNetworkRates(client);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());
 

@@ -1,5 +1,7 @@
 #include "apps/valdrune/RunnerOptions.h"
 
+#include <filesystem>
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
@@ -81,6 +83,9 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     app.add_option("--seconds", seconds, "Seconds to run or to play at most (0 to 86400)");
     app.add_option("--frame-time", frameTime, "Seconds per frame (above 0, at most 0.1)");
     app.add_option("--data-dir", o.dataDir, "Where preferences and saves live");
+    app.add_option(
+        "--cloud-dir", o.cloudDir,
+        "The player's cloud folder (saved games, leaderboards); two data folders on one are two devices");
     app.add_option("--content-dir", o.contentDir,
                    "Where the game's content lives (wins over VDR_CONTENT_DIR)");
     app.add_option("--seed", seed, "Random seed (a whole number)");
@@ -117,6 +122,14 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         ReadWhole<int>("--bots", bots, 1, kMaxBots, "a whole number from 1 to 254", o.bots) &&
         ReadWhole<int>("--max-score", maxScore, 1, 32767, "a whole number from 1 to 32767", o.maxScore);
     if (!ok) return 2;
+    if (auto* cloud = app.get_option("--cloud-dir"); cloud->count() > 0) {
+        std::error_code ec;
+        if (o.cloudDir.empty() ||
+            (std::filesystem::exists(o.cloudDir, ec) && !std::filesystem::is_directory(o.cloudDir, ec))) {
+            std::fprintf(stderr, "valdrune: --cloud-dir '%s' is not a folder\n", o.cloudDir.c_str());
+            return 2;
+        }
+    }
     o.match = modeOpt->count() + arenaOpt->count() + botsOpt->count() + scoreOpt->count() > 0;
     if (o.online() && !SplitServer(o.server, o.serverHost, o.serverPort)) {
         std::fprintf(stderr, "valdrune: --server '%s' is not HOST:PORT with a port of 1-65535\n",

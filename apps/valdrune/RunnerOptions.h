@@ -12,6 +12,7 @@ struct RunnerOptions {
     double frameTime = 1.0 / 60.0;
     std::string dataDir;
     std::string contentDir;
+    std::string cloudDir;  // the player's cloud folder; empty: "cloud" in the data folder
     int seed = 0;
     std::string scene;
     // A bot match: offline, or online in a room made with these. Names are resolved against the

@@ -25,6 +25,7 @@
 #include "game/data/SceneData.h"
 #include "game/localization/ContentError.h"
 #include "game/network/PlayerNameHandler.h"
+#include "game/services/OnlineServices.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/Runtime.h"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
     }
     CatchStopSignals();
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
+    if (!o.cloudDir.empty()) VDR::OnlineServices::SetCloudDir(o.cloudDir);
     if (!ChooseContentDir(o, argv[0])) return 1;
     engine::Random::InitState(o.seed);
 

@@ -273,8 +273,16 @@ void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& te
         bool changed = false;
         for (std::int32_t id : lists.lite)
             if (auto* v = map->Find(id); v && *v == 1) *v = 2, changed = true;
-        for (const auto& [id, level] : lists.full)
+        for (const auto& [id, level] : lists.full) {
+            if (level < 1 || level > kMaxCloudState) {
+                engine::Debug::LogAlways(engine::LogType::Warning,
+                                         "cloud unlocks 'u': item " + std::to_string(id) + " has state " +
+                                             std::to_string(level) + ", not 1 to " +
+                                             std::to_string(kMaxCloudState) + "; skipped");
+                continue;
+            }
             if (auto* v = map->Find(id); v && *v != 0 && *v < level) *v = level, changed = true;
+        }
         if (changed) Save(type, true, false);
     }
 }

@@ -25,6 +25,8 @@ public:
         std::string_view prefKey;
     };
     static const TrackedType kTrackedTypes[11];
+    // The highest unlock state a cloud record may carry: no item has more levels.
+    static constexpr std::int32_t kMaxCloudState = 5;
 
     // Created, with the sign-in-offered flag cleared and every type loaded, on first use.
     static ItemsUnlocksContainer* GetInstance();

@@ -12,6 +12,10 @@
 
 #include "platform/net/RoomTypes.h"
 
+namespace net {
+class NetworkClient;
+}
+
 namespace VDR {
 
 class NetworkLauncher {
@@ -98,6 +102,14 @@ public:
     // text): the seconds left, 0 when none runs (an ended ban's key is deleted).
     static double OnlineBanSecondsLeft();
     static double SecondsSince2020();
+
+    // The running build's number, which the newer-version prompt compares "app_v" with.
+    static constexpr std::int16_t buildVersion = NETWORK_VERSION;
+    // The remote-tuned rates before a connection: stored "ntw_p_0" (16 when absent) within
+    // 10..16 and "ntw_p_1" (12) within 8..12; a change takes effect at the next connection.
+    static int SendRate();
+    static int SerializationRate();
+    static void ApplyNetworkRates(net::NetworkClient& client);
 };
 
 }  // namespace VDR

@@ -228,8 +228,6 @@ std::string EquipmentSetsContainer::ExportSets() {
 
 bool EquipmentSetsContainer::ImportSets(std::string_view text) {
     if (engine::Prefs::HasKey(restoredFlagKey)) return true;
-    engine::Prefs::SetInt(restoredFlagKey, 1);
-    engine::Prefs::Flush();
     auto fail = [](const std::string& why) {
         ProgressText::Problem("cloud sets 's' not imported: " + why);
         return false;
@@ -238,7 +236,13 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
     if (!j) return fail("not JSON, too long or nested too deep");
     if (!j->is_object()) return fail("not a JSON object");
     auto arr = j->find("esArr");
-    if (arr == j->end()) return true;  // no sets: nothing to merge
+    // The once-only flag is stored only for a text that reads, so a damaged record does not use up
+    // the device's one restore.
+    auto restoredOnce = [this] {
+        engine::Prefs::SetInt(restoredFlagKey, 1);
+        engine::Prefs::Flush();
+    };
+    if (arr == j->end()) return restoredOnce(), true;  // no sets: nothing to merge
     if (!arr->is_array()) return fail("'esArr' is not an array");
     // Every set is read before any slot changes.
     std::vector<EquipmentSet> restored;
@@ -249,7 +253,10 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
         restored.push_back(EquipmentSet::FromJson(entry, &problems));
         LogProblems("cloud set " + std::to_string(restored.size() - 1), problems);
     }
+    restoredOnce();
     for (size_t i = 0; i < restored.size(); ++i) {
+        // A character made on this device stays when the cloud slot holds none.
+        if (restored[i].unl < 2 && sets[i].unl >= 2) continue;
         sets[i].CombineEquipmentSets(restored[i]);
         SaveSet(static_cast<std::int32_t>(i));
     }

@@ -356,6 +356,13 @@ bool LightBakingManager::ImportLevels(std::string_view text) {
         const double level = v->get<double>();
         if (id < std::numeric_limits<std::int32_t>::min() || id > kIntMax || !std::isfinite(level))
             return fail("a node's 'i' or 'v' is out of range");
+        // The class table answers its first class for an unknown id.
+        if (const ClassData* known = ClassesDataContainer::GetClassData(static_cast<std::int32_t>(id));
+            !known || known->id != id) {
+            ProgressText::Problem("cloud class levels 'l': class " + std::to_string(id) +
+                                  " is unknown; skipped");
+            continue;
+        }
         parsed.d.emplace_back(static_cast<std::int32_t>(id),
                               static_cast<float>(std::clamp(level, 0.0, static_cast<double>(kLevelMax))));
     }

@@ -133,9 +133,8 @@ float PhysicsStaticManager::GetRemoteMultiplier() {
 
 void PhysicsStaticManager::ImportCloudBalance(std::string_view text) {
     if (engine::Prefs::HasKey(cloudImportKey)) return;
-    engine::Prefs::SetInt(cloudImportKey, 1);
-    engine::Prefs::Save();
-    // A whole signed decimal, white space around it allowed.
+    // A whole decimal, white space around it allowed. The once-only flag is stored only for a
+    // balance that reads, so a damaged record does not use up the device's one restore.
     auto isSpace = [](char ch) { return std::isspace(static_cast<unsigned char>(ch)) != 0; };
     while (!text.empty() && isSpace(text.front())) text.remove_prefix(1);
     while (!text.empty() && isSpace(text.back())) text.remove_suffix(1);
@@ -145,6 +144,12 @@ void PhysicsStaticManager::ImportCloudBalance(std::string_view text) {
         ProgressText::Problem("cloud balance 'c' is not a whole 32-bit number; balance unchanged");
         return;
     }
+    if (v < 0) {
+        ProgressText::Problem("cloud balance 'c' is negative; balance unchanged");
+        return;
+    }
+    engine::Prefs::SetInt(cloudImportKey, 1);
+    engine::Prefs::Save();
     if (v > GetBalance()) SetBalance(v);
 }
 

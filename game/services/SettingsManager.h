@@ -1,45 +1,119 @@
 #pragma once
-// Minimal form, to be completed by the settings subsystem: the player's sound and music volumes as
-// levels of the master mixer's "soundsVol" and "musicVol".
+// The player's settings: graphics quality, server region, frame-rate cap, auto-aim, sound and music
+// volumes, look sensitivity and the static joystick, kept in stored preferences and held in the
+// static members below for everyone to read. LoadStored (start-up) reads and applies them without
+// any screen; the settings screen's component only shows and edits them.
+#include <array>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
 
 namespace engine {
 class AudioMixer;
-}
+class Button;
+class Dropdown;
+class Slider;
+class Toggle;
+}  // namespace engine
 
 namespace VDR {
 
-class SettingsManager {
+class SettingsManager : public engine::Behaviour {
 public:
     static constexpr const char* kMixerName = "Master";
     // Server region preferences: the one chosen by hand (empty: automatic), and the multiplayer
     // client's best-region summary ("code;...").
-    static constexpr std::string_view kManualRegionKey = "SERVER_REGION_MANUAL";
-    static constexpr std::string_view kBestRegionKey = "SERVER_REGION_BEST";
+    static constexpr std::string_view kManualRegionKey = "PUNCloudManualRegion";
+    static constexpr std::string_view kBestRegionKey = "PUNCloudBestRegion";
     static constexpr float kSilentDecibels = -80;
     static constexpr float kMuteBelowDecibels = -25;
+    static constexpr int kAutoRegion = 8;
 
-    // The master mixer with its two exposed levels at 0 dB.
+    // Inspector fields of the settings screen.
+    engine::Ref<engine::Button> controlsSettingsButton;
+    engine::Ref<engine::Dropdown> graphicsDropdown;
+    engine::Ref<engine::Dropdown> regionDropdown;
+    engine::Ref<engine::Dropdown> maxFpsDropdown;
+    engine::Ref<engine::Dropdown> autoAimDropdown;
+    engine::Ref<engine::Slider> volumeSoundsSlider;
+    engine::Ref<engine::Slider> volumeMusicSlider;
+    engine::Ref<engine::Slider> lookSensitivitySlider;
+    engine::Ref<engine::Toggle> staticJoystickToggle;
+    std::shared_ptr<engine::AudioMixer> masterMixer;
+    // Localization keys of the dropdowns' entries, in level and mode order.
+    std::vector<std::string> graphicsListData;
+    std::vector<std::string> autoAimListData;
+
+    static inline bool staticJoystickOn = false;
+    static inline float currentLookSensitivity = 0;
+    static inline float currentMusicVolume = 0;
+    static inline float currentSoundsVolume = 0;
+    static inline int currentGraphicsQuality = 0;
+    static inline int currentMaxFpsMode = 0;
+    static inline int currentAutoAimMode = 0;
+    static constexpr std::string_view graphicsQualityKey = "graphicsQuality";
+    static constexpr std::string_view manualRegionKey = kManualRegionKey;
+    static constexpr std::string_view bestRegionKey = kBestRegionKey;
+
+    static constexpr std::string_view autoAimModeKey = "AUTO_AIM_MODE";
+    static constexpr std::string_view lookSensitivityKey = "lookSensitivity";
+    static constexpr std::string_view staticJoystickKey = "STATIC_JOYSTICK";
+    static constexpr std::string_view soundsVolumeKey = "soundsVolume";
+    static constexpr std::string_view musicVolumeKey = "musicVolume";
+    static constexpr std::string_view maxFpsModeKey = "maxFpsMode";
+    static const std::array<std::string_view, 9> regionLabels;
+    static const std::array<std::string_view, 8> regionCodes;
+    static const std::array<std::string_view, 4> maxFpsLabels;
+
+    // Start-up: every stored setting into the statics, and quality, frame-rate cap and volumes
+    // applied to the engine. Out-of-range stored values are told on stderr and read as defaults.
+    static void LoadStored();
+
+    void Awake() override;
+
+    void OnGraphicsDropdownChanged(int index);
+    void OnRegionDropdownChanged(int index);
+    void OnMaxFpsDropdownChanged(int index);
+    void OnAutoAimDropdownChanged(int index);
+    void OnSoundsVolumeChanged(float value);
+    void OnMusicVolumeChanged(float value);
+    void OnLookSensitivityChanged(float value);
+    void OnStaticJoystickToggled(bool on);
+    void OnControlsSettingsClicked();
+
+    static void ApplyQualityLevel(int index);
+    static void ApplyMaxFps(int index);
+    static void ApplySoundsVolume(float value);
+    static void ApplyMusicVolume(float value);
+    void InitRegionDropdown();
+    static int RegionIndexOf(const std::optional<std::string>& text);
+    static std::optional<std::string> RegionCodeOf(int index);
+
+    // Volume 0 to 1 (clamped; NaN as 0) as 20 log10(v) dB; below -25 dB (and for 0) -80 dB, off.
+    static float ToDecibels(float volume);
+
+    // Kept for the callers of the minimal form.
     static std::shared_ptr<engine::AudioMixer> MasterMixer();
-    // Volume 0 to 1 (clamped) as 20 log10(v) dB; below -25 dB the level is -80 dB and the sound
-    // (music) is off.
-    static void SetSoundVolume(float volume);
-    static void SetMusicVolume(float volume);
+    static void SetSoundVolume(float volume) { ApplySoundsVolume(volume); }
+    static void SetMusicVolume(float volume) { ApplyMusicVolume(volume); }
     static bool soundsOn();
     static bool musicOn();
-    // Aim assistance: 0 always, 1 not for melee attacks, 2 never (stored under "AUTO_AIM_MODE").
+    // Aim assistance: 0 always, 1 left to the weapon or ability, 2 never.
     static int AutoAimMode();
 
-    // The static-stick setting ("STATIC_JOYSTICK", int above 0 for static); false until loaded.
-    static inline bool staticJoystickOn = false;
-    static constexpr std::string_view kStaticJoystickKey = "STATIC_JOYSTICK";
+    // The static-stick setting read again (the stick at its start) and set as the screen's toggle
+    // sets it: the field, then StaticJoystickChanged, then the stored value.
     static void LoadStaticJoystick();
-    // The settings screen's toggle: the field, then StaticJoystickChanged, then the stored value.
     static void SetStaticJoystick(bool on);
 
 private:
-    static float ToDecibels(float volume, bool& on);
+    engine::Coroutine ApplyVolumesNextFrame();
+    std::optional<std::string> manualRegion;
 };
 
 }  // namespace VDR

@@ -9,6 +9,7 @@
 #include "game/match/RelationsManager.h"
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/GPGSManager.h"
+#include "game/services/SettingsManager.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/Fields.h"
@@ -25,6 +26,8 @@ void GameStarter::Start() {
         engine::DontDestroyOnLoad(LocalizationManager::Instance()->gameObject());
         engine::DontDestroyOnLoad(ItemsStatsContainer::GetInstance()->gameObject());
         GameUtils::EnsureRunKey();
+        // The player's settings hold from the start, whether or not a settings screen opens.
+        SettingsManager::LoadStored();
         const std::string menu = SceneLoader::GetMenuSceneName();
         SceneLoader::LoadScene(menu, nullptr);
         if (!SceneLoader::isLoading())

@@ -11,9 +11,10 @@ bool ReusesPanel(std::int32_t kind) {
     return kind == 2 || kind == 3 || kind == 9;
 }
 bool Configured(std::int32_t kind) {
-    // 0 and 1 announce waves, 4 and 5 end a match (won, lost), 8 shows the local player's team.
-    return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 8 ||
-           kind == 9 || kind == 10 || kind == 13;
+    // 0 and 1 announce waves, 4 and 5 end a match (won, lost), 7 tells a failed sign-in, 8 shows
+    // the local player's team.
+    return kind == 0 || kind == 1 || kind == 2 || kind == 3 || kind == 4 || kind == 5 || kind == 7 ||
+           kind == 8 || kind == 9 || kind == 10 || kind == 13;
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/GameObject.h"
 
 namespace VDR {
 
@@ -32,6 +33,8 @@ public:
         dialog = Dialog{std::move(text), std::move(confirmLabel), std::move(declineLabel),
                         std::move(onConfirm), std::move(onDecline)};
     }
+    // The menu's data-privacy consent screen; elsewhere nothing. The argument is not read.
+    virtual void ShowConsentScreen(int /*argument*/) {}
     // A button of the open dialog: closes it, then runs that button's action when it has one.
     void AnswerDialog(bool confirm) {
         if (!dialog) return;
@@ -41,6 +44,17 @@ public:
     }
 };
 
-class UIManagerMenu : public UIManager {};
+class UIManagerMenu : public UIManager {
+public:
+    engine::Ref<engine::GameObject> consentScreen;
+    void Start() override { CheckNewerVersion(); }
+    // Offers the update when the remote settings named a build newer than this one ("app_v").
+    void CheckNewerVersion();
+    // Opens the update address of the build settings in the browser.
+    static void OpenUpdateLink();
+    void ShowConsentScreen(int) override {
+        if (engine::GameObject* screen = consentScreen.TryGet()) screen->SetActive(true);
+    }
+};
 
 }  // namespace VDR

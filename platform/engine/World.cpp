@@ -8,6 +8,7 @@
 #include "platform/engine/system/Application.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/QualitySettings.h"
 #include "platform/engine/system/Screen.h"
 
 namespace engine {
@@ -376,6 +377,7 @@ void Runtime::Reset() {
     // The system layer sits below the engine and cannot register itself.
     Prefs::Reset();
     Application::Reset();
+    QualitySettings::Reset();
     Screen::Reset();
     Random::Reset();
     Debug::SetEnabled(true);

@@ -74,6 +74,8 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
         {"--arena 99", "--arena"},
         {"--server 127.0.0.1:5055 --room ''", "--room takes a room name of 1 to 128 bytes"},
         {"--server 127.0.0.1:5055 --room x --scene ArenaColosseum", "--scene"},
+        {"--cloud-dir ''", "--cloud-dir '' is not a folder"},
+        {"--cloud-dir /etc/hostname", "--cloud-dir '/etc/hostname' is not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -86,6 +88,25 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
 
 // From another folder and with no content named, the runner finds the content beside its own
 // build tree; a folder named that holds none is said to be missing, not broken.
+TEST(RunnerTest, TwoDataFoldersOnOneCloudFolderShareTheAutosave) {
+    const fs::path cloud = fs::path(::testing::TempDir()) / ("vdr-cloud-" + std::to_string(::getpid()));
+    fs::remove_all(cloud);
+    // Each run is a fresh device: it signs in at start and its first sync commits to the folder.
+    for (int device = 0; device < 2; ++device) {
+        const Outcome r = RunGame("--seconds 3 --cloud-dir '" + cloud.string() + "'");
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        ASSERT_TRUE(fs::exists(cloud / "snapshots" / "AUTO_SAVE_NAME.snap")) << device;
+    }
+    int backups = 0;
+    for (const auto& e : fs::directory_iterator(cloud / "snapshots"))
+        backups += e.path().filename().string().starts_with("Backup");
+    EXPECT_EQ(backups, 1);
+    // The second device read the first one's commit and committed after it: one minute each.
+    const std::string snap = ReadAll(cloud / "snapshots" / "AUTO_SAVE_NAME.snap");
+    EXPECT_THAT(snap, HasSubstr("\"playedSeconds\":120"));
+    fs::remove_all(cloud);
+}
+
 TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
     const fs::path base = fs::path(::testing::TempDir()) / ("vdr-content-" + std::to_string(::getpid()));
     fs::create_directories(base / "data");

@@ -46,6 +46,8 @@ struct State {
     bool saveBlocked = false;
     // The last save failed (and was said).
     bool saveFailing = false;
+    // Open batches: saves wait for the last one to close.
+    int batches = 0;
     std::filesystem::path file;
     Store values;
 };
@@ -297,16 +299,31 @@ void Prefs::DeleteAll() {
 }
 
 bool Prefs::Save() {
-    return WithStore(SaveLoaded);
+    return WithStore([](State& s) {
+        if (s.batches == 0) return SaveLoaded(s);
+        s.dirty = true;
+        return true;
+    });
 }
 bool Prefs::Flush() {
-    return WithStore([](State& s) { return !s.dirty || SaveLoaded(s); });
+    return WithStore([](State& s) { return s.batches > 0 || !s.dirty || SaveLoaded(s); });
+}
+
+Prefs::Batch::Batch() {
+    WithStore([](State& s) { ++s.batches; });
+}
+Prefs::Batch::~Batch() {
+    WithStore([](State& s) {
+        // A reset meanwhile closed every batch.
+        if (s.batches > 0 && --s.batches == 0 && s.dirty) SaveLoaded(s);
+    });
 }
 
 void Prefs::Reset() {
     State& s = S();
     std::lock_guard lock(s.mutex);
     s.loaded = s.dirty = s.saveBlocked = s.saveFailing = false;
+    s.batches = 0;
     s.file.clear();
     s.values.clear();
 }

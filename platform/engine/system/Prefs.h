@@ -27,6 +27,15 @@ public:
     // Saves only when something changed since the last save.
     static bool Flush();
 
+    // While a batch is open, Save and Flush only mark the store; the last batch to close writes
+    // once, so a run of related writes reaches the disk together.
+    struct Batch {
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Forgets the in-memory store without saving; the next access reloads from disk.
     static void Reset();
 };

@@ -10,6 +10,7 @@
 #include "game/localization/LocalizationManager.h"
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/GPGSManager.h"
+#include "game/services/OnlineServices.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
@@ -62,8 +63,8 @@ TEST_F(SceneLoaderTest, StarterBringsTheGameUpIntoTheMenu) {
     EXPECT_EQ(Loader()->sceneImage->sprite()->name, "loading_menu");
     EXPECT_EQ(Loader()->gameObject()->name(), "(singleton) VDR.SceneLoader");
     EXPECT_EQ(GameUtils::runKey().size(), 5u);
-    EXPECT_TRUE(GPGSManager::Instance()->signInStarted);
-    EXPECT_TRUE(AiStateSwitcher::GetInstance()->adsInitialized);
+    EXPECT_TRUE(GPGSManager::signingIn);  // the answer comes on a later frame
+    EXPECT_TRUE(OnlineServices::Ads().initialized());
     EXPECT_EQ(engine::Prefs::GetInt(GameConstants::DISCONNECT_REASON_ID, -1), 0);
     EXPECT_EQ(LocalizationManager::Instance()->gameObject()->scene(), -1);
 

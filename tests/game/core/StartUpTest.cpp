@@ -78,7 +78,9 @@ protected:
     }
     std::vector<std::string> DataFiles() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dataDir)) names.push_back(e.path().filename());
+        // "cloud" is the games service's folder, which the start-up's sign-in fills.
+        for (const auto& e : fs::directory_iterator(dataDir))
+            if (e.path().filename() != "cloud") names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }

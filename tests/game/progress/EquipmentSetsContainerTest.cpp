@@ -213,7 +213,7 @@ TEST_F(SetsStoreTest, UnreadableCloudSetsChangeNothing) {
         engine::Prefs::DeleteKey("equipmentSetDataRestored");
         EXPECT_FALSE(S()->ImportSets(bad)) << bad;
         EXPECT_EQ(Store::ExportSets(), before) << bad;
-        EXPECT_EQ(engine::Prefs::GetInt("equipmentSetDataRestored"), 1);
+        EXPECT_FALSE(engine::Prefs::HasKey("equipmentSetDataRestored")) << bad;  // the one restore is kept
     }
     EXPECT_TRUE(Logged("'s'"));
     engine::Prefs::DeleteKey("equipmentSetDataRestored");

@@ -258,7 +258,7 @@ TEST_F(LevelsTest, RemoteTableChangesKeepFractionalLevelsThroughRestarts) {
     const std::vector<std::vector<Change>> runs = {
         {{4000, 1.08}}, {{2500, 1.03}, {5000, 1.06}}, {{2000, 1.02}}};
     for (const auto& fetches : runs) {
-        RemoteSettingsManager::Start();
+        RemoteSettingsManager::LoadCachedSettings();
         for (const Change& ch : fetches) {
             RemoteSettingsManager::ApplyRemoteValues({{"SE_Android", ch.first}, {"LRS_Android", ch.growth}});
             RemoteSettingsManager::FetchCompleted(true);
@@ -275,7 +275,7 @@ TEST_F(LevelsTest, RemoteTableChangesKeepFractionalLevelsThroughRestarts) {
 
 TEST_F(LevelsTest, UnchangedFetchLeavesTheLevelsAlone) {
     Levels()->SetClassXp(0, 12345, false);
-    RemoteSettingsManager::Start();
+    RemoteSettingsManager::LoadCachedSettings();
     RemoteSettingsManager::FetchCompleted(true);
     EXPECT_EQ(engine::Prefs::GetInt("rrspk", 0), 0);
     EXPECT_EQ(engine::Prefs::GetInt("seck"), 3000);

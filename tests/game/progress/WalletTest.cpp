@@ -133,12 +133,14 @@ TEST_F(WalletTest, CloudBalanceIsTakenOnceAndOnlyUpward) {
     w->ImportCloudBalance("900");
     EXPECT_EQ(w->GetBalance(), 500);
 
-    for (const char* first : {"200", "abc", "99999999999", ""}) {
+    // Only a balance that reads uses up the device's one restore.
+    for (const auto& [first, flagged] : std::vector<std::pair<const char*, bool>>{
+             {"200", true}, {"abc", false}, {"99999999999", false}, {"", false}, {"-5", false}}) {
         engine::Prefs::DeleteKey("networkUrlRec");
         w->SetBalance(300);
         w->ImportCloudBalance(first);
         EXPECT_EQ(w->GetBalance(), 300) << first;
-        EXPECT_EQ(engine::Prefs::GetInt("networkUrlRec"), 1);
+        EXPECT_EQ(engine::Prefs::HasKey("networkUrlRec"), flagged) << first;
     }
     EXPECT_TRUE(Logged("'c'"));
 }

@@ -166,7 +166,8 @@ TEST_F(ControlsLayout, WithNobodyToAskAClosedPanelDropsItsEdits) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Menu")) << ::testing::PrintToString(logs);
     Frames(2);
     ControlsSettingsManager& m = *ControlsSettingsManager::Instance();
-    ASSERT_EQ(engine::FindObjectOfType<UIManager>(), nullptr);
+    // The menu's UI manager gone: nobody to ask.
+    while (UIManager* ui = engine::FindObjectOfType<UIManager>()) engine::DestroyImmediate(ui);
     ControlsSettingsManager::OpenControlsPanel();
     ControlElement& roll = Element(m, "CTRL_ROLL");
     m.SelectElement(roll.rectTransformMirror.Get());

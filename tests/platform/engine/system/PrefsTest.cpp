@@ -159,6 +159,36 @@ TEST_F(PrefsTest, SettersOnlyMarkDirtyAndSaveReplacesTheFileByRename) {
     EXPECT_EQ(Prefs::GetInt("a"), 2);
 }
 
+TEST_F(PrefsTest, SavesInsideABatchWriteOnceWhenTheLastBatchCloses) {
+    Prefs::SetInt("a", 1);
+    ASSERT_TRUE(Prefs::Save());
+    const ino_t first = Inode(File());
+    {
+        Prefs::Batch outer;
+        {
+            Prefs::Batch inner;
+            Prefs::SetInt("a", 2);
+            EXPECT_TRUE(Prefs::Save());
+        }
+        Prefs::SetInt("b", 3);
+        EXPECT_TRUE(Prefs::Flush());
+        EXPECT_EQ(Inode(File()), first);  // nothing written yet
+    }
+    EXPECT_NE(Inode(File()), first);
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("a"), 2);
+    EXPECT_EQ(Prefs::GetInt("b"), 3);
+    // A reset inside a batch closes it: later saves write at once.
+    {
+        Prefs::Batch open;
+        Restart();
+    }
+    Prefs::SetInt("c", 4);
+    ASSERT_TRUE(Prefs::Save());
+    Restart();
+    EXPECT_EQ(Prefs::GetInt("c"), 4);
+}
+
 TEST_F(PrefsTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
     Prefs::SetInt("level", 4);
     Prefs::SetString("name", "old");

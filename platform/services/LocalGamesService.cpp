@@ -1,0 +1,337 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/services/GamesService.h"
+
+namespace services {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t kMaxSnapshotBytes = 4u << 20;
+constexpr std::size_t kMaxHeaderBytes = 4096;
+constexpr const char* kMagic = "VDRSNAP1";
+
+void Problem(const std::string& message) {
+    engine::Debug::LogAlways(engine::LogType::Error, "games service: " + message);
+}
+
+std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    return h;
+}
+
+bool ValidPlayed(double s) {
+    return std::isfinite(s) && s >= 0 && s <= 1e12;
+}
+
+// A snapshot file: one JSON header line, then the bytes it counts and hashes.
+struct SnapshotFile {
+    SnapshotMetadata meta;
+    std::vector<std::uint8_t> bytes;
+};
+
+enum class FileState { Missing, Ok, Damaged };
+
+FileState ReadSnapshotFile(const fs::path& path, SnapshotFile& out, std::string& why) {
+    std::string raw;
+    const auto st = engine::ReadWholeFile(path, raw, &why, kMaxSnapshotBytes + kMaxHeaderBytes);
+    if (st == engine::ReadStatus::Missing) return FileState::Missing;
+    if (st == engine::ReadStatus::Failed) return FileState::Damaged;
+    const auto nl = raw.find('\n');
+    if (nl == std::string::npos || nl > kMaxHeaderBytes) return why = "no header line", FileState::Damaged;
+    try {
+        const nlohmann::json h = engine::ParseJson(std::string_view(raw).substr(0, nl), 2);
+        if (!h.is_object() || h.value("magic", "") != kMagic)
+            return why = "not a snapshot", FileState::Damaged;
+        const auto size = h.at("size").get<std::uint64_t>();
+        const auto hash = h.at("fnv").get<std::uint64_t>();
+        const double played = h.at("playedSeconds").get<double>();
+        if (size != raw.size() - nl - 1) return why = "its size does not match", FileState::Damaged;
+        if (!ValidPlayed(played)) return why = "its played time is out of range", FileState::Damaged;
+        out.bytes.assign(raw.begin() + static_cast<std::ptrdiff_t>(nl) + 1, raw.end());
+        if (Fnv1a(out.bytes) != hash) return why = "its bytes do not match their hash", FileState::Damaged;
+        out.meta.description = h.at("description").get<std::string>();
+        out.meta.playedSeconds = played;
+        return FileState::Ok;
+    } catch (const std::exception& e) {
+        why = std::string("its header does not read: ") + e.what();
+        return FileState::Damaged;
+    }
+}
+
+class LocalGamesService final : public IGamesService {
+public:
+    explicit LocalGamesService(LocalGamesServiceConfig config) : config_(std::move(config)) {}
+
+    void Authenticate(std::function<void(bool)> done) override {
+        const bool ok = !faults.ShouldFail("authenticate");
+        ServiceQueue::Post([alive = std::weak_ptr<bool>(alive_), this, ok, done = std::move(done)] {
+            if (alive.expired()) return;
+            signedIn_ = ok || signedIn_;
+            if (done) done(ok);
+        });
+    }
+    bool IsAuthenticated() const override { return signedIn_; }
+    void SignOut() override { signedIn_ = false; }
+
+    void Open(const std::string& name, std::function<void(RequestStatus, SnapshotMetadata)> done) override {
+        SnapshotMetadata meta;
+        meta.fileName = name;
+        RequestStatus status = Check("open", name);
+        if (status == RequestStatus::Success) {
+            SnapshotFile file;
+            std::string why;
+            // A damaged file still opens: its read fails, and a commit replaces it only on purpose.
+            if (ReadSnapshotFile(PathOf(name), file, why) == FileState::Ok) meta = file.meta;
+            meta.fileName = name;
+            meta.isOpen = true;
+            openedPlayed_[name] = meta.playedSeconds;
+        }
+        Answer(std::move(done), status, meta);
+    }
+
+    void Read(const SnapshotMetadata& open,
+              std::function<void(RequestStatus, std::vector<std::uint8_t>)> done) override {
+        RequestStatus status = CheckOpen("read", open);
+        std::vector<std::uint8_t> bytes;
+        if (status == RequestStatus::Success) {
+            SnapshotFile file;
+            std::string why;
+            switch (ReadSnapshotFile(PathOf(open.fileName), file, why)) {
+                case FileState::Missing:
+                    break;
+                case FileState::Ok:
+                    bytes = std::move(file.bytes);
+                    break;
+                case FileState::Damaged:
+                    Problem("snapshot '" + open.fileName + "' is damaged (" + why + "); not read");
+                    status = RequestStatus::Failed;
+                    break;
+            }
+        }
+        ServiceQueue::Post([status, bytes = std::move(bytes), done = std::move(done)]() mutable {
+            if (done) done(status, std::move(bytes));
+        });
+    }
+
+    void Commit(const SnapshotMetadata& open, const SnapshotUpdate& update, std::vector<std::uint8_t> bytes,
+                std::function<void(RequestStatus, SnapshotMetadata)> done) override {
+        RequestStatus status = CheckOpen("commit", open);
+        SnapshotMetadata meta = open;
+        if (status == RequestStatus::Success) {
+            meta.description = update.description.value_or(open.description);
+            meta.playedSeconds = update.playedSeconds.value_or(open.playedSeconds);
+            SnapshotFile onDisk;
+            std::string why;
+            const FileState state = ReadSnapshotFile(PathOf(open.fileName), onDisk, why);
+            // Another device committed since this open: the longer play time is kept.
+            if (state == FileState::Ok && onDisk.meta.playedSeconds > openedPlayed_[open.fileName] &&
+                onDisk.meta.playedSeconds > meta.playedSeconds) {
+                Problem("snapshot '" + open.fileName +
+                        "' changed since it was opened; the longer one is kept");
+                status = RequestStatus::Failed;
+            } else if (!ValidPlayed(meta.playedSeconds) || bytes.size() > kMaxSnapshotBytes) {
+                Problem("commit of '" + open.fileName + "' refused: played time or size out of range");
+                status = RequestStatus::Failed;
+            } else if (!WriteSnapshot(open.fileName, meta, bytes)) {
+                status = RequestStatus::Failed;
+            } else {
+                openedPlayed_.erase(open.fileName);
+                meta.isOpen = false;
+            }
+        }
+        Answer(std::move(done), status, meta);
+    }
+
+    void Delete(const SnapshotMetadata& open) override {
+        if (CheckOpen("delete", open) != RequestStatus::Success) return;
+        std::error_code ec;
+        fs::remove(PathOf(open.fileName), ec);
+        if (ec) Problem("snapshot '" + open.fileName + "' could not be deleted: " + ec.message());
+    }
+
+    void ShowChooser(const std::string&, int maxShown, bool, bool,
+                     std::function<void(SelectStatus, SnapshotMetadata)> done) override {
+        SelectStatus status = SelectStatus::Cancelled;
+        SnapshotMetadata chosen;
+        if (faults.ShouldFail("chooser")) {
+            status = SelectStatus::Failed;
+        } else {
+            std::vector<SnapshotMetadata> shown = List();
+            if (maxShown >= 0 && shown.size() > static_cast<std::size_t>(maxShown)) shown.resize(maxShown);
+            if (config_.chooser)
+                if (auto name = config_.chooser(shown))
+                    for (const auto& m : shown)
+                        if (m.fileName == *name) status = SelectStatus::Selected, chosen = m;
+        }
+        ServiceQueue::Post([status, chosen, done = std::move(done)] {
+            if (done) done(status, chosen);
+        });
+    }
+
+    void ReportScore(std::int64_t score, const std::string& id, std::function<void(bool)> done) override {
+        bool ok = signedIn_ && !faults.ShouldFail("reportScore") && !id.empty();
+        if (ok) {
+            nlohmann::json board = ReadTable("leaderboards.json", ok);
+            // The service keeps the player's best score.
+            if (ok && (!board.contains(id) || !board[id].is_number_integer() ||
+                       board[id].get<std::int64_t>() < score)) {
+                board[id] = score;
+                ok = WriteTable("leaderboards.json", board);
+            }
+        }
+        PostBool(std::move(done), ok);
+    }
+
+    void LoadPlayerScore(const std::string& id, std::function<void(LeaderboardResult)> done) override {
+        LeaderboardResult result{id, std::nullopt};
+        bool ok = signedIn_ && !faults.ShouldFail("loadScores");
+        if (ok) {
+            const nlohmann::json board = ReadTable("leaderboards.json", ok);
+            if (ok && board.contains(id) && board[id].is_number_integer())
+                result.playerScore = board[id].get<std::int64_t>();
+        }
+        ServiceQueue::Post([result, done = std::move(done)] {
+            if (done) done(result);
+        });
+    }
+
+    void ReportAchievement(const std::string& id, double percent, std::function<void(bool)> done) override {
+        bool ok = signedIn_ && !faults.ShouldFail("achievement") && !id.empty() && std::isfinite(percent);
+        if (ok) {
+            nlohmann::json table = ReadTable("achievements.json", ok);
+            if (ok) {
+                table[id] = std::clamp(std::max(percent, table.value(id, 0.0)), 0.0, 100.0);
+                ok = WriteTable("achievements.json", table);
+            }
+        }
+        PostBool(std::move(done), ok);
+    }
+
+private:
+    fs::path PathOf(const std::string& name) const {
+        return config_.cloudDir / "snapshots" / (name + ".snap");
+    }
+
+    RequestStatus Check(const char* op, const std::string& name) {
+        if (!IsValidSnapshotName(name)) {
+            Problem(std::string(op) + " refused: snapshot name '" + name + "' is not a plain file name");
+            return RequestStatus::BadName;
+        }
+        if (!signedIn_) return RequestStatus::NotAuthorized;
+        if (faults.ShouldFail(op)) return RequestStatus::Failed;
+        return RequestStatus::Success;
+    }
+    RequestStatus CheckOpen(const char* op, const SnapshotMetadata& open) {
+        const RequestStatus s = Check(op, open.fileName);
+        if (s == RequestStatus::Success && !open.isOpen) return RequestStatus::Failed;
+        return s;
+    }
+
+    static void Answer(std::function<void(RequestStatus, SnapshotMetadata)> done, RequestStatus s,
+                       SnapshotMetadata m) {
+        ServiceQueue::Post([s, m = std::move(m), done = std::move(done)] {
+            if (done) done(s, m);
+        });
+    }
+    static void PostBool(std::function<void(bool)> done, bool ok) {
+        ServiceQueue::Post([ok, done = std::move(done)] {
+            if (done) done(ok);
+        });
+    }
+
+    bool WriteSnapshot(const std::string& name, const SnapshotMetadata& meta,
+                       const std::vector<std::uint8_t>& bytes) {
+        const nlohmann::json header = {{"magic", kMagic},
+                                       {"description", meta.description},
+                                       {"playedSeconds", meta.playedSeconds},
+                                       {"size", bytes.size()},
+                                       {"fnv", Fnv1a(bytes)}};
+        std::string out = header.dump(-1, ' ', true) + '\n';
+        out.append(bytes.begin(), bytes.end());
+        std::error_code ec;
+        fs::create_directories(PathOf(name).parent_path(), ec);
+        std::string why;
+        if (!engine::WriteFileAtomic(PathOf(name), out, &why)) {
+            Problem("snapshot '" + name + "' not written: " + why);
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<SnapshotMetadata> List() const {
+        std::vector<SnapshotMetadata> out;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(config_.cloudDir / "snapshots", ec)) {
+            if (!entry.is_regular_file() || entry.path().extension() != ".snap") continue;
+            const std::string name = entry.path().stem().string();
+            SnapshotFile file;
+            std::string why;
+            if (!IsValidSnapshotName(name) || ReadSnapshotFile(entry.path(), file, why) != FileState::Ok)
+                continue;
+            file.meta.fileName = name;
+            out.push_back(file.meta);
+        }
+        std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+            return a.playedSeconds != b.playedSeconds ? a.playedSeconds > b.playedSeconds
+                                                      : a.fileName < b.fileName;
+        });
+        return out;
+    }
+
+    nlohmann::json ReadTable(const char* file, bool& ok) const {
+        std::string raw, why;
+        const auto st = engine::ReadWholeFile(config_.cloudDir / file, raw, &why, 1u << 20);
+        if (st == engine::ReadStatus::Missing) return nlohmann::json::object();
+        try {
+            if (st == engine::ReadStatus::Ok) {
+                nlohmann::json j = engine::ParseJson(raw, 2);
+                if (j.is_object()) return j;
+                why = "not an object";
+            }
+        } catch (const std::exception& e) {
+            why = e.what();
+        }
+        // A damaged table is left for the player to see, not overwritten.
+        Problem(std::string(file) + " does not read (" + why + ")");
+        ok = false;
+        return nlohmann::json::object();
+    }
+    bool WriteTable(const char* file, const nlohmann::json& j) const {
+        std::error_code ec;
+        fs::create_directories(config_.cloudDir, ec);
+        std::string why;
+        if (engine::WriteFileAtomic(config_.cloudDir / file, j.dump(), &why)) return true;
+        Problem(std::string(file) + " not written: " + why);
+        return false;
+    }
+
+    LocalGamesServiceConfig config_;
+    bool signedIn_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::map<std::string, double> openedPlayed_;
+};
+}  // namespace
+
+bool IsValidSnapshotName(const std::string& name) {
+    if (name.empty() || name.size() > 64 || name.front() == '.') return false;
+    return std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-' || c == '.';
+    });
+}
+
+std::unique_ptr<IGamesService> CreateLocalGamesService(LocalGamesServiceConfig config) {
+    return std::make_unique<LocalGamesService>(std::move(config));
+}
+
+}  // namespace services

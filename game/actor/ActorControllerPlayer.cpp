@@ -10,10 +10,10 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/SceneUi.h"
 #include "game/services/SettingsManager.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/InputManager.h"
-#include "game/ui/ReviveUiManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/math/Mathf.h"
@@ -98,11 +98,11 @@ void ActorControllerPlayer::OnControlChanged(bool gained) {
     if (!gained || !IsSimulatedHere()) return;
     SetInputSubscribed(true);
     ClearTarget();
-    ReviveUiManager::ShowRevivePanel(false);
+    SceneUi::ShowRevivePanel(false);
 }
 
 void ActorControllerPlayer::OnActorDisable() {
-    if (IsSimulatedHere()) ReviveUiManager::ShowRevivePanel(false);
+    if (IsSimulatedHere()) SceneUi::ShowRevivePanel(false);
 }
 
 void ActorControllerPlayer::OnReviveButton() {
@@ -412,7 +412,7 @@ void ActorControllerPlayer::ReviveCheck() {
     }
     const ActorData* own = actorData.TryGet();
     if (own && own->IsLocalPlayer())
-        ReviveUiManager::ShowRevivePanel(!knocked && CanReviveSomeone() && !HasAbilityInUse());
+        SceneUi::ShowRevivePanel(!knocked && CanReviveSomeone() && !HasAbilityInUse());
 }
 
 ActorData* ActorControllerPlayer::FindReviver() {

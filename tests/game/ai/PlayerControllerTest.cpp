@@ -8,7 +8,7 @@
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/GameCamera.h"
 #include "game/ui/InputManager.h"
-#include "game/ui/ReviveUiManager.h"
+#include "game/ui/framework/ReviveUiManager.h"
 #include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/physics/Physics.h"

@@ -11,6 +11,7 @@
 #include "game/core/Singleton.h"
 #include "game/core/UpdateManager.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/ui/framework/UiFade.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 
@@ -69,15 +70,10 @@ void ReviveUiManager::Start() {
     ShowKnockedPanel(false);
     revivePanelShown = true;
     ShowRevivePanel(false);
-    const engine::Ref<ReviveUiManager> self(this);
     if (engine::Button* b = giveUpButton.TryGet())
-        b->onClick.AddListener([self] {
-            if (ReviveUiManager* m = self.TryGet()) m->OnGiveUpButton();
-        });
+        b->onClick.AddListener(GuardedCall(this, &ReviveUiManager::OnGiveUpButton));
     if (engine::Button* b = reviveButton.TryGet())
-        b->onClick.AddListener([self] {
-            if (ReviveUiManager* m = self.TryGet()) m->OnReviveButton();
-        });
+        b->onClick.AddListener(GuardedCall(this, &ReviveUiManager::OnReviveButton));
     if (engine::Image* i = knockedGlow.TryGet()) knockedGlowColour = i->color();
     if (engine::Image* i = reviveGlow.TryGet()) reviveGlowColour = i->color();
 }

@@ -3,6 +3,7 @@
 #include "game/audio/SoundsContainer.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UISingleScreenBase.h"
+#include "game/ui/framework/UiFade.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/ui/Button.h"
 
@@ -12,9 +13,7 @@ namespace {
 template <class T>
 void AddClick(T* self) {
     if (engine::Button* b = self->template GetComponent<engine::Button>())
-        b->onClick.AddListener([ref = engine::Ref<T>(self)] {
-            if (T* t = ref.TryGet()) t->OnClick();
-        });
+        b->onClick.AddListener(GuardedCall(self, &T::OnClick));
 }
 }  // namespace
 

@@ -53,7 +53,7 @@ void UIManager::FindComponents() {
         if (UIScreen* screen = s.TryGet()) screen->Setup();
 }
 
-std::string UIManager::Translated(const LocalizationData* LocalizationDataReferences::*record) {
+std::string UIManager::Translated(TextRecord record) {
     const LocalizationDataReferences* refs = LocalizationDataReferences::GetInstance();
     const LocalizationData* data = refs ? refs->*record : nullptr;
     return data ? data->TranslatedName().value_or("") : "";

@@ -56,8 +56,15 @@ public:
     // A button of the open dialog, as a player's tap on it: confirm or decline.
     void AnswerDialog(bool confirm);
     ScreenId CurrentScreenId() const;
+    using TextRecord = const LocalizationData* LocalizationDataReferences::*;
     // A shared message record's text; "" without the record.
-    static std::string Translated(const LocalizationData* LocalizationDataReferences::*record);
+    static std::string Translated(TextRecord record);
+    // A question from the shared records whose confirm alone has an action.
+    void AskQuestion(TextRecord request, TextRecord confirm, TextRecord decline, DialogCallback onConfirm) {
+        ShowDialog(Translated(request), Translated(confirm), Translated(decline), std::move(onConfirm),
+                   nullptr);
+    }
+
     bool IsSingleScreenOpen() const { return !openSingleScreens.empty(); }
 
     void Awake() override;

@@ -69,20 +69,15 @@ void UIManagerGame::FindComponents() {
     UIManager::FindComponents();
     Kept() = this;
     if (engine::GameObject* panel = kickVotePanel.TryGet()) panel->SetActive(false);
-    const engine::Ref<UIManagerGame> self(this);
     Rewire(repawnButton, [] {
         if (PlayerSpawner* spawner = PlayerSpawner::Instance()) spawner->SpawnLocalPlayer();
     });
     Rewire(teamSwitchButton, [] { Session::BalanceTeams(1, true); });
-    Rewire(exitButton, [self] {
-        if (UIManagerGame* ui = self.TryGet()) ui->ConfirmLeaveMatch();
-    });
+    Rewire(exitButton, GuardedCall(this, &UIManagerGame::ConfirmLeaveMatch));
     for (const bool kick : {true, false})
         if (engine::Button* b = (kick ? voteButtonYes : voteButtonNo).TryGet()) {
             b->onClick.AddListener([kick] { RelationsManager::SendVoteReply(kick); });
-            b->onClick.AddListener([self] {
-                if (UIManagerGame* ui = self.TryGet()) ui->HideKickVotePanel();
-            });
+            b->onClick.AddListener(GuardedCall(this, &UIManagerGame::HideKickVotePanel));
         }
 }
 
@@ -167,14 +162,8 @@ void UIManagerGame::SetKickVoteCounts(int votesFor, int /*votesAgainst*/) {
 }
 
 void UIManagerGame::ConfirmLeaveMatch() {
-    const engine::Ref<UIManagerGame> self(this);
-    ShowDialog(
-        Translated(&LocalizationDataReferences::leaveMatchQuestionLD),
-        Translated(&LocalizationDataReferences::yesLD), Translated(&LocalizationDataReferences::noLD),
-        [self] {
-            if (UIManagerGame* ui = self.TryGet()) ui->LeaveMatch();
-        },
-        nullptr);
+    AskQuestion(&LocalizationDataReferences::leaveMatchQuestionLD, &LocalizationDataReferences::yesLD,
+                &LocalizationDataReferences::noLD, GuardedCall(this, &UIManagerGame::LeaveMatch));
 }
 
 void UIManagerGame::LeaveMatch() {

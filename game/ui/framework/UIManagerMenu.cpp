@@ -55,23 +55,16 @@ void UIManagerMenu::Start() {
     ShowScreen(ScreenId::MainMenu);
     CheckForNewVersion();
     if (engine::Button* b = currencyButton.TryGet())
-        b->onClick.AddListener([self = engine::Ref<UIManagerMenu>(this)] {
-            if (UIManagerMenu* ui = self.TryGet()) ui->OpenCurrencyScreen();
-        });
+        b->onClick.AddListener(GuardedCall(this, &UIManagerMenu::OpenCurrencyScreen));
 }
 
 void UIManagerMenu::CheckForNewVersion() {
     if (engine::Prefs::GetInt("app_v", 0) <= NetworkLauncher::NETWORK_VERSION) return;
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
-    ui->ShowDialog(
-        Translated(&LocalizationDataReferences::newVersionAvailableLD),
-        Translated(&LocalizationDataReferences::updateLD),
-        Translated(&LocalizationDataReferences::newVersionDismissLD),
-        [self = engine::Ref<UIManager>(ui)] {
-            if (UIManager* m = self.TryGet()) m->OpenStorePage();
-        },
-        nullptr);
+    ui->AskQuestion(&LocalizationDataReferences::newVersionAvailableLD, &LocalizationDataReferences::updateLD,
+                    &LocalizationDataReferences::newVersionDismissLD,
+                    GuardedCall(ui, &UIManager::OpenStorePage));
 }
 
 void UIManagerMenu::Update() {
@@ -104,14 +97,9 @@ void UIManagerMenu::GoBack() {
             }
             default:
                 if (id == homeScreenId)
-                    ShowDialog(
-                        Translated(&LocalizationDataReferences::quitGameQuestionLD),
-                        Translated(&LocalizationDataReferences::yesLD),
-                        Translated(&LocalizationDataReferences::noLD),
-                        [self = engine::Ref<UIManagerMenu>(this)] {
-                            if (UIManagerMenu* ui = self.TryGet()) ui->QuitGame();
-                        },
-                        nullptr);
+                    AskQuestion(&LocalizationDataReferences::quitGameQuestionLD,
+                                &LocalizationDataReferences::yesLD, &LocalizationDataReferences::noLD,
+                                GuardedCall(this, &UIManagerMenu::QuitGame));
                 break;
         }
     }
@@ -137,13 +125,10 @@ void UIManagerMenu::ShowConsentScreen(int) {
 }
 
 void UIManagerMenu::OfferGamesSignIn(int) {
-    ShowDialog(
-        Translated(&LocalizationDataReferences::signInOfferLD),
-        Translated(&LocalizationDataReferences::signInLD), Translated(&LocalizationDataReferences::noLD),
-        [] {
-            if (GPGSManager* games = GPGSManager::Instance()) games->SignIn();
-        },
-        nullptr);
+    AskQuestion(&LocalizationDataReferences::signInOfferLD, &LocalizationDataReferences::signInLD,
+                &LocalizationDataReferences::noLD, [] {
+                    if (GPGSManager* games = GPGSManager::Instance()) games->SignIn();
+                });
 }
 
 void UIManagerMenu::OpenMenuPanel(UISingleScreenBase* panel) {

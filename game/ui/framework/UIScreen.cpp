@@ -15,21 +15,10 @@ void UIScreen::Setup() {
     if (engine::CanvasGroup* g = canvasGroup.TryGet()) g->SetAlpha(0);
 }
 
-void UIScreen::ApplyTimeScale() {
-    // Online the game never stops for a screen; offline one shown screen holds one pause request.
-    const bool offline = UiClientOffline();
-    if (offline && timeScaleWhenShown == 0) {
-        pause_.Take();
-    } else if (offline && timeScaleWhenShown != 1 && !scaled_) {
-        savedTimeScale_ = engine::Time::timeScale();
-        engine::Time::SetTimeScale(timeScaleWhenShown);
-        scaled_ = true;
-    }
-}
-
 void UIScreen::Show() {
     screenActivated = true;
-    ApplyTimeScale();
+    // Online the game never stops for a screen.
+    timeScale_.Apply(timeScaleWhenShown, UiClientOffline());
     OnShown();
     if (!toggleCanvasOnly) gameObject()->SetActive(true);
     if (engine::Canvas* c = canvas.TryGet()) c->SetEnabled(true);
@@ -49,11 +38,7 @@ void UIScreen::OnShown() {
 void UIScreen::Hide() {
     OnHidden();
     screenActivated = false;
-    pause_.Release();
-    if (scaled_) {
-        engine::Time::SetTimeScale(savedTimeScale_);
-        scaled_ = false;
-    }
+    timeScale_.Restore();
     if (!gameObject()->activeInHierarchy() || !isActiveAndEnabled()) return;
     StartCoroutine(fade_.Run(canvasGroup, dependingCanvasGroup, 1, 0, fadeOutDuration, [this] {
         if (toggleCanvasOnly) {

@@ -40,16 +40,13 @@ public:
     // Once, from the UI manager's creation: caches the canvas and group, alpha 0.
     virtual void Setup();
     bool IsActivated() const { return screenActivated; }
-    bool pausing() const { return pause_.held(); }
+    bool pausing() const { return timeScale_.pausing(); }
 
-    void OnDestroy() override { pause_.Release(); }
+    void OnDestroy() override { timeScale_.Restore(); }
 
 private:
-    void ApplyTimeScale();
     UiFade fade_;
-    PauseRequest pause_;
-    bool scaled_ = false;  // a time scale other than 0 and 1 is set
-    float savedTimeScale_ = 1;
+    ShownTimeScale timeScale_;
 };
 
 // The online lobby's screen: hiding it leaves the multiplayer service.

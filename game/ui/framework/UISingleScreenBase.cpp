@@ -25,9 +25,7 @@ void UISingleScreenBase::ActionsOnAwake() {
     canvasGroup = GetComponent<engine::CanvasGroup>();
     if (engine::CanvasGroup* g = canvasGroup.TryGet()) g->SetAlpha(0);
     if (engine::Button* b = closeButton.TryGet())
-        b->onClick.AddListener([self = engine::Ref<UISingleScreenBase>(this)] {
-            if (UISingleScreenBase* s = self.TryGet()) s->OnCloseButton();
-        });
+        b->onClick.AddListener(GuardedCall(this, &UISingleScreenBase::OnCloseButton));
 }
 
 void UISingleScreenBase::OnShown() {
@@ -49,14 +47,7 @@ UISingleScreenBase* UISingleScreenBase::Show() {
     gameObject()->SetActive(true);
     OnShown();
     savedTimeScale = engine::Time::timeScale();
-    if (timeScaleWhenShown != 1 && UiOutsideOnlineRoom()) {
-        if (timeScaleWhenShown == 0) {
-            pause_.Take();
-        } else {
-            engine::Time::SetTimeScale(timeScaleWhenShown);
-            scaled_ = true;
-        }
-    }
+    timeScale_.Apply(timeScaleWhenShown, UiOutsideOnlineRoom());
     if (isActiveAndEnabled()) StartCoroutine(fade_.Run(canvasGroup, {}, 0, 1, fadeInDuration, [] {}));
     return this;
 }
@@ -66,11 +57,7 @@ void UISingleScreenBase::Hide() {
     if (engine::CanvasGroup* g = Group()) g->interactable = false;
     OnHidden();
     isShown = false;
-    pause_.Release();
-    if (scaled_) {
-        engine::Time::SetTimeScale(savedTimeScale);
-        scaled_ = false;
-    }
+    timeScale_.Restore();
     if (!isActiveAndEnabled()) return;
     StartCoroutine(
         fade_.Run(canvasGroup, {}, 1, 0, fadeOutDuration, [this] { gameObject()->SetActive(false); }));

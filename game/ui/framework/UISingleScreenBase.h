@@ -38,18 +38,17 @@ public:
 
     void OnCloseButton() { Hide(); }
     bool IsShown() const { return isShown; }
-    bool pausing() const { return pause_.held(); }
+    bool pausing() const { return timeScale_.pausing(); }
 
     void Awake() final;
     void OnEnable() final { OnActivated(); }
     void OnDisable() final;
-    void OnDestroy() override { pause_.Release(); }
+    void OnDestroy() override { timeScale_.Restore(); }
 
 private:
     engine::CanvasGroup* Group();
     UiFade fade_;
-    PauseRequest pause_;
-    bool scaled_ = false;
+    ShownTimeScale timeScale_;
 };
 
 // A single screen the scenes use as its own component type; it adds nothing.

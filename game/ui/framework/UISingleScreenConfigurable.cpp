@@ -13,9 +13,7 @@ namespace VDR {
 void UISingleScreenConfigurable::ActionsOnAwake() {
     UISingleScreenBase::ActionsOnAwake();
     if (engine::Button* b = buttonDecline.TryGet())
-        b->onClick.AddListener([self = engine::Ref<UISingleScreenConfigurable>(this)] {
-            if (UISingleScreenConfigurable* d = self.TryGet()) d->OnDeclineButton();
-        });
+        b->onClick.AddListener(GuardedCall(this, &UISingleScreenConfigurable::OnDeclineButton));
 }
 
 // The caller's action, then the dialog closes and clicks: a throwing action is logged and the

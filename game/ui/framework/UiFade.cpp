@@ -20,6 +20,24 @@ void PauseRequest::Release() {
     engine::Time::PopPause();
 }
 
+void ShownTimeScale::Apply(float timeScaleWhenShown, bool allowedHere) {
+    if (!allowedHere || timeScaleWhenShown == 1) return;
+    if (timeScaleWhenShown == 0) {
+        pause_.Take();
+    } else if (!scaled_) {
+        saved_ = engine::Time::timeScale();
+        engine::Time::SetTimeScale(timeScaleWhenShown);
+        scaled_ = true;
+    }
+}
+
+void ShownTimeScale::Restore() {
+    pause_.Release();
+    if (!scaled_) return;
+    engine::Time::SetTimeScale(saved_);
+    scaled_ = false;
+}
+
 }  // namespace VDR
 
 #include "platform/multiplayer/Network.h"

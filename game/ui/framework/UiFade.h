@@ -1,6 +1,8 @@
 #pragma once
-// What full screens and single screens share: canvas-group fades on the real-time clock, and the
-// pause request a screen holds while it is shown.
+// What full screens and single screens share: canvas-group fades on the real-time clock, the
+// pause request a screen holds while it is shown, and guarded click actions.
+#include <functional>
+
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -38,7 +40,29 @@ private:
     bool held_ = false;
 };
 
+// The time scale a shown screen or panel asks for: 0 is a counted pause request, 1 nothing, any
+// other value the engine's base scale until Restore puts back the scale Apply found.
+class ShownTimeScale {
+public:
+    void Apply(float timeScaleWhenShown, bool allowedHere);
+    void Restore();
+    bool pausing() const { return pause_.held(); }
+
+private:
+    PauseRequest pause_;
+    bool scaled_ = false;
+    float saved_ = 1;
+};
+
 float UiNow();
+
+// A button or dialog action on a component that does nothing once the component is gone.
+template <class T>
+std::function<void()> GuardedCall(T* target, void (T::*method)()) {
+    return [ref = engine::Ref<T>(target), method] {
+        if (T* t = ref.TryGet()) (t->*method)();
+    };
+}
 
 template <class OnEnd>
 engine::Coroutine UiFade::Run(engine::Ref<engine::CanvasGroup> a, engine::Ref<engine::CanvasGroup> b,

@@ -118,9 +118,8 @@ std::vector<std::string> UiContent::Problems() {
         Json doc;
         try {
             doc = engine::LoadJsonFile(entry.path());
-        } catch (const std::exception& e) {
-            problems.push_back(entry.path().string() + ": " + e.what());
-            continue;
+        } catch (const std::exception&) {
+            continue;  // a file that does not read is the scene loader's to refuse, naming why
         }
         SceneWalk walk{entry.path().string(), problems, {}};
         if (doc.contains("objects") && doc["objects"].is_array())

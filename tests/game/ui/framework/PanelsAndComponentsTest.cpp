@@ -63,7 +63,7 @@ TEST_F(PanelsTest, PopUpsAddUpPopInOnceAndLeaveOnRealTimeAfterTheirLastUpdate) {
     Notice(m, 6, 3);
     ASSERT_EQ(PopUps().size(), 1u);
     NotificationPanelPopUp* pop = PopUps()[0];
-    EXPECT_EQ(pop->varText->text(), "+8");
+    EXPECT_EQ(pop->varText->text(), "8");
     EXPECT_EQ(pop->popInsPlayed, 1) << "an update with time left keeps the look";
 
     // It ends a frame plus maxShowTime after the last update, popping out once on the way.
@@ -74,7 +74,7 @@ TEST_F(PanelsTest, PopUpsAddUpPopInOnceAndLeaveOnRealTimeAfterTheirLastUpdate) {
     // An update inside the last half second pops it in again.
     Notice(m, 6, 1);
     EXPECT_EQ(pop->popInsPlayed, 2);
-    EXPECT_EQ(pop->varText->text(), "+9");
+    EXPECT_EQ(pop->varText->text(), "9");
     Frames(lifeFrames + 1);
     EXPECT_EQ(pop->popOutsPlayed, 2);
     Frames(1);

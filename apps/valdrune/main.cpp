@@ -28,6 +28,7 @@
 #include "game/services/OnlineServices.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
+#include "game/ui/framework/UiContent.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
         Say(VDR::GameDataReport());
         VDR::NetworkedBulletContent::Check();
         VDR::RayBulletContent::Check();
+        VDR::UiContent::Check();
     } catch (const VDR::ContentError& e) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");
         for (const auto& p : e.problems()) std::fprintf(stderr, "  %s\n", p.c_str());

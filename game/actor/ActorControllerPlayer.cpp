@@ -10,8 +10,8 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/SceneUi.h"
 #include "game/services/SettingsManager.h"
-#include "game/ui/ReviveUiManager.h"
 #include "game/ui/camera/GameCamera.h"
 #include "game/ui/input/InputManager.h"
 #include "platform/engine/Fields.h"
@@ -98,11 +98,11 @@ void ActorControllerPlayer::OnControlChanged(bool gained) {
     if (!gained || !IsSimulatedHere()) return;
     SetInputSubscribed(true);
     ClearTarget();
-    ReviveUiManager::ShowRevivePanel(false);
+    SceneUi::ShowRevivePanel(false);
 }
 
 void ActorControllerPlayer::OnActorDisable() {
-    if (IsSimulatedHere()) ReviveUiManager::ShowRevivePanel(false);
+    if (IsSimulatedHere()) SceneUi::ShowRevivePanel(false);
 }
 
 void ActorControllerPlayer::OnReviveButton() {
@@ -412,7 +412,7 @@ void ActorControllerPlayer::ReviveCheck() {
     }
     const ActorData* own = actorData.TryGet();
     if (own && own->IsLocalPlayer())
-        ReviveUiManager::ShowRevivePanel(!knocked && CanReviveSomeone() && !HasAbilityInUse());
+        SceneUi::ShowRevivePanel(!knocked && CanReviveSomeone() && !HasAbilityInUse());
 }
 
 ActorData* ActorControllerPlayer::FindReviver() {

@@ -6,11 +6,11 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPool.h"
+#include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/services/RemoteSettingsManager.h"
-#include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 
@@ -108,10 +108,9 @@ bool ActorDataNPC::TickLifetime(float seconds) {
 
 void ActorDataNPC::ShowLifetimeVisualizer() {
     if (!hasLimitedLifetime || lifetimeVisualizer || icon.empty()) return;
-    UIManagerGame* ui = UIManagerGame::instance();
-    if (!ui || !ui->minionVizualizerTemplate) return;
-    engine::GameObject* go = ObjectPool::Spawn(PoolTemplate(ui->minionVizualizerTemplate),
-                                               ui->actorEffectVizualizerPanel.TryGet());
+    const engine::TemplateRef* iconTemplate = SceneUi::MinionVisualizerTemplate();
+    if (!iconTemplate || !*iconTemplate) return;
+    engine::GameObject* go = ObjectPool::Spawn(PoolTemplate(*iconTemplate), SceneUi::VisualizerPanel());
     ActorEffectVisualizer* v = go ? go->GetComponent<ActorEffectVisualizer>() : nullptr;
     if (!v) return;
     lifetimeVisualizer = v;

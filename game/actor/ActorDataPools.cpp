@@ -12,14 +12,13 @@
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/MatchCamera.h"
+#include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/ui/HealthBar.h"
 #include "game/ui/HealthBarsManager.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/ReviveUiManager.h"
 #include "game/ui/ScoreBarManager.h"
-#include "game/ui/UIManagerGame.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 
@@ -103,7 +102,7 @@ void ActorData::SetKnocked(bool value) {
     if (const Actor* a = actor.TryGet())
         if (ActorController* controller = a->GetCurrentController()) controller->OnKnockedChanged(value);
     if (IsLocalPlayer()) {
-        ReviveUiManager::ShowKnockedPanel(value);
+        SceneUi::ShowKnockedPanel(value);
         MatchCamera::SetCameraMode(value ? kKnockedCameraMode : 0, 0);
         if (SoundsContainer* sounds = SoundsContainer::GetInstance())
             sounds->PlaySfx(value ? kKnockedSound : kStandUpSound);
@@ -115,7 +114,7 @@ void ActorData::SetKnocked(bool value) {
 bool ActorData::TickKnockedTime(float seconds) {
     if (!knocked_) return true;
     knockedTimeLeft_ -= seconds;
-    if (IsLocalPlayer()) ReviveUiManager::SetKnockedTimeFill(knockedTimeLeft_, knockedMaxTime);
+    if (IsLocalPlayer()) SceneUi::SetKnockedTimeFill(knockedTimeLeft_, knockedMaxTime);
     return knockedTimeLeft_ > 0;
 }
 

@@ -13,6 +13,7 @@
 #include "game/animation/IKTargeting.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
@@ -22,7 +23,6 @@
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
 #include "game/ui/ActorCustomizer.h"
-#include "game/ui/ReviveUiManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/system/Debug.h"
@@ -196,7 +196,7 @@ void ActorStatsManager::Die() {
             customizer->SetHighlight(false);
             customizer->SetFrozen(false);
         }
-    if (data.IsLocalPlayer()) ReviveUiManager::ShowKnockedPanel(false);
+    if (data.IsLocalPlayer()) SceneUi::ShowKnockedPanel(false);
     if (data.isMine) data.RemoveLifetimeVisualizer();
 
     if (data.actorArchetype == ActorArchetype::Player) {

@@ -3,7 +3,6 @@
 #include "game/actor/ComponentFinder.h"
 #include "game/scene/BoneChainPhysics.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/render/Camera.h"

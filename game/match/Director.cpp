@@ -8,6 +8,7 @@
 #include "game/audio/MusicManager.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "game/core/UpdateManager.h"
@@ -18,9 +19,7 @@
 #include "game/match/SpawnPointsManager.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/NotificationsManager.h"
-#include "game/ui/ObjectFinder.h"
 #include "game/ui/ScoreBarManager.h"
-#include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -46,10 +45,6 @@ engine::Ref<Director>& Kept() {
 bool FromMaster(const net::MessageInfo& info) {
     const net::Room* room = multiplayer::Network::Client().CurrentRoom();
     return !room || info.senderActor == room->masterClientId;
-}
-
-UIManager* CurrentUIManager() {
-    return ObjectFinder::Instance() ? ObjectFinder::GetUIManager() : nullptr;
 }
 
 }  // namespace
@@ -206,7 +201,7 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
     lastWon = won;
     PayGameOverReward(won);
     Session::StartRestartCountdown(10);
-    if (UIManager* ui = CurrentUIManager()) ui->ShowScreen(kScreenGameOver);
+    SceneUi::ShowScreen(kScreenGameOver);
     if (MusicManager* music = MusicManager::GetInstance())
         music->SetMode(won ? MusicMode::Victory : MusicMode::Defeat);
     NotificationsManager::Show(won ? 4 : 5, 0, "", "", "", engine::Color::clear, engine::Color::clear, false);

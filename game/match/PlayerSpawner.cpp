@@ -6,6 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/core/GameConstants.h"
+#include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/GameModeData.h"
@@ -18,7 +19,6 @@
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
-#include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/multiplayer/Network.h"
@@ -116,7 +116,7 @@ void PlayerSpawner::SpawnLocalPlayer() {
         actor->ownerActorId = -1;
     }
     if (Actor* root = finder ? finder->actor.TryGet() : nullptr) root->playerControlledOnStart = true;
-    if (UIManager* ui = engine::FindObjectOfType<UIManager>()) ui->ShowScreen(kGameScreen);
+    SceneUi::ShowScreen(kGameScreen);
     if (ScoreCounter* counter = LocalScoreCounter())
         counter->SetLevel(static_cast<std::uint8_t>(std::clamp(classLevel, 0, 255)));
     LootManager::RefreshLevelItems();

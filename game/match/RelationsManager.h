@@ -1,8 +1,12 @@
 #pragma once
 // Minimal form, to be completed by the scores and vote-kick subsystem: the start-up's call that
 // loads the stored room bans, and the request side of a kick vote as the score board asks for it.
-// The master's handling of "KV_MasterRequestRPC" and the vote itself come with that subsystem.
+// The master's handling of "KV_MasterRequestRPC" and the vote itself come with that subsystem;
+// the clients' side of a running vote (its panel and counts, the reply) is here.
 #include <cstdint>
+#include <string>
+
+#include "platform/net/NetworkClient.h"
 
 #include "platform/multiplayer/NetworkBehaviour.h"
 
@@ -25,6 +29,14 @@ public:
     static void RequestVoteKick(std::int32_t targetId, std::int32_t requesterId);
     // At most one request per 10 s leaves this client.
     void SendVoteKickRequest(std::int32_t targetId, std::int32_t requesterId);
+
+    // This client's answer to the running vote: "KV_ReplyRPC" to the master; nothing without a manager.
+    static void SendVoteReply(bool kick);
+
+    // From the master only (a forged sender changes nothing): a vote opens on this client with
+    // the target's name and the seconds left, and its counts change.
+    void KV_ClientRequestRPC(const std::string& targetName, float secondsLeft, const net::MessageInfo& info);
+    void KV_UpdateRPC(std::int32_t votesFor, std::int32_t votesAgainst, const net::MessageInfo& info);
 
     void Awake() override;
     void OnDestroy() override;

@@ -4,6 +4,7 @@
 
 #include "game/audio/SoundsContainer.h"
 #include "game/core/EventsManager.h"
+#include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/core/Singleton.h"
 #include "game/data/GameModeData.h"
@@ -13,8 +14,6 @@
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTable.h"
 #include "game/match/ScoreTableRow.h"
-#include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -52,9 +51,6 @@ std::string Translated(const LocalizationData* LocalizationDataReferences::*memb
     return record ? record->TranslatedName().value_or("") : "";
 }
 
-UIManager* CurrentUIManager() {
-    return ObjectFinder::Instance() ? ObjectFinder::GetUIManager() : nullptr;
-}
 }  // namespace
 
 ScoreTableManager* ScoreTableManager::Instance() {
@@ -140,10 +136,9 @@ std::string ScoreTableManager::KickQuestion(const std::string& playerName) {
 }
 
 void ScoreTableManager::RequestKick() {
-    UIManager* ui = CurrentUIManager();
     const ScoreCounter* counter = ScoreCounter::FindByPlayerId(selectedPlayerId);
-    if (!ui || !counter || selectedPlayerId == -1) return;
-    ui->ShowDialog(
+    if (!counter || selectedPlayerId == -1) return;
+    SceneUi::ShowDialog(
         KickQuestion(counter->playerName), Translated(&LocalizationDataReferences::yesLD),
         Translated(&LocalizationDataReferences::noLD),
         // Only for the player the question named: the selection may have moved while it was open.

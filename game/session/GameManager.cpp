@@ -26,7 +26,7 @@
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/Radar.h"
 #include "game/ui/ScoreBarManager.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"
@@ -341,7 +341,7 @@ void GameManager::SetTeam(std::int32_t team) {
     Radar::Refresh();
     HealthBarsManager::Refresh();
     if (Director* director = Director::Instance()) director->RefreshScoreBars();
-    if (UIManagerGame* ui = UIManagerGame::instance()) ui->DisableTeamSwitch(team);
+    if (UIManagerGame* ui = UIManagerGame::Instance()) ui->DisableTeamSwitch(team);
     if (teamAssigned_) ShowTeamNotification(team);
     Client().SetLocalPlayerProperties({{Key(GameConstants::PLAYER_PROPS_TEAM_ID), net::Value(team)}});
     teamAssigned_ = true;

@@ -5,7 +5,7 @@
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/NotificationsManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManager.h"
 #include "game/ui/input/ControlsSettingsManager.h"
 #include "platform/engine/Runtime.h"
 

@@ -6,7 +6,7 @@
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/session/GameManager.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 
@@ -54,7 +54,7 @@ void Timer::Awake() {
 }
 
 void Timer::SetRespawnButtonInteractable(bool on) {
-    if (UIManagerGame* ui = UIManagerGame::instance())
+    if (UIManagerGame* ui = UIManagerGame::Instance())
         if (auto* button = ui->repawnButton.TryGet()) button->SetInteractable(on);
 }
 

@@ -1,8 +1,12 @@
 #include "game/ui/NotificationsManager.h"
 
+#include "game/audio/SoundsContainer.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataServices.h"
+#include "game/ui/framework/NotificationPanel.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 
 namespace VDR {
 namespace {
@@ -42,6 +46,10 @@ void NotificationsManager::ShowNotification(std::int32_t kind, float value, cons
                                             const std::string& text2, const std::string& icon,
                                             const engine::Color& color1, const engine::Color& color2,
                                             bool flag) {
+    if (const NotificationTypeConfig* entry = FindType(kind)) {
+        if (entry->panelTemplate) ShowPanel(*entry, value, text, text2, icon, color1, color2, flag);
+        return;
+    }
     if (!Configured(kind)) return;
     const Panel fresh{kind, value, text, text2, icon, color1, color2, flag, true, 0};
     if (ReusesPanel(kind)) {
@@ -58,11 +66,60 @@ void NotificationsManager::ShowNotification(std::int32_t kind, float value, cons
     ++soundsPlayed;
 }
 
+const NotificationTypeConfig* NotificationsManager::FindType(std::int32_t kind) const {
+    for (const NotificationTypeConfig& entry : notificationTypes)
+        if (entry.type == kind) return &entry;
+    return nullptr;
+}
+
+void NotificationsManager::PlaySound(SfxType sound) {
+    ++soundsPlayed;
+    if (sound == SfxType::None) return;
+    if (SoundsContainer* sounds = SoundsContainer::GetInstance()) sounds->PlaySfx(sound);
+}
+
+void NotificationsManager::ShowPanel(const NotificationTypeConfig& entry, float value,
+                                     const std::string& text, const std::string& text2,
+                                     const std::string& icon, const engine::Color& color1,
+                                     const engine::Color& color2, bool flag) {
+    engine::Transform* container = entry.container.TryGet();
+    for (NotificationPanel* panel : NotificationPanel::EnabledPanels()) {
+        const bool sameType = panel->GetNotificationType() == entry.type;
+        switch (entry.displayMode) {
+            case NotificationDisplayMode::AddNew:
+                break;
+            case NotificationDisplayMode::ReplaceSameType:
+                if (!sameType) continue;
+                engine::Destroy(panel->gameObject());
+                break;
+            case NotificationDisplayMode::UpdateSameType:
+                if (!sameType || !panel->AcceptsUpdates()) continue;
+                panel->Display(value, text, text2, icon, color1, color2, flag);
+                PlaySound(entry.sound);
+                return;
+            case NotificationDisplayMode::ReplaceInContainer:
+                if (panel->transform()->parent() != container) continue;
+                engine::Destroy(panel->gameObject());
+                break;
+        }
+        break;
+    }
+    engine::GameObject* copy = engine::Instantiate(*entry.panelTemplate, container);
+    NotificationPanel* panel = copy ? copy->GetComponent<NotificationPanel>() : nullptr;
+    if (!panel) {
+        if (copy) engine::Destroy(copy);
+        return;
+    }
+    panel->SetNotificationType(entry.type);
+    panel->Display(value, text, text2, icon, color1, color2, flag);
+    PlaySound(useSecondSound ? entry.secondSound : entry.sound);
+}
+
 void NotificationsManager::HidePanels(std::int32_t kind) {
     for (Panel& p : panels)
         if (p.kind == kind) p.shown = false;
 }
 
-VDR_COMPONENT(NotificationsManager);
+VDR_COMPONENT(NotificationsManager, notificationTypes, useSecondSound);
 
 }  // namespace VDR

@@ -1,8 +1,10 @@
 #include "game/ui/ObjectFinder.h"
 
 #include "game/core/Singleton.h"
-#include "game/ui/UIManager.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/network/MultiplayerUIManager.h"
+#include "game/ui/Armory.h"
+#include "game/ui/framework/UIManagerGame.h"
+#include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -45,7 +47,8 @@ void ObjectFinder::OnDestroy() {
 
 namespace VDR {
 
-VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, menuUIManager, gameUIManager, extraObject1,
-              extraObject2, extraObject3, extraObject4, mainCamera, projectilesRoot);
+VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, abilitySelectionScreen, menuUIManager, gameUIManager,
+              multiplayerUIManager, extraObject1, extraObject2, extraObject3, extraObject4, mainCamera,
+              projectilesRoot);
 
 }  // namespace VDR

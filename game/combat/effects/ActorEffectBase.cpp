@@ -11,8 +11,8 @@
 #include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/combat/weapons/WeaponSlot.h"
 #include "game/core/ObjectPoolExtensions.h"
+#include "game/core/SceneUi.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/UIManagerGame.h"
 #include "platform/engine/Runtime.h"
 
 namespace VDR {
@@ -81,10 +81,10 @@ void ActorEffectBase::ShowIndicator() {
         return;
     }
     if (Indicator() || actorEffectData->icon.empty()) return;
-    UIManagerGame* ui = UIManagerGame::instance();
-    if (!ui || !ui->actorEffectVizualizerTemplate) return;
-    engine::GameObject* go = ObjectPoolExtensions::Spawn(PoolTemplate(ui->actorEffectVizualizerTemplate),
-                                                         ui->actorEffectVizualizerPanel.TryGet());
+    const engine::TemplateRef* iconTemplate = SceneUi::EffectVisualizerTemplate();
+    if (!iconTemplate || !*iconTemplate) return;
+    engine::GameObject* go =
+        ObjectPoolExtensions::Spawn(PoolTemplate(*iconTemplate), SceneUi::VisualizerPanel());
     ActorEffectVisualizer* v = go ? go->GetComponent<ActorEffectVisualizer>() : nullptr;
     if (!v) {
         if (go) ObjectPoolExtensions::Recycle(go);

@@ -11,7 +11,7 @@
 #include "game/localization/LocalizationData.h"
 #include "game/localization/LocalizationRecords.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManager.h"
 #include "game/ui/input/ControlInput.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

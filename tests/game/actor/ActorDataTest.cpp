@@ -12,7 +12,7 @@
 #include "game/ui/HealthBar.h"
 #include "game/ui/HealthBarsManager.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "tests/game/actor/ActorTest.h"
 
 namespace actortest {

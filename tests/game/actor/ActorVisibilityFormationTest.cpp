@@ -3,7 +3,7 @@
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/scene/BoneChainPhysics.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/render/Camera.h"
 #include "tests/game/actor/ActorTest.h"
 

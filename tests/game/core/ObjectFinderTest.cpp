@@ -1,8 +1,9 @@
 #include "CoreTest.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManager.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIManagerGame.h"
+#include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/render/Camera.h"
 

@@ -6,7 +6,7 @@
 #include "game/match/PlayerSpawner.h"
 #include "game/session/GameManager.h"
 #include "game/session/Timer.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -54,7 +54,7 @@ protected:
         timer->respawnCooldownSlider = respawnSlider = MakeSlider("RespawnSlider");
         timer->restartCooldownSlider = restartSlider = MakeSlider("RestartSlider");
         engine::Runtime::Step(0.25);  // everything starts
-        ASSERT_EQ(UIManagerGame::instance(), ui->GetComponent<UIManagerGame>());
+        ASSERT_EQ(UIManagerGame::Instance(), ui->GetComponent<UIManagerGame>());
     }
     static void Frame() { engine::Runtime::Step(0.25); }
 

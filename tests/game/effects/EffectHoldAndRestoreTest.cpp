@@ -13,7 +13,7 @@
 #include "game/core/ObjectPool.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/ActorCustomizer.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/render/Material.h"

@@ -8,7 +8,7 @@
 #include "game/combat/effects/ActorEffectDataRestore.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Resources.h"
 #include "tests/game/effects/EffectsTest.h"
 

@@ -51,7 +51,8 @@ TEST(GameManagerRoomTest, MasterStartReloadsTheOtherOnceForgeriesAreRefusedAndEv
     EXPECT_EQ(scenes["same"], "1");
 
     // The master leaves for the menu; the other takes the bots without a second fill and lowers
-    // the room's 10 to the scene's 8; its pause online stores reason 1 and ends in the menu.
+    // the room's 10 to the scene's 8; its pause online ends in the menu, which tells why and
+    // consumes the stored reason.
     EXPECT_EQ(Fields(hostOut, "left")["menu"], "1") << hostOut;
     auto master = Fields(guestOut, "master");
     EXPECT_EQ(master["bots"], "1") << guestOut;
@@ -59,7 +60,8 @@ TEST(GameManagerRoomTest, MasterStartReloadsTheOtherOnceForgeriesAreRefusedAndEv
     EXPECT_EQ(master["after"], master["before"]);
     EXPECT_EQ(master["limit"], "8");
     auto paused = Fields(guestOut, "paused");
-    EXPECT_EQ(paused["reason"], "1") << guestOut;
+    EXPECT_EQ(paused["notice"], "1") << guestOut;
+    EXPECT_EQ(paused["reason"], "0");
     EXPECT_EQ(paused["menu"], "1");
 
     EXPECT_EQ(room.Stop(), 0);

@@ -19,7 +19,7 @@
 #include "game/match/ScoreCounter.h"
 #include "game/session/GameManager.h"
 #include "game/ui/NotificationsManager.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/Button.h"
@@ -235,7 +235,7 @@ TEST_F(GameManagerTest, TheTeamSwitchButtonMovesThePlayerOnlyOutOfTheBiggerTeam)
         ASSERT_EQ(GameManager::LocalTeamId(), 0);
         for (int i = 0; i < c.otherRed; ++i) HumanCounter(0);
         for (int i = 0; i < c.blue; ++i) HumanCounter(1);
-        UIManagerGame* ui = UIManagerGame::instance();
+        UIManagerGame* ui = UIManagerGame::Instance();
         ASSERT_TRUE(ui && ui->teamSwitchButton);
         ui->teamSwitchButton->SetInteractable(true);
         const int before = TeamNotifications();

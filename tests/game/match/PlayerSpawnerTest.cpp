@@ -52,7 +52,7 @@ TEST_F(PlayerSpawnerTest, SpawnsAfterTheCountdownOnceRespawnsAfterTheCooldownAnd
     EXPECT_TRUE(local->isHuman);
     EXPECT_TRUE(local->isMine);
     EXPECT_TRUE(first->GetComponent<Actor>()->playerControlledOnStart);
-    EXPECT_EQ(ui->shownScreen, 2);
+    EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Match);
     EXPECT_EQ(counter->level, local->levelInitial);
     EXPECT_NE(first->name().find("玩家 0"), std::string::npos);
 

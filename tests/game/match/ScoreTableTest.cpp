@@ -9,13 +9,14 @@
 #include "game/match/ScoreTableManager.h"
 #include "game/match/ScoreTableRow.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/NetworkMethods.h"
+#include "tests/game/ui/framework/UiRig.h"
 #include "tests/support/ArenaScene.h"
 
 namespace matchtest {
@@ -131,8 +132,11 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     other->score = 10;
 
     auto* finder = GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
-    finder->gameUIManager = GameObject::Create("GameUI")->AddComponent<UIManagerGame>();
+    GameObject* gameUi = VDR::uitest::UiObject("GameUI", nullptr);
+    UISingleScreenConfigurable* dialog = VDR::uitest::AddDialog(gameUi);
+    finder->gameUIManager = gameUi->AddComponent<UIManagerGame>();
     UIManager& ui = *finder->gameUIManager;
+    ui.confirmDialog = dialog;
     GameObject* kickGo = GameObject::Create("RelationsManager");
     kickGo->SetActive(false);
     kickGo->AddComponent<multiplayer::NetworkView>()->sceneViewId = 7;
@@ -203,11 +207,12 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
         LocalizationDataReferences::GetInstance()->voteKickQuestionLD->TranslatedName().value_or("");
     ASSERT_FALSE(question.empty());
     manager->kickRequestButton->onClick.Invoke();
-    ASSERT_TRUE(ui.dialog.has_value());
-    EXPECT_EQ(ui.dialog->text, question + " " + ScoreTableRow::ShownName("<i>Bea</i>") + "?");
-    EXPECT_EQ(ui.dialog->text.find("<i>"), std::string::npos);
-    EXPECT_EQ(ui.dialog->confirmLabel, LocalizationDataReferences::GetInstance()->yesLD->TranslatedName());
-    EXPECT_EQ(ui.dialog->declineLabel, LocalizationDataReferences::GetInstance()->noLD->TranslatedName());
+    ASSERT_TRUE(dialog->IsShown());
+    EXPECT_EQ(VDR::uitest::MessageOf(dialog), question + " " + ScoreTableRow::ShownName("<i>Bea</i>") + "?");
+    EXPECT_EQ(VDR::uitest::MessageOf(dialog).find("<i>"), std::string::npos);
+    EXPECT_EQ(dialog->textConfirm->text(),
+              LocalizationDataReferences::GetInstance()->yesLD->TranslatedName());
+    EXPECT_EQ(dialog->textDecline->text(), LocalizationDataReferences::GetInstance()->noLD->TranslatedName());
     ui.AnswerDialog(false);
     EXPECT_EQ(ScoreTableManager::selectedPlayerId, 55);
     EXPECT_TRUE(probe->requests.empty());
@@ -235,11 +240,11 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     manager->resetSelectionButton->onClick.Invoke();
     EXPECT_EQ(ScoreTableManager::selectedPlayerId, -1);
     manager->kickRequestButton->onClick.Invoke();
-    EXPECT_FALSE(ui.dialog.has_value());
+    EXPECT_FALSE(dialog->IsShown());
     row(0)->scoreRowButton->onClick.Invoke();
     engine::DestroyImmediate(other->gameObject());
     manager->kickRequestButton->onClick.Invoke();
-    EXPECT_FALSE(ui.dialog.has_value());
+    EXPECT_FALSE(dialog->IsShown());
 }
 
 TEST_F(ScoreTableTest, TheArenasScoreBoardShowsBothTeamsInATeamMode) {

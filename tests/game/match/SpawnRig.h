@@ -11,8 +11,9 @@
 #include "game/match/PlayerSpawner.h"
 #include "game/match/SpawnPoint.h"
 #include "game/match/SpawnPointsManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManager.h"
 #include "platform/engine/Resources.h"
+#include "tests/game/ui/framework/UiRig.h"
 
 namespace spawnrig {
 
@@ -24,7 +25,9 @@ class SpawnRig : public MatchTest {
 protected:
     void SetUp() override {
         MatchTest::SetUp();
-        ui = GameObject::Create("UI")->AddComponent<UIManager>();
+        GameObject* root = VDR::uitest::UiObject("UI", nullptr);
+        VDR::uitest::AddScreen(root, VDR::ScreenId::Match);
+        ui = root->AddComponent<UIManager>();
     }
     void TearDown() override {
         if (HasFailure())

@@ -15,8 +15,8 @@
 #include "game/ui/NotificationsManager.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/ScoreBarManager.h"
-#include "game/ui/UIManager.h"
-#include "game/ui/UIManagerGame.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/nav/NavMesh.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/physics/CapsuleCollider.h"
@@ -89,9 +89,9 @@ TEST_P(ArenaTest, LoadsThroughTheSceneLoaderForEveryModeItHostsWithWhatAMatchNee
     EXPECT_TRUE(finder->markersLayer && finder->labelsLayer && finder->projectilesRoot);
     ASSERT_TRUE(finder->GetMainCamera());
     EXPECT_EQ(finder->GetMainCamera(), engine::Camera::main());
-    EXPECT_EQ(ObjectFinder::GetUIManager(), UIManagerGame::instance());
-    ASSERT_TRUE(UIManagerGame::instance());
-    EXPECT_TRUE(UIManagerGame::instance()->repawnButton);
+    EXPECT_EQ(ObjectFinder::GetUIManager(), UIManagerGame::Instance());
+    ASSERT_TRUE(UIManagerGame::Instance());
+    EXPECT_TRUE(UIManagerGame::Instance()->repawnButton);
     EXPECT_TRUE(ScoreBarManager::Instance() && NotificationsManager::GetInstance() &&
                 MusicManager::GetInstance());
     EXPECT_TRUE(PlayerSpawner::Instance() && engine::FindObjectOfType<MasterClientManager>());

@@ -4,7 +4,8 @@
 #include "game/services/DataPrivacyManager.h"
 #include "game/services/OnlineServices.h"
 #include "game/ui/NotificationsManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManagerMenu.h"
+#include "game/ui/framework/UISingleScreenBase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Application.h"
 #include "platform/engine/ui/Button.h"
@@ -98,11 +99,12 @@ TEST_F(AdsTest, ConsentDecidesTheNetworksAndAnUnaskedPlayerIsAskedFirst) {
 
     engine::Runtime::Reset();
     auto* ui = engine::GameObject::Create("Menu")->AddComponent<UIManagerMenu>();
-    ui->consentScreen = engine::GameObject::Create("Consent");
-    ui->consentScreen->SetActive(false);
+    engine::GameObject* consent = engine::GameObject::Create("Consent");
+    consent->SetActive(false);
+    ui->consentScreen = consent->AddComponent<UISingleScreenBase>();
     AiStateSwitcher* m = Ready(-1, 2, true);  // nothing stored: not asked
     m->ShowRewardedVideo();
-    EXPECT_TRUE(ui->consentScreen->activeSelf());
+    EXPECT_TRUE(ui->consentScreen->IsShown());
     Seconds(3);
     EXPECT_EQ(Balance(), 0);
     EXPECT_TRUE(AiStateSwitcher::IsRewardedVideoLoaded());

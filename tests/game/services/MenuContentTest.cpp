@@ -8,7 +8,7 @@
 #include "game/services/OnlineServices.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/services/SettingsManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
@@ -37,14 +37,15 @@ TEST_F(MenuContentTest, TheMenuCarriesTheSettingsScreenAndTheServicesWidgets) {
 
     // The consent screen opens on request and an answer is stored and closes it.
     menu->ShowConsentScreen(1);
-    ASSERT_TRUE(menu->consentScreen->activeSelf());
+    ASSERT_TRUE(menu->consentScreen->IsShown());
     engine::Runtime::Step(1.0 / 60);
     for (auto [button, status] : {std::pair{"Agree", 2}, {"Disagree", 1}}) {
         menu->ShowConsentScreen(1);
         engine::GameObject* b = menu->consentScreen->transform()->Find(button)->gameObject();
+        ASSERT_TRUE(menu->consentScreen->IsShown()) << button;
         b->GetComponent<engine::Button>()->Press();
         EXPECT_EQ(DataPrivacyManager::GetConsentStatus(), status) << button;
-        EXPECT_FALSE(menu->consentScreen->activeSelf()) << button;
+        EXPECT_FALSE(menu->consentScreen->IsShown()) << button;
     }
 
     auto* settings = engine::FindObjectOfType<SettingsManager>(true);

@@ -7,8 +7,9 @@
 #include "game/network/NetworkLauncher.h"
 #include "game/services/OnlineServices.h"
 #include "game/services/RemoteSettingsManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/SceneManager.h"
 #include "tests/game/data/DataFixture.h"
 
 namespace VDR::test {
@@ -36,6 +37,13 @@ protected:
         engine::Prefs::Flush();
         engine::Runtime::Reset();
     }
+    // Whether the menu, started with what is stored, opens with a question.
+    static bool MenuAsks() {
+        if (!engine::SceneManager::LoadScene("Menu")) return false;
+        engine::Runtime::StepFrames(2, 1.0 / 60);
+        UIManager* ui = UIManager::Instance();
+        return ui && ui->confirmDialog && ui->confirmDialog->IsShown();
+    }
     bool Logged(const std::string& part) const {
         return std::any_of(logs.begin(), logs.end(),
                            [&](const std::string& l) { return l.find(part) != std::string::npos; });
@@ -55,9 +63,7 @@ TEST_F(RemoteSettingsTest, FirstStartWithoutAConnectionCachesTheBuiltIns) {
     EXPECT_FALSE(engine::Prefs::HasKey("ntw_p_1"));
     EXPECT_EQ(NetworkLauncher::SendRate(), 16);
     EXPECT_EQ(NetworkLauncher::SerializationRate(), 12);
-    auto* menu = engine::GameObject::Create("Menu")->AddComponent<UIManagerMenu>();
-    engine::Runtime::Step(1.0 / 60);
-    EXPECT_FALSE(menu->dialog);
+    EXPECT_FALSE(MenuAsks());
 }
 
 TEST_F(RemoteSettingsTest, ANewerBuildPromptsAtTheNextMenuStart) {
@@ -68,9 +74,7 @@ TEST_F(RemoteSettingsTest, ANewerBuildPromptsAtTheNextMenuStart) {
         StartAndFetch();
         EXPECT_EQ(engine::Prefs::GetInt("app_v"), version);
         NextStart();
-        auto* menu = engine::GameObject::Create("Menu")->AddComponent<UIManagerMenu>();
-        engine::Runtime::Step(1.0 / 60);
-        EXPECT_EQ(menu->dialog.has_value(), prompts) << version;
+        EXPECT_EQ(MenuAsks(), prompts) << version;
     }
 }
 

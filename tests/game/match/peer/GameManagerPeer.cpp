@@ -21,6 +21,7 @@
 #include "game/match/ScoreCounter.h"
 #include "game/network/NetworkLauncher.h"
 #include "game/session/GameManager.h"
+#include "game/ui/framework/UIManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"
@@ -157,8 +158,11 @@ int Guest(multiplayer::NetworkSession& s) {
     engine::Prefs::SetInt(GameConstants::DISCONNECT_REASON_ID, 0);
     engine::Runtime::Pause(true);
     if (!RunUntil([] { return ActiveScene() == "Menu"; })) return Fail("not back in the menu");
-    Say("paused reason " + std::to_string(engine::Prefs::GetInt(GameConstants::DISCONNECT_REASON_ID)) +
-        " menu 1");
+    // The menu tells why the match ended and consumes the stored reason.
+    UIManager* menu = UIManager::Instance();
+    const bool notice = menu && menu->confirmDialog && menu->confirmDialog->IsShown();
+    Say("paused notice " + std::to_string(notice) + " reason " +
+        std::to_string(engine::Prefs::GetInt(GameConstants::DISCONNECT_REASON_ID)) + " menu 1");
     engine::Runtime::Reset();
     return 0;
 }

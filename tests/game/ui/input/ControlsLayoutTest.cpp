@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/EventsManager.h"
-#include "game/ui/UIManager.h"
+#include "game/ui/framework/UIManager.h"
 #include "game/ui/hud/ScreenScaler.h"
 #include "game/ui/input/ControlsSettingsManager.h"
 #include "game/ui/input/Joystick.h"
@@ -156,7 +156,7 @@ TEST_F(ControlsLayout, ADragKeepsItsGrabOffsetStopsAtTheBordersAndCommitsTheLast
     UIManager* dialogs = engine::FindObjectOfType<UIManager>();
     ASSERT_NE(dialogs, nullptr);
     m.CloseControlsPanel();
-    ASSERT_TRUE(dialogs->dialog.has_value());
+    ASSERT_TRUE(dialogs->confirmDialog && dialogs->confirmDialog->IsShown());
     dialogs->AnswerDialog(true);
     EXPECT_FALSE(m.PanelShown());
     EXPECT_EQ(roll.rectTransform->anchoredPosition(), roll.currentPos);

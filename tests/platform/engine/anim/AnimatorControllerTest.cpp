@@ -101,7 +101,8 @@ TEST_F(AnimTest, ControllersLoadFromContentOnceAndRefuseOddNames) {
         std::string name = entry.path().stem().string();
         auto c = AnimatorController::Load(name);
         EXPECT_EQ(c, AnimatorController::Load(name)) << "cached";
-        EXPECT_GE(c->layers().size(), 3u) << name << ": dead bodies copy three layers";
+        // Bodies' controllers only: the interface's pop-up controller has one layer.
+        if (name != "PopUp") EXPECT_GE(c->layers().size(), 3u) << name << ": dead bodies copy three layers";
     }
     for (const char* bad : {"../Humanoid", "Sub/Humanoid", ""})
         EXPECT_THROW(AnimatorController::Load(bad), AnimatorControllerError) << bad;

@@ -1,4 +1,4 @@
-#include "game/ui/UISingleScreenGDPR.h"
+#include "game/ui/framework/UISingleScreenGDPR.h"
 
 #include "game/services/DataPrivacyManager.h"
 #include "platform/engine/Fields.h"
@@ -7,7 +7,8 @@
 
 namespace VDR {
 
-void UISingleScreenGDPR::Awake() {
+void UISingleScreenGDPR::ActionsOnAwake() {
+    UISingleScreenBase::ActionsOnAwake();
     if (auto* b = agreeButton.TryGet()) b->onClick.AddListener([this] { Answer(true); });
     if (auto* b = disagreeButton.TryGet()) b->onClick.AddListener([this] { Answer(false); });
     if (auto* b = privacyPolicyButton.TryGet())
@@ -17,9 +18,10 @@ void UISingleScreenGDPR::Awake() {
 void UISingleScreenGDPR::Answer(bool agreed) {
     DataPrivacyManager::SetConsentStatus(
         static_cast<int>(agreed ? ConsentStatus::Granted : ConsentStatus::Declined));
-    gameObject()->SetActive(false);
+    Hide();
 }
 
-VDR_COMPONENT(UISingleScreenGDPR, agreeButton, disagreeButton, privacyPolicyButton);
+VDR_DERIVED_COMPONENT(UISingleScreenGDPR, UISingleScreenBase, agreeButton, disagreeButton,
+                      privacyPolicyButton);
 
 }  // namespace VDR

@@ -1,0 +1,68 @@
+#include "game/ui/framework/UISingleScreenConfigurable.h"
+
+#include <exception>
+#include <memory>
+
+#include "game/audio/SoundsContainer.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/system/Debug.h"
+
+namespace VDR {
+
+void UISingleScreenConfigurable::ActionsOnAwake() {
+    UISingleScreenBase::ActionsOnAwake();
+    if (engine::Button* b = buttonDecline.TryGet())
+        b->onClick.AddListener(GuardedCall(this, &UISingleScreenConfigurable::OnDeclineButton));
+}
+
+// The caller's action, then the dialog closes and clicks: a throwing action is logged and the
+// dialog still closes, so it never stays open with stale buttons.
+void UISingleScreenConfigurable::Answer(const DialogCallback& action) {
+    if (action) {
+        try {
+            action();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError(std::string("dialog action failed: ") + e.what());
+        }
+    }
+    Hide();
+    if (SoundsContainer* sounds = SoundsContainer::GetInstance()) sounds->PlayClick(false);
+}
+
+void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string>& requestText,
+                                                 const std::optional<std::string>& confirmText,
+                                                 const std::optional<std::string>& declineText,
+                                                 DialogCallback confirmationDelegate,
+                                                 DialogCallback rejectionDelegate) {
+    if (engine::Text* t = textRequest.TryGet())
+        t->SetText(requestText.value_or(""));
+    else if (engine::Text* rich = richTextRequest.TryGet())
+        rich->SetText(requestText.value_or(""));
+    if (engine::Text* t = textConfirm.TryGet()) t->SetText(confirmText.value_or(""));
+    const engine::Ref<UISingleScreenConfigurable> self(this);
+    if (engine::Button* b = buttonConfirm.TryGet()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener([self, action = std::move(confirmationDelegate)] {
+            if (UISingleScreenConfigurable* d = self.TryGet()) d->Answer(action);
+        });
+    }
+    engine::Button* decline = buttonDecline.TryGet();
+    if (!decline) return;
+    if (!declineText || declineText->empty()) {
+        decline->gameObject()->SetActive(false);
+        return;
+    }
+    decline->gameObject()->SetActive(true);
+    if (engine::Text* t = textDecline.TryGet()) t->SetText(*declineText);
+    decline->onClick.RemoveAllListeners();
+    decline->onClick.AddListener([self, action = std::move(rejectionDelegate)] {
+        if (UISingleScreenConfigurable* d = self.TryGet()) d->Answer(action);
+    });
+}
+
+VDR_DERIVED_COMPONENT(UISingleScreenConfigurable, UISingleScreenBase, buttonConfirm, buttonDecline,
+                      textRequest, richTextRequest, textConfirm, textDecline);
+VDR_REQUIRED_REFS(UISingleScreenConfigurable, buttonConfirm, buttonDecline, textConfirm, textDecline);
+
+}  // namespace VDR

@@ -1,0 +1,37 @@
+#pragma once
+// The scene's one question-and-notice dialog: a message, a confirm button and an optional decline
+// button, configured anew by every ShowDialog of the UI manager.
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/ui/framework/UISingleScreenBase.h"
+#include "platform/engine/ui/Text.h"
+
+namespace VDR {
+
+using DialogCallback = std::function<void()>;
+
+class UISingleScreenConfigurable : public UISingleScreenBase {
+public:
+    engine::Ref<engine::Button> buttonConfirm;
+    engine::Ref<engine::Button> buttonDecline;
+    engine::Ref<engine::Text> textRequest;
+    engine::Ref<engine::Text> richTextRequest;
+    engine::Ref<engine::Text> textConfirm;
+    engine::Ref<engine::Text> textDecline;
+
+    void ActionsOnAwake() override;
+    // Texts may be none; an empty or missing decline text leaves the confirm button alone. The
+    // caller's texts are shown as they stand: callers escape what came from other players.
+    virtual void ConfigureScreen(const std::optional<std::string>& requestText,
+                                 const std::optional<std::string>& confirmText,
+                                 const std::optional<std::string>& declineText,
+                                 DialogCallback confirmationDelegate, DialogCallback rejectionDelegate);
+    void OnDeclineButton() { Hide(); }
+
+private:
+    void Answer(const DialogCallback& action);
+};
+
+}  // namespace VDR

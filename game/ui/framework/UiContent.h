@@ -1,0 +1,17 @@
+#pragma once
+// Load-time checks of the UI content the field ranges cannot see: a screen id of 1 (Previous,
+// which no screen carries), two screens of one id under one UI manager, a home screen id of 1, and
+// pop-up templates without their panel component or their "PopIn"/"PopOut" states. Each problem
+// names the file, the object and the field.
+#include <string>
+#include <vector>
+
+namespace VDR {
+
+struct UiContent {
+    static std::vector<std::string> Problems();
+    // Throws ContentError with every problem.
+    static void Check();
+};
+
+}  // namespace VDR

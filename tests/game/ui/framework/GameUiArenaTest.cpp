@@ -1,0 +1,132 @@
+// The match UI of a shipped arena in a real offline match: the respawn screen and its cooldown,
+// the team switch, the pause panel on the back key and leaving through the dialog.
+#include <gtest/gtest.h>
+
+#include "game/actor/ActorData.h"
+#include "game/actor/DamageReciever.h"
+#include "game/data/GameDatabase.h"
+#include "game/data/GameModeData.h"
+#include "game/data/GameModeDataContainer.h"
+#include "game/match/Director.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/ui/framework/UIManagerGame.h"
+#include "platform/engine/input/Input.h"
+#include "platform/engine/ui/UiDriver.h"
+#include "tests/game/scene/ArenaFixture.h"
+
+namespace VDR::arenatest {
+namespace {
+
+constexpr double kQuarter = 0.25;
+
+class GameUiArena : public ArenaFixture {
+protected:
+    void Quarter(int n = 1) { engine::Runtime::StepFrames(n, kQuarter); }
+    static const GameModeData* Mode(bool teams) {
+        for (const GameModeData* m : GameDatabase::Get().gameModes)
+            if (m->teamBasedGameMode == teams) return m;
+        return nullptr;
+    }
+    // Starts the arena's own offline match in a mode with or without teams.
+    UIManagerGame* Play(bool teams) {
+        const GameModeData* mode = Mode(teams);
+        if (!mode || !LoadThroughSceneLoader("ArenaColosseum", mode)) return nullptr;
+        return UIManagerGame::Instance();
+    }
+    static bool RespawnReady(UIManagerGame& ui) { return ui.repawnButton->interactable(); }
+    // Counts quarters until the respawn button unlocks (at most `limit`).
+    int QuartersUntilReady(UIManagerGame& ui, int limit) {
+        for (int i = 1; i <= limit; ++i) {
+            Quarter();
+            if (RespawnReady(ui)) return i;
+        }
+        return -1;
+    }
+    static void KillLocal() {
+        ActorData* local = PlayerSpawner::LocalPlayer();
+        ASSERT_NE(local, nullptr);
+        auto* body = local->transform()->Find("HitBoxes/Body")->gameObject()->GetComponent<DamageReciever>();
+        body->ApplyDamage(-1, 999, -1000000, 0, 0, DamageType::Physical, 1e6f, 0, false,
+                          engine::Vector3::zero, engine::Vector3::zero, {0, 0, -1}, nullptr);
+    }
+};
+
+TEST_F(GameUiArena, RespawnLocksAfterEachDeathAndTheTeamSwitchFollowsTheMode) {
+    for (const bool teams : {false, true}) {
+        SCOPED_TRACE(teams ? "team mode" : "free for all");
+        engine::Runtime::Reset();
+        UIManagerGame* ui = Play(teams);
+        ASSERT_NE(ui, nullptr);
+        // The match opens on the respawn screen with the button locked for a second.
+        EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Respawn);
+        EXPECT_FALSE(RespawnReady(*ui));
+        EXPECT_LE(QuartersUntilReady(*ui, 8), 5);
+
+        for (int i = 0; i < 40 && !PlayerSpawner::LocalPlayer(); ++i) Quarter();
+        ASSERT_NE(PlayerSpawner::LocalPlayer(), nullptr);
+        EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Match);
+
+        // The arena's own test room plays its mode; the death reads the active one.
+        GameModeDataContainer::SetActiveGameMode(Mode(teams)->id);
+        const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+        ASSERT_EQ(mode->teamBasedGameMode, teams);
+        KillLocal();
+        EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Respawn);
+        EXPECT_FALSE(RespawnReady(*ui));
+        const int quarters = QuartersUntilReady(*ui, 80);
+        EXPECT_NEAR(quarters * kQuarter, mode->respawnCooldown, 0.26);
+        EXPECT_EQ(ui->teamSwitchButton->gameObject()->activeSelf(), teams);
+        if (teams) {
+            EXPECT_TRUE(ui->teamSwitchButton->interactable());
+            ui->DisableTeamSwitch(1);
+            EXPECT_FALSE(ui->teamSwitchButton->interactable()) << "off once the team changed";
+        }
+    }
+}
+
+TEST_F(GameUiArena, NoRespawnScreenAfterGameOver) {
+    UIManagerGame* ui = Play(false);
+    ASSERT_NE(ui, nullptr);
+    for (int i = 0; i < 40 && !PlayerSpawner::LocalPlayer(); ++i) Quarter();
+    ASSERT_NE(PlayerSpawner::LocalPlayer(), nullptr);
+    Director* director = Director::Instance();
+    ASSERT_NE(director, nullptr);
+    director->gameOver = true;
+    ui->ShowScreen(ScreenId::GameOver);
+    KillLocal();
+    EXPECT_EQ(ui->CurrentScreenId(), ScreenId::GameOver);
+}
+
+TEST_F(GameUiArena, BackPausesTheOfflineMatchAndLeavingAsksFirst) {
+    UIManagerGame* ui = Play(false);
+    ASSERT_NE(ui, nullptr);
+    Quarter(2);
+    const float before = engine::Time::time();
+    engine::Input::KeyDown(engine::KeyCode::Escape);
+    Quarter();
+    engine::Input::KeyUp(engine::KeyCode::Escape);
+    ASSERT_TRUE(ui->pauseScreen->IsShown());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    Quarter(2);  // 0.5 s of real time: the cooldown is over
+    EXPECT_NEAR(engine::Time::time(), before + kQuarter, 1e-4) << "game time stands while paused";
+    engine::Input::KeyDown(engine::KeyCode::Escape);
+    Quarter();
+    engine::Input::KeyUp(engine::KeyCode::Escape);
+    EXPECT_FALSE(ui->pauseScreen->IsShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+
+    // Leave: declined stays, confirmed returns to the menu.
+    ui->GoBack();
+    ui->exitButton->Press();
+    ASSERT_TRUE(ui->confirmDialog->IsShown());
+    ui->AnswerDialog(false);
+    Quarter(4);
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "ArenaColosseum");
+    ui->exitButton->Press();
+    ui->AnswerDialog(true);
+    for (int i = 0; i < 40 && engine::SceneManager::GetActiveScene().name() != "Menu"; ++i) Quarter();
+    EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
+}
+
+}  // namespace
+}  // namespace VDR::arenatest

@@ -1,0 +1,93 @@
+// Broken UI content is refused at load, each problem naming file, object and field.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "game/ui/framework/UiContent.h"
+#include "platform/engine/Runtime.h"
+#include "tests/support/EngineTest.h"
+
+namespace VDR {
+namespace {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+class UiContentTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        copy_ = fs::path(::testing::TempDir()) / ("vdr-ui-content-" + std::to_string(::getpid()));
+        fs::remove_all(copy_);
+        fs::copy(VDR_SOURCE_DIR "/content", copy_, fs::copy_options::recursive);
+        setenv("VDR_CONTENT_DIR", copy_.c_str(), 1);
+        EngineTest::SetUp();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+        fs::remove_all(copy_);
+    }
+    void Edit(const std::string& relative, const std::function<void(Json&)>& edit) {
+        const fs::path file = copy_ / relative;
+        Json j = Json::parse(std::ifstream(file));
+        edit(j);
+        std::ofstream(file) << j.dump(1);
+    }
+    static Json& Child(Json& parent, const std::string& name) {
+        for (Json& c : parent["children"])
+            if (c["name"] == name) return c;
+        throw std::runtime_error("no child " + name);
+    }
+    static Json& MenuUi(Json& scene) {
+        for (Json& o : scene["objects"])
+            if (o["name"] == "MenuUI") return o;
+        throw std::runtime_error("no MenuUI");
+    }
+    static bool Names(const std::vector<std::string>& problems, const std::string& piece) {
+        for (const auto& p : problems)
+            if (p.find(piece) != std::string::npos) return true;
+        return false;
+    }
+    fs::path copy_;
+};
+
+TEST_F(UiContentTest, TheShippedContentHolds) {
+    EXPECT_EQ(UiContent::Problems(), std::vector<std::string>{});
+}
+
+TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
+    Edit("scenes/Menu.json", [](Json& scene) {
+        Json& ui = MenuUi(scene);
+        ui["components"]["UIManagerMenu"]["homeScreenId"] = 1;
+        Child(ui, "ProfileScreen")["components"]["UIScreen"]["screenId"] = 1;
+        Child(ui, "ShopScreen")["components"]["UIScreen"]["screenId"] = 18;
+    });
+    Edit("animators/PopUp.json", [](Json& a) {
+        Json& states = a["layers"][0]["states"];
+        for (size_t i = 0; i < states.size(); ++i)
+            if (states[i]["name"] == "PopOut") states.erase(i);
+    });
+    const auto problems = UiContent::Problems();
+    EXPECT_TRUE(Names(problems, "Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"))
+        << problems.size();
+    EXPECT_TRUE(Names(problems, "Menu.json: MenuUI/ProfileScreen: UIScreen.screenId: 1 is Previous"));
+    EXPECT_TRUE(Names(problems, "UIScreen.screenId: 18 is also the id of 'MenuUI/ShopScreen'"));
+    EXPECT_TRUE(
+        Names(problems, "NotificationPopUp.json: NotificationPanelPopUp.animator: no state \"PopOut\""));
+
+    // A template without its panel component.
+    Edit("templates/NotificationPopUp.json",
+         [](Json& t) { t["components"].erase("NotificationPanelPopUp"); });
+    engine::Runtime::Reset();  // templates are cached until then
+    EXPECT_TRUE(
+        Names(UiContent::Problems(), "NotificationPopUp.json: NotificationPanel: a notification template"));
+    EXPECT_THROW(UiContent::Check(), std::exception);
+}
+
+}  // namespace
+}  // namespace VDR

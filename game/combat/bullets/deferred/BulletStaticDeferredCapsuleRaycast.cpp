@@ -45,7 +45,7 @@ void BulletStaticDeferredCapsuleRaycast::DeferredAction() {
         [&](const ActorData&, const Vector3& target) { return GameUtils::HasLineOfSight(origin, target); },
         [&](const ActorData&, const DamageReciever& receiver, Vector3& point) {
             const engine::Collider* own = receiver.GetCollider();
-            const Vector3 target = receiver.transform()->position();
+            const Vector3 target = AimPoint(receiver);
             if (!own || !own->Raycast(engine::Ray(origin, target - origin), sharedRayHit, kContactRayLength))
                 return false;
             point = sharedRayHit.point;

@@ -2,11 +2,8 @@
 
 #include <algorithm>
 
-#include "game/actor/ActorData.h"
-#include "game/actor/DamageReciever.h"
-#include "game/combat/bullets/Barrier.h"
-#include "game/combat/bullets/area/AreaQuery.h"
 #include "game/combat/bullets/deferred/BulletStaticDeferredCapsuleRaycast.h"
+#include "game/combat/bullets/deferred/DeferredStrike.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/physics/Physics.h"
@@ -35,7 +32,7 @@ void BulletStaticDefferredRain::DeferredAction() {
         DamageReciever* receiver = actor ? actor->damageReceiver.TryGet() : nullptr;
         if (!receiver) continue;
         const Vector3 fall = raycastPoint->forward().normalized();
-        const Vector3 target = receiver->transform()->position();
+        const Vector3 target = AimPoint(*receiver);
         // The point of the fall plane above the target.
         const Vector3 from = target - fall * Vector3::Dot(target - raycastPoint->position(), fall);
         if (engine::Physics::Raycast(from, fall, sharedRayHit, kRoofRayLength, GameConstants::WALLS_LAYERS) &&

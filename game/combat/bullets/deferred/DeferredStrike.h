@@ -8,6 +8,7 @@
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/area/AreaQuery.h"
 #include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/physics/Collider.h"
 
 namespace VDR {
 
@@ -34,7 +35,14 @@ private:
     bool wasEnabled_ = true;
 };
 
-// `sees(actor, receiverPosition)` says whether the strike reaches the actor; `contact(actor,
+// Where a strike aims at an actor: the middle of its main receiver's hit box. The receiver's own
+// transform stands at the actor's feet, on the floor, where every sight ray would meet the floor.
+inline engine::Vector3 AimPoint(const DamageReciever& receiver) {
+    const engine::Collider* box = receiver.GetCollider();
+    return box ? box->bounds().center : receiver.transform()->position();
+}
+
+// `sees(actor, aimPoint)` says whether the strike reaches the actor; `contact(actor,
 // receiver, point)` finds where the impact shows, false for none.
 template <class Sees, class Contact>
 void StrikeSeenActors(Bullet& bullet, const AreaQuery& found, Sees&& sees, Contact&& contact) {
@@ -46,7 +54,7 @@ void StrikeSeenActors(Bullet& bullet, const AreaQuery& found, Sees&& sees, Conta
         ActorData* actor = ActorData::FindByCollider(found[i]);
         DamageReciever* receiver = actor ? actor->damageReceiver.TryGet() : nullptr;
         if (!receiver) continue;
-        const engine::Vector3 target = receiver->transform()->position();
+        const engine::Vector3 target = AimPoint(*receiver);
         if (!sees(*actor, target)) continue;
         const engine::Vector3 offset = target - origin;
         const HitResult r = bullet.ApplyDamage(*receiver, 1, target, offset, offset);

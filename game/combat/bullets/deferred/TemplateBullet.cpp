@@ -22,7 +22,9 @@ const TemplateBullet& TemplateBullet::Of(const engine::TemplateRef& t) {
     if (!t) return kNone;
     auto& known = Known();
     if (auto it = known.find(t.get()); it != known.end()) return it->second;
-    TemplateBullet info;
+    // Held as "nothing" while its copy wakes: a spawner naming itself, or a ring of them, would
+    // otherwise probe itself without end.
+    TemplateBullet& info = known.emplace(t.get(), TemplateBullet{}).first->second;
     if (engine::GameObject* probe = engine::Instantiate(*t)) {
         if (const Bullet* b = probe->GetComponent<Bullet>()) {
             info.hasBullet = true;
@@ -32,7 +34,7 @@ const TemplateBullet& TemplateBullet::Of(const engine::TemplateRef& t) {
         info.hasNetworkAgent = probe->GetComponent<BulletNetworkAgent>() != nullptr;
         engine::DestroyImmediate(probe);
     }
-    return known.emplace(t.get(), info).first->second;
+    return info;
 }
 
 }  // namespace VDR

@@ -54,8 +54,9 @@ engine::Vector3 BulletStaticDeferredSpawn::BotPosition() const {
 }
 
 net::ValueArray BulletStaticDeferredSpawn::BotSpawnData() const {
+    // No name: the actor record reads it as text, so empty text.
     return {net::Value(true),
-            net::Value(),
+            net::Value(std::string()),
             net::Value(ProjectileSpawnData::SaturateByte(OwnerLevel())),
             net::Value(std::uint8_t(0)),
             net::Value(std::int32_t(ownerPlayerId)),

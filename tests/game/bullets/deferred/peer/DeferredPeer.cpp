@@ -1,16 +1,23 @@
-// One client of the two-client mine test, over the real UDP link to valdrune-server:
-//   vdr_mine_peer host|guest PORT ROOM CONTENT_DIR
+// One client of the two-client deferred bullet tests, over the real UDP link to valdrune-server:
+//   vdr_deferred_peer host|guest|summoner|watcher PORT ROOM CONTENT_DIR
+// Mines (host and guest):
 // The host lays five spike mines in a row (the fifth detonates the first), a sixth on the second
 // (which goes) while the guest lays one of its own on the third (which stays); the host's own
 // team and a neutral actor stand on the fourth; the guest's actor stands on the fifth while the
 // host's copy is held, then the host detects it. The guest forges a detonation and the host sends
-// one too late. Each prints a line for every state the test waits for; exit 0 when all held.
+// one too late.
+// Spawners (summoner and watcher): the summoner's portal lays a mine with its own active time and
+// another summons a bot of the summoner's; the watcher forges a portal in the summoner's name.
+// Each prints a line for every state the test waits for; exit 0 when all held.
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/deferred/BulletStaticDeferredMine.h"
+#include "game/combat/bullets/deferred/BulletStaticDeferredSpawn.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -59,22 +66,18 @@ float X(int i) {
     return 10.0f * static_cast<float>(i);
 }
 
-Mine* LayMine(multiplayer::NetworkSession& s, const ActorData& owner, float x) {
-    ProjectileSpawnData d = roomactors::WeaponShot(owner, s.client().LocalActorNr(), kWeapon);
+net::ValueArray Shot(const ActorData& owner, int player, float activeTime) {
+    ProjectileSpawnData d = roomactors::WeaponShot(owner, player, kWeapon);
     d.damage = 10;
     d.range = 5;
-    d.launchParameter = 60;
-    engine::GameObject* go =
-        s.Instantiate("Bullet_SpikeMine", {x, 0, kRowZ}, engine::Quaternion::identity, d.Write());
-    return go ? go->GetComponent<Mine>() : nullptr;
+    d.launchParameter = activeTime;
+    return d.Write();
 }
 
-ActorData* OwnActor(multiplayer::NetworkSession& s) {
-    for (ActorData* a : Actors())
-        if (a->GetComponent<NetworkView>()->ownerActorNr() == s.client().LocalActorNr() &&
-            a->playerId == s.client().LocalActorNr())
-            return a;
-    return nullptr;
+Mine* LayMine(multiplayer::NetworkSession& s, const ActorData& owner, float x) {
+    engine::GameObject* go = s.Instantiate("Bullet_SpikeMine", {x, 0, kRowZ}, engine::Quaternion::identity,
+                                           Shot(owner, s.client().LocalActorNr(), 60));
+    return go ? go->GetComponent<Mine>() : nullptr;
 }
 
 void SendDetonate(Mine& m) {
@@ -151,11 +154,8 @@ int Guest(multiplayer::NetworkSession& s) {
         std::to_string(Armed(X(1)) + Armed(X(2)) + Armed(X(3)) + Armed(X(4))) + " armed");
 
     // Its own mine on the host's third.
-    ProjectileSpawnData d = roomactors::WeaponShot(*mine, me, kWeapon);
-    d.damage = 10;
-    d.range = 5;
-    d.launchParameter = 60;
-    if (!s.Instantiate("Bullet_SpikeMine", {X(2) + 0.5f, 0, kRowZ}, engine::Quaternion::identity, d.Write()))
+    if (!s.Instantiate("Bullet_SpikeMine", {X(2) + 0.5f, 0, kRowZ}, engine::Quaternion::identity,
+                       Shot(*mine, me, 60)))
         return Fail("own mine");
     Signal("guest laid");
     if (!AwaitSignal("overlaps")) return Fail("overlaps");
@@ -187,6 +187,94 @@ int Guest(multiplayer::NetworkSession& s) {
     return 0;
 }
 
+// The active time the blast mines on this client were created with, "none" before one came.
+std::string ChildActiveTime() {
+    for (auto* m : All<BulletStaticDeferredMine>())
+        if (const auto* agent = m->GetComponent<BulletNetworkAgent>(); agent && agent->spawnData) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.2f", agent->spawnData->launchParameter);
+            return text;
+        }
+    return "none";
+}
+
+// The summoning portal's place; its bot comes up there.
+constexpr float kPortalX = 5, kPortalZ = 10;
+
+ActorData* SummonedBot() {
+    for (ActorData* a : Actors()) {
+        const auto p = a->transform()->position();
+        if (std::fabs(p.x - kPortalX) < 1 && std::fabs(p.z - kPortalZ) < 1) return a;
+    }
+    return nullptr;
+}
+
+std::string Describe(ActorData& bot) {
+    const auto* ai = bot.GetComponentInChildren<ActorControllerAi>();
+    return "player " + std::to_string(bot.playerId) + ", team " + std::to_string(bot.teamId) + ", role " +
+           std::to_string(ai ? ai->botRole : -1) + (bot.isHuman ? ", human" : ", AI");
+}
+
+int Summoner(multiplayer::NetworkSession& s) {
+    const int me = s.client().LocalActorNr();
+    peersupport::Floor(0, 200);
+    ActorData* own = MakeActor(s, {0, 0, 0}, 0, me);
+    if (!own || !AwaitSignal("watcher ready")) return Fail("no watcher");
+    Actors();
+    if (!s.Instantiate("Bullet_MinePortal", {0, 0, 10}, engine::Quaternion::identity, Shot(*own, me, 3)))
+        return Fail("mine portal");
+    if (!Await([] { return ChildActiveTime() != "none"; })) return Fail("no mine from the portal");
+    Say("summoner: child active time " + ChildActiveTime());
+    if (!s.Instantiate("Bullet_SummonPortal", {kPortalX, 0, kPortalZ}, engine::Quaternion::identity,
+                       Shot(*own, me, 0)))
+        return Fail("summon portal");
+    ActorData* bot = nullptr;
+    if (!Await([&] { return (bot = SummonedBot()) != nullptr; })) return Fail("no bot");
+    peersupport::Frames(2);
+    Say("summoner: bot of " + Describe(*bot) + " (me " + std::to_string(me) + ")");
+    Signal("summoned");
+    if (!AwaitSignal("forged")) return Fail("the watcher's forgery");
+    // Past the forged portal's warm-up by far.
+    peersupport::Frames(150);
+    Say("summoner: after the forged portal, " + std::to_string(All<BulletStaticDeferredMine>().size()) +
+        " mine");
+    if (!AwaitSignal("done")) return Fail("the watcher never finished");
+    peersupport::Leave(s.client());
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int Watcher(multiplayer::NetworkSession& s) {
+    const int me = s.client().LocalActorNr();
+    peersupport::Floor(0, 200);
+    if (!MakeActor(s, {0, 0, -30}, 1, me) || !Await([] { return Actors().size() >= 2; }))
+        return Fail("actors");
+    Signal("watcher ready");
+    if (!Await([] { return ChildActiveTime() != "none"; })) return Fail("no mine from the portal");
+    Say("watcher: child active time " + ChildActiveTime());
+    if (!AwaitSignal("summoned")) return Fail("no summons");
+    ActorData* bot = nullptr;
+    if (!Await([&] { return (bot = SummonedBot()) != nullptr; })) return Fail("no bot here");
+    peersupport::Frames(2);
+    Say("watcher: bot of " + Describe(*bot));
+    // A portal in the summoner's name: its actor is not this player's.
+    ActorData* theirs = nullptr;
+    for (ActorData* a : Actors())
+        if (a->playerId != me && a != bot) theirs = a;
+    if (!theirs) return Fail("the summoner's actor");
+    s.Instantiate("Bullet_MinePortal", {-5, 0, 10}, engine::Quaternion::identity,
+                  Shot(*theirs, theirs->playerId, 3));
+    Signal("forged");
+    peersupport::Frames(150);
+    Say("watcher: after the forged portal, " + std::to_string(All<BulletStaticDeferredMine>().size()) +
+        " mine");
+    Signal("done");
+    Await([&] { return s.client().CurrentRoom()->PlayerList().size() < 2; });
+    peersupport::Leave(s.client());
+    engine::Runtime::Reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +282,6 @@ int main(int argc, char** argv) {
     setup.frame = 0.02;
     setup.dirIsContent = true;
     setup.serializationRate = 10;
-    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}});
+    return peersupport::RunPeer(
+        argc, argv, setup, {{"host", Host}, {"guest", Guest}, {"summoner", Summoner}, {"watcher", Watcher}});
 }

@@ -1,13 +1,9 @@
 // The shipped deferred templates wake sound, and broken ones are refused naming file and field.
 #include <gmock/gmock.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "game/combat/bullets/BulletNetworkAgent.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
 #include "tests/game/bullets/deferred/DeferredRig.h"
+#include "tests/game/bullets/deferred/TemplateRefusal.h"
 
 namespace deferredtest {
 namespace {
@@ -34,42 +30,7 @@ TEST_F(DeferredTest, TheShippedDeferredTemplatesWakeSound) {
     EXPECT_EQ(portal->spawnMode, VDR::BulletStaticDeferredSpawn::SpawnMode::LocalBullet);
 }
 
-class DeferredRefusalTest : public DeferredTest {
-protected:
-    std::vector<std::string> logs;
-    std::filesystem::path dir;
-    void SetUp() override {
-        DeferredTest::SetUp();
-        dir = std::filesystem::path(::testing::TempDir()) / ("vdr-deferred-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "templates");
-        UseDir();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
-    }
-    void TearDown() override {
-        DeferredTest::TearDown();
-        std::filesystem::remove_all(dir);
-    }
-    void UseDir() {
-        setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
-        engine::Paths::SetContentDir(dir);
-    }
-    // The refusal logged when `json` wakes as the template "Broken" (empty when none).
-    std::string Refusal(const std::string& json) {
-        std::ofstream(dir / "templates" / "Broken.json") << json;
-        logs.clear();
-        GameObject* go = engine::Instantiate(*engine::Resources::LoadOrThrow("Broken"));
-        std::string out;
-        for (const auto& l : logs)
-            if (l.find("refused") != std::string::npos) out = l;
-        if (go) engine::DestroyImmediate(go);
-        // The next case loads its own "Broken".
-        engine::Runtime::Reset();
-        UseDir();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
-        return out;
-    }
-};
+class DeferredRefusalTest : public TemplateRefusal<DeferredTest> {};
 
 TEST_F(DeferredRefusalTest, BrokenDeferredTemplatesAreRefusedNamingFileAndField) {
     struct Case {

@@ -17,6 +17,7 @@
 #include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
+#include "game/combat/bullets/deferred/DeferredBulletContent.h"
 #include "game/combat/bullets/networked/NetworkedBulletContent.h"
 #include "game/core/GameConstants.h"
 #include "game/data/GameDataReport.h"
@@ -168,6 +169,7 @@ int main(int argc, char** argv) {
     try {
         Say(VDR::GameDataReport());
         VDR::NetworkedBulletContent::Check();
+        VDR::DeferredBulletContent::Check();
     } catch (const VDR::ContentError& e) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");
         for (const auto& p : e.problems()) std::fprintf(stderr, "  %s\n", p.c_str());

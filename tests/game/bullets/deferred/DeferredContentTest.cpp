@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/bullets/deferred/DeferredBulletContent.h"
+#include "game/localization/ContentError.h"
 #include "tests/game/bullets/deferred/DeferredRig.h"
 #include "tests/game/bullets/deferred/TemplateRefusal.h"
 
@@ -58,6 +60,26 @@ TEST_F(DeferredRefusalTest, BrokenDeferredTemplatesAreRefusedNamingFileAndField)
                           {"detonationDelayTime": 0.5, "destroyDelayTime": 0}}})"),
               "")
         << "no destroy delay: the particles time it";
+}
+
+TEST_F(DeferredTest, TheShippedListHolds) {
+    EXPECT_EQ(VDR::DeferredBulletContent::Problems(), std::vector<std::string>{});
+}
+
+TEST_F(DeferredRefusalTest, TheStartUpCheckNamesEachBrokenTemplateAndField) {
+    std::filesystem::create_directories(dir / "data" / "bullets");
+    std::ofstream(dir / "data" / "bullets" / "deferredBullets.json")
+        << R"({"templates": ["LoneMine", "ShortBeam", "Missing"]})";
+    Put("LoneMine", R"({"components": {"BulletStaticDeferredMine": {}}})");
+    Put("ShortBeam", R"({"components": {"LineRenderer": {"positions": [[0, 0, 0], [0, 0, 1]]},
+                                        "BulletStreamRay": {"lineRenderer": ""}}})");
+    const auto problems = VDR::DeferredBulletContent::Problems();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_THAT(problems[0], ::testing::HasSubstr("LoneMine.json: BulletNetworkAgent: a mine needs one"));
+    EXPECT_THAT(problems[1],
+                ::testing::HasSubstr("ShortBeam.json: BulletStreamRay.lineRenderer has 2 points"));
+    EXPECT_THAT(problems[2], ::testing::HasSubstr("Missing.json"));
+    EXPECT_THROW(VDR::DeferredBulletContent::Check(), VDR::ContentError);
 }
 
 }  // namespace

@@ -25,11 +25,14 @@ std::string BulletStaticDeferredExplosive::ConfigProblem() const {
     return ExplosionProblem("BulletStaticDeferredExplosive", explosionRadius, damageReduceDecreasePow);
 }
 
+void ExplodeWhereItStands(Bullet& bullet, float radius, bool reduceWithRadius, float decreasePow) {
+    const engine::Transform& own = *bullet.transform();
+    bullet.Explode(nullptr, own.position(), own.rotation(), radius, reduceWithRadius, decreasePow, false);
+}
+
 void BulletStaticDeferredExplosive::DeferredAction() {
     BulletStaticDeferred::DeferredAction();
-    engine::Transform& own = OwnTransform();
-    Explode(nullptr, own.position(), own.rotation(), explosionRadius, reduceDamageWithRadius,
-            damageReduceDecreasePow, false);
+    ExplodeWhereItStands(*this, explosionRadius, reduceDamageWithRadius, damageReduceDecreasePow);
 }
 
 VDR_DERIVED_COMPONENT(BulletStaticDeferredExplosive, BulletStaticDeferred, reduceDamageWithRadius,

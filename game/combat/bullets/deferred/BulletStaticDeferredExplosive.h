@@ -18,5 +18,7 @@ public:
 
 // The explosion settings' check, shared with the mines.
 std::string ExplosionProblem(const char* owner, float radius, float decreasePow);
+// An explosion around the bullet where it stands, with no direct hit.
+void ExplodeWhereItStands(Bullet& bullet, float radius, bool reduceWithRadius, float decreasePow);
 
 }  // namespace VDR

@@ -1,5 +1,6 @@
 #include "game/combat/bullets/deferred/BulletStaticDeferredMineAnimated.h"
 
+#include "game/combat/bullets/deferred/BulletStaticDeferredExplosive.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/anim/Animator.h"
 
@@ -49,9 +50,7 @@ engine::Coroutine BulletStaticDeferredMineAnimated::ExplodeAfterDelay(float dela
 }
 
 void BulletStaticDeferredMineAnimated::ExplodeMine() {
-    engine::Transform& own = OwnTransform();
-    Explode(nullptr, own.position(), own.rotation(), explosionRadius, reduceDamageWithRadius,
-            damageReduceDecreasePow, false);
+    ExplodeWhereItStands(*this, explosionRadius, reduceDamageWithRadius, damageReduceDecreasePow);
 }
 
 VDR_DERIVED_COMPONENT(BulletStaticDeferredMineAnimated, BulletStaticDeferredMine, detonationDelayTime,

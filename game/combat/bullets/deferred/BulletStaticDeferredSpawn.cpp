@@ -65,22 +65,7 @@ net::ValueArray BulletStaticDeferredSpawn::BotSpawnData() const {
 }
 
 net::ValueArray BulletStaticDeferredSpawn::BulletSpawnData() const {
-    ProjectileSpawnData d;
-    d.sourceItemType = ProjectileSpawnData::SaturateByte(sourceKind);
-    d.weaponTypeId = weaponTypeId;
-    d.weaponId = weaponId;
-    d.ownerActorId = ownerActorId;
-    d.ownerPlayerId = ownerPlayerId;
-    d.ownerTeamId = teamId;
-    d.damage = effectiveDamage;
-    d.ballisticsId = ballisticsId;
-    d.stopForce = force;
-    d.range = range;
-    d.targetActorId = targetActorId;
-    d.damageType = static_cast<std::int32_t>(damageType);
-    d.ownerLevel = OwnerLevel();
-    d.launchParameter = childActiveTime;
-    return d.Write();
+    return ShotSpawnData(OwnerLevel(), childActiveTime).Write();
 }
 
 void BulletStaticDeferredSpawn::DeferredAction() {

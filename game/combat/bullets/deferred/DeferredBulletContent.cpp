@@ -3,17 +3,14 @@
 #include <exception>
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "game/combat/bullets/area/BulletStatic.h"
+#include "game/combat/bullets/networked/NetworkedBulletContent.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/localization/ContentError.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
-#include "platform/engine/system/Paths.h"
 
 namespace VDR {
 
@@ -23,15 +20,7 @@ const char* const kListFile = "data/bullets/deferredBullets.json";
 
 std::vector<std::string> DeferredBulletContent::Problems() {
     std::vector<std::string> problems;
-    std::vector<std::string> names;
-    const auto file = engine::Paths::ContentDir() / kListFile;
-    try {
-        const auto doc = engine::LoadJsonFile(file);
-        for (const auto& n : doc.at("templates")) names.push_back(n.get<std::string>());
-    } catch (const std::exception& e) {
-        problems.push_back(file.string() + ": templates: " + e.what());
-    }
-    for (const std::string& name : names) {
+    for (const std::string& name : NetworkedBulletContent::TemplateList(kListFile, problems)) {
         std::shared_ptr<const engine::Template> t;
         try {
             t = engine::Resources::LoadOrThrow(name);

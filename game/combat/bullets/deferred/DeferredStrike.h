@@ -49,7 +49,7 @@ void StrikeSeenActors(Bullet& bullet, const AreaQuery& found, Sees&& sees, Conta
     if (found.count == 0) return;
     BarrierScope ownBarriersOff(bullet.teamId);
     OwnerColliderOff ownerOff(bullet.ownerActorId);
-    const engine::Vector3 origin = bullet.cachedTransform->position();
+    const engine::Vector3 origin = bullet.transform()->position();
     for (int i = 0; i < found.count; ++i) {
         ActorData* actor = ActorData::FindByCollider(found[i]);
         DamageReciever* receiver = actor ? actor->damageReceiver.TryGet() : nullptr;

@@ -23,18 +23,6 @@ namespace {
 
 const char* const kListFile = "data/bullets/networkedBullets.json";
 
-std::vector<std::string> Listed(std::vector<std::string>& problems) {
-    std::vector<std::string> names;
-    const auto file = engine::Paths::ContentDir() / kListFile;
-    try {
-        const auto doc = engine::LoadJsonFile(file);
-        for (const auto& n : doc.at("templates")) names.push_back(n.get<std::string>());
-    } catch (const std::exception& e) {
-        problems.push_back(file.string() + ": templates: " + e.what());
-    }
-    return names;
-}
-
 void CheckObject(const engine::Template& t, const engine::GameObject& root,
                  std::vector<std::string>& problems) {
     const auto* projectile = root.GetComponent<BulletProjectileNetworked>();
@@ -55,9 +43,22 @@ void CheckObject(const engine::Template& t, const engine::GameObject& root,
 
 }  // namespace
 
+std::vector<std::string> NetworkedBulletContent::TemplateList(const char* listFile,
+                                                              std::vector<std::string>& problems) {
+    std::vector<std::string> names;
+    const auto file = engine::Paths::ContentDir() / listFile;
+    try {
+        const auto doc = engine::LoadJsonFile(file);
+        for (const auto& n : doc.at("templates")) names.push_back(n.get<std::string>());
+    } catch (const std::exception& e) {
+        problems.push_back(file.string() + ": templates: " + e.what());
+    }
+    return names;
+}
+
 std::vector<std::string> NetworkedBulletContent::Problems() {
     std::vector<std::string> problems;
-    for (const std::string& name : Listed(problems)) {
+    for (const std::string& name : TemplateList(kListFile, problems)) {
         std::shared_ptr<const engine::Template> t;
         try {
             t = engine::Resources::LoadOrThrow(name);

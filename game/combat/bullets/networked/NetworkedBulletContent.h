@@ -11,6 +11,9 @@ struct NetworkedBulletContent {
     static std::vector<std::string> Problems();
     // Throws ContentError with the problems, if any.
     static void Check();
+    // The template names a list file of the content folder holds under "templates"; a file that
+    // does not read adds its problem.
+    static std::vector<std::string> TemplateList(const char* listFile, std::vector<std::string>& problems);
 };
 
 }  // namespace VDR

@@ -6,6 +6,8 @@
 #include "game/combat/bullets/stream/BulletStreamRay.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/UpdateManager.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/ui/GameCamera.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/LineRenderer.h"
 #include "tests/game/bullets/BulletRig.h"
@@ -138,6 +140,30 @@ TEST_F(StreamTest, TheRayHitsHitBoxesNotBodiesAndFadesOffTheList) {
     EXPECT_EQ(frames, 5) << "0.5 s of fade, then the first tick past it";
     EXPECT_EQ(Listed(), before);
     EXPECT_FALSE(ray.audioSource->isPlaying());
+}
+
+TEST_F(StreamTest, OnlyTheLocalPlayersOwnStreamShakesTheCamera) {
+    auto* camera = GameObject::Create("Camera")->AddComponent<VDR::GameCamera>();
+    ActorData& local = Character({0, 0, -3}, 1, 99);
+    ActorData& bot = Character({5, 0, -3}, 2, 99);
+    VDR::PlayerSpawner::SetLocalPlayer(&local);
+    struct Case {
+        int owner;
+        float power;
+        bool shakes;
+    };
+    for (const Case& c :
+         {Case{local.actorId, 0.2f, true}, Case{local.actorId, 0, false}, Case{bot.actorId, 0.2f, false}}) {
+        camera->trauma = 0;
+        auto& ray = Stream<VDR::BulletStreamRay>("Stream_FrostRay");
+        ray.shakeCameraPower = c.power;
+        Spell spell(ray);
+        spell.Fire(c.owner, 99, 50);
+        engine::Runtime::StepFrames(2, 0.02);
+        EXPECT_EQ(ray.cameraShakeEnabled, c.shakes) << c.owner << " " << c.power;
+        EXPECT_FLOAT_EQ(camera->trauma, c.shakes ? 0.2f : 0.0f) << "one cast";
+        spell.Reset();
+    }
 }
 
 }  // namespace

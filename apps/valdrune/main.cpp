@@ -17,6 +17,7 @@
 #include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
+#include "game/combat/bullets/deferred/DeferredBulletContent.h"
 #include "game/combat/bullets/networked/NetworkedBulletContent.h"
 #include "game/combat/bullets/rays/RayBulletContent.h"
 #include "game/core/GameConstants.h"
@@ -173,6 +174,7 @@ int main(int argc, char** argv) {
         Say(VDR::GameDataReport());
         VDR::NetworkedBulletContent::Check();
         VDR::RayBulletContent::Check();
+        VDR::DeferredBulletContent::Check();
         VDR::UiContent::Check();
     } catch (const VDR::ContentError& e) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");

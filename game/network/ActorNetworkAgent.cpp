@@ -208,8 +208,14 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         if (creator)
             if (auto team = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
                 data->SetTeam(*team);
+        // A bot the player summoned (the short record, without equipment) keeps its AI and role
+        // when it names the creator's own player and team; any other claim stays a character.
+        const bool summoned = !record->equipment && record->aiDriven && record->playerId == data->playerId &&
+                              record->teamId == data->teamId;
+        data->isHuman = !summoned;
         if (componentFinder_)
-            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet()) ai->SetBotRole(0);
+            if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet())
+                ai->SetBotRole(summoned ? record->aiRole : 0);
     }
 
     const float lag = Lag(info, std::numeric_limits<float>::max());

@@ -6,6 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/core/GameConstants.h"
 #include "game/core/MatchCamera.h"
@@ -112,6 +113,25 @@ void Bullet::SpawnChildBullet(const engine::TemplateRef& childTemplate, const Ve
     child->Setup(sourceKind, weaponTypeId, weaponId, ownerActorId, ownerPlayerId, teamId, childDamage,
                  hitParameter, ballisticsId, childForce, range, targetActorId, damageType, &effects,
                  weaponSoundsData);
+}
+
+ProjectileSpawnData Bullet::ShotSpawnData(std::int32_t ownerLevel, float launchParameter) const {
+    ProjectileSpawnData d;
+    d.sourceItemType = ProjectileSpawnData::SaturateByte(sourceKind);
+    d.weaponTypeId = weaponTypeId;
+    d.weaponId = weaponId;
+    d.ownerActorId = ownerActorId;
+    d.ownerPlayerId = ownerPlayerId;
+    d.ownerTeamId = teamId;
+    d.damage = effectiveDamage;
+    d.ballisticsId = ballisticsId;
+    d.stopForce = force;
+    d.range = range;
+    d.targetActorId = targetActorId;
+    d.damageType = static_cast<std::int32_t>(damageType);
+    d.ownerLevel = ownerLevel;
+    d.launchParameter = launchParameter;
+    return d;
 }
 
 bool Bullet::SpawnEffectImpactVfx(const Vector3& point, const Vector3& direction, HitResult hitResult) {

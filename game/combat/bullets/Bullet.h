@@ -28,6 +28,7 @@ namespace VDR {
 class ActorData;
 class BulletNetworkAgent;
 class DamageReciever;
+struct ProjectileSpawnData;
 struct WeaponSoundsData;
 
 class Bullet : public engine::Behaviour, public IUpdatable, public IFixedUpdatable {
@@ -151,6 +152,9 @@ public:
     // A ray from `origin` along `vector`, as long as it, against walls, floor and hit boxes.
     bool RaycastAny(const Vector3& origin, const Vector3& vector);
     void UseDefaultHitEffect(Collider* /*collider*/) { currentHitEffect = hitEffect; }
+
+    // This shot's values as the creation data of a networked bullet it makes, which carries them on.
+    ProjectileSpawnData ShotSpawnData(std::int32_t ownerLevel, float launchParameter) const;
 
     // The enemy-team damage factor for `activePlayers` players taking part.
     static float EnemyDamageScale(int activePlayers);

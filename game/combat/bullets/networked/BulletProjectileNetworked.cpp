@@ -318,22 +318,8 @@ void BulletProjectileNetworked::Explode(const Vector3& position, const Quaternio
         // The follow-up deals the damage; only the owner makes it.
         BulletNetworkAgent* agent = networkAgent.TryGet();
         if (!IsOwner() || !agent) return;
-        ProjectileSpawnData d;
-        d.sourceItemType = ProjectileSpawnData::SaturateByte(sourceKind);
-        d.weaponTypeId = weaponTypeId;
-        d.weaponId = weaponId;
-        d.ownerActorId = ownerActorId;
-        d.ownerPlayerId = ownerPlayerId;
-        d.ownerTeamId = teamId;
-        d.damage = effectiveDamage;
-        d.ballisticsId = ballisticsId;
-        d.stopForce = force;
-        d.range = range;
-        d.targetActorId = targetActorId;
-        d.damageType = static_cast<std::int32_t>(damageType);
-        d.ownerLevel = agent->ownerLevel;
-        d.launchParameter = detonationBulletDuration;
-        agent->NetworkInstantiate(detonationNetworkedBullet->name(), position, rotation, d.Write());
+        agent->NetworkInstantiate(detonationNetworkedBullet->name(), position, rotation,
+                                  ShotSpawnData(agent->ownerLevel, detonationBulletDuration).Write());
     }
     Bullet::Explode(lastContact.TryGet(), position, rotation, explosionRadius, reduceDamageWithRadius,
                     damageReduceDecreasePow, false);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "apps/valdrune/ConsoleText.h"
 #include "apps/valdrune/ContentDir.h"
@@ -169,16 +170,20 @@ int main(int argc, char** argv) {
     if (!ChooseContentDir(o, argv[0])) return 1;
     engine::Random::InitState(o.seed);
 
-    // Broken content stops the game before anything is half-built.
+    // Broken content stops the game before anything is half-built, with every problem of every
+    // family said at once.
+    std::vector<std::string> problems;
     try {
         Say(VDR::GameDataReport());
-        VDR::NetworkedBulletContent::Check();
-        VDR::RayBulletContent::Check();
-        VDR::DeferredBulletContent::Check();
-        VDR::UiContent::Check();
+        for (auto family : {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
+                            &VDR::DeferredBulletContent::Problems, &VDR::UiContent::Problems})
+            for (std::string& p : family()) problems.push_back(std::move(p));
     } catch (const VDR::ContentError& e) {
+        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
+    }
+    if (!problems.empty()) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");
-        for (const auto& p : e.problems()) std::fprintf(stderr, "  %s\n", p.c_str());
+        for (const auto& p : problems) std::fprintf(stderr, "  %s\n", p.c_str());
         return 1;
     }
 

@@ -121,4 +121,30 @@ TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
     fs::remove_all(base);
 }
 
+// Every broken family of content is named in one run, not only the first one checked.
+TEST(RunnerTest, BrokenContentOfSeveralKindsIsNamedAtOnce) {
+    const fs::path base = fs::path(::testing::TempDir()) / ("vdr-broken-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "data");
+    fs::copy(VDR_SOURCE_DIR "/content", base / "content", fs::copy_options::recursive);
+    for (const char* list : {"rayBullets.json", "deferredBullets.json"}) {
+        const fs::path file = base / "content" / "data" / "bullets" / list;
+        std::string text = ReadAll(file);
+        const size_t open = text.find('[');
+        ASSERT_NE(open, std::string::npos) << list;
+        text.insert(open + 1, "\"NoSuch_" + std::string(list).substr(0, 4) + "\", ");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    }
+    const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" + (base / "content").string() +
+                            "' --data-dir '" + (base / "data").string() + "' --frames 2 >'" +
+                            (base / "out").string() + "' 2>'" + (base / "err").string() + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const std::string err = ReadAll(base / "err");
+    EXPECT_THAT(err, HasSubstr("the content is broken"));
+    EXPECT_THAT(err, HasSubstr("NoSuch_rayB"));
+    EXPECT_THAT(err, HasSubstr("NoSuch_defe"));
+    fs::remove_all(base);
+}
+
 }  // namespace

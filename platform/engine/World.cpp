@@ -204,7 +204,17 @@ void World::Tick(int k) {
 
 void World::ResumeRoutines(WaitKind phase) {
     if (routines.empty()) return;
-    std::vector<std::shared_ptr<RoutineState>> snapshot = routines;
+    if (routineDepth == routineScratch.size()) routineScratch.emplace_back();
+    std::vector<std::shared_ptr<RoutineState>>& snapshot = routineScratch[routineDepth++];
+    struct Leave {
+        std::vector<std::shared_ptr<RoutineState>>& list;
+        size_t& depth;
+        ~Leave() {
+            list.clear();
+            --depth;
+        }
+    } leave{snapshot, routineDepth};
+    snapshot.assign(routines.begin(), routines.end());
     for (auto& r : snapshot) {
         if (r->done) continue;
         bool ready = false;

@@ -55,6 +55,9 @@ public:
 
     // Routines.
     std::vector<std::shared_ptr<RoutineState>> routines;
+    // Reused snapshots of `routines`, one per nested resume, so a frame's resumes allocate nothing.
+    std::deque<std::vector<std::shared_ptr<RoutineState>>> routineScratch;
+    size_t routineDepth = 0;
     void ResumeRoutines(WaitKind phase);
 
     // Deferred destruction.

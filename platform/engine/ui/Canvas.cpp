@@ -122,9 +122,15 @@ void Canvas::FitToScreen() {
 }
 
 std::vector<Canvas*> Canvas::DrawOrder() {
+    std::vector<Canvas*> out;
+    DrawOrder(out);
+    return out;
+}
+
+void Canvas::DrawOrder(std::vector<Canvas*>& out) {
     auto& list = Canvases().canvases;
     std::erase_if(list, [](const Ref<Canvas>& r) { return !r.IsLive(); });
-    std::vector<Canvas*> out;
+    out.clear();
     for (auto& r : list) {
         Canvas* c = r.Get();
         if (c->isActiveAndEnabled() && DrawsOnItsOwn(c) && ChainEnabled(c)) out.push_back(c);
@@ -133,15 +139,27 @@ std::vector<Canvas*> Canvas::DrawOrder() {
         const Canvas* root = c->rootCanvas();
         return std::tuple(root->renderMode == RenderMode::ScreenSpaceOverlay, c->sortingOrder, c->order_);
     };
-    std::stable_sort(out.begin(), out.end(),
-                     [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
-    return out;
+    // The key ends in the canvas's unique enable order, so a plain sort is stable (and needs no
+    // buffer of its own).
+    std::sort(out.begin(), out.end(), [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
 }
 
 void Canvas::ForceUpdateCanvases() {
-    std::vector<Canvas*> roots;
-    for (Canvas* c : DrawOrder())
-        if (c->isRootCanvas()) roots.push_back(c);
+    // Runs twice a frame: its buffer is kept (a nested call, from a layout callback, takes its own).
+    static std::vector<Canvas*> kept;
+    static bool busy = false;
+    std::vector<Canvas*> nested;
+    std::vector<Canvas*>& roots = busy ? nested : kept;
+    const bool outer = !busy;
+    busy = true;
+    struct Leave {
+        bool outer;
+        ~Leave() {
+            if (outer) busy = false;
+        }
+    } leave{outer};
+    DrawOrder(roots);
+    std::erase_if(roots, [](const Canvas* c) { return !c->isRootCanvas(); });
     for (Canvas* c : roots) c->FitToScreen();
     for (Canvas* c : roots)
         if (RectTransform* rt = c->rectTransform()) detail::RunLayout(rt);

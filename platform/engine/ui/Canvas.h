@@ -35,6 +35,8 @@ public:
 
     // Canvases that draw on their own (roots and overriding nested ones), bottom first.
     static std::vector<Canvas*> DrawOrder();
+    // The same into `out` (cleared first), for callers that keep their buffer between frames.
+    static void DrawOrder(std::vector<Canvas*>& out);
     // Sizes overlay canvases to the screen and runs layout groups and size fitters; the engine
     // does this at the start (before input) and the end of every frame.
     static void ForceUpdateCanvases();

@@ -119,8 +119,18 @@ void Selectable::OnDisable() {
 
 void Selectable::RefreshAllStates() {
     std::erase_if(Live(), [](const Ref<Selectable>& r) { return !r.IsLive(); });
-    for (auto& r : std::vector<Ref<Selectable>>(Live()))
+    // A copy, since a state change may add or remove selectables; kept between frames.
+    static std::vector<Ref<Selectable>> kept;
+    static bool busy = false;
+    std::vector<Ref<Selectable>> nested;
+    std::vector<Ref<Selectable>>& copy = busy ? nested : kept;
+    const bool outer = !busy;
+    busy = true;
+    copy.assign(Live().begin(), Live().end());
+    for (auto& r : copy)
         if (Selectable* s = r.TryGet()) s->ApplyState();
+    copy.clear();
+    if (outer) busy = false;
 }
 
 }  // namespace engine

@@ -81,19 +81,7 @@ struct Arena {
             s->SetStreamActive(true);
         }
     }
-    static void Frame() { engine::Runtime::Step(kFrame); }
-    // Frames once pools and particle lists have reached their size, counting the allocations.
-    static void Measure(benchmark::State& state) {
-        for (int i = 0; i < 240; ++i) Frame();
-        long long allocations = 0;
-        for (auto _ : state) {
-            const long long before = benchsupport::Allocations();
-            Frame();
-            allocations += benchsupport::Allocations() - before;
-        }
-        state.counters["allocs_per_frame"] =
-            benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
-    }
+    static void Measure(benchmark::State& state) { benchsupport::MeasureFrames(state, 240, kFrame); }
 };
 
 void BM_FrameWithFortyDeferredAndFourStreams(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/actor/ActorData.h"
+#include "game/combat/bullets/deferred/TemplateBullet.h"
 #include "game/core/MatchCamera.h"
 #include "game/core/UpdateManager.h"
 #include "platform/engine/Fields.h"
@@ -33,6 +34,13 @@ std::string BulletStream::ConfigProblem() const {
         return "BulletStream.hitEverySeconds is " + std::to_string(hitEverySeconds) + ", must be 0.01 to 60";
     if (!(std::fabs(shakeCameraPower) <= kMaxShake))
         return "BulletStream.shakeCameraPower is " + std::to_string(shakeCameraPower) + ", must be -10 to 10";
+    return {};
+}
+
+std::string BulletStream::ProjectileProblem(const std::string& field, const engine::TemplateRef& prefab) {
+    if (!prefab) return field + " is not set";
+    if (!TemplateBullet::Of(prefab).hasBullet)
+        return field + ": " + prefab->name() + " has no Bullet at its root";
     return {};
 }
 
@@ -87,6 +95,17 @@ void BulletStream::ShakeCamera() {
 
 void BulletStream::SetVolume(float volume) {
     if (engine::AudioSource* source = audioSource.TryGet()) source->SetVolume(volume > 0 ? volume : 0.0f);
+}
+
+void BulletStream::FadeVolume() {
+    SetVolume(defaultVolume * (1 - fadeElapsed / fadeDuration));
+}
+
+bool BulletStream::CountDownHit(float dt) {
+    const bool due = hitTimer < 0;
+    if (due) hitTimer = hitEverySeconds;
+    hitTimer -= dt;
+    return due;
 }
 
 void BulletStream::Tick() {

@@ -51,6 +51,14 @@ protected:
     virtual void OnFade() {}
     void ShakeCamera();
     void SetVolume(float volume);
+    // The sound's share of defaultVolume left at this fadeElapsed.
+    void FadeVolume();
+    // Tested before the countdown and not reset at turn-on, so quick off-and-on never hits
+    // faster: true on the tick a hit is due, which restarts the period.
+    bool CountDownHit(float dt);
+    // The problem of a thrown-projectile field `field` (e.g. "BulletStreamSpray.projectilePrefab"),
+    // empty when it names a template with a Bullet at its root.
+    static std::string ProjectileProblem(const std::string& field, const engine::TemplateRef& prefab);
 
 private:
     void Unlist();

@@ -19,10 +19,9 @@ constexpr float kPitchLow = 0.9f, kPitchHigh = 1.1f;
 
 std::string BulletStreamMachinegun::ConfigProblem() const {
     if (std::string problem = BulletStream::ConfigProblem(); !problem.empty()) return problem;
-    if (!projectilePrefab) return "BulletStreamMachinegun.projectilePrefab is not set";
-    if (!TemplateBullet::Of(projectilePrefab).hasBullet)
-        return "BulletStreamMachinegun.projectilePrefab: " + projectilePrefab->name() +
-               " has no Bullet at its root";
+    if (std::string problem = ProjectileProblem("BulletStreamMachinegun.projectilePrefab", projectilePrefab);
+        !problem.empty())
+        return problem;
     for (size_t i = 0; i < muzzleFlashPs.size(); ++i)
         if (!muzzleFlashPs[i])
             return "BulletStreamMachinegun.muzzleFlashPs[" + std::to_string(i) + "] is empty";
@@ -58,16 +57,11 @@ void BulletStreamMachinegun::SetStreamActive(bool on) {
 }
 
 void BulletStreamMachinegun::RunningTick(float dt) {
-    // Tested before the countdown and not reset at turn-on: quick off-and-on never fires faster.
-    if (hitTimer < 0) {
-        hitTimer = hitEverySeconds;
-        FireShot();
-    }
-    hitTimer -= dt;
+    if (CountDownHit(dt)) FireShot();
 }
 
 void BulletStreamMachinegun::OnFade() {
-    SetVolume(defaultVolume * (1 - fadeElapsed / fadeDuration));
+    FadeVolume();
 }
 
 void BulletStreamMachinegun::FireShot() {

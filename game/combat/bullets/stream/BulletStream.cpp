@@ -1,5 +1,6 @@
 #include "game/combat/bullets/stream/BulletStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/actor/ActorData.h"
@@ -10,6 +11,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
@@ -42,6 +44,14 @@ std::string BulletStream::ProjectileProblem(const std::string& field, const engi
     if (!TemplateBullet::Of(prefab).hasBullet)
         return field + ": " + prefab->name() + " has no Bullet at its root";
     return {};
+}
+
+float BulletStream::LongestLifetime(float atLeast,
+                                    const std::vector<engine::Ref<engine::ParticleSystem>>& systems) {
+    for (const auto& ref : systems)
+        if (const engine::ParticleSystem* ps = ref.TryGet())
+            atLeast = std::max(atLeast, ps->main.startLifetime.constant());
+    return atLeast;
 }
 
 void BulletStream::CacheComponents() {

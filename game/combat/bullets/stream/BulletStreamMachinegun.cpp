@@ -1,7 +1,5 @@
 #include "game/combat/bullets/stream/BulletStreamMachinegun.h"
 
-#include <algorithm>
-
 #include "game/combat/bullets/deferred/TemplateBullet.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "platform/engine/Fields.h"
@@ -30,10 +28,7 @@ std::string BulletStreamMachinegun::ConfigProblem() const {
 
 void BulletStreamMachinegun::CacheComponents() {
     BulletStream::CacheComponents();
-    fadeDuration = kMinFade;
-    for (const auto& ref : muzzleFlashPs)
-        if (const engine::ParticleSystem* ps = ref.TryGet())
-            fadeDuration = std::max(fadeDuration, ps->main.startLifetime.constant());
+    fadeDuration = LongestLifetime(kMinFade, muzzleFlashPs);
     if (projectilePrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(projectilePrefab), 0);
 }
 

@@ -1,6 +1,5 @@
 #include "game/combat/bullets/stream/BulletStreamSpray.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "game/combat/bullets/Barrier.h"
@@ -54,11 +53,8 @@ std::string BulletStreamSpray::ConfigProblem() const {
 
 void BulletStreamSpray::CacheComponents() {
     BulletStream::CacheComponents();
-    // Settled once: the refits below change other systems' lifetimes, not this fade.
-    fadeDuration = kMinFade;
-    for (const auto& ref : particleSystems)
-        if (const engine::ParticleSystem* ps = ref.TryGet())
-            fadeDuration = std::max(fadeDuration, ps->main.startLifetime.constant());
+    // Settled once: the spray-distance refits change lifetimes later, not this fade.
+    fadeDuration = LongestLifetime(kMinFade, particleSystems);
     if (projectilePrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(projectilePrefab), 0);
 }
 

@@ -138,12 +138,7 @@ TEST_F(SprayTest, OffStopsTheParticlesAtOnceAndFadesTheSoundOffTheList) {
     engine::Runtime::StepFrames(4, 0.0625);
     EXPECT_TRUE(sound.isPlaying());
     EXPECT_FLOAT_EQ(sound.volume, 0.75f * (1 - 0.25f / 0.8f));
-    int frames = 0;
-    while (spray.listed() && frames < 100) {
-        engine::Runtime::StepFrames(1, 0.0625);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 10) << "0.8125 s of fade, then the first tick past it";
+    EXPECT_EQ(FramesUntilUnlisted(spray, 0.0625), 10) << "0.8125 s of fade, then the first tick past it";
     EXPECT_EQ(Listed(), before);
     EXPECT_FALSE(sound.isPlaying());
     // Back on: full volume, listed once more.

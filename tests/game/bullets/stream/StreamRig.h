@@ -46,6 +46,12 @@ protected:
         return VDR::ObjectPool::CountSpawned(VDR::PoolTemplate(engine::Resources::LoadOrThrow(name)));
     }
     static int Bolts() { return Spawned("Projectile_GunBolt"); }
+    // Frames of `dt` until the stream leaves the update list (at most 100).
+    static int FramesUntilUnlisted(const VDR::BulletStream& s, double dt) {
+        int frames = 0;
+        for (; s.listed() && frames < 100; ++frames) engine::Runtime::StepFrames(1, dt);
+        return frames;
+    }
 };
 
 }  // namespace streamtest

@@ -94,12 +94,7 @@ TEST_F(StreamTest, TheRayHitsHitBoxesNotBodiesAndFadesOffTheList) {
     // Sixteenths of a second add up exactly.
     engine::Runtime::StepFrames(4, 0.0625);
     EXPECT_FLOAT_EQ(ray.audioSource->volume, volume * 0.5f);
-    int frames = 0;
-    while (ray.listed() && frames < 100) {
-        engine::Runtime::StepFrames(1, 0.0625);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 5) << "0.5 s of fade, then the first tick past it";
+    EXPECT_EQ(FramesUntilUnlisted(ray, 0.0625), 5) << "0.5 s of fade, then the first tick past it";
     EXPECT_EQ(Listed(), before);
     EXPECT_FALSE(ray.audioSource->isPlaying());
 }

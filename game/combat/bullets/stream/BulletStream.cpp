@@ -1,14 +1,17 @@
 #include "game/combat/bullets/stream/BulletStream.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/actor/ActorData.h"
+#include "game/combat/bullets/deferred/TemplateBullet.h"
 #include "game/core/MatchCamera.h"
 #include "game/core/UpdateManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Debug.h"
 
 namespace VDR {
@@ -34,6 +37,21 @@ std::string BulletStream::ConfigProblem() const {
     if (!(std::fabs(shakeCameraPower) <= kMaxShake))
         return "BulletStream.shakeCameraPower is " + std::to_string(shakeCameraPower) + ", must be -10 to 10";
     return {};
+}
+
+std::string BulletStream::ProjectileProblem(const std::string& field, const engine::TemplateRef& prefab) {
+    if (!prefab) return field + " is not set";
+    if (!TemplateBullet::Of(prefab).hasBullet)
+        return field + ": " + prefab->name() + " has no Bullet at its root";
+    return {};
+}
+
+float BulletStream::LongestLifetime(float atLeast,
+                                    const std::vector<engine::Ref<engine::ParticleSystem>>& systems) {
+    for (const auto& ref : systems)
+        if (const engine::ParticleSystem* ps = ref.TryGet())
+            atLeast = std::max(atLeast, ps->main.startLifetime.constant());
+    return atLeast;
 }
 
 void BulletStream::CacheComponents() {
@@ -87,6 +105,17 @@ void BulletStream::ShakeCamera() {
 
 void BulletStream::SetVolume(float volume) {
     if (engine::AudioSource* source = audioSource.TryGet()) source->SetVolume(volume > 0 ? volume : 0.0f);
+}
+
+void BulletStream::FadeVolume() {
+    SetVolume(defaultVolume * (1 - fadeElapsed / fadeDuration));
+}
+
+bool BulletStream::CountDownHit(float dt) {
+    const bool due = hitTimer < 0;
+    if (due) hitTimer = hitEverySeconds;
+    hitTimer -= dt;
+    return due;
 }
 
 void BulletStream::Tick() {

@@ -4,8 +4,13 @@
 // camera for the local player's own streams; switched off, its sound fades before it leaves the
 // update loop. It sits in the update loop once, from its turn-on to the end of its fade.
 #include <string>
+#include <vector>
 
 #include "game/combat/bullets/Bullet.h"
+
+namespace engine {
+class ParticleSystem;
+}
 
 namespace VDR {
 
@@ -51,6 +56,17 @@ protected:
     virtual void OnFade() {}
     void ShakeCamera();
     void SetVolume(float volume);
+    // The sound's share of defaultVolume left at this fadeElapsed.
+    void FadeVolume();
+    // Tested before the countdown and not reset at turn-on, so quick off-and-on never hits
+    // faster: true on the tick a hit is due, which restarts the period.
+    bool CountDownHit(float dt);
+    // The longest constant start lifetime among `systems`, and at least `atLeast`: a fade's length.
+    static float LongestLifetime(float atLeast,
+                                 const std::vector<engine::Ref<engine::ParticleSystem>>& systems);
+    // The problem of a thrown-projectile field `field` (e.g. "BulletStreamSpray.projectilePrefab"),
+    // empty when it names a template with a Bullet at its root.
+    static std::string ProjectileProblem(const std::string& field, const engine::TemplateRef& prefab);
 
 private:
     void Unlist();

@@ -1,7 +1,5 @@
 #include "game/combat/bullets/stream/BulletStreamMachinegun.h"
 
-#include <algorithm>
-
 #include "game/combat/bullets/deferred/TemplateBullet.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "platform/engine/Fields.h"
@@ -19,10 +17,9 @@ constexpr float kPitchLow = 0.9f, kPitchHigh = 1.1f;
 
 std::string BulletStreamMachinegun::ConfigProblem() const {
     if (std::string problem = BulletStream::ConfigProblem(); !problem.empty()) return problem;
-    if (!projectilePrefab) return "BulletStreamMachinegun.projectilePrefab is not set";
-    if (!TemplateBullet::Of(projectilePrefab).hasBullet)
-        return "BulletStreamMachinegun.projectilePrefab: " + projectilePrefab->name() +
-               " has no Bullet at its root";
+    if (std::string problem = ProjectileProblem("BulletStreamMachinegun.projectilePrefab", projectilePrefab);
+        !problem.empty())
+        return problem;
     for (size_t i = 0; i < muzzleFlashPs.size(); ++i)
         if (!muzzleFlashPs[i])
             return "BulletStreamMachinegun.muzzleFlashPs[" + std::to_string(i) + "] is empty";
@@ -31,10 +28,7 @@ std::string BulletStreamMachinegun::ConfigProblem() const {
 
 void BulletStreamMachinegun::CacheComponents() {
     BulletStream::CacheComponents();
-    fadeDuration = kMinFade;
-    for (const auto& ref : muzzleFlashPs)
-        if (const engine::ParticleSystem* ps = ref.TryGet())
-            fadeDuration = std::max(fadeDuration, ps->main.startLifetime.constant());
+    fadeDuration = LongestLifetime(kMinFade, muzzleFlashPs);
     if (projectilePrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(projectilePrefab), 0);
 }
 
@@ -58,16 +52,11 @@ void BulletStreamMachinegun::SetStreamActive(bool on) {
 }
 
 void BulletStreamMachinegun::RunningTick(float dt) {
-    // Tested before the countdown and not reset at turn-on: quick off-and-on never fires faster.
-    if (hitTimer < 0) {
-        hitTimer = hitEverySeconds;
-        FireShot();
-    }
-    hitTimer -= dt;
+    if (CountDownHit(dt)) FireShot();
 }
 
 void BulletStreamMachinegun::OnFade() {
-    SetVolume(defaultVolume * (1 - fadeElapsed / fadeDuration));
+    FadeVolume();
 }
 
 void BulletStreamMachinegun::FireShot() {

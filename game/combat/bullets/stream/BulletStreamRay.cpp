@@ -38,10 +38,7 @@ std::string BulletStreamRay::ConfigProblem() const {
 void BulletStreamRay::CacheComponents() {
     BulletStream::CacheComponents();
     if (engine::ParticleSystem* ps = hitPs.TryGet()) hitEffectTransform = ps->transform();
-    fadeDuration = fadeTime;
-    for (const auto& ref : particleSystems)
-        if (const engine::ParticleSystem* ps = ref.TryGet())
-            fadeDuration = std::max(fadeDuration, ps->main.startLifetime.constant());
+    fadeDuration = LongestLifetime(fadeTime, particleSystems);
     if (!(fadeTime > 0)) return;
     fadeDuration = fadeTime;
     if (const engine::LineRenderer* line = lineRenderer.TryGet()) {

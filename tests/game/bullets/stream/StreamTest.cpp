@@ -1,58 +1,20 @@
 // Streams driven as the stream spell drives them (off at set-up; aim answers, Setup and on when
 // fired; aim answers and off at reset): the damage per hit, the machine gun's shot frames and
-// aim, the ray's beam, what it hits and its fade, and the update list's one entry.
+// aim, the ray's beam, what it hits and its fade, the update list's one entry, and whose streams
+// shake the camera.
+#include <utility>
+
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/stream/BulletStreamMachinegun.h"
 #include "game/combat/bullets/stream/BulletStreamRay.h"
-#include "game/core/ObjectPool.h"
-#include "game/core/UpdateManager.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/camera/GameCamera.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/LineRenderer.h"
-#include "tests/game/bullets/BulletRig.h"
+#include "tests/game/bullets/stream/StreamRig.h"
 
 namespace streamtest {
 namespace {
-
-using namespace bullettest;
-// An owner no character is: no local player's, so no camera shake.
-constexpr int kNobodyActor = 9999;
-
-// The stream spell's side, as the ability will call it.
-struct Spell {
-    VDR::BulletStream& stream;
-    float aimSpeed = -1;
-    engine::Vector3 aimGravity;
-    explicit Spell(VDR::BulletStream& s) : stream(s) { stream.SetStreamActive(false); }
-    void Fire(int owner, int team, float damagePerSecond, float range = 10) {
-        aimSpeed = stream.GetAimProjectileSpeed();
-        aimGravity = stream.GetAimGravity();
-        stream.Setup(14, 0, 1, owner, owner, team, damagePerSecond, 0, 0, 1, range, -1, DamageType::Physical,
-                     nullptr, nullptr);
-        stream.SetStreamActive(true);
-    }
-    void Reset() {
-        aimSpeed = stream.GetAimProjectileSpeed();
-        aimGravity = stream.GetAimGravity();
-        stream.SetStreamActive(false);
-    }
-};
-
-class StreamTest : public BulletTest {
-protected:
-    template <class S>
-    static S& Stream(const char* name, const Vector3& at = {0, 1.2f, 0}) {
-        GameObject* go = engine::Instantiate(*engine::Resources::LoadOrThrow(name));
-        go->transform()->SetPosition(at);
-        return *go->GetComponent<S>();
-    }
-    static int Listed() { return VDR::UpdateManager::Instance()->updateListCount(); }
-    static int Bolts() {
-        return VDR::ObjectPool::CountSpawned(
-            VDR::PoolTemplate(engine::Resources::LoadOrThrow("Projectile_GunBolt")));
-    }
-};
 
 TEST_F(StreamTest, EachHitCarriesItsPeriodsShareOfTheDamagePerSecondHoweverOftenItIsSetUp) {
     auto& gun = Stream<VDR::BulletStreamMachinegun>("Stream_RuneGun");
@@ -132,12 +94,7 @@ TEST_F(StreamTest, TheRayHitsHitBoxesNotBodiesAndFadesOffTheList) {
     // Sixteenths of a second add up exactly.
     engine::Runtime::StepFrames(4, 0.0625);
     EXPECT_FLOAT_EQ(ray.audioSource->volume, volume * 0.5f);
-    int frames = 0;
-    while (ray.listed() && frames < 100) {
-        engine::Runtime::StepFrames(1, 0.0625);
-        ++frames;
-    }
-    EXPECT_EQ(frames, 5) << "0.5 s of fade, then the first tick past it";
+    EXPECT_EQ(FramesUntilUnlisted(ray, 0.0625), 5) << "0.5 s of fade, then the first tick past it";
     EXPECT_EQ(Listed(), before);
     EXPECT_FALSE(ray.audioSource->isPlaying());
 }
@@ -153,18 +110,21 @@ TEST_F(StreamTest, OnlyTheLocalPlayersOwnStreamShakesTheCamera) {
         float power;
         bool shakes;
     };
-    for (const Case& c :
-         {Case{local.actorId, 0.2f, true}, Case{local.actorId, 0, false}, Case{bot.actorId, 0.2f, false}}) {
-        camera->trauma = 0;
-        auto& ray = Stream<VDR::BulletStreamRay>("Stream_FrostRay");
-        ray.shakeCameraPower = c.power;
-        Spell spell(ray);
-        spell.Fire(c.owner, 99, 50);
-        engine::Runtime::StepFrames(2, 0.02);
-        EXPECT_EQ(ray.cameraShakeEnabled, c.shakes) << c.owner << " " << c.power;
-        EXPECT_FLOAT_EQ(camera->trauma, c.shakes ? 0.2f : 0.0f) << "one cast";
-        spell.Reset();
-    }
+    // The ray casts on its second tick, the spray throws on its third.
+    for (const auto& [name, firstHitTick] :
+         {std::pair{"Stream_FrostRay", 2}, std::pair{"Stream_FlameSpray", 3}})
+        for (const Case& c : {Case{local.actorId, 0.2f, true}, Case{local.actorId, 0, false},
+                              Case{bot.actorId, 0.2f, false}}) {
+            camera->trauma = 0;
+            auto& stream = Stream<VDR::BulletStream>(name);
+            stream.shakeCameraPower = c.power;
+            Spell spell(stream);
+            spell.Fire(c.owner, 99, 50);
+            engine::Runtime::StepFrames(firstHitTick, 0.02);
+            EXPECT_EQ(stream.cameraShakeEnabled, c.shakes) << name << " " << c.owner << " " << c.power;
+            EXPECT_FLOAT_EQ(camera->trauma, c.shakes ? 0.2f : 0.0f) << name << ": one hit";
+            spell.Reset();
+        }
 }
 
 }  // namespace

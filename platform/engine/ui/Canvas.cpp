@@ -11,6 +11,7 @@
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Graphic.h"
+#include "platform/engine/ui/KeptList.h"
 #include "platform/engine/ui/LayoutGroup.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/UiFields.h"
@@ -145,19 +146,9 @@ void Canvas::DrawOrder(std::vector<Canvas*>& out) {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    // Runs twice a frame: its buffer is kept (a nested call, from a layout callback, takes its own).
-    static std::vector<Canvas*> kept;
-    static bool busy = false;
-    std::vector<Canvas*> nested;
-    std::vector<Canvas*>& roots = busy ? nested : kept;
-    const bool outer = !busy;
-    busy = true;
-    struct Leave {
-        bool outer;
-        ~Leave() {
-            if (outer) busy = false;
-        }
-    } leave{outer};
+    // Runs twice a frame, so its list is kept.
+    detail::KeptList<Canvas*, struct RootsTag> kept;
+    std::vector<Canvas*>& roots = kept.Get();
     DrawOrder(roots);
     std::erase_if(roots, [](const Canvas* c) { return !c->isRootCanvas(); });
     for (Canvas* c : roots) c->FitToScreen();

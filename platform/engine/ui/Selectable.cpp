@@ -6,6 +6,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/KeptList.h"
 #include "platform/engine/ui/UiFields.h"
 
 namespace engine {
@@ -119,18 +120,12 @@ void Selectable::OnDisable() {
 
 void Selectable::RefreshAllStates() {
     std::erase_if(Live(), [](const Ref<Selectable>& r) { return !r.IsLive(); });
-    // A copy, since a state change may add or remove selectables; kept between frames.
-    static std::vector<Ref<Selectable>> kept;
-    static bool busy = false;
-    std::vector<Ref<Selectable>> nested;
-    std::vector<Ref<Selectable>>& copy = busy ? nested : kept;
-    const bool outer = !busy;
-    busy = true;
+    // A copy, since a state change may add or remove selectables.
+    detail::KeptList<Ref<Selectable>, struct StatesTag> kept;
+    std::vector<Ref<Selectable>>& copy = kept.Get();
     copy.assign(Live().begin(), Live().end());
     for (auto& r : copy)
         if (Selectable* s = r.TryGet()) s->ApplyState();
-    copy.clear();
-    if (outer) busy = false;
 }
 
 }  // namespace engine

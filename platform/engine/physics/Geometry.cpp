@@ -102,7 +102,8 @@ bool RayBox(const Vector3& o, const Vector3& d, float maxT, const Box& b, RayHit
     float sign = 0;
     for (int i = 0; i < 3; ++i) {
         if (std::fabs(ld[i]) < kEps) {
-            if (std::fabs(lo[i]) > b.h[i]) return false;
+            // Running in or beyond a face's plane never enters (a ray along a floor's top).
+            if (std::fabs(lo[i]) >= b.h[i]) return false;
             continue;
         }
         float inv = 1.f / ld[i];
@@ -113,12 +114,8 @@ bool RayBox(const Vector3& o, const Vector3& d, float maxT, const Box& b, RayHit
         tmax = std::min(tmax, t2);
         if (tmin > tmax) return false;
     }
-    if (axis < 0) {  // on the surface already: the face it lies on
-        float best = -1e30f;
-        for (int i = 0; i < 3; ++i)
-            if (std::fabs(lo[i]) - b.h[i] > best) best = std::fabs(lo[i]) - b.h[i], axis = i;
-        sign = lo[axis] >= 0 ? 1.f : -1.f;
-    }
+    // On the surface and entering through no face: the ray leaves the box, as if from inside.
+    if (axis < 0) return false;
     hit.t = tmin;
     hit.normal = b.axis[axis] * sign;
     return true;

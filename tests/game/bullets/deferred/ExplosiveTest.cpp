@@ -22,13 +22,12 @@ protected:
         });
         return Launch<Probe>(proto, at, 0, 0, owner, team, 10, 5);
     }
-    // Blasts go off half a metre up: a ray along the floor would meet it.
     static constexpr float kBlastHeight = 0.5f;
-    // An enemy whose distance from a blast at the origin, less half its depth, is `d`.
-    static ActorData& EnemyAt(float d, int player) {
+    // An enemy whose distance from a blast `height` above the origin, less half its depth, is `d`.
+    static ActorData& EnemyAt(float d, int player, float height = kBlastHeight) {
         ActorData& a = Character({0, 0, 0}, player, 1);
         const float reach = d + a.colliderBounds.size().z * 0.5f;
-        a.transform()->SetPosition({0, 0, std::sqrt(reach * reach - kBlastHeight * kBlastHeight)});
+        a.transform()->SetPosition({0, 0, std::sqrt(reach * reach - height * height)});
         return a;
     }
 };
@@ -36,22 +35,25 @@ protected:
 TEST_F(ExplosiveTest, TheFactorFallsWithDistanceAndNeverBelowZero) {
     struct Case {
         bool falloff;
-        float pow, d, factor;
+        float pow, d, factor, height = kBlastHeight;
     };
     const Case cases[] = {
         {true, 0, 0.5f, 1},     // under 1 counts as the centre
         {true, 0, 2.5f, 0.5f},  // linear
         {true, 2, 2.5f, 0.25f},
         {false, 2, 4, 1},  // no falloff: 1 to any power
+        // A mine's blast on the floor: its sight ray runs along the floor's top to the feet.
+        {true, 0, 2.5f, 0.5f, 0},
     };
     int player = 10;
     for (const Case& c : cases) {
-        ActorData& enemy = EnemyAt(c.d, ++player);
+        ActorData& enemy = EnemyAt(c.d, ++player, c.height);
         Frames(1);
-        auto& b = Charge({0, kBlastHeight, 0}, c.falloff, c.pow);
+        auto& b = Charge({0, c.height, 0}, c.falloff, c.pow);
         Step(2);
         EXPECT_EQ(b.actions, 1);
-        EXPECT_NEAR(CoefficientOf(b, enemy.actorId), c.factor, 1e-3f) << c.d << " pow " << c.pow;
+        EXPECT_NEAR(CoefficientOf(b, enemy.actorId), c.factor, 1e-3f)
+            << c.d << " pow " << c.pow << " at " << c.height;
         enemy.gameObject()->SetActive(false);
         Step(20);
     }

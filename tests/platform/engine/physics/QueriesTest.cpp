@@ -71,6 +71,11 @@ TEST_F(PhysicsQueries, RaysReportTheNearestAcceptedCollider) {
         {"down to the floor", {3, 5, 0}, Vector3::down, kWalls, global, "floor", 5},
         {"onto the ramp", {7.5f, 5, -6}, Vector3::down, kWalls, global, "ramp", 4},
         {"under the ramp, upwards", {7.5f, 0.5f, -6}, Vector3::up, kWalls, global, "", 0},
+        // The floor's top is y = 0: a ray on it that leaves or runs along it meets nothing.
+        {"from the floor's top, down into it", {3, 0, 0}, Vector3::down, kWalls, global, "floor", 0},
+        {"from the floor's top, upwards", {3, 0, -3}, Vector3::up, kWalls, global, "", 0},
+        {"along the floor's top", {3, 0, -3}, Vector3::right, kWalls, global, "", 0},
+        {"along the floor's top from beyond its edge", {-25, 0, -3}, Vector3::right, kWalls, global, "", 0},
         {"zero direction", {0, 1, 0}, Vector3::zero, Physics::AllLayers, global, "", 0},
         {"trigger, default rule", {-8, 1, -5}, fwd, kWalls, global, "zone", 4},
         {"trigger, ignored", {-8, 1, -5}, fwd, kWalls, QueryTriggerInteraction::Ignore, "", 0},

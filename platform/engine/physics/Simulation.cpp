@@ -196,7 +196,8 @@ void World::PrepareBodies(float dt) {
             RemoveFromDynamics(b);
             continue;
         }
-        std::vector<ColliderRec*> parts;
+        std::vector<ColliderRec*>& parts = partsScratch_;
+        parts.clear();
         for (ColliderRec* m : b->members)
             if (m->active && m->valid && !m->trigger && !m->isMesh) {
                 BuildBtShape(m);  // may mark the body dirty
@@ -357,7 +358,9 @@ void World::DropPairsOf(ColliderRec* r) {
 
 void World::ContactEvents() {
     // Triggers: every active trigger against what it overlaps, when either side has a rigidbody.
-    std::vector<Pair> triggers;
+    // The lists live between steps, so a steady frame allocates nothing.
+    std::vector<Pair>& triggers = triggersScratch_;
+    triggers.clear();
     for (auto& owned : colliders) {
         ColliderRec* t = owned.get();
         if (!t->active || !t->valid || !t->trigger) continue;
@@ -375,12 +378,8 @@ void World::ContactEvents() {
         });
     }
     // Collisions: the dynamics world's contact manifolds, gathered per collider pair.
-    struct Contact {
-        uint64_t key;
-        ColliderRec *a, *b;
-        ContactPoint point;
-    };
-    std::vector<Contact> contacts;
+    std::vector<Contact>& contacts = contactsScratch_;
+    contacts.clear();
     for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
         btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         for (int k = 0; k < m->getNumContacts(); ++k) {
@@ -400,19 +399,25 @@ void World::ContactEvents() {
         }
     }
     std::stable_sort(contacts.begin(), contacts.end(), [](auto& x, auto& y) { return x.key < y.key; });
-    std::vector<Pair> collisions;
-    std::vector<std::vector<ContactPoint>> points;
+    std::vector<Pair>& collisions = collisionsScratch_;
+    collisions.clear();
+    // One point list per pair; the lists keep their room between steps.
+    std::vector<std::vector<ContactPoint>>& points = pointsScratch_;
     for (auto& c : contacts) {
         if (collisions.empty() || collisions.back().key != c.key) {
             collisions.push_back({c.key, c.a->collider, c.b->collider});
-            points.emplace_back();
+            if (points.size() < collisions.size()) points.emplace_back();
+            points[collisions.size() - 1].clear();
         }
-        points.back().push_back(c.point);
+        points[collisions.size() - 1].push_back(c.point);
     }
     std::sort(triggers.begin(), triggers.end(), [](auto& x, auto& y) { return x.key < y.key; });
 
     // Commit the new pair sets before any callback runs: callbacks may query, move or destroy.
-    std::vector<Pair> oldTriggers = std::move(triggerPairs), oldCollisions = std::move(collisionPairs);
+    std::vector<Pair>& oldTriggers = oldTriggersScratch_;
+    std::vector<Pair>& oldCollisions = oldCollisionsScratch_;
+    oldTriggers.swap(triggerPairs);
+    oldCollisions.swap(collisionPairs);
     triggerPairs = triggers;
     collisionPairs = collisions;
     auto diff = [](const std::vector<Pair>& before, const std::vector<Pair>& now, auto&& event) {
@@ -435,6 +440,8 @@ void World::ContactEvents() {
         Collider *a = p.a.TryGet(), *b = p.b.TryGet();
         if (a && b) CollisionEvent(ph, a, b, j == size_t(-1) ? nullptr : &points[j]);
     });
+    // The lists keep their room; the references go.
+    for (auto* list : {&triggers, &collisions, &oldTriggers, &oldCollisions}) list->clear();
 }
 
 }  // namespace engine::detail::physics

@@ -14,6 +14,7 @@
 #include "platform/engine/Object.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/physics/Collider.h"
+#include "platform/engine/physics/Collision.h"
 #include "platform/engine/physics/Geometry.h"
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/physics/Rigidbody.h"
@@ -132,6 +133,12 @@ public:
 
     std::vector<Pair> triggerPairs, collisionPairs;
 
+    struct Contact {
+        uint64_t key;
+        ColliderRec *a, *b;
+        ContactPoint point;
+    };
+
 private:
     World();
     ~World();
@@ -172,6 +179,11 @@ private:
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
     btCollisionObject scratchObj_;
+    // Per-step lists kept between steps (a step never runs inside another).
+    std::vector<ColliderRec*> partsScratch_;
+    std::vector<Pair> triggersScratch_, collisionsScratch_, oldTriggersScratch_, oldCollisionsScratch_;
+    std::vector<Contact> contactsScratch_;
+    std::vector<std::vector<ContactPoint>> pointsScratch_;
 };
 
 inline btVector3 ToBt(const Vector3& v) {

@@ -41,7 +41,7 @@ void Behaviour::SetEnabled(bool on) {
 }
 
 CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
-    auto state = std::make_shared<detail::RoutineState>();
+    auto state = std::allocate_shared<detail::RoutineState>(detail::BlockAllocator<detail::RoutineState>{});
     if (!isActiveAndEnabled()) {
         // The engine refuses routines on inactive behaviours.
         Debug::LogWarning("Coroutine couldn't be started because the game object '" + name() +

@@ -10,10 +10,13 @@
 //
 // A routine is owned by the Behaviour that started it and is resumed from the engine's loop.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "platform/engine/BlockPool.h"
 
 namespace engine {
 
@@ -24,7 +27,8 @@ namespace detail {
 enum class WaitKind { None, NextFrame, Seconds, SecondsRealtime, Until, EndOfFrame, FixedUpdate };
 
 struct RoutineState {
-    std::vector<std::coroutine_handle<>> stack;  // [0] is the root; back() is the one running
+    // [0] is the root; back() is the one running.
+    std::vector<std::coroutine_handle<>, BlockAllocator<std::coroutine_handle<>>> stack;
     WaitKind wait = WaitKind::None;
     double until = 0;  // for Seconds / SecondsRealtime
     std::function<bool()> predicate;
@@ -44,6 +48,11 @@ class Coroutine {
 public:
     struct promise_type {
         detail::RoutineState* state = nullptr;
+        // Frames come from the engine's block lists: routines start every shot.
+        static void* operator new(std::size_t size) { return detail::TakeBlock(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept {
+            detail::GiveBlock(frame, size);
+        }
         Coroutine get_return_object() {
             return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));
         }

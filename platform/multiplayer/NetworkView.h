@@ -42,6 +42,8 @@ public:
     bool isMine() const { return bound() && view_->IsMine(); }
     bool isRoomObject() const { return view_ && view_->IsRoomObject(); }
     bool isSceneView() const { return view_ && view_->IsSceneView(); }
+    // The network removed the view; the object goes at the end of the frame.
+    bool destroyedByNetwork() const { return destroyedByNetwork_; }
     // What the instantiation carried, and who sent it when (server time); empty for scene views.
     const net::ValueArray& instantiationData() const;
     const net::MessageInfo& instantiationInfo() const;

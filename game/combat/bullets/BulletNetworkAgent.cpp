@@ -114,7 +114,9 @@ Bullet* BulletNetworkAgent::FindBullet() {
 
 bool BulletNetworkAgent::IsOwner() const {
     const multiplayer::NetworkView* v = networkView();
-    return !v || !v->bound() || v->isMine();
+    // A copy the network removed is not made this client's in its last frame: it would run its
+    // owner's removal (and pre-destroy) again.
+    return !v || (!v->bound() && !v->destroyedByNetwork()) || v->isMine();
 }
 
 bool BulletNetworkAgent::InRoom() const {

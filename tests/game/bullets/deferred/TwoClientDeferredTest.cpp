@@ -1,8 +1,9 @@
 // Deferred bullets between two real client processes through valdrune-server. Mines: the owner's
 // limit and its replacement of overlapped mines reach every copy, only the owner's copy detects
-// and only enemies set it off, and detonations forged by another player or sent after the mine
-// acted change nothing. Spawners: a networked child carries the spawner's active time to every
-// client, a summoned bot is its summoner's, and a portal forged in another's name makes nothing.
+// and only enemies set it off, detonations forged by another player or sent after the mine acted
+// change nothing, and a copy past its life waits for its owner's removal and plays its pre-destroy
+// once. Spawners: a networked child carries the spawner's active time to every client, a summoned
+// bot is its summoner's, and a portal forged in another's name makes nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,7 +36,8 @@ TEST(TwoClientMines, TheOwnerDecidesAndEveryCopyFollows) {
     for (const char* line :
          {"guest: the oldest went off, 4 armed", "guest: overlapped mine went off, another owner's armed",
           "guest: enemy on the held mine: waits for its owner", "guest: the owner's detonation came",
-          "guest: late detonation ignored", "guest: forged detonation dropped"})
+          "guest: late detonation ignored", "guest: forged detonation dropped",
+          "guest: past its life the copy waits", "guest: removed by its owner with 1 pre-destroy"})
         EXPECT_NE(guestOut.find(line), std::string::npos) << line << "\n" << guestOut;
     EXPECT_EQ(room.Stop(), 0);
 }

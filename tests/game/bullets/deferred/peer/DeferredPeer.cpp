@@ -5,17 +5,20 @@
 // (which goes) while the guest lays one of its own on the third (which stays); the host's own
 // team and a neutral actor stand on the fourth; the guest's actor stands on the fifth while the
 // host's copy is held, then the host detects it. The guest forges a detonation and the host sends
-// one too late.
+// one too late. Last, the host holds its copy of a short mine: the guest's copy outlives its life
+// until the host's removal, and plays its pre-destroy once.
 // Spawners (summoner and watcher): the summoner's portal lays a mine with its own active time and
 // another summons a bot of the summoner's; the watcher forges a portal in the summoner's name.
 // Each prints a line for every state the test waits for; exit 0 when all held.
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/bullets/RecycleAfterLifetime.h"
 #include "game/combat/bullets/deferred/BulletStaticDeferredMine.h"
 #include "game/combat/bullets/deferred/BulletStaticDeferredSpawn.h"
 #include "game/core/GameConstants.h"
@@ -74,10 +77,20 @@ net::ValueArray Shot(const ActorData& owner, int player, float activeTime) {
     return d.Write();
 }
 
-Mine* LayMine(multiplayer::NetworkSession& s, const ActorData& owner, float x) {
+Mine* LayMine(multiplayer::NetworkSession& s, const ActorData& owner, float x, float activeTime = 60) {
     engine::GameObject* go = s.Instantiate("Bullet_SpikeMine", {x, 0, kRowZ}, engine::Quaternion::identity,
-                                           Shot(owner, s.client().LocalActorNr(), 60));
+                                           Shot(owner, s.client().LocalActorNr(), activeTime));
     return go ? go->GetComponent<Mine>() : nullptr;
+}
+
+// Adds to `seen` the pre-destroy sparks (short-lived pooled effects) now showing at (x, kRowZ).
+void SeeSparks(float x, std::set<const void*>& seen) {
+    for (RecycleAfterLifetime* r : All<RecycleAfterLifetime>()) {
+        const auto p = r->transform()->position();
+        if (r->gameObject()->activeInHierarchy() && std::fabs(p.x - x) < 0.25f &&
+            std::fabs(p.z - kRowZ) < 0.25f)
+            seen.insert(r);
+    }
 }
 
 void SendDetonate(Mine& m) {
@@ -134,6 +147,14 @@ int Host(multiplayer::NetworkSession& s) {
     if (!AwaitSignal("forged")) return Fail("the guest's forgery");
     if (!peersupport::Sync()) return Fail("sync");
     Say(std::string("host: forged detonation ") + (Armed(X(3)) ? "dropped" : "acted"));
+
+    // A short mine held here from the start: the guest's copy outlives its own life.
+    Mine* last = LayMine(s, *own, X(6), 0.5f);
+    if (!last) return Fail("the short mine");
+    last->SetEnabled(false);
+    Signal("short laid");
+    if (!AwaitSignal("outlived")) return Fail("the guest's copy");
+    last->SetEnabled(true);
     if (!AwaitSignal("done")) return Fail("the guest never finished");
     Say("host leaving");
     peersupport::Leave(s.client());
@@ -180,6 +201,23 @@ int Guest(multiplayer::NetworkSession& s) {
     if (!peersupport::Sync()) return Fail("sync");
     Say(std::string("guest: forged detonation ") + (Armed(X(3)) ? "dropped" : "acted"));
     Signal("forged");
+
+    // A copy past its life waits for its owner's removal, then plays its pre-destroy once.
+    if (!AwaitSignal("short laid")) return Fail("the short mine");
+    Mine* last = nullptr;
+    if (!Await([&] { return (last = MineAt(X(6))) != nullptr && last->lifetimeLeft < 0; }))
+        return Fail("the short mine never ran out here");
+    peersupport::Frames(kQueryFrames);
+    std::set<const void*> sparks;
+    SeeSparks(X(6), sparks);
+    engine::Ref<Mine> copy(last);
+    Say(std::string("guest: past its life the copy ") + (copy.IsLive() && sparks.empty() ? "waits" : "went"));
+    Signal("outlived");
+    if (!Await([&] { return !copy.IsLive(); }, [&] { SeeSparks(X(6), sparks); }))
+        return Fail("the owner's removal never came");
+    peersupport::Frames(2);
+    SeeSparks(X(6), sparks);
+    Say("guest: removed by its owner with " + std::to_string(sparks.size()) + " pre-destroy");
     Signal("done");
     Await([&] { return s.client().CurrentRoom()->PlayerList().size() < 2; });
     peersupport::Leave(s.client());

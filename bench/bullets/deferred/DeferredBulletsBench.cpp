@@ -1,5 +1,5 @@
 // Deferred and stream bullets on real characters: one 60 Hz frame of 40 deferred bullets in
-// their active time (mines querying for enemies among them) and 6 running streams, with the heap
+// their active time (mines querying for enemies among them) and 4 running streams, with the heap
 // allocations after warm-up; and one strike of each striking kind over 12 characters.
 #include <benchmark/benchmark.h>
 
@@ -73,7 +73,7 @@ struct Arena {
     }
     static void Streams() {
         const char* streams[] = {"Stream_RuneGun", "Stream_FrostRay", "Stream_FlameSpray"};
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 4; ++i) {
             auto* go = engine::Instantiate(*engine::Resources::LoadOrThrow(streams[i % 3]),
                                            {-2.5f + static_cast<float>(i), 1.2f, 0}, Quaternion::identity);
             auto* s = go->GetComponent<BulletStream>();
@@ -84,15 +84,15 @@ struct Arena {
     static void Measure(benchmark::State& state) { benchsupport::MeasureFrames(state, 240, kFrame); }
 };
 
-void BM_FrameWithFortyDeferredAndSixStreams(benchmark::State& state) {
+void BM_FrameWithFortyDeferredAndFourStreams(benchmark::State& state) {
     Arena arena(state.range(0) & 1, state.range(0) & 2);
     Arena::Measure(state);
     // The streams' allocations are their machine guns' and sprays' projectiles in flight.
-    static const char* const kWhat[] = {"", "40 deferred", "6 streams", "40 deferred and 6 streams"};
+    static const char* const kWhat[] = {"", "40 deferred", "4 streams", "40 deferred and 4 streams"};
     state.SetLabel(std::string(kWhat[state.range(0)]) +
                    ", 12 actors; their share is this less the reference");
 }
-BENCHMARK(BM_FrameWithFortyDeferredAndSixStreams)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithFortyDeferredAndFourStreams)->Arg(3)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 void BM_SameFrameWithoutThem(benchmark::State& state) {
     Arena arena(false, false);

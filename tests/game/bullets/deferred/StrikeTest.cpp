@@ -169,6 +169,11 @@ TEST_F(StrikeTest, HandOffsThatThrowOrQueryLeaveBarriersAndTheShootersBodyAsThey
     Step(2);
     EXPECT_EQ(throwing.actions, 1);
     EXPECT_TRUE(own.barrierCollider->enabled());
+    auto& raining = Rain({0, 0, 4}, h + 8, shooter.actorId, 99);
+    raining.onHit = [] { throw std::runtime_error("death routine failed"); };
+    Step(2);
+    EXPECT_EQ(raining.actions, 1);
+    EXPECT_TRUE(own.barrierCollider->enabled());
     EXPECT_FALSE(other.barrierCollider->enabled()) << "a barrier that was off stays off";
     EXPECT_TRUE(shooter.collider->enabled());
 }

@@ -61,6 +61,9 @@ TEST_F(RayContentTest, BrokenRayTemplatesAreRefusedNamingFileAndField) {
         {"CurseAgent",
          R"({"template": "Bullet_Curse", "components": {"NetworkView": {}, "BulletNetworkAgent": {}}})",
          "BulletNetworkAgent"},
+        {"FakeProjectileAgent",
+         R"({"template": "Bullet_FireBoltRay", "components": {"NetworkView": {}, "BulletNetworkAgent": {}}})",
+         "BulletNetworkAgent"},
         {"ThreePoints", R"({"template": "Bullet_ArcaneRay", "components":
             {"LineRenderer": {"positions": [[0, 0, 0], [0, 0, 1], [0, 0, 2]]}}})",
          "lineRenderer"},

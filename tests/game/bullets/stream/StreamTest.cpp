@@ -2,11 +2,13 @@
 // fired; aim answers and off at reset): the damage per hit, the machine gun's shot frames and
 // aim, the ray's beam, what it hits and its fade, the update list's one entry, and whose streams
 // shake the camera.
+#include <stdexcept>
 #include <utility>
 
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/stream/BulletStreamMachinegun.h"
 #include "game/combat/bullets/stream/BulletStreamRay.h"
+#include "game/core/EventsManager.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/camera/GameCamera.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -46,11 +48,21 @@ TEST_F(StreamTest, TheMachineGunFiresOnItsThirdTickThenEveryPeriodOnePerFrame) {
     auto* bolt = dynamic_cast<VDR::Bullet*>(gun.spawnedChildBullet.TryGet());
     ASSERT_NE(bolt, nullptr);
     EXPECT_FLOAT_EQ(bolt->damage, 8);
-    // A frame longer than the period: one shot.
-    const int shots = Bolts();
+    // Frames longer than the period: one shot each, each heard once (bolts in flight may end
+    // meanwhile, so the sound counts the shots).
+    const auto shotsHeard = [&gun] {
+        int n = 0;
+        for (const auto& r : engine::AudioSource::History()) n += r.source == gun.gameObject()->name();
+        return n;
+    };
+    engine::AudioSource::ClearHistory();
+    // The first long frame only counts down what was left of the period.
     engine::Runtime::StepFrames(1, 0.5);
-    engine::Runtime::StepFrames(1, 0.5);
-    EXPECT_LE(Bolts() - shots, 2);
+    for (int f = 0; f < 3; ++f) {
+        const auto shots = shotsHeard();
+        engine::Runtime::StepFrames(1, 0.5);
+        EXPECT_EQ(shotsHeard() - shots, 1) << "long frame " << f;
+    }
     // Turned on twice: one entry, one shot per period.
     gun.SetStreamActive(true);
     gun.SetStreamActive(true);
@@ -97,6 +109,34 @@ TEST_F(StreamTest, TheRayHitsHitBoxesNotBodiesAndFadesOffTheList) {
     EXPECT_EQ(FramesUntilUnlisted(ray, 0.0625), 5) << "0.5 s of fade, then the first tick past it";
     EXPECT_EQ(Listed(), before);
     EXPECT_FALSE(ray.audioSource->isPlaying());
+}
+
+// A damage listener that fails, as a broken death routine would.
+struct FailingListener {
+    int calls = 0;
+    void OnDamaged(int, int, int, float) {
+        ++calls;
+        throw std::runtime_error("death routine failed");
+    }
+};
+
+TEST_F(StreamTest, AThrowingHandOffLeavesTheRaysOwnBarriersAsTheyWere) {
+    Character({0, 0, 4}, 2, 1);
+    auto& own = MakeBarrier({0, 1, 2}, {3, 3, 0.2f}, 99);
+    auto& off = MakeBarrier({0, 1, 6}, {3, 3, 0.2f}, 99);
+    engine::Runtime::StepFrames(1, 0.02);
+    off.barrierCollider->SetEnabled(false);
+    FailingListener listener;
+    VDR::EventsManager::AddActorDamagedListener({&listener, &FailingListener::OnDamaged});
+    auto& ray = Stream<VDR::BulletStreamRay>("Stream_FrostRay", {0, 1.2f, 0});
+    Spell spell(ray);
+    spell.Fire(kNobodyActor, 99, 50, 10);
+    engine::Runtime::StepFrames(2, 0.02);
+    VDR::EventsManager::RemoveActorDamagedListener({&listener, &FailingListener::OnDamaged});
+    EXPECT_EQ(listener.calls, 1) << "the ray passed its own barrier and hit";
+    EXPECT_TRUE(own.barrierCollider->enabled());
+    EXPECT_FALSE(off.barrierCollider->enabled()) << "a barrier that was off stays off";
+    spell.Reset();
 }
 
 TEST_F(StreamTest, OnlyTheLocalPlayersOwnStreamShakesTheCamera) {

@@ -108,6 +108,13 @@ std::string Outcome(const std::string& board) {
     return out;
 }
 
+// The kills on `name`'s row of a board, or -1 if it has no such row.
+int KillsOf(const std::string& board, const std::string& name) {
+    const auto row = board.find("\n" + name + " ");
+    if (row == std::string::npos) return -1;
+    return std::atoi(board.c_str() + board.find("kills ", row) + 6);
+}
+
 // The victims of a feed's kills ("KILLER killed VICTIM"), in order.
 std::vector<std::string> Victims(const std::vector<std::string>& kills) {
     std::vector<std::string> out;
@@ -283,6 +290,10 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
 // buffer and a flood of characters. The honest ones play on to the master's game over with the
 // kills they saw credited, the server names the liar and each limit it met, and a player who
 // joins after it left is seen by everyone.
+// Long enough that the late joiner comes in before the end: at 8 a loaded sanitizer run ended the
+// match while the liar was leaving.
+constexpr const char* kLiarMatchScore = "16";
+
 TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     const auto deadline = Clock::now() + std::chrono::seconds(450);
     Peer server;
@@ -290,7 +301,7 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     ASSERT_FALSE(port.empty()) << server.out;
     Peer ann = Player("Ann", port,
                       {"--room", "arena", "--mode", "deathmatch", "--arena", "colosseum", "--bots", "3",
-                       "--max-score", "8", "--seconds", "450"});
+                       "--max-score", kLiarMatchScore, "--seconds", "450"});
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'arena' as player 1 of 1"); }))
         << ann.out;
     Peer bob = Player("Bob", port, {"--room", "arena", "--seconds", "450"});
@@ -311,7 +322,12 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     // The master's director ended the match at its maximum, with one outcome everywhere.
     const std::string board = Board(ann.out);
     ASSERT_THAT(board, HasSubstr("winner: ")) << ann.out;
-    EXPECT_THAT(board, HasSubstr("kills 8")) << board;
+    // The winner reached the maximum; the board is read a second after the game over, and a kill
+    // in that second may count beyond it.
+    const auto winnerAt = board.find("winner: ") + 8;
+    EXPECT_GE(KillsOf(board, board.substr(winnerAt, board.find('\n', winnerAt) - winnerAt)),
+              std::stoi(kLiarMatchScore))
+        << board;
     for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
     // Its 77 claimed kills were not taken.
     EXPECT_THAT(board, ::testing::Not(HasSubstr("kills 77"))) << board;
@@ -319,9 +335,8 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     int annHonest = 0;
     for (const std::string& k : Kills(ann.out))
         annHonest += k.rfind("Ann killed ", 0) == 0 && k.find("Eve") == std::string::npos;
-    const auto annRow = board.find("Ann ");
-    ASSERT_NE(annRow, std::string::npos) << board;
-    const int annKills = std::atoi(board.c_str() + board.find("kills ", annRow) + 6);
+    const int annKills = KillsOf(board, "Ann");
+    ASSERT_GE(annKills, 0) << board;
     EXPECT_LE(annKills, annHonest + 1) << ann.out;
     // The name forged no line: "player 1 left" is said of Ann alone.
     for (Peer* p : {&ann, &bob, &cyd})

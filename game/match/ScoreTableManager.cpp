@@ -20,6 +20,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 
@@ -131,8 +132,9 @@ void ScoreTableManager::ResetSelection() {
 }
 
 std::string ScoreTableManager::KickQuestion(const std::string& playerName) {
+    // Cut as the board cuts it; the dialog escapes the whole question itself.
     return Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
-           ScoreTableRow::ShownName(playerName) + "?";
+           engine::TruncateUtf8(playerName, ScoreTableRow::kMaxNameCodePoints) + "?";
 }
 
 void ScoreTableManager::RequestKick() {

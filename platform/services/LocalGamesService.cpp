@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -90,7 +91,7 @@ public:
         if (status == RequestStatus::Success) {
             SnapshotFile file;
             std::string why;
-            // A damaged file still opens: its read fails, and a commit replaces it only on purpose.
+            // A damaged file still opens; its read or a commit moves it aside (see SetAside).
             if (ReadSnapshotFile(PathOf(name), file, why) == FileState::Ok) meta = file.meta;
             meta.fileName = name;
             meta.isOpen = true;
@@ -113,7 +114,8 @@ public:
                     bytes = std::move(file.bytes);
                     break;
                 case FileState::Damaged:
-                    Problem("snapshot '" + open.fileName + "' is damaged (" + why + "); not read");
+                    Problem("snapshot '" + open.fileName + "' is damaged (" + why + "); not read, " +
+                            SetAside(open.fileName));
                     status = RequestStatus::Failed;
                     break;
             }
@@ -133,9 +135,17 @@ public:
             SnapshotFile onDisk;
             std::string why;
             const FileState state = ReadSnapshotFile(PathOf(open.fileName), onDisk, why);
-            // Another device committed since this open: the longer play time is kept.
-            if (state == FileState::Ok && onDisk.meta.playedSeconds > openedPlayed_[open.fileName] &&
-                onDisk.meta.playedSeconds > meta.playedSeconds) {
+            // A commit never writes over a damaged file: it goes aside first, or nothing is written.
+            if (state == FileState::Damaged) {
+                const std::string aside = SetAside(open.fileName);
+                Problem("snapshot '" + open.fileName + "' was damaged (" + why + "); " + aside);
+                std::error_code ec;
+                if (fs::exists(PathOf(open.fileName), ec) || ec) status = RequestStatus::Failed;
+            }
+            if (status != RequestStatus::Success) {
+                Problem("commit of '" + open.fileName + "' refused: the damaged file is still in its place");
+            } else if (state == FileState::Ok && onDisk.meta.playedSeconds > openedPlayed_[open.fileName] &&
+                       onDisk.meta.playedSeconds > meta.playedSeconds) {
                 Problem("snapshot '" + open.fileName +
                         "' changed since it was opened; the longer one is kept");
                 status = RequestStatus::Failed;
@@ -247,6 +257,28 @@ private:
         ServiceQueue::Post([ok, done = std::move(done)] {
             if (done) done(ok);
         });
+    }
+
+    // Moves a damaged snapshot into the cloud folder's "damaged" folder under a name of its own,
+    // so it is neither read nor overwritten nor lost; the next open of the name starts afresh.
+    // Says where it went, or why it stayed.
+    std::string SetAside(const std::string& name) const {
+        const fs::path from = PathOf(name);
+        const fs::path folder = config_.cloudDir / "damaged";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                               std::chrono::system_clock::now().time_since_epoch())
+                               .count();
+        for (int k = 0; k < 100 && !ec; ++k) {
+            const fs::path to =
+                folder / (name + "-" + std::to_string(stamp) + (k ? "-" + std::to_string(k) : "") + ".snap");
+            if (fs::exists(to, ec)) continue;
+            fs::rename(from, to, ec);
+            if (!ec) return "kept as " + to.string();
+        }
+        return "left in place (it could not be moved aside: " +
+               (ec ? ec.message() : std::string("no free name")) + ")";
     }
 
     bool WriteSnapshot(const std::string& name, const SnapshotMetadata& meta,

@@ -147,4 +147,28 @@ TEST(RunnerTest, BrokenContentOfSeveralKindsIsNamedAtOnce) {
     fs::remove_all(base);
 }
 
+// A broken interface file stops the game too, naming the file, the object and the field.
+TEST(RunnerTest, ABrokenUiFileIsNamedOnStderr) {
+    const fs::path base = fs::path(::testing::TempDir()) / ("vdr-broken-ui-" + std::to_string(::getpid()));
+    fs::remove_all(base);
+    fs::create_directories(base / "data");
+    fs::copy(VDR_SOURCE_DIR "/content", base / "content", fs::copy_options::recursive);
+    const fs::path menu = base / "content" / "scenes" / "Menu.json";
+    std::string text = ReadAll(menu);
+    const std::string home = "\"homeScreenId\": 14";
+    const size_t at = text.find(home);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, home.size(), "\"homeScreenId\": 1");
+    std::ofstream(menu, std::ios::binary | std::ios::trunc) << text;
+    const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" + (base / "content").string() +
+                            "' --data-dir '" + (base / "data").string() + "' --frames 2 >'" +
+                            (base / "out").string() + "' 2>'" + (base / "err").string() + "'";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+    const std::string err = ReadAll(base / "err");
+    EXPECT_THAT(err, HasSubstr("the content is broken"));
+    EXPECT_THAT(err, HasSubstr("Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"));
+    fs::remove_all(base);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
+#include "platform/engine/ui/RichText.h"
 
 namespace VDR {
 
@@ -15,6 +16,15 @@ void UISingleScreenConfigurable::ActionsOnAwake() {
     if (engine::Button* b = buttonDecline.TryGet())
         b->onClick.AddListener(GuardedCall(this, &UISingleScreenConfigurable::OnDeclineButton));
 }
+
+namespace {
+// Callers hand in texts that may hold other players' names or messages: a label that reads markup
+// gets them escaped, so they show as typed and never restyle the dialog. The label's own format
+// (size, colour, style sheet) stays as the scene set it.
+void ShowOn(engine::Text& label, const std::string& text) {
+    label.SetText(label.richText() ? engine::EscapeRichText(text) : text);
+}
+}  // namespace
 
 // The caller's action, then the dialog closes and clicks: a throwing action is logged and the
 // dialog still closes, so it never stays open with stale buttons.
@@ -36,10 +46,10 @@ void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string
                                                  DialogCallback confirmationDelegate,
                                                  DialogCallback rejectionDelegate) {
     if (engine::Text* t = textRequest.TryGet())
-        t->SetText(requestText.value_or(""));
+        ShowOn(*t, requestText.value_or(""));
     else if (engine::Text* rich = richTextRequest.TryGet())
-        rich->SetText(requestText.value_or(""));
-    if (engine::Text* t = textConfirm.TryGet()) t->SetText(confirmText.value_or(""));
+        ShowOn(*rich, requestText.value_or(""));
+    if (engine::Text* t = textConfirm.TryGet()) ShowOn(*t, confirmText.value_or(""));
     const engine::Ref<UISingleScreenConfigurable> self(this);
     if (engine::Button* b = buttonConfirm.TryGet()) {
         b->onClick.RemoveAllListeners();
@@ -54,7 +64,7 @@ void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string
         return;
     }
     decline->gameObject()->SetActive(true);
-    if (engine::Text* t = textDecline.TryGet()) t->SetText(*declineText);
+    if (engine::Text* t = textDecline.TryGet()) ShowOn(*t, *declineText);
     decline->onClick.RemoveAllListeners();
     decline->onClick.AddListener([self, action = std::move(rejectionDelegate)] {
         if (UISingleScreenConfigurable* d = self.TryGet()) d->Answer(action);

@@ -22,8 +22,8 @@ public:
     engine::Ref<engine::Text> textDecline;
 
     void ActionsOnAwake() override;
-    // Texts may be none; an empty or missing decline text leaves the confirm button alone. The
-    // caller's texts are shown as they stand: callers escape what came from other players.
+    // Texts may be none; an empty or missing decline text leaves the confirm button alone. Every
+    // text shows as typed: markup in it is escaped, never read.
     virtual void ConfigureScreen(const std::optional<std::string>& requestText,
                                  const std::optional<std::string>& confirmText,
                                  const std::optional<std::string>& declineText,

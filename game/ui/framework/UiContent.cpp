@@ -97,11 +97,16 @@ void CheckPopUp(const std::string& name, std::vector<std::string>& problems) {
         const engine::Animator* animator = popUp->animator.TryGet();
         std::vector<const char*> states = {"PopIn", "PopOut"};
         if (popUp->slowAnimation) states.push_back("PopInS");
+        // The states live in the animator's controller file: name it too, that is where to mend.
+        const std::string where =
+            animator && animator->controller()
+                ? " on the first layer of animators/" + animator->controller()->name() + ".json"
+                : " on its first layer";
         for (const char* state : states)
             if (!animator || !animator->controller() ||
                 !animator->HasState(0, engine::Animator::StringToHash(state)))
                 problems.push_back(t->file() + ": NotificationPanelPopUp.animator: no state \"" + state +
-                                   "\" on its first layer");
+                                   "\"" + where);
     }
     engine::DestroyImmediate(probe);
 }

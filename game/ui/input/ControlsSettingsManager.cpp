@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "game/audio/SoundsContainer.h"
@@ -18,6 +19,7 @@
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -143,6 +145,18 @@ void ControlsSettingsManager::Start() {
     RevertToSavedLayout();
 }
 
+namespace {
+// A key that holds a text where a number belongs: the text, cut and quoted so a log line shows it
+// whole and safely. None when the key holds a number or nothing.
+std::optional<std::string> StoredText(const std::string& key) {
+    // Only a stored text reads the same whatever the default.
+    std::string text = engine::Prefs::GetString(key, "a");
+    if (text != engine::Prefs::GetString(key, "b")) return std::nullopt;
+    return nlohmann::json(engine::TruncateUtf8(text, 32))
+        .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+}  // namespace
+
 void ControlsSettingsManager::ReadStoredLayout(ControlElement& e) {
     const std::string kx = e.ppKey + keySuffixX, ky = e.ppKey + keySuffixY, ks = e.ppKey + keySuffixScale;
     Vector2 pos;
@@ -154,7 +168,17 @@ void ControlsSettingsManager::ReadStoredLayout(ControlElement& e) {
         const bool finite = std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(scale);
         const Vector2 bounds = CanvasBounds(e.rectTransformMirror.TryGet());
         const Vector2 clamped{std::clamp(pos.x, -bounds.x, bounds.x), std::clamp(pos.y, -bounds.y, bounds.y)};
-        if (!finite) {
+        std::optional<std::string> text;
+        std::string textKey;
+        for (const std::string* key : {&kx, &ky, &ks})
+            if (!text && (text = StoredText(*key))) textKey = *key;
+        if (text) {
+            engine::Debug::LogAlways(engine::LogType::Error,
+                                     "controls layout: stored \"" + textKey + "\" holds the text " + *text +
+                                         ", not a number; the default layout is used");
+            pos = e.defaultPos;
+            scale = 1;
+        } else if (!finite) {
             engine::Debug::LogAlways(
                 engine::LogType::Error,
                 "controls layout: stored \"" + e.ppKey + "\" is not a number; the default layout is used");

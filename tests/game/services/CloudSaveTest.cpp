@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -197,6 +198,65 @@ TEST_F(CloudSaveTest, AnUnreadableSnapshotIsKeptAsideAndNeverOverwritten) {
         kept += e.path().filename().string().starts_with("cloud-unreadable-AUTO_SAVE_NAME");
     EXPECT_EQ(kept, 1);
     EXPECT_EQ(Balance(), 500);
+}
+
+// A snapshot file damaged in the cloud folder (a flipped byte) is refused, moved aside whole and
+// never written over; the next request starts a fresh autosave from the device's progress.
+TEST_F(CloudSaveTest, ADamagedSnapshotFileIsMovedAsideWholeAndTheNextRequestStartsAfresh) {
+    const auto readAll = [](const std::filesystem::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const auto damage = [&](const std::filesystem::path& p) {
+        std::string raw = readAll(p);
+        raw.back() = static_cast<char>(raw.back() ^ 1);
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << raw;
+        return raw;
+    };
+    const auto aside = [&] {
+        std::vector<std::string> kept;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(cloudDir() / "damaged", ec))
+            kept.push_back(readAll(e.path()));
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    MakeProgressOnA();
+    SignInAndSettle();
+    const auto autosave = Snapshot("AUTO_SAVE_NAME");
+    const std::string first = damage(autosave);
+
+    // Device B's first sync: the read is refused and the record not applied; the file goes aside
+    // whole. The next request (the leaderboards' level restore makes one) starts afresh.
+    UseDevice("B");
+    PhysicsStaticManager::Instance()->SetBalance(70);
+    ConnectionLog log;
+    EventsManager::AddCloudConnectionChangedListener({&log, &ConnectionLog::On});
+    logs.clear();
+    SignInAndSettle();
+    Cloud()->RequestCloudSync(0, false);
+    Settle();
+    EXPECT_NE(std::find(log.seen.begin(), log.seen.end(), false), log.seen.end()) << "the refused read";
+    EXPECT_EQ(WeaponState(4), 1) << "nothing of the damaged record was applied";
+    EXPECT_EQ(aside(), std::vector<std::string>{first});
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("kept as") != std::string::npos;
+    })) << ::testing::PrintToString(logs);
+    EXPECT_TRUE(Cloud()->autosaveLoaded);
+    EXPECT_FALSE(GPGSManager::cloudBusy);
+    EXPECT_TRUE(log.seen.back());
+    EXPECT_EQ(nlohmann::json::parse(CloudRecord())["c"], "70");
+
+    // Damaged again while this run holds its merge: the next commit moves it aside before writing.
+    const std::string second = damage(autosave);
+    PhysicsStaticManager::Instance()->SetBalance(90);
+    Cloud()->RequestCloudSync(0, false);
+    Settle();
+    EXPECT_EQ(nlohmann::json::parse(CloudRecord())["c"], "90");
+    std::vector<std::string> both{first, second};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(aside(), both);
+    EventsManager::RemoveCloudConnectionChangedListener({&log, &ConnectionLog::On});
 }
 
 TEST_F(CloudSaveTest, ARecordsBadPartsAreRefusedAndItsValidPartsApplied) {

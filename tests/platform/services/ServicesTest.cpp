@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -117,6 +118,29 @@ TEST_F(ServicesTest, NamesThatWouldLeaveTheFolderAndDamagedFilesAreRefused) {
     logs.clear();
     EXPECT_EQ(Read(*g, Open(*g, "AUTO_SAVE_NAME").second).first, RequestStatus::Failed);
     EXPECT_TRUE(Logged("damaged"));
+
+    // The damaged file went aside whole; the name opens afresh, and a commit over a file damaged
+    // after its open moves that one aside too before writing.
+    const auto aside = [&] {
+        std::vector<std::string> kept;
+        for (const auto& e : fs::directory_iterator(dir / "damaged")) {
+            std::ifstream in(e.path(), std::ios::binary);
+            kept.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        std::sort(kept.begin(), kept.end());
+        return kept;
+    };
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(aside(), std::vector<std::string>{raw});
+    EXPECT_TRUE(Logged("kept as"));
+    const SnapshotMetadata reopened = Open(*g, "AUTO_SAVE_NAME").second;
+    EXPECT_EQ(Read(*g, reopened), std::make_pair(RequestStatus::Success, std::string()));
+    std::ofstream(file, std::ios::binary) << "garbage";
+    EXPECT_EQ(Commit(*g, reopened, "new", 60), RequestStatus::Success);
+    EXPECT_EQ(Read(*g, Open(*g, "AUTO_SAVE_NAME").second).second, "new");
+    std::vector<std::string> both{raw, "garbage"};
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(aside(), both);
 }
 
 TEST_F(ServicesTest, FaultsFailOnceAlwaysOrAfterFramesAndSignedOutCallsFail) {

@@ -223,6 +223,38 @@ TEST_F(MenuNavigation, DialogAnswersRunTheLatestCallbacksAndAlwaysClose) {
     EXPECT_TRUE(logged);
 }
 
+// Texts from outside (a player's name, a message) reach the dialog as they were typed: markup in
+// them shows literally and cannot restyle or end the dialog's own format.
+TEST_F(MenuNavigation, TheDialogShowsEveryHandedTextAsTypedInItsOwnFormat) {
+    engine::Text* message = dialog->richTextRequest.Get();
+    message->SetFontSize(28);
+    message->SetColor(engine::Color::yellow);
+    const std::string hostile = "Kick <b>Eve</b></noparse><color=#FF0000> <style=\"Title\">now</style>?";
+    const std::string yes = "<size=200>Yes", no = "No</b><u>";
+    ui->ShowDialog(hostile, yes, no, nullptr, nullptr);
+    engine::TextFormat own;
+    own.size = 28;
+    own.color = engine::Color::yellow;
+    struct Label {
+        engine::Text* text;
+        std::string typed;
+        engine::TextFormat format;
+    };
+    for (const Label& l : {Label{message, hostile, own}, Label{dialog->textConfirm.Get(), yes, {}},
+                           Label{dialog->textDecline.Get(), no, {}}}) {
+        SCOPED_TRACE(l.typed);
+        EXPECT_EQ(l.text->plainText(), l.typed);
+        ASSERT_EQ(l.text->spans().size(), 1u) << "one format over the whole text";
+        EXPECT_EQ(l.text->spans()[0].format, l.format);
+    }
+
+    // A label that reads no markup shows the text unchanged, with nothing added to it.
+    message->SetRichText(false);
+    ui->ShowDialog(hostile, "OK", "", nullptr, nullptr);
+    EXPECT_EQ(message->text(), hostile);
+    ui->AnswerDialog(true);
+}
+
 TEST_F(MenuNavigation, BackOnHomeAsksToQuitAfterClosingAnOpenDialog) {
     ui->ShowDialog("Notice", "OK", "", nullptr, nullptr);
     ui->GoBack();

@@ -67,18 +67,23 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
         Child(ui, "ProfileScreen")["components"]["UIScreen"]["screenId"] = 1;
         Child(ui, "ShopScreen")["components"]["UIScreen"]["screenId"] = 18;
     });
+    // The pop-up's controller without its way in and its way out.
     Edit("animators/PopUp.json", [](Json& a) {
-        Json& states = a["layers"][0]["states"];
-        for (size_t i = 0; i < states.size(); ++i)
-            if (states[i]["name"] == "PopOut") states.erase(i);
+        Json kept = Json::array();
+        for (const Json& state : a["layers"][0]["states"])
+            if (state["name"] != "PopIn" && state["name"] != "PopOut") kept.push_back(state);
+        a["layers"][0]["states"] = kept;
     });
     const auto problems = UiContent::Problems();
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"))
         << problems.size();
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI/ProfileScreen: UIScreen.screenId: 1 is Previous"));
     EXPECT_TRUE(Names(problems, "UIScreen.screenId: 18 is also the id of 'MenuUI/ShopScreen'"));
-    EXPECT_TRUE(
-        Names(problems, "NotificationPopUp.json: NotificationPanelPopUp.animator: no state \"PopOut\""));
+    for (const char* state : {"PopIn", "PopOut"})
+        EXPECT_TRUE(Names(problems, std::string("NotificationPopUp.json: NotificationPanelPopUp.animator: "
+                                                "no state \"") +
+                                        state + "\" on the first layer of animators/PopUp.json"))
+            << state << ": " << ::testing::PrintToString(problems);
 
     // A template without its panel component.
     Edit("templates/NotificationPopUp.json",

@@ -2,6 +2,9 @@
 // the drag handles on the open panel, closing with edits, and stored or shipped data that is broken.
 #include "tests/game/ai/AiTest.h"
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -31,6 +34,36 @@ using engine::Vector2;
 
 constexpr const char* kPanel = "GameUI/MatchControls/ControlsLayout/ControlsPanel/";
 
+// Counts the writes of the preferences file in a folder: each save puts a new file in place.
+class PrefsWrites {
+public:
+    explicit PrefsWrites(const std::filesystem::path& folder) {
+        std::filesystem::create_directories(folder);
+        fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
+    }
+    ~PrefsWrites() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool watching() const { return fd_ >= 0; }
+    // The writes since the last call.
+    int Take() {
+        int n = 0;
+        alignas(inotify_event) char buffer[16 * 1024];
+        for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char* at = buffer; at < buffer + got;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                // Written in place or renamed over: either way one whole file.
+                if (e->len > 0 && std::string(e->name) == "prefs.json") ++n;
+                at += sizeof(inotify_event) + e->len;
+            }
+        return n;
+    }
+
+private:
+    int fd_ = -1;
+};
+
 class ControlsLayout : public aitest::AiTest {
 protected:
     void SetUp() override {
@@ -54,7 +87,10 @@ protected:
 };
 
 TEST_F(ControlsLayout, FirstStartStoresEverySceneLayoutAndASaveReachesTheLiveControlsAndTheNextLoad) {
+    PrefsWrites writes(dataDir);
+    ASSERT_TRUE(writes.watching());
     ControlsSettingsManager& m = Load();
+    const int firstStartWrites = writes.Take();
     ASSERT_EQ(m.controlElements.size(), 10u);
     Prefs::Reset();  // read back from the file
     for (const ControlElement& e : m.controlElements) {
@@ -93,7 +129,10 @@ TEST_F(ControlsLayout, FirstStartStoresEverySceneLayoutAndASaveReachesTheLiveCon
     EXPECT_EQ(stick.rectTransform->sizeDelta(), stick.defaultSize * 1.5f);
     EXPECT_FLOAT_EQ(stickArea->GetComponent<Joystick>()->radius, stick.defaultSize.x * 1.5f * 0.5f);
 
+    writes.Take();
     Load();
+    // A stored layout is only read: what the controls wrote at first start was one flush per element.
+    EXPECT_EQ(firstStartWrites - writes.Take(), 10) << firstStartWrites;
     EXPECT_EQ(UiDriver::Find("GameUI/MatchControls/RollButton")
                   ->GetComponent<engine::RectTransform>()
                   ->anchoredPosition(),
@@ -195,6 +234,7 @@ TEST_F(ControlsLayout, StoredValuesThatAreNoPlaceOnScreenStartWithTheDefaultsAnd
     EXPECT_FLOAT_EQ(jump.currentScale, 1.5f);
     EXPECT_EQ(attack.currentPos, attack.defaultPos) << "a text reads as no number";
     EXPECT_TRUE(Logged("\"CTRL_ROLL\" is not a number")) << ::testing::PrintToString(logs);
+    EXPECT_TRUE(Logged("\"CTRL_ATTACKX\" holds the text \"left\", not a number"));
     EXPECT_TRUE(Logged("\"CTRL_JUMP\" lies outside"));
 }
 

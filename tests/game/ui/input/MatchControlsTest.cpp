@@ -33,6 +33,7 @@ using engine::UiDriver;
 using engine::Vector2;
 
 constexpr int kBow = 6;
+constexpr int kLeap = 4, kStaminaPotion = 102;
 
 class MatchControls : public aitest::AiTest {
 protected:
@@ -119,11 +120,20 @@ TEST_F(MatchControls, ButtonsRollAndCycleAndThePadHoldsBothIntentions) {
     EXPECT_FALSE(TouchPad::isTouching);
     EXPECT_EQ(order, (std::vector<std::string>{"shoot", "block", "shoot off", "block off"}));
 
+    // Unsubscribed, the same presses reach nobody: no roll, no weapon change.
     pc->SetInputSubscribed(false);
     Frames(60);
     w.SelectWeaponSlot(last);
+    Frames(30);
+    ASSERT_TRUE(player->components->animationManager->IsActionFree());
+    const float rested = player->GetStamina();
+    EXPECT_TRUE(ui.Click("GameUI/MatchControls/RollButton"));
+    Frames(2);
+    EXPECT_GE(player->GetStamina(), rested) << "no roll spent stamina";
+    EXPECT_TRUE(player->components->animationManager->IsActionFree()) << "no roll started";
     EXPECT_TRUE(ui.Click("GameUI/MatchControls/NextWeaponButton"));
     EXPECT_EQ(slot->seen, (std::vector<int>{0, last})) << "nobody listens";
+    EXPECT_EQ(w.currentSlotIndex(), last);
 }
 
 // Binding rows by item type: one item on one consumable button, empty ability buttons hidden.
@@ -170,10 +180,12 @@ TEST_F(MatchControls, AssigningAbilityButtons) {
     EXPECT_EQ(cons[0]->ability, nullptr);
 }
 
-// Fill, count and flash of a bound button, and a use only on a release over it.
+// Fill, count and flash of a button bound to content abilities made from their templates, used
+// through the button and cooling down over real frames.
 TEST_F(MatchControls, AbilityButtonsShowTheCooldownFlashOncePerReadyPeriodAndUseOnRelease) {
-    abilitytest::AbilityKit kit;
-    Ability& skill = kit.Give(*player, 901, AbilityType::Attack, 6);
+    ActorAbilitiesManager& abilities = *player->components->abilitiesManager;
+    Ability& skill = *abilities.GetAbility(kLeap, true);
+    ASSERT_FLOAT_EQ(skill.cooldown, 10) << "60 / the content's attack speed of 6";
     Frames(2);
     ASSERT_TRUE(skill.isReady);
     ButtonAbility& b = *input->abilityButtons[0];
@@ -189,30 +201,7 @@ TEST_F(MatchControls, AbilityButtonsShowTheCooldownFlashOncePerReadyPeriodAndUse
     Frames(10);
     EXPECT_EQ(flashes(), 1) << "one flash per ready period";
 
-    struct Case {
-        float cooldown, left;
-        int charges;
-        float fill;
-    };
-    for (const Case c : {Case{10, 7.5f, 3, 0.75f}, Case{0, 0, 3, 0}, Case{10, 7.5f, 0, 1}}) {
-        skill.isReady = false;
-        skill.cooldown = c.cooldown;
-        skill.cooldownLeft = c.left;
-        skill.isInfinite = false;
-        skill.SetCharges(c.charges);
-        b.Tick();
-        EXPECT_FLOAT_EQ(b.cooldownFill->fillAmount(), c.fill) << c.cooldown << " " << c.charges;
-    }
-    skill.isReady = true;
-    b.Tick();
-    Frames(1);
-    EXPECT_EQ(flashes(), 2) << "the new period's flash plays over the first, which runs out by itself";
-    EXPECT_FLOAT_EQ(b.cooldownFill->fillAmount(), 1) << "out of charges: stays covered";
-
-    // Taps: a press that slides off uses nothing; a release over the button asks for the use.
-    skill.SetCharges(3);
-    skill.cooldown = 10;
-    Frames(2);
+    // Taps: a press that slides off uses nothing; a release over the button uses the ability.
     ASSERT_TRUE(skill.CanUse());
     const Vector2 centre = UiDriver::CenterOf(b.gameObject());
     ui.Press(centre);
@@ -228,6 +217,41 @@ TEST_F(MatchControls, AbilityButtonsShowTheCooldownFlashOncePerReadyPeriodAndUse
     ui.Release(centre);
     EXPECT_FALSE(b.pressed);
     EXPECT_TRUE(skill.isActive) << "used on release";
+
+    // The leap takes off at its clip's "OnAbilityFire" event, handed to the manager here as the
+    // clip would; then the cooldown runs: 2.5 s into 10 s the button is three quarters covered.
+    int waited = 0;
+    while (skill.phase != AbilityPhase::Action && waited++ < 200) Frames(1);
+    ASSERT_EQ(skill.phase, AbilityPhase::Action);
+    abilities.OnAbilityFire();
+    while ((skill.isActive || skill.phase != AbilityPhase::Idle) && waited++ < 500) Frames(1);
+    ASSERT_FALSE(skill.isReady);
+    const float startLeft = skill.cooldownLeft;
+    ASSERT_NEAR(startLeft, 10, 0.05f) << "the cooldown starts when the leap takes off";
+    Frames(125);
+    EXPECT_NEAR(skill.cooldownLeft, startLeft - 2.5f, 1e-3f);
+    EXPECT_NEAR(b.cooldownFill->fillAmount(), 0.75f, 0.01f);
+    EXPECT_EQ(flashes(), 0) << "no flash while cooling down";
+    while (!skill.isReady && waited++ < 1500) Frames(1);
+    ASSERT_TRUE(skill.isReady);
+    Frames(1);
+    EXPECT_EQ(flashes(), 1) << "ready again: one new flash";
+    Frames(10);
+    EXPECT_EQ(flashes(), 1);
+
+    // A cooldown of no length shows nothing; a content potion out of charges stays covered.
+    skill.isReady = false;
+    skill.cooldown = 0;
+    b.Tick();
+    EXPECT_FLOAT_EQ(b.cooldownFill->fillAmount(), 0);
+    Ability& potion = *abilities.GetAbility(kStaminaPotion, true);
+    ButtonAbility& c = *input->consumableButtons[0];
+    input->AssignAbilityButton(int(ItemType::Consumable), &potion, 0);
+    ASSERT_FALSE(potion.isInfinite);
+    potion.isReady = false;
+    potion.SetCharges(0);
+    c.Tick();
+    EXPECT_FLOAT_EQ(c.cooldownFill->fillAmount(), 1);
 }
 
 // The stick in radii, floating and static, as the controller reads it.

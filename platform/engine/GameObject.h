@@ -77,6 +77,9 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    // The same walk without a list: `f(T*)` for each, in that order; it must not change the tree.
+    template <class T, class F>
+    void ForEachComponentInChildren(F&& f, bool includeInactive = false) const;
     template <class T>
     T* GetComponentInParent(bool includeInactive = false) const;
 
@@ -135,14 +138,20 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
+    ForEachComponentInChildren<T>([&out](T* t) { out.push_back(t); }, includeInactive);
+    return out;
+}
+
+template <class T, class F>
+void GameObject::ForEachComponentInChildren(F&& f, bool includeInactive) const {
     auto visit = [&](auto& self, const GameObject* go) -> void {
         if (!includeInactive && !go->activeInHierarchy_) return;
-        go->AppendComponents(out);
+        for (auto& c : go->components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) f(t);
         for (int i = 0; i < go->transform_->childCount(); ++i)
             self(self, go->transform_->GetChild(i)->gameObject());
     };
     visit(visit, this);
-    return out;
 }
 
 template <class T>

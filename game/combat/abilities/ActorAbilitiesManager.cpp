@@ -19,6 +19,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -196,6 +197,13 @@ void ActorAbilitiesManager::OnAbilityFire() {
     // The ability fires once per use and only while active; a second event spends nothing.
     if (Ability* a = currentAbility.TryGet()) a->OnAbilityFire();
     if (ActorWeaponsManager* w = weaponsManager.TryGet()) w->BowAnimationEvent(-1);
+}
+
+void ActorAbilitiesManager::OnAnimationEvent(const engine::AnimationEvent& event) {
+    if (event.functionName == "OnAbilityFire")
+        OnAbilityFire();
+    else if (event.functionName == "OnAbilityFireFake")
+        OnAbilityFireFake();
 }
 
 void ActorAbilitiesManager::OnAbilityFireFake() {

@@ -60,6 +60,8 @@ public:
     virtual bool CollectUsableAbilities(const std::vector<Ability*>& candidates);
     virtual void OnAbilityFire();
     virtual void OnAbilityFireFake();
+    // The ability clips' "OnAbilityFire" and "OnAbilityFireFake", raised on the animator's object.
+    void OnAnimationEvent(const engine::AnimationEvent& event) override;
     virtual void BindAbilityButtons() {}
     virtual bool CanUseAbilities() { return false; }
     virtual void CreateAbilities() {}

@@ -78,7 +78,8 @@ void ParticleSystem::ForTree(bool withChildren, F&& f) {
         f(this);
         return;
     }
-    for (ParticleSystem* ps : GetComponentsInChildren<ParticleSystem>()) f(ps);
+    // Walked in place: shots play their systems every period.
+    gameObject()->ForEachComponentInChildren<ParticleSystem>(f);
 }
 
 void ParticleSystem::Play(bool withChildren) {

@@ -19,7 +19,9 @@ constexpr size_t kChannels = 2;
 constexpr int kServerSocketBuffer = 8 << 20;
 constexpr int kServicePasses = 8;  // per Poll, each up to 256 datagrams: a flood cannot hold a Poll
 constexpr double kRequestRetrySeconds = 0.2;
-constexpr double kByeWaitSeconds = 0.1;
+// The most a leaving client waits for its last data to be acknowledged; a live server answers
+// long before, and a busy machine may take a tenth of a second to.
+constexpr double kByeWaitSeconds = 0.5;
 // ENet times a resend at rtt + 4 * variance, which on loopback is a few milliseconds: a reader
 // that is a moment late (a busy thread, a slow tick) then costs resends that load everyone more.
 // Holding the variance up keeps the first resend at 40 ms or more.

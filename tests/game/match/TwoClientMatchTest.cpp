@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "tests/support/ChildProcess.h"
@@ -46,8 +47,9 @@ TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEnd
     EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
     EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
 
-    // The host's counter put its whole record (flags 31) on the wire first, then only changes.
-    EXPECT_NE(hostOut.find("counter writes 31 0"), std::string::npos) << hostOut;
+    // The host's counter put its whole record (flags 31) on the wire first, then only changes; a
+    // counter that starts meanwhile (the guest's) asks for the whole record once more.
+    EXPECT_TRUE(std::regex_search(hostOut, std::regex("counter writes 31( 31)? 0"))) << hostOut;
     EXPECT_NE(guestOut.find("host counter 'host' active"), std::string::npos) << guestOut;
     // Forged game over, forged points and forged counter data were all refused on the host.
     EXPECT_NE(

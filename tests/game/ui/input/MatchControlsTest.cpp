@@ -218,12 +218,11 @@ TEST_F(MatchControls, AbilityButtonsShowTheCooldownFlashOncePerReadyPeriodAndUse
     EXPECT_FALSE(b.pressed);
     EXPECT_TRUE(skill.isActive) << "used on release";
 
-    // The leap takes off at its clip's "OnAbilityFire" event, handed to the manager here as the
-    // clip would; then the cooldown runs: 2.5 s into 10 s the button is three quarters covered.
+    // The leap takes off at its clip's "OnAbilityFire" event, which the animator raises on the
+    // manager; then the cooldown runs: 2.5 s into 10 s the button is three quarters covered.
     int waited = 0;
     while (skill.phase != AbilityPhase::Action && waited++ < 200) Frames(1);
     ASSERT_EQ(skill.phase, AbilityPhase::Action);
-    abilities.OnAbilityFire();
     while ((skill.isActive || skill.phase != AbilityPhase::Idle) && waited++ < 500) Frames(1);
     ASSERT_FALSE(skill.isReady);
     const float startLeft = skill.cooldownLeft;

@@ -9,8 +9,10 @@
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/session/Timer.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/armory/UISingleScreenAbilitySelection.h"
 #include "game/ui/input/ButtonAbility.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/ui/Button.h"
 #include "tests/game/match/SpawnRig.h"
 
@@ -62,6 +64,8 @@ protected:
         screen->Show();
         Frames(1);
     }
+
+public:
     // The consumables the character holds as abilities, in table order.
     static std::vector<int> Held(ActorAbilitiesManager& abilities) {
         std::vector<int> ids;
@@ -114,6 +118,54 @@ TEST_F(AbilitySelection, ListsHeldConsumablesAndAnnouncesTheChoiceBeforeHiding) 
     Open(ItemType::Consumable, 0);
     EXPECT_TRUE(screen->abilityButtons.empty());
     EXPECT_TRUE(screen->spawnedButtons.empty());
+}
+
+}  // namespace
+}  // namespace abilityselectiontest
+
+namespace abilityselectiontest {
+namespace {
+
+// The Colosseum as a player starts it: its game manager opens an offline match and spawns the
+// local character; a request on the event bus opens the scene's own picker.
+class ArenaAbilitySelection : public actortest::ActorTest {
+public:
+    void OnSelected(ItemType type, int id, int slot) { choices.push_back({type, id, slot}); }
+    struct Choice {
+        ItemType type;
+        int id, slot;
+    };
+    std::vector<Choice> choices;
+};
+
+TEST_F(ArenaAbilitySelection, TheArenasPickerListsTheLocalCharactersConsumables) {
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    for (int i = 0; i < 3000 && !PlayerSpawner::LocalPlayer(); ++i) Frames(1);
+    ActorData* local = PlayerSpawner::LocalPlayer();
+    ASSERT_NE(local, nullptr);
+    Frames(5);
+    auto* screen = ObjectFinder::Instance()->abilitySelectionScreen.TryGet();
+    ASSERT_NE(screen, nullptr);
+    ActorAbilitiesManager& abilities = *local->components->abilitiesManager;
+    for (const ItemData* item : ItemsStatsContainer::GetItemsOfType(ItemType::Consumable))
+        if (!abilities.GetAbility(item->itemId, false)) {
+            abilities.AddAbility(dynamic_cast<const ItemDataAbility*>(item), 1, true);
+            break;
+        }
+    const std::vector<int> held = AbilitySelection::Held(abilities);
+    ASSERT_FALSE(held.empty());
+
+    EventsManager::AddAbilitySelectedListener({this, &ArenaAbilitySelection::OnSelected});
+    EventsManager::RaiseAbilitySelectionRequested(ItemType::Consumable, 1);
+    Frames(1);
+    EXPECT_TRUE(screen->IsShown());
+    ASSERT_EQ(screen->abilityButtons.size(), held.size());
+    screen->spawnedButtons.front()->GetComponent<engine::Button>()->onClick.Invoke();
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices[0].type, ItemType::Consumable);
+    EXPECT_EQ(choices[0].id, held.front());
+    EXPECT_EQ(choices[0].slot, 1);
+    EventsManager::RemoveAbilitySelectedListener({this, &ArenaAbilitySelection::OnSelected});
 }
 
 }  // namespace

@@ -449,6 +449,28 @@ TEST_F(ArmoryScreens, TheMenuCarriesTheCharacterScreens) {
     EXPECT_EQ(progress->currentLevelText->text(), "LVL 4");
     for (const auto& offer : progress->classProgressButtons)
         EXPECT_EQ(offer->blockImage->enabled(), std::stoi(offer->val_0) <= 3) << offer->val_0;
+
+    // Tapping the first open offer (level 5 for 250) with one coin too few opens the currency screen.
+    ui.Frames(20);
+    auto* offer = dynamic_cast<ClassProgressButtonIngame*>(progress->classProgressButtons.front().TryGet());
+    ASSERT_NE(offer, nullptr);
+    ASSERT_EQ(offer->val_0, "4");
+    PhysicsStaticManager* wallet = PhysicsStaticManager::Instance();
+    wallet->AddCurrencyA(249 - wallet->GetBalance(), false);
+    ASSERT_TRUE(ui.Click("MenuUI/ClassProgressPanel/Offer0"));
+    auto* currency = UiDriver::Find("MenuUI/CurrencyPanel")->GetComponent<UISingleScreenBase>();
+    EXPECT_TRUE(currency->IsShown());
+    EXPECT_EQ(wallet->GetBalance(), 249);
+    EXPECT_EQ(levels->XpToLevel(levels->LoadClassXp(1)), 3);
+    // The menu now draws the class screen behind the others; its offer is pressed directly.
+    currency->Hide();
+    ui.Frames(20);
+    wallet->AddCurrencyA(1, false);
+    offer->button->onClick.Invoke();
+    EXPECT_EQ(wallet->GetBalance(), 0);
+    EXPECT_EQ(levels->XpToLevel(levels->LoadClassXp(1)), 4);
+    EXPECT_EQ(progress->currentLevelText->text(), "LVL 5");
+    EXPECT_TRUE(offer->blockImage->enabled());
 }
 
 }  // namespace

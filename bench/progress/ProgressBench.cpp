@@ -21,10 +21,10 @@ using namespace VDR;
 void BM_RandomBotSet(benchmark::State& state) {
     benchsupport::FreshWorld("progress");
     auto* colours = engine::GameObject::Create("Colours")->AddComponent<ColorGenerator>();
-    colours->palette1 = {engine::Color(0.9f, 0.7f, 0.5f, 1), engine::Color(0.6f, 0.4f, 0.3f, 1)};
-    colours->palette2 = {engine::Color(0.1f, 0.1f, 0.1f, 1), engine::Color(0.5f, 0.3f, 0.1f, 1)};
-    colours->palette3 = {engine::Color(0.7f, 0.7f, 0.7f, 1)};
-    colours->palette4 = {engine::Color(0.4f, 0.2f, 0.1f, 1), engine::Color(0.2f, 0.3f, 0.4f, 1)};
+    colours->skinPalette = {engine::Color(0.9f, 0.7f, 0.5f, 1), engine::Color(0.6f, 0.4f, 0.3f, 1)};
+    colours->hairPalette = {engine::Color(0.1f, 0.1f, 0.1f, 1), engine::Color(0.5f, 0.3f, 0.1f, 1)};
+    colours->metalPalette = {engine::Color(0.7f, 0.7f, 0.7f, 1)};
+    colours->fabricPalette = {engine::Color(0.4f, 0.2f, 0.1f, 1), engine::Color(0.2f, 0.3f, 0.4f, 1)};
     GameManager::SetDifficulty(2);
     LightBakingManager::Instance();
     EquipmentSetGenerator* generator = EquipmentSetGenerator::GetInstance();

@@ -192,10 +192,7 @@ void ActorStatsManager::Die() {
     EventsManager::RaiseActorKilled(data, lastAttackerPlayerId_);
     if (lastAttackerPlayerId_ == local) DamageVisualizer::ShowKillIndicator(false);
     if (finder)
-        if (ActorCustomizer* customizer = finder->customizer.TryGet()) {
-            customizer->SetHighlight(false);
-            customizer->SetFrozen(false);
-        }
+        if (ActorCustomizer* customizer = finder->customizer.TryGet()) customizer->SetHighlight(false);
     if (data.IsLocalPlayer()) SceneUi::ShowKnockedPanel(false);
     if (data.isMine) data.RemoveLifetimeVisualizer();
 

@@ -59,16 +59,24 @@ void IKTargeting::SetTargetMode(IkTargetMode mode) {
 
 void IKTargeting::SetAimPivotOffsets(float pivotSide, float contactForward) {
     contactPointWeaponOffset = Vector3(0, 0, contactForward);
-    if (engine::Transform* contact = contactPoint_.TryGet())
-        contact->SetLocalPosition(contactPointBaseOffset + contactPointWeaponOffset);
+    PlaceContactPoint();
     if (engine::Transform* pivot = HoldPivot()) pivot->SetLocalPosition(Vector3(pivotSide, 0, 0));
 }
 
 void IKTargeting::SetAimPointOffset(float forward) {
-    engine::Transform* contact = contactPoint_.TryGet();
-    if (!contact) return;
     contactPointBaseOffset = Vector3(0, 0, forward);
-    contact->SetLocalPosition(contactPointBaseOffset + contactPointWeaponOffset);
+    PlaceContactPoint();
+}
+
+void IKTargeting::SetHeavyWeaponContactOffset(float vertical) {
+    contactPointVerticalOffset = vertical;
+    PlaceContactPoint();
+}
+
+void IKTargeting::PlaceContactPoint() {
+    if (engine::Transform* contact = contactPoint_.TryGet())
+        contact->SetLocalPosition(contactPointBaseOffset + contactPointWeaponOffset +
+                                  Vector3(0, contactPointVerticalOffset, 0));
 }
 
 void IKTargeting::OnAnimatorIK(int /*layerIndex*/) {

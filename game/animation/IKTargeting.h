@@ -37,16 +37,20 @@ public:
     bool suspended = false;  // set at death: no more IK
     Vector3 contactPointBaseOffset;
     Vector3 contactPointWeaponOffset;
+    float contactPointVerticalOffset = 0;
 
     void Init(ComponentFinder& finder);
     void SetTargetMode(IkTargetMode mode);
     void SetAimPivotOffsets(float pivotSide, float contactForward);
     void SetAimPointOffset(float forward);
+    // The body armour's height of the heavy weapons' contact point.
+    void SetHeavyWeaponContactOffset(float vertical);
 
     void OnAnimatorIK(int layerIndex) override;
     void LateUpdate() override;
 
 private:
+    void PlaceContactPoint();
     void AimBone(engine::Transform* bone, const engine::Quaternion& offset);
     engine::Transform* HoldPivot() const;
 

@@ -347,6 +347,8 @@ private:
         if (auto* armor = dynamic_cast<ItemDataArmor*>(item.get())) {
             rd.Read("smrMale", armor->smrMale);
             rd.Read("smrFemale", armor->smrFemale);
+            // Every look has a male mesh; the female one may fall back to hiding the slot.
+            if (armor->smrMale.empty()) rd.Problem("an armour record needs an smrMale mesh");
         }
         ItemData& it = *item;
         it.itemType = listType;

@@ -311,14 +311,14 @@ void EquipmentSet::ResetAttributes() {
     UpdateStatsBonusesTotal(nullptr);
 }
 
-std::int32_t EquipmentSet::GetItemId(EquipmentSlot _itemSlot) const {
-    using S = EquipmentSlot;
+std::int32_t EquipmentSet::GetItemId(ItemSlot _itemSlot) const {
+    using S = ItemSlot;
     switch (_itemSlot) {
         case S::Body:
             return b;
         case S::Boots:
             return bt;
-        case S::Cape:
+        case S::Cloak:
             return c;
         case S::Gloves:
             return g;
@@ -332,52 +332,52 @@ std::int32_t EquipmentSet::GetItemId(EquipmentSlot _itemSlot) const {
             return ha;
         case S::Head:
             return h;
-        case S::PrimaryWeapon0:
+        case S::WeaponPrimary0:
             return wp0;
-        case S::SecondaryWeapon0:
+        case S::WeaponSecondary0:
             return ws0;
-        case S::PrimaryWeapon1:
+        case S::WeaponPrimary1:
             return wp1;
-        case S::SecondaryWeapon1:
+        case S::WeaponSecondary1:
             return ws1;
-        case S::Skill0:
+        case S::Ability0:
             return s0;
-        case S::Skill1:
+        case S::Ability1:
             return s1;
-        case S::Skill2:
+        case S::Ability2:
             return s2;
-        case S::SkinColour:
+        case S::SkinColor:
             return c_s;
-        case S::EyesColour:
+        case S::EyesColor:
             return c_e;
-        case S::HairColour:
+        case S::HairColor:
             return c_h;
-        case S::LipsColour:
+        case S::LipsColor:
             return c_l;
-        case S::ScarsColour:
+        case S::ScarsColor:
             return c_sc;
-        case S::Metal1Colour:
+        case S::Metal1Color:
             return c_m0;
-        case S::Metal2Colour:
-        case S::Metal3Colour:
+        case S::Metal2Color:
+        case S::Metal3Color:
             return c_m1;
-        case S::Leather1Colour:
+        case S::Leather1Color:
             return c_l0;
-        case S::Leather2Colour:
-        case S::Leather3Colour:
+        case S::Leather2Color:
+        case S::Leather3Color:
             return c_l1;
-        case S::Cloth1Colour:
+        case S::Cloth1Color:
             return c_c0;
-        case S::Cloth2Colour:
-        case S::Cloth3Colour:
+        case S::Cloth2Color:
+        case S::Cloth3Color:
             return c_c1;
         default:
             return -1;
     }
 }
 
-void EquipmentSet::SetItemId(EquipmentSlot itemSlot, std::int32_t newItemId) {
-    using S = EquipmentSlot;
+void EquipmentSet::SetItemId(ItemSlot itemSlot, std::int32_t newItemId) {
+    using S = ItemSlot;
     std::int32_t* field = nullptr;
     switch (itemSlot) {
         case S::Body:
@@ -386,7 +386,7 @@ void EquipmentSet::SetItemId(EquipmentSlot itemSlot, std::int32_t newItemId) {
         case S::Boots:
             field = &bt;
             break;
-        case S::Cape:
+        case S::Cloak:
             field = &c;
             break;
         case S::Gloves:
@@ -407,61 +407,61 @@ void EquipmentSet::SetItemId(EquipmentSlot itemSlot, std::int32_t newItemId) {
         case S::Head:
             field = &h;
             break;
-        case S::PrimaryWeapon0:
+        case S::WeaponPrimary0:
             field = &wp0;
             break;
-        case S::SecondaryWeapon0:
+        case S::WeaponSecondary0:
             field = &ws0;
             break;
-        case S::PrimaryWeapon1:
+        case S::WeaponPrimary1:
             field = &wp1;
             break;
-        case S::SecondaryWeapon1:
+        case S::WeaponSecondary1:
             field = &ws1;
             break;
-        case S::Skill0:
+        case S::Ability0:
             field = &s0;
             break;
-        case S::Skill1:
+        case S::Ability1:
             field = &s1;
             break;
-        case S::Skill2:
+        case S::Ability2:
             field = &s2;
             break;
-        case S::SkinColour:
+        case S::SkinColor:
             field = &c_s;
             break;
-        case S::EyesColour:
+        case S::EyesColor:
             field = &c_e;
             break;
-        case S::HairColour:
+        case S::HairColor:
             field = &c_h;
             break;
-        case S::LipsColour:
+        case S::LipsColor:
             field = &c_l;
             break;
-        case S::ScarsColour:
+        case S::ScarsColor:
             field = &c_sc;
             break;
-        case S::Metal1Colour:
+        case S::Metal1Color:
             field = &c_m0;
             break;
-        case S::Metal2Colour:
-        case S::Metal3Colour:
+        case S::Metal2Color:
+        case S::Metal3Color:
             field = &c_m1;
             break;
-        case S::Leather1Colour:
+        case S::Leather1Color:
             field = &c_l0;
             break;
-        case S::Leather2Colour:
-        case S::Leather3Colour:
+        case S::Leather2Color:
+        case S::Leather3Color:
             field = &c_l1;
             break;
-        case S::Cloth1Colour:
+        case S::Cloth1Color:
             field = &c_c0;
             break;
-        case S::Cloth2Colour:
-        case S::Cloth3Colour:
+        case S::Cloth2Color:
+        case S::Cloth3Color:
             field = &c_c1;
             break;
         default:

@@ -14,7 +14,6 @@
 #include "game/combat/effects/Buff.h"
 #include "game/core/GameEnums.h"
 #include "game/data/ProgressRecords.h"
-#include "game/progress/EquipmentSlot.h"
 
 namespace VDR {
 
@@ -79,8 +78,8 @@ public:
     void SetActiveWeaponSlotId(std::int32_t _weaponSlotId) { activeWeaponSlotId = _weaponSlotId; }
 
     // -1 for a slot without a field.
-    std::int32_t GetItemId(EquipmentSlot _itemSlot) const;
-    void SetItemId(EquipmentSlot itemSlot, std::int32_t newItemId);
+    std::int32_t GetItemId(ItemSlot _itemSlot) const;
+    void SetItemId(ItemSlot itemSlot, std::int32_t newItemId);
 
     EquipmentSet Clone() const;
     void CombineEquipmentSets(const EquipmentSet& _equipmentSet);

@@ -183,7 +183,7 @@ void EquipmentSetsContainer::CreateCharacter(bool male, std::int32_t classId) {
     m->currentSet = &set;
 }
 
-void EquipmentSetsContainer::SetItem(EquipmentSlot slot, std::int32_t id) {
+void EquipmentSetsContainer::SetItem(ItemSlot slot, std::int32_t id) {
     EquipmentSetsContainer* m = Instance();
     EquipmentSet& set = m->sets[static_cast<size_t>(m->selectedIndex)];
     if (set.GetItemId(slot) == id) return;
@@ -191,7 +191,7 @@ void EquipmentSetsContainer::SetItem(EquipmentSlot slot, std::int32_t id) {
     m->SaveSet(m->selectedIndex);
 }
 
-void EquipmentSetsContainer::SetColour(EquipmentSlot slot, const engine::Color& colour) {
+void EquipmentSetsContainer::SetColour(ItemSlot slot, const engine::Color& colour) {
     SetItem(slot, ColorUtils::ColorToPackedRgb(colour));
 }
 

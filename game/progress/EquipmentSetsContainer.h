@@ -44,8 +44,8 @@ public:
     static std::int32_t GetSelectedIndex();
     static void SelectSet(std::int32_t index);
     static void CreateCharacter(bool male, std::int32_t classId);
-    static void SetItem(EquipmentSlot slot, std::int32_t id);
-    static void SetColour(EquipmentSlot slot, const engine::Color& colour);
+    static void SetItem(ItemSlot slot, std::int32_t id);
+    static void SetColour(ItemSlot slot, const engine::Color& colour);
     static std::string ExportSets();
 
     void SetStats(std::int32_t str, std::int32_t vit, std::int32_t dex, std::int32_t inl);

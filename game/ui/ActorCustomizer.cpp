@@ -1,69 +1,77 @@
 #include "game/ui/ActorCustomizer.h"
 
+#include <array>
+
 #include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Renderer.h"
 
 namespace VDR {
 
-void ActorCustomizer::Initialize(ComponentFinder& finder) {
-    finder_ = &finder;
+void ActorCustomizer::Initialize(ComponentFinder& componentFinder) {
+    finder = &componentFinder;
+    highlightColourPropertyId = engine::Shader::PropertyToID("_Color");
+}
+
+void ActorCustomizer::StopRoutines() {
+    StopAllCoroutines();
+}
+
+void ActorCustomizer::SetHighlight(bool on) {
+    const ComponentFinder* f = finder.TryGet();
+    if (!f || f->skinnedRenderers.empty() || on == highlighted) return;
+    highlighted = on;
+    if (!on) {
+        if (bodyMaterial) ApplyMaterial(bodyMaterial);
+        return;
+    }
+    if (!highlightMaterial) {
+        if (!bodyMaterial) return;  // nothing to tint yet; the flag stays on
+        highlightMaterial = std::make_shared<engine::Material>(*bodyMaterial);
+        if (highlightColourPropertyId < 0) highlightColourPropertyId = engine::Shader::PropertyToID("_Color");
+        highlightMaterial->SetColor(highlightColourPropertyId, highlightColour);
+    }
+    ApplyMaterial(highlightMaterial);
+}
+
+void ActorCustomizer::ApplyMaterial(const std::shared_ptr<engine::Material>& material) {
+    const ComponentFinder* f = finder.TryGet();
+    if (!f) return;
+    for (const auto& r : f->skinnedRenderers)
+        if (engine::Renderer* renderer = r.TryGet()) renderer->SetSharedMaterial(material);
+    for (const auto& r : f->meshRenderers)
+        if (engine::Renderer* renderer = r.TryGet()) renderer->SetSharedMaterial(material);
 }
 
 void ActorCustomizer::SetVisible(bool on) {
     visible = on;
-    pendingFrame_ = -1;
-    const ComponentFinder* f = finder_.TryGet();
+    const ComponentFinder* f = finder.TryGet();
     if (!f) return;
     for (const auto& r : f->skinnedRenderers)
-        if (auto* renderer = r.TryGet()) renderer->SetEnabled(on);
+        if (engine::Renderer* renderer = r.TryGet()) renderer->SetEnabled(on);
     for (const auto& r : f->meshRenderers)
-        if (auto* renderer = r.TryGet()) renderer->SetEnabled(on);
+        if (engine::Renderer* renderer = r.TryGet()) renderer->SetEnabled(on);
+    // Socket types 4 and 8 share the transforms of 1 and 5.
+    for (int socket = 0; socket < ComponentFinder::kWeaponSocketTypes; ++socket) {
+        if (socket == 4 || socket == 8) continue;
+        if (engine::Transform* t = f->WeaponSocket(socket).TryGet()) t->gameObject()->SetActive(on);
+    }
 }
 
 void ActorCustomizer::SetVisibleNextFrame(bool on) {
-    pendingVisible_ = on;
-    pendingFrame_ = engine::Time::frameCount() + 1;
+    StartCoroutine(ShowNextFrame(on));
 }
 
-std::vector<engine::Renderer*> ActorCustomizer::BodyRenderers() const {
-    std::vector<engine::Renderer*> out;
-    if (const ComponentFinder* f = finder_.TryGet()) {
-        for (const auto& r : f->skinnedRenderers)
-            if (auto* renderer = r.TryGet()) out.push_back(renderer);
-        for (const auto& r : f->meshRenderers)
-            if (auto* renderer = r.TryGet()) out.push_back(renderer);
-    }
-    return out;
+engine::Coroutine ActorCustomizer::ShowNextFrame(bool on) {
+    co_await engine::NextFrame{};
+    SetVisible(on);
 }
 
-void ActorCustomizer::SetFrozen(bool on) {
-    const std::vector<engine::Renderer*> renderers = BodyRenderers();
-    if (renderers.empty() || on == frozen_) return;
-    if (on) {
-        const std::shared_ptr<engine::Material> body = renderers.front()->sharedMaterial();
-        if (!body) return;  // nothing to tint
-        if (!frozenMaterial_) {
-            frozenMaterial_ = std::make_shared<engine::Material>(*body);
-            frozenMaterial_->SetColor("_Color", engine::Color(0, 0.5f, 1, 1));
-        }
-        bodyMaterials_.clear();
-        for (engine::Renderer* r : renderers) {
-            bodyMaterials_.emplace_back(r, r->sharedMaterial());
-            r->SetSharedMaterial(frozenMaterial_);
-        }
-    } else {
-        for (auto& [renderer, material] : bodyMaterials_)
-            if (engine::Renderer* r = renderer.TryGet()) r->SetSharedMaterial(material);
-        bodyMaterials_.clear();
-    }
-    frozen_ = on;
-}
-
-void ActorCustomizer::Update() {
-    if (pendingFrame_ >= 0 && engine::Time::frameCount() >= pendingFrame_) SetVisible(pendingVisible_);
+void ActorCustomizer::OnDestroy() {
+    // The tinted copy belongs to this customizer alone; renderers of the same actor go with it.
+    if (highlighted && bodyMaterial) ApplyMaterial(bodyMaterial);
+    highlightMaterial.reset();
 }
 
 VDR_COMPONENT(ActorCustomizer);

@@ -1,17 +1,16 @@
 #pragma once
-// Minimal form, to be completed by the customization subsystem: a character's appearance as the
-// actor core sets it up, colours it by team and highlights it, and as the animation hides the body
-// until a spawn animation shows it, and its frozen look (a blue copy of the body material).
+// A character's look at run time: the body renderers its component finder holds, the material
+// they normally show, the highlight (the frozen look: a tinted copy of that material) and whether
+// the body and its held weapons are shown. Players and NPCs derive their own forms.
 #include <memory>
-#include <utility>
-#include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/math/Color.h"
 
 namespace engine {
 class Material;
-class Renderer;
 }  // namespace engine
 
 namespace VDR {
@@ -19,41 +18,35 @@ namespace VDR {
 class ComponentFinder;
 class EquipmentSet;
 
-class ActorCustomizer : public engine::Component {
+class ActorCustomizer : public engine::Behaviour {
 public:
-    int teamId = 0;
+    engine::Ref<ComponentFinder> finder;
+    std::shared_ptr<engine::Material> bodyMaterial;       // set by the subclasses
+    std::shared_ptr<engine::Material> highlightMaterial;  // made at the first highlight, kept
+    engine::Color highlightColour{0, 0.5f, 1, 1};
+    int highlightColourPropertyId = -1;
     bool highlighted = false;
-    bool visible = true;
+    bool visible = true;  // what the last SetVisible showed
 
-    virtual void Initialize(ComponentFinder& finder);
     virtual void OnActorStart() {}
-    virtual void StopRoutines() {}
-    virtual void SetTeam(int team) { teamId = team; }
-    void SetHighlight(bool on) { highlighted = on; }
-    // A player character's items and colours (the player customizer draws them).
-    virtual void ApplyEquipmentSet(const EquipmentSet& /*set*/, bool /*refresh*/) { ++equipmentSetsApplied; }
-    int equipmentSetsApplied = 0;
-    // Switches the body's renderers on or off.
-    void SetVisible(bool on);
-    // The same, one frame later.
-    void SetVisibleNextFrame(bool on);
-    // The frozen look on every body renderer, or the body's own materials back. One flag, shared by
-    // every effect that freezes and by death; a request for the current state does nothing.
-    void SetFrozen(bool on);
-    bool IsFrozen() const { return frozen_; }
-    const std::shared_ptr<engine::Material>& frozenMaterial() const { return frozenMaterial_; }
+    virtual void SetTeam(int /*teamId*/) {}
+    virtual void Initialize(ComponentFinder& componentFinder);
+    virtual void StopRoutines();
+    // A player's items and colours; other characters keep their model's look.
+    virtual void ApplyEquipmentSet(const EquipmentSet& /*set*/, bool /*refresh*/) {}
 
-    void Update() override;
+    // Freeze and slow-down effects and death share this one switch; a repeated value does nothing.
+    void SetHighlight(bool on);
+    bool IsHighlighted() const { return highlighted; }
+    void ApplyMaterial(const std::shared_ptr<engine::Material>& material);
+    // The body renderers and the objects of the weapon sockets.
+    void SetVisible(bool on);
+    void SetVisibleNextFrame(bool on);
+
+    void OnDestroy() override;
 
 private:
-    engine::Ref<ComponentFinder> finder_;
-    std::vector<engine::Renderer*> BodyRenderers() const;
-
-    bool frozen_ = false;
-    std::shared_ptr<engine::Material> frozenMaterial_;  // made on the first freeze, kept
-    std::vector<std::pair<engine::Ref<engine::Renderer>, std::shared_ptr<engine::Material>>> bodyMaterials_;
-    bool pendingVisible_ = false;
-    long long pendingFrame_ = -1;
+    engine::Coroutine ShowNextFrame(bool on);
 };
 
 }  // namespace VDR

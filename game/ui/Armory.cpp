@@ -1,6 +1,8 @@
 #include "game/ui/Armory.h"
 
 #include "game/core/Singleton.h"
+#include "game/progress/EquipmentSetsContainer.h"
+#include "game/ui/ActorCustomizerPlayer.h"
 #include "game/ui/framework/UIManager.h"
 #include "platform/engine/Fields.h"
 
@@ -22,8 +24,21 @@ void Armory::Back() {
     if (UIManager* ui = UIManager::Instance()) ui->ShowScreen(ScreenId::Previous);
 }
 
-VDR_COMPONENT(Armory);
-VDR_DERIVED_COMPONENT(UISingleScreenAbilitySelection, UISingleScreenBase);
-VDR_DERIVED_COMPONENT(UISingleScreenClassProgress, UISingleScreenBase);
+void Armory::OnCharacterCreated(bool gr, std::int32_t classId) {
+    EquipmentSetsContainer::CreateCharacter(gr, classId);
+    const EquipmentSet& set = EquipmentSetsContainer::GetCurrentSet();
+    currentClassId = set.cl;
+    ++charactersCreated;
+    if (ActorCustomizerPlayer* dummy = currentDummy.TryGet()) {
+        dummy->male = set.gr;
+        dummy->ApplyEquipmentSet(set, false);
+    }
+}
+
+void Armory::PreviewColour(ItemSlot slot, const engine::Color& colour) {
+    if (ActorCustomizerPlayer* dummy = currentDummy.TryGet()) dummy->SetColour(slot, colour, true);
+}
+
+VDR_COMPONENT(Armory, currentDummy);
 
 }  // namespace VDR

@@ -1,13 +1,17 @@
 #pragma once
 // Minimal form, to be completed by the armory subsystem: the armory screen as the equipment-set
-// store reaches it after a cloud import and the menu's back action leaves it, and the ability-
-// selection and class-progress panels as the UI managers open them.
+// store reaches it after a cloud import and the menu's back action leaves it, as the character
+// creation screen hands it a new character and as the colour picker previews on its dummy.
 #include <cstdint>
 
-#include "game/ui/framework/UISingleScreenBase.h"
+#include "game/core/GameEnums.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/math/Color.h"
 
 namespace VDR {
+
+class ActorCustomizerPlayer;
 
 class Armory : public engine::Behaviour {
 public:
@@ -21,26 +25,14 @@ public:
     void Reload();
     // Leaves the current sub-mode for the base mode; from the base mode the menu goes back a step.
     void Back();
-};
 
-// The picker of an ability or consumable for one slot.
-class UISingleScreenAbilitySelection : public UISingleScreenBase {
-public:
-    std::int32_t itemType = 0;
-    std::int32_t slot = 0;
-    // Stored for the next opening.
-    void Configure(std::int32_t type, std::int32_t slotIndex) {
-        itemType = type;
-        slot = slotIndex;
-    }
-};
-
-// One class's level, progress and badge.
-class UISingleScreenClassProgress : public UISingleScreenBase {
-public:
-    bool singleClassMode = false;
-    std::int32_t shownClassId = -1;
-    void SelectClass(std::int32_t classId) { shownClassId = classId; }
+    engine::Ref<ActorCustomizerPlayer> currentDummy;  // the shown character's dummy, if any
+    std::int32_t currentClassId = 0;
+    int charactersCreated = 0;
+    // A new character in the selected slot, saved at once, shown on the dummy.
+    void OnCharacterCreated(bool gr, std::int32_t classId);
+    // The colour on the dummy only; storing it is the caller's.
+    void PreviewColour(ItemSlot slot, const engine::Color& colour);
 };
 
 }  // namespace VDR

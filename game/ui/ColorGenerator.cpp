@@ -11,16 +11,22 @@ namespace {
 using engine::Color;
 using engine::Random;
 
-// An entry picked over [0, end); an empty palette gives white and draws nothing.
+// An entry drawn from [0, end); an empty palette gives opaque white and draws nothing.
 Color Pick(const std::vector<Color>& palette, int end) {
     if (palette.empty()) return Color::white;
-    const int i = Random::Range(0, end);
+    const int i = Random::Range(0, std::max(end, 1));
     return palette[static_cast<size_t>(std::clamp(i, 0, static_cast<int>(palette.size()) - 1))];
+}
+
+int Size(const std::vector<Color>& p) {
+    return static_cast<int>(p.size());
 }
 }  // namespace
 
 void ColorGenerator::Awake() {
     KeptInstance<ColorGenerator>() = this;
+    for (auto* palette : {&skinPalette, &hairPalette})
+        for (Color& c : *palette) c.a = 1.0f;
 }
 
 void ColorGenerator::OnDestroy() {
@@ -30,26 +36,27 @@ void ColorGenerator::OnDestroy() {
 Color ColorGenerator::GetRandomColor(std::int32_t itemType) {
     const ColorGenerator* g = KeptInstance<ColorGenerator>().TryGet();
     static const std::vector<Color> kNone;
-    const auto& p1 = g ? g->palette1 : kNone;
-    const auto& p2 = g ? g->palette2 : kNone;
-    const auto& p3 = g ? g->palette3 : kNone;
-    const auto& p4 = g ? g->palette4 : kNone;
     const float brightness = Random::Range(0.75f, 1.25f);
-    auto size = [](const std::vector<Color>& p) { return static_cast<int>(p.size()); };
     switch (itemType) {
         case 16:
-        case 20:
-            return Pick(p1, size(p1) - 1);  // the last entry is never picked
+        case 20: {
+            const auto& p = g ? g->skinPalette : kNone;
+            return Pick(p, Size(p) - 1);  // with two or more entries the last is never drawn
+        }
         case 17:
             return Random::ColorHSV(0, 1, 0.5f, 0.5f, 0.5f, 0.5f) * brightness;
-        case 18:
-            return Pick(p2, size(p2) - 1);
+        case 18: {
+            const auto& p = g ? g->hairPalette : kNone;
+            return Pick(p, Size(p) - 1);
+        }
         case 21:
             return Random::ColorHSV(0, 1, 0.25f, 0.25f, 0.5f, 0.5f);
         case 22:
         case 23:
         case 24: {
-            const Color c = Pick(p3, size(p3));
+            const auto& p = g ? g->metalPalette : kNone;
+            if (p.empty()) return Color::white;
+            const Color c = Pick(p, Size(p));
             return c * Random::Range(0.75f, 1.0f);
         }
         case 25:
@@ -57,13 +64,15 @@ Color ColorGenerator::GetRandomColor(std::int32_t itemType) {
         case 27:
         case 28:
         case 29:
-        case 30:
-            return Pick(p4, size(p4));
+        case 30: {
+            const auto& p = g ? g->fabricPalette : kNone;
+            return Pick(p, Size(p));
+        }
         default:
             return Random::ColorHSV(0, 1, 0, 1, 0, 1);
     }
 }
 
-VDR_COMPONENT(ColorGenerator, palette1, palette2, palette3, palette4);
+VDR_COMPONENT(ColorGenerator, skinPalette, hairPalette, metalPalette, fabricPalette);
 
 }  // namespace VDR

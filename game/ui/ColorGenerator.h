@@ -1,6 +1,6 @@
 #pragma once
-// Minimal form, to be completed by the armory subsystem: random colours by colour item type, from
-// the four palettes the scene sets on the generator that registered itself when it woke.
+// Random colours for a bot's look, by colour item type: a pick from a palette, a pick scaled by a
+// random brightness, or a random colour in HSV space. The scene's generator holds the palettes.
 #include <cstdint>
 #include <vector>
 
@@ -11,13 +11,13 @@ namespace VDR {
 
 class ColorGenerator : public engine::Behaviour {
 public:
-    std::vector<engine::Color> palette1;  // skin (types 16 and 20)
-    std::vector<engine::Color> palette2;  // hair (type 18)
-    std::vector<engine::Color> palette3;  // metal (types 22 to 24)
-    std::vector<engine::Color> palette4;  // leather and cloth (types 25 to 30)
+    std::vector<engine::Color> skinPalette;    // skin and lips (types 16 and 20)
+    std::vector<engine::Color> hairPalette;    // hair (type 18)
+    std::vector<engine::Color> metalPalette;   // the three metals (types 22 to 24)
+    std::vector<engine::Color> fabricPalette;  // leathers and cloths (types 25 to 30)
 
-    // Draws a brightness factor first, then by type. Without a registered generator (or with an
-    // empty palette) a palette type gives white.
+    // A brightness factor is drawn first for every type. Without a woken generator, or with an
+    // empty palette, a palette type gives opaque white.
     static engine::Color GetRandomColor(std::int32_t itemType);
 
     void Awake() override;

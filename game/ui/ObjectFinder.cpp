@@ -2,7 +2,7 @@
 
 #include "game/core/Singleton.h"
 #include "game/network/MultiplayerUIManager.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/UISingleScreenAbilitySelection.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/Fields.h"

@@ -22,13 +22,13 @@ void ActorEffectDataFreeze::ApplyOnActivate(ComponentFinder& finder, int actorId
                                             float effectTime, float effectPower) {
     ActorEffectData::ApplyOnActivate(finder, actorId, playerId, teamId, effectTime, effectPower);
     if (ActorAnimationManager* a = finder.animationManager.TryGet()) a->SetFrozen(true);
-    if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetFrozen(true);
+    if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetHighlight(true);
 }
 
 void ActorEffectDataFreeze::ApplyOnEnd(ComponentFinder& finder) {
     ActorEffectData::ApplyOnEnd(finder);
     if (ActorAnimationManager* a = finder.animationManager.TryGet()) a->SetFrozen(false);
-    if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetFrozen(false);
+    if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetHighlight(false);
 }
 
 void ActorEffectDataSlowDown::ApplyOnActivate(ComponentFinder& finder, int actorId, int playerId, int teamId,
@@ -36,14 +36,14 @@ void ActorEffectDataSlowDown::ApplyOnActivate(ComponentFinder& finder, int actor
     ActorEffectData::ApplyOnActivate(finder, actorId, playerId, teamId, effectTime, effectPower);
     if (ActorData* data = finder.actorData.TryGet()) data->SetSlowDownFactor(1 - effectPower);
     if (applyFrozenMaterial)
-        if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetFrozen(true);
+        if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetHighlight(true);
 }
 
 void ActorEffectDataSlowDown::ApplyOnEnd(ComponentFinder& finder) {
     ActorEffectData::ApplyOnEnd(finder);
     if (ActorData* data = finder.actorData.TryGet()) data->SetSlowDownFactor(1);
     if (applyFrozenMaterial)
-        if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetFrozen(false);
+        if (ActorCustomizer* c = finder.customizer.TryGet()) c->SetHighlight(false);
 }
 
 }  // namespace VDR

@@ -10,6 +10,7 @@
 #include "game/services/OnlineServices.h"
 #include "game/ui/Armory.h"
 #include "game/ui/ObjectFinder.h"
+#include "game/ui/armory/UISingleScreenClassProgress.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Application.h"

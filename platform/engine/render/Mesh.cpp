@@ -24,6 +24,7 @@ std::shared_ptr<Mesh> Mesh::Copy() const {
 void Mesh::Clear() {
     vertices.clear();
     triangles.clear();
+    bindposes.clear();
     bounds = Bounds();
 }
 

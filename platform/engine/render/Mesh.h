@@ -36,6 +36,8 @@ public:
     std::vector<Vector3> vertices;
     std::vector<int> triangles;  // three vertex indices each
     Bounds bounds;               // in the mesh's own space
+    // One per bone of a skinned renderer showing it: the inverse of the bone's pose at binding.
+    std::vector<Matrix4x4> bindposes;
 
     int vertexCount() const { return static_cast<int>(vertices.size()); }
     void RecalculateBounds();

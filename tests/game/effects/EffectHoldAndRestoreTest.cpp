@@ -12,6 +12,7 @@
 #include "game/core/EventsManager.h"
 #include "game/core/ObjectPool.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Resources.h"
@@ -62,8 +63,11 @@ TEST_F(EffectHold, AFrozenSlowDownEndingFirstRestoresTheMaterialWhileTheFreezeHo
     Frames(3);
     auto* body = a->components->skinnedRenderers.front().TryGet();
     ASSERT_NE(body, nullptr);
-    if (!body->sharedMaterial()) body->SetSharedMaterial(std::make_shared<engine::Material>("Skin"));
-    const auto skin = body->sharedMaterial();
+    // The look a spawn gives it: its body material is the customizer's coloured copy.
+    ActorCustomizer& look = *a->components->customizer;
+    look.ApplyEquipmentSet(EquipmentSet(), false);
+    const auto skin = look.bodyMaterial;
+    ASSERT_NE(skin, nullptr);
     ActorAnimationManager& animation = *a->components->animationManager;
     Apply(*a, Act(1, 1, 5));
     Apply(*a, Act(2, 0.5f, 2));
@@ -80,7 +84,7 @@ TEST_F(EffectHold, AFrozenSlowDownEndingFirstRestoresTheMaterialWhileTheFreezeHo
     EXPECT_FALSE(animation.frozen);
     EXPECT_FLOAT_EQ(a->components->animator->speed(), 1);
     // A second freeze reuses the one tinted copy.
-    const auto tinted = a->components->customizer->frozenMaterial();
+    const auto tinted = a->components->customizer->highlightMaterial;
     Apply(*a, Act(1, 1, 1));
     EXPECT_EQ(body->sharedMaterial(), tinted);
 }

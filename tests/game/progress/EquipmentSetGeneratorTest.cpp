@@ -22,10 +22,10 @@ protected:
     static EquipmentSetGenerator* Gen() { return EquipmentSetGenerator::GetInstance(); }
     static ColorGenerator* AddColours() {
         auto* c = engine::GameObject::Create("Colours")->AddComponent<ColorGenerator>();
-        c->palette1 = {engine::Color(1, 0, 0, 1), engine::Color(0, 1, 0, 1)};
-        c->palette2 = {engine::Color(0, 0, 1, 1), engine::Color(1, 1, 0, 1)};
-        c->palette3 = {engine::Color(0.5f, 0.5f, 0.5f, 1)};
-        c->palette4 = {engine::Color(0.2f, 0.1f, 0, 1), engine::Color(0.4f, 0.2f, 0.1f, 1)};
+        c->skinPalette = {engine::Color(1, 0, 0, 1), engine::Color(0, 1, 0, 1)};
+        c->hairPalette = {engine::Color(0, 0, 1, 1), engine::Color(1, 1, 0, 1)};
+        c->metalPalette = {engine::Color(0.5f, 0.5f, 0.5f, 1)};
+        c->fabricPalette = {engine::Color(0.2f, 0.1f, 0, 1), engine::Color(0.4f, 0.2f, 0.1f, 1)};
         return c;
     }
     static const ItemData* Item(ItemType t, int id) { return ItemsStatsContainer::GetItem(t, id); }
@@ -267,7 +267,7 @@ TEST_F(GeneratorTest, ColoursDrawInOrderFromThePalettes) {
     auto* colours = AddColours();
     engine::Random::InitState(11);
     const engine::Color skin = ColorGenerator::GetRandomColor(16);
-    EXPECT_EQ(skin, colours->palette1[0]);  // [0, length - 1): never the last entry
+    EXPECT_EQ(skin, colours->skinPalette[0]);  // [0, length - 1): never the last entry
     const engine::Color metal = ColorGenerator::GetRandomColor(22);
     EXPECT_GE(metal.r, 0.5f * 0.75f - 1e-6f);
     EXPECT_LE(metal.r, 0.5f + 1e-6f);
@@ -284,13 +284,14 @@ TEST_F(GeneratorTest, ScenesCarryTheFourPalettes) {
     ASSERT_TRUE(engine::SceneManager::LoadScene("Menu"));
     auto* colours = engine::FindObjectOfType<ColorGenerator>();
     ASSERT_NE(colours, nullptr);
-    for (const auto* p : {&colours->palette1, &colours->palette2, &colours->palette3, &colours->palette4})
+    for (const auto* p :
+         {&colours->skinPalette, &colours->hairPalette, &colours->metalPalette, &colours->fabricPalette})
         EXPECT_GE(p->size(), 2u);
     for (int seed = 0; seed < 30; ++seed) {
         engine::Random::InitState(seed);
         const engine::Color skin = ColorGenerator::GetRandomColor(16);
-        const auto last = colours->palette1.end() - 1;
-        EXPECT_NE(std::find(colours->palette1.begin(), last, skin), last) << seed;
+        const auto last = colours->skinPalette.end() - 1;
+        EXPECT_NE(std::find(colours->skinPalette.begin(), last, skin), last) << seed;
     }
 }
 

@@ -100,22 +100,22 @@ TEST_F(EquipmentSetTest, ReadingTakesPresentKeysAndHoldsValuesToTheirRanges) {
 
 TEST_F(EquipmentSetTest, SlotsAddressFieldsAndSharedColours) {
     EquipmentSet s;
-    EXPECT_EQ(s.GetItemId(EquipmentSlot::Metal3Colour), s.c_m1);
-    s.SetItemId(EquipmentSlot::Leather2Colour, 0x123456);
-    EXPECT_EQ(s.GetItemId(EquipmentSlot::Leather3Colour), 0x123456);
-    s.SetItemId(EquipmentSlot::Cloth3Colour, 0x654321);
+    EXPECT_EQ(s.GetItemId(ItemSlot::Metal3Color), s.c_m1);
+    s.SetItemId(ItemSlot::Leather2Color, 0x123456);
+    EXPECT_EQ(s.GetItemId(ItemSlot::Leather3Color), 0x123456);
+    s.SetItemId(ItemSlot::Cloth3Color, 0x654321);
     EXPECT_EQ(s.c_c1, 0x654321);
-    EXPECT_EQ(s.GetItemId(EquipmentSlot::Cloth2Colour), 0x654321);
-    s.SetItemId(EquipmentSlot::Metal2Colour, 7);
+    EXPECT_EQ(s.GetItemId(ItemSlot::Cloth2Color), 0x654321);
+    s.SetItemId(ItemSlot::Metal2Color, 7);
     EXPECT_EQ(s.c_m1, 7);
     for (int slot : {0, 10, 11, 12, 20, 24, 36, -1}) {
-        EXPECT_EQ(s.GetItemId(static_cast<EquipmentSlot>(slot)), -1) << slot;
+        EXPECT_EQ(s.GetItemId(static_cast<ItemSlot>(slot)), -1) << slot;
         const std::string before = s.ToText();
-        s.SetItemId(static_cast<EquipmentSlot>(slot), 5);
+        s.SetItemId(static_cast<ItemSlot>(slot), 5);
         EXPECT_EQ(s.ToText(), before) << slot;
     }
-    s.SetItemId(EquipmentSlot::Skill2, 13);
-    s.SetItemId(EquipmentSlot::SecondaryWeapon1, 2);
+    s.SetItemId(ItemSlot::Ability2, 13);
+    s.SetItemId(ItemSlot::WeaponSecondary1, 2);
     EXPECT_EQ(s.s2, 13);
     EXPECT_EQ(s.ws1, 2);
 }

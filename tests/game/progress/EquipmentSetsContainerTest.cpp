@@ -91,14 +91,14 @@ TEST_F(SetsStoreTest, EditsStoreTheSelectedSetAndMarkACloudSave) {
 
     Cloud()->deferredReason.reset();
     const std::string before = engine::Prefs::GetString(Store::SlotKey(2));
-    Store::SetItem(EquipmentSlot::PrimaryWeapon0, 21);  // unchanged: nothing stored
+    Store::SetItem(ItemSlot::WeaponPrimary0, 21);  // unchanged: nothing stored
     EXPECT_FALSE(Cloud()->deferredReason.has_value());
     EXPECT_EQ(engine::Prefs::GetString(Store::SlotKey(2)), before);
 
-    Store::SetItem(EquipmentSlot::PrimaryWeapon0, 22);
+    Store::SetItem(ItemSlot::WeaponPrimary0, 22);
     EXPECT_EQ(StoredSet(2)->wp0, 22);
     EXPECT_EQ(Cloud()->deferredReason, 4);
-    Store::SetColour(EquipmentSlot::Leather3Colour, engine::Color(1, 0, 0, 0.3f));
+    Store::SetColour(ItemSlot::Leather3Color, engine::Color(1, 0, 0, 0.3f));
     EXPECT_EQ(StoredSet(2)->c_l1, 0xFF0000);
 
     LightBakingManager::Instance()->SetClassXp(2, 3000, false);  // level 1: 3 points
@@ -173,7 +173,7 @@ TEST_F(SetsStoreTest, ExportLeavesTheTableObjectsEditable) {
     EXPECT_EQ(text.rfind(R"({"esArr":[{"id":0,"unl":2,)", 0), 0u);
     EXPECT_EQ(current, &Store::GetCurrentSet());
     EXPECT_EQ(current, &Store::GetSetByIndex(1));
-    Store::SetItem(EquipmentSlot::Cape, 5);
+    Store::SetItem(ItemSlot::Cloak, 5);
     EXPECT_EQ(Store::GetCurrentSet().c, 5);
     EXPECT_EQ(StoredSet(1)->c, 5);
     EXPECT_NE(Store::ExportSets(), text);

@@ -87,7 +87,7 @@ TEST_F(ProgressScenarioTest, CloudRoundTripBetweenTwoInstallations) {
     // Installation A: a sorcerer in slot 1, progress in two classes, some currency.
     EquipmentSetsContainer::SelectSet(1);
     EquipmentSetsContainer::CreateCharacter(false, 2);
-    EquipmentSetsContainer::SetItem(EquipmentSlot::Skill1, 22);
+    EquipmentSetsContainer::SetItem(ItemSlot::Ability1, 22);
     LightBakingManager::Instance()->AddClassXp(2, 7000);
     LightBakingManager::Instance()->AddClassXp(0, 1000);
     PhysicsStaticManager::Instance()->AddCurrencyA(120, false);
@@ -103,7 +103,7 @@ TEST_F(ProgressScenarioTest, CloudRoundTripBetweenTwoInstallations) {
     levels->AddClassXp(0, 20000);
     EquipmentSetsContainer::SelectSet(1);
     EquipmentSetsContainer::CreateCharacter(true, 0);
-    EquipmentSetsContainer::SetItem(EquipmentSlot::Skill2, 3);
+    EquipmentSetsContainer::SetItem(ItemSlot::Ability2, 3);
     auto* wallet = PhysicsStaticManager::Instance();
     wallet->SetBalance(50);
 
@@ -128,7 +128,7 @@ TEST_F(ProgressScenarioTest, CloudRoundTripBetweenTwoInstallations) {
 
     // An edit after an export still reaches the selected set.
     EquipmentSetsContainer::ExportSets();
-    EquipmentSetsContainer::SetItem(EquipmentSlot::Gloves, 21);
+    EquipmentSetsContainer::SetItem(ItemSlot::Gloves, 21);
     EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().g, 21);
     EXPECT_EQ(&EquipmentSetsContainer::GetCurrentSet(), &merged);
 

@@ -98,8 +98,8 @@ std::vector<std::string> SpawnerTemplates(std::vector<std::string>& problems) {
         std::ifstream in(path);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (text.find("\"LootSpawner\"") == std::string::npos) continue;
-        auto relative = std::filesystem::relative(path, root, ec);
-        if (ec) continue;
+        // Named by where it lies, not where a link points.
+        auto relative = path.lexically_relative(root);
         relative.replace_extension();
         names.push_back(relative.generic_string());
     }

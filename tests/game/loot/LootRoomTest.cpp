@@ -1,6 +1,9 @@
 // Loot between clients of an in-process room server: every client rolls its own copy's death for
-// the local player, and a death forged by a member that does not own the actor drops nothing.
+// the local player, nothing about loot goes on the wire, and a death forged by a member that does not own the
+// actor drops nothing.
 #include "tests/game/network/RoomRig.h"
+
+#include <gmock/gmock.h>
 
 #include "game/core/GameConstants.h"
 #include "game/loot/LootCur.h"
@@ -54,12 +57,22 @@ TEST_F(LootRoom, EachClientRollsItsOwnDeathAndAForgedDeathDropsNothing) {
     const int value = here.GetLootValue(VDR::LootManager::CurrentClassLevel());
     ASSERT_GE(value, 1);
     const int piles = (value + 199) / 200;
+    // What a watching member hears of it: the death, and no object or call about loot.
+    std::vector<std::string> calls;
+    int made = 0;
+    liar.SetInstantiateHandler([&](const net::ViewPtr&) { ++made; });
+    for (const net::ViewPtr& v : liar.Views())
+        v->SetRpcHandler([&](const net::RpcCall& c) { calls.push_back(c.method); });
     engine::Ref<ActorData> copy(&there);
     Hit(here, "Body", 1e6f, kLocal, 0, 1);
     ASSERT_TRUE(here.actor->isDead());
     EXPECT_EQ(Coins(), piles);
     ASSERT_TRUE(FramesUntil([&] { return !copy.IsLive(); }));
     EXPECT_EQ(Coins(), 2 * piles);
+    Frames(5);
+    EXPECT_EQ(made, 0);
+    EXPECT_THAT(calls, ::testing::Contains("ActorDeathRPC"));
+    EXPECT_THAT(calls, ::testing::Each(::testing::Not(::testing::HasSubstr("Loot"))));
 }
 
 }  // namespace

@@ -42,6 +42,10 @@ TEST_F(LootPickUp, AKilledEnemysPickUpsLandWaitFlyToTheLocalPlayerAndHandOver) {
     Weapon* bow = Ranged(*me);
     ASSERT_NE(bow, nullptr);
     bow->SetAmmo(0);
+    // The player carries every potion the enemy may drop, so the drawn one's uses show.
+    std::vector<int> uses;
+    for (int id : {101, 102, 103})
+        uses.push_back(me->components->abilitiesManager->GetAbility(id, true)->charges);
     const int balance = PhysicsStaticManager::Instance()->GetBalance();
     const int value = npc->GetLootValue(LootManager::CurrentClassLevel());
     ASSERT_GE(value, 1);
@@ -87,6 +91,10 @@ TEST_F(LootPickUp, AKilledEnemysPickUpsLandWaitFlyToTheLocalPlayerAndHandOver) {
     ASSERT_FALSE(Notices(3).empty());
     EXPECT_FLOAT_EQ(Notices(3).back().value, static_cast<float>(coins.back()->amount));
     EXPECT_EQ(ConsumablesContainer::GetConsumableAmount(*potion), stock + 1);
+    for (int id : {101, 102, 103})
+        EXPECT_EQ(me->components->abilitiesManager->GetAbility(id, false)->charges,
+                  uses[static_cast<size_t>(id - 101)] + (id == potion->itemId ? 1 : 0))
+            << id;
     EXPECT_EQ(ItemsUnlocksContainer::GetInstance()->GetItemLevel(item->itemType, item->itemId), 2);
     EXPECT_EQ(bow->GetAmmo(), std::min(bow->maxAmmoCount(), amount));
     EXPECT_EQ(LootAmmo::AmmoOnGround(), 0);
@@ -161,6 +169,13 @@ TEST_F(LootPickUp, FlightKeepsTheLifeAndAnUntakenPickUpExpiresBackIntoItsPool) {
     ASSERT_GT(FramesUntil([&] { return !again->isActiveAndEnabled(); }, 400), 50);
     EXPECT_FLOAT_EQ(again->LifeLeft(), left);
     EXPECT_EQ(PhysicsStaticManager::Instance()->GetBalance(), balance + 4);
+
+    // Nothing to pay is the wallet's other notice, and the balance stays.
+    LootCur* nothing = Take<LootCur>(Manager().currencyLootTemplate, Center(*me));
+    ASSERT_GE(FramesUntil([&] { return !nothing->isActiveAndEnabled(); }, 120), 0);
+    EXPECT_EQ(PhysicsStaticManager::Instance()->GetBalance(), balance + 4);
+    ASSERT_EQ(Notices(2).size(), 1u);
+    EXPECT_FLOAT_EQ(Notices(2)[0].value, 0);
 
     // Fast pick-ups arrive in a bounded number of frames at 60 Hz instead of swinging around.
     LootCur* fast = Take<LootCur>(Manager().currencyLootTemplate, Center(*me) + Vector3{0, 0, 1.5f});
@@ -268,6 +283,9 @@ TEST_F(LootPickUp, AmmunitionFillsTheRangedWeaponAndTheGroundTotalFollowsEveryPi
     reused->SetAmount(6);
     reused->SetAmount(4);
     EXPECT_EQ(LootAmmo::AmmoOnGround(), 4);
+    reused->SetAmount(-3);  // no negative amount, and the total never below 0
+    EXPECT_EQ(reused->amount(), 0);
+    EXPECT_EQ(LootAmmo::AmmoOnGround(), 0);
 }
 
 }  // namespace

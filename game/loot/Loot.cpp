@@ -19,7 +19,7 @@ namespace VDR {
 
 using engine::Vector3;
 
-ActorData* Loot::LocalPlayerData() {
+ActorData* Loot::LocalPlayer() {
     // The local player's id is its own; the registry walk covers a character not yet listed by id.
     const auto& byId = ActorData::actorsByPlayerId;
     if (auto it = byId.find(Session::LocalPlayerId()); it != byId.end())

@@ -43,7 +43,7 @@ public:
     virtual void OnDeactivated() {}
 
     // The local player's actor, or none.
-    static ActorData* LocalPlayerData();
+    static ActorData* LocalPlayer();
 
     void Awake() override;
     void OnEnable() override;

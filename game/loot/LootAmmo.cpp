@@ -52,7 +52,7 @@ bool LootAmmo::CanCollect(ActorData& actor) {
 }
 
 void LootAmmo::Collect() {
-    const ActorData* local = LocalPlayerData();
+    const ActorData* local = LocalPlayer();
     Weapon* weapon = local ? RangedWeaponOf(*local) : nullptr;
     if (!weapon) return;
     const int shown = std::max(0, std::min(weapon->maxAmmoCount() - weapon->GetAmmo(), amount_));

@@ -64,7 +64,7 @@ void LootConsumable::Collect() {
     // The stock may have filled during the flight: a unit beyond the most a player holds is lost.
     if (ConsumablesContainer::GetConsumableAmount(*consumable) >= GameConstants::MAX_CONSUMABLES) return;
     ConsumablesContainer::AddConsumableAmount(*consumable, 1);
-    const ActorData* local = LocalPlayerData();
+    const ActorData* local = LocalPlayer();
     const ComponentFinder* finder = local ? local->components.TryGet() : nullptr;
     ActorAbilitiesManager* abilities = finder ? finder->abilitiesManager.TryGet() : nullptr;
     if (!abilities) return;

@@ -174,7 +174,7 @@ void LootSpawner::SpawnAmmo(float share) {
     if (!PassesChance(ammoSpawnChance, share)) return;
     const ClassData* classData = ClassesDataContainer::GetClassData(LootManager::CurrentClassId());
     if (!classData || !classData->ConsumesAmmo()) return;
-    const ActorData* local = Loot::LocalPlayerData();
+    const ActorData* local = Loot::LocalPlayer();
     if (!local) return;
     const int amount = AmmoAmount(local->GetHealthMax(), share);
     const ComponentFinder* finder = local->components.TryGet();

@@ -26,6 +26,7 @@
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
 #include "game/localization/ContentError.h"
+#include "game/loot/LootContent.h"
 #include "game/network/PlayerNameHandler.h"
 #include "game/services/OnlineServices.h"
 #include "game/session/Boot.h"
@@ -175,8 +176,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     try {
         Say(VDR::GameDataReport());
-        for (auto family : {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
-                            &VDR::DeferredBulletContent::Problems, &VDR::UiContent::Problems})
+        for (auto family :
+             {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
+              &VDR::DeferredBulletContent::Problems, &VDR::UiContent::Problems, &VDR::LootContent::Problems})
             for (std::string& p : family()) problems.push_back(std::move(p));
     } catch (const VDR::ContentError& e) {
         problems.insert(problems.end(), e.problems().begin(), e.problems().end());

@@ -1,25 +1,98 @@
 #include "game/loot/LootManager.h"
 
-#include <cstdlib>
+#include <stdexcept>
 
-#include "game/data/GameDatabase.h"
+#include "game/core/Singleton.h"
 #include "game/data/ItemData.h"
+#include "game/data/ItemTypeData.h"
+#include "game/data/ItemsStatsContainer.h"
+#include "game/data/ItemsUnlocksContainer.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/math/Random.h"
 
 namespace VDR {
 
-void LootManager::RefreshLevelItems() {
-    const std::int32_t level =
-        LightBakingManager::Instance()->GetLevelForXp(EquipmentSetsContainer::GetCurrentSet().cl);
-    if (level == level_) return;
-    level_ = level;
-    items_.clear();
-    const GameDatabase& db = GameDatabase::Get();
-    for (const GameDatabase::ItemList& list : GameDatabase::kItemLists)
-        for (const ItemData* item : db.Items(list.type))
-            if (item && std::abs(item->levelRequirement - level) <= kLevelWindow) items_.push_back(item);
+namespace {
+// Consumables have no unlock table: they drop as stock, and unlocking one would fail.
+bool HasUnlockTable(ItemType type) {
+    for (const auto& tracked : ItemsUnlocksContainer::kTrackedTypes)
+        if (tracked.type == type) return true;
+    return false;
 }
+}  // namespace
+
+const bool LootManager::kResetRegistered = engine::Runtime::OnReset([] {
+    dropCandidates.clear();
+    dropItems.clear();
+    dropListBuilt = false;
+    dropListLevel = -1;
+});
+
+void LootManager::Awake() {
+    KeptInstance<LootManager>() = this;
+}
+
+LootManager* LootManager::GetInstance() {
+    engine::Ref<LootManager>& kept = KeptInstance<LootManager>();
+    if (LootManager* m = FindSingleton(kept)) return m;
+    if (auto t = engine::Resources::Load(kTemplateName))
+        if (engine::GameObject* go = engine::Instantiate(*t)) {
+            if (auto* m = go->GetComponent<LootManager>()) {
+                go->SetName(kTemplateName);
+                engine::DontDestroyOnLoad(go);
+                kept = m;
+                return m;
+            }
+            engine::DestroyImmediate(go);
+        }
+    return nullptr;
+}
+
+std::int32_t LootManager::CurrentClassId() {
+    return EquipmentSetsContainer::GetCurrentSet().cl;
+}
+
+std::int32_t LootManager::CurrentClassLevel() {
+    return LightBakingManager::Instance()->GetLevelForXp(CurrentClassId());
+}
+
+void LootManager::RebuildDropList() {
+    const std::int32_t level = CurrentClassLevel();
+    if (dropListBuilt && level == dropListLevel) return;
+    dropCandidates.clear();
+    dropListLevel = level;
+    const ItemsStatsContainer* stats = ItemsStatsContainer::GetInstance();
+    for (const ItemTypeData* type : stats->itemTypeRecords) {
+        if (!type || !HasUnlockTable(type->itemType)) continue;
+        const ItemsStatsContainer::ItemList* items = nullptr;
+        try {
+            items = &ItemsStatsContainer::GetItemsOfType(type->itemType);
+        } catch (const std::out_of_range&) {
+            continue;  // a listed type without items drops nothing
+        }
+        for (const ItemData* item : *items) {
+            if (!item || item->notUnlockable) continue;
+            if (item->levelRequirement > level + kLevelWindow ||
+                item->levelRequirement < level - kLevelWindow)
+                continue;
+            dropCandidates.push_back(item);
+        }
+    }
+    dropItems = dropCandidates;
+    dropListBuilt = true;
+}
+
+const ItemData* LootManager::PickDropItem() {
+    if (!dropListBuilt) RebuildDropList();
+    if (dropItems.empty()) return nullptr;
+    return dropItems[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(dropItems.size())))];
+}
+
+VDR_COMPONENT(LootManager, currencyLootTemplate, itemLootTemplate, consumableLootTemplate, ammoLootTemplate);
 
 }  // namespace VDR

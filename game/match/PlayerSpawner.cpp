@@ -119,7 +119,7 @@ void PlayerSpawner::SpawnLocalPlayer() {
     SceneUi::ShowScreen(kGameScreen);
     if (ScoreCounter* counter = LocalScoreCounter())
         counter->SetLevel(static_cast<std::uint8_t>(std::clamp(classLevel, 0, 255)));
-    LootManager::RefreshLevelItems();
+    LootManager::RebuildDropList();
 }
 
 VDR_DERIVED_COMPONENT(PlayerSpawner, PawnSpawner);

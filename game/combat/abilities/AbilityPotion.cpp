@@ -43,14 +43,24 @@ void AbilityPotion::Activate() {
         engine::GameObject* go = ObjectPool::Spawn(PoolTemplate(bottleTemplate_), transform());
         if (!go) return;
         bottle = go;
-        if (auto* colour = go->GetComponent<PotionColorAssigner>())
-            colour->AssignColor(potionItem->bottleColor);
+        TintBottle(*go, potionItem->bottleColor);
     }
     engine::GameObject* go = bottle.TryGet();
     go->SetActive(true);
     go->transform()->SetParent(hand, false);
     go->transform()->SetLocalPosition(engine::Vector3::zero);
     go->transform()->SetLocalRotation(engine::Quaternion::identity);
+}
+
+engine::Component* AbilityPotion::TintBottle(engine::GameObject& bottle, const engine::Color& color) {
+    auto* colour = bottle.GetComponent<PotionColorAssigner>();
+    if (colour) colour->AssignColor(color);
+    return colour;
+}
+
+engine::Transform* AbilityPotion::BottleHandle(engine::GameObject& bottle) {
+    const auto* colour = bottle.GetComponent<PotionColorAssigner>();
+    return colour ? colour->handleCorrector.TryGet() : nullptr;
 }
 
 void AbilityPotion::BeginAction() {

@@ -4,6 +4,7 @@
 // Every reset returns the bottle and shows the weapons again.
 #include "game/combat/abilities/Ability.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/math/Color.h"
 
 namespace VDR {
 
@@ -20,6 +21,11 @@ public:
     void BeginAction() override;
     void Initialize(int itemId, ComponentFinder& finder, const ItemDataAbility* item) override;
     void Reset() override;
+
+    // Tints a bottle model in a potion's colour; its colour component, or none when it has none.
+    static engine::Component* TintBottle(engine::GameObject& bottle, const engine::Color& color);
+    // The bottle's handle transform, or none.
+    static engine::Transform* BottleHandle(engine::GameObject& bottle);
 
 private:
     engine::TemplateRef bottleTemplate_;

@@ -5,12 +5,8 @@
 #include "tests/support/EngineTest.h"
 
 #include "game/combat/weapons/WeaponEffectsManager.h"
-#include "game/scene/VisualEffectItem.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/Template.h"
 #include "platform/engine/physics/CapsuleCollider.h"
-#include "platform/engine/render/ParticleSystem.h"
 
 namespace weapontest {
 namespace {

@@ -114,7 +114,7 @@ void ActorDataNPC::ShowLifetimeVisualizer() {
     ActorEffectVisualizer* v = go ? go->GetComponent<ActorEffectVisualizer>() : nullptr;
     if (!v) return;
     lifetimeVisualizer = v;
-    v->Setup(icon, VisualEffectsContainer::GetInstance()->uiLifeTimeColor, engine::Color::white);
+    v->Setup(icon, VisualEffectsContainer::GetInstance()->GetLifeTimeColor(), engine::Color::white);
 }
 
 void ActorDataNPC::RemoveLifetimeVisualizer() {

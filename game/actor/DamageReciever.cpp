@@ -3,11 +3,31 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
+#include "game/core/GameConstants.h"
+#include "game/core/HazardTargets.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collider.h"
 
 namespace VDR {
+
+namespace {
+// Scene hazards find actors by their main collider and hit them as nobody.
+const bool kHazardTargets = [] {
+    HazardTargets::findActor = [](const engine::Collider* c) -> engine::Component* {
+        return ActorData::FindByCollider(c);
+    };
+    HazardTargets::hit = [](engine::Component* actor, float amount) {
+        auto* data = dynamic_cast<ActorData*>(actor);
+        DamageReciever* r = data ? data->damageReceiver.TryGet() : nullptr;
+        if (!r) return;
+        r->ApplyDamage(-1, GameConstants::NEUTRAL_PLAYER_ID, GameConstants::NEUTRAL_TEAM_ID, 0, -1,
+                       DamageType::Physical, amount, 1, true, r->transform()->position(),
+                       engine::Vector3::zero, engine::Vector3::zero, nullptr);
+    };
+    return true;
+}();
+}  // namespace
 
 void DamageReciever::Initialize(ComponentFinder& finder) {
     actorData_ = finder.actorData;

@@ -127,7 +127,7 @@ void FootStepsManager::LeavePrint(int pointIndex) {
     if (!point) return;
     const SceneParticlesPack* pack = SceneParticleSystemsContainer::GetPack(currentSurface);
     if (!pack) return;
-    const SceneTrailPsElement* print = pack->GetFootprintElement(footStepData);
+    const SceneTrailPsElement* print = pack->GetTrailElement(footStepData);
     const engine::GameObject* dustGo = pack->stepEffectGo.TryGet();
     if (!dustGo || !dustGo->activeSelf()) return;
     engine::RaycastHit hit;

@@ -4,6 +4,8 @@
 // way round, with its power and times.
 #include <cstdint>
 
+#include "platform/engine/FieldList.h"
+
 namespace VDR {
 
 struct ActorEffectActivator {
@@ -17,5 +19,7 @@ struct ActorEffectActivator {
     bool hasEffectData() const { return actorEffectData >= 0; }
     void CopyTo(ActorEffectActivator& target) const { target = *this; }
 };
+VDR_STRUCT(ActorEffectActivator, actorEffectData, damageToPowerCoeff, effectPower, effectTimePrimary,
+           effectTimeSecondary, activationType);
 
 }  // namespace VDR

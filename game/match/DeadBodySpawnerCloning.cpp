@@ -99,11 +99,11 @@ void DeadBodySpawnerCloning::SpawnDeadBody(const engine::Vector3& force) {
 
     VisualEffectBase* life = body->GetComponent<VisualEffectBase>();
     if (!life) life = body->AddComponent<VisualEffectBase>();
-    life->delay = 0;
+    life->delayTime = 0;
     life->fadeTime = 0;
-    life->lifeTime = kBodyLifeTime;
-    life->endAction = VisualEffectEndAction::Recycle;
-    life->elapsed = 0;
+    life->playDuration = kBodyLifeTime;
+    life->releaseMode = VfxReleaseMode::Recycle;
+    life->ResetPhase();
 
     if (engine::Random::Range(0, 2) == 1) return;
     if (ActorWeaponsManager* weapons = finder.weaponsManager.TryGet())

@@ -55,8 +55,8 @@ void DeadBodySpawnerSeparating::SpawnDeadBody(const engine::Vector3& force) {
         collider.gameObject()->SetLayer(kRagdollLayer);
     }
     VisualEffectBase* life = model.gameObject()->AddComponent<VisualEffectBase>();
-    life->lifeTime = kBodyLifeTime;
-    life->endAction = VisualEffectEndAction::Destroy;
+    life->playDuration = kBodyLifeTime;
+    life->releaseMode = VfxReleaseMode::Destroy;
 
     const engine::Vector3 velocity = actorRigidbody->velocity();
     const bool drop = engine::Random::Range(0, 2) == 0;

@@ -35,8 +35,8 @@ void DeadBodySpawnerSimple::SpawnDeadBody(const engine::Vector3& force) {
                                  "' did not build");
     if (!body->GetComponent<VisualEffectBase>() && !body->GetComponent<ObjectLifeTimer>()) {
         VisualEffectBase* life = body->AddComponent<VisualEffectBase>();
-        life->lifeTime = kBodyLifeTime;
-        life->endAction = VisualEffectEndAction::Recycle;
+        life->playDuration = kBodyLifeTime;
+        life->releaseMode = VfxReleaseMode::Recycle;
     }
     DeadBody* deadBody = body->GetComponent<DeadBody>();
     if (!deadBody) return;

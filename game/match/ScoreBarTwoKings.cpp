@@ -34,7 +34,7 @@ void ScoreBarTwoKings::UpdatePrimaryTeamId(int primaryTeamId) {
     if (engine::Image* bg = avatarBackground.TryGet(); bg && primary) bg->SetColor(primary->color());
     if (engine::Image* a = avatar.TryGet()) {
         VisualEffectsContainer* fx = VisualEffectsContainer::GetInstance();
-        a->SetSprite(red ? fx->kingRedEmblem : fx->kingBlueEmblem);
+        a->SetSprite(red ? fx->redKingIcon : fx->blueKingIcon);
     }
 }
 

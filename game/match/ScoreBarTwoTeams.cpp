@@ -31,7 +31,7 @@ void ScoreBarTwoTeams::UpdatePrimaryTeamId(int primaryTeamId) {
     if (engine::Image* bg = avatarBackground.TryGet()) bg->SetColor(primaryColor);
     if (engine::Image* a = avatar.TryGet()) {
         VisualEffectsContainer* fx = VisualEffectsContainer::GetInstance();
-        a->SetSprite(red ? fx->teamRedEmblem : fx->teamBlueEmblem);
+        a->SetSprite(red ? fx->redTeamIcon : fx->blueTeamIcon);
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: one class's fractional level as
-// the class-level export carries it.
+// One class's fractional level as the class-level export carries it.
 #include <cstdint>
 
 namespace VDR {

@@ -1,6 +1,6 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: how strongly and how far an
-// effect shakes the game camera.
+// How strongly and how far an effect shakes the game camera: the full intensity within
+// `minRange`, nothing beyond `maxRange`, a linear share between.
 #include "platform/engine/FieldList.h"
 
 namespace VDR {

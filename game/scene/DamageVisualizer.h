@@ -1,40 +1,99 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: floating damage numbers and the
-// kill indicator as the actor core shows them. Only the last request is kept.
+// The local player's hit feedback on the match HUD: a picture that flashes when the player deals
+// damage, one that flashes for each kill or knock-down, and floating numbers in which rapid hits
+// of one damage type on one actor add up. The instance enabled last answers the static calls;
+// with none enabled they do nothing and nothing is kept for later.
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "game/actor/ActorEnums.h"
-#include "game/core/Singleton.h"
+#include "game/core/IUpdatable.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Image.h"
 
 namespace VDR {
 
-class DamageVisualizer : public engine::Behaviour {
+// One floating number as the visualizer drives it; the HUD's FloatingDamageNumber is the real
+// one. It lists itself in ActiveNumbers while enabled.
+class FloatingDamageNumberBase : public engine::Behaviour {
 public:
-    int numbersShown = 0;
-    float lastAmount = 0;
-    float lastDisplayFactor = 0;
-    DamageType lastDamageType = DamageType::Physical;
-    int lastActorId = 0;
-    int killIndicators = 0;
-    bool lastKillIndicatorKnocked = false;
+    using Vector3 = engine::Vector3;
 
-    static DamageVisualizer* Instance() { return FindSingleton(KeptInstance<DamageVisualizer>()); }
+    int ownerActorId = 0;
+    DamageType damageType = DamageType::Physical;
+    float startTime = 0;  // game time of the last Initialize
 
-    static void ShowDamage(bool /*attackerIsLocal*/, int actorId, const engine::Vector3& /*position*/,
-                           bool visible, float amount, float displayFactor, DamageType type) {
-        DamageVisualizer* v = Instance();
-        if (!v || !visible) return;
-        ++v->numbersShown;
-        v->lastActorId = actorId;
-        v->lastAmount = amount;
-        v->lastDisplayFactor = displayFactor;
-        v->lastDamageType = type;
-    }
-    static void ShowKillIndicator(bool knocked) {
-        if (DamageVisualizer* v = Instance()) {
-            ++v->killIndicators;
-            v->lastKillIndicatorKnocked = knocked;
-        }
-    }
+    // The enabled numbers, in the order they were enabled.
+    static std::vector<engine::Ref<FloatingDamageNumberBase>>& ActiveNumbers();
+    // A fifteenth of the screen height.
+    static float LayoutUnit();
+    // Closer than half a layout unit.
+    static bool IsNearAnchor(const Vector3& a, const Vector3& b);
+    // Where a number for a hit at `position` starts and ends (offsets on the screen) and its
+    // screen anchor under the main camera (zero without one). Physical numbers lean right, the
+    // others left.
+    static void ComputeLayout(const Vector3& position, DamageType type, Vector3& startOffset,
+                              Vector3& endOffset, Vector3& anchor);
+
+    virtual void Initialize(int actorId, const Vector3& position, float amount, float sizeFactor,
+                            DamageType type, const Vector3& startOffset, const Vector3& endOffset,
+                            const Vector3& anchor) = 0;
+    virtual void AddValue(float amount, float sizeFactor) = 0;
+    // Brings the number's position up to date and answers its screen anchor.
+    virtual Vector3 GetScreenAnchor() = 0;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+class DamageVisualizer : public engine::Behaviour, public IUpdatable {
+public:
+    engine::Ref<engine::CanvasGroup> damageIndicatorCanvasGroup;
+    engine::Ref<engine::CanvasGroup> killIndicatorCanvasGroup;
+    engine::TemplateRef floatingDamageNumberPrefab;
+    engine::Color killIndicatorColorFragged = engine::Color::red;
+    engine::Color killIndicatorColorKnocked = engine::Color::yellow;
+    std::string killIndicatorSpriteFragged;  // picture names
+    std::string killIndicatorSpriteKnocked;
+
+    float damageIndicatorDuration = 1;  // every ShowDamage sets 0.5
+    float killIndicatorDuration = 1;
+    float damageIndicatorElapsed = 0;
+    float killIndicatorElapsed = 0;
+    bool damageIndicatorActive = false;
+    bool killIndicatorActive = false;
+    engine::Ref<engine::Image> damageIndicatorImage;
+    engine::Ref<engine::Image> killIndicatorImage;
+    engine::Ref<FloatingDamageNumberBase> currentNumber;
+
+    static DamageVisualizer* Instance() { return instance_.TryGet(); }
+
+    // `amount` is negative for a heal (type Healing); `sizeFactor` picks the number's font.
+    static void ShowDamage(bool flash, int actorId, const engine::Vector3& position, bool showNumber,
+                           float amount, float sizeFactor, DamageType type);
+    static void ShowKillIndicator(bool knocked);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Tick() override;
+
+private:
+    void DoShowDamage(bool flash, int actorId, const engine::Vector3& position, bool showNumber, float amount,
+                      float sizeFactor, DamageType type);
+    void DoShowKillIndicator(bool knocked);
+    // One indicator's frame: full for the first half of its time, fading out over the second.
+    static void TickIndicator(bool& active, float& elapsed, float duration, engine::CanvasGroup* group,
+                              engine::Image* image);
+
+    std::shared_ptr<engine::Sprite> spriteFragged_, spriteKnocked_;
+    static inline engine::Ref<DamageVisualizer> instance_;
 };
 
 }  // namespace VDR

@@ -1,6 +1,6 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: the shared hit particle systems
-// that bullets emit into with explicit emit parameters instead of spawning an effect object.
+// The shared hit particle systems that bullets emit into with explicit emit parameters instead of
+// spawning an effect object per hit.
 #include "game/core/Singleton.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -16,12 +16,13 @@ public:
     engine::Ref<engine::ParticleSystem> hitParticlesBurst;
 
     // The scene's container, else one made from the "SceneParticleSystems" template, kept across
-    // scene loads.
+    // scene loads. A template that fails is logged once and not tried again: a bare container
+    // stands in, and its empty systems emit nothing.
     static ParticleSystemsContainer* Instance() {
         engine::Ref<ParticleSystemsContainer>& kept = KeptInstance<ParticleSystemsContainer>();
         if (ParticleSystemsContainer* c = FindSingleton(kept)) return c;
         kept = CreateSingletonFromTemplate<ParticleSystemsContainer>("SceneParticleSystems",
-                                                                     "ParticleSystemsContainer");
+                                                                     "VDR.ParticleSystemsContainer");
         return kept.Get();
     }
 };

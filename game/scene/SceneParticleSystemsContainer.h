@@ -1,7 +1,8 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: the scene's dust and footprint
-// emitters per surface, as the footsteps use them.
+// The scene's ground-dependent particles: per surface a pack with the puff of a step and the
+// footprints per kind of foot, and the two ground-hit emitters of weapon strikes.
 #include <map>
+#include <string>
 #include <vector>
 
 #include "game/audio/FootStepData.h"
@@ -10,6 +11,8 @@
 #include "platform/engine/FieldList.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector3.h"
 #include "platform/engine/render/ParticleSystem.h"
 
 namespace VDR {
@@ -27,8 +30,13 @@ struct SceneParticlesPack {
     engine::Ref<engine::GameObject> stepEffectGo;
     std::vector<SceneTrailPsElement> sceneTrailPsElements;
 
-    // The element of that footprint kind, or none.
-    const SceneTrailPsElement* GetFootprintElement(const FootStepData& data) const;
+    // The element of that kind of foot, or none.
+    const SceneTrailPsElement* GetTrailElement(const FootStepData& data) const;
+    // Indexes the elements by kind of foot; empty when they are fine, else what is wrong.
+    std::string Initialize();
+
+    // Element index by kind of foot, built by Initialize; indexes survive a copy of the pack.
+    std::map<std::string, size_t> sceneTrailPsElementsDict;
 };
 VDR_STRUCT(SceneParticlesPack, surfaceType, stepEffectPS, stepEffectGo, sceneTrailPsElements);
 
@@ -45,11 +53,18 @@ public:
 
     // The scene container's pack for a surface; none without a container or pack.
     static const SceneParticlesPack* GetPack(SurfaceType surface);
+    // A blow on the ground: along its length with the line emitter, else at a point with the
+    // point emitter; nothing without a container or the emitter needed.
+    static void EmitGroundHit(const engine::Vector3& position, const engine::Quaternion& rotation,
+                              float length);
 
+    // A pack for a surface already packed, or two elements of one pack for one kind of foot, are
+    // reported naming the scene and the field; that pack and the later ones stay out.
     void Awake() override;
+    void OnDisable() override;
 
 private:
-    std::map<SurfaceType, const SceneParticlesPack*> index_;
+    std::map<SurfaceType, const SceneParticlesPack*> packsBySurface_;
 };
 
 }  // namespace VDR

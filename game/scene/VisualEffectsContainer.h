@@ -1,60 +1,70 @@
 #pragma once
-// Minimal form, to be completed by the visual effects subsystem: the shared colours, as far as the
-// minion lifetime indicator and the melee hits read them, and the team and king emblems of the
-// score bars.
+// The shared presentation colours, one of each per damage type for hit particles, slash trails
+// and floating numbers, with the health-bar, kill-feed and team colours and the team and king
+// icons. A component of the "GameDataContainer" template; nothing changes it while a match runs.
+#include <array>
 #include <memory>
-#include <vector>
 
 #include "game/actor/ActorEnums.h"
-#include "platform/engine/FieldList.h"
-
 #include "game/core/Singleton.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
-// One damage type's colour in a colour table.
-struct DamageTypeColor {
-    DamageType damageType = DamageType::Physical;
-    engine::Color color = engine::Color::white;
-};
-VDR_STRUCT(DamageTypeColor, damageType, color);
-
 class VisualEffectsContainer : public engine::Behaviour {
 public:
-    engine::Color uiLifeTimeColor = engine::Color::grey;
-    engine::Color hitColorPhysical = engine::Color::white;
-    engine::Color slashColorPhysical = engine::Color::white;
-    std::vector<DamageTypeColor> hitColors;
-    std::vector<DamageTypeColor> slashColors;
+    using Color = engine::Color;
+    static constexpr Color kGreen{0, 1, 0, 1};
 
-    // The table's colour for the type; the physical colour for a type without one.
-    engine::Color GetHitColor(DamageType type) const { return Lookup(hitColors, type, hitColorPhysical); }
-    engine::Color GetSlashColor(DamageType type) const {
-        return Lookup(slashColors, type, slashColorPhysical);
-    }
-    engine::Color redTeamColor = engine::Color::red;
-    engine::Color blueTeamColor = engine::Color::blue;
-    std::shared_ptr<engine::Sprite> teamRedEmblem = Emblem("TeamRedEmblem");
-    std::shared_ptr<engine::Sprite> teamBlueEmblem = Emblem("TeamBlueEmblem");
-    std::shared_ptr<engine::Sprite> kingRedEmblem = Emblem("KingRedEmblem");
-    std::shared_ptr<engine::Sprite> kingBlueEmblem = Emblem("KingBlueEmblem");
+    Color allyNameColor = kGreen;
+    Color enemyNameColor = Color::red;
+    Color ownHealthBarColor = Color::white;
+    Color allyHealthBarColor = Color::white;
+    Color neutralHealthBarColor = Color::white;
+    Color enemyHealthBarColor = Color::white;
+    Color hitColorPhysical = Color::white, hitColorArcane = Color::white, hitColorFire = Color::white,
+          hitColorFrost = Color::white, hitColorNature = Color::white, hitColorHoly = Color::white,
+          hitColorShadow = Color::white, hitColorHealing = kGreen;
+    Color slashColorPhysical = Color::white, slashColorArcane = Color::white, slashColorFire = Color::white,
+          slashColorFrost = Color::white, slashColorNature = Color::white, slashColorHoly = Color::white,
+          slashColorShadow = Color::white, slashColorHealing = kGreen;
+    Color damageNumberColorPhysical = Color::white, damageNumberColorArcane = Color::white,
+          damageNumberColorFire = Color::white, damageNumberColorFrost = Color::white,
+          damageNumberColorNature = Color::white, damageNumberColorHoly = Color::white,
+          damageNumberColorShadow = Color::white, damageNumberColorHealing = kGreen;
+    Color uiLifeTimeColor = Color::grey;
+    Color redTeamColor = Color::clear;
+    Color blueTeamColor = Color::clear;
+    // Plain images until the template gives its own, so an avatar always has a picture.
+    std::shared_ptr<engine::Sprite> redTeamIcon = Icon("TeamRedEmblem");
+    std::shared_ptr<engine::Sprite> blueTeamIcon = Icon("TeamBlueEmblem");
+    std::shared_ptr<engine::Sprite> redKingIcon = Icon("KingRedEmblem");
+    std::shared_ptr<engine::Sprite> blueKingIcon = Icon("KingBlueEmblem");
 
-    // The scene's container, else one made from the "GameDataContainer" template (which holds
-    // the colour tables), else a bare one; kept across scene loads.
+    // The type's colour; the Physical one for a value outside the eight types.
+    Color GetHitColor(DamageType type) const { return Lookup(hitColors_, type); }
+    Color GetSlashColor(DamageType type) const { return Lookup(slashColors_, type); }
+    Color GetDamageNumberColor(DamageType type) const { return Lookup(damageNumberColors_, type); }
+    Color GetLifeTimeColor() const { return uiLifeTimeColor; }
+
+    // The scene's container, else one made from the "GameDataContainer" template and kept across
+    // scene loads. A template that fails is logged once and not tried again: a bare container
+    // with the values above stands in.
     static VisualEffectsContainer* GetInstance();
 
 private:
-    static engine::Color Lookup(const std::vector<DamageTypeColor>& table, DamageType type,
-                                const engine::Color& fallback) {
-        for (const DamageTypeColor& c : table)
-            if (c.damageType == type) return c.color;
-        return fallback;
+    using Table = std::array<Color, 8>;
+    void BuildColorMaps();
+    static Color Lookup(const Table& table, DamageType type) {
+        const auto i = static_cast<unsigned>(type);
+        return table[i < table.size() ? i : 0];
     }
-    static std::shared_ptr<engine::Sprite> Emblem(const char* name) {
+    static std::shared_ptr<engine::Sprite> Icon(const char* name) {
         return engine::Sprite::Create(std::make_shared<engine::Texture2D>(name, 64, 64), name);
     }
+
+    Table hitColors_{}, slashColors_{}, damageNumberColors_{};
 };
 
 }  // namespace VDR

@@ -352,7 +352,7 @@ void GameManager::ShowTeamNotification(std::int32_t team) {
     const char* key = red ? "ui_team_red" : "ui_team_blue";
     const std::string text = LocalizationManager::Translate(key).value_or(key);
     const VisualEffectsContainer* fx = VisualEffectsContainer::GetInstance();
-    const auto& sprite = red ? fx->teamRedEmblem : fx->teamBlueEmblem;
+    const auto& sprite = red ? fx->redTeamIcon : fx->blueTeamIcon;
     NotificationsManager::Show(kTeamNotification, 0, text, "", sprite ? sprite->name : "",
                                red ? fx->redTeamColor : fx->blueTeamColor, engine::Color::clear, false);
 }

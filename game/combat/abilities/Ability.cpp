@@ -128,7 +128,7 @@ void Ability::Activate() {
             if (auto* vfx = go->GetComponent<VisualEffectBase>()) {
                 preparationVfx_ = vfx;
                 preparationVfxSerial_ = vfx->spawnSerial();
-                vfx->Attach(0, point, false, preparationVFXAttachMode);
+                vfx->Attach(false, point, false, preparationVFXAttachMode);
             }
         }
     }

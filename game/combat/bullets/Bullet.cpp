@@ -6,6 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
+#include "game/combat/effects/EffectsDataContainer.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/core/GameConstants.h"
@@ -135,9 +136,16 @@ ProjectileSpawnData Bullet::ShotSpawnData(std::int32_t ownerLevel, float launchP
 }
 
 bool Bullet::SpawnEffectImpactVfx(const Vector3& point, const Vector3& direction, HitResult hitResult) {
-    if (hitResult != HitResult::Damaged || !MatchCamera::IsPointVisible(point)) return false;
-    // The activators do not name an impact effect yet: the actor effects carry none.
-    (void)direction;
+    if (hitResult != HitResult::Damaged || effects.empty() || !MatchCamera::IsPointVisible(point))
+        return false;
+    for (const ActorEffectActivator& a : effects) {
+        if (!a.hasEffectData()) continue;
+        const EffectsDataContainer::Record data = EffectsDataContainer::GetEffectData(a.actorEffectData);
+        if (!data || !data->vfxWeaponImpactPrefab) continue;
+        ObjectPoolExtensions::Spawn(PoolTemplate(data->vfxWeaponImpactPrefab), point,
+                                    Quaternion::LookRotation(-direction));
+        return true;
+    }
     return false;
 }
 

@@ -73,9 +73,9 @@ VisualHandle ActorEffectData::SpawnVisualEffect(ComponentFinder& finder, float /
     const ActorData* data = finder.actorData.TryGet();
     const float r = data ? data->colliderRadius : 1.0f;
     go->transform()->SetLocalScale(engine::Vector3(r, r, r));
-    visual->Attach(0, primary, atAttachToColliderCenterPrimary, attachmentTypePrimary);
+    visual->Attach(false, primary, atAttachToColliderCenterPrimary, attachmentTypePrimary);
     if (attachToSecondary != VfxAttachTarget::None)
-        visual->Attach(1, GetAttachTransform(finder, attachToSecondary), atAttachToColliderCenterSecondary,
+        visual->Attach(true, GetAttachTransform(finder, attachToSecondary), atAttachToColliderCenterSecondary,
                        attachmentTypeSecondary);
     return VisualHandle(visual);
 }

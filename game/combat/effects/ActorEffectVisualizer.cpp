@@ -1,5 +1,7 @@
 #include "game/combat/effects/ActorEffectVisualizer.h"
 
+#include <memory>
+
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -7,6 +9,14 @@ namespace VDR {
 void ActorEffectVisualizer::Setup(const std::string& sprite, const engine::Color& timeColor,
                                   const engine::Color& hpColor) {
     iconSprite = sprite;
+    // Reused indicators keep their picture object when the name stays the same.
+    if (engine::Image* i = icon.TryGet()) {
+        const auto& shown = i->sprite();
+        if (sprite.empty())
+            i->SetSprite(nullptr);
+        else if (!shown || shown->name != sprite)
+            i->SetSprite(std::make_shared<engine::Sprite>(engine::Sprite{sprite}));
+    }
     if (engine::Image* i = timeIndicator.TryGet()) i->SetColor(timeColor);
     if (engine::Image* i = hpIndicator.TryGet()) i->SetColor(hpColor);
 }

@@ -22,7 +22,7 @@
 #include "game/localization/ContentError.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/scene/GroundHitPsEmitter.h"
+#include "game/scene/SceneParticleSystemsContainer.h"
 #include "game/ui/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -311,8 +311,9 @@ void ActorWeaponsManager::OnGroundHit() {
     const WeaponTypeData* t = p ? p->type() : nullptr;
     if (!t) return;
     const engine::Transform* body = transform();
-    GroundHitPsEmitter::EmitAt(body->position() + body->forward() * t->groundHitEffectOffset,
-                               body->rotation(), t->groundHitEffectLength);
+    SceneParticleSystemsContainer::EmitGroundHit(
+        body->position() + body->forward() * t->groundHitEffectOffset, body->rotation(),
+        t->groundHitEffectLength);
 }
 
 void ActorWeaponsManager::BowAnimationEvent(int state) {

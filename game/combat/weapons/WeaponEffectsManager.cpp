@@ -6,6 +6,32 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/CapsuleCollider.h"
 
+namespace engine {
+
+// A fitted effect in a weapon template: {"actorEffectActivator": {...}, "vfxTemplate": "Vfx_..."};
+// an activator without an effect id is none.
+template <>
+struct FieldTraits<VDR::ItemEffect> {
+    static void Read(const TemplateJson& j, VDR::ItemEffect& out, const FieldReader& r) {
+        out = VDR::ItemEffect{};
+        detail::ForEachMember(j, r, [&](std::string_view key, const TemplateJson& value) {
+            if (key == "actorEffectActivator") {
+                VDR::ActorEffectActivator a;
+                FieldTraits<VDR::ActorEffectActivator>::Read(value, a, r.At(".actorEffectActivator"));
+                if (a.hasEffectData()) out.actorEffectActivator = a;
+            } else if (key == "vfxTemplate") {
+                TemplateRef t;
+                FieldTraits<TemplateRef>::Read(value, t, r.At(".vfxTemplate"));
+                out.vfxTemplate = VDR::PoolTemplate(t);
+            } else {
+                r.At("." + std::string(key)).Fail("unknown field");
+            }
+        });
+    }
+};
+
+}  // namespace engine
+
 namespace VDR {
 
 void WeaponEffectsManager::LookUpCapsule() {
@@ -81,6 +107,6 @@ void WeaponEffectsManager::GetEffectActivators(float damage, std::vector<ActorEf
         if (a.damageToPowerCoeff > 0) a.effectPower = std::fabs(a.damageToPowerCoeff * damage);
 }
 
-VDR_COMPONENT(WeaponEffectsManager, vfxParent);
+VDR_COMPONENT(WeaponEffectsManager, vfxParent, itemEffectsPreInstalled);
 
 }  // namespace VDR

@@ -8,6 +8,7 @@
 
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
+#include "game/scene/VisualEffectBase.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
@@ -21,6 +22,19 @@ std::vector<std::unique_ptr<WeaponSoundsData>>& Owned() {
     return owned;
 }
 const bool kResetRegistered = engine::Runtime::OnReset([] { Owned().clear(); });
+
+// Visual effects name a sound set by id and take their start sound from it.
+const bool kVfxSounds = [] {
+    VisualEffectBase::pickWeaponSound = [](const std::string& id, bool blocked) {
+        VfxSoundPick pick;
+        if (const auto* s = engine::Records::Find<WeaponSoundsData>("WeaponSoundsData", id)) {
+            pick.clip = blocked ? s->GetRandomBlockedSound() : s->GetRandomHitSound();
+            pick.volume = blocked ? s->blockedSoundsVolume : s->hitSoundsVolume;
+        }
+        return pick;
+    };
+    return true;
+}();
 
 }  // namespace
 

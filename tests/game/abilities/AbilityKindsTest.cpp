@@ -241,6 +241,7 @@ TEST_F(AbilityKinds, APreparationVisualRecycledMidUseIsLeftToItsNewHolder) {
     ASSERT_EQ(again, mine->gameObject()) << "the pool hands the same copy to someone else";
     EXPECT_EQ(ability->PreparationVfx(), nullptr);
     ability->Reset();
+    engine::Runtime::Step(kDt);  // its first tick starts it
     EXPECT_EQ(mine->phase(), VisualEffectBase::Playing) << "the new holder's visual plays on";
 }
 

@@ -49,7 +49,7 @@ protected:
     // Footprints and dust the sand pack has emitted so far.
     static int Prints(const char* kind = "BootPrint") {
         const SceneParticlesPack* pack = SceneParticleSystemsContainer::GetPack(SurfaceType{1});
-        return pack->GetFootprintElement({kind, 0})->footStepPs->particleCount();
+        return pack->GetTrailElement({kind, 0})->footStepPs->particleCount();
     }
     static int Dust() {
         return SceneParticleSystemsContainer::GetPack(SurfaceType{1})->stepEffectPS->particleCount();
@@ -123,12 +123,12 @@ TEST_F(FootSteps, PrintsLieOnTheRampFacingAlongIt) {
     Frames(50);
     ASSERT_TRUE(a.components->movement->grounded);
     const SceneParticlesPack* pack = SceneParticleSystemsContainer::GetPack(SurfaceType{1});
-    pack->GetFootprintElement({"BootPrint", 0})->footStepPs->Clear();
+    pack->GetTrailElement({"BootPrint", 0})->footStepPs->Clear();
     Steps(a).StepEvent(Step(1, 0));
     Steps(a).StepEvent(Step(1, 1));
     std::vector<engine::Particle> prints(4);
     prints.resize(
-        static_cast<size_t>(pack->GetFootprintElement({"BootPrint", 0})->footStepPs->GetParticles(prints)));
+        static_cast<size_t>(pack->GetTrailElement({"BootPrint", 0})->footStepPs->GetParticles(prints)));
     ASSERT_EQ(prints.size(), 2u);
     const Vector3 normal = tilt * Vector3::up;
     for (const auto& p : prints) {

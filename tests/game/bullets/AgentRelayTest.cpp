@@ -102,6 +102,20 @@ TEST_F(BulletTest, HitEffectsShowWhereTheGameCameraSeesAndComeBackToTheirPool) {
     const VDR::PoolTemplate spark(b.hitEffect);
     EXPECT_EQ(VDR::ObjectPool::CountSpawned(spark), 1);
     EXPECT_FALSE(b.SpawnEffectImpactVfx({0, 1, 5}, Vector3::forward, HitResult::Blocked));
+    // A damaging hit shows the first on-hit effect's impact visual, facing back along the shot.
+    const VDR::PoolTemplate burst(engine::Resources::LoadOrThrow("Vfx_EffectBurst"));
+    VDR::ObjectPool::CreatePool(burst, 1);
+    b.effects = {VDR::ActorEffectActivator{1}};  // no impact visual
+    EXPECT_FALSE(b.SpawnEffectImpactVfx({0, 1, 5}, Vector3::forward, HitResult::Damaged));
+    b.effects.push_back(VDR::ActorEffectActivator{11});
+    EXPECT_FALSE(b.SpawnEffectImpactVfx({0, 1, 5}, Vector3::forward, HitResult::Blocked));
+    EXPECT_FALSE(b.SpawnEffectImpactVfx({0, 1, -5}, Vector3::forward, HitResult::Damaged)) << "unseen";
+    EXPECT_EQ(VDR::ObjectPool::CountSpawned(burst), 0);
+    ASSERT_TRUE(b.SpawnEffectImpactVfx({0, 1, 5}, Vector3::forward, HitResult::Damaged));
+    const std::vector<GameObject*> shown = VDR::ObjectPool::GetSpawned(burst);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0]->transform()->position(), Vector3(0, 1, 5));
+    EXPECT_LT(Vector3::Distance(shown[0]->transform()->forward(), Vector3::back), 1e-4f);
     Frames(20);
     EXPECT_EQ(VDR::ObjectPool::CountSpawned(spark), 0) << "it recycles itself";
     // A second recycle of a copy already in the pool leaves it there.

@@ -56,7 +56,7 @@ TEST_F(EffectFaults, AVisualRecycledUnderAnEffectIsNeverTouchedAgain) {
     Apply(a, Act(1, 1, 5));
     VisualEffectBase* first = Running(a, 1)->Visual();
     ASSERT_NE(first, nullptr);
-    EXPECT_FLOAT_EQ(first->lifeTime, 5);
+    EXPECT_FLOAT_EQ(first->playDuration, 5);
     ObjectPool::Recycle(first->gameObject());
     EXPECT_EQ(Running(a, 1)->Visual(), nullptr);
     Apply(a, Act(2, 1, 8));
@@ -66,7 +66,7 @@ TEST_F(EffectFaults, AVisualRecycledUnderAnEffectIsNeverTouchedAgain) {
     Apply(a, Act(1, 1, 1));
     ASSERT_NE(Running(a, 1)->Visual(), nullptr);
     EXPECT_NE(Running(a, 1)->Visual(), second);
-    EXPECT_FLOAT_EQ(second->lifeTime, 8);
+    EXPECT_FLOAT_EQ(second->playDuration, 8);
     Running(a, 1)->SetEffectTimeLeft(0);
     Frames(1);
     EXPECT_EQ(Running(a, 1), nullptr);

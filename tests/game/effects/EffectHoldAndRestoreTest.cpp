@@ -109,6 +109,8 @@ TEST_F(EffectHold, TheLocalPlayersIndicatorDrainsAndGoesAtTheEnd) {
     ASSERT_NE(v, nullptr);
     const engine::Ref<ActorEffectVisualizer> shown(v);
     EXPECT_EQ(v->iconSprite, "icon_e_war_cry");
+    ASSERT_TRUE(v->icon && v->icon->sprite());
+    EXPECT_EQ(v->icon->sprite()->name, "icon_e_war_cry") << "the picture is on the icon";
     EXPECT_EQ(v->timeIndicator->color(), engine::Color(1, 0, 0, 1));
     EXPECT_EQ(v->transform()->parent(), ui->actorEffectVizualizerPanel.Get());
     Frames(1);

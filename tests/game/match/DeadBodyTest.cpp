@@ -142,8 +142,8 @@ TEST_F(DeadBodyTest, ACloneTakesTheMeshMaterialAttachmentsAndPoseForOneFrameThen
     EXPECT_EQ(corpse.mainRigidbldy->velocity(), (Vector3{20, 0, 0}));
     auto* life = corpse.gameObject()->GetComponent<VisualEffectBase>();
     ASSERT_NE(life, nullptr);
-    EXPECT_EQ(life->lifeTime, 5);
-    EXPECT_EQ(life->endAction, VisualEffectEndAction::Recycle);
+    EXPECT_EQ(life->playDuration, 5);
+    EXPECT_EQ(life->releaseMode, VfxReleaseMode::Recycle);
 
     // This frame the corpse's animator holds the character's pose; from the next it is off.
     engine::Animator& posed = *corpse.gameObject()->GetComponent<engine::Animator>();
@@ -225,7 +225,7 @@ TEST_F(DeadBodyTest, TheSeparatedModelLeavesAsARagdollAtUpToTwentyFive) {
     EXPECT_EQ(limbBody->velocity(), (Vector3{0, 0, 10}));
     auto* life = model->gameObject()->GetComponent<VisualEffectBase>();
     ASSERT_NE(life, nullptr);
-    EXPECT_EQ(life->endAction, VisualEffectEndAction::Destroy);
+    EXPECT_EQ(life->releaseMode, VfxReleaseMode::Destroy);
     Frames(2);
     EXPECT_TRUE(model.IsLive());  // it outlives the character
     engine::Runtime::StepFrames(260, 0.02);
@@ -250,7 +250,7 @@ TEST_F(DeadBodyTest, TheSimpleBodyStandsAsTheModelIsTurnedAndGetsALifetimeWhenIt
     EXPECT_EQ(corpses.front()->mainRigidbldy->velocity(), (Vector3{10, 0, 2}).normalized());
     auto* life = body->GetComponent<VisualEffectBase>();
     ASSERT_NE(life, nullptr);
-    EXPECT_EQ(life->lifeTime, 5);
+    EXPECT_EQ(life->playDuration, 5);
 
     // The self-kill spawner serves the character's own death.
     ActorData* other = Spawn("CharacterMale", {6, 0, 0}, 4, 0);

@@ -11,10 +11,13 @@
 #include "game/combat/bullets/melee/BulletMelee.h"
 #include "game/combat/bullets/projectiles/BulletProjectile.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/combat/weapons/WeaponProjectile.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/progress/EquipmentSet.h"
+#include "game/scene/VisualEffectItem.h"
+#include "platform/engine/render/ParticleSystem.h"
 
 namespace weapontest {
 namespace {
@@ -276,6 +279,32 @@ TEST_F(Projectiles, TheSpawnPosePacksInFiftiethsAndSaturates) {
     EXPECT_EQ(s.packed[4], 4500);
     EXPECT_TRUE(agent->sentProjectileSpawns[1].light);
     (void)bow;
+}
+
+TEST_F(Projectiles, TheWandsFittedGlowCoversItsCapsuleAndFollowsTheDraw) {
+    WeaponProjectile& wand = Armed("Weapon_EmberWand", 10);
+    WeaponEffectsManager* m = wand.weaponEffectsManager.Get();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->itemEffectsPreInstalled.size(), 1u) << "read from the template";
+    EXPECT_FALSE(m->itemEffectsPreInstalled[0].actorEffectActivator) << "a visual only";
+    ASSERT_EQ(m->itemEffects().size(), 1u);
+    const ItemEffect& glow = m->itemEffects().front();
+    ASSERT_TRUE(glow.vfx.IsLive());
+    ASSERT_NE(glow.visualEffectItem, nullptr) << "the item effect component answers";
+    EXPECT_EQ(glow.vfx->transform()->parent(), m->vfxParent.Get());
+    auto* item = glow.vfx->GetComponent<VisualEffectItem>();
+    ASSERT_EQ(item->weaponVfxElements.size(), 2u);
+    // The wand's capsule: height 0.8, radius 0.05.
+    const engine::ParticleSystem& body = *item->weaponVfxElements[0].vfxParticleSystem;
+    EXPECT_FLOAT_EQ(body.shape.length, 0.9f) << "radii added";
+    EXPECT_FLOAT_EQ(body.emission.rateOverTime.constant(), 14);
+    const engine::ParticleSystem& sparks = *item->weaponVfxElements[1].vfxParticleSystem;
+    EXPECT_FLOAT_EQ(sparks.shape.length, 0.8f);
+    EXPECT_FLOAT_EQ(sparks.main.startSize.constant(), 0.15f);
+    m->SetDrawn(true);
+    EXPECT_TRUE(body.isEmitting());
+    m->SetDrawn(false);
+    EXPECT_FALSE(body.isEmitting());
 }
 
 }  // namespace

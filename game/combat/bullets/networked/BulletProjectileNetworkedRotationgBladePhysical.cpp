@@ -81,8 +81,8 @@ void BulletProjectileNetworkedRotationgBladePhysical::Explode(const Vector3& pos
             renderer->transform()->SetLocalPosition(Vector3(0, 0, -kPushBack * h));
         }
         auto* timer = piece->AddComponent<VisualEffectBase>();
-        timer->lifeTime = kPieceLife;
-        timer->endAction = VisualEffectEndAction::Destroy;
+        timer->playDuration = kPieceLife;
+        timer->releaseMode = VfxReleaseMode::Destroy;
         detachedPiece = piece;
     }
     BulletProjectileNetworkedRotationgBlade::Explode(position, rotation, byContact);

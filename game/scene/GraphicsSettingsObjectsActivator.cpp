@@ -1,0 +1,36 @@
+#include "game/scene/GraphicsSettingsObjectsActivator.h"
+
+#include "game/core/EventsManager.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/system/Prefs.h"
+
+namespace VDR {
+
+namespace {
+constexpr int kDefaultQuality = 2;
+}
+
+void GraphicsSettingsObjectsActivator::ApplyGraphicsQuality(int quality) {
+    if (!started) return;
+    for (const GraphicsSettingsObject& o : graphicsSettingsObjects)
+        if (engine::GameObject* go = o.gameObject.TryGet()) go->SetActive(quality >= o.graphicsTierMin);
+}
+
+void GraphicsSettingsObjectsActivator::OnEnable() {
+    EventsManager::AddGraphicsQualityChangedListener(
+        {this, &GraphicsSettingsObjectsActivator::ApplyGraphicsQuality});
+}
+
+void GraphicsSettingsObjectsActivator::Start() {
+    started = true;
+    ApplyGraphicsQuality(engine::Prefs::GetInt("graphicsQuality", kDefaultQuality));
+}
+
+void GraphicsSettingsObjectsActivator::OnDisable() {
+    EventsManager::RemoveGraphicsQualityChangedListener(
+        {this, &GraphicsSettingsObjectsActivator::ApplyGraphicsQuality});
+}
+
+VDR_COMPONENT(GraphicsSettingsObjectsActivator, graphicsSettingsObjects);
+
+}  // namespace VDR

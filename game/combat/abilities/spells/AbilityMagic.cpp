@@ -167,6 +167,8 @@ bool AbilityMagic::AcceptReplay(const engine::Vector3& position, float& elapsed,
     ++acceptedReplays;
     if (!(elapsed > 0)) elapsed = 0;  // also NaN
     if (elapsed > maxElapsed) elapsed = maxElapsed;
+    lastReplayPosition = position;
+    lastReplayElapsed = elapsed;
     return true;
 }
 

@@ -42,6 +42,9 @@ public:
     // Replays of other clients' spawns refused (outside a use, repeated, too far, unequipped).
     int droppedReplays = 0;
     int acceptedReplays = 0;
+    // The pose and the elapsed time the last accepted replay counted, for the network log.
+    engine::Vector3 lastReplayPosition;
+    float lastReplayElapsed = 0;
 
     void Activate() override;
     void OnInitialized() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/actor/ComponentFinder.h"
+#include "game/combat/abilities/spells/AbilityMagicArealBullet.h"
 #include "game/combat/abilities/spells/AbilityMagicProjectile.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
@@ -164,6 +165,36 @@ TEST_F(SpellBase, ABarrelPitchedDownTurnsALocalProjectileButNotANetworkedOneThat
     local.OnRemoteSpawn(0.05f, copyRotation, local.barrelEndTransform->position(), -1);
     EXPECT_EQ(local.lastSpawnedObject.TryGet(), replayed) << "once per use";
     EXPECT_EQ(local.droppedReplays, 2);
+}
+
+TEST_F(SpellBase, AReplayCountsItsLagUpToTheBulletsStayAndOnlyNearTheCaster) {
+    ActorData& caster = Caster({0, 0, 0});
+    auto& rain = Cast<AbilityMagicArealBullet>(caster, 26);  // a local field that stays 4 s
+    ASSERT_FALSE(rain.projectileIsNetworked);
+    caster.isMine = false;
+    struct Case {
+        float lag;
+        Vector3 at;
+        bool accepted;
+        float elapsed;
+    };
+    const float stay = rain.spawnedObjectLifetime;
+    for (const Case& c : {Case{0.1f, {3, 1, 3}, true, 0.1f}, Case{3600, {3, 1, 3}, true, stay},
+                          Case{std::nanf(""), {3, 1, 3}, true, 0}, Case{-5, {3, 1, 3}, true, 0},
+                          Case{0.1f, {0, 1, rain.maxRange + AbilityMagic::kReplaySlack + 1}, false, 0},
+                          Case{0.1f, {std::nanf(""), 1, 0}, false, 0}}) {
+        SCOPED_TRACE(c.lag);
+        rain.Activate();
+        const int accepted = rain.acceptedReplays;
+        rain.OnRemoteSpawn(c.lag, Quaternion::identity, c.at, -1);
+        EXPECT_EQ(rain.acceptedReplays - accepted, c.accepted ? 1 : 0);
+        if (c.accepted) EXPECT_FLOAT_EQ(rain.lastReplayElapsed, c.elapsed);
+        rain.Reset();
+    }
+    // A spell the copy does not hold is not made by its replay.
+    ActorAbilitiesManager& m = *caster.components->abilitiesManager;
+    m.RemoteSpawn(29, 0.1f, Quaternion::identity, {1, 1, 1}, -1);
+    EXPECT_EQ(m.GetAbility(29, false), nullptr);
 }
 
 }  // namespace

@@ -37,11 +37,12 @@ void ExpectSamePose(const std::string& hostOut, const std::string& guestOut, con
         EXPECT_NEAR(host[size_t(i)], guest[size_t(i)], 0.0201f) << "position " << i;  // the message's 1/50
 }
 
-// A bot's spells cast on the master replay on the other client: its local bullets at the pose
-// sent (the world origin too), the area bullet with its transit counted, the networked one made
-// once from its record; the replays outside a use, repeated, far off, for the networked spell,
-// for a spell not held and a third client's forgeries change nothing and are logged.
-TEST(SpellsProcesses, ABotsSpellsReplayOnTheOtherClientAndBadReplaysChangeNothing) {
+// The spells of a bot cast on the master and of the guest's own character replay on the other
+// client: their local bullets at the pose sent (the world origin too), the area bullet with its
+// transit counted, the networked one made once from its record; the replays outside a use,
+// repeated, far off, for the networked spell, for a spell not held and a third client's forgeries
+// change nothing and are logged.
+TEST(SpellsProcesses, SpellsOfABotAndAPlayerReplayOnTheOtherClientAndBadReplaysChangeNothing) {
     testsupport::PeerRoom room("spells-");
     ASSERT_TRUE(room.ok()) << room.listening;
 
@@ -63,6 +64,7 @@ TEST(SpellsProcesses, ABotsSpellsReplayOnTheOtherClientAndBadReplaysChangeNothin
     ExpectSamePose(hostOut, guestOut, "fireball");
     ExpectSamePose(hostOut, guestOut, "origin");
     ExpectSamePose(hostOut, guestOut, "rain");
+    ExpectSamePose(hostOut, guestOut, "player");
     const auto origin = Numbers(guestOut, "guest origin");
     ASSERT_EQ(origin.size(), 6u);
     EXPECT_NEAR(std::fabs(origin[0]) + std::fabs(origin[1]) + std::fabs(origin[2]), 0, 0.02f);
@@ -76,11 +78,12 @@ TEST(SpellsProcesses, ABotsSpellsReplayOnTheOtherClientAndBadReplaysChangeNothin
     EXPECT_EQ(replays["transit"], "1");
     EXPECT_EQ(replays["notHeld"], "1");
 
-    EXPECT_EQ(Fields(forgerOut, "forger")["sent"], "2") << forgerOut;
+    EXPECT_EQ(Fields(forgerOut, "forger")["sent"], "4") << forgerOut;  // on the bot and the guest
     auto forged = Fields(guestOut, "guest forged");
     EXPECT_EQ(forged["accepted"], "0") << guestOut;
     EXPECT_EQ(forged["dropped"], "2");
-    EXPECT_EQ(Fields(hostOut, "host done")["forged"], "0") << hostOut;  // the owner ignores them
+    // Each client refuses those on the other's character; its own ignore them.
+    EXPECT_EQ(Fields(hostOut, "host done")["forged"], "2") << hostOut;
 
     EXPECT_EQ(room.Stop(), 0);
 }

@@ -4,7 +4,8 @@
 // area spell, casts each (the fireball a second time from the world origin, unrotated) and sends
 // the replays the copies must refuse: outside a use, repeated, far off, for the networked spell
 // and for a spell the bot does not hold. guest: holds the same spells on its copy of the bot and
-// reports what it replayed and refused. forger: a bare client that sends a forged spawn.
+// reports what it replayed and refused, then its own character casts the fireball. forger: a
+// bare client that sends a forged start and spawn on each character.
 // Prints "key value..." lines; exits 0 when its part held.
 #include <cstdio>
 #include <string>
@@ -47,25 +48,30 @@ bool RunUntil(Pred done) {
     return peersupport::Await(done);
 }
 
-ActorData* FindBot() {
+// The first character here that is a room object (the bot) or a player's (false).
+ActorData* FindActor(bool roomObject) {
     for (auto* go : engine::Runtime::AllObjects()) {
         auto* v = go->GetComponent<NetworkView>();
         auto* d = go->GetComponent<ActorData>();
-        if (v && d && v->bound() && v->isRoomObject() && go->activeSelf()) return d;
+        if (v && d && v->bound() && v->isRoomObject() == roomObject && go->activeSelf()) return d;
     }
     return nullptr;
+}
+ActorData* FindBot() {
+    return FindActor(true);
 }
 
 int PlayerCount(net::NetworkClient& c) {
     return c.CurrentRoom() ? c.CurrentRoom()->PlayerCount() : 0;
 }
 
-ActorSpawnData BotRecord() {
+ActorSpawnData Record(bool bot) {
     ActorSpawnData r;
-    r.aiDriven = true;
-    r.displayName = "Bot";
+    r.aiDriven = bot;
+    r.displayName = bot ? "Bot" : "Guest";
     r.levelInitial = 3;
-    r.playerId = -1000000;
+    r.playerId = bot ? -1000000 : 7;
+    r.teamId = bot ? 0 : 1;
     r.equipment = ActorSpawnData::Equipment{};
     return r;
 }
@@ -98,7 +104,7 @@ int Host(multiplayer::NetworkSession& s) {
     net::NetworkClient& client = s.client();
     if (!RunUntil([&] { return PlayerCount(client) >= 2; })) return Fail("no guest came");
     engine::GameObject* go =
-        s.InstantiateRoomObject("ActorBot", {3, 0.5f, 0}, Quaternion::Euler(0, -90, 0), BotRecord().Write());
+        s.InstantiateRoomObject("ActorBot", {3, 0.5f, 0}, Quaternion::Euler(0, -90, 0), Record(true).Write());
     if (!go) return Fail("no bot");
     ActorData& bot = *go->GetComponent<ActorData>();
     if (!RunUntil([&] { return bot.isStarted(); })) return Fail("the bot did not start");
@@ -146,6 +152,20 @@ int Host(multiplayer::NetworkSession& s) {
         agent->SendProjectileSpawn(true, kNotHeld, bot.transform()->position(), Quaternion::identity, -1);
     Signal("cast");
 
+    // The guest's own character casts its fireball here too.
+    Spells player;
+    if (!RunUntil([&] {
+            ActorData* copy = FindActor(false);
+            return copy && copy->isStarted() && Hold(*copy, player);
+        }))
+        return Fail("the guest's character did not come");
+    for (AbilityMagic* a : std::initializer_list<AbilityMagic*>{player.fireball, player.orb, player.rain})
+        a->preparationTime = 60;
+    Signal("held");
+    if (!RunUntil([&] { return player.fireball->acceptedReplays >= 1; }))
+        return Fail("the guest's fireball did not replay here");
+    Say("host player " + Pose(player.fireball->lastReplayPosition, Vector3::forward));
+
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
     if (!RunUntil([&] { return PlayerCount(client) <= 1; })) return Fail("the guest stayed");
     Say("host done forged " + std::to_string(forged));
@@ -164,6 +184,10 @@ int Orbs() {
 
 int Guest(multiplayer::NetworkSession& s) {
     net::NetworkClient& client = s.client();
+    engine::GameObject* mine =
+        s.Instantiate("ActorPlayer", {-3, 0.5f, 2}, Quaternion::identity, Record(false).Write());
+    if (!mine) return Fail("no character");
+    ActorData& me = *mine->GetComponent<ActorData>();
     Spells spells;
     if (!RunUntil([&] {
             ActorData* b = FindBot();
@@ -207,6 +231,16 @@ int Guest(multiplayer::NetworkSession& s) {
                     std::to_string(spells.orb->droppedReplays) + " rain " +
                     std::to_string(spells.rain->acceptedReplays) + " not held " + std::to_string(notHeld));
     peersupport::Frames(10);  // nothing more comes after
+    // Then the guest's own character casts its fireball once the host's copy holds it.
+    Spells own;
+    if (!me.isStarted() || !Hold(me, own)) return Fail("the guest's character holds no spells");
+    if (!AwaitSignal("held")) return Fail("the host's copy did not take the spells");
+    ActorAbilitiesManager& ownManager = *me.components->abilitiesManager;
+    if (!ownManager.ActivateAbility(*own.fireball)) return Fail("the guest's fireball refused");
+    own.fireball->BeginAction();
+    own.fireball->Fire();
+    Say("guest player " + PoseOf(own.fireball->lastSpawnedObject.TryGet()));
+    ownManager.ResetActiveAbilities();
     Say("guest fireball " + firstReplay);
     Say("guest origin " + originReplay);
     Say("guest rain " + rainReplay);

@@ -14,6 +14,7 @@
 #include "game/combat/abilities/spells/AbilityMagicStationaryEffect.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/session/GameManager.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -42,6 +43,8 @@ struct World {
     explicit World(int allies) {
         benchsupport::FreshWorld("spells");
         engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
+        // A match scene's finder: the local player's HUD bars are looked up through it.
+        engine::GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
         benchsupport::Floor();
         caster = &Character({0, 0, 0}, 5, 1);
         for (int i = 0; i < allies; ++i) {

@@ -75,7 +75,11 @@ TEST(SpellsProcesses, SpellsOfABotAndAPlayerReplayOnTheOtherClientAndBadReplaysC
     EXPECT_EQ(replays["orbs"], "1") << "the networked orb made once, from its record";
     EXPECT_EQ(replays["orbReplays"], "0");
     EXPECT_EQ(replays["rain"], "1");
-    EXPECT_EQ(replays["transit"], "1");
+    // The message's transit, counted as gone (on loopback it may round to nothing), within the
+    // field's 4 s stay.
+    const float transit = replays.count("transit") ? std::stof(replays["transit"]) : -1;
+    EXPECT_GE(transit, 0);
+    EXPECT_LT(transit, 1) << "a moment, not the stay";
     EXPECT_EQ(replays["notHeld"], "1");
 
     EXPECT_EQ(Fields(forgerOut, "forger")["sent"], "4") << forgerOut;  // on the bot and the guest

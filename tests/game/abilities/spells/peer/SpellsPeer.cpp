@@ -247,7 +247,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("guest replays fireball " + std::to_string(fireball.acceptedReplays) + " refused " +
         std::to_string(fireball.droppedReplays) + " orbs " + std::to_string(Orbs()) + " orbReplays " +
         std::to_string(spells.orb->acceptedReplays) + " rain " +
-        std::to_string(spells.rain->acceptedReplays) + " transit " + std::to_string(rainElapsed > 0) +
+        std::to_string(spells.rain->acceptedReplays) + " transit " + std::to_string(rainElapsed) +
         " notHeld " + std::to_string(notHeld));
 
     const int acceptedBefore = fireball.acceptedReplays;
@@ -264,7 +264,9 @@ int Forger(net::NetworkClient& c, const std::string& room) {
     if (!peersupport::JoinBare(c, room)) return Fail("forger did not join");
     int sent = 0;
     for (const net::ViewPtr& v : c.Views()) {
-        if (v->IsSceneView()) continue;
+        // The characters only: a spell's networked bullet may still be alive.
+        const std::string& made = v->Instantiation().templateName;
+        if (v->IsSceneView() || (made != "ActorBot" && made != "ActorPlayer")) continue;
         const net::ValueArray spawn = {true,
                                        std::int16_t(kFireball),
                                        std::int32_t(-1),

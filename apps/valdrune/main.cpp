@@ -18,6 +18,7 @@
 #include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
+#include "game/combat/abilities/spells/SpellContent.h"
 #include "game/combat/bullets/deferred/DeferredBulletContent.h"
 #include "game/combat/bullets/networked/NetworkedBulletContent.h"
 #include "game/combat/bullets/rays/RayBulletContent.h"
@@ -178,7 +179,8 @@ int main(int argc, char** argv) {
         Say(VDR::GameDataReport());
         for (auto family :
              {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
-              &VDR::DeferredBulletContent::Problems, &VDR::UiContent::Problems, &VDR::LootContent::Problems})
+              &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems, &VDR::UiContent::Problems,
+              &VDR::LootContent::Problems})
             for (std::string& p : family()) problems.push_back(std::move(p));
     } catch (const VDR::ContentError& e) {
         problems.insert(problems.end(), e.problems().begin(), e.problems().end());

@@ -20,6 +20,7 @@ struct MatchCameraHooks {
     engine::Transform* (*cameraTransform)() = nullptr;
     bool (*isPointVisible)(const engine::Vector3& point) = nullptr;
     void (*addShake)(const engine::Vector3& position, CameraShakeData* data) = nullptr;
+    float (*distanceToTarget)() = nullptr;
 };
 
 class MatchCamera {
@@ -46,6 +47,9 @@ public:
     static void AddShake(const engine::Vector3& position, CameraShakeData* data) {
         if (hooks.addShake) hooks.addShake(position, data);
     }
+
+    // From the camera to what it follows; 0 without a camera.
+    static float DistanceToTarget() { return hooks.distanceToTarget ? hooks.distanceToTarget() : 0.0f; }
 
     static inline MatchCameraHooks hooks;
 };

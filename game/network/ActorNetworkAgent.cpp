@@ -514,8 +514,9 @@ void ActorNetworkAgent::SendProjectileSpawn(bool ability, std::int32_t weaponId,
         projectilePositionCompr[i] = PackScaled(p[i], kPosePacking);
         projectileEulerCompr[i] = PackScaled(r[i], kPosePacking);
     }
-    const bool light =
-        rotation == engine::Quaternion::identity && targetActorId < 0 && !(position.magnitude() > 0);
+    // An ability's replay needs its pose: the short form, which carries none, is for weapons only.
+    const bool light = !ability && rotation == engine::Quaternion::identity && targetActorId < 0 &&
+                       !(position.magnitude() > 0);
     if (!networkView() || !networkView()->bound()) {
         SentProjectileSpawn s;
         s.light = light;

@@ -1,4 +1,5 @@
 #include "game/combat/abilities/Ability.h"
+#include "game/combat/abilities/AbilityNetwork.h"
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
@@ -308,6 +309,23 @@ void Ability::SetActive(bool active) {
     isActive = active;
     if (IsLocalPlayer()) AbilityProgressVisualizer::ShowIndicator(false);
 }
+
+namespace abilitynet {
+
+void SendSpawn(const Ability& ability, const engine::Vector3& position, const engine::Quaternion& rotation,
+               std::int32_t targetActorId) {
+    if (ActorNetworkAgent* agent = ability.networkAgent.TryGet())
+        agent->SendProjectileSpawn(true, ability.itemId, position, rotation, targetActorId);
+}
+
+engine::GameObject* Instantiate(const Ability& ability, const engine::TemplateRef& prefab,
+                                const engine::Vector3& position, const engine::Quaternion& rotation,
+                                const net::ValueArray& record) {
+    ActorNetworkAgent* agent = ability.networkAgent.TryGet();
+    return agent ? agent->NetworkInstantiate(prefab, position, rotation, record) : nullptr;
+}
+
+}  // namespace abilitynet
 
 VDR_COMPONENT(Ability, powerStat, applyDamage, force, maxRange, minRange, preparationSpeedFactor,
               actionSpeedFactor, staminaCost, manaCost, cooldown, preparationTime, actionDelay, recoveryTime,

@@ -20,6 +20,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/AnimationEvent.h"
+#include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -241,7 +242,14 @@ bool ActorAbilitiesManager::CurrentAbilityIsMelee() const {
 
 void ActorAbilitiesManager::RemoteSpawn(std::int32_t itemId, float lag, const engine::Quaternion& rotation,
                                         const engine::Vector3& position, std::int32_t extra) {
-    if (Ability* a = GetAbility(itemId, true)) a->OnRemoteSpawn(lag, rotation, position, extra);
+    // Only an ability this copy holds, made from the caster's loadout or a relayed start: a spawn
+    // message alone makes none.
+    if (Ability* a = GetAbility(itemId, false)) {
+        a->OnRemoteSpawn(lag, rotation, position, extra);
+        return;
+    }
+    engine::Debug::LogWarning("spawn replay of ability " + std::to_string(itemId) +
+                              ", which this actor does not hold: dropped");
 }
 
 ActorAbilitiesManager::StateTable* ActorAbilitiesManager::ExportCooldowns() {

@@ -32,6 +32,7 @@ const bool kMatchCameraHooks = [] {
     h.cameraTransform = &GameCamera::GetCameraTransform;
     h.isPointVisible = &GameCamera::IsPointVisible;
     h.addShake = &GameCamera::AddShake;
+    h.distanceToTarget = &GameCamera::GetDistanceToTarget;
     return true;
 }();
 

@@ -136,7 +136,7 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     owner.SendEffect(7, 1, 300, 1, 1, 1, 1);  // not a byte: refused here
     owner.SendAbility(2);
     owner.SendAbility(999);                                                       // no such ability item
-    owner.SendProjectileSpawn(true, 2, Vector3::zero, Quaternion::identity, -1);  // light: nothing
+    owner.SendProjectileSpawn(true, 2, Vector3::zero, Quaternion::identity, -1);  // at the origin: full too
     owner.SendProjectileSpawn(true, 2, {1, 0, 0}, Quaternion::identity, -1);
     owner.SendProjectileSpawn(true, 999, {1, 0, 0}, Quaternion::identity, -1);
     Frames(3);
@@ -152,7 +152,7 @@ TEST_F(ActorCalls, OwnersEventsReachTheCopy) {
     EXPECT_TRUE(Logged("effect id 300"));
     EXPECT_TRUE(thereAbility->isActive);
     EXPECT_EQ(ThereAbilities().currentAbility, thereAbility);
-    EXPECT_EQ(ThereSpawns(), 1);
+    EXPECT_EQ(ThereSpawns(), 2) << "an ability's spawn always carries its pose";
     EXPECT_TRUE(Logged("names no ability item 999"));
     // The sender applied nothing to itself through the network.
     EXPECT_TRUE(here->components->effectsManager->effects().empty());

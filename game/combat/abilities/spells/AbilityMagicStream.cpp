@@ -1,0 +1,57 @@
+#include "game/combat/abilities/spells/AbilityMagicStream.h"
+
+#include "game/actor/ActorData.h"
+#include "game/animation/ActorAnimationManager.h"
+#include "game/combat/bullets/stream/BulletStream.h"
+#include "game/combat/weapons/ActorWeaponsManager.h"
+#include "platform/engine/Fields.h"
+
+namespace VDR {
+
+void AbilityMagicStream::Initialize(int id, ComponentFinder& finder, const ItemDataAbility* item) {
+    AbilityMagic::Initialize(id, finder, item);
+    if (BulletStream* s = stream.TryGet()) s->SetStreamActive(false);
+}
+
+void AbilityMagicStream::SetWeaponAiming(bool on) {
+    ActorWeaponsManager* weapons = weaponsManager.TryGet();
+    if (!weapons) return;
+    BulletStream* s = stream.TryGet();
+    weapons->SetAiming(on, overrideActiveWeaponAimingSettings, maxRange, s ? s->GetAimProjectileSpeed() : 0,
+                       s ? s->GetAimGravity() : engine::Vector3::zero);
+}
+
+void AbilityMagicStream::BeginAction() {
+    AbilityMagic::BeginAction();
+    if (ActorAnimationManager* anim = animationManager.TryGet())
+        anim->EnterAction(false, true, ActionIkPolicy::Aim, true, fireAnimationIndex, true);
+}
+
+void AbilityMagicStream::Fire() {
+    AbilityMagic::Fire();
+    BulletStream* s = stream.TryGet();
+    if (!s) return;
+    const ActorData* data = actorData.TryGet();
+    // This use's values; the stream takes the damage as per second. It never takes a target.
+    s->Setup(Bullet::kAbilitySource, 0, itemId, data ? data->actorId : 0, data ? data->playerId : 0,
+             data ? data->teamId : 0, power, 0, ballisticsId, force, maxRange, -1, damageType, &targetEffects,
+             nullptr);
+    s->SetStreamActive(true);
+}
+
+void AbilityMagicStream::Reset() {
+    AbilityMagic::Reset();
+    if (BulletStream* s = stream.TryGet()) s->SetStreamActive(false);
+}
+
+std::string AbilityMagicStream::ConfigProblem() const {
+    if (std::string p = AbilityMagic::ConfigProblem(); !p.empty()) return p;
+    const BulletStream* s = stream.TryGet();
+    if (!s) return "stream: not set";
+    if (std::string p = s->ConfigProblem(); !p.empty()) return "stream: " + p;
+    return {};
+}
+
+VDR_DERIVED_COMPONENT(AbilityMagicStream, AbilityMagic, stream);
+
+}  // namespace VDR

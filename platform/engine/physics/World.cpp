@@ -3,11 +3,13 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <LinearMath/btAlignedAllocator.h>
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
@@ -31,6 +33,24 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
     if (!a || !b) return true;
     return World::Get().LayersCollide(a->collider->gameObject()->layer(), b->collider->gameObject()->layer());
 }
+
+// Bullet's own allocations (broadphase proxies and tree nodes, made each time a pooled body comes
+// back) come from the engine's block lists, so a steady frame allocates nothing. Set before main:
+// a block must be freed by the allocator that made it.
+constexpr std::size_t kBlockHeader = 16;  // keeps the size; Bullet aligns within the block itself
+void* BulletAllocate(std::size_t size) {
+    auto* raw = static_cast<unsigned char*>(TakeBlock(size + kBlockHeader));
+    std::memcpy(raw, &size, sizeof size);
+    return raw + kBlockHeader;
+}
+void BulletFree(void* block) {
+    if (!block) return;
+    unsigned char* raw = static_cast<unsigned char*>(block) - kBlockHeader;
+    std::size_t size = 0;
+    std::memcpy(&size, raw, sizeof size);
+    GiveBlock(raw, size + kBlockHeader);
+}
+[[maybe_unused]] const bool kBulletUsesBlocks = (btAlignedAllocSetCustom(BulletAllocate, BulletFree), true);
 
 }  // namespace
 

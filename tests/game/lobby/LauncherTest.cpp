@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tests/game/lobby/LobbyRig.h"
+#include "tests/game/ui/framework/UiRig.h"
 
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"
@@ -15,6 +16,7 @@
 #include "game/match/RelationsManager.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
+#include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/system/ProtectedStore.h"
 #include "platform/engine/ui/Dropdown.h"
@@ -303,9 +305,18 @@ TEST_F(LauncherTest, AJoinedRoomThisGameCannotPlayIsLeftAndLogged) {
     EXPECT_EQ(loads, 0);
 }
 
-TEST_F(LauncherTest, CancelWhileConnectingEndsOfflineAndNoLobbyOpensLater) {
+// Going online opens the multiplayer screen once connected; cancelled while connecting, the menu
+// stays on its start screen and no lobby opens later.
+TEST_F(LauncherTest, CancelWhileConnectingEndsOnTheStartScreenAndNoLobbyOpensLater) {
+    GameObject* root = uitest::UiObject("MenuUI", nullptr);
+    uitest::AddScreen(root, ScreenId::MainMenu, true);
+    uitest::AddScreen(root, ScreenId::Multiplayer);
+    auto* ui = root->AddComponent<UIManagerMenu>();
     Network::Configure(Settings("Ann"), network.ClientFactory());
     MakeLobby();
+    Frames(20);
+    ASSERT_EQ(ui->CurrentScreenId(), ScreenId::MainMenu);
+
     launcher->Connect();
     EXPECT_TRUE(launcher->onlineRequested);
     ASSERT_NE(Client().State(), net::ClientState::Disconnected);
@@ -313,6 +324,12 @@ TEST_F(LauncherTest, CancelWhileConnectingEndsOfflineAndNoLobbyOpensLater) {
     EXPECT_FALSE(launcher->onlineRequested);
     Frames(100);
     EXPECT_EQ(Client().State(), net::ClientState::Disconnected);
+    EXPECT_EQ(ui->CurrentScreenId(), ScreenId::MainMenu);
+
+    launcher->Connect();
+    ASSERT_TRUE(FramesUntil([&] { return Client().State() == net::ClientState::InLobby; }));
+    Frames(20);
+    EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Multiplayer);
 }
 
 // The stored room bans: ended ones and entries that do not read are dropped and the rest stored

@@ -198,7 +198,7 @@ public:
     }
 
 private:
-    void Join() { NetworkLauncher::JoinSelectedRoom(setup_.room, setup_.password); }
+    void Join() { NetworkLauncher::JoinRoomByName(setup_.room, setup_.password); }
 
     void Create() {
         const int players = bots_ + 1;
@@ -261,7 +261,7 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
     client.AddListener(&run);
     if (client.OfflineMode()) client.SetOfflineMode(false);
     client.SetServer(setup.host, setup.port);
-    NetworkLauncher::ApplyNetworkRates(client);
+    NetworkLauncher::ApplySendRates(client);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());
 

@@ -6,6 +6,7 @@
 #include <string>
 
 namespace engine {
+class GameObject;
 class Transform;
 class TemplateRef;
 }  // namespace engine
@@ -26,6 +27,10 @@ struct SceneUiHooks {
     // The kick-vote panel of the match UI (the vote-kick manager's master-sent requests).
     void (*showKickVoteRequest)(const std::string& playerName, float seconds) = nullptr;
     void (*updateKickVoteCounts)(int votesFor, int votesAgainst) = nullptr;
+    // Opens or closes the single screen on the object (the lobby's progress and password screens).
+    void (*showSingleScreen)(engine::GameObject* screen, bool shown) = nullptr;
+    // The game's page in the store (the newer-version answers).
+    void (*openStorePage)() = nullptr;
 };
 
 class SceneUi {
@@ -63,6 +68,14 @@ public:
     }
     static void UpdateKickVoteCounts(int votesFor, int votesAgainst) {
         if (hooks.updateKickVoteCounts) hooks.updateKickVoteCounts(votesFor, votesAgainst);
+    }
+
+    static void ShowSingleScreen(engine::GameObject* screen, bool shown) {
+        if (hooks.showSingleScreen && screen) hooks.showSingleScreen(screen, shown);
+    }
+
+    static void OpenStorePage() {
+        if (hooks.openStorePage) hooks.openStorePage();
     }
 
     static inline SceneUiHooks hooks;

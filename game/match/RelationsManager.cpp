@@ -2,16 +2,111 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
 
+#include "game/core/GameConstants.h"
 #include "game/core/SceneUi.h"
 #include "game/core/Singleton.h"
+#include "game/network/NetworkLauncher.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/Debug.h"
+#include "platform/engine/system/Prefs.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkMethods.h"
 #include "platform/multiplayer/NetworkView.h"
 
 namespace VDR {
+
+namespace {
+struct Bans {
+    std::string text;  // the stored text the lookup was built from
+    bool built = false;
+    std::map<std::string, double, std::less<>> endByRoom;
+};
+Bans& StoredBans() {
+    static Bans bans;
+    return bans;
+}
+
+constexpr std::size_t kMaxBans = 4096;
+constexpr std::size_t kMaxRoomNameBytes = 128;
+
+// The bans in force; `dropped` says whether anything stored had to go.
+std::map<std::string, double, std::less<>> ReadBans(const std::string& text, double now, bool& dropped) {
+    std::map<std::string, double, std::less<>> bans;
+    if (text.empty()) return bans;
+    const std::string_view key = GameConstants::BANNED_ROOMS_DATA;
+    nlohmann::json doc;
+    try {
+        doc = engine::ParseJson(text, 3);
+    } catch (const std::exception& e) {
+        engine::Debug::LogError("preferences \"" + std::string(key) + "\": dropped, not JSON: " + e.what());
+        dropped = true;
+        return bans;
+    }
+    if (!doc.is_array() || doc.size() > kMaxBans) {
+        engine::Debug::LogError("preferences \"" + std::string(key) + "\": dropped, not a list of bans");
+        dropped = true;
+        return bans;
+    }
+    for (const auto& entry : doc) {
+        const nlohmann::json* room = entry.is_object() && entry.contains("room") ? &entry["room"] : nullptr;
+        const nlohmann::json* end = entry.is_object() && entry.contains("end") ? &entry["end"] : nullptr;
+        const bool valid = room && room->is_string() &&
+                           room->get_ref<const std::string&>().size() <= kMaxRoomNameBytes && end &&
+                           end->is_number() && std::isfinite(end->get<double>());
+        if (!valid) {
+            engine::Debug::LogError("preferences \"" + std::string(key) +
+                                    "\": dropped a ban without a room name and a finite \"end\"");
+            dropped = true;
+            continue;
+        }
+        if (end->get<double>() <= now) {
+            dropped = true;
+            continue;
+        }
+        double& kept = bans[room->get<std::string>()];
+        kept = std::max(kept, end->get<double>());
+    }
+    return bans;
+}
+}  // namespace
+
+void RelationsManager::PruneBans() {
+    Bans& b = StoredBans();
+    const std::string_view key = GameConstants::BANNED_ROOMS_DATA;
+    const double now = NetworkLauncher::SecondsSince2020();
+    std::string text = engine::Prefs::GetString(key);
+    bool dropped = false;
+    if (!b.built || text != b.text) {
+        b.endByRoom = ReadBans(text, now, dropped);
+        b.built = true;
+    } else {
+        dropped = std::erase_if(b.endByRoom, [now](const auto& e) { return e.second <= now; }) > 0;
+    }
+    if (dropped) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& [room, end] : b.endByRoom) list.push_back({{"room", room}, {"end", end}});
+        text = b.endByRoom.empty() ? std::string() : list.dump();
+        if (text.empty())
+            engine::Prefs::DeleteKey(key);
+        else
+            engine::Prefs::SetString(key, text);
+        engine::Prefs::Save();
+    }
+    b.text = std::move(text);
+}
+
+bool RelationsManager::HasBans() {
+    return !StoredBans().endByRoom.empty();
+}
+
+bool RelationsManager::IsRoomBanned(std::string_view roomName) {
+    return StoredBans().endByRoom.contains(roomName);
+}
 
 RelationsManager* RelationsManager::Instance() {
     return KeptInstance<RelationsManager>().TryGet();

@@ -1,10 +1,11 @@
 #pragma once
-// Minimal form, to be completed by the scores and vote-kick subsystem: the start-up's call that
-// loads the stored room bans, and the request side of a kick vote as the score board asks for it.
-// The master's handling of "KV_MasterRequestRPC" and the vote itself come with that subsystem;
-// the clients' side of a running vote (its panel and counts, the reply) is here.
+// Minimal form, to be completed by the scores and vote-kick subsystem: the player's stored room
+// bans as the lobby reads them, and the request side of a kick vote as the score board asks for
+// it. The master's handling of "KV_MasterRequestRPC" and the vote itself come with that
+// subsystem; the clients' side of a running vote (its panel and counts, the reply) is here.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/net/NetworkClient.h"
 
@@ -19,9 +20,14 @@ public:
     float lastRequestTime = 0;  // game time of this client's last request
     bool requestSent = false;   // the first request never waits
 
-    // Reads the stored ban list and drops expired bans (the list and its format are the
-    // vote-kick subsystem's).
-    static void LoadBans() {}
+    // The stored room bans ("BANNED_ROOMS_DATA"): a JSON array of {"room": name, "end": seconds
+    // since 1 January 2020 UTC}. Drops the bans that have ended (storing the rest) and rebuilds
+    // the lookup when the stored text changed; an entry that does not read is dropped, logged.
+    static void PruneBans();
+    static void LoadBans() { PruneBans(); }
+    // A room ban of the player is in force (as of the last prune).
+    static bool HasBans();
+    static bool IsRoomBanned(std::string_view roomName);
 
     // The match's manager; none outside a match.
     static RelationsManager* Instance();

@@ -10,6 +10,7 @@
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
+#include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
@@ -103,7 +104,7 @@ bool NetworkLauncher::CreateRoomOnline(std::uint8_t maxPlayers, const RoomSettin
     return Client().CreateRoom(name, BuildRoomOptions(settings, maxPlayers, false));
 }
 
-bool NetworkLauncher::JoinSelectedRoom(const std::string& roomName, const std::string& password) {
+bool NetworkLauncher::JoinRoomByName(const std::string& roomName, const std::string& password) {
     return ReadyForRoom() && Client().JoinRoom(roomName, password);
 }
 
@@ -132,19 +133,28 @@ std::string NetworkLauncher::LoadJoinedRoom() {
     const net::Room* room = Client().CurrentRoom();
     if (!room) return "the client is in no room";
     const RoomProperties props = ReadRoomProperties(room->customProperties);
-    if (!props.sceneId || !props.modeId || !props.difficulty)
-        return "the room has no map \"s\", mode \"m\" or difficulty \"d\" (bytes)";
+    const std::string where = "room '" + room->name + "': ";
+    if (!props.sceneId) return where + "\"s\" (the map) is missing or no byte";
+    if (!props.modeId) return where + "\"m\" (the game mode) is missing or no byte";
+    if (!props.difficulty) return where + "\"d\" (the difficulty) is missing or no byte";
     const SceneData* scene = Session::SceneDataById(*props.sceneId);
-    if (!scene) return "the room's map " + std::to_string(int(*props.sceneId)) + " is not in this game";
+    if (!scene)
+        return where + "\"s\" names map " + std::to_string(int(*props.sceneId)) + ", which this game lacks";
     const GameModeData* mode = GameModeDataContainer::GetGameModeData(*props.modeId);
     if (!mode || mode->id != *props.modeId)
-        return "the room's game mode " + std::to_string(int(*props.modeId)) + " is not in this game";
+        return where + "\"m\" names game mode " + std::to_string(int(*props.modeId)) +
+               ", which this game lacks";
+    const DifficultyDataContainer* difficulties = DifficultyDataContainer::Instance();
+    if (!difficulties || *props.difficulty >= difficulties->difficulties.size())
+        return where + "\"d\" names difficulty " + std::to_string(int(*props.difficulty)) +
+               ", which this game lacks";
     GameModeDataContainer::SetActiveGameMode(mode);
     DifficultyDataContainer::SetActiveDifficulty(*props.difficulty);
+    // The client's level load only holds the messages; the scene loader loads the map, once.
     Client().LoadLevel(scene->sceneFileName);
     if (const std::string why = Session::LoadScene(*scene); !why.empty()) {
         Client().SetMessageQueueRunning(true);
-        return "the map '" + scene->sceneFileName + "' did not start loading: " + why;
+        return where + "the map '" + scene->sceneFileName + "' did not start loading: " + why;
     }
     return "";
 }
@@ -158,13 +168,19 @@ double NetworkLauncher::SecondsSince2020() {
 double NetworkLauncher::OnlineBanSecondsLeft() {
     const std::string_view key = GameConstants::BANNED_END_TIME;
     if (!engine::Prefs::HasKey(key)) return 0;
-    const std::string text = engine::Prefs::GetString(key);
-    double end = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), end);
-    // A stored value that is no finite number cannot hold a ban: it goes like an ended one.
-    const bool valid =
-        !text.empty() && ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(end);
-    const double left = valid ? end - SecondsSince2020() : 0;
+    double end = engine::Prefs::GetDouble(key, NAN);
+    if (std::isnan(end)) {
+        // Older builds stored the end as decimal text.
+        const std::string text = engine::Prefs::GetString(key);
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), end);
+        if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) end = NAN;
+    }
+    // A value that is no finite number cannot hold a ban: it goes like an ended one.
+    if (!std::isfinite(end))
+        engine::Debug::LogAlways(engine::LogType::Warning,
+                                 "preferences \"" + std::string(key) +
+                                     "\": not a finite number of seconds; no online ban, the key is dropped");
+    const double left = std::isfinite(end) ? end - SecondsSince2020() : 0;
     if (left > 0) return left;
     engine::Prefs::DeleteKey(key);
     engine::Prefs::Save();

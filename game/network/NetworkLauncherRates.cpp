@@ -14,7 +14,7 @@ int NetworkLauncher::SerializationRate() {
     return std::clamp(engine::Prefs::GetInt("ntw_p_1", 12), 8, 12);
 }
 
-void NetworkLauncher::ApplyNetworkRates(net::NetworkClient& client) {
+void NetworkLauncher::ApplySendRates(net::NetworkClient& client) {
     client.SetSendRate(SendRate());
     client.SetSerializationRate(SerializationRate());
 }

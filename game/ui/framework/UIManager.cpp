@@ -21,6 +21,15 @@ const bool kSceneUiHooks = [] {
                                    std::function<void()> onConfirm, std::function<void()> onDecline) {
         UIManager::ShowDialogIfPresent(text, confirm, decline, std::move(onConfirm), std::move(onDecline));
     };
+    SceneUi::hooks.showSingleScreen = [](engine::GameObject* go, bool shown) {
+        if (UISingleScreenBase* screen = go->GetComponent<UISingleScreenBase>()) {
+            if (shown) screen->Prepare();
+            screen->SetShown(shown);
+        }
+    };
+    SceneUi::hooks.openStorePage = [] {
+        if (UIManager* ui = UIManager::Instance()) ui->OpenStorePage();
+    };
     return true;
 }();
 }  // namespace

@@ -1,7 +1,5 @@
 #include "game/ui/framework/UIManagerMenu.h"
 
-#include <charconv>
-
 #include "game/core/GameConstants.h"
 #include "game/localization/LocalizationDataReferences.h"
 #include "game/network/MultiplayerUIManager.h"
@@ -20,13 +18,6 @@
 namespace VDR {
 
 namespace {
-
-// As the network launcher reads it: seconds since 1 January 2020, 00:00 UTC, as decimal text.
-std::string BanEndText(double end) {
-    char buffer[32];
-    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, end);
-    return ec == std::errc() ? std::string(buffer, ptr) : "0";
-}
 
 bool IsOpen(const UISingleScreenBase* panel) {
     return panel && panel->IsShown();
@@ -47,8 +38,9 @@ void UIManagerMenu::ShowDisconnectNotice() {
                    Translated(&LocalizationDataReferences::okLD), std::nullopt, nullptr, nullptr);
     if (reason == kReasonVoteKicked) {
         // On the UTC clock, so a daylight-saving change neither shortens nor lengthens the ban.
-        engine::Prefs::SetString(GameConstants::BANNED_END_TIME,
-                                 BanEndText(NetworkLauncher::SecondsSince2020() + kVoteKickBanSeconds));
+        // Seconds since 1 January 2020, 00:00 UTC, as the network launcher reads it.
+        engine::Prefs::SetDouble(GameConstants::BANNED_END_TIME,
+                                 NetworkLauncher::SecondsSince2020() + kVoteKickBanSeconds);
     }
     engine::Prefs::SetInt(key, 0);
     engine::Prefs::Save();

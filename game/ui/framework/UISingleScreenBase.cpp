@@ -1,5 +1,6 @@
 #include "game/ui/framework/UISingleScreenBase.h"
 
+#include "game/ui/framework/MultiplayerUIInfoPanel.h"
 #include "game/ui/framework/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -80,5 +81,6 @@ VDR_FIELD_RANGE(UISingleScreenBase, fadeInDuration, 0, 60);
 VDR_FIELD_RANGE(UISingleScreenBase, fadeOutDuration, 0, 60);
 VDR_FIELD_RANGE(UISingleScreenBase, timeScaleWhenShown, 0, 100);
 VDR_DERIVED_COMPONENT(UISingleScreenUnlockItem, UISingleScreenBase);
+VDR_DERIVED_COMPONENT(MultiplayerUIInfoPanel, UISingleScreenBase);
 
 }  // namespace VDR

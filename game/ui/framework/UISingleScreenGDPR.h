@@ -1,6 +1,7 @@
 #pragma once
-// The data-privacy consent screen: stores the player's answer and opens the privacy policy. An
-// answer closes the screen.
+// The data-privacy consent screen: agree or disagree stores the player's answer (saved at once),
+// confirms it with a notice and closes the screen; the policy button opens the privacy policy and
+// leaves the screen and the answer as they are.
 #include "game/ui/framework/UISingleScreenBase.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ public:
     engine::Ref<engine::Button> disagreeButton;
     engine::Ref<engine::Button> privacyPolicyButton;
 
-    void ActionsOnAwake() override;
+    void Start() override;
     void Answer(bool agreed);
 };
 

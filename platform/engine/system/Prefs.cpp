@@ -23,11 +23,11 @@
 namespace engine {
 namespace {
 using Json = nlohmann::json;
-using Value = std::variant<int, float, std::string>;
+using Value = std::variant<int, float, double, std::string>;
 using Store = std::map<std::string, Value, std::less<>>;
 
 constexpr const char* kFileName = "prefs.json";
-// The store is three flat sections: anything deeper is not ours.
+// The store is four flat sections: anything deeper is not ours.
 constexpr int kMaxDepth = 2;
 // Far above what the game stores (a few KB); a bigger file is treated as corrupt.
 constexpr std::size_t kMaxFileBytes = 16u << 20;
@@ -102,6 +102,20 @@ float FloatFromJson(const Json& v, const std::string& field) {
     Bad(field + " is not a number");
 }
 
+double DoubleFromJson(const Json& v, const std::string& field) {
+    if (v.is_number()) return v.get<double>();
+    if (v == kNaN) return NAN;
+    if (v == kInf) return INFINITY;
+    if (v == kNegInf) return -INFINITY;
+    Bad(field + " is not a number");
+}
+
+Json DoubleToJson(double d) {
+    if (std::isnan(d)) return kNaN;
+    if (std::isinf(d)) return d > 0 ? kInf : kNegInf;
+    return d;
+}
+
 Json FloatToJson(float f) {
     if (std::isnan(f)) return kNaN;
     if (std::isinf(f)) return f > 0 ? kInf : kNegInf;
@@ -123,6 +137,8 @@ Store Decode(const std::string& text) {
     }
     for (const auto& [key, v] : Section(doc, "floats").items())
         values[key] = FloatFromJson(v, Field("floats", key));
+    for (const auto& [key, v] : Section(doc, "doubles").items())
+        values[key] = DoubleFromJson(v, Field("doubles", key));
     for (const auto& [key, v] : Section(doc, "strings").items()) {
         if (!v.is_string()) Bad(Field("strings", key) + " is not a string");
         values[key] = v.get<std::string>();
@@ -131,12 +147,17 @@ Store Decode(const std::string& text) {
 }
 
 std::string Encode(const Store& values) {
-    Json doc = {{"ints", Json::object()}, {"floats", Json::object()}, {"strings", Json::object()}};
+    Json doc = {{"ints", Json::object()},
+                {"floats", Json::object()},
+                {"doubles", Json::object()},
+                {"strings", Json::object()}};
     for (const auto& [key, value] : values) {
         if (auto* i = std::get_if<int>(&value)) {
             doc["ints"][key] = *i;
         } else if (auto* f = std::get_if<float>(&value)) {
             doc["floats"][key] = FloatToJson(*f);
+        } else if (auto* d = std::get_if<double>(&value)) {
+            doc["doubles"][key] = DoubleToJson(*d);
         } else {
             doc["strings"][key] = std::get<std::string>(value);
         }
@@ -268,6 +289,10 @@ float Prefs::GetFloat(std::string_view key, float defaultValue) {
     return Find<float>(key).value_or(defaultValue);
 }
 
+double Prefs::GetDouble(std::string_view key, double defaultValue) {
+    return Find<double>(key).value_or(defaultValue);
+}
+
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
     if (auto v = Find<std::string>(key)) return *std::move(v);
     return std::string(defaultValue);
@@ -278,6 +303,9 @@ void Prefs::SetInt(std::string_view key, int value) {
 }
 void Prefs::SetFloat(std::string_view key, float value) {
     Put("SetFloat", key, value);
+}
+void Prefs::SetDouble(std::string_view key, double value) {
+    Put("SetDouble", key, value);
 }
 void Prefs::SetString(std::string_view key, std::string_view value) {
     Put("SetString", key, std::string(value));

@@ -1,5 +1,5 @@
 #pragma once
-// The engine's stored preferences: int, float and string values by key, kept in
+// The engine's stored preferences: int, float, double and string values by key, kept in
 // <DataDir>/prefs.json. Loaded on first access; setters only mark the store dirty,
 // Save writes at once and the runner calls Flush at pause and quit.
 #include <string>
@@ -12,10 +12,13 @@ public:
     // Reading a key stored as another type gives the default, as engines do.
     static int GetInt(std::string_view key, int defaultValue = 0);
     static float GetFloat(std::string_view key, float defaultValue = 0.0f);
+    // Kept exactly: the file holds the shortest text that reads back as the same double.
+    static double GetDouble(std::string_view key, double defaultValue = 0.0);
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     // Keys and strings must be valid UTF-8; anything else is refused with a logged error.
     static void SetInt(std::string_view key, int value);
     static void SetFloat(std::string_view key, float value);
+    static void SetDouble(std::string_view key, double value);
     static void SetString(std::string_view key, std::string_view value);
 
     static bool HasKey(std::string_view key);

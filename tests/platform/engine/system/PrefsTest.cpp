@@ -70,7 +70,7 @@ protected:
 };
 
 TEST_F(PrefsTest, ValuesSurviveARestartExactlyAndKeepTheirTypes) {
-    using Value = std::variant<int, float, std::string>;
+    using Value = std::variant<int, float, double, std::string>;
     const std::vector<std::pair<std::string, Value>> table = {
         {"coins", 250},
         {"min", INT_MIN},
@@ -93,6 +93,12 @@ TEST_F(PrefsTest, ValuesSurviveARestartExactlyAndKeepTheirTypes) {
         {"", 3},
         {"k\0ey"s, 4},
         {"🔑", 5.5f},
+        // Doubles keep every bit (a ban's end in seconds since 2020 needs more than a float).
+        {"ban end", 219000000.123456789},
+        {"double tenth", 0.1},
+        {"double tiny", std::numeric_limits<double>::denorm_min()},
+        {"double huge", DBL_MAX},
+        {"double nan", std::numeric_limits<double>::quiet_NaN()},
     };
     for (const auto& [key, value] : table) {
         std::visit(
@@ -100,6 +106,7 @@ TEST_F(PrefsTest, ValuesSurviveARestartExactlyAndKeepTheirTypes) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, int>) Prefs::SetInt(key, v);
                 if constexpr (std::is_same_v<T, float>) Prefs::SetFloat(key, v);
+                if constexpr (std::is_same_v<T, double>) Prefs::SetDouble(key, v);
                 if constexpr (std::is_same_v<T, std::string>) Prefs::SetString(key, v);
             },
             value);
@@ -122,6 +129,14 @@ TEST_F(PrefsTest, ValuesSurviveARestartExactlyAndKeepTheirTypes) {
                 EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(*f));
             }
             EXPECT_EQ(Prefs::GetInt(key, 7), 7);
+        } else if (auto* d = std::get_if<double>(&value)) {
+            const double got = Prefs::GetDouble(key, 7.5);
+            if (std::isnan(*d)) {
+                EXPECT_TRUE(std::isnan(got));
+            } else {
+                EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(*d));
+            }
+            EXPECT_EQ(Prefs::GetFloat(key, 7.5f), 7.5f);
         } else {
             EXPECT_EQ(Prefs::GetString(key, "dflt"), std::get<std::string>(value));
             EXPECT_EQ(Prefs::GetInt(key, 7), 7);

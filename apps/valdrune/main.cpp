@@ -177,10 +177,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     try {
         Say(VDR::GameDataReport());
-        for (auto family :
-             {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
-              &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems, &VDR::UiContent::Problems,
-              &VDR::LootContent::Problems})
+        for (auto family : {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
+                            &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems,
+                            &VDR::UiContent::Problems, &VDR::LootContent::Problems})
             for (std::string& p : family()) problems.push_back(std::move(p));
     } catch (const VDR::ContentError& e) {
         problems.insert(problems.end(), e.problems().begin(), e.problems().end());

@@ -13,6 +13,7 @@
 #include "game/combat/bullets/deferred/BulletStaticDeferred.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/core/GameConstants.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -29,7 +30,10 @@ constexpr double kFrame = 1.0 / 60;
 constexpr int kNobody = 999999;
 
 void Characters() {
-    // As in the arenas: a game camera that sees the hits.
+    // As in the arenas: the scene's object finder, where the projectiles are kept, and a game
+    // camera that sees the hits.
+    auto* finder = engine::GameObject::Create("ObjectFinder")->AddComponent<ObjectFinder>();
+    finder->projectilesRoot = engine::GameObject::Create("Projectiles")->transform();
     engine::GameObject::Create("Camera")->AddComponent<GameCamera>()->transform()->SetPositionAndRotation(
         {0, 6, -12}, Quaternion::Euler(25, 0, 0));
     auto actor = engine::Resources::LoadOrThrow("ActorNpcEnemy");

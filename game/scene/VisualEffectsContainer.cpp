@@ -24,7 +24,32 @@ VisualEffectsContainer* VisualEffectsContainer::GetInstance() {
     return kept.Get();
 }
 
+const engine::Color& VisualEffectsContainer::GetDamageNumberColor(DamageType type) const {
+    switch (type) {
+        case DamageType::Physical:
+            return damageNumberColorPhysical;
+        case DamageType::Arcane:
+            return damageNumberColorArcane;
+        case DamageType::Fire:
+            return damageNumberColorFire;
+        case DamageType::Frost:
+            return damageNumberColorFrost;
+        case DamageType::Nature:
+            return damageNumberColorNature;
+        case DamageType::Holy:
+            return damageNumberColorHoly;
+        case DamageType::Shadow:
+            return damageNumberColorShadow;
+        case DamageType::Healing:
+            return damageNumberColorHealing;
+    }
+    return damageNumberColorPhysical;
+}
+
 VDR_COMPONENT(VisualEffectsContainer, uiLifeTimeColor, hitColorPhysical, slashColorPhysical, hitColors,
-              slashColors, redTeamColor, blueTeamColor);
+              slashColors, allyNameColor, enemyNameColor, ownHealthBarColor, allyHealthBarColor,
+              neutralHealthBarColor, enemyHealthBarColor, damageNumberColorPhysical, damageNumberColorArcane,
+              damageNumberColorFire, damageNumberColorFrost, damageNumberColorNature, damageNumberColorHoly,
+              damageNumberColorShadow, damageNumberColorHealing, redTeamColor, blueTeamColor);
 
 }  // namespace VDR

@@ -1,7 +1,7 @@
 #pragma once
 // Minimal form, to be completed by the visual effects subsystem: the shared colours, as far as the
-// minion lifetime indicator and the melee hits read them, and the team and king emblems of the
-// score bars.
+// minion lifetime indicator, the melee hits, the kill feed, the hovering health bars and the
+// floating damage numbers read them, and the team and king emblems of the score bars.
 #include <memory>
 #include <vector>
 
@@ -34,6 +34,27 @@ public:
     engine::Color GetSlashColor(DamageType type) const {
         return Lookup(slashColors, type, slashColorPhysical);
     }
+    // Kill-feed names of the local team's players and of everyone else.
+    engine::Color allyNameColor = engine::Color::green;
+    engine::Color enemyNameColor = engine::Color::red;
+    // Hovering health-bar fills by the actor's relation to the local player.
+    engine::Color ownHealthBarColor = engine::Color::white;
+    engine::Color allyHealthBarColor = engine::Color::white;
+    engine::Color neutralHealthBarColor = engine::Color::white;
+    engine::Color enemyHealthBarColor = engine::Color::white;
+    // Floating damage numbers, physical first, healing last.
+    engine::Color damageNumberColorPhysical = engine::Color::white;
+    engine::Color damageNumberColorArcane = engine::Color::white;
+    engine::Color damageNumberColorFire = engine::Color::white;
+    engine::Color damageNumberColorFrost = engine::Color::white;
+    engine::Color damageNumberColorNature = engine::Color::white;
+    engine::Color damageNumberColorHoly = engine::Color::white;
+    engine::Color damageNumberColorShadow = engine::Color::white;
+    engine::Color damageNumberColorHealing = engine::Color::white;
+
+    // The type's damage-number colour; the physical one for a type outside the eight.
+    const engine::Color& GetDamageNumberColor(DamageType type) const;
+
     engine::Color redTeamColor = engine::Color::red;
     engine::Color blueTeamColor = engine::Color::blue;
     std::shared_ptr<engine::Sprite> teamRedEmblem = Emblem("TeamRedEmblem");

@@ -1,7 +1,7 @@
 #pragma once
-// Minimal form, to be completed by the HUD and notifications subsystem: the interface canvas's
-// screen-size scaling as the controls layout editor asks for it. On a screen of 7 inches or more
-// the second canvas scaler's reference resolution grows by a tenth per inch beyond 7.
+// The interface's scaling on large screens: on a screen of 7 inches or more the second canvas
+// scaler's reference resolution grows by a tenth per inch beyond 7, so the interface draws
+// smaller. Decided once per scaler, at wake-up or when the controls settings ask first.
 #include <vector>
 
 #include "platform/engine/Component.h"

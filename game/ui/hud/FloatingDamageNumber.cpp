@@ -1,0 +1,198 @@
+#include "game/ui/hud/FloatingDamageNumber.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "game/core/ObjectPoolExtensions.h"
+#include "game/core/UpdateManager.h"
+#include "game/scene/VisualEffectsContainer.h"
+#include "game/ui/ObjectFinder.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/render/Camera.h"
+#include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Text.h"
+
+namespace VDR {
+
+float FloatingDamageNumber::screenUnit = 0;
+
+namespace {
+const bool kResetRegistered = engine::Runtime::OnReset([] { FloatingDamageNumber::screenUnit = 0; });
+
+FloatingDamageNumber& At(int i) {
+    return *FloatingDamageNumber::liveNumbers()[static_cast<std::size_t>(i)];
+}
+
+const bool kNumberHooks = [] {
+    DamageNumberHooks& h = DamageVisualizer::numberHooks;
+    h.computePlacement = &FloatingDamageNumber::ComputePlacement;
+    h.liveCount = [] { return static_cast<int>(FloatingDamageNumber::liveNumbers().size()); };
+    h.ownerId = [](int i) { return At(i).OwnerId; };
+    h.damageType = [](int i) { return At(i).damageType; };
+    h.startTime = [](int i) { return At(i).StartTime; };
+    h.screenPosition = [](int i) { return At(i).GetScreenPosition(); };
+    h.addValue = [](int i, float amount, float size) { At(i).AddValue(amount, size); };
+    h.isNear = &FloatingDamageNumber::IsNear;
+    h.show = [](engine::GameObject* copy, int ownerId, const engine::Vector3& point, float amount, float size,
+                DamageType type, const DamageNumberPlacement& p) {
+        auto* number = copy->GetComponent<FloatingDamageNumber>();
+        if (number)
+            number->Show(ownerId, point, amount, size, type, p.startOffset, p.endOffset, p.screenPoint);
+        return number != nullptr;
+    };
+    return true;
+}();
+
+engine::Camera* MainCamera() {
+    ObjectFinder* objects = ObjectFinder::Instance();
+    return objects ? objects->GetMainCamera() : nullptr;
+}
+
+// Whole and signless for damage, "+" and the whole amount for healing, clamped to the 32-bit
+// range first so a huge total is never cut out of range.
+void FormatTotal(float value, char (&out)[16], std::size_t& length) {
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    double whole = std::trunc(std::fabs(static_cast<double>(value)));
+    if (!(whole <= kMax)) whole = kMax;  // also NaN
+    char* p = out;
+    if (!(value > 0)) *p++ = '+';
+    p = std::to_chars(p, out + sizeof out, static_cast<std::int32_t>(whole)).ptr;
+    length = static_cast<std::size_t>(p - out);
+}
+}  // namespace
+
+std::vector<FloatingDamageNumber*>& FloatingDamageNumber::liveNumbers() {
+    static std::vector<FloatingDamageNumber*> numbers;
+    static const bool resetRegistered = engine::Runtime::OnReset([] { numbers.clear(); });
+    (void)resetRegistered;
+    (void)kResetRegistered;
+    (void)kNumberHooks;
+    return numbers;
+}
+
+DamageNumberPlacement FloatingDamageNumber::ComputePlacement(const engine::Vector3& worldPoint,
+                                                             DamageType type) {
+    screenUnit = static_cast<float>(engine::Screen::height()) / kScreenUnitsPerHeight;
+    const float side = type == DamageType::Physical ? screenUnit : -screenUnit;
+    const float dx = side / 1.75f;
+    DamageNumberPlacement p{{dx, screenUnit, 0}, {dx, 3 * screenUnit, 0}, {0, 0, 0}};
+    if (ObjectFinder::Instance())
+        if (const engine::Camera* camera = MainCamera())
+            p.screenPoint = camera->WorldToScreenPoint(worldPoint) + p.startOffset;
+    return p;
+}
+
+bool FloatingDamageNumber::IsNear(const engine::Vector3& a, const engine::Vector3& b) {
+    return (a - b).sqrMagnitude() < screenUnit * screenUnit * 0.25f;
+}
+
+void FloatingDamageNumber::Awake() {
+    canvasGroup_ = gameObject()->GetComponent<engine::CanvasGroup>();
+    if (ObjectFinder* objects = ObjectFinder::Instance()) {
+        gameCamera_ = objects->GetMainCamera();
+        numbersParent_ = objects->labelsLayer.TryGet();
+    }
+}
+
+void FloatingDamageNumber::OnEnable() {
+    UpdateManager::RegisterUpdate(this);
+    liveNumbers().push_back(this);
+}
+
+void FloatingDamageNumber::OnDisable() {
+    UpdateManager::UnregisterUpdate(this);
+    std::erase(liveNumbers(), this);
+}
+
+void FloatingDamageNumber::Show(int ownerId, const engine::Vector3& worldPoint, float amount, float size,
+                                DamageType type, const engine::Vector3& startOffset,
+                                const engine::Vector3& endOffset, const engine::Vector3& screenPoint) {
+    Total = amount;
+    OwnerId = ownerId;
+    SetDamageType(type);
+    sizeFactor = size;
+    StartTime = engine::Time::time();
+    if (engine::Transform* parent = numbersParent_.TryGet()) transform()->SetParent(parent, true);
+    transform()->SetLocalScale({1, 1, 1});
+    if (engine::CanvasGroup* g = canvasGroup_.TryGet()) g->SetAlpha(1);
+    age = 0;
+    startOffset_ = startOffset;
+    endOffset_ = endOffset;
+    anchor_ = worldPoint;
+    offset_ = startOffset;
+    ScreenPosition = screenPoint;
+    transform()->SetPosition(screenPoint);
+    behindCamera_ = false;
+    if (engine::Text* text = label.TryGet()) text->SetEnabled(true);
+    Redraw(sizeFactor, Total);
+}
+
+void FloatingDamageNumber::AddValue(float amount, float size) {
+    sizeFactor = size;
+    Total += amount;
+    age = 0;
+    Redraw(sizeFactor, Total);
+}
+
+void FloatingDamageNumber::Redraw(float size, float value) {
+    engine::Text* text = label.TryGet();
+    if (!text) return;
+    text->SetFontSize(size < 0.8f ? fontSizeSmall : size > 1.2f ? fontSizeLarge : fontSizeNormal);
+    char buffer[16];
+    std::size_t length = 0;
+    FormatTotal(value, buffer, length);
+    if (text->text() != std::string_view(buffer, length)) text->SetText(std::string(buffer, length));
+}
+
+void FloatingDamageNumber::SetDamageType(DamageType type) {
+    if (type == damageType) return;
+    damageType = type;
+    if (engine::Text* text = label.TryGet())
+        text->SetColor(VisualEffectsContainer::GetInstance()->GetDamageNumberColor(type));
+}
+
+void FloatingDamageNumber::Tick() {
+    age += engine::Time::deltaTime();
+    remaining = lifetime - age;
+    if (age > lifetime) ObjectPoolExtensions::Recycle(gameObject());
+    const float fade = lifetime / 3;
+    if (age > fade)
+        if (engine::CanvasGroup* g = canvasGroup_.TryGet()) g->SetAlpha(remaining / fade);
+    UpdatePosition();
+}
+
+void FloatingDamageNumber::UpdatePosition() {
+    const float t = lifetime > 0 ? std::clamp(std::pow(age / lifetime, 3.0f), 0.0f, 1.0f) : 1.0f;
+    offset_ = startOffset_ + (endOffset_ - startOffset_) * t;
+    const engine::Camera* camera = gameCamera_.TryGet();
+    if (!camera) return;
+    const engine::Vector3 anchorOnScreen = camera->WorldToScreenPoint(anchor_);
+    ScreenPosition = anchorOnScreen + offset_;
+    // Behind the camera the projection mirrors onto the screen: the number is hidden there.
+    const bool behind = !(anchorOnScreen.z > 0);
+    if (behind != behindCamera_) {
+        behindCamera_ = behind;
+        if (engine::Text* text = label.TryGet()) text->SetEnabled(!behind);
+    }
+    transform()->SetPosition(ScreenPosition);
+}
+
+engine::Vector3 FloatingDamageNumber::GetScreenPosition() {
+    UpdatePosition();
+    return ScreenPosition;
+}
+
+VDR_COMPONENT(FloatingDamageNumber, fontSizeSmall, fontSizeNormal, fontSizeLarge, lifetime, label, outline);
+VDR_FIELD_RANGE(FloatingDamageNumber, lifetime, 0.01, 3600);
+VDR_FIELD_RANGE(FloatingDamageNumber, fontSizeSmall, 1, 512);
+VDR_FIELD_RANGE(FloatingDamageNumber, fontSizeNormal, 1, 512);
+VDR_FIELD_RANGE(FloatingDamageNumber, fontSizeLarge, 1, 512);
+VDR_REQUIRED_REFS(FloatingDamageNumber, label);
+
+}  // namespace VDR

@@ -30,8 +30,8 @@ void ScreenDamageIndicator::OnDisable() {
 void ScreenDamageIndicator::Tick() {
     const float x = pivot.TryGet() ? pivot->localPosition().x : 0.0f;
     const float z = cameraTransform.TryGet() ? cameraTransform->localPosition().z : 0.0f;
-    // atan2 stays finite with the camera at the pivot (z = 0), where x / z is not.
-    angleOffset = -std::atan2(x, -z) * 180 / std::numbers::pi_v<float>;
+    // atan2 stays finite where x / z is not; with the camera at the pivot there is no offset.
+    angleOffset = x == 0 && z == 0 ? 0.0f : -std::atan2(x, -z) * 180 / std::numbers::pi_v<float>;
     if (engine::Transform* mark = damageIndicatorTransform.TryGet()) {
         const float heading = cameraBaseTransform.TryGet() ? cameraBaseTransform->eulerAngles().y : 0.0f;
         mark->SetLocalEulerAngles({0, 0, GameUtils::NormalizeAngle(heading)});

@@ -8,6 +8,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
 
@@ -43,6 +44,14 @@ inline VDR::ObjectFinder* HudObjectFinder() {
 inline VDR::HealthBarsManager* AddHudHealthBars() {
     HudObjectFinder();
     return FromTemplate("HudHealthBars")->GetComponent<VDR::HealthBarsManager>();
+}
+
+// The engine's main camera at `position`, looking along +z.
+inline engine::Camera* MainCamera(const engine::Vector3& position) {
+    engine::GameObject* go = engine::GameObject::Create("Main Camera");
+    go->SetTag("MainCamera");
+    go->transform()->SetPosition(position);
+    return go->AddComponent<engine::Camera>();
 }
 
 }  // namespace testsupport

@@ -34,8 +34,9 @@ void DamageVisualizer::ShowNumber(const engine::Vector3& point, int actorId, flo
         }
     }
     if (!damageNumberTemplate) return;
-    engine::GameObject* copy =
-        ObjectPoolExtensions::Spawn(PoolTemplate(damageNumberTemplate), engine::Vector3{kOffScreenX, 0, 0});
+    const PoolTemplate numbers(damageNumberTemplate);
+    ObjectPoolExtensions::CreatePool(numbers);  // once; spent numbers go back to it
+    engine::GameObject* copy = ObjectPoolExtensions::Spawn(numbers, engine::Vector3{kOffScreenX, 0, 0});
     if (copy && !h.show(copy, actorId, point, amount, sizeFactor, type, placement))
         ObjectPoolExtensions::Recycle(copy);
 }

@@ -126,7 +126,7 @@ void FloatingDamageNumber::Show(int ownerId, const engine::Vector3& worldPoint, 
     endOffset_ = endOffset;
     anchor_ = worldPoint;
     offset_ = startOffset;
-    ScreenPosition = screenPoint;
+    ScreenPosition = placedAt_ = screenPoint;
     transform()->SetPosition(screenPoint);
     behindCamera_ = false;
     if (engine::Text* text = label.TryGet()) text->SetEnabled(true);
@@ -168,7 +168,8 @@ void FloatingDamageNumber::Tick() {
 }
 
 void FloatingDamageNumber::UpdatePosition() {
-    const float t = lifetime > 0 ? std::clamp(std::pow(age / lifetime, 3.0f), 0.0f, 1.0f) : 1.0f;
+    const float f = lifetime > 0 ? age / lifetime : 1.0f;
+    const float t = std::clamp(f * f * f, 0.0f, 1.0f);
     offset_ = startOffset_ + (endOffset_ - startOffset_) * t;
     const engine::Camera* camera = gameCamera_.TryGet();
     if (!camera) return;
@@ -180,7 +181,11 @@ void FloatingDamageNumber::UpdatePosition() {
         behindCamera_ = behind;
         if (engine::Text* text = label.TryGet()) text->SetEnabled(!behind);
     }
-    transform()->SetPosition(ScreenPosition);
+    // The join walk asks again within a frame; an unmoved number leaves its layout alone.
+    if (ScreenPosition != placedAt_) {
+        placedAt_ = ScreenPosition;
+        transform()->SetPosition(ScreenPosition);
+    }
 }
 
 engine::Vector3 FloatingDamageNumber::GetScreenPosition() {

@@ -65,6 +65,7 @@ private:
     engine::Ref<engine::Camera> gameCamera_;
     engine::Ref<engine::CanvasGroup> canvasGroup_;
     engine::Vector3 anchor_, offset_, startOffset_, endOffset_;
+    engine::Vector3 placedAt_;  // the position last given to the transform
     bool behindCamera_ = false;
 };
 

@@ -17,12 +17,12 @@ public:
 
     std::vector<engine::Ref<engine::CanvasScaler>> canvasScalersToResize;
     engine::Vector2 baseReferenceResolution{3840, 2160};
-    bool scaled = false;
+    bool applied = false;
 
     // Acts once; later calls return at once.
     void ApplyScale();
     // The screen's diagonal in inches; 5 when the screen reports no density.
-    static float ScreenDiagonalInches();
+    static float GetScreenDiagonalInches();
 
     void Awake() override { ApplyScale(); }
 };

@@ -12,10 +12,12 @@
 #include "game/match/ScoreTableRow.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/ui/framework/NotificationPanel.h"
+#include "game/ui/hud/HealthBarHover.h"
 #include "game/ui/hud/NotificationPanelRow.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/Utf8.h"
 #include "tests/game/actor/ActorTest.h"
@@ -141,6 +143,7 @@ TEST_F(KillFeed, KillsAndKnockDownsPickTheirTypeAndNamesShowLiterallyAndCut) {
     Session::SetLocalPlayerId(kLocal);
     Session::SetLocalTeamId(kLocalTeam);
     const std::string marked = "<b>" + std::string(37, 'x');  // 40 code points, with markup
+    testsupport::AddHudHealthBars();
     ActorData* me = Player(kLocal, kLocalTeam, "Me", {0, 0, 0});
     ActorData* ann = Player(2, 1, marked, {4, 0, 0});
     ActorData* bob = Player(3, 1, "Bob", {8, 0, 0});
@@ -148,6 +151,9 @@ TEST_F(KillFeed, KillsAndKnockDownsPickTheirTypeAndNamesShowLiterallyAndCut) {
     ActorData* minion = Spawn("ActorMinion", {16, 0, 0}, 5, 1);
     Frames(2);
     (void)me;
+    auto* annBar = dynamic_cast<HealthBarHover*>(ann->healthBar.TryGet());
+    ASSERT_NE(annBar, nullptr);
+    EXPECT_EQ(annBar->nameText->text(), ScoreTableRow::ShownName(marked)) << "on the bar as in the feed";
 
     // Between others: the feed, killer and victim in their relation colours.
     Kill(*ann, 3);

@@ -40,9 +40,9 @@ protected:
         edit(j);
         std::ofstream(file) << j.dump(1);
     }
-    static bool Names(const std::vector<std::string>& problems, const std::string& piece) {
+    static bool Names(const std::vector<std::string>& problems, const std::string& text) {
         for (const auto& p : problems)
-            if (p.find(piece) != std::string::npos) return true;
+            if (p.find(text) != std::string::npos) return true;
         return false;
     }
     fs::path copy_;

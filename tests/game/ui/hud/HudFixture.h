@@ -1,5 +1,5 @@
 #pragma once
-// The HUD's pieces as the arenas place them, made from their shipped templates for tests that
+// The HUD's parts as the arenas place them, made from their shipped templates for tests that
 // need a working HUD without loading an arena: the notifications with their six containers, and
 // the health bars with the layers the object finder gives them.
 #include "game/ui/ObjectFinder.h"

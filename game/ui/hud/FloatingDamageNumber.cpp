@@ -1,6 +1,7 @@
 #include "game/ui/hud/FloatingDamageNumber.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/math/Mathf.h"
+#include "platform/engine/math/Quaternion.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/system/Screen.h"
 #include "platform/engine/ui/CanvasGroup.h"
@@ -49,6 +52,59 @@ const bool kNumberHooks = [] {
     return true;
 }();
 
+// The camera's screen projection, with what it derives from the camera's pose, field of view and
+// pixel rect kept while they stay: the join walk projects every live number, often in one frame.
+class Projector {
+public:
+    engine::Vector3 WorldToScreenPoint(const engine::Camera& camera, const engine::Vector3& world) {
+        Refresh(camera);
+        const engine::Vector3 d = world - position_;
+        const engine::Vector3 c{m_[0] * d.x + m_[1] * d.y + m_[2] * d.z,
+                                m_[3] * d.x + m_[4] * d.y + m_[5] * d.z,
+                                m_[6] * d.x + m_[7] * d.y + m_[8] * d.z};
+        constexpr float kTiny = 1e-7f;  // as the camera keeps a point on its plane off zero
+        const float w = std::fabs(c.z) < kTiny ? std::copysign(kTiny, c.z) : c.z;
+        return {pixel_.x + (0.5f + 0.5f * c.x / (w * ty_ * aspect_)) * pixel_.width,
+                pixel_.y + (0.5f + 0.5f * c.y / (w * ty_)) * pixel_.height, c.z};
+    }
+
+private:
+    void Refresh(const engine::Camera& camera) {
+        const engine::Transform* t = camera.transform();
+        const engine::Vector3 position = t->position();
+        const engine::Quaternion rotation = t->rotation();
+        const engine::Rect pixel = camera.pixelRect();
+        if (&camera == camera_ && position == position_ && rotation == rotation_ &&
+            camera.fieldOfView == fov_ && pixel.x == pixel_.x && pixel.y == pixel_.y &&
+            pixel.width == pixel_.width && pixel.height == pixel_.height)
+            return;
+        camera_ = &camera;
+        position_ = position;
+        rotation_ = rotation;
+        fov_ = camera.fieldOfView;
+        pixel_ = pixel;
+        ty_ = std::tan(fov_ * 0.5f * engine::Mathf::Deg2Rad);
+        aspect_ = pixel.height > 0 ? pixel.width / pixel.height : 1.f;
+        // The inverse rotation as a matrix, row by row.
+        const engine::Quaternion q = engine::Quaternion::Inverse(rotation);
+        const engine::Vector3 x = q * engine::Vector3{1, 0, 0}, y = q * engine::Vector3{0, 1, 0},
+                              z = q * engine::Vector3{0, 0, 1};
+        m_ = {x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z};
+    }
+
+    const engine::Camera* camera_ = nullptr;
+    engine::Vector3 position_;
+    engine::Quaternion rotation_;
+    float fov_ = 0, ty_ = 1, aspect_ = 1;
+    engine::Rect pixel_;
+    std::array<float, 9> m_{};
+};
+
+Projector& Projection() {
+    static Projector projector;
+    return projector;
+}
+
 engine::Camera* MainCamera() {
     ObjectFinder* objects = ObjectFinder::Instance();
     return objects ? objects->GetMainCamera() : nullptr;
@@ -84,7 +140,7 @@ DamageNumberPlacement FloatingDamageNumber::ComputePlacement(const engine::Vecto
     DamageNumberPlacement p{{dx, screenUnit, 0}, {dx, 3 * screenUnit, 0}, {0, 0, 0}};
     if (ObjectFinder::Instance())
         if (const engine::Camera* camera = MainCamera())
-            p.screenPoint = camera->WorldToScreenPoint(worldPoint) + p.startOffset;
+            p.screenPoint = Projection().WorldToScreenPoint(*camera, worldPoint) + p.startOffset;
     return p;
 }
 
@@ -173,7 +229,7 @@ void FloatingDamageNumber::UpdatePosition() {
     offset_ = startOffset_ + (endOffset_ - startOffset_) * t;
     const engine::Camera* camera = gameCamera_.TryGet();
     if (!camera) return;
-    const engine::Vector3 anchorOnScreen = camera->WorldToScreenPoint(anchor_);
+    const engine::Vector3 anchorOnScreen = Projection().WorldToScreenPoint(*camera, anchor_);
     ScreenPosition = anchorOnScreen + offset_;
     // Behind the camera the projection mirrors onto the screen: the number is hidden there.
     const bool behind = !(anchorOnScreen.z > 0);

@@ -227,6 +227,9 @@ TEST_F(Numbers, PlacementLifetimeAndTheSevenDigitCut) {
     EXPECT_NEAR(physical.startOffset.x, 41.14f, 0.01f);
     EXPECT_FLOAT_EQ(physical.startOffset.y, 72);
     EXPECT_FLOAT_EQ(physical.endOffset.y, 216);
+    const Vector3 seen = camera->WorldToScreenPoint({0, 1, 0});
+    EXPECT_NEAR(physical.screenPoint.x, seen.x + 72 / 1.75f, 1e-2);
+    EXPECT_NEAR(physical.screenPoint.y, seen.y + 72, 1e-2);
     const DamageNumberPlacement fire = FloatingDamageNumber::ComputePlacement({0, 1, 0}, DamageType::Fire);
     EXPECT_NEAR(fire.startOffset.x, -41.14f, 0.01f);
 

@@ -33,6 +33,7 @@
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "game/ui/framework/UiContent.h"
+#include "game/ui/hud/HudContent.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -177,9 +178,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> problems;
     try {
         Say(VDR::GameDataReport());
-        for (auto family : {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
-                            &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems,
-                            &VDR::UiContent::Problems, &VDR::LootContent::Problems})
+        for (auto family :
+             {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
+              &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems, &VDR::UiContent::Problems,
+              &VDR::LootContent::Problems, &VDR::HudContent::Problems})
             for (std::string& p : family()) problems.push_back(std::move(p));
     } catch (const VDR::ContentError& e) {
         problems.insert(problems.end(), e.problems().begin(), e.problems().end());

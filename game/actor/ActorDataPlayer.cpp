@@ -7,7 +7,7 @@
 #include "game/data/ClassesDataContainer.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
-#include "game/ui/HealthBar.h"
+#include "game/ui/hud/HealthBar.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"

@@ -15,10 +15,10 @@
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/HealthBar.h"
-#include "game/ui/HealthBarsManager.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/ScoreBarManager.h"
+#include "game/ui/hud/HealthBar.h"
+#include "game/ui/hud/HealthBarsManager.h"
+#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 

@@ -7,7 +7,7 @@
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
-#include "game/ui/ScoreBarManager.h"
+#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -2,7 +2,7 @@
 
 #include "game/core/ObjectPool.h"
 #include "game/match/WaveDriver.h"
-#include "game/ui/NotificationsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD bar of the royal hunt: each king's health as a fill, the local team's king first; a
 // change of the local team swaps the two fills.
-#include "game/ui/ScoreBar.h"
+#include "game/ui/hud/ScoreBar.h"
 #include "platform/engine/math/Color.h"
 
 namespace VDR {

@@ -1,7 +1,7 @@
 #pragma once
 // The HUD bar of two-team modes: the local team's score first, as a fill of the winning score and
 // a number, in the local team's colour and emblem. A winning score of 0 or less fills nothing.
-#include "game/ui/ScoreBar.h"
+#include "game/ui/hud/ScoreBar.h"
 #include "platform/engine/math/Color.h"
 
 namespace engine {

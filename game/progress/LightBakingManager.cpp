@@ -16,7 +16,7 @@
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/SaveScrambler.h"
-#include "game/ui/NotificationsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"

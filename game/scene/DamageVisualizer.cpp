@@ -124,7 +124,10 @@ void DamageVisualizer::DoShowDamage(bool flash, int actorId, const engine::Vecto
     engine::GameObject* go = ObjectPoolExtensions::Spawn(PoolTemplate(floatingDamageNumberPrefab), kParking);
     FloatingDamageNumberBase* n = go ? go->GetComponent<FloatingDamageNumberBase>() : nullptr;
     currentNumber = n;
-    if (n) n->Initialize(actorId, position, amount, sizeFactor, type, startOffset, endOffset, anchor);
+    if (n)
+        n->Initialize(actorId, position, amount, sizeFactor, type, startOffset, endOffset, anchor);
+    else if (go)
+        ObjectPoolExtensions::Recycle(go);  // a copy without a number would stay spawned for good
 }
 
 void DamageVisualizer::DoShowKillIndicator(bool knocked) {

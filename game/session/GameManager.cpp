@@ -21,12 +21,12 @@
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/session/SceneLoader.h"
 #include "game/session/Timer.h"
-#include "game/ui/HealthBarsManager.h"
-#include "game/ui/NotificationsManager.h"
 #include "game/ui/ObjectFinder.h"
-#include "game/ui/Radar.h"
-#include "game/ui/ScoreBarManager.h"
 #include "game/ui/framework/UIManagerGame.h"
+#include "game/ui/hud/HealthBarsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
+#include "game/ui/hud/Radar.h"
+#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"
@@ -338,8 +338,8 @@ void GameManager::SetTeam(std::int32_t team) {
     ActorData::SetTeamOfPlayer(Session::LocalPlayerId(), team);
     MarkPlayersChanged();
     ScoreBarManager::UpdatePrimaryTeamId(team);
-    Radar::Refresh();
-    HealthBarsManager::Refresh();
+    Radar::RefreshColors();
+    HealthBarsManager::RefreshAllBars();
     if (Director* director = Director::Instance()) director->RefreshScoreBars();
     if (UIManagerGame* ui = UIManagerGame::Instance()) ui->DisableTeamSwitch(team);
     if (teamAssigned_) ShowTeamNotification(team);

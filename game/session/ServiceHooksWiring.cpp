@@ -4,8 +4,8 @@
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
-#include "game/ui/NotificationsManager.h"
 #include "game/ui/framework/UIManager.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "game/ui/input/ControlsSettingsManager.h"
 #include "platform/engine/Runtime.h"
 

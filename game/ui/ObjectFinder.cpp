@@ -5,6 +5,7 @@
 #include "game/ui/armory/UISingleScreenAbilitySelection.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "game/ui/framework/UIManagerMenu.h"
+#include "game/ui/hud/HealthBar.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -49,6 +50,6 @@ namespace VDR {
 
 VDR_COMPONENT(ObjectFinder, markersLayer, labelsLayer, abilitySelectionScreen, menuUIManager, gameUIManager,
               multiplayerUIManager, extraObject1, extraObject2, extraObject3, extraObject4, mainCamera,
-              projectilesRoot);
+              projectilesRoot, playerHealthBar, playerStaminaBar, playerManaBar);
 
 }  // namespace VDR

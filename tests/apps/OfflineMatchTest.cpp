@@ -26,7 +26,7 @@
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoader.h"
-#include "game/ui/NotificationsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"

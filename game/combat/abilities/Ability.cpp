@@ -19,7 +19,7 @@
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/HealthBarsManager.h"
+#include "game/ui/hud/HealthBarsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"

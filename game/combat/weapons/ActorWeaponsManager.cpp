@@ -23,7 +23,7 @@
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
-#include "game/ui/WeaponStateVisualizer.h"
+#include "game/ui/hud/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"

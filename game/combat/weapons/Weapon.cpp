@@ -13,7 +13,7 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/WeaponStateVisualizer.h"
+#include "game/ui/hud/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

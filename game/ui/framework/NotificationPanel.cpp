@@ -10,14 +10,11 @@
 
 namespace VDR {
 
-namespace {
-// The general numeric format: no trailing zeros, at most seven significant digits.
-std::string General(float value) {
+std::string NotificationPanel::General(float value) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.7g", static_cast<double>(value));
     return buffer;
 }
-}  // namespace
 
 std::vector<NotificationPanel*>& NotificationPanel::EnabledPanels() {
     static std::vector<NotificationPanel*> panels;

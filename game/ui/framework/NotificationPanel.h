@@ -47,6 +47,9 @@ public:
     std::int32_t GetNotificationType() const { return notificationType; }
     void SetNotificationType(std::int32_t type) { notificationType = type; }
     bool AcceptsUpdates() const { return acceptsUpdates; }
+    // The general numeric format of a shown total: no trailing zeros, at most seven significant
+    // digits.
+    static std::string General(float value);
 
     void OnEnable() override;
     void OnDisable() override;

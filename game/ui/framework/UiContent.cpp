@@ -50,12 +50,11 @@ struct SceneWalk {
                 if (kScreens.count(type) && fields.contains("screenId") &&
                     fields["screenId"].is_number_integer())
                     Screen(path, type, fields["screenId"].get<int>(), scope);
-                if (type == "NotificationsManager" && fields.contains("notificationTypes") &&
-                    fields["notificationTypes"].is_array())
-                    for (const Json& entry : fields["notificationTypes"])
-                        if (entry.is_object() && entry.contains("panelTemplate") &&
-                            entry["panelTemplate"].is_string())
-                            popUpTemplates.insert(entry["panelTemplate"].get<std::string>());
+                if (type == "NotificationsManager")
+                    for (const auto& [field, value] : fields.items())
+                        if (field.ends_with("Template") && value.is_string() &&
+                            !value.get<std::string>().empty())
+                            popUpTemplates.insert(value.get<std::string>());
             }
         }
         if (o.contains("children") && o["children"].is_array())
@@ -132,6 +131,20 @@ std::vector<std::string> UiContent::Problems() {
         popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
     }
     if (ec) problems.push_back(folder.string() + ": cannot be read: " + ec.message());
+    // The HUD's notifications come as a template of their own.
+    const auto templates = engine::Paths::ContentDir() / "templates";
+    for (const auto& entry : std::filesystem::directory_iterator(templates, ec)) {
+        if (entry.path().extension() != ".json") continue;
+        Json doc;
+        try {
+            doc = engine::LoadJsonFile(entry.path());
+        } catch (const std::exception&) {
+            continue;  // the template loader refuses it, naming why
+        }
+        SceneWalk walk{entry.path().string(), problems, {}};
+        walk.Object(doc, "", nullptr);
+        popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
+    }
     for (const std::string& name : popUps) CheckPopUp(name, problems);
     return problems;
 }

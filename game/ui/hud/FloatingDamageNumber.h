@@ -1,47 +1,59 @@
 #pragma once
-// One floating damage number on the HUD, spawned from the pool by the damage visualizer: it rises
-// from its start offset to its end offset above the hit point over `displayTime`, fading over the
-// last half, then goes back to the pool. Its text is the whole part of its total, "+" before a
-// heal's; the size factor picks the font.
-#include <string>
+// A short-lived number over an actor that took damage or healing: it starts a screen unit above
+// the actor's screen point and a little to the side, rises two more units slow then fast, fades
+// over the last third of its lifetime and goes back to its pool. The damage visualizer decides
+// which hits join a number and which start one.
+#include <cstdint>
 
+#include "game/actor/ActorEnums.h"
 #include "game/core/IUpdatable.h"
 #include "game/scene/DamageVisualizer.h"
+#include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/ui/CanvasGroup.h"
-#include "platform/engine/ui/Text.h"
+#include "platform/engine/math/Vector3.h"
+
+namespace engine {
+class Camera;
+class CanvasGroup;
+class Text;
+}  // namespace engine
 
 namespace VDR {
 
 class FloatingDamageNumber : public FloatingDamageNumberBase, public IUpdatable {
 public:
-    engine::Ref<engine::Text> text;
-    engine::Ref<engine::CanvasGroup> canvasGroup;
-    int fontSizeSmall = 22;
-    int fontSizeNormal = 28;
-    int fontSizeLarge = 36;
-    float displayTime = 1;
+    std::int32_t fontSizeSmall = 24, fontSizeNormal = 32, fontSizeLarge = 44;
+    float lifetime = 10;
+    engine::Ref<engine::Text> label;
+    engine::Ref<engine::Component> outline;
 
-    float total = 0;
-    float sizeFactor = 1;
-    float animationTime = 0;
-    Vector3 worldPosition;
+    float age = 0, remaining = 0, sizeFactor = 1;
+    float Total = 0;
+    Vector3 ScreenPosition;
     Vector3 startOffset, endOffset;
-    Vector3 screenAnchor;
 
-    void Initialize(int actorId, const Vector3& position, float amount, float sizeFactor, DamageType type,
+    void Initialize(int actorId, const Vector3& worldPoint, float amount, float sizeFactor, DamageType type,
                     const Vector3& startOffset, const Vector3& endOffset, const Vector3& anchor) override;
     void AddValue(float amount, float sizeFactor) override;
     Vector3 GetScreenAnchor() override;
-    void Tick() override;
 
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Tick() override;
 
 private:
-    void Redraw();
+    void Redraw(float sizeFactor, float value);
+    void SetDamageType(DamageType type);
+    void UpdatePosition();
+
+    engine::Ref<engine::Transform> numbersParent_;
+    engine::Ref<engine::Camera> gameCamera_;
+    engine::Ref<engine::CanvasGroup> canvasGroup_;
+    Vector3 anchor_, offset_;
+    Vector3 placedAt_;  // the position last given to the transform
+    bool behindCamera_ = false;
     bool colored_ = false;
-    std::string shown_;
 };
 
 }  // namespace VDR

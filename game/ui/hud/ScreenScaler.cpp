@@ -8,7 +8,7 @@
 
 namespace VDR {
 
-float ScreenScaler::ScreenDiagonalInches() {
+float ScreenScaler::GetScreenDiagonalInches() {
     const float dpi = engine::Screen::dpi();
     if (!(dpi > 0) || !std::isfinite(dpi)) return kUnknownScreenInches;
     const float w = float(engine::Screen::width()) / dpi, h = float(engine::Screen::height()) / dpi;
@@ -16,9 +16,9 @@ float ScreenScaler::ScreenDiagonalInches() {
 }
 
 void ScreenScaler::ApplyScale() {
-    if (scaled) return;
-    scaled = true;
-    const float diagonal = ScreenDiagonalInches();
+    if (applied) return;
+    applied = true;
+    const float diagonal = GetScreenDiagonalInches();
     if (diagonal < kLargeScreenInches) return;
     engine::CanvasScaler* second =
         canvasScalersToResize.size() >= 2 ? canvasScalersToResize[1].TryGet() : nullptr;

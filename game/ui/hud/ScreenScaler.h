@@ -1,7 +1,7 @@
 #pragma once
-// Minimal form, to be completed by the HUD and notifications subsystem: the interface canvas's
-// screen-size scaling as the controls layout editor asks for it. On a screen of 7 inches or more
-// the second canvas scaler's reference resolution grows by a tenth per inch beyond 7.
+// The interface's scaling on large screens: on a screen of 7 inches or more the second canvas
+// scaler's reference resolution grows by a tenth per inch beyond 7, so the interface draws
+// smaller. Decided once per scaler, at wake-up or when the controls settings ask first.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -17,12 +17,12 @@ public:
 
     std::vector<engine::Ref<engine::CanvasScaler>> canvasScalersToResize;
     engine::Vector2 baseReferenceResolution{3840, 2160};
-    bool scaled = false;
+    bool applied = false;
 
     // Acts once; later calls return at once.
     void ApplyScale();
     // The screen's diagonal in inches; 5 when the screen reports no density.
-    static float ScreenDiagonalInches();
+    static float GetScreenDiagonalInches();
 
     void Awake() override { ApplyScale(); }
 };

@@ -9,11 +9,13 @@
 #include "game/core/GameConstants.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/LightBakingManager.h"
-#include "game/ui/HealthBar.h"
-#include "game/ui/HealthBarsManager.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/framework/UIManagerGame.h"
+#include "game/ui/hud/HealthBar.h"
+#include "game/ui/hud/HealthBarsManager.h"
+#include "platform/engine/ui/Image.h"
 #include "tests/game/actor/ActorTest.h"
+#include "tests/game/ui/hud/HudFixture.h"
 
 namespace actortest {
 namespace {
@@ -82,7 +84,7 @@ TEST_F(ActorDataRules, KillRewardAndLootValue) {
 TEST_F(ActorDataRules, KnockReserveSplitsHealthAndDrivesTheKnockedState) {
     Floor();
     Knockouts(true);
-    GameObject::Create("Bars")->AddComponent<HealthBarsManager>();
+    testsupport::AddHudHealthBars();
     ActorData* a = Spawn("ActorNpcEnemy", {0, 0, 0}, GameConstants::ENEMY_PLAYER_ID, 5);
     Frames(2);
     a->SetHealthMax(120);
@@ -93,9 +95,8 @@ TEST_F(ActorDataRules, KnockReserveSplitsHealthAndDrivesTheKnockedState) {
     ASSERT_TRUE(a->IsKnocked());
     EXPECT_EQ(a->GetHealthFraction(), 0);
     HealthBar& bar = *a->healthBar;
-    EXPECT_FLOAT_EQ(bar.shownValue, 15);
-    EXPECT_FLOAT_EQ(bar.shownMax, 20);
-    EXPECT_TRUE(bar.knockedStyle);
+    EXPECT_FLOAT_EQ(bar.shownValue, 15.0f / 20);  // of the knock reserve
+    EXPECT_EQ(bar.fill->sprite()->name, bar.spriteKnocked);
     // A repeated knock does not restart the knocked time.
     Frames(10);
     const float left = a->GetKnockedTimeLeft();
@@ -104,8 +105,8 @@ TEST_F(ActorDataRules, KnockReserveSplitsHealthAndDrivesTheKnockedState) {
     EXPECT_EQ(a->GetKnockedTimeLeft(), left);
     a->SetHealth(20);
     EXPECT_FALSE(a->IsKnocked());
-    EXPECT_NEAR(bar.shownValue, 0, 1e-4);
-    EXPECT_FLOAT_EQ(bar.shownMax, 100);
+    EXPECT_NEAR(bar.shownValue, 0, 1e-4);  // of the upright health
+    EXPECT_EQ(bar.fill->sprite()->name, bar.spriteRegular);
     // Within 10 s of the last knock a drop below the reserve takes all health instead.
     a->SetHealth(10);
     EXPECT_FALSE(a->IsKnocked());
@@ -199,7 +200,11 @@ TEST_F(ActorDataRules, PlayerMovePricesFollowClassOverweightAndQuickRepeats) {
     a->SetEquipmentSet(set);
     PlayerSpawner::SetLocalPlayer(a);
     auto* finder = GameObject::Create("Finder")->AddComponent<ObjectFinder>();
-    finder->playerStaminaBar = GameObject::Create("StaminaBar")->AddComponent<HealthBar>();
+    finder->playerStaminaBar = testsupport::FromTemplate("HudScreenBars")
+                                   ->transform()
+                                   ->Find("StaminaBar")
+                                   ->gameObject()
+                                   ->GetComponent<HealthBar>();
     Frames(2);
     const float price = set->staminaMax * 0.9f * 0.1f;
     EXPECT_FLOAT_EQ(player.GetRollStaminaPrice(), price);
@@ -220,10 +225,11 @@ TEST_F(ActorDataRules, PlayerMovePricesFollowClassOverweightAndQuickRepeats) {
     Frames(150);  // the run of quick moves is over
     a->SetStamina(0.01f);
     EXPECT_FALSE(a->TrySpendMoveStamina(SpecialMove::Sprint));
-    EXPECT_EQ(finder->playerStaminaBar->warningFraction, 0);
+    EXPECT_FALSE(finder->playerStaminaBar->warningActive);
     EXPECT_FALSE(a->TrySpendMoveStamina(SpecialMove::Jump));
     EXPECT_NEAR(a->GetStamina(), 0.01f, 1e-6);
-    EXPECT_NEAR(finder->playerStaminaBar->warningFraction, price / a->GetStaminaMax(), 1e-5);
+    EXPECT_TRUE(finder->playerStaminaBar->warningActive);
+    EXPECT_NEAR(finder->playerStaminaBar->fillWarning->fillAmount(), price / a->GetStaminaMax(), 1e-5);
     EXPECT_TRUE(a->TrySpendMoveStamina(static_cast<SpecialMove>(7)));  // no such move: free
 
     // A buff rebuilds the stats without refilling; the class price stays as it was at the start.

@@ -8,9 +8,11 @@
 #include "game/core/GameUtils.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
-#include "game/ui/Radar.h"
 #include "game/ui/camera/GameCamera.h"
+#include "game/ui/hud/Radar.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/physics/CapsuleCollider.h"
+#include "platform/engine/ui/Image.h"
 #include "tests/game/actor/ActorTest.h"
 
 namespace actortest {
@@ -84,7 +86,7 @@ TEST_F(ActorRegistry, DuplicateAndSharedIdsKeepTheFirstHolder) {
 }
 
 TEST_F(ActorRegistry, TeamsCountsAndRestrictions) {
-    auto* radar = GameObject::Create("Radar")->AddComponent<Radar>();
+    auto* radar = engine::Instantiate(*engine::Resources::LoadOrThrow("HudRadar"))->GetComponent<Radar>();
     ActorData* a = Spawn("ActorNpcEnemy", {0, 0, 0}, kEnemy, 3);
     ActorData* b = Spawn("ActorNpcEnemy", {3, 0, 0}, kEnemy, 3);
     ActorData* c = Spawn("ActorNpcEnemy", {6, 0, 0}, kEnemy, 4);
@@ -101,13 +103,17 @@ TEST_F(ActorRegistry, TeamsCountsAndRestrictions) {
 
     // The same team changes nothing; another clears the damage credit and recolours.
     Hit(*a, "Body", 5, 9, 0, 1);
+    ASSERT_NE(radar->ArrowOf(*a), nullptr);
+    engine::Image& icon = *radar->ArrowOf(*a)->arrowImage;
+    const engine::Color marked{0.1f, 0.2f, 0.3f, 0.4f};
+    icon.SetColor(marked);
     a->SetTeam(3);
     EXPECT_NE(Stats(*a).DamageRecordOf(9), nullptr);
-    EXPECT_EQ(radar->recolours, 0);
+    EXPECT_EQ(icon.color(), marked);
     a->SetTeam(4);
     EXPECT_EQ(Stats(*a).DamageRecordOf(9), nullptr);
     EXPECT_EQ(a->components->networkAgent->teamId, 4);
-    EXPECT_EQ(radar->recolours, 1);
+    EXPECT_EQ(icon.color(), radar->GetArrowColor(*a));
 
     ActorData::SetTeamOfPlayer(12, 0);
     EXPECT_EQ(mine1->teamId, 0);

@@ -1,5 +1,5 @@
 #pragma once
-// A floor with real physics, the shipped content, a notices manager that records its panels and
+// A floor with real physics, the shipped content, the HUD's notices manager (its log read back) and
 // the local player's archer, plus helpers that take pick-ups from the loot manager's pools.
 #include <gtest/gtest.h>
 
@@ -19,7 +19,9 @@
 #include "game/loot/LootSpawner.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
-#include "game/ui/NotificationsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
 #include "tests/game/actor/ActorTest.h"
 
 namespace loottest {
@@ -40,7 +42,8 @@ protected:
         Knockouts(false);
         GameManager::SetLocalPlayerId(kLocal);
         GameManager::SetLocalTeamId(0);
-        notices = GameObject::Create("Notices")->AddComponent<NotificationsManager>();
+        notices = engine::Instantiate(*engine::Resources::LoadOrThrow("HudNotifications"))
+                      ->GetComponent<NotificationsManager>();
         EquipmentSetsContainer::GetCurrentSet().cl = kArcherClass;
         ConsumablesContainer::Init();
     }

@@ -4,6 +4,7 @@
 #include "game/match/DirectorDeathmatch.h"
 #include "game/match/SpawnPoint.h"
 #include "game/match/SpawnPointsManager.h"
+#include "game/ui/hud/ScoreBar.h"
 
 #include <algorithm>
 #include <cmath>
@@ -62,8 +63,11 @@ TEST_F(DeathmatchTest, KillsCountOnlyForPlayerCharactersOfOthersAndTheFirstAtThe
     EXPECT_TRUE(director->gameOverHandled);
     EXPECT_TRUE(director->lastWon);
     EXPECT_EQ(NoticesOfKind(4), 1);
-    EXPECT_EQ(Shown(), "2:0");
-    EXPECT_FLOAT_EQ(TeamsBar()->scoreBarPrimary->fillAmount(), 1.0f);
+    // Deathmatch shows the one-team bar: the local player's kills of the winning score.
+    auto* bar = dynamic_cast<ScoreBarOneTeam*>(ScoreBarManager::Instance()->currentBar.TryGet());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->scoreTextPrimary->text(), "2");
+    EXPECT_FLOAT_EQ(bar->scoreBarPrimary->fillAmount(), 1.0f);
 
     // Another counter at the maximum later: no second game over.
     bot->kills = 5;

@@ -16,13 +16,14 @@
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/session/GameManager.h"
 #include "game/session/Timer.h"
-#include "game/ui/NotificationsManager.h"
-#include "game/ui/ScoreBarManager.h"
+#include "game/ui/hud/NotificationsManager.h"
+#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/game/ui/hud/HudFixture.h"
 
 namespace matchtest {
 
@@ -42,7 +43,7 @@ protected:
         Knockouts(false);
         GameObject::Create("Timer")->AddComponent<Timer>();
         GameObject::Create("HUD")->AddComponent<ScoreBarManager>();
-        GameObject::Create("Notifications")->AddComponent<NotificationsManager>();
+        testsupport::AddHudNotifications();
     }
     // An offline room with the maximum score "ms" (none: no property).
     void OfflineRoom(std::optional<std::int16_t> ms, int mode = 0) {

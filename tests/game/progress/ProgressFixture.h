@@ -11,10 +11,11 @@
 #include "game/core/EventsManager.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/SaveScrambler.h"
-#include "game/ui/NotificationsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/game/ui/hud/HudFixture.h"
 
 namespace VDR::test {
 
@@ -47,9 +48,7 @@ protected:
         events.Listen();
     }
     // A HUD that keeps the notices shown.
-    static NotificationsManager* AddNotifications() {
-        return engine::GameObject::Create("Notifications")->AddComponent<NotificationsManager>();
-    }
+    static NotificationsManager* AddNotifications() { return testsupport::AddHudNotifications(); }
     static std::vector<NotificationsManager::Panel> Panels(const NotificationsManager* n, int kind) {
         std::vector<NotificationsManager::Panel> out;
         for (const auto& p : n->panels)

@@ -10,6 +10,7 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/render/Camera.h"
 #include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/Text.h"
 #include "tests/support/EngineTest.h"
 
 using namespace VDR;
@@ -70,30 +71,33 @@ TEST_F(DamageVisualizerTest, HitsOfOneTypeOnOneActorAddUpWhileTheNumberIsNear) {
     Hit(1, 10);
     Hit(1, 5.7f);
     ASSERT_EQ(Numbers().size(), 1u);
-    EXPECT_FLOAT_EQ(Numbers()[0]->total, 15.7f);
-    EXPECT_EQ(Numbers()[0]->text->text(), "15");
+    EXPECT_FLOAT_EQ(Numbers()[0]->Total, 15.7f);
+    EXPECT_EQ(Numbers()[0]->label->text(), "15");
     // Another type or another actor: numbers of their own; a heal shows with its sign.
     Hit(1, -4, DamageType::Healing);
     Hit(2, 3);
     ASSERT_EQ(Numbers().size(), 3u);
-    EXPECT_EQ(Numbers()[1]->text->text(), "+4");
+    EXPECT_EQ(Numbers()[1]->label->text(), "+4");
     EXPECT_LT(Numbers()[1]->startOffset.x, 0) << "non-physical numbers lean left";
-    // A frame later it has risen 2.4 of its 144 units: still within half a unit (36), it adds up.
-    Frames(1);
+    // The rise over its 144 units goes with the cube of the share of the 1.5 s lifetime: after
+    // 0.9 s it is at 31, still within half a unit (36), and the hit adds up.
+    Frames(54);
     Hit(1, 1);
     ASSERT_EQ(Numbers().size(), 3u);
-    EXPECT_FLOAT_EQ(Numbers()[0]->total, 16.7f);
-    EXPECT_FLOAT_EQ(Numbers()[0]->animationTime, 0) << "its rise starts again";
+    EXPECT_FLOAT_EQ(Numbers()[0]->Total, 16.7f);
+    EXPECT_FLOAT_EQ(Numbers()[0]->age, 0) << "its rise starts again";
     // Risen past half a unit: a second number starts.
-    Frames(16);  // 16/60 of 144 = 38.4
+    // By then the heal and the other actor's numbers have outlived their 1.5 s.
+    Frames(60);  // 1 s: 144 * (1 / 1.5)^3 = 42.7
     Hit(1, 2);
-    ASSERT_EQ(Numbers().size(), 4u);
-    EXPECT_FLOAT_EQ(Numbers()[3]->total, 2);
+    ASSERT_EQ(Numbers().size(), 2u);
+    EXPECT_FLOAT_EQ(Numbers()[0]->Total, 16.7f);
+    EXPECT_FLOAT_EQ(Numbers()[1]->Total, 2);
     // Without a number asked for: nothing searched or spawned.
     Hit(5, 9, DamageType::Physical, false);
-    EXPECT_EQ(Numbers().size(), 4u);
-    // Each number goes back to the pool at the end of its rise.
-    Frames(70);
+    EXPECT_EQ(Numbers().size(), 2u);
+    // Each number goes back to the pool at the end of its lifetime.
+    Frames(95);
     EXPECT_TRUE(Numbers().empty());
 }
 

@@ -3,14 +3,15 @@
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/DataPrivacyManager.h"
 #include "game/services/OnlineServices.h"
-#include "game/ui/NotificationsManager.h"
 #include "game/ui/framework/UIManagerMenu.h"
 #include "game/ui/framework/UISingleScreenBase.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Application.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/game/ui/hud/HudFixture.h"
 
 namespace VDR::test {
 namespace {
@@ -52,7 +53,7 @@ protected:
 };
 
 TEST_F(AdsTest, AWatchedVideoPaysTenAndAnUnfinishedOneOnlyAfterFifteenSeconds) {
-    engine::GameObject::Create("HUD")->AddComponent<NotificationsManager>();
+    testsupport::AddHudNotifications();
     AiStateSwitcher* m = Ready(2, 2.0, true);
     EXPECT_EQ(events.count, 1);  // the load
     m->ShowRewardedVideo();

@@ -7,10 +7,11 @@
 #include "game/core/GameUtils.h"
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/services/GPGSButtons.h"
-#include "game/ui/NotificationsManager.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/Image.h"
 #include "tests/game/services/CloudFixture.h"
+#include "tests/game/ui/hud/HudFixture.h"
 
 namespace VDR::test {
 namespace {
@@ -124,7 +125,7 @@ TEST_F(CloudSaveTest, AMatchSceneRequestWaitsForTheMenuAndAFailedSignInKeepsAuto
     EXPECT_EQ(games->calls["open"], opens + 2);
 
     UseDevice("B");
-    engine::GameObject::Create("HUD")->AddComponent<NotificationsManager>();
+    testsupport::AddHudNotifications();
     ConnectionLog log;
     EventsManager::AddCloudConnectionChangedListener({&log, &ConnectionLog::On});
     games->inner().faults.Fail("authenticate");

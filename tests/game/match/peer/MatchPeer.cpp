@@ -21,8 +21,8 @@
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/session/GameManager.h"
 #include "game/session/Timer.h"
-#include "game/ui/NotificationsManager.h"
-#include "game/ui/ScoreBarManager.h"
+#include "game/ui/hud/NotificationsManager.h"
+#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -79,7 +79,7 @@ bool Arena() {
     if (!testsupport::LoadArenaWithoutMatch("ArenaColosseum")) return false;
     engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
     engine::GameObject::Create("HUD")->AddComponent<ScoreBarManager>();
-    engine::GameObject::Create("Notifications")->AddComponent<NotificationsManager>();
+    // The arena's HUD brings the notifications.
     GameModeDataContainer::SetActiveGameMode(0);
     LightBakingManager::Instance()->levelMultipliers.clear();
     return Timer::Instance() != nullptr;

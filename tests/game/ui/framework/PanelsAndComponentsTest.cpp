@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/audio/SoundsContainer.h"
-#include "game/ui/NotificationsManager.h"
 #include "game/ui/framework/CanvasBoundsSetter.h"
 #include "game/ui/framework/LoadingAnimator.h"
 #include "game/ui/framework/NotificationPanel.h"
@@ -11,6 +10,7 @@
 #include "game/ui/framework/UIButtons.h"
 #include "game/ui/framework/UIManagerMenu.h"
 #include "game/ui/framework/VersionVisualizer.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/system/Application.h"
 #include "platform/engine/system/Screen.h"
@@ -33,17 +33,20 @@ protected:
         engine::Application::Reset();
         EngineTest::TearDown();
     }
-    // A manager whose kind 6 updates its pop-up and kind 7 replaces what its container holds.
+    // A manager whose currency gains (3) update their pop-up and whose kills by the local player
+    // (15) replace what their container holds; both in one container.
     NotificationsManager* Notices() {
         engine::GameObject* root = UiObject("HUD", nullptr);
         engine::GameObject* container = UiObject("PopUps", root);
+        root->SetActive(false);  // the table is built on wake-up, from the settings
         auto* m = root->AddComponent<NotificationsManager>();
         const engine::TemplateRef popUp(engine::Resources::LoadOrThrow("NotificationPopUp"));
-        m->notificationTypes = {
-            {6, popUp, container->transform(), NotificationDisplayMode::UpdateSameType},
-            {7, popUp, container->transform(), NotificationDisplayMode::ReplaceInContainer}};
+        m->currencyGainedTemplate = m->killByLocalPlayerTemplate = popUp;
+        m->messageContainer = m->personalContainer = container->transform();
+        root->SetActive(true);
         return m;
     }
+    static constexpr int kUpdates = 3, kReplaces = 15;
     static void Notice(NotificationsManager* m, int kind, float value, const std::string& text = "") {
         m->ShowNotification(kind, value, text, "", "", engine::Color::white, engine::Color::white, false);
     }
@@ -58,9 +61,9 @@ protected:
 TEST_F(PanelsTest, PopUpsAddUpPopInOnceAndLeaveOnRealTimeAfterTheirLastUpdate) {
     NotificationsManager* m = Notices();
     Time::PushPause();  // real time: a paused game does not hold them
-    Notice(m, 6, 5);
+    Notice(m, kUpdates, 5);
     Frames(10);
-    Notice(m, 6, 3);
+    Notice(m, kUpdates, 3);
     ASSERT_EQ(PopUps().size(), 1u);
     NotificationPanelPopUp* pop = PopUps()[0];
     EXPECT_EQ(pop->varText->text(), "8");
@@ -72,7 +75,7 @@ TEST_F(PanelsTest, PopUpsAddUpPopInOnceAndLeaveOnRealTimeAfterTheirLastUpdate) {
     ASSERT_EQ(PopUps().size(), 1u);
     EXPECT_EQ(pop->popOutsPlayed, 1);
     // An update inside the last half second pops it in again.
-    Notice(m, 6, 1);
+    Notice(m, kUpdates, 1);
     EXPECT_EQ(pop->popInsPlayed, 2);
     EXPECT_EQ(pop->varText->text(), "9");
     Frames(lifeFrames + 1);
@@ -82,7 +85,7 @@ TEST_F(PanelsTest, PopUpsAddUpPopInOnceAndLeaveOnRealTimeAfterTheirLastUpdate) {
     Time::PopPause();
 
     // A text wins over the total; the total still grows.
-    Notice(m, 6, 2, "Double kill");
+    Notice(m, kUpdates, 2, "Double kill");
     ASSERT_EQ(PopUps().size(), 1u);
     EXPECT_EQ(PopUps()[0]->varText->text(), "Double kill");
     EXPECT_EQ(PopUps()[0]->total, 2);
@@ -90,10 +93,10 @@ TEST_F(PanelsTest, PopUpsAddUpPopInOnceAndLeaveOnRealTimeAfterTheirLastUpdate) {
 
 TEST_F(PanelsTest, ReplacingInOneFrameFindsTheSameOldPanelSoTwoRemain) {
     NotificationsManager* m = Notices();
-    Notice(m, 7, 1);
+    Notice(m, kReplaces, 1);
     Frames(1);
-    Notice(m, 7, 2);
-    Notice(m, 7, 3);
+    Notice(m, kReplaces, 2);
+    Notice(m, kReplaces, 3);
     Frames(1);
     EXPECT_EQ(PopUps().size(), 2u);
 }

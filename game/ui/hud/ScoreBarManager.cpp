@@ -1,6 +1,6 @@
-#include "game/ui/ScoreBarManager.h"
+#include "game/ui/hud/ScoreBarManager.h"
 
-#include "game/ui/ScoreBar.h"
+#include "game/ui/hud/ScoreBar.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -17,12 +17,12 @@ ScoreBar* ScoreBarManager::Bar() {
 void ScoreBarManager::SpawnScoreBar(const std::string& templateName) {
     ScoreBarManager* m = Instance();
     if (!m || templateName.empty()) return;
-    if (ScoreBar* old = m->currentBar.TryGet()) engine::Destroy(old->gameObject());
-    m->currentBar.Reset();
     auto t = engine::Resources::Load(templateName);
-    engine::GameObject* go = t ? engine::Instantiate(*t, m->transform()) : nullptr;
+    engine::Transform* parent = m->scoreBarParent.TryGet() ? m->scoreBarParent.TryGet() : m->transform();
+    engine::GameObject* go = t ? engine::Instantiate(*t, parent) : nullptr;
     ScoreBar* bar = go ? go->GetComponent<ScoreBar>() : nullptr;
     if (!bar) {
+        m->currentBar.Reset();
         engine::Debug::LogError("score bar template '" + templateName + "' did not give a score bar");
         if (go) engine::Destroy(go);
         return;
@@ -43,6 +43,6 @@ void ScoreBarManager::UpdateScores(int teamId, float fraction) {
     if (ScoreBar* bar = Bar()) bar->UpdateScores(teamId, fraction);
 }
 
-VDR_COMPONENT(ScoreBarManager);
+VDR_COMPONENT(ScoreBarManager, scoreBarParent);
 
 }  // namespace VDR

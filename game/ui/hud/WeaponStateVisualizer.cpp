@@ -1,4 +1,4 @@
-#include "game/ui/WeaponStateVisualizer.h"
+#include "game/ui/hud/WeaponStateVisualizer.h"
 
 #include <string>
 
@@ -49,5 +49,6 @@ void WeaponStateVisualizer::ShowIndicator(bool show) {
 }
 
 VDR_COMPONENT(WeaponStateVisualizer, ammoText, ammoTypeIcon, colorRegular, colorEmpty);
+VDR_COMPONENT(FixScrollRect);
 
 }  // namespace VDR

@@ -104,6 +104,7 @@ int Host(multiplayer::NetworkSession& s) {
     ActorData* own = MakeActor(s, {0, 0, 0}, 0, me);
     ActorData* neutral = MakeActor(s, {-20, 0, 0}, GameConstants::NEUTRAL_TEAM_ID, 300);
     if (!own || !neutral) return Fail("actors");
+    const engine::Ref<ActorData> ownRef(own);
     if (!AwaitSignal("guest ready")) return Fail("no guest");
     Actors();
 
@@ -127,6 +128,8 @@ int Host(multiplayer::NetworkSession& s) {
     neutral->transform()->SetPosition({X(3), 0, kRowZ + 0.3f});
     peersupport::Frames(kQueryFrames);
     Say(std::string("host: own team and neutral on a mine: ") + (Armed(X(3)) ? "armed" : "went off"));
+    // Out of the fifth's blast: the owner lays one more mine at the end.
+    own->transform()->SetPosition({0, 0, 0});
 
     // Hold the owner's copy while the guest's actor stands on the fifth.
     Mine* fifth = MineAt(X(4));
@@ -149,6 +152,7 @@ int Host(multiplayer::NetworkSession& s) {
     Say(std::string("host: forged detonation ") + (Armed(X(3)) ? "dropped" : "acted"));
 
     // A short mine held here from the start: the guest's copy outlives its own life.
+    if (!ownRef.IsLive()) return Fail("the owner's actor is gone");
     Mine* last = LayMine(s, *own, X(6), 0.5f);
     if (!last) return Fail("the short mine");
     last->SetEnabled(false);

@@ -16,6 +16,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Template.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
@@ -105,10 +106,9 @@ void BM_SteadyUiFrames(benchmark::State& state) {
     game->SetKickVotePanel(true, 1e6f, "Bea");
     auto* revive = UiObject("Revive", nullptr)->AddComponent<ReviveUiManager>();
     revive->knockedGlow = UiObject("Glow", revive->gameObject())->AddComponent<engine::Image>();
-    engine::GameObject* hud = UiObject("HUD", nullptr);
-    auto* notices = hud->AddComponent<NotificationsManager>();
-    const engine::TemplateRef popUp(engine::Resources::LoadOrThrow("NotificationPopUp"));
-    notices->notificationTypes = {{6, popUp, hud->transform(), NotificationDisplayMode::AddNew}};
+    // The match HUD's notices as shipped: type 6 pops up in their message container.
+    auto* notices = engine::Instantiate(*engine::Resources::LoadOrThrow("HudNotifications"))
+                        ->GetComponent<NotificationsManager>();
     engine::Runtime::StepFrames(2, kFrame);
     if (parts >= 3) ReviveUiManager::ShowKnockedPanel(true);
     for (int i = 0; i < (parts >= 4 ? 10 : 0); ++i)

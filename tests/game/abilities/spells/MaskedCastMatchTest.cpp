@@ -1,6 +1,7 @@
 // Casts on the upper-body layer in a real headless match on a shipped arena: the local player's
 // barrier, stream and potion each take effect from their own clip's fire event, after a weapon's
-// stop has just asked that layer to reset, and end with the clip.
+// stop has just asked that layer to reset, and end with the clip. The arena gives the spells its
+// navigation mesh and the camera rig they aim by.
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/abilities/spells/AbilityMagicBarrier.h"
 #include "game/combat/abilities/spells/AbilityMagicStream.h"
+#include "game/combat/abilities/spells/SpellAim.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/effects/ActorEffectsManager.h"
+#include "game/core/MatchCamera.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/Director.h"
@@ -19,6 +22,7 @@
 #include "game/session/GameManager.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/anim/Animator.h"
+#include "platform/engine/nav/NavMesh.h"
 #include "tests/game/abilities/AbilityTest.h"
 
 namespace abilitytest {
@@ -57,7 +61,8 @@ protected:
         GameManager* manager = GameManager::GetInstance();
         if (!manager) return nullptr;
         manager->playersCountTest = 1;
-        for (int i = 0; i < 40 && !PlayerSpawner::LocalPlayer(); ++i) engine::Runtime::StepFrames(1, kQuarter);
+        for (int i = 0; i < 40 && !PlayerSpawner::LocalPlayer(); ++i)
+            engine::Runtime::StepFrames(1, kQuarter);
         ActorData* me = PlayerSpawner::LocalPlayer();
         if (me) engine::Runtime::StepFrames(20, kDt);  // landed and settled
         return me;
@@ -74,6 +79,16 @@ TEST_F(MaskedCastMatch, BarrierStreamAndPotionTakeEffectFromTheirClipsFireEvent)
     ActorAnimationManager& anim = *f.animationManager;
     engine::Animator& animator = *f.animator;
     auto* witness = animator.gameObject()->AddComponent<EventWitness>();
+
+    // The arena's mesh, and its camera rig as the spells' heading.
+    EXPECT_TRUE(engine::NavMesh::isBuilt());
+    const engine::Transform* view = MatchCamera::GetCameraTransform();
+    ASSERT_NE(view, nullptr);
+    const engine::GameObject* rig = engine::GameObject::Find("GameCameraRig");
+    ASSERT_NE(rig, nullptr);
+    EXPECT_TRUE(view->IsChildOf(rig->transform()));
+    ASSERT_NE(view->parent(), nullptr);
+    EXPECT_FLOAT_EQ(spellaim::CameraHeading(*me->transform()), view->parent()->eulerAngles().y);
 
     const auto& potionItem =
         dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Consumable, 101));

@@ -33,9 +33,7 @@ using actortest::kFrame;
 using engine::GameObject;
 using engine::Vector3;
 
-int FramesFor(double seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
+using testsupport::FramesFor;
 
 class Widgets : public ActorTest {
 protected:
@@ -251,11 +249,11 @@ TEST_F(Numbers, PlacementLifetimeAndTheSevenDigitCut) {
     EXPECT_EQ(n->label->text(), "123");
     n->lifetime = 10;
     engine::CanvasGroup& group = *n->gameObject()->GetComponent<engine::CanvasGroup>();
-    Frames(FramesFor(6.6));
+    Frames(FramesFor(6.6, kFrame));
     EXPECT_FLOAT_EQ(group.alpha(), 1);
-    Frames(FramesFor(8.33) - FramesFor(6.6));
+    Frames(FramesFor(8.33, kFrame) - FramesFor(6.6, kFrame));
     EXPECT_NEAR(group.alpha(), 0.5f, 0.02f);
-    Frames(FramesFor(10) - FramesFor(8.33) - 1);
+    Frames(FramesFor(10, kFrame) - FramesFor(8.33, kFrame) - 1);
     EXPECT_TRUE(n->gameObject()->activeSelf()) << "still there a frame before 10 s";
     Frames(2);
     EXPECT_FALSE(n->gameObject()->activeSelf()) << "pooled the frame after";
@@ -278,10 +276,10 @@ TEST_F(Numbers, HitsJoinWhileTheNumberIsNearItsStartAndHideBehindTheCamera) {
 
     // Lifetime 10: the rise passes half a screen unit at about 6.30 s.
     n->lifetime = 10;
-    Frames(FramesFor(6.2));
+    Frames(FramesFor(6.2, kFrame));
     const Vector3 start = StartOf({0, 1, 0}, DamageType::Physical);
     EXPECT_TRUE(FloatingDamageNumberBase::IsNearAnchor(n->GetScreenAnchor(), start));
-    Frames(FramesFor(0.2));
+    Frames(FramesFor(0.2, kFrame));
     EXPECT_FALSE(FloatingDamageNumberBase::IsNearAnchor(n->GetScreenAnchor(), start));
     EXPECT_NE(Hit(7, {0, 1, 0}, 5, DamageType::Physical), n) << "too far risen: a new number";
     EXPECT_EQ(Live().size(), 2u);

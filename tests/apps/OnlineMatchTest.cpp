@@ -302,7 +302,10 @@ TEST_F(OnlineMatchTest, QuickPlayMakesARoomWhenNoneIsOpenAndTheNextOneJoinsIt) {
     EXPECT_THAT(bob.out, HasSubstr("quick play joined room '" + room + "'\n"));
     EXPECT_THAT(bob.out, HasSubstr("in room '" + room + "' as player 2 of 2"));
     EXPECT_THAT(bob.out, HasSubstr("final table"));
-    EXPECT_THAT(bob.out, HasSubstr("guest; "));
+    // The master hands the room over to the member with the better ping after sampling it, which
+    // on one machine can be either.
+    const bool handedOver = bob.Has("(Bob) is the master client now (this one)");
+    EXPECT_THAT(bob.out, HasSubstr(handedOver ? "master; " : "guest; "));
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("left (Bob)"); })) << ann.out;
     EXPECT_THAT(ann.out, HasSubstr("(Bob) entered"));
 

@@ -1,0 +1,57 @@
+#pragma once
+// Desktop input as the game's touch input: the mouse is one finger (the right button a second
+// one, on the look pad), WASD or the arrows hold a finger on the on-screen stick, keys bound to
+// buttons hold a finger on them, and every key also reaches the engine's key state (Escape is the
+// back key). Events go through engine::Input, the path engine::UiDriver drives in tests.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/engine/input/KeyCode.h"
+#include "platform/engine/math/Vector2.h"
+
+union SDL_Event;
+
+namespace frontend {
+
+// Paths of on-screen controls, as engine::UiDriver::Find takes them; empty or missing ones are
+// left out.
+struct ControlMap {
+    std::string joystick;
+    std::string lookPad;
+    std::vector<std::pair<engine::KeyCode, std::string>> buttons;
+};
+
+class InputMapper {
+public:
+    static constexpr int kMouseFinger = 0, kSecondFinger = 1, kStickFinger = 2, kFirstKeyFinger = 3;
+
+    explicit InputMapper(ControlMap map = {}) : map_(std::move(map)) {}
+    void SetControls(ControlMap map) { map_ = std::move(map); }
+
+    // `windowHeight` turns window rows (top first) into screen points (bottom first).
+    void Handle(const SDL_Event& e, int windowHeight);
+    // Queues the moves gathered since the last call: one per finger and frame.
+    void Flush();
+
+    // SDL's key to the engine's; None for keys the engine does not name.
+    static engine::KeyCode MapKey(int sdlKeycode);
+
+private:
+    struct Finger {
+        bool down = false;
+        bool moved = false;
+        engine::Vector2 position;
+    };
+    void Begin(int id, engine::Vector2 p);
+    void Move(int id, engine::Vector2 p);
+    void End(int id);
+    void UpdateStick();
+    Finger& finger(int id);
+
+    ControlMap map_;
+    std::vector<Finger> fingers_;
+    bool up_ = false, down_ = false, left_ = false, right_ = false;
+};
+
+}  // namespace frontend

@@ -86,7 +86,7 @@ InputMapper::Finger& InputMapper::finger(int id) {
 void InputMapper::Begin(int id, Vector2 p) {
     Finger& f = finger(id);
     if (f.down) return;
-    f = {true, false, p};
+    f = {true, false, true, p};
     engine::Input::TouchBegan(id, p);
 }
 
@@ -106,11 +106,14 @@ void InputMapper::End(int id) {
 }
 
 void InputMapper::Flush() {
-    for (size_t i = 0; i < fingers_.size(); ++i)
-        if (fingers_[i].down && fingers_[i].moved) {
-            engine::Input::TouchMoved(static_cast<int>(i), fingers_[i].position);
-            fingers_[i].moved = false;
+    for (size_t i = 0; i < fingers_.size(); ++i) {
+        Finger& f = fingers_[i];
+        if (f.down && f.moved && !f.fresh) {
+            engine::Input::TouchMoved(static_cast<int>(i), f.position);
+            f.moved = false;
         }
+        f.fresh = false;
+    }
 }
 
 void InputMapper::UpdateStick() {

@@ -31,7 +31,8 @@ public:
 
     // `windowHeight` turns window rows (top first) into screen points (bottom first).
     void Handle(const SDL_Event& e, int windowHeight);
-    // Queues the moves gathered since the last call: one per finger and frame.
+    // Queues the moves gathered since the last call, one per finger; a finger that went down since
+    // then moves from the next call on, so its press and its drag arrive in frames of their own.
     void Flush();
 
     // SDL's key to the engine's; None for keys the engine does not name.
@@ -41,6 +42,7 @@ private:
     struct Finger {
         bool down = false;
         bool moved = false;
+        bool fresh = false;  // went down since the last flush
         engine::Vector2 position;
     };
     void Begin(int id, engine::Vector2 p);

@@ -58,11 +58,17 @@ std::unique_ptr<Windowed> Windowed::Open(const RunnerOptions& o, std::string& er
     fo.height = o.height;
     fo.controls = GameControls();
     fo.bodyColour = GameBodyColours();
+    fo.warn = [](const std::string& line) { std::fprintf(stderr, "valdrune: %s\n", line.c_str()); };
     std::unique_ptr<Windowed> w(new Windowed());
     w->frontend_ = frontend::Frontend::Open(fo, error);
     if (!w->frontend_) return nullptr;
-    if (!w->frontend_->warnings().empty())
-        std::fputs(("valdrune: " + w->frontend_->warnings()).c_str(), stderr);
+    // What the window goes on without (fonts, sound, controllers), a line each.
+    const std::string& said = w->frontend_->warnings();
+    for (size_t at = 0, nl; at < said.size(); at = nl + 1) {
+        nl = said.find('\n', at);
+        if (nl == std::string::npos) nl = said.size();
+        if (nl > at) fo.warn(said.substr(at, nl - at));
+    }
     w->frameTime_ = o.frameTime;
     w->next_ = std::chrono::steady_clock::now();
     return w;

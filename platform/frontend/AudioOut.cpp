@@ -8,6 +8,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/frontend/AssetFiles.h"
 
 namespace frontend {
 
@@ -16,7 +17,7 @@ constexpr float kToneSeconds = 0.12f;
 constexpr size_t kMaxVoices = 32;
 }  // namespace
 
-AudioOut::AudioOut() {
+AudioOut::AudioOut(AssetFiles* files) : files_(files) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error_ = std::string("no sound: ") + SDL_GetError();
         return;
@@ -56,14 +57,23 @@ void AudioOut::Update() {
     const float master = engine::AudioListener::volume();
     const bool paused = engine::AudioListener::pause();
     const long long now = engine::Time::frameCount();
-    std::lock_guard lock(mutex_);
+    // Files are read outside the lock, so the device's thread never waits on a disk.
+    std::vector<Voice> started;
     for (const engine::AudioPlayRecord& r : engine::AudioSource::History()) {
-        if (r.frame <= lastFrame_) continue;
-        if (paused || voices_.size() >= kMaxVoices) continue;
+        if (r.frame <= lastFrame_ || paused || started.size() >= kMaxVoices) continue;
+        const float volume = std::clamp(r.volume * master, 0.f, 1.f);
+        if (auto file = files_ ? files_->Sound(r.clip, rate_) : nullptr; file && !file->empty()) {
+            const int n = static_cast<int>(file->size());
+            started.push_back({0, volume, n, n, 0, std::move(file)});
+            continue;
+        }
         const int n = static_cast<int>(kToneSeconds * static_cast<float>(rate_));
-        voices_.push_back({PitchOf(r.clip), std::clamp(r.volume * master, 0.f, 1.f) * 0.25f, n, n});
+        started.push_back({PitchOf(r.clip), volume * 0.25f, n, n});
     }
     lastFrame_ = now;
+    std::lock_guard lock(mutex_);
+    for (Voice& v : started)
+        if (voices_.size() < kMaxVoices) voices_.push_back(std::move(v));
 }
 
 void AudioOut::Callback(void* self, unsigned char* stream, int bytes) {
@@ -75,6 +85,13 @@ void AudioOut::Mix(float* out, int frames) {
     std::memset(out, 0, static_cast<size_t>(frames) * sizeof(float));
     std::lock_guard lock(mutex_);
     for (Voice& v : voices_) {
+        if (v.file) {
+            const float* from = v.file->data() + (v.samples - v.samplesLeft);
+            const int n = std::min(frames, v.samplesLeft);
+            for (int i = 0; i < n; ++i) out[i] += v.volume * from[i];
+            v.samplesLeft -= n;
+            continue;
+        }
         const double step = 2 * M_PI * v.frequency / rate_;
         for (int i = 0; i < frames && v.samplesLeft > 0; ++i, --v.samplesLeft) {
             const float envelope = static_cast<float>(v.samplesLeft) / static_cast<float>(v.samples);

@@ -1,16 +1,20 @@
 #pragma once
-// The scene's sounds through the default audio device. Clips carry a name and a length, not
-// samples, so each start is voiced as a short tone of its own pitch, at the source's volume
-// times the listener's.
+// The scene's sounds through the default audio device, at the source's volume times the
+// listener's. A clip plays its content file (sounds/<name>.wav) when there is one; else it is
+// voiced as a short tone of its own pitch.
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace frontend {
 
+class AssetFiles;
+
 class AudioOut {
 public:
-    AudioOut();
+    // `files` (may be null) outlives the device.
+    explicit AudioOut(AssetFiles* files = nullptr);
     ~AudioOut();
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
@@ -28,10 +32,12 @@ private:
         float frequency, volume;
         int samplesLeft, samples;
         double phase = 0;
+        std::shared_ptr<const std::vector<float>> file;  // played instead of the tone
     };
     static void Callback(void* self, unsigned char* stream, int bytes);
     void Mix(float* out, int frames);
 
+    AssetFiles* files_ = nullptr;
     unsigned device_ = 0;
     int rate_ = 48000;
     std::string error_;

@@ -6,7 +6,9 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <map>
 
+#include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Screen.h"
 #include "platform/frontend/AudioOut.h"
 #include "platform/frontend/GlRenderer.h"
@@ -18,12 +20,14 @@ namespace frontend {
 struct Frontend::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers;
     SceneFrame scene;
     UiFrame ui;
     ~Handles() {
+        for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
         SDL_Quit();
     }
 };
@@ -43,6 +47,9 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
         return nullptr;
     }
     f->sdl_ = std::make_unique<Handles>();
+    // Controllers are welcome, not needed: a system without them still plays.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        f->warnings_ += std::string("no game controllers: ") + SDL_GetError() + "\n";
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (o.width > mode.w || o.height > mode.h)) {
         error = "a window of " + std::to_string(o.width) + "x" + std::to_string(o.height) +
@@ -81,8 +88,12 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
         return nullptr;
     }
     if (f->gl_->text() && !f->gl_->text()->ready()) f->warnings_ += f->gl_->text()->error() + "\n";
+    Warn warn = o.warn ? o.warn : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    f->files_ = std::make_unique<AssetFiles>(
+        o.contentDir.empty() ? engine::Paths::ContentDir() : o.contentDir, std::move(warn));
+    f->gl_->SetFiles(f->files_.get());
     if (o.audio) {
-        f->audio_ = std::make_unique<AudioOut>();
+        f->audio_ = std::make_unique<AudioOut>(f->files_.get());
         if (!f->audio_->ok()) {
             f->warnings_ += f->audio_->error() + "\n";
             f->audio_.reset();
@@ -99,6 +110,7 @@ Frontend::~Frontend() {
     audio_.reset();
     gl_.reset();
     sdl_.reset();
+    files_.reset();
 }
 
 bool Frontend::PumpEvents() {
@@ -107,6 +119,15 @@ bool Frontend::PumpEvents() {
     while (SDL_PollEvent(&e)) {
         if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
             open = false;
+        if (e.type == SDL_CONTROLLERDEVICEADDED) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+                sdl_->controllers[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+        } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+            if (auto it = sdl_->controllers.find(e.cdevice.which); it != sdl_->controllers.end()) {
+                SDL_GameControllerClose(it->second);
+                sdl_->controllers.erase(it);
+            }
+        }
         input_.Handle(e, height_);
     }
     input_.Flush();

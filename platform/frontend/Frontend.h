@@ -2,9 +2,11 @@
 // The desktop front end: a window with an OpenGL 3.3 core context that shows what the engine
 // holds (the main camera's scene, then the UI tree) and feeds the window's input back in as
 // touches and keys. Only the engine's own types cross this header.
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "platform/frontend/AssetFiles.h"
 #include "platform/frontend/InputMapper.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneView.h"
@@ -20,6 +22,10 @@ struct FrontendOptions {
     ControlMap controls;
     BodyColour bodyColour;
     bool audio = true;  // play the scene's sounds through the default device
+    // Where sprites/ and sounds/ are looked for; empty: the engine's content folder.
+    std::filesystem::path contentDir;
+    // Where a file that cannot be used is named while the game runs; empty: stderr.
+    Warn warn;
 };
 
 // The largest window side the front end asks for, whatever the display.
@@ -49,6 +55,7 @@ public:
 private:
     Frontend() = default;
     struct Handles;
+    std::unique_ptr<AssetFiles> files_;  // read by the renderer and the audio device's thread
     std::unique_ptr<Handles> sdl_;
     std::unique_ptr<GlRenderer> gl_;
     std::unique_ptr<AudioOut> audio_;

@@ -10,6 +10,7 @@
 
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/frontend/AssetFiles.h"
 
 namespace frontend {
 
@@ -228,9 +229,20 @@ unsigned GlRenderer::Texture(const std::shared_ptr<engine::Texture2D>& texture) 
     e.source = texture;
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
-    // Rows from the bottom, as GL reads them too.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture->pixels32().data());
+    if (auto picture = files_ ? files_->Sprite(texture->name()) : nullptr) {
+        // The file's rows run from the top; GL's from the bottom.
+        std::vector<std::uint8_t> rows(picture->rgba.size());
+        const size_t stride = static_cast<size_t>(picture->width) * 4;
+        for (int y = 0; y < picture->height; ++y)
+            std::memcpy(&rows[static_cast<size_t>(picture->height - 1 - y) * stride],
+                        &picture->rgba[static_cast<size_t>(y) * stride], stride);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rows.data());
+    } else {
+        // Rows from the bottom, as GL reads them too.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->pixels32().data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -17,6 +17,8 @@ class Texture2D;
 
 namespace frontend {
 
+class AssetFiles;
+
 class GlRenderer {
 public:
     GlRenderer();
@@ -28,6 +30,8 @@ public:
     bool Init();
     const std::string& error() const { return error_; }
     TextCache* text() { return text_.get(); }
+    // Sprite pictures from the content's files where it has them (may be null; outlives this).
+    void SetFiles(AssetFiles* files) { files_ = files; }
 
     void Draw(const SceneFrame& scene, const UiFrame& ui, int width, int height);
     // The frame just drawn, rows top first.
@@ -53,6 +57,7 @@ private:
     void Sweep();
 
     std::string error_;
+    AssetFiles* files_ = nullptr;
     unsigned solidProgram_ = 0, flatProgram_ = 0, uiProgram_ = 0;
     MeshBuffer cube_;
     unsigned flatVao_ = 0, flatVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/GameObject.h"
@@ -106,6 +107,7 @@ void InputMapper::End(int id) {
 }
 
 void InputMapper::Flush() {
+    UpdateLook();
     for (size_t i = 0; i < fingers_.size(); ++i) {
         Finger& f = fingers_[i];
         if (f.down && f.moved && !f.fresh) {
@@ -117,8 +119,14 @@ void InputMapper::Flush() {
 }
 
 void InputMapper::UpdateStick() {
-    const float x = (right_ ? 1.f : 0.f) - (left_ ? 1.f : 0.f);
-    const float y = (up_ ? 1.f : 0.f) - (down_ ? 1.f : 0.f);
+    float x = (right_ ? 1.f : 0.f) - (left_ ? 1.f : 0.f);
+    float y = (up_ ? 1.f : 0.f) - (down_ ? 1.f : 0.f);
+    float push = 1;  // keys push to the rim, a controller's stick as far as it leans
+    if (x == 0 && y == 0) {
+        x = padStick_.x;
+        y = padStick_.y;
+        push = std::min(1.f, std::sqrt(x * x + y * y));
+    }
     if (x == 0 && y == 0) {
         End(kStickFinger);
         return;
@@ -129,7 +137,59 @@ void InputMapper::UpdateStick() {
     const float len = std::sqrt(x * x + y * y);
     Begin(kStickFinger, centre);
     // Held at the rim: the stick reads a full push that way.
-    Move(kStickFinger, centre + Vector2{x / len, y / len} * (radius * 0.95f));
+    Move(kStickFinger, centre + Vector2{x / len, y / len} * (radius * 0.95f * push));
+}
+
+void InputMapper::Press(KeyCode key, bool down) {
+    if (key == KeyCode::None) return;
+    down ? engine::Input::KeyDown(key) : engine::Input::KeyUp(key);
+    for (size_t i = 0; i < map_.buttons.size(); ++i) {
+        if (map_.buttons[i].first != key) continue;
+        const int id = kFirstKeyFinger + static_cast<int>(i);
+        if (id >= kFirstTouchFinger) break;  // the touch screen's fingers start there
+        Vector2 centre;
+        float radius = 0;
+        if (down && Control(map_.buttons[i].second, centre, radius)) Begin(id, centre);
+        if (!down) End(id);
+    }
+}
+
+KeyCode InputMapper::PadKey(int button) {
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            return KeyCode::Space;
+        case SDL_CONTROLLER_BUTTON_X:
+            return KeyCode::Alpha1;
+        case SDL_CONTROLLER_BUTTON_Y:
+            return KeyCode::Alpha2;
+        case SDL_CONTROLLER_BUTTON_B:
+            return KeyCode::Alpha3;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            return KeyCode::Alpha4;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            return KeyCode::Alpha5;
+        case SDL_CONTROLLER_BUTTON_BACK:
+        case SDL_CONTROLLER_BUTTON_START:
+            return KeyCode::Escape;
+        default:
+            return KeyCode::None;
+    }
+}
+
+void InputMapper::UpdateLook() {
+    Finger& f = finger(kPadLookFinger);
+    if (padLook_.x == 0 && padLook_.y == 0) {
+        End(kPadLookFinger);
+        return;
+    }
+    if (!f.down) {
+        Vector2 centre;
+        float radius = 0;
+        if (Control(map_.lookPad, centre, radius)) Begin(kPadLookFinger, centre);
+        return;
+    }
+    // A leaning stick drags the pad on at a steady pace, as a held mouse drag would.
+    Move(kPadLookFinger, f.position + padLook_ * kLookPixelsPerFrame);
 }
 
 void InputMapper::Handle(const SDL_Event& e, int windowHeight) {
@@ -175,7 +235,7 @@ void InputMapper::Handle(const SDL_Event& e, int windowHeight) {
             const bool down = e.type == SDL_KEYDOWN;
             const int k = e.key.keysym.sym;
             const KeyCode key = MapKey(k);
-            if (key != KeyCode::None) down ? engine::Input::KeyDown(key) : engine::Input::KeyUp(key);
+            Press(key, down);
             if (down && k == SDLK_BACKSPACE) engine::Input::TypeText("\b");
             if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) engine::Input::TypeText("\n");
             bool stick = true;
@@ -190,16 +250,36 @@ void InputMapper::Handle(const SDL_Event& e, int windowHeight) {
             else
                 stick = false;
             if (stick) UpdateStick();
-            for (size_t i = 0; i < map_.buttons.size(); ++i) {
-                if (map_.buttons[i].first != key) continue;
-                const int id = kFirstKeyFinger + static_cast<int>(i);
-                Vector2 centre;
-                float radius = 0;
-                if (down && Control(map_.buttons[i].second, centre, radius)) Begin(id, centre);
-                if (!down) End(id);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            // Past a small dead zone, -1 to 1; SDL's y runs down.
+            const float v = static_cast<float>(e.caxis.value) / 32767.f;
+            const float a = std::fabs(v) < kDeadZone ? 0.f : std::clamp(v, -1.f, 1.f);
+            switch (e.caxis.axis) {
+                case SDL_CONTROLLER_AXIS_LEFTX:
+                    padStick_.x = a;
+                    UpdateStick();
+                    break;
+                case SDL_CONTROLLER_AXIS_LEFTY:
+                    padStick_.y = -a;
+                    UpdateStick();
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTX:
+                    padLook_.x = a;
+                    break;
+                case SDL_CONTROLLER_AXIS_RIGHTY:
+                    padLook_.y = -a;
+                    break;
+                default:
+                    break;
             }
             break;
         }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            Press(PadKey(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
         case SDL_TEXTINPUT:
             engine::Input::TypeText(e.text.text);
             break;
@@ -207,7 +287,7 @@ void InputMapper::Handle(const SDL_Event& e, int windowHeight) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             // Real touches keep their own ids, above the ones the mouse and keys use.
-            const int id = 16 + static_cast<int>(e.tfinger.fingerId & 0xff);
+            const int id = kFirstTouchFinger + static_cast<int>(e.tfinger.fingerId & 0xff);
             int w = 0, h = 0;
             if (SDL_Window* win = SDL_GetMouseFocus()) SDL_GetWindowSize(win, &w, &h);
             if (w <= 0) break;

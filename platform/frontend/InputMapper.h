@@ -2,7 +2,9 @@
 // Desktop input as the game's touch input: the mouse is one finger (the right button a second
 // one, on the look pad), WASD or the arrows hold a finger on the on-screen stick, keys bound to
 // buttons hold a finger on them, and every key also reaches the engine's key state (Escape is the
-// back key). Events go through engine::Input, the path engine::UiDriver drives in tests.
+// back key). A game controller's left stick is the on-screen stick, its right stick drags the look
+// pad, and its buttons are the keys: A Space, X/Y/B 1-3, the shoulders 4-5, Back and Start
+// Escape. Events go through engine::Input, the path engine::UiDriver drives in tests.
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +26,9 @@ struct ControlMap {
 
 class InputMapper {
 public:
-    static constexpr int kMouseFinger = 0, kSecondFinger = 1, kStickFinger = 2, kFirstKeyFinger = 3;
+    static constexpr int kMouseFinger = 0, kSecondFinger = 1, kStickFinger = 2, kPadLookFinger = 3,
+                         kFirstKeyFinger = 4, kFirstTouchFinger = 16;
+    static constexpr float kDeadZone = 0.2f, kLookPixelsPerFrame = 12;
 
     explicit InputMapper(ControlMap map = {}) : map_(std::move(map)) {}
     void SetControls(ControlMap map) { map_ = std::move(map); }
@@ -37,6 +41,8 @@ public:
 
     // SDL's key to the engine's; None for keys the engine does not name.
     static engine::KeyCode MapKey(int sdlKeycode);
+    // A controller's button as the key it stands for; None for the rest.
+    static engine::KeyCode PadKey(int sdlButton);
 
 private:
     struct Finger {
@@ -49,11 +55,14 @@ private:
     void Move(int id, engine::Vector2 p);
     void End(int id);
     void UpdateStick();
+    void UpdateLook();
+    void Press(engine::KeyCode key, bool down);
     Finger& finger(int id);
 
     ControlMap map_;
     std::vector<Finger> fingers_;
     bool up_ = false, down_ = false, left_ = false, right_ = false;
+    engine::Vector2 padStick_{0, 0}, padLook_{0, 0};
 };
 
 }  // namespace frontend

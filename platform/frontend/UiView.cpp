@@ -95,7 +95,8 @@ void AddText(UiFrame& frame, const engine::Text& text, const std::array<Vector2,
         std::string_view piece(rich.text.data() + span.begin, span.end - span.begin);
         while (true) {
             const size_t nl = piece.find('\n');
-            if (nl != 0) {
+            // A span that ends at a line break leaves nothing to draw on the next line.
+            if (nl != 0 && !piece.empty()) {
                 UiTextRun run{std::string(piece.substr(0, nl)), std::max(1.f, span.format.size * scale),
                               span.format.bold, span.format.underline, span.format.color};
                 run.color.a *= alpha;

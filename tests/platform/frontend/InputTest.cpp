@@ -59,6 +59,21 @@ SDL_Event Motion(int x, int y, int dx, int dy) {
     return e;
 }
 
+SDL_Event Axis(Uint8 axis, float value) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERAXISMOTION;
+    e.caxis.axis = axis;
+    e.caxis.value = static_cast<Sint16>(value * 32767);
+    return e;
+}
+
+SDL_Event PadButton(bool down, Uint8 button) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = button;
+    return e;
+}
+
 class InputTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
@@ -222,6 +237,52 @@ TEST_F(InputTest, NumberKeysAndSpaceHoldTheirButtonsAndEscapeIsTheBackKey) {
     mapper.Handle(Key(false, SDLK_ESCAPE), engine::Screen::height());
     Frames(1);
     EXPECT_FALSE(engine::Input::GetKey(engine::KeyCode::Escape));
+}
+
+TEST_F(InputTest, AControllersSticksAndButtonsDoWhatTheKeysAndTheMouseDo) {
+    auto* stick = Control<VDR::Joystick>("MatchControls/StickArea");
+    auto* pad = Control<VDR::TouchPad>("MatchControls/LookPad");
+    auto* ability = Control<VDR::ButtonAbility>("MatchControls/Ability0");
+    ASSERT_TRUE(stick && stick->horizontalAxis && stick->verticalAxis && pad && pad->xAxis && ability);
+
+    // Pushed all the way up and right, the stick reads as W and D held together.
+    Send({Key(true, SDLK_w), Key(true, SDLK_d)});
+    const float h = stick->horizontalAxis->GetValue(), v = stick->verticalAxis->GetValue();
+    Send({Key(false, SDLK_w), Key(false, SDLK_d)});
+    Send({Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.70710678f), Axis(SDL_CONTROLLER_AXIS_LEFTY, -0.70710678f)});
+    EXPECT_NEAR(stick->horizontalAxis->GetValue(), h, 0.02f);
+    EXPECT_NEAR(stick->verticalAxis->GetValue(), v, 0.02f);
+    // Half a push reads less than the rim; inside the dead zone, nothing.
+    Send({Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.5f), Axis(SDL_CONTROLLER_AXIS_LEFTY, 0)});
+    EXPECT_GT(stick->horizontalAxis->GetValue(), 0.1f);
+    EXPECT_LT(stick->horizontalAxis->GetValue(), h * 1.41421356f - 0.1f);
+    Send({Axis(SDL_CONTROLLER_AXIS_LEFTX, 0.1f)});
+    EXPECT_NEAR(stick->horizontalAxis->GetValue(), 0, 1e-6f);
+    EXPECT_NEAR(stick->verticalAxis->GetValue(), 0, 1e-6f);
+
+    // The right stick drags the look pad on while it leans, and lets go when it is back.
+    const float before = pad->xAxis->GetValue();
+    Send({Axis(SDL_CONTROLLER_AXIS_RIGHTX, 1)});
+    Frames(4);
+    EXPECT_TRUE(VDR::TouchPad::isTouching);
+    EXPECT_GT(pad->xAxis->GetValue(), before);
+    Send({Axis(SDL_CONTROLLER_AXIS_RIGHTX, 0)});
+    EXPECT_FALSE(VDR::TouchPad::isTouching);
+
+    // Buttons are keys: X the first ability, A the attack, Back the back key.
+    Send({PadButton(true, SDL_CONTROLLER_BUTTON_X)});
+    EXPECT_TRUE(ability->pressed);
+    Send({PadButton(false, SDL_CONTROLLER_BUTTON_X)});
+    EXPECT_FALSE(ability->pressed);
+    Send({PadButton(true, SDL_CONTROLLER_BUTTON_A)});
+    EXPECT_TRUE(VDR::TouchPad::isTouching);
+    Send({PadButton(false, SDL_CONTROLLER_BUTTON_A)});
+    EXPECT_FALSE(VDR::TouchPad::isTouching);
+    mapper.Handle(PadButton(true, SDL_CONTROLLER_BUTTON_BACK), engine::Screen::height());
+    Frames(1);
+    EXPECT_TRUE(engine::Input::GetBackKeyDown());
+    Send({PadButton(false, SDL_CONTROLLER_BUTTON_BACK)});
+    EXPECT_EQ(engine::Input::touchCount(), 0);
 }
 
 }  // namespace

@@ -73,6 +73,8 @@ TEST(RunnerWindowTest, AWindowThatCannotBeMadeIsRefusedNamingWhy) {
         {"--window --width 2560 --height 1440", "", "does not fit the display's 1920x1080"},
         // Without an X display (SDL kept to X11: a console may offer it another device).
         {"--window --frames 5", "env -u DISPLAY SDL_VIDEODRIVER=x11", "no display to open a window on"},
+        // A driver that offers less than OpenGL 3.3.
+        {"--window --frames 5", "MESA_GL_VERSION_OVERRIDE=3.0", "no OpenGL 3.3 core context"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

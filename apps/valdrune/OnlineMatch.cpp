@@ -72,6 +72,7 @@ public:
         if (connected_ || c.OfflineMode() || c.State() != net::ClientState::ConnectedToMaster) return;
         connected_ = true;
         Say("valdrune: connected to the room server at %s\n", setup_.address.c_str());
+        if (setup_.quickPlay) return QuickPlay();
         Join();
     }
 
@@ -98,6 +99,10 @@ public:
     }
 
     void OnCreateRoomFailed(int16_t code, const std::string& message) override {
+        if (setup_.quickPlay)
+            return Stop(code == net::kServerFull ? kExitRoomFull : kExitRefused,
+                        "quick play found no open room and the room server refused to make one: %s",
+                        TerminalSafe(message).c_str());
         if (code == net::kGameIdAlreadyExists && ++attempts_ < 4) return Join();  // made at the same time
         Stop(code == net::kServerFull ? kExitRoomFull : kExitRefused,
              "the room server refused to make room '%s' (--room): %s", TerminalSafe(setup_.room).c_str(),
@@ -112,6 +117,9 @@ public:
             ++rank;
             if (nr == client().LocalActorNr()) break;
         }
+        if (setup_.quickPlay)
+            Say("valdrune: quick play %s room '%s'\n", r->PlayerCount() == 1 ? "made" : "joined",
+                TerminalSafe(r->name).c_str());
         Say("valdrune: in room '%s' as player %d of %d\n", TerminalSafe(r->name).c_str(), rank,
             r->PlayerCount());
         const NetworkLauncher::RoomProperties props =
@@ -198,6 +206,13 @@ public:
     }
 
 private:
+    // The menu's own quick play: a random join level cap by level cap, then a room of its making.
+    void QuickPlay() {
+        NetworkLauncher* launcher = NetworkLauncher::Instance();
+        if (!launcher) return Stop(kExitRefused, "quick play needs the menu's launcher, which did not load");
+        launcher->QuickPlay();
+    }
+
     void Join() { NetworkLauncher::JoinRoomByName(setup_.room, setup_.password); }
 
     void Create() {

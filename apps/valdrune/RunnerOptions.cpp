@@ -117,6 +117,14 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
                         ->needs(serverOpt);
     app.add_option("--password", o.password, "The room's password (a new room's, or the one to join with)")
         ->needs(roomOpt);
+    // Quick play picks the room, and a room it makes is the menu's random one: the room's own
+    // flags have nothing to say there.
+    auto* quickOpt =
+        app.add_flag("--quick-play", o.quickPlay,
+                     "Join a random open room online, or make one, as the menu's quick play does")
+            ->needs(serverOpt)
+            ->excludes(roomOpt);
+    for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt}) opt->excludes(quickOpt);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -159,7 +167,12 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
                      o.server.c_str());
         return 2;
     }
-    if (o.online() && (o.room.empty() || o.room.size() > kMaxRoomNameBytes || HasControl(o.room))) {
+    if (o.online() && !o.quickPlay && roomOpt->count() == 0) {
+        std::fprintf(stderr, "valdrune: --server needs --room NAME or --quick-play\n");
+        return 2;
+    }
+    if (o.online() && !o.quickPlay &&
+        (o.room.empty() || o.room.size() > kMaxRoomNameBytes || HasControl(o.room))) {
         std::fprintf(stderr,
                      "valdrune: --room takes a room name of 1 to %zu bytes without control characters "
                      "(%zu bytes given)\n",

@@ -28,6 +28,7 @@ struct RunnerOptions {
     bool match = false;  // one of mode, arena or bots was given
     std::string server, serverHost, nickname, room, password;
     uint16_t serverPort = 0;
+    bool quickPlay = false;  // online without a room: a random open one, or a new one
     bool online() const { return !server.empty(); }
 };
 

@@ -113,6 +113,11 @@ void DominationBotsConductor::DistributeOrdersToFreeBots(const std::vector<int>&
     std::sort(points.begin(), points.end(), [teamId](const auto& a, const auto& b) {
         return StatusFor(*a, teamId) > StatusFor(*b, teamId);
     });
+    // A bot is freed because its point is safe, and it stands on that point: by weighted distance
+    // alone it would be sent straight back and the teams would sit on their points, never meeting.
+    // Safe points are taken only while every point is safe for the team.
+    const bool anyUnsafe = std::any_of(points.begin(), points.end(),
+                                       [teamId](const auto& r) { return StatusFor(*r, teamId) != 0; });
     for (int botId : bots) {
         ActorData* bot = Bot(botId);
         if (!bot) continue;
@@ -121,6 +126,7 @@ void DominationBotsConductor::DistributeOrdersToFreeBots(const std::vector<int>&
         float bestDistance = 1000000;
         for (const auto& ref : points) {
             DominationPoint* p = ref.TryGet();
+            if (anyUnsafe && StatusFor(*p, teamId) == 0) continue;
             const float weight = (static_cast<float>(StatusFor(*p, teamId)) + 1.0f) * 1.5f;
             const float d = engine::Vector3::Distance(at, p->transform()->position()) / weight;
             if (d < bestDistance) {

@@ -25,40 +25,37 @@ std::shared_ptr<engine::Sprite> SpriteNamed(const std::string& name) {
 }
 }  // namespace
 
-std::vector<engine::Ref<FloatingDamageNumberBase>>& FloatingDamageNumberBase::ActiveNumbers() {
-    static std::vector<engine::Ref<FloatingDamageNumberBase>> numbers;
-    static const bool resetRegistered = engine::Runtime::OnReset([] { numbers.clear(); });
-    (void)resetRegistered;
-    return numbers;
-}
+const bool FloatingDamageNumberBase::kResetRegistered =
+    engine::Runtime::OnReset([] { FloatingDamageNumberBase::liveNumbers.clear(); });
 
 float FloatingDamageNumberBase::LayoutUnit() {
     return static_cast<float>(engine::Screen::height()) / 15;
 }
 
-bool FloatingDamageNumberBase::IsNearAnchor(const Vector3& a, const Vector3& b) {
+bool FloatingDamageNumberBase::IsNear(const Vector3& a, const Vector3& b) {
     const float unit = LayoutUnit();
     return (a - b).sqrMagnitude() < unit * unit * 0.25f;
 }
 
-void FloatingDamageNumberBase::ComputeLayout(const Vector3& position, DamageType type, Vector3& startOffset,
-                                             Vector3& endOffset, Vector3& anchor) {
+void FloatingDamageNumberBase::ComputePlacement(const Vector3& position, DamageType type,
+                                                Vector3& startOffset, Vector3& endOffset,
+                                                Vector3& screenPoint) {
     const float unit = LayoutUnit();
     const float side = (type == DamageType::Physical ? 1 : -1) * unit / 1.75f;
     startOffset = {side, unit, 0};
     endOffset = {side, 3 * unit, 0};
     const engine::Camera* camera = engine::Camera::main();
-    anchor = camera ? camera->WorldToScreenPoint(position) + startOffset : Vector3::zero;
+    screenPoint = camera ? camera->WorldToScreenPoint(position) + startOffset : Vector3::zero;
 }
 
 void FloatingDamageNumberBase::OnEnable() {
-    ActiveNumbers().emplace_back(this);
+    liveNumbers.emplace_back(this);
 }
 
 void FloatingDamageNumberBase::OnDisable() {
-    auto& numbers = ActiveNumbers();
-    auto it = std::find_if(numbers.begin(), numbers.end(), [&](const auto& n) { return n.TryGet() == this; });
-    if (it != numbers.end()) numbers.erase(it);
+    auto it = std::find_if(liveNumbers.begin(), liveNumbers.end(),
+                           [&](const auto& n) { return n.TryGet() == this; });
+    if (it != liveNumbers.end()) liveNumbers.erase(it);
 }
 
 void DamageVisualizer::Awake() {
@@ -107,14 +104,14 @@ void DamageVisualizer::DoShowDamage(bool flash, int actorId, const engine::Vecto
         damageIndicatorElapsed = 0;
     }
     if (!showNumber) return;
-    engine::Vector3 startOffset, endOffset, anchor;
-    FloatingDamageNumberBase::ComputeLayout(position, type, startOffset, endOffset, anchor);
+    engine::Vector3 startOffset, endOffset, screenPoint;
+    FloatingDamageNumberBase::ComputePlacement(position, type, startOffset, endOffset, screenPoint);
     const float now = engine::Time::time();
-    for (const auto& ref : FloatingDamageNumberBase::ActiveNumbers()) {
+    for (const auto& ref : FloatingDamageNumberBase::liveNumbers) {
         FloatingDamageNumberBase* n = ref.TryGet();
-        if (!n || n->ownerActorId != actorId || n->damageType != type) continue;
+        if (!n || n->OwnerId != actorId || n->damageType != type) continue;
         // One started this frame always takes the hit; an older one only while it is still near.
-        if (n->startTime < now && !FloatingDamageNumberBase::IsNearAnchor(n->GetScreenAnchor(), anchor))
+        if (n->StartTime < now && !FloatingDamageNumberBase::IsNear(n->GetScreenPosition(), screenPoint))
             continue;
         n->AddValue(amount, sizeFactor);
         currentNumber = n;
@@ -125,7 +122,7 @@ void DamageVisualizer::DoShowDamage(bool flash, int actorId, const engine::Vecto
     FloatingDamageNumberBase* n = go ? go->GetComponent<FloatingDamageNumberBase>() : nullptr;
     currentNumber = n;
     if (n)
-        n->Initialize(actorId, position, amount, sizeFactor, type, startOffset, endOffset, anchor);
+        n->Show(actorId, position, amount, sizeFactor, type, startOffset, endOffset, screenPoint);
     else if (go)
         ObjectPoolExtensions::Recycle(go);  // a copy without a number would stay spawned for good
 }

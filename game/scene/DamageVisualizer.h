@@ -20,36 +20,38 @@
 namespace VDR {
 
 // One floating number as the visualizer drives it; the HUD's FloatingDamageNumber is the real
-// one. It lists itself in ActiveNumbers while enabled.
+// one. It lists itself in liveNumbers while enabled.
 class FloatingDamageNumberBase : public engine::Behaviour {
 public:
     using Vector3 = engine::Vector3;
 
-    int ownerActorId = 0;
+    int OwnerId = 0;
     DamageType damageType = DamageType::Physical;
-    float startTime = 0;  // game time of the last Initialize
+    float StartTime = 0;  // game time of the last Show
 
     // The enabled numbers, in the order they were enabled.
-    static std::vector<engine::Ref<FloatingDamageNumberBase>>& ActiveNumbers();
+    static inline std::vector<engine::Ref<FloatingDamageNumberBase>> liveNumbers;
     // A fifteenth of the screen height.
     static float LayoutUnit();
     // Closer than half a layout unit.
-    static bool IsNearAnchor(const Vector3& a, const Vector3& b);
+    static bool IsNear(const Vector3& a, const Vector3& b);
     // Where a number for a hit at `position` starts and ends (offsets on the screen) and its
-    // screen anchor under the main camera (zero without one). Physical numbers lean right, the
+    // screen point under the main camera (zero without one). Physical numbers lean right, the
     // others left.
-    static void ComputeLayout(const Vector3& position, DamageType type, Vector3& startOffset,
-                              Vector3& endOffset, Vector3& anchor);
+    static void ComputePlacement(const Vector3& position, DamageType type, Vector3& startOffset,
+                                 Vector3& endOffset, Vector3& screenPoint);
 
-    virtual void Initialize(int actorId, const Vector3& position, float amount, float sizeFactor,
-                            DamageType type, const Vector3& startOffset, const Vector3& endOffset,
-                            const Vector3& anchor) = 0;
+    virtual void Show(int actorId, const Vector3& position, float amount, float sizeFactor, DamageType type,
+                      const Vector3& startOffset, const Vector3& endOffset, const Vector3& screenPoint) = 0;
     virtual void AddValue(float amount, float sizeFactor) = 0;
-    // Brings the number's position up to date and answers its screen anchor.
-    virtual Vector3 GetScreenAnchor() = 0;
+    // Brings the number's position up to date and answers it.
+    virtual Vector3 GetScreenPosition() = 0;
 
     void OnEnable() override;
     void OnDisable() override;
+
+private:
+    static const bool kResetRegistered;
 };
 
 class DamageVisualizer : public engine::Behaviour, public IUpdatable {

@@ -31,6 +31,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/math/Random.h"
 #include "platform/engine/system/Paths.h"
 #include "tests/support/EngineTest.h"
 
@@ -57,7 +58,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     return name;
 }
 
-class OfflineMatchTest : public enginetest::EngineTest, public ::testing::WithParamInterface<Case> {
+// The shipped content and a data folder of the test's own.
+class MatchFromMenu : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
@@ -72,6 +74,12 @@ protected:
         std::filesystem::remove_all(dataDir_);
     }
 
+private:
+    std::filesystem::path dataDir_;
+};
+
+class OfflineMatchTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {
+protected:
     static int GameOverNotices() {
         int n = 0;
         if (NotificationsManager* m = NotificationsManager::GetInstance())
@@ -90,9 +98,6 @@ protected:
                 << a->displayName << " at " << p.x << ", " << p.y << ", " << p.z << " " << when;
         }
     }
-
-private:
-    std::filesystem::path dataDir_;
 };
 
 TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfresh) {
@@ -233,5 +238,33 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"royal-hunt", "colosseum", 1}, Case{"royal-hunt", "frostpeak", 1},
                       Case{"waves", "colosseum", 2}, Case{"waves", "frostpeak", 2}),
     CaseName);
+
+// Domination in Frostpeak as the runner plays it by default (seven bots, the mode's maximum): the
+// teams do not just sit on the points nearest their spawns, they meet and kill. These seeds once
+// ended with no kill at all.
+class DominationInFrostpeak : public MatchFromMenu, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DominationInFrostpeak, TheTeamsMeetOverThePoints) {
+    engine::Random::InitState(GetParam());
+    UseSimulatedClock();
+    ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
+    ASSERT_TRUE(ReachMenu(1.0 / 60));
+    MatchSetup setup;
+    setup.mode = FindMode("domination");
+    setup.arena = FindArena("frostpeak");
+    ASSERT_TRUE(setup.mode && setup.arena);
+    OfflineMatch match(setup);
+    ASSERT_TRUE(match.Start()) << match.error();
+    while (match.feed().empty() && !match.IsGameOver() && match.MatchTime() < 300) match.Step();
+    ASSERT_FALSE(match.feed().empty()) << "no kill in " << match.MatchTime() << " s of match";
+    // A fight between the teams, credited to the killer.
+    const KillLine& first = match.feed().front();
+    const ScoreCounter* killer = ScoreCounter::FindByPlayerId(first.killerPlayerId);
+    ASSERT_NE(killer, nullptr) << first.killer;
+    EXPECT_NE(killer->teamId, first.victimTeamId);
+    EXPECT_EQ(killer->kills, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, DominationInFrostpeak, ::testing::Values(1, 2, 3, 5));
 
 }  // namespace

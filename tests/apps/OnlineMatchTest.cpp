@@ -276,6 +276,45 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     server.process.Wait(deadline);
 }
 
+// Quick play as the menu's button runs it: no open room of this build (a locked one is not open)
+// makes one, and the next quick player joins that one and plays in it with its maker.
+TEST_F(OnlineMatchTest, QuickPlayMakesARoomWhenNoneIsOpenAndTheNextOneJoinsIt) {
+    const auto deadline = Clock::now() + std::chrono::seconds(300);
+    Peer server;
+    const std::string port = StartServer(server, deadline);
+    ASSERT_FALSE(port.empty()) << server.out;
+    Peer eve = Player("Eve", port, {"--room", "locked", "--password", "secret", "--seconds", "300"});
+    ASSERT_TRUE(Pump({&eve}, deadline, [&] { return eve.Has("in room 'locked' as player 1 of 1"); }))
+        << eve.out;
+
+    Peer ann = Player("Ann", port, {"--quick-play", "--seconds", "300"});
+    const std::string made = "valdrune: quick play made room '";
+    ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has(" as player 1 of 1\n"); })) << ann.out;
+    ASSERT_THAT(ann.out, HasSubstr(made));
+    const auto at = ann.out.find(made) + made.size();
+    const std::string room = ann.out.substr(at, ann.out.find('\'', at) - at);
+    EXPECT_NE(room, "locked");
+    EXPECT_THAT(ann.out, HasSubstr("in room '" + room + "' as player 1 of 1"));
+
+    // Bob's stay is capped: he plays until then, prints the board and leaves.
+    Peer bob = Player("Bob", port, {"--quick-play", "--seconds", "20"});
+    EXPECT_EQ(bob.process.Wait(deadline, &bob.out), 0) << bob.out;
+    EXPECT_THAT(bob.out, HasSubstr("quick play joined room '" + room + "'\n"));
+    EXPECT_THAT(bob.out, HasSubstr("in room '" + room + "' as player 2 of 2"));
+    EXPECT_THAT(bob.out, HasSubstr("final table"));
+    EXPECT_THAT(bob.out, HasSubstr("guest; "));
+    ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("left (Bob)"); })) << ann.out;
+    EXPECT_THAT(ann.out, HasSubstr("(Bob) entered"));
+
+    for (Peer* p : {&ann, &eve}) {
+        kill(p->process.pid, SIGINT);
+        EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+    }
+    EXPECT_THAT(eve.out, ::testing::Not(HasSubstr("entered")));
+    kill(server.process.pid, SIGTERM);
+    EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
+}
+
 // The lines of `out` that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& prefix) {
     std::vector<std::string> found;
@@ -432,8 +471,9 @@ TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
         EXPECT_EQ(p.process.Wait(deadline, &p.out), c.code) << p.out;
         EXPECT_THAT(p.out, HasSubstr(c.line));
         // Connected is said only of a server that took the client in.
-        if (c.code == 3 || c.code == 6)
+        if (c.code == 3 || c.code == 6) {
             EXPECT_THAT(p.out, ::testing::Not(HasSubstr("connected to the room server")));
+        }
     }
 
     // Ctrl-C: Bob leaves the room and the server at once, says so, exits 0.

@@ -74,6 +74,10 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
         {"--arena 99", "--arena"},
         {"--server 127.0.0.1:5055 --room ''", "--room takes a room name of 1 to 128 bytes"},
         {"--server 127.0.0.1:5055 --room x --scene ArenaColosseum", "--scene"},
+        {"--server 127.0.0.1:5055", "--server needs --room NAME or --quick-play"},
+        {"--quick-play", "--quick-play requires --server"},
+        {"--server 127.0.0.1:5055 --quick-play --room x", "--room excludes --quick-play"},
+        {"--server 127.0.0.1:5055 --quick-play --mode deathmatch", "--mode excludes --quick-play"},
         {"--cloud-dir ''", "--cloud-dir '' is not a folder"},
         {"--cloud-dir /etc/hostname", "--cloud-dir '/etc/hostname' is not a folder"},
 #ifndef VDR_FRONTEND_BUILT

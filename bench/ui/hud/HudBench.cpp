@@ -64,7 +64,7 @@ void Hud() {
 
 std::vector<FloatingDamageNumber*> LiveNumbers() {
     std::vector<FloatingDamageNumber*> out;
-    for (const auto& n : FloatingDamageNumberBase::ActiveNumbers())
+    for (const auto& n : FloatingDamageNumberBase::liveNumbers)
         if (auto* f = dynamic_cast<FloatingDamageNumber*>(n.TryGet())) out.push_back(f);
     return out;
 }

@@ -112,14 +112,14 @@ void FloatingDamageNumber::OnDisable() {
     FloatingDamageNumberBase::OnDisable();
 }
 
-void FloatingDamageNumber::Initialize(int actorId, const Vector3& worldPoint, float amount, float size,
-                                      DamageType type, const Vector3& start, const Vector3& end,
-                                      const Vector3& screenPoint) {
+void FloatingDamageNumber::Show(int actorId, const Vector3& worldPoint, float amount, float size,
+                                DamageType type, const Vector3& start, const Vector3& end,
+                                const Vector3& screenPoint) {
     Total = amount;
-    ownerActorId = actorId;
+    OwnerId = actorId;
     SetDamageType(type);
     sizeFactor = size;
-    startTime = engine::Time::time();
+    StartTime = engine::Time::time();
     if (!gameCamera_) gameCamera_ = MainCamera();
     if (engine::Transform* parent = numbersParent_.TryGet()) transform()->SetParent(parent, true);
     transform()->SetLocalScale({1, 1, 1});
@@ -196,7 +196,7 @@ void FloatingDamageNumber::UpdatePosition() {
     }
 }
 
-engine::Vector3 FloatingDamageNumber::GetScreenAnchor() {
+engine::Vector3 FloatingDamageNumber::GetScreenPosition() {
     UpdatePosition();
     return ScreenPosition;
 }

@@ -32,10 +32,10 @@ public:
     Vector3 ScreenPosition;
     Vector3 startOffset, endOffset;
 
-    void Initialize(int actorId, const Vector3& worldPoint, float amount, float sizeFactor, DamageType type,
-                    const Vector3& startOffset, const Vector3& endOffset, const Vector3& anchor) override;
+    void Show(int actorId, const Vector3& worldPoint, float amount, float sizeFactor, DamageType type,
+              const Vector3& startOffset, const Vector3& endOffset, const Vector3& screenPoint) override;
     void AddValue(float amount, float sizeFactor) override;
-    Vector3 GetScreenAnchor() override;
+    Vector3 GetScreenPosition() override;
 
     void Awake() override;
     void OnEnable() override;

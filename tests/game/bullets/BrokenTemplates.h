@@ -1,35 +1,20 @@
 #pragma once
-// A copy of the shipped content in a temporary folder, named by VDR_CONTENT_DIR while it lives, in
-// which a test lists one broken template beside a good one and reads what a content check says.
+// The shipped content copied aside (testsupport::ContentCopy), in which a test lists one broken
+// template beside a good one and reads what a content check says.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/engine/Runtime.h"
+#include "tests/support/ContentCopy.h"
 
 namespace bullettest {
 
-class ContentCopy {
+class ContentCopy : public testsupport::ContentCopy {
 public:
-    explicit ContentCopy(const std::string& name)
-        : dir_(std::filesystem::path(::testing::TempDir()) /
-               ("vdr-" + name + "-" + std::to_string(getpid()))) {
-        std::filesystem::remove_all(dir_);
-        std::filesystem::copy(VDR_SOURCE_DIR "/content", dir_, std::filesystem::copy_options::recursive);
-        setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
-    }
-    ~ContentCopy() {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        std::filesystem::remove_all(dir_);
-    }
-    ContentCopy(const ContentCopy&) = delete;
-    ContentCopy& operator=(const ContentCopy&) = delete;
+    using testsupport::ContentCopy::ContentCopy;
 
     // Writes templates/Broken<name>.json, lists it after `good` in `listFile` (under data/bullets),
     // and returns the check's problems on a fresh world.
@@ -37,14 +22,10 @@ public:
                                       const std::string& name, const std::string& json,
                                       const std::function<std::vector<std::string>()>& check) const {
         engine::Runtime::Reset();
-        std::ofstream(dir_ / "templates" / ("Broken" + name + ".json")) << json;
-        std::ofstream(dir_ / "data" / "bullets" / listFile)
-            << R"({"templates": [")" << good << R"(", "Broken)" << name << R"("]})";
+        Write("templates/Broken" + name + ".json", json);
+        Write("data/bullets/" + listFile, R"({"templates": [")" + good + R"(", "Broken)" + name + R"("]})");
         return check();
     }
-
-private:
-    std::filesystem::path dir_;
 };
 
 // Each case's one problem names its file and the expected field.

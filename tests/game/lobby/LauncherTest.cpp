@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tests/game/lobby/LobbyRig.h"
 #include "tests/game/ui/framework/UiRig.h"
@@ -13,6 +15,7 @@
 #include "game/core/Session.h"
 #include "game/data/GameDatabase.h"
 #include "game/data/GameModeDataContainer.h"
+#include "game/data/SceneData.h"
 #include "game/match/RelationsManager.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
@@ -253,6 +256,51 @@ TEST_F(LauncherTest, TheCreatePanelSendsItsChoicesAndTheNextVisitKeepsThem) {
     again->modeDropdown->SetValue(IndexOfMode(*again, 0));
     EXPECT_EQ(again->playersSlider->minValue(), 2);
     EXPECT_EQ(again->playersSlider->maxValue(), 8);
+}
+
+// A team mode's limit counts whole teams of two: 9 gives the slider 1..4, so 2 to 8 players, on a
+// map that would take more.
+TEST_F(LauncherTest, ATeamModeOfNineOffersTeamsOfTwoUpToEight) {
+    Online();
+    auto* hunt = const_cast<GameModeData*>(GameModeDataContainer::GetGameModeData(3));
+    ASSERT_TRUE(hunt && hunt->teamBasedGameMode);
+    MultiplayerUIServerCreate* c = FullCreatePanel();
+    Frames(1);
+    ASSERT_EQ(c->mapScenes.size(), 2u);
+    auto* map = const_cast<SceneData*>(c->mapScenes[1]);
+    struct Restore {
+        GameModeData* mode;
+        SceneData* scene;
+        int modeLimit, mapLimit;
+        ~Restore() {
+            mode->maxPlayers = modeLimit;
+            scene->maxPlayersMultiplayer = mapLimit;
+        }
+    } restore{hunt, map, hunt->maxPlayers, map->maxPlayersMultiplayer};
+    map->maxPlayersMultiplayer = 12;
+    c->mapDropdown->SetValue(1);
+    const int huntIndex = IndexOfMode(*c, 3);
+    ASSERT_GE(huntIndex, 0);
+
+    struct Case {
+        int modeLimit, sliderMax;
+        std::vector<std::pair<int, int>> slidToPlayers;
+    };
+    const Case cases[] = {
+        {9, 4, {{1, 2}, {2, 4}, {4, 8}, {5, 8}}},
+        {10, 5, {{1, 2}, {5, 10}}},
+    };
+    for (const Case& k : cases) {
+        hunt->maxPlayers = k.modeLimit;
+        c->modeDropdown->SetValue(huntIndex == 0 ? 1 : 0);  // away and back: the slider is rebuilt
+        c->modeDropdown->SetValue(huntIndex);
+        EXPECT_EQ(c->playersSlider->minValue(), 1) << k.modeLimit;
+        EXPECT_EQ(c->playersSlider->maxValue(), k.sliderMax) << k.modeLimit;
+        for (const auto& [slid, players] : k.slidToPlayers) {
+            c->playersSlider->SetValue(static_cast<float>(slid));
+            EXPECT_EQ(c->playersCount, players) << "limit " << k.modeLimit << ", slid to " << slid;
+        }
+    }
 }
 
 TEST_F(LauncherTest, UnderARoomBanQuickPlayMakesARandomRoomWithoutSearching) {

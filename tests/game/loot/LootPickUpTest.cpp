@@ -237,14 +237,22 @@ TEST_F(LootPickUp, AmmunitionFillsTheRangedWeaponAndTheGroundTotalFollowsEveryPi
     Frames(5);
     Weapon* bow = Ranged(*me);
     ASSERT_NE(bow, nullptr);
-    const int max = bow->maxAmmoCount();
+    ASSERT_EQ(bow->maxAmmoCount(), 20);
     struct Case {
-        int missing, amount;
+        int max, missing, amount;
         bool fillsInFlight;
         int shown;
     };
-    ASSERT_EQ(max, 20);
-    for (const Case c : {Case{20, 15, false, 15}, Case{5, 20, false, 5}, Case{10, 20, true, 0}}) {
+    // The shipped crossbow holds 20; a weapon set up to start with 25 holds 50, room for a whole
+    // pick-up of 20 with 30 missing.
+    for (const Case c : {Case{50, 30, 20, false, 20}, Case{20, 20, 15, false, 15}, Case{20, 5, 20, false, 5},
+                         Case{20, 10, 20, true, 0}}) {
+        if (bow->maxAmmoCount() != c.max) {
+            bow->startAmmo = c.max / 2;
+            bow->Setup(*me->components, bow->item(), bow->hand());
+            ASSERT_EQ(bow->maxAmmoCount(), c.max);
+        }
+        const int max = c.max;
         notices->panels.clear();
         bow->SetAmmo(max - c.missing);
         LootAmmo* loot = Take<LootAmmo>(Manager().ammoLootTemplate, Center(*me));
@@ -259,6 +267,7 @@ TEST_F(LootPickUp, AmmunitionFillsTheRangedWeaponAndTheGroundTotalFollowsEveryPi
         EXPECT_FALSE(Notices(13)[0].icon.empty());
     }
     // A full weapon never draws ammunition.
+    ASSERT_EQ(bow->GetAmmo(), bow->maxAmmoCount());
     LootAmmo* ignored = Take<LootAmmo>(Manager().ammoLootTemplate, Center(*me));
     ignored->SetAmount(5);
     Frames(60);

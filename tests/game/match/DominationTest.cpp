@@ -187,6 +187,37 @@ TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesTh
     EXPECT_EQ(ai->assignedScenePoint.TryGet(), far->scenePoint.TryGet());
 }
 
+// A bot freed because its point is safe stands on that point: it is sent where it is needed, and
+// back to a safe point only once every point is safe for its team.
+TEST_F(DominationTest, ABotFreedFromItsSafePointGoesWhereItIsNeededUntilEveryPointIsSafe) {
+    DirectorDomination* director = Arena({10, 0, 0}, 100, {{-30, 0, 0}});
+    ASSERT_EQ(DominationPoint::ActivePoints.size(), 2u);
+    DominationPoint* near = nullptr;
+    DominationPoint* far = nullptr;
+    for (const auto& p : DominationPoint::ActivePoints)
+        (p->transform()->position().x > 0 ? near : far) = p.TryGet();
+    // Red holds the near point at its end of the balance, its bot on it.
+    near->score = -20;
+    near->ownedByTeamId = 0;
+    ActorData* bot = Spawn("ActorBot", {10, 0, 0}, -1000001, 0);
+    auto* ai = bot->GetComponent<ActorControllerAi>();
+    auto* conductor = director->conquestBotsConductor.TryGet();
+    ASSERT_NE(conductor, nullptr);
+    Frames(60);
+    ASSERT_EQ(near->redStatus, 0);
+    EXPECT_EQ(ai->assignedScenePoint.TryGet(), far->scenePoint.TryGet())
+        << "a neutral point 40 m off, not the safe one underfoot";
+    EXPECT_EQ(ai->scenePointMode, 1);
+
+    // Both held at red's end: the nearer one is guarded.
+    far->score = -20;
+    far->ownedByTeamId = 0;
+    Frames(60);
+    ASSERT_EQ(far->redStatus, 0);
+    EXPECT_EQ(ai->assignedScenePoint.TryGet(), near->scenePoint.TryGet());
+    EXPECT_EQ(ai->scenePointMode, 2);
+}
+
 TEST_F(DominationTest, TheDirectorPlacesOnePointOnEachOfTheArenasConquestMarkers) {
     ASSERT_TRUE(testsupport::LoadArenaWithoutMatch("ArenaFrostpeak"));
     Hud();

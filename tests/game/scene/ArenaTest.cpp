@@ -9,6 +9,7 @@
 
 #include "game/audio/MusicManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchCamera.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/MasterClientManager.h"
 #include "game/session/Timer.h"
@@ -98,6 +99,11 @@ TEST_P(ArenaTest, LoadsThroughTheSceneLoaderForEveryModeItHostsWithWhatAMatchNee
     auto lights = engine::FindObjectsOfType<engine::Light>();
     EXPECT_TRUE(std::any_of(lights.begin(), lights.end(),
                             [](auto* l) { return l->type == engine::LightType::Directional; }));
+    // Aimed spells take their heading from the camera rig the view hangs under.
+    const engine::GameObject* rig = engine::GameObject::Find("GameCameraRig");
+    ASSERT_TRUE(rig);
+    ASSERT_TRUE(MatchCamera::GetCameraTransform());
+    EXPECT_TRUE(MatchCamera::GetCameraTransform()->IsChildOf(rig->transform()));
 
     // The markers later parts give their components.
     const ArenaPoints p = ReadPoints();
@@ -121,7 +127,7 @@ TEST_P(ArenaTest, LoadsThroughTheSceneLoaderForEveryModeItHostsWithWhatAMatchNee
     // Static geometry on the walls layer, and every collider and marker within the range that
     // the network packing of positions covers.
     auto inRange = [](const Vector3& v) {
-        return std::fabs(v.x) <= 655 && std::fabs(v.y) <= 655 && std::fabs(v.z) <= 655;
+        return std::fabs(v.x) <= 650 && std::fabs(v.y) <= 650 && std::fabs(v.z) <= 650;
     };
     int solid = 0;
     for (auto* c : engine::FindObjectsOfType<engine::Collider>()) {

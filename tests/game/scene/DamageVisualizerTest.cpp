@@ -52,7 +52,7 @@ protected:
     }
     static std::vector<FloatingDamageNumber*> Numbers() {
         std::vector<FloatingDamageNumber*> out;
-        for (const auto& n : FloatingDamageNumberBase::ActiveNumbers())
+        for (const auto& n : FloatingDamageNumberBase::liveNumbers)
             if (auto* f = dynamic_cast<FloatingDamageNumber*>(n.TryGet())) out.push_back(f);
         return out;
     }

@@ -195,6 +195,7 @@ TEST_F(AnimatedWeapons, TheBowsStringFollowsTheHandWhileDrawnAndRestsAfterTheFir
 
 TEST_F(AnimatedWeapons, AThrownWeaponHidesUntilTheNextStateAndReskinsOnlyItsOwnProjectile) {
     auto& dagger = Draw<WeaponProjectileAnimatedThrow>(13);
+    Frames(1);  // the switch's reset re-enters the idle state, which shows the model: spent first
     engine::GameObject* model = dagger.weaponModel->gameObject();
     ASSERT_TRUE(dagger.thrownMesh() && dagger.thrownMaterial()) << "taken from the model at set-up";
     dagger.OnBowAnimationEvent(2);

@@ -28,18 +28,35 @@ std::vector<float> Numbers(const std::string& out, const std::string& prefix) {
     return {};
 }
 
-void ExpectSamePose(const std::string& hostOut, const std::string& guestOut, const std::string& what) {
+enum Compared { kPosition = 1, kFacing = 2 };
+
+// The position and/or the facing a line gives on each client.
+void ExpectSamePose(const std::string& hostOut, const std::string& guestOut, const std::string& what,
+                    int compared = kPosition) {
     SCOPED_TRACE(what);
     const auto host = Numbers(hostOut, "host " + what), guest = Numbers(guestOut, "guest " + what);
     ASSERT_EQ(host.size(), 6u) << hostOut;
     ASSERT_EQ(guest.size(), 6u) << guestOut;
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(host[size_t(i)], guest[size_t(i)], 0.0201f) << "position " << i;  // the message's 1/50
+    if (compared & kPosition) {
+        for (int i = 0; i < 3; ++i)  // the message's 1/50
+            EXPECT_NEAR(host[size_t(i)], guest[size_t(i)], 0.0201f) << "position " << i;
+    }
+    if (compared & kFacing) {
+        for (int i = 3; i < 6; ++i)
+            EXPECT_NEAR(host[size_t(i)], guest[size_t(i)], 0.01f) << "forward " << i - 3;
+    }
+}
+
+// The yaw, in degrees, of the forward a line gives.
+float Heading(const std::vector<float>& pose) {
+    return std::atan2(pose[3], pose[5]) * 180 / 3.14159265f;
 }
 
 // The spells of a bot cast on the master and of the guest's own character replay on the other
-// client: their local bullets at the pose sent (the world origin too), the area bullet with its
-// transit counted, the networked one made once from its record; the replays outside a use,
+// client: their local bullets at the pose sent (the world origin too), the fireball pitched with
+// its barrel, the area bullet with its transit counted, the networked orb made once from its
+// record along the bot's facing whatever its barrel's pitch, the navmesh-only bullet snapped onto
+// the mesh and turned to the bot's client's camera rig, not to the bot; the replays outside a use,
 // repeated, far off, for the networked spell, for a spell not held and a third client's forgeries
 // change nothing and are logged.
 TEST(SpellsProcesses, SpellsOfABotAndAPlayerReplayOnTheOtherClientAndBadReplaysChangeNothing) {
@@ -61,13 +78,36 @@ TEST(SpellsProcesses, SpellsOfABotAndAPlayerReplayOnTheOtherClientAndBadReplaysC
     EXPECT_EQ(host.Wait(Bound(), &rest), 0) << hostOut << rest;
     hostOut += rest;
 
-    ExpectSamePose(hostOut, guestOut, "fireball");
-    ExpectSamePose(hostOut, guestOut, "origin");
+    ExpectSamePose(hostOut, guestOut, "fireball", kPosition | kFacing);
+    ExpectSamePose(hostOut, guestOut, "origin", kPosition | kFacing);
     ExpectSamePose(hostOut, guestOut, "rain");
     ExpectSamePose(hostOut, guestOut, "player");
     const auto origin = Numbers(guestOut, "guest origin");
     ASSERT_EQ(origin.size(), 6u);
     EXPECT_NEAR(std::fabs(origin[0]) + std::fabs(origin[1]) + std::fabs(origin[2]), 0, 0.02f);
+
+    // The barrel pitched 30 degrees down: the local fireball follows it, the networked orb, which
+    // ignores the barrel's pitch, the bot's facing (yaw -90), on both clients.
+    const auto bot = Numbers(hostOut, "host bot"), fireball = Numbers(hostOut, "host fireball");
+    ASSERT_EQ(bot.size(), 6u) << hostOut;
+    ASSERT_EQ(fireball.size(), 6u);
+    EXPECT_NEAR(fireball[4], -0.5f, 0.01f) << "pitched 30 degrees down";
+    EXPECT_NEAR(Heading(fireball), -90, 0.5f);
+    ExpectSamePose(hostOut, guestOut, "orb", kFacing);  // seen here a frame into its flight
+    const auto orb = Numbers(hostOut, "host orb");
+    ASSERT_EQ(orb.size(), 6u);
+    for (int i = 3; i < 6; ++i) EXPECT_NEAR(orb[size_t(i)], bot[size_t(i)], 0.01f) << "forward " << i - 3;
+
+    // The navmesh-only bullet: 25 out along the bot's facing, snapped 3.5 on to the mesh's edge,
+    // turned to the camera rig's heading (40) rather than the bot's (-90), on both clients.
+    ExpectSamePose(hostOut, guestOut, "frost", kPosition | kFacing);
+    const auto frost = Numbers(hostOut, "host frost"), aim = Numbers(hostOut, "host frostAim");
+    ASSERT_EQ(frost.size(), 6u);
+    ASSERT_EQ(aim.size(), 6u);
+    EXPECT_NEAR(aim[0], -25.5f, 0.3f) << "on the mesh, not at the aimed -22";
+    EXPECT_NEAR(Heading(aim), 40, 0.5f);
+    EXPECT_NEAR(Heading(frost), 40, 0.5f);
+    EXPECT_NEAR(frost[1], aim[1] + 1, 0.05f) << "spawned 1 above the ground point";
 
     auto replays = Fields(guestOut, "guest replays");
     EXPECT_EQ(replays["fireball"], "2") << guestOut;

@@ -1,42 +1,23 @@
 // Broken UI content is refused at load, each problem naming file, object and field.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
 
 #include "game/ui/framework/UiContent.h"
 #include "platform/engine/Runtime.h"
+#include "tests/support/ContentCopy.h"
 #include "tests/support/EngineTest.h"
 
 namespace VDR {
 namespace {
 
 using Json = nlohmann::json;
-namespace fs = std::filesystem;
 
 class UiContentTest : public enginetest::EngineTest {
 protected:
-    void SetUp() override {
-        copy_ = fs::path(::testing::TempDir()) / ("vdr-ui-content-" + std::to_string(::getpid()));
-        fs::remove_all(copy_);
-        fs::copy(VDR_SOURCE_DIR "/content", copy_, fs::copy_options::recursive);
-        setenv("VDR_CONTENT_DIR", copy_.c_str(), 1);
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        fs::remove_all(copy_);
-    }
     void Edit(const std::string& relative, const std::function<void(Json&)>& edit) {
-        const fs::path file = copy_ / relative;
-        Json j = Json::parse(std::ifstream(file));
-        edit(j);
-        std::ofstream(file) << j.dump(1);
+        content_.Edit(relative, edit);
     }
     static Json& Child(Json& parent, const std::string& name) {
         for (Json& c : parent["children"])
@@ -53,7 +34,7 @@ protected:
             if (p.find(piece) != std::string::npos) return true;
         return false;
     }
-    fs::path copy_;
+    testsupport::ContentCopy content_{"ui-content"};  // made before SetUp loads anything
 };
 
 TEST_F(UiContentTest, TheShippedContentHolds) {

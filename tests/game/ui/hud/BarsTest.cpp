@@ -23,10 +23,7 @@ using actortest::ActorTest;
 using actortest::kFrame;
 using engine::GameObject;
 using engine::Vector3;
-
-int FramesFor(double seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
+using testsupport::FramesFor;
 
 class Bars : public ActorTest {
 protected:
@@ -77,26 +74,26 @@ TEST_F(Bars, TheTrailHoldsThroughDropsThenShrinksAtOneBarASecond) {
     EXPECT_FLOAT_EQ(bar.fill->fillAmount(), 1);
     for (float health : {80.0f, 60.0f, 40.0f}) {
         bar.SetValue(false, health, 100);
-        Frames(FramesFor(0.3));
+        Frames(FramesFor(0.3, kFrame));
     }
     // 0.3 s after the last drop the trail still holds the fraction from before the first.
     EXPECT_TRUE(bar.fillVizualization->enabled());
     EXPECT_NEAR(bar.fillVizualization->fillAmount(), 1, 1e-5);
     EXPECT_FLOAT_EQ(bar.fill->fillAmount(), 0.4f);
-    Frames(FramesFor(0.2 + 0.3));  // the hold is over; 0.3 of a bar shrunk
+    Frames(FramesFor(0.2 + 0.3, kFrame));  // the hold is over; 0.3 of a bar shrunk
     EXPECT_NEAR(bar.trailValue, 0.7f, 0.05f);
-    Frames(FramesFor(0.4));
+    Frames(FramesFor(0.4, kFrame));
     EXPECT_FALSE(bar.trailActive);
     EXPECT_FALSE(bar.fillVizualization->enabled());
 
     // A warning fades over a second; a second one restarts it.
     bar.ShowWarning(0.3f);
-    Frames(FramesFor(0.5));
+    Frames(FramesFor(0.5, kFrame));
     bar.ShowWarning(0.6f);
     Frames(1);
     EXPECT_FLOAT_EQ(bar.fillWarning->fillAmount(), 0.6f);
     EXPECT_NEAR(bar.warningCg->alpha(), 1, 0.05f);
-    Frames(FramesFor(1.0) + 1);
+    Frames(FramesFor(1.0, kFrame) + 1);
     EXPECT_FALSE(bar.fillWarning->enabled());
     bar.SetValue(false, 5, 0);  // no maximum: unchanged
     EXPECT_FLOAT_EQ(bar.fill->fillAmount(), 0.4f);
@@ -116,11 +113,11 @@ TEST_F(Bars, AnEnemyHitInViewShowsASecondFadesAndHidesAtTwoSeconds) {
     EXPECT_NEAR(bar->nameOffset.y, 56.7f, 1e-3);
     const Vector3 point = camera->WorldToScreenPoint(anchor->position());
     EXPECT_NEAR(bar->transform()->position().y, point.y + 54, 0.01f);
-    Frames(FramesFor(0.9));
+    Frames(FramesFor(0.9, kFrame));
     EXPECT_FLOAT_EQ(bar->canvasGroup->alpha(), 1);
-    Frames(FramesFor(0.6));
+    Frames(FramesFor(0.6, kFrame));
     EXPECT_NEAR(bar->canvasGroup->alpha(), 0.5f, 0.05f);
-    Frames(FramesFor(0.6));
+    Frames(FramesFor(0.6, kFrame));
     EXPECT_EQ(bar->healthBarStateFact, HealthBarState::Hidden);
 
     // Out of view a hit only moves the fill, and the bar stays hidden when it comes back.
@@ -146,10 +143,10 @@ TEST_F(Bars, AnEnemyHitInViewShowsASecondFadesAndHidesAtTwoSeconds) {
 
     // ShowFor(5) shows 6 s, fading in the last one.
     bar->ShowFor(5);
-    Frames(FramesFor(5.9));
+    Frames(FramesFor(5.9, kFrame));
     EXPECT_EQ(bar->healthBarStateFact, HealthBarState::Shown);
     EXPECT_LT(bar->canvasGroup->alpha(), 0.2f);
-    Frames(FramesFor(0.2));
+    Frames(FramesFor(0.2, kFrame));
     EXPECT_EQ(bar->healthBarStateFact, HealthBarState::Hidden);
 
     // Without a camera nothing is in view, and nothing fails.
@@ -212,9 +209,9 @@ TEST_F(Bars, TheManagerHandsOutRecoloursShowsTeamsAndRemovesSafely) {
     ASSERT_NE(otherBar, nullptr);
     EXPECT_EQ(ally->showTime, 4);
     EXPECT_EQ(otherBar->showTime, otherBar->defaultShowTime) << "other teams are untouched";
-    Frames(FramesFor(3.9));
+    Frames(FramesFor(3.9, kFrame));
     EXPECT_EQ(ally->healthBarStateFact, HealthBarState::Shown);
-    Frames(FramesFor(0.2));
+    Frames(FramesFor(0.2, kFrame));
     EXPECT_EQ(ally->healthBarStateFact, HealthBarState::Hidden);
 
     // The anchor goes first: the bar destroys itself; the removal later fails nothing.

@@ -2,6 +2,8 @@
 // The HUD's parts as the arenas place them, made from their shipped templates for tests that
 // need a working HUD without loading an arena: the notifications with their six containers, and
 // the health bars with the layers the object finder gives them.
+#include <cmath>
+
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/hud/HealthBarsManager.h"
 #include "game/ui/hud/NotificationsManager.h"
@@ -13,6 +15,11 @@
 #include "platform/engine/ui/RectTransform.h"
 
 namespace testsupport {
+
+// The whole frames of a fixed `frame` step nearest to `seconds`.
+inline int FramesFor(double seconds, double frame) {
+    return static_cast<int>(std::lround(seconds / frame));
+}
 
 inline engine::GameObject* FromTemplate(const char* name) {
     return engine::Instantiate(*engine::Resources::LoadOrThrow(name));

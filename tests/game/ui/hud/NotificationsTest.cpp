@@ -195,5 +195,26 @@ TEST_F(KillFeed, KillsAndKnockDownsPickTheirTypeAndNamesShowLiterallyAndCut) {
     EXPECT_EQ(Live(T::LocalPlayerKnockedDown)[0]->transform()->parent(), m->feedContainer.TryGet());
 }
 
+// In a match that knocks out, a hit on the local character's own receivers puts the knock-down in
+// the feed.
+TEST_F(KillFeed, TheLocalPlayerKnockedDownByAHitShowsInTheFeed) {
+    Floor();
+    Knockouts(true);
+    Session::SetLocalPlayerId(kLocal);
+    Session::SetLocalTeamId(kLocalTeam);
+    ActorData* me = Player(kLocal, kLocalTeam, "Me", {0, 0, 0});
+    Player(3, 1, "Bob", {4, 0, 0});
+    Frames(2);
+    // Small hits until the health reaches the knock-down reserve: one big one would go through it.
+    for (int i = 0; i < 2000 && !me->IsKnocked(); ++i) {
+        Hit(*me, "Body", 5, 3, 1, 0);
+        Frames(1);
+    }
+    ASSERT_TRUE(me->IsKnocked());
+    ASSERT_EQ(Live(T::LocalPlayerKnockedDown).size(), 1u);
+    EXPECT_EQ(Live(T::LocalPlayerKnockedDown)[0]->transform()->parent(), m->feedContainer.TryGet());
+    EXPECT_EQ(Live(T::KillFeed).size(), 0u);
+}
+
 }  // namespace
 }  // namespace VDR::hudtest

@@ -2,13 +2,17 @@
 // damage numbers, each made from its shipped template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "game/core/ObjectPool.h"
 #include "game/core/Session.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreBarTwoKings.h"
 #include "game/match/ScoreBarTwoTeams.h"
 #include "game/scene/DamageVisualizer.h"
+#include "game/scene/VisualEffectsContainer.h"
 #include "game/ui/hud/FloatingDamageNumber.h"
 #include "game/ui/hud/Radar.h"
 #include "game/ui/hud/ScoreBar.h"
@@ -32,10 +36,7 @@ using actortest::ActorTest;
 using actortest::kFrame;
 using engine::GameObject;
 using engine::Vector3;
-
-int FramesFor(double seconds) {
-    return static_cast<int>(std::lround(seconds / kFrame));
-}
+using testsupport::FramesFor;
 
 class Widgets : public ActorTest {
 protected:
@@ -217,7 +218,7 @@ protected:
     }
     static std::vector<FloatingDamageNumber*> Live() {
         std::vector<FloatingDamageNumber*> out;
-        for (const auto& n : FloatingDamageNumberBase::ActiveNumbers())
+        for (const auto& n : FloatingDamageNumberBase::liveNumbers)
             if (auto* f = dynamic_cast<FloatingDamageNumber*>(n.TryGet())) out.push_back(f);
         return out;
     }
@@ -226,24 +227,24 @@ protected:
         return dynamic_cast<FloatingDamageNumber*>(DamageVisualizer::Instance()->currentNumber.TryGet());
     }
     static Vector3 StartOf(const Vector3& at, DamageType type) {
-        Vector3 start, end, anchor;
-        FloatingDamageNumberBase::ComputeLayout(at, type, start, end, anchor);
-        return anchor;
+        Vector3 start, end, screenPoint;
+        FloatingDamageNumberBase::ComputePlacement(at, type, start, end, screenPoint);
+        return screenPoint;
     }
     engine::Camera* camera = nullptr;
 };
 
 TEST_F(Numbers, PlacementLifetimeAndTheSevenDigitCut) {
-    Vector3 start, end, anchor;
-    FloatingDamageNumberBase::ComputeLayout({0, 1, 0}, DamageType::Physical, start, end, anchor);
+    Vector3 start, end, screenPoint;
+    FloatingDamageNumberBase::ComputePlacement({0, 1, 0}, DamageType::Physical, start, end, screenPoint);
     EXPECT_FLOAT_EQ(FloatingDamageNumberBase::LayoutUnit(), 72);
     EXPECT_NEAR(start.x, 41.14f, 0.01f);
     EXPECT_FLOAT_EQ(start.y, 72);
     EXPECT_FLOAT_EQ(end.y, 216);
     const Vector3 seen = camera->WorldToScreenPoint({0, 1, 0});
-    EXPECT_NEAR(anchor.x, seen.x + 72 / 1.75f, 1e-2);
-    EXPECT_NEAR(anchor.y, seen.y + 72, 1e-2);
-    FloatingDamageNumberBase::ComputeLayout({0, 1, 0}, DamageType::Fire, start, end, anchor);
+    EXPECT_NEAR(screenPoint.x, seen.x + 72 / 1.75f, 1e-2);
+    EXPECT_NEAR(screenPoint.y, seen.y + 72, 1e-2);
+    FloatingDamageNumberBase::ComputePlacement({0, 1, 0}, DamageType::Fire, start, end, screenPoint);
     EXPECT_NEAR(start.x, -41.14f, 0.01f);
 
     FloatingDamageNumber* n = Hit(7, {0, 1, 0}, 123.9f, DamageType::Physical);
@@ -251,18 +252,22 @@ TEST_F(Numbers, PlacementLifetimeAndTheSevenDigitCut) {
     EXPECT_EQ(n->label->text(), "123");
     n->lifetime = 10;
     engine::CanvasGroup& group = *n->gameObject()->GetComponent<engine::CanvasGroup>();
-    Frames(FramesFor(6.6));
+    Frames(FramesFor(6.6, kFrame));
     EXPECT_FLOAT_EQ(group.alpha(), 1);
-    Frames(FramesFor(8.33) - FramesFor(6.6));
+    Frames(FramesFor(8.33, kFrame) - FramesFor(6.6, kFrame));
     EXPECT_NEAR(group.alpha(), 0.5f, 0.02f);
-    Frames(FramesFor(10) - FramesFor(8.33) - 1);
+    Frames(FramesFor(10, kFrame) - FramesFor(8.33, kFrame) - 1);
     EXPECT_TRUE(n->gameObject()->activeSelf()) << "still there a frame before 10 s";
     Frames(2);
     EXPECT_FALSE(n->gameObject()->activeSelf()) << "pooled the frame after";
+    const PoolTemplate pool(DamageVisualizer::Instance()->floatingDamageNumberPrefab);
+    EXPECT_EQ(ObjectPool::CountPooled(pool), 1);
+    EXPECT_EQ(ObjectPool::CountSpawned(pool), 0);
 
     // A huge total is clamped before it is cut; healing shows a plus.
     FloatingDamageNumber* huge = Hit(8, {0, 1, 0}, 1e12f, DamageType::Physical);
     ASSERT_NE(huge, nullptr);
+    EXPECT_EQ(huge, n) << "the pooled copy is reused";
     EXPECT_EQ(huge->label->text(), "2147483647");
     FloatingDamageNumber* heal = Hit(8, {0, 1, 0}, -45, DamageType::Healing);
     ASSERT_NE(heal, huge) << "healing and damage never mix";
@@ -278,11 +283,11 @@ TEST_F(Numbers, HitsJoinWhileTheNumberIsNearItsStartAndHideBehindTheCamera) {
 
     // Lifetime 10: the rise passes half a screen unit at about 6.30 s.
     n->lifetime = 10;
-    Frames(FramesFor(6.2));
+    Frames(FramesFor(6.2, kFrame));
     const Vector3 start = StartOf({0, 1, 0}, DamageType::Physical);
-    EXPECT_TRUE(FloatingDamageNumberBase::IsNearAnchor(n->GetScreenAnchor(), start));
-    Frames(FramesFor(0.2));
-    EXPECT_FALSE(FloatingDamageNumberBase::IsNearAnchor(n->GetScreenAnchor(), start));
+    EXPECT_TRUE(FloatingDamageNumberBase::IsNear(n->GetScreenPosition(), start));
+    Frames(FramesFor(0.2, kFrame));
+    EXPECT_FALSE(FloatingDamageNumberBase::IsNear(n->GetScreenPosition(), start));
     EXPECT_NE(Hit(7, {0, 1, 0}, 5, DamageType::Physical), n) << "too far risen: a new number";
     EXPECT_EQ(Live().size(), 2u);
 
@@ -294,6 +299,66 @@ TEST_F(Numbers, HitsJoinWhileTheNumberIsNearItsStartAndHideBehindTheCamera) {
     camera->transform()->SetPosition({0, 1, -30});
     Frames(1);
     EXPECT_TRUE(behind->label->enabled());
+}
+
+TEST_F(Numbers, EachCopyShowsItsTypesColourFromItsFirstHitOnAndKeepsItAcrossReuse) {
+    // The scene's own colours, none of them the label's white as the shipped physical one is.
+    GameObject* holder = GameObject::Create("SceneColours");
+    holder->SetActive(false);
+    auto* colours = holder->AddComponent<VisualEffectsContainer>();
+    colours->damageNumberColorPhysical = {1, 0.5f, 0, 1};
+    colours->damageNumberColorFire = {0.25f, 0, 1, 1};
+    colours->damageNumberColorHealing = {0, 0.75f, 0.5f, 1};
+    holder->SetActive(true);
+    ASSERT_EQ(VisualEffectsContainer::GetInstance(), colours);
+    struct Case {
+        int actor;
+        DamageType type;
+        float amount;
+        engine::Color shown;
+    };
+    const Case cases[] = {
+        {1, DamageType::Physical, 10, colours->damageNumberColorPhysical},
+        {2, DamageType::Fire, 10, colours->damageNumberColorFire},
+        {3, DamageType::Healing, -10, colours->damageNumberColorHealing},
+    };
+    std::vector<FloatingDamageNumber*> copies;
+    for (const Case& c : cases) {
+        FloatingDamageNumber* n = Hit(c.actor, {0, 1, 0}, c.amount, c.type);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->label->color(), c.shown) << "a fresh copy, type " << static_cast<int>(c.type);
+        copies.push_back(n);
+    }
+    // All three back in the pool; the next hits reuse them, each in the colour of its new type.
+    Frames(FramesFor(1.5, kFrame) + 2);
+    ASSERT_TRUE(Live().empty());
+    for (auto it = std::rbegin(cases); it != std::rend(cases); ++it) {
+        FloatingDamageNumber* n = Hit(it->actor, {0, 1, 0}, 5, DamageType::Physical);
+        ASSERT_NE(n, nullptr);
+        EXPECT_NE(std::find(copies.begin(), copies.end(), n), copies.end()) << "a reused copy";
+        EXPECT_EQ(n->label->color(), colours->damageNumberColorPhysical);
+        EXPECT_EQ(n->damageType, DamageType::Physical);
+    }
+    EXPECT_EQ(Live().size(), 3u);
+}
+
+TEST_F(Numbers, ACopyWithoutANumberGoesBackToThePool) {
+    // A HUD whose number template carries no number (the content check refuses one at load;
+    // this is what a running HUD does with it). Enabled last, it answers the hits.
+    GameObject* hud = GameObject::Create("Broken visualizer");
+    hud->SetActive(false);
+    auto* v = hud->AddComponent<DamageVisualizer>();
+    v->floatingDamageNumberPrefab = engine::TemplateRef(engine::Resources::LoadOrThrow("ButtonFlash"));
+    hud->SetActive(true);
+    ASSERT_EQ(DamageVisualizer::Instance(), v);
+    const PoolTemplate pool(v->floatingDamageNumberPrefab);
+    for (int hit = 0; hit < 3; ++hit) {
+        DamageVisualizer::ShowDamage(false, 7, {0, 1, 0}, true, 10, 1, DamageType::Physical);
+        EXPECT_EQ(v->currentNumber.TryGet(), nullptr);
+        EXPECT_EQ(ObjectPool::CountSpawned(pool), 0) << "hit " << hit;
+        EXPECT_EQ(ObjectPool::CountPooled(pool), 1) << "the one copy is reused, hit " << hit;
+    }
+    EXPECT_TRUE(Live().empty());
 }
 
 }  // namespace

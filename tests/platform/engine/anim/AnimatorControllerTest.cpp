@@ -204,4 +204,47 @@ TEST_F(HumanoidTest, StunHoldsUntilResetAndMaskedActionsLeaveTheLegsWalking) {
     EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(0).IsName("Locomotion"));
 }
 
+// A reset asked for while its layer is idle (a weapon that stops firing, an ability that ends) is
+// spent there at once: left standing, it would send the next action back to idle as soon as it
+// began, before its fire event.
+TEST_F(HumanoidTest, AResetAskedAtIdleIsSpentThereAndTheNextActionReachesItsEvents) {
+    struct Row {
+        const char* controller;
+        int layer;
+        const char* reset;
+        const char* idle;
+        int type;
+        const char* state;
+        const char* event;
+    };
+    const Row rows[] = {
+        {"Humanoid", 1, "Reset_Masked_t", "ActionsMasked.MaskedIdle", 202, "CastMasked", "OnAbilityFire"},
+        {"Humanoid", 1, "Reset_Masked_t", "ActionsMasked.MaskedIdle", 203, "CastFake", "OnAbilityFireFake"},
+        {"Humanoid", 1, "Reset_Masked_t", "ActionsMasked.MaskedIdle", 8000, "DrinkPotion", "OnAbilityFire"},
+        {"Humanoid", 2, "Reset_Root_t", "ActionsFullBody.FullBodyIdle", 300, "CastFullBody", "OnAbilityFire"},
+        {"Monster", 2, "Reset_Root_t", "ActionsFullBody.FullBodyIdle", 400, "Roar", "RoarEvent"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.controller) + " " + r.state);
+        animator->SetController(r.controller);
+        Step(2, kDt);
+        recorder->fired.clear();
+        animator->SetTrigger(r.reset);
+        Step(1, kDt);
+        EXPECT_FALSE(animator->GetBool(r.reset)) << "spent at idle";
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(r.layer).IsName(r.idle));
+        EXPECT_FALSE(animator->IsInTransition(r.layer)) << "idle again at once: the layer is free";
+
+        Execute(r.type);
+        bool reached = false;
+        for (int i = 0; i < 60 && recorder->Count(r.event) == 0; ++i) {
+            Step(1, kDt);
+            reached = reached || animator->GetCurrentAnimatorStateInfo(r.layer).IsName(r.state);
+        }
+        EXPECT_TRUE(reached);
+        EXPECT_EQ(recorder->Count(r.event), 1);
+        EXPECT_TRUE(animator->GetCurrentAnimatorStateInfo(r.layer).IsName(r.state)) << "still playing";
+    }
+}
+
 }  // namespace

@@ -1,9 +1,11 @@
 // One process of the spells networking test over the real UDP link to valdrune-server:
 //   vdr_spells_peer host|guest|forger PORT ROOM DATA_DIR
 // host: makes the room and a bot holding the local and networked projectile spells and the local
-// area spell, casts each (the fireball a second time from the world origin, unrotated) and sends
-// the replays the copies must refuse: outside a use, repeated, far off, for the networked spell
-// and for a spell the bot does not hold. guest: holds the same spells on its copy of the bot and
+// area spell, casts each (the fireball from a barrel pitched 30 degrees, then a second time from the
+// world origin, unrotated; the networked orb from a pitched barrel it ignores), then the navmesh-only
+// area spell beside a patch of mesh under a camera rig turned away from the bot, and sends the
+// replays the copies must refuse: outside a use, repeated, far off, for the networked spell and
+// for a spell the bot does not hold. guest: holds the same spells on its copy of the bot and
 // reports what it replayed and refused, then its own character casts the fireball. forger: a
 // bare client that sends a forged start and spawn on each character.
 // Prints "key value..." lines; exits 0 when its part held.
@@ -20,8 +22,11 @@
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/network/ActorNetworkAgent.h"
+#include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/nav/NavMesh.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkView.h"
 #include "platform/net/NetworkClient.h"
@@ -39,7 +44,9 @@ using peersupport::Fail;
 using peersupport::Say;
 using peersupport::Signal;
 
-constexpr std::int32_t kFireball = 21, kOrb = 24, kEmberRain = 26, kNotHeld = 29;
+constexpr std::int32_t kFireball = 21, kOrb = 24, kEmberRain = 26, kFrostField = 27, kNotHeld = 29;
+// The camera rig's heading on the bot's own client, away from the bot's -90.
+constexpr float kRigYaw = 40;
 int forged = 0;   // calls refused as sent by someone who does not control the actor
 int notHeld = 0;  // replays of a spell the copy does not hold
 
@@ -80,6 +87,7 @@ struct Spells {
     AbilityMagicProjectile* fireball = nullptr;
     AbilityMagicProjectile* orb = nullptr;
     AbilityMagicArealBullet* rain = nullptr;
+    AbilityMagicArealBullet* frost = nullptr;  // spawns on the navigation mesh only
 };
 
 // The bot's loadout, made from the spells' templates.
@@ -88,7 +96,8 @@ bool Hold(ActorData& bot, Spells& s) {
     s.fireball = dynamic_cast<AbilityMagicProjectile*>(m.GetAbility(kFireball, true));
     s.orb = dynamic_cast<AbilityMagicProjectile*>(m.GetAbility(kOrb, true));
     s.rain = dynamic_cast<AbilityMagicArealBullet*>(m.GetAbility(kEmberRain, true));
-    return s.fireball && s.orb && s.rain;
+    s.frost = dynamic_cast<AbilityMagicArealBullet*>(m.GetAbility(kFrostField, true));
+    return s.fireball && s.orb && s.rain && s.frost;
 }
 
 std::string Pose(const Vector3& p, const Vector3& forward) {
@@ -98,6 +107,25 @@ std::string Pose(const Vector3& p, const Vector3& forward) {
 
 std::string PoseOf(const engine::GameObject* go) {
     return go ? Pose(go->transform()->position(), go->transform()->forward()) : "none";
+}
+
+// This client's camera rig turned to kRigYaw, and a patch of navigation mesh on the floor from
+// x = -40 to -25.
+bool FrostSetting() {
+    auto rigTemplate = engine::Resources::Load("GameCameraRig");
+    if (!rigTemplate) return false;
+    engine::GameObject* go = engine::Instantiate(*rigTemplate);
+    auto* camera = go ? go->GetComponent<GameCamera>() : nullptr;
+    if (!camera || !camera->pivotTransform.TryGet()) return false;
+    camera->transform()->SetPositionAndRotation({3, 4, 6}, Quaternion::Euler(0, kRigYaw, 0));
+    camera->pivotTransform->SetLocalRotation(Quaternion::Euler(20, 0, 0));
+    if (engine::Transform* view = camera->cameraTransform.TryGet(); view && view != camera->transform())
+        view->SetLocalRotation(Quaternion::identity);
+    GameCamera::GetOrFindInstance();
+    engine::NavMeshBuildSource patch;
+    patch.vertices = {{-40, 0.5f, -10}, {-40, 0.5f, 10}, {-25, 0.5f, 10}, {-25, 0.5f, -10}};
+    patch.triangles = {0, 1, 2, 0, 2, 3};
+    return engine::NavMesh::Build({}, {patch});
 }
 
 int Host(multiplayer::NetworkSession& s) {
@@ -114,6 +142,9 @@ int Host(multiplayer::NetworkSession& s) {
     ActorAbilitiesManager& m = *bot.components->abilitiesManager;
     AbilityMagicProjectile& fireball = *spells.fireball;
     engine::Transform& barrel = *fireball.barrelEndTransform;
+    // Pitched down: the local fireball leaves along the barrel, the networked orb along the bot.
+    barrel.SetLocalRotation(Quaternion::Euler(30, 0, 0));
+    spells.orb->barrelEndTransform->SetLocalRotation(Quaternion::Euler(30, 0, 0));
     if (!AwaitSignal("copy")) return Fail("the guest's copy did not come");
 
     // Before any use.
@@ -139,6 +170,8 @@ int Host(multiplayer::NetworkSession& s) {
     if (!m.ActivateAbility(*spells.orb)) return Fail("orb refused");
     spells.orb->BeginAction();
     spells.orb->Fire();
+    Say("host orb " + PoseOf(spells.orb->lastSpawnedObject.TryGet()));
+    Say("host bot " + Pose(bot.transform()->position(), bot.transform()->forward()));
     abilitynet::SendSpawn(*spells.orb, bot.transform()->position(), Quaternion::identity, -1);
     m.ResetActiveAbilities();
     // The area spell, aimed by the bot's controller.
@@ -146,6 +179,16 @@ int Host(multiplayer::NetworkSession& s) {
     spells.rain->BeginAction();
     spells.rain->Fire();
     Say("host rain " + PoseOf(spells.rain->lastSpawnedObject.TryGet()));
+    m.ResetActiveAbilities();
+    // The navmesh-only spell: the bot aims 25 out along its facing, 3.5 short of a patch of mesh
+    // (its edge eroded by the agent's radius), so the spawn snaps onto the mesh, turned to the
+    // heading of this client's camera rig.
+    if (!FrostSetting()) return Fail("no camera rig or mesh for the navmesh-only spell");
+    if (!m.ActivateAbility(*spells.frost)) return Fail("frost field refused");
+    spells.frost->BeginAction();
+    spells.frost->Fire();
+    Say("host frost " + PoseOf(spells.frost->lastSpawnedObject.TryGet()));
+    Say("host frostAim " + Pose(spells.frost->aimPoint, spells.frost->projectileRotation * Vector3::forward));
     m.ResetActiveAbilities();
     // A spell the bot does not hold.
     if (ActorNetworkAgent* agent = bot.components->networkAgent.TryGet())
@@ -159,7 +202,8 @@ int Host(multiplayer::NetworkSession& s) {
             return copy && copy->isStarted() && Hold(*copy, player);
         }))
         return Fail("the guest's character did not come");
-    for (AbilityMagic* a : std::initializer_list<AbilityMagic*>{player.fireball, player.orb, player.rain})
+    for (AbilityMagic* a :
+         std::initializer_list<AbilityMagic*>{player.fireball, player.orb, player.rain, player.frost})
         a->preparationTime = 60;
     Signal("held");
     if (!RunUntil([&] { return player.fireball->acceptedReplays >= 1; }))
@@ -174,12 +218,19 @@ int Host(multiplayer::NetworkSession& s) {
     return 0;
 }
 
-int Orbs() {
+// The live networked bullets of that ability, and the first of them.
+int Networked(std::int32_t itemId, engine::GameObject** first = nullptr) {
     int n = 0;
     for (auto* go : engine::Runtime::AllObjects())
         if (const auto* agent = go->GetComponent<BulletNetworkAgent>())
-            if (go->activeSelf() && agent->spawnData && agent->spawnData->weaponId == kOrb) ++n;
+            if (go->activeSelf() && agent->spawnData && agent->spawnData->weaponId == itemId) {
+                if (first && n == 0) *first = go;
+                ++n;
+            }
     return n;
+}
+int Orbs() {
+    return Networked(kOrb);
 }
 
 int Guest(multiplayer::NetworkSession& s) {
@@ -194,8 +245,8 @@ int Guest(multiplayer::NetworkSession& s) {
             if (b && !spells.fireball && b->isStarted()) {
                 if (!Hold(*b, spells)) return false;
                 // Each use stays open here until the next one starts.
-                for (AbilityMagic* a :
-                     std::initializer_list<AbilityMagic*>{spells.fireball, spells.orb, spells.rain})
+                for (AbilityMagic* a : std::initializer_list<AbilityMagic*>{spells.fireball, spells.orb,
+                                                                            spells.rain, spells.frost})
                     a->preparationTime = 60;
             }
             return spells.fireball != nullptr;
@@ -203,7 +254,7 @@ int Guest(multiplayer::NetworkSession& s) {
         return Fail("the bot did not come");
     Signal("copy");
     AbilityMagicProjectile& fireball = *spells.fireball;
-    std::string firstReplay, originReplay, rainReplay;
+    std::string firstReplay, originReplay, rainReplay, orbPose, frostPose;
     float rainElapsed = -1;
     const auto replayPose = [&] {
         const engine::GameObject* made = fireball.lastSpawnedObject.TryGet();
@@ -218,18 +269,23 @@ int Guest(multiplayer::NetworkSession& s) {
                 seenFireball = fireball.acceptedReplays;
                 originReplay = replayPose();
             }
+            // The networked bullets as their records made them, before they fly.
+            engine::GameObject* made = nullptr;
+            if (orbPose.empty() && Networked(kOrb, &made) >= 1) orbPose = PoseOf(made);
+            if (frostPose.empty() && Networked(kFrostField, &made) >= 1) frostPose = PoseOf(made);
             if (spells.rain->acceptedReplays == 1 && rainReplay.empty()) {
                 rainReplay = Pose(spells.rain->lastReplayPosition, Vector3::forward);
                 rainElapsed = spells.rain->lastReplayElapsed;
             }
             return peersupport::Signalled(client, "cast") && seenFireball >= 2 && !rainReplay.empty() &&
-                   Orbs() >= 1 && notHeld >= 1 && fireball.droppedReplays >= 3 &&
+                   !orbPose.empty() && !frostPose.empty() && notHeld >= 1 && fireball.droppedReplays >= 3 &&
                    spells.orb->droppedReplays >= 1;
         }))
         return Fail("the casts did not all arrive: fireball " + std::to_string(fireball.acceptedReplays) +
                     "/" + std::to_string(fireball.droppedReplays) + " orb " + std::to_string(Orbs()) + "/" +
                     std::to_string(spells.orb->droppedReplays) + " rain " +
-                    std::to_string(spells.rain->acceptedReplays) + " not held " + std::to_string(notHeld));
+                    std::to_string(spells.rain->acceptedReplays) + " frost " +
+                    std::to_string(Networked(kFrostField)) + " not held " + std::to_string(notHeld));
     peersupport::Frames(10);  // nothing more comes after
     // Then the guest's own character casts its fireball once the host's copy holds it.
     Spells own;
@@ -244,6 +300,8 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("guest fireball " + firstReplay);
     Say("guest origin " + originReplay);
     Say("guest rain " + rainReplay);
+    Say("guest orb " + orbPose);
+    Say("guest frost " + frostPose);
     Say("guest replays fireball " + std::to_string(fireball.acceptedReplays) + " refused " +
         std::to_string(fireball.droppedReplays) + " orbs " + std::to_string(Orbs()) + " orbReplays " +
         std::to_string(spells.orb->acceptedReplays) + " rain " +

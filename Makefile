@@ -3,6 +3,8 @@ JOBS ?= $(shell nproc)
 ASAN_DIR ?= build/asan
 RELEASE_DIR ?= build/release
 FUZZ_DIR ?= build/fuzz
+FRONTEND_DIR ?= build/play
+FRONTEND_TEST_DIR ?= build/frontend-test
 STANDINS_DIR ?= build/standins
 FUZZ_SECONDS ?= 20
 # CI installs the packages once and sets SKIP_DEPS for the stages after.
@@ -10,11 +12,33 @@ SKIP_DEPS ?=
 CTEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
-.PHONY: deps test ctest-sanitizer test-optimized check-format check-layers check-standins build-test fuzz run \
+.PHONY: deps deps-frontend play build-frontend test-frontend test ctest-sanitizer test-optimized check-format check-layers check-standins build-test fuzz run \
 	build-release bench bench-once format clean
 
 deps:
 	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps.sh
+
+deps-frontend:
+	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps.sh --frontend
+
+# The game in a window (the desktop front end, an optimized build of its own): the menu opens;
+# PLAY_ARGS passes flags, e.g. PLAY_ARGS="--spectate --mode team-deathmatch --bots 5".
+PLAY_ARGS ?=
+build-frontend: deps-frontend
+	@cmake -S . -B $(FRONTEND_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDR_TESTS=OFF -DVDR_FRONTEND=ON >/dev/null
+	@cmake --build $(FRONTEND_DIR) -j $(JOBS) --target valdrune
+
+play: build-frontend
+	@$(FRONTEND_DIR)/apps/valdrune/valdrune --window $(PLAY_ARGS)
+
+# The front end's tests on the sanitizer build with the front end in, each in an Xvfb of its own;
+# the screenshots stay in $(FRONTEND_TEST_DIR)/frontend-shots.
+test-frontend: deps-frontend
+	@cmake -S . -B $(FRONTEND_TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_SHARED_LIBS=ON \
+		-DVDR_PCH=OFF -DVDR_BENCH=OFF -DVDR_FRONTEND=ON >/dev/null
+	@cmake --build $(FRONTEND_TEST_DIR) -j $(JOBS) --target test_platform_frontend valdrune
+	@$(CTEST_ENV) ctest --test-dir $(FRONTEND_TEST_DIR) -L frontend -j $(JOBS) --output-on-failure --timeout 300
+	@echo "test-frontend: screenshots in $(FRONTEND_TEST_DIR)/frontend-shots"
 
 build-test: deps
 	@cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVDR_SANITIZE=ON -DVDR_SHARED_LIBS=ON -DVDR_PCH=OFF -DVDR_BENCH=OFF >/dev/null

@@ -75,10 +75,20 @@ bool HasControl(const std::string& text) {
 
 int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     parsed = false;
-    CLI::App app{"Valdrune: arena action game (headless runner)"};
+    CLI::App app{"Valdrune: arena action game"};
     // Numbers are read as text and checked here, so that a bad one is named with its range.
-    std::string frames, seconds, frameTime, seed, bots, maxScore;
-    app.add_flag("--headless,!--window", o.headless, "Run without a window (the only mode built so far)");
+    std::string frames, seconds, frameTime, seed, bots, maxScore, width, height;
+    bool headless = false;
+    auto* headlessOpt = app.add_flag("--headless", headless, "Run without a window (the default)");
+    auto* windowOpt =
+        app.add_flag("--window", o.window, "Open a window that draws the game and takes its input");
+    windowOpt->excludes(headlessOpt);
+    app.add_option("--width", width, "Window width in pixels (1 to the display's width)")->needs(windowOpt);
+    app.add_option("--height", height, "Window height in pixels (1 to the display's height)")
+        ->needs(windowOpt);
+    auto* spectateOpt = app.add_flag("--spectate", o.spectate,
+                                     "Watch an offline bot match in the window (the match flags apply)")
+                            ->needs(windowOpt);
     app.add_option("--frames", frames, "Frames to run (0 to 100000000)");
     app.add_option("--seconds", seconds, "Seconds to run or to play at most (0 to 86400)");
     app.add_option("--frame-time", frameTime, "Seconds per frame (above 0, at most 0.1)");
@@ -97,7 +107,9 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     auto* serverOpt =
         app.add_option("--server", o.server, "Play online through the room server at HOST:PORT");
     // Online, the room names the arena: a scene of one's own would be played outside it.
-    for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt, serverOpt}) opt->excludes(sceneOpt);
+    for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt, serverOpt, spectateOpt}) opt->excludes(sceneOpt);
+    // Online play is headless: the window draws offline games only.
+    windowOpt->excludes(serverOpt);
     app.add_option("--nickname", o.nickname, "Player name online (stored as the menu stores it)")
         ->needs(serverOpt);
     auto* roomOpt = app.add_option("--room", o.room,
@@ -128,8 +140,19 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         ReadWhole<int>("--seed", seed, INT32_MIN, INT32_MAX, "a whole number from -2147483648 to 2147483647",
                        o.seed) &&
         ReadWhole<int>("--bots", bots, 1, kMaxBots, "a whole number from 1 to 254", o.bots) &&
-        ReadWhole<int>("--max-score", maxScore, 1, 32767, "a whole number from 1 to 32767", o.maxScore);
+        ReadWhole<int>("--max-score", maxScore, 1, 32767, "a whole number from 1 to 32767", o.maxScore) &&
+        ReadWhole<int>("--width", width, 1, kMaxWindowPixels, "a whole number of pixels from 1 to 16384",
+                       o.width) &&
+        ReadWhole<int>("--height", height, 1, kMaxWindowPixels, "a whole number of pixels from 1 to 16384",
+                       o.height);
     if (!ok) return 2;
+    if (o.window && !kFrontendBuilt) {
+        std::fprintf(stderr,
+                     "valdrune: --window needs the desktop front end, which this build leaves out "
+                     "(configure with -DVDR_FRONTEND=ON, or use make play)\n");
+        return 2;
+    }
+    o.headless = !o.window;
     if (auto* cloud = app.get_option("--cloud-dir"); cloud->count() > 0) {
         std::error_code ec;
         if (o.cloudDir.empty() ||
@@ -138,7 +161,7 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
             return 2;
         }
     }
-    o.match = modeOpt->count() + arenaOpt->count() + botsOpt->count() + scoreOpt->count() > 0;
+    o.match = modeOpt->count() + arenaOpt->count() + botsOpt->count() + scoreOpt->count() > 0 || o.spectate;
     if (o.online() && !SplitServer(o.server, o.serverHost, o.serverPort)) {
         std::fprintf(stderr, "valdrune: --server '%s' is not HOST:PORT with a port of 1-65535\n",
                      o.server.c_str());

@@ -7,6 +7,11 @@
 
 struct RunnerOptions {
     bool headless = true;
+    // A window drawn by the desktop front end (builds with it only), of this many pixels;
+    // spectate: watch an offline bot match in it through the game camera.
+    bool window = false;
+    int width = 1280, height = 720;
+    bool spectate = false;
     long long frames = -1;
     double seconds = -1;
     double frameTime = 1.0 / 60.0;
@@ -26,6 +31,15 @@ struct RunnerOptions {
     bool quickPlay = false;  // online without a room: a random open one, or a new one
     bool online() const { return !server.empty(); }
 };
+
+// Whether this build has the desktop front end (--window).
+#ifdef VDR_FRONTEND_BUILT
+inline constexpr bool kFrontendBuilt = true;
+#else
+inline constexpr bool kFrontendBuilt = false;
+#endif
+// A window side's limit before the display's own is known.
+inline constexpr int kMaxWindowPixels = 16384;
 
 // The bots limit: the room's player limit is bots + 1 and a byte.
 inline constexpr int kMaxBots = 254;

@@ -1,4 +1,5 @@
-// The game's runner: boots the engine, loads a scene and steps it headless.
+// The game's runner: boots the engine, loads a scene and steps it headless, or in a window when
+// the build has the desktop front end.
 #include <signal.h>
 #include <unistd.h>
 
@@ -43,9 +44,31 @@
 #include "platform/engine/system/Prefs.h"
 #include "platform/multiplayer/Network.h"
 
+#ifdef VDR_FRONTEND_BUILT
+#include "apps/valdrune/Windowed.h"
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
+
+// Shows each frame and takes the window's input: nothing headless. False once the window is
+// closed.
+struct Display {
+#ifdef VDR_FRONTEND_BUILT
+    std::unique_ptr<VDR::runner::Windowed> window;
+#endif
+    bool closed = false;
+    bool Frame() {
+#ifdef VDR_FRONTEND_BUILT
+        if (window && !closed) {
+            window->Show();
+            closed = !window->Pump();
+        }
+#endif
+        return !closed;
+    }
+};
 
 void OnStopSignal(int signal) {
     gStopSignal = signal;
@@ -102,7 +125,7 @@ bool ChooseContentDir(const RunnerOptions& o, const char* argv0) {
 }
 
 // The offline bot match: from the menu into the arena, played until game over or the cap.
-int PlayMatch(const RunnerOptions& o) {
+int PlayMatch(const RunnerOptions& o, Display& display) {
     using namespace VDR::runner;
     MatchSetup setup;
     setup.frameTime = o.frameTime;
@@ -123,7 +146,7 @@ int PlayMatch(const RunnerOptions& o) {
     const double cap = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                        : o.seconds >= 0 ? o.seconds
                                         : 600;
-    match.RunUntilGameOver(cap, [] { return gStopSignal != 0; });
+    match.RunUntilGameOver(cap, [&display] { return gStopSignal != 0 || !display.Frame(); });
     if (!VDR::Boot::failure().empty()) {
         std::fprintf(stderr, "valdrune: the match stopped: %s\n", VDR::Boot::failure().c_str());
         return 1;
@@ -132,6 +155,12 @@ int PlayMatch(const RunnerOptions& o) {
     if (gStopSignal) {
         std::snprintf(tail, sizeof tail, "valdrune: stopped on signal %d after %.2f s of match\n",
                       static_cast<int>(gStopSignal), match.MatchTime());
+        Say(tail);
+        return 0;
+    }
+    if (display.closed && !match.IsGameOver()) {
+        std::snprintf(tail, sizeof tail, "valdrune: the window was closed after %.2f s of match\n",
+                      match.MatchTime());
         Say(tail);
         return 0;
     }
@@ -163,10 +192,6 @@ int main(int argc, char** argv) {
     bool parsed = false;
     if (const int code = ParseRunnerOptions(argc, argv, o, parsed); !parsed) return code;
 
-    if (!o.headless) {
-        std::fprintf(stderr, "valdrune: only headless runs are available in this build\n");
-        return 2;
-    }
     CatchStopSignals();
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     if (!o.cloudDir.empty()) VDR::OnlineServices::SetCloudDir(o.cloudDir);
@@ -192,6 +217,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    Display display;
+#ifdef VDR_FRONTEND_BUILT
+    if (o.window) {
+        std::string error;
+        display.window = VDR::runner::Windowed::Open(o, error);
+        if (!display.window) {
+            std::fprintf(stderr, "valdrune: %s\n", error.c_str());
+            return 2;
+        }
+    }
+#endif
+
     if (o.match && !o.online()) VDR::runner::UseSimulatedClock();
     if (o.online() && !o.nickname.empty()) StoreNickname(o.nickname);
 
@@ -209,7 +246,7 @@ int main(int argc, char** argv) {
                          VDR::Boot::failure().empty() ? "" : ": ", VDR::Boot::failure().c_str());
             return Finish(1);
         }
-        if (!o.online()) return Finish(PlayMatch(o));
+        if (!o.online()) return Finish(PlayMatch(o, display));
         VDR::runner::OnlineSetup setup;
         setup.host = o.serverHost;
         setup.port = o.serverPort;
@@ -235,12 +272,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A window stays open until it is closed unless a length was given.
+    const double seconds = o.seconds >= 0 ? o.seconds : o.window ? 1e12 : 10.0;
     const long long total =
-        o.frames >= 0 ? o.frames
-                      : static_cast<long long>(std::ceil((o.seconds >= 0 ? o.seconds : 10.0) / o.frameTime));
+        o.frames >= 0 ? o.frames : static_cast<long long>(std::ceil(seconds / o.frameTime));
     long long ran = 0;
-    for (;
-         ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty() && !gStopSignal;
+    for (; ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty() &&
+           !gStopSignal && display.Frame();
          ++ran)
         engine::Runtime::Step(o.frameTime);
     if (!VDR::Boot::failure().empty()) {

@@ -80,6 +80,10 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
         {"--server 127.0.0.1:5055 --quick-play --mode deathmatch", "--mode excludes --quick-play"},
         {"--cloud-dir ''", "--cloud-dir '' is not a folder"},
         {"--cloud-dir /etc/hostname", "--cloud-dir '/etc/hostname' is not a folder"},
+#ifndef VDR_FRONTEND_BUILT
+        {"--window", "--window needs the desktop front end, which this build leaves out"},
+        {"--window --spectate --bots 2", "--window needs the desktop front end"},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);

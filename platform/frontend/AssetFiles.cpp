@@ -1,0 +1,126 @@
+#include "platform/frontend/AssetFiles.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstring>
+
+namespace frontend {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A content name used as a file name: no folders, no hidden files, nothing a shell or a path
+// would read differently.
+bool FileSafe(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
+    return true;
+}
+
+struct WavBuffer {
+    Uint8* data = nullptr;
+    ~WavBuffer() { SDL_FreeWAV(data); }
+};
+
+}  // namespace
+
+AssetFiles::AssetFiles(fs::path contentDir, Warn warn) : warn_(std::move(warn)) {
+    std::error_code ec;
+    if (fs::is_directory(contentDir / "sprites", ec)) sprites_ = contentDir / "sprites";
+    if (fs::is_directory(contentDir / "sounds", ec)) sounds_ = contentDir / "sounds";
+}
+
+template <class T, class Load>
+std::shared_ptr<const T> AssetFiles::Find(std::map<std::string, std::shared_ptr<const T>>& cache,
+                                          const char* kind, const fs::path& folder, const std::string& name,
+                                          const char* extension, Load load) {
+    if (folder.empty() || name.empty()) return nullptr;
+    auto [it, added] = cache.try_emplace(name);
+    if (!added) return it->second;
+    auto say = [this](const std::string& line) {
+        if (warn_) warn_(line);
+    };
+    if (!FileSafe(name)) {
+        say(std::string("the ") + kind + " '" + name + "' cannot name a file; a placeholder stands in");
+        return nullptr;
+    }
+    const fs::path path = folder / (name + extension);
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        say(path.string() + ": missing; a placeholder stands in for the " + kind + " '" + name + "'");
+        return nullptr;
+    }
+    if (fs::file_size(path, ec) > kMaxAssetBytes) {
+        say(path.string() + ": larger than " + std::to_string(kMaxAssetBytes >> 20) +
+            " MB; a placeholder stands in");
+        return nullptr;
+    }
+    auto value = std::make_shared<T>();
+    std::string error;
+    if (!load(path.string(), *value, error)) {
+        say(error + "; a placeholder stands in");
+        return nullptr;
+    }
+    it->second = std::move(value);
+    return it->second;
+}
+
+std::shared_ptr<const Picture> AssetFiles::Sprite(const std::string& name) {
+    return Find(
+        pictures_, "sprite", sprites_, name, ".png",
+        [](const std::string& path, Picture& p, std::string& error) { return ReadPng(path, p, error); });
+}
+
+std::shared_ptr<const std::vector<float>> AssetFiles::Sound(const std::string& name, int rate) {
+    return Find(samples_, "sound", sounds_, name, ".wav",
+                [rate](const std::string& path, std::vector<float>& s, std::string& error) {
+                    return ReadWav(path, rate, s, error);
+                });
+}
+
+bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std::string& error) {
+    SDL_AudioSpec spec{};
+    WavBuffer wav;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(path.c_str(), &spec, &wav.data, &bytes)) {
+        error = path + ": not a WAV sound (" + SDL_GetError() + ")";
+        return false;
+    }
+    const int frameBytes = static_cast<int>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (spec.freq < 1000 || spec.freq > 384000 || frameBytes <= 0 || rate < 1000 || rate > 384000) {
+        error = path + ": a rate of " + std::to_string(spec.freq) + " Hz is outside 1000 to 384000";
+        return false;
+    }
+    const double seconds = static_cast<double>(bytes / static_cast<Uint32>(frameBytes)) / spec.freq;
+    if (seconds > kMaxSoundSeconds) {
+        error = path + ": " + std::to_string(static_cast<int>(seconds)) + " s long, more than " +
+                std::to_string(static_cast<int>(kMaxSoundSeconds)) + " s";
+        return false;
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, rate) < 0) {
+        error = path + ": cannot be converted (" + SDL_GetError() + ")";
+        return false;
+    }
+    std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(buffer.data(), wav.data, bytes);
+    cvt.buf = buffer.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        error = path + ": cannot be converted (" + SDL_GetError() + ")";
+        return false;
+    }
+    const size_t out = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
+    samples.resize(out);
+    std::memcpy(samples.data(), buffer.data(), out * sizeof(float));
+    // A float file may hold anything; the mix takes samples of -1 to 1 only.
+    for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f;
+    return true;
+}
+
+}  // namespace frontend

@@ -1,0 +1,68 @@
+#pragma once
+// The desktop front end: a window with an OpenGL 3.3 core context that shows what the engine
+// holds (the main camera's scene, then the UI tree) and feeds the window's input back in as
+// touches and keys. Only the engine's own types cross this header.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/frontend/AssetFiles.h"
+#include "platform/frontend/InputMapper.h"
+#include "platform/frontend/Png.h"
+#include "platform/frontend/SceneView.h"
+
+namespace frontend {
+
+class GlRenderer;
+class AudioOut;
+
+struct FrontendOptions {
+    int width = 1280, height = 720;
+    std::string title = "Valdrune";
+    ControlMap controls;
+    BodyColour bodyColour;
+    bool audio = true;  // play the scene's sounds through the default device
+    // Where sprites/ and sounds/ are looked for; empty: the engine's content folder.
+    std::filesystem::path contentDir;
+    // Where a file that cannot be used is named while the game runs; empty: stderr.
+    Warn warn;
+};
+
+// The largest window side the front end asks for, whatever the display.
+inline constexpr int kMaxWindowSide = 16384;
+
+class Frontend {
+public:
+    // A window of the size asked for; null with the reason in `error` when there is no display,
+    // no OpenGL 3.3 core context, or the size does not fit the display.
+    static std::unique_ptr<Frontend> Open(const FrontendOptions& options, std::string& error);
+    ~Frontend();
+    Frontend(const Frontend&) = delete;
+    Frontend& operator=(const Frontend&) = delete;
+
+    // Window events into the engine's input for the next frame; false once the window is closed.
+    bool PumpEvents();
+    // Draws the engine's current state and shows it; with `capture`, the frame is read back
+    // first.
+    void Draw(Picture* capture = nullptr);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    InputMapper& input() { return input_; }
+    // What was said about a part that could not start (fonts, audio) and was left out.
+    const std::string& warnings() const { return warnings_; }
+
+private:
+    Frontend() = default;
+    struct Handles;
+    std::unique_ptr<AssetFiles> files_;  // read by the renderer and the audio device's thread
+    std::unique_ptr<Handles> sdl_;
+    std::unique_ptr<GlRenderer> gl_;
+    std::unique_ptr<AudioOut> audio_;
+    InputMapper input_;
+    BodyColour bodyColour_;
+    int width_ = 0, height_ = 0;
+    std::string warnings_;
+};
+
+}  // namespace frontend

@@ -1,0 +1,466 @@
+#include "platform/frontend/GlRenderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/physics/MeshCollider.h"
+#include "platform/engine/ui/Sprite.h"
+#include "platform/frontend/AssetFiles.h"
+
+namespace frontend {
+
+using engine::Color;
+using engine::Matrix4x4;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace {
+
+const char* kSolidVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec3 vNormal;
+void main() {
+    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
+    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+})";
+const char* kSolidFs = R"(#version 330 core
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+out vec4 fragColor;
+void main() {
+    // Lit from both sides: the winding of the arena's meshes is not ours to trust.
+    float d = abs(dot(normalize(vNormal), -uLightDir));
+    vec3 lit = uColor.rgb * (0.42 + 0.58 * d * uLightColor);
+    fragColor = vec4(min(lit, vec3(1.0)), uColor.a);
+})";
+const char* kFlatVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+})";
+const char* kFlatFs = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; })";
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+const char* kUiFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; })";
+
+unsigned Compile(GLenum kind, const char* source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
+        error = std::string("a shader did not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+unsigned Link(const char* vs, const char* fs, std::string& error) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+    if (!v || !f) return 0;
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log - 1, nullptr, log);
+        error = std::string("a shader did not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+void Uniform(unsigned program, const char* name, const Matrix4x4& m) {
+    glUniformMatrix4fv(glGetUniformLocation(program, name), 1, GL_FALSE, &m.m[0][0]);
+}
+
+// Position and normal per vertex, triangles listed out.
+void PushTriangle(std::vector<float>& out, const Vector3& a, const Vector3& b, const Vector3& c) {
+    Vector3 n = Vector3::Cross(b - a, c - a).normalized();
+    for (const Vector3* p : {&a, &b, &c}) out.insert(out.end(), {p->x, p->y, p->z, n.x, n.y, n.z});
+}
+
+void Upload(unsigned& vao, unsigned& vbo, const std::vector<float>& data, int stride,
+            std::initializer_list<int> sizes) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 data.empty() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    int at = 0, index = 0;
+    for (int size : sizes) {
+        glEnableVertexAttribArray(static_cast<GLuint>(index));
+        glVertexAttribPointer(static_cast<GLuint>(index), size, GL_FLOAT, GL_FALSE, stride * 4,
+                              reinterpret_cast<void*>(static_cast<intptr_t>(at * 4)));
+        at += size;
+        ++index;
+    }
+    glBindVertexArray(0);
+}
+
+constexpr long long kKeepFrames = 300;
+
+}  // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    text_.reset();
+    for (auto& [k, m] : meshes_) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+    }
+    for (auto& [k, t] : textures_) glDeleteTextures(1, &t.texture);
+    for (unsigned* vao : {&cube_.vao, &flatVao_, &uiVao_})
+        if (*vao) glDeleteVertexArrays(1, vao);
+    for (unsigned* vbo : {&cube_.vbo, &flatVbo_, &uiVbo_})
+        if (*vbo) glDeleteBuffers(1, vbo);
+    if (white_) glDeleteTextures(1, &white_);
+    for (unsigned p : {solidProgram_, flatProgram_, uiProgram_})
+        if (p) glDeleteProgram(p);
+}
+
+bool GlRenderer::Init() {
+    solidProgram_ = Link(kSolidVs, kSolidFs, error_);
+    if (solidProgram_) flatProgram_ = Link(kFlatVs, kFlatFs, error_);
+    if (flatProgram_) uiProgram_ = Link(kUiVs, kUiFs, error_);
+    if (!uiProgram_) return false;
+
+    std::vector<float> cube;
+    const float h = 0.5f;
+    const Vector3 c[8] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
+                          {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
+    const int faces[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7},
+                             {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
+    for (const auto& f : faces) {
+        PushTriangle(cube, c[f[0]], c[f[1]], c[f[2]]);
+        PushTriangle(cube, c[f[0]], c[f[2]], c[f[3]]);
+    }
+    Upload(cube_.vao, cube_.vbo, cube, 6, {3, 3});
+    cube_.count = 36;
+    Upload(flatVao_, flatVbo_, {}, 7, {3, 4});
+    Upload(uiVao_, uiVbo_, {}, 8, {2, 2, 4});
+
+    const unsigned char white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    text_ = std::make_unique<TextCache>(TextCache::kRegular, TextCache::kBold);
+    return true;
+}
+
+const GlRenderer::MeshBuffer& GlRenderer::Mesh(const std::shared_ptr<const engine::CollisionMesh>& mesh) {
+    auto [it, added] = meshes_.try_emplace(mesh.get());
+    MeshBuffer& b = it->second;
+    b.lastUsed = frame_;
+    if (!added) return b;
+    b.mesh = mesh;
+    std::vector<float> data;
+    const auto& v = mesh->vertices;
+    const auto& t = mesh->triangles;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const int a = t[i], bb = t[i + 1], cc = t[i + 2];
+        const int n = static_cast<int>(v.size());
+        if (a < 0 || bb < 0 || cc < 0 || a >= n || bb >= n || cc >= n) continue;
+        PushTriangle(data, v[static_cast<size_t>(a)], v[static_cast<size_t>(bb)], v[static_cast<size_t>(cc)]);
+    }
+    Upload(b.vao, b.vbo, data, 6, {3, 3});
+    b.count = static_cast<int>(data.size() / 6);
+    return b;
+}
+
+unsigned GlRenderer::Texture(const std::shared_ptr<engine::Texture2D>& texture) {
+    auto [it, added] = textures_.try_emplace(texture.get());
+    TextureEntry& e = it->second;
+    // A texture freed and another made at its address is a new texture.
+    if (!added && e.source.lock() != texture) {
+        glDeleteTextures(1, &e.texture);
+        added = true;
+    }
+    e.lastUsed = frame_;
+    if (!added) return e.texture;
+    e.source = texture;
+    glGenTextures(1, &e.texture);
+    glBindTexture(GL_TEXTURE_2D, e.texture);
+    if (auto picture = files_ ? files_->Sprite(texture->name()) : nullptr) {
+        // The file's rows run from the top; GL's from the bottom.
+        std::vector<std::uint8_t> rows(picture->rgba.size());
+        const size_t stride = static_cast<size_t>(picture->width) * 4;
+        for (int y = 0; y < picture->height; ++y)
+            std::memcpy(&rows[static_cast<size_t>(picture->height - 1 - y) * stride],
+                        &picture->rgba[static_cast<size_t>(y) * stride], stride);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rows.data());
+    } else {
+        // Rows from the bottom, as GL reads them too.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, texture->pixels32().data());
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return e.texture;
+}
+
+void GlRenderer::Sweep() {
+    ++frame_;
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (text_) text_->EndFrame();
+}
+
+void GlRenderer::DrawSolids(const std::vector<SolidDraw>& solids, const SceneFrame& scene) {
+    for (const SolidDraw& s : solids) {
+        const MeshBuffer& b = s.mesh ? Mesh(s.mesh) : cube_;
+        if (b.count == 0) continue;
+        Uniform(solidProgram_, "uModel", s.model);
+        glUniform4f(glGetUniformLocation(solidProgram_, "uColor"), s.color.r, s.color.g, s.color.b,
+                    s.color.a);
+        glBindVertexArray(b.vao);
+        glDrawArrays(GL_TRIANGLES, 0, b.count);
+    }
+    (void)scene;
+}
+
+void GlRenderer::DrawParticlesAndLines(const SceneFrame& scene) {
+    std::vector<float>& v = scratch_;
+    v.clear();
+    auto push = [&v](const Vector3& p, const Color& c) {
+        v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    };
+    for (const ParticleDraw& p : scene.particles) {
+        const float a = p.rotation * 0.017453292f, h = p.size * 0.5f;
+        const Vector3 r = (scene.cameraRight * std::cos(a) + scene.cameraUp * std::sin(a)) * h;
+        const Vector3 u = (scene.cameraUp * std::cos(a) - scene.cameraRight * std::sin(a)) * h;
+        const Vector3 q[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+        for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], p.color);
+    }
+    const size_t quadFloats = v.size();
+    for (const LineDraw& l : scene.lines)
+        for (size_t i = 0; i + 1 < l.points.size(); ++i) {
+            push(l.points[i], l.colors[i]);
+            push(l.points[i + 1], l.colors[i + 1]);
+        }
+    if (v.empty()) return;
+    glUseProgram(flatProgram_);
+    Uniform(flatProgram_, "uViewProj", scene.projection * scene.view);
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                 GL_STREAM_DRAW);
+    glDepthMask(GL_FALSE);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadFloats / 7));
+    glDrawArrays(GL_LINES, static_cast<GLint>(quadFloats / 7),
+                 static_cast<GLsizei>((v.size() - quadFloats) / 7));
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(uiProgram_);
+    glUniform2f(glGetUniformLocation(uiProgram_, "uScreen"), static_cast<float>(width),
+                static_cast<float>(height));
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTexture"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    std::vector<float>& v = scratch_;
+    v.clear();
+    unsigned bound = white_;
+    auto flush = [&] {
+        if (v.empty()) return;
+        glBindTexture(GL_TEXTURE_2D, bound);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
+                     GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 8));
+        v.clear();
+    };
+    auto use = [&](unsigned texture) {
+        if (texture != bound) {
+            flush();
+            bound = texture;
+        }
+    };
+    auto push = [&v](Vector2 p, Vector2 uv, const Color& c) {
+        v.insert(v.end(), {p.x, p.y, uv.x, uv.y, c.r, c.g, c.b, c.a});
+    };
+    auto quad = [&](Vector2 p0, Vector2 p1, Vector2 uv0, Vector2 uv1, const Color& c) {
+        const Vector2 a{p0.x, p0.y}, b{p1.x, p0.y}, cc{p1.x, p1.y}, d{p0.x, p1.y};
+        const Vector2 ua{uv0.x, uv0.y}, ub{uv1.x, uv0.y}, uc{uv1.x, uv1.y}, ud{uv0.x, uv1.y};
+        push(a, ua, c), push(b, ub, c), push(cc, uc, c), push(a, ua, c), push(cc, uc, c), push(d, ud, c);
+    };
+    for (const UiItem& item : ui.items) {
+        if (item.kind == UiItem::Kind::Shape) {
+            use(item.shape.texture ? Texture(item.shape.texture) : white_);
+            const auto& f = item.shape.fan;
+            for (size_t i = 1; i + 1 < f.size(); ++i) {
+                push(f[0].position, f[0].uv, item.shape.color);
+                push(f[i].position, f[i].uv, item.shape.color);
+                push(f[i + 1].position, f[i + 1].uv, item.shape.color);
+            }
+        } else if (item.kind == UiItem::Kind::Line) {
+            use(white_);
+            const auto& p = item.line.points;
+            for (size_t i = 0; i + 1 < p.size(); ++i) {
+                Vector2 d = p[i + 1] - p[i];
+                const float len = std::sqrt(d.x * d.x + d.y * d.y);
+                if (len <= 0) continue;
+                const Vector2 n = Vector2{-d.y, d.x} * (item.line.thickness * 0.5f / len);
+                const Color& c = item.line.color;
+                push(p[i] - n, {0, 0}, c), push(p[i] + n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c);
+                push(p[i] - n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c), push(p[i + 1] - n, {0, 0}, c);
+            }
+        } else if (text_ && text_->ready()) {
+            const UiText& t = item.text;
+            // Lines centred in the rect's box, stacked from the top.
+            float minX = t.corners[0].x, maxX = minX, minY = t.corners[0].y, maxY = minY;
+            for (const Vector2& c : t.corners) {
+                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
+                minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+            }
+            struct Placed {
+                const TextTexture* tex;
+                Color color;
+            };
+            std::vector<std::vector<Placed>> lines;
+            std::vector<float> widths, heights;
+            float total = 0;
+            for (const UiTextLine& line : t.lines) {
+                lines.emplace_back();
+                float w = 0, h = 0;
+                for (const UiTextRun& run : line.runs)
+                    if (const TextTexture* tex =
+                            text_->Get(run.text, run.pixelSize, run.bold, run.underline)) {
+                        lines.back().push_back({tex, run.color});
+                        w += static_cast<float>(tex->width);
+                        h = std::max(h, static_cast<float>(tex->height));
+                    }
+                if (h == 0 && !line.runs.empty()) h = line.runs.front().pixelSize;
+                widths.push_back(w);
+                heights.push_back(h);
+                total += h;
+            }
+            float top = (minY + maxY) * 0.5f + total * 0.5f;
+            for (size_t li = 0; li < lines.size(); ++li) {
+                float x = std::round((minX + maxX) * 0.5f - widths[li] * 0.5f);
+                const float y = std::round(top - heights[li]);
+                for (const Placed& p : lines[li]) {
+                    use(p.tex->texture);
+                    const float w = static_cast<float>(p.tex->width), h = static_cast<float>(p.tex->height);
+                    // The glyph picture's rows run top first.
+                    quad({x, y + heights[li] - h}, {x + w, y + heights[li]}, {0, 1}, {1, 0}, p.color);
+                    x += w;
+                }
+                top -= heights[li];
+            }
+        }
+    }
+    flush();
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::Draw(const SceneFrame& scene, const UiFrame& ui, int width, int height) {
+    glViewport(0, 0, width, height);
+    glClearColor(scene.clearColor.r, scene.clearColor.g, scene.clearColor.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (scene.hasCamera) {
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glUseProgram(solidProgram_);
+        Uniform(solidProgram_, "uViewProj", scene.projection * scene.view);
+        const Vector3 l = scene.lightDirection.normalized();
+        glUniform3f(glGetUniformLocation(solidProgram_, "uLightDir"), l.x, l.y, l.z);
+        glUniform3f(glGetUniformLocation(solidProgram_, "uLightColor"), scene.lightColor.r,
+                    scene.lightColor.g, scene.lightColor.b);
+        DrawSolids(scene.geometry, scene);
+        DrawSolids(scene.bodies, scene);
+        DrawParticlesAndLines(scene);
+    }
+    DrawUi(ui, width, height);
+    glBindVertexArray(0);
+    Sweep();
+}
+
+Picture GlRenderer::ReadPixels(int width, int height) const {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    std::vector<std::uint8_t> bottomUp(static_cast<size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    p.rgba.resize(bottomUp.size());
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&p.rgba[static_cast<size_t>(y) * row],
+                    &bottomUp[static_cast<size_t>(height - 1 - y) * row], row);
+    for (size_t i = 3; i < p.rgba.size(); i += 4) p.rgba[i] = 255;  // the frame is opaque
+    return p;
+}
+
+}  // namespace frontend

@@ -1,0 +1,76 @@
+#pragma once
+// The UI tree as drawn this frame, bottom first, in screen pixels (origin bottom-left), read from
+// the engine's widgets as plain data.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math/Color.h"
+#include "platform/engine/math/Vector2.h"
+
+namespace engine {
+class Texture2D;
+}  // namespace engine
+
+namespace frontend {
+
+struct UiVertex {
+    engine::Vector2 position;  // screen pixels
+    engine::Vector2 uv;
+};
+
+// A filled polygon: an image (or part of it, when filled) as a triangle fan.
+struct UiShape {
+    std::vector<UiVertex> fan;
+    engine::Color color;                         // alpha: colour × tint × canvas groups
+    std::shared_ptr<engine::Texture2D> texture;  // none: flat colour
+};
+
+struct UiTextRun {
+    std::string text;  // one line of one format
+    float pixelSize = 14;
+    bool bold = false;
+    bool underline = false;
+    engine::Color color;
+};
+
+struct UiTextLine {
+    std::vector<UiTextRun> runs;
+};
+
+// A label: its lines centred in its rect.
+struct UiText {
+    std::array<engine::Vector2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
+    std::vector<UiTextLine> lines;
+    float alpha = 1;
+};
+
+// A polyline: pairs of screen points.
+struct UiLine {
+    std::vector<engine::Vector2> points;
+    float thickness = 2;
+    engine::Color color;
+};
+
+struct UiItem {
+    enum class Kind { Shape, Text, Line } kind = Kind::Shape;
+    UiShape shape;
+    UiText text;
+    UiLine line;
+};
+
+struct UiFrame {
+    std::vector<UiItem> items;
+};
+
+// Fills `frame` (cleared first) from every drawn graphic in draw order: images (sprites, colours,
+// horizontal, vertical and radial fills), labels as their rich-text spans at the canvas's scale,
+// polylines; world-space canvases through their camera.
+void BuildUiFrame(UiFrame& frame);
+
+// The fan of a filled image over the rect (bottom-left, top-left, top-right, bottom-right).
+std::vector<UiVertex> FillFan(const std::array<engine::Vector2, 4>& corners, int fillMethod, int fillOrigin,
+                              bool clockwise, float amount);
+
+}  // namespace frontend

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "apps/valdrune/OfflineMatch.h"
+#include "bench/support/AllocationCounter.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/Runtime.h"
@@ -48,8 +49,15 @@ void BM_MatchFrame12Actors(benchmark::State& state) {
     auto match = StartMatch(10000, 3);
     if (!match) return state.SkipWithError("the match did not start");
     for (int i = 0; i < 600; ++i) match->Step();  // everyone spawned and fighting
-    for (auto _ : state) match->Step();
+    long long allocations = 0;
+    for (auto _ : state) {
+        const long long before = benchsupport::Allocations();
+        match->Step();
+        allocations += benchsupport::Allocations() - before;
+    }
     state.counters["kills"] = static_cast<double>(match->feed().size());
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
     match.reset();
     engine::Runtime::Reset();
 }

@@ -1,11 +1,33 @@
 #include "platform/engine/Component.h"
 
+#include <unordered_map>
+
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/World.h"
 #include "platform/engine/system/Debug.h"
 
 namespace engine {
+
+namespace detail {
+void CastTable::Store(uint32_t target, int32_t offset) {
+    if (target >= offsets.size()) offsets.resize(target + 1, kUnknown);
+    offsets[target] = offset;
+}
+
+CastTable* CastTableOf(const std::type_info& type) {
+    // Never freed: a component torn down by a static's destructor at exit may still look others up.
+    static auto* tables = new std::unordered_map<const std::type_info*, std::unique_ptr<CastTable>>;
+    auto& table = (*tables)[&type];
+    if (!table) table = std::make_unique<CastTable>();
+    return table.get();
+}
+
+uint32_t NewCastTarget() {
+    static uint32_t next = 0;
+    return next++;
+}
+}  // namespace detail
 
 Component::~Component() = default;
 

@@ -2,9 +2,11 @@
 // Components: the units of behaviour attached to a GameObject. The engine calls the lifecycle
 // methods a component overrides; which ones it overrides is found at compile time when it is added,
 // so objects that never tick cost nothing per frame.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/Coroutine.h"
@@ -24,7 +26,35 @@ enum CallbackBits : uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
 // Counts calls that reached the default OnAnimatorMove, so the animator can tell whether any
 // component of its object took the root motion over.
 inline unsigned unhandledAnimatorMoves = 0;
+
+// One component type's answers to "is it a T, and where is its T part": the pointer adjustment to
+// each lookup type asked about so far. A lookup then costs an index instead of a dynamic_cast,
+// whose walk of the type tree compares mangled names when the types come from several libraries.
+// The adjustment is fixed by the most-derived type (virtual bases included), so each answer is
+// worked out once. Like the rest of the world, the tables belong to the engine's one thread.
+struct CastTable {
+    static constexpr int32_t kUnknown = INT32_MIN;
+    static constexpr int32_t kNotA = INT32_MIN + 1;
+    std::vector<int32_t> offsets;  // by lookup type; kUnknown past the end
+    int32_t Find(uint32_t target) const { return target < offsets.size() ? offsets[target] : kUnknown; }
+    void Store(uint32_t target, int32_t offset);
+};
+// The table of a most-derived type; made on first sight, kept for the program's life. A type whose
+// type_info is copied into several libraries may get one table per copy: each still answers right.
+CastTable* CastTableOf(const std::type_info& type);
+// A fresh index for one lookup type (a type asked for from several libraries may get several).
+uint32_t NewCastTarget();
 }  // namespace detail
+
+class Component;
+// dynamic_cast<T*>(c) for a component attached to an object (or null), answered from its type's
+// table.
+template <class T>
+T* ComponentCast(Component* c);
+template <class T>
+const T* ComponentCast(const Component* c) {
+    return ComponentCast<T>(const_cast<Component*>(c));
+}
 
 class Component : public Object {
 public:
@@ -96,9 +126,12 @@ private:
     friend class detail::World;
     friend class Behaviour;
     template <class T>
+    friend T* ComponentCast(Component* c);
+    template <class T>
     static constexpr uint8_t CallbackMaskOf();
 
     GameObject* gameObject_ = nullptr;
+    detail::CastTable* casts_ = nullptr;  // set when attached
     uint8_t callbacks_ = 0;
     bool awoken_ = false;
     bool started_ = false;
@@ -139,6 +172,27 @@ constexpr uint8_t Component::CallbackMaskOf() {
         m |= detail::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= detail::kLateUpdate;
     return m;
+}
+
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_base_of_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        detail::CastTable* table = c->casts_;
+        if (!table) return dynamic_cast<T*>(c);  // not attached yet
+        static const uint32_t target = detail::NewCastTarget();
+        const int32_t offset = table->Find(target);
+        if (offset == detail::CastTable::kNotA) return nullptr;
+        if (offset != detail::CastTable::kUnknown)
+            return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+        T* t = dynamic_cast<T*>(c);
+        const auto* at = reinterpret_cast<const char*>(t);
+        const auto* from = reinterpret_cast<const char*>(c);
+        table->Store(target, t ? static_cast<int32_t>(at - from) : detail::CastTable::kNotA);
+        return t;
+    }
 }
 
 }  // namespace engine

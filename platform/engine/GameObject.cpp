@@ -63,6 +63,7 @@ void GameObject::SetActive(bool active) {
 void GameObject::InitComponent(Component* c, uint8_t mask) {
     c->gameObject_ = this;
     c->callbacks_ = mask;
+    c->casts_ = detail::CastTableOf(typeid(*c));
 }
 
 Component* GameObject::Attach(std::unique_ptr<Component> c, uint8_t mask) {

@@ -53,7 +53,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) return t;
+            if (T* t = c->pendingDestroy_ ? nullptr : ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
@@ -70,7 +70,7 @@ public:
     template <class T>
     void AppendComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) out.push_back(t);
+            if (T* t = c->pendingDestroy_ ? nullptr : ComponentCast<T>(c.get())) out.push_back(t);
     }
     // Depth-first from this object; inactive objects are skipped unless asked for.
     template <class T>
@@ -147,7 +147,7 @@ void GameObject::ForEachComponentInChildren(F&& f, bool includeInactive) const {
     auto visit = [&](auto& self, const GameObject* go) -> void {
         if (!includeInactive && !go->activeInHierarchy_) return;
         for (auto& c : go->components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy_) f(t);
+            if (T* t = c->pendingDestroy_ ? nullptr : ComponentCast<T>(c.get())) f(t);
         for (int i = 0; i < go->transform_->childCount(); ++i)
             self(self, go->transform_->GetChild(i)->gameObject());
     };

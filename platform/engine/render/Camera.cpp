@@ -137,10 +137,15 @@ Ray Camera::ScreenPointToRay(const Vector3& s) const {
 
 bool Camera::IsInFrustum(const Bounds& world) const {
     // Corners in camera space; the box is out when all of them lie beyond one plane.
+    // The camera's pose is read once, not per corner: every renderer is tested every frame.
     Vector3 mn = world.min(), mx = world.max();
+    const Transform* t = transform();
+    const Quaternion toCamera = Quaternion::Inverse(t->rotation());
+    const Vector3 eye = t->position();
     Vector3 corners[8];
     for (int i = 0; i < 8; ++i)
-        corners[i] = ToCameraSpace({(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z});
+        corners[i] =
+            toCamera * (Vector3{(i & 1) ? mx.x : mn.x, (i & 2) ? mx.y : mn.y, (i & 4) ? mx.z : mn.z} - eye);
     float ty = tanHalfFov(), tx = ty * aspect();
     auto allOutside = [&](auto outside) {
         for (const Vector3& c : corners)

@@ -53,7 +53,7 @@ void Collect(Transform* t, Canvas* sortCanvas, bool top, std::vector<detail::Dra
         if (!c->enabled() || c->overrideSorting) return;  // hidden, or drawn in its own turn
     }
     for (auto& comp : go->components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()); g && g->enabled()) out.push_back({g, sortCanvas});
+        if (auto* g = ComponentCast<Graphic>(comp.get()); g && g->enabled()) out.push_back({g, sortCanvas});
     for (Transform* child : t->children()) Collect(child, sortCanvas, false, out);
 }
 
@@ -84,7 +84,7 @@ Canvas* Canvas::rootCanvas() const {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return ComponentCast<RectTransform>(transform());
 }
 
 const Camera* Canvas::eventCamera() const {

@@ -21,7 +21,7 @@ void ForGroups(const GameObject* go, F&& visit) {
          g = g->transform()->parent() ? g->transform()->parent()->gameObject() : nullptr) {
         bool stop = false;
         for (auto& c : g->components()) {
-            auto* group = dynamic_cast<const CanvasGroup*>(c.get());
+            auto* group = ComponentCast<CanvasGroup>(c.get());
             if (!group || !group->enabled()) continue;
             if (!visit(*group)) return;
             stop = stop || group->ignoreParentGroups;

@@ -19,7 +19,7 @@ T* Enabled(const GameObject* go) {
 std::vector<RectTransform*> LaidOutChildren(const Transform* t) {
     std::vector<RectTransform*> out;
     for (Transform* c : t->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(c);
+        auto* rt = ComponentCast<RectTransform>(c);
         if (!rt || !rt->gameObject()->activeSelf()) continue;
         if (auto* le = Enabled<LayoutElement>(rt->gameObject()); le && le->ignoreLayout) continue;
         out.push_back(rt);
@@ -62,7 +62,7 @@ Vector2 LayoutGroup::PreferredSize() const {
 }
 
 void LayoutGroup::Arrange() {
-    auto* self = dynamic_cast<RectTransform*>(transform());
+    auto* self = ComponentCast<RectTransform>(transform());
     if (!self) return;
     auto children = LaidOutChildren(self);
     if (children.empty()) return;
@@ -114,7 +114,7 @@ void RunLayout(RectTransform* root) {
     }
     if (auto* group = Enabled<LayoutGroup>(go)) group->Arrange();
     for (Transform* c : root->children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) RunLayout(rt);
+        if (auto* rt = ComponentCast<RectTransform>(c)) RunLayout(rt);
 }
 
 }  // namespace detail

@@ -12,12 +12,12 @@ Vector2 XY(const Vector3& v) {
 }  // namespace
 
 Vector2 RectTransform::ParentSize() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    auto* p = ComponentCast<RectTransform>(parent());
     return p ? p->size() : Vector2::zero;
 }
 
 Vector2 RectTransform::ParentRectMin() const {
-    auto* p = dynamic_cast<const RectTransform*>(parent());
+    auto* p = ComponentCast<RectTransform>(parent());
     if (!p) return Vector2::zero;
     Rect r = p->rect();
     return {r.x, r.y};
@@ -50,7 +50,7 @@ void RectTransform::Place(Vector2 anchored) {
 
 void RectTransform::Changed() {
     for (Transform* c : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->RefreshLayout();
+        if (auto* rt = ComponentCast<RectTransform>(c)) rt->RefreshLayout();
 }
 
 void RectTransform::RefreshLayout() {

@@ -24,8 +24,9 @@ constexpr float kSnapSteps = 5;       // physics steps the spring takes to close
 constexpr float kFinalSpeedMax = 10;  // walking plus impulse
 constexpr float kAirControl = 0.01f;  // steering share in the air
 constexpr float kAirImpulseShare = 0.2f;
-constexpr float kLiftThreshold = 1;   // an upward knock-back of more lifts the body off the ground
-constexpr float kWalkableDrift = 45;  // degrees of ground slope from which walkers drift downhill
+constexpr float kLiftThreshold = 1;     // an upward knock-back of more lifts the body off the ground
+constexpr float kWalkableDrift = 45;    // degrees of ground slope from which walkers drift downhill
+constexpr float kStallDropMin = 0.02f;  // metres per step a fall must owe before a hold counts
 }  // namespace
 
 void ActorMovement::Initialize(ComponentFinder& finder) {
@@ -46,6 +47,7 @@ void ActorMovement::Initialize(ComponentFinder& finder) {
         body->constraints |= engine::FreezeRotationX | engine::FreezeRotationZ;
     }
     lastPosition_ = ActorPosition();
+    lastFixedY_ = lastPosition_.y;
 }
 
 void ActorMovement::SetUpCollider() {
@@ -112,8 +114,11 @@ void ActorMovement::CheckGround() {
         const bool hit = engine::Physics::Raycast(ActorPosition() + rayOrigin_, -Vector3::up, groundHit_,
                                                   groundRayLength_, GameConstants::GROUNDED_CHECK_LAYERS,
                                                   engine::QueryTriggerInteraction::Ignore);
-        SetGrounded(hit);
+        const bool onEdge = !hit && RestsOnEdge();
+        edgeSupport_ = onEdge;
+        SetGrounded(hit || onEdge);
     }
+    lastFixedY_ = ActorPosition().y;
     if (grounded) {
         groundSnapVelocity_ =
             actorTransform_->up() * ((hoverHeight_ - groundHit_.distance) / (kSnapSteps * dt));
@@ -121,6 +126,31 @@ void ActorMovement::CheckGround() {
     } else {
         groundSnapVelocity_ = Vector3::zero;
     }
+}
+
+// A body whose centre has passed a ledge can hang on it by the capsule's rim: the ray misses, the
+// fall is held by the ledge, and an airborne body can neither steer nor speed up, so it would hang
+// there for good. A fall that the last physics step did not carry out counts as ground when a
+// sweep of the capsule's width finds support under it, and stays ground while the sweep does.
+bool ActorMovement::RestsOnEdge() {
+    const float expectedDrop = -verticalVelocity_.y * engine::Time::fixedDeltaTime();
+    const bool stalled =
+        !grounded && expectedDrop > kStallDropMin && lastFixedY_ - ActorPosition().y < 0.25f * expectedDrop;
+    const engine::CapsuleCollider* c = capsule_.TryGet();
+    if (!(stalled || edgeSupport_) || !c) return false;
+    const float radius = c->radius() * actorTransform_->localScale().x * 0.9f;
+    const Vector3 origin = ActorPosition() + rayOrigin_;
+    engine::RaycastHit support;
+    // The sweep reaches no lower than the ray: the feet, not the rim, must find the support.
+    if (!engine::Physics::SphereCast(origin, radius, -Vector3::up, support, groundRayLength_ - radius,
+                                     GameConstants::GROUNDED_CHECK_LAYERS,
+                                     engine::QueryTriggerInteraction::Ignore))
+        return false;
+    // The spring lifts the feet to the ledge's height; an edge has no face to tilt the walk by.
+    groundHit_ = support;
+    groundHit_.distance = origin.y - support.point.y;
+    groundHit_.normal = Vector3::up;
+    return true;
 }
 
 void ActorMovement::FixedTick() {

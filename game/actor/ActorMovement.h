@@ -62,6 +62,7 @@ private:
     void SetUpCollider();
     void SetGrounded(bool value);
     void CheckGround();
+    bool RestsOnEdge();
     Vector3 GetGroundMoveVelocity(Vector3 v);
     Vector3 GetAirMoveVelocity(const Vector3& v, const Vector3& previous);
     void AlignModel(const Vector3& forward, const Vector3& normal);
@@ -93,6 +94,8 @@ private:
     engine::RaycastHit groundHit_;
     float observedSpeed_ = 0;
     Vector3 lastPosition_;
+    float lastFixedY_ = 0;      // the height at the last ground check
+    bool edgeSupport_ = false;  // held up by a ledge under the capsule's rim, not by the ray
 };
 
 }  // namespace VDR

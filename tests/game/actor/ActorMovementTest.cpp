@@ -129,6 +129,21 @@ TEST_F(ActorMovementOnGround, FallsNoFasterThanGravityPerSecondAndLandsOnce) {
     EXPECT_EQ(a.components->footStepsManager->landings, 1);
 }
 
+// A body whose centre has just passed a ledge rests on it by the capsule's rim, where the ground
+// ray misses: it must not hang there, airborne and unable to steer, for the rest of the match.
+TEST_F(ActorMovementOnGround, ABodyCaughtOnALedgeByItsRimStandsAndWalksOn) {
+    Floor();
+    Ground({-5, 1.5f, 0}, {10, 3, 10});  // a 3 m ledge ending at x = 0
+    // Rim 0.2 m above the top, centre 5 cm past the edge.
+    ActorData& a = Walker({0.05f, 3.0f - 0.475f + 0.2f, 0});
+    Frames(100);
+    EXPECT_TRUE(Movement(a).grounded) << At(a).y;
+    EXPECT_NEAR(At(a).y, 3, 0.05f);
+    Walk({&a}, {-1, 0, 0}, 50);  // and walks back onto the ledge
+    EXPECT_LT(At(a).x, -1);
+    EXPECT_NEAR(At(a).y, 3, 0.05f);
+}
+
 TEST_F(ActorMovementOnGround, ImpulsesLiftOnlyAboveOneMetrePerSecondAndJumpsLeaveTheGround) {
     Floor();
     ActorData& a = Walker({0, 0, 0});

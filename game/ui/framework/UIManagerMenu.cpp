@@ -6,7 +6,7 @@
 #include "game/network/NetworkLauncher.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/OnlineServices.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/Armory.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/armory/UISingleScreenClassProgress.h"
 #include "platform/engine/Fields.h"

@@ -14,7 +14,7 @@
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/ActorCustomizerPlayer.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/Armory.h"
 #include "game/ui/ColorGenerator.h"
 #include "game/ui/armory/ClassProgressButton.h"
 #include "game/ui/armory/ClassSelectButton.h"

@@ -26,6 +26,7 @@
 #include "game/ui/armory/ArmoryModeButton.h"
 #include "game/ui/armory/ArmorySkillTreeManager.h"
 #include "game/ui/armory/ArmorySkillsStatsScreen.h"
+#include "game/ui/armory/DataRecordField.h"
 #include "game/ui/camera/ObjectTouchRotator.h"
 #include "game/ui/framework/UIManagerMenu.h"
 #include "game/ui/hud/NotificationsManager.h"
@@ -132,8 +133,7 @@ void Armory::Rebuild(bool forced) {
     previewSet = currentSet.Clone();
     currentClassId = currentSet.cl;
     SetView(ArmoryView::Character, ItemSlot::None);
-    if (isActiveAndEnabled())
-        spawnRoutine_ = StartCoroutine(SpawnDummies(forced));
+    if (isActiveAndEnabled()) spawnRoutine_ = StartCoroutine(SpawnDummies(forced));
 }
 
 engine::Coroutine Armory::SpawnDummies(bool forced) {
@@ -151,8 +151,9 @@ engine::Coroutine Armory::SpawnDummies(bool forced) {
         }
         if (!forced) co_await engine::NextFrame{};
     }
-    ArmoryDummyManager* manager = armoryDummyManager.TryGet();
-    TakeDummy(manager ? manager->GetDummy(currentSetIndex) : nullptr);
+    // Without dummies of its own the armory keeps the one it was handed.
+    if (ArmoryDummyManager* manager = armoryDummyManager.TryGet())
+        TakeDummy(manager->GetDummy(currentSetIndex));
     RefreshModeButtons();
     ApplyUnlockStateMode();
     EventsManager::RaiseArmoryViewChanged(currentSetIndex, false);
@@ -211,7 +212,8 @@ void Armory::SwitchCharacter(bool next) {
 }
 
 void Armory::ApplyUnlockStateMode() {
-    ChangeArmoryButtonMode(currentSet.unl == 2 ? ArmoryButtonMode::Character : ArmoryButtonMode::CreateCharacter);
+    ChangeArmoryButtonMode(currentSet.unl == 2 ? ArmoryButtonMode::Character
+                                               : ArmoryButtonMode::CreateCharacter);
 }
 
 void Armory::ChangeArmoryButtonMode(ArmoryButtonMode mode) {
@@ -254,7 +256,8 @@ void Armory::ShowPanel(ArmoryPanel panel) {
         {&skillsButton, ArmoryPanel::Skills}};
     for (const auto& [button, own] : tabs)
         if (engine::Button* b = button->TryGet()) {
-            const engine::Color tint = own == panel ? engine::Color{0, 0, 0, 0} : engine::Color{0, 0, 0, 0.5f};
+            const engine::Color tint =
+                own == panel ? engine::Color{0, 0, 0, 0} : engine::Color{0, 0, 0, 0.5f};
             b->colors.normalColor = b->colors.highlightedColor = b->colors.pressedColor = tint;
         }
     if (ArmorySkillsStatsScreen* stats = armorySkillsStatsScreen.TryGet()) {
@@ -351,7 +354,8 @@ void Armory::SelectItem(ItemSlot slot, std::int32_t itemId, ItemState state, boo
     }
     if (previewItem && currentPanel != ArmoryPanel::Appearance) {
         ChangeArmoryButtonMode(ArmoryButtonMode::ItemActions);
-        UpdateItemActions(state == ItemState::InOtherSlot ? ItemState::InOtherSlot : ComputeItemState(*previewItem));
+        UpdateItemActions(state == ItemState::InOtherSlot ? ItemState::InOtherSlot
+                                                          : ComputeItemState(*previewItem));
     }
     previewSet.SetItemId(slot, itemId);
     if (currentItemType == ItemType::Ability) {
@@ -446,9 +450,10 @@ void Armory::UpdateModeButton(ItemSlot slot, std::int32_t itemId) {
     currentItemType = GameUtils::SlotToItemType(slot);
     const ItemData* item = ItemsStatsContainer::GetItem(currentItemType, itemId);
     if (IsSecondary(slot)) {
-        const ItemSlot primary = slot == ItemSlot::WeaponSecondary0 ? ItemSlot::WeaponPrimary0 : ItemSlot::WeaponPrimary1;
-        const auto* weapon =
-            dynamic_cast<const ItemDataWeapon*>(ItemsStatsContainer::GetItem(ItemType::Weapon, currentSet.GetItemId(primary)));
+        const ItemSlot primary =
+            slot == ItemSlot::WeaponSecondary0 ? ItemSlot::WeaponPrimary0 : ItemSlot::WeaponPrimary1;
+        const auto* weapon = dynamic_cast<const ItemDataWeapon*>(
+            ItemsStatsContainer::GetItem(ItemType::Weapon, currentSet.GetItemId(primary)));
         if (weapon && weapon->IsTwoHandedForClass(currentSet.cl))
             button->SetItem(false, weapon);
         else
@@ -456,7 +461,8 @@ void Armory::UpdateModeButton(ItemSlot slot, std::int32_t itemId) {
         return;
     }
     if (slot == ItemSlot::WeaponPrimary0 || slot == ItemSlot::WeaponPrimary1) {
-        const ItemSlot secondary = slot == ItemSlot::WeaponPrimary0 ? ItemSlot::WeaponSecondary0 : ItemSlot::WeaponSecondary1;
+        const ItemSlot secondary =
+            slot == ItemSlot::WeaponPrimary0 ? ItemSlot::WeaponSecondary0 : ItemSlot::WeaponSecondary1;
         UpdateModeButton(secondary, currentSet.GetItemId(secondary));
     }
     button->SetItem(true, item);
@@ -470,7 +476,8 @@ void Armory::SyncSecondaryWeapon(ItemSlot slot, std::int32_t itemId) {
     if (!IsSecondary(slot)) return;
     const ClassData* cls = ClassesDataContainer::GetClassData(currentSet.cl);
     if (!cls || !cls->SyncSecondaryWeaponsBetweenSlots()) return;
-    const ItemSlot other = slot == ItemSlot::WeaponSecondary0 ? ItemSlot::WeaponSecondary1 : ItemSlot::WeaponSecondary0;
+    const ItemSlot other =
+        slot == ItemSlot::WeaponSecondary0 ? ItemSlot::WeaponSecondary1 : ItemSlot::WeaponSecondary0;
     EquipmentSetsContainer::SetItem(other, itemId);
     UpdateModeButton(other, itemId);
     ReloadCurrentSet();
@@ -559,7 +566,8 @@ void Armory::Back() {
                 dummy->RevertSlotItem(currentSlot);
                 dummy->RevertSlotColour(currentSlot);
             }
-            if (DummyWeaponsManager* weapons = currentDummyWeapons.TryGet()) weapons->ShowWeaponSet(currentSet, 0);
+            if (DummyWeaponsManager* weapons = currentDummyWeapons.TryGet())
+                weapons->ShowWeaponSet(currentSet, 0);
             SetView(ArmoryView::Character, ItemSlot::None);
             ChangeArmoryButtonMode(ArmoryButtonMode::Character);
             break;
@@ -568,7 +576,8 @@ void Armory::Back() {
             ChangeArmoryButtonMode(ArmoryButtonMode::Character);
             break;
         case ArmoryView::Character:
-            if (ArmorySkillsStatsScreen* stats = armorySkillsStatsScreen.TryGet()) stats->ApplyPendingPoints();
+            if (ArmorySkillsStatsScreen* stats = armorySkillsStatsScreen.TryGet())
+                stats->ApplyPendingPoints();
             if (UIManager* ui = ObjectFinder::GetUIManager()) {
                 ObjectTouchRotator::ResetCurrentDummyRotation();
                 ui->ShowScreen(ScreenId::Previous);
@@ -578,12 +587,13 @@ void Armory::Back() {
     if (GPGSManager* cloud = GPGSManager::Instance()) cloud->RunDeferredCloudSync();
 }
 
-VDR_COMPONENT(Armory, armoryItemListManager, armorySkillTreeManager, armoryDummyManager, armorySkillsStatsScreen,
-              itemSelectionPanel, skillsSelectionPanel, characterSelectionPanel, equipmentPanel, apprearancePanel,
-              skillsPanel, equipmentButton, appearanceButton, skillsButton, unlockCharacterButtonGo,
-              unlockCharacterButton, resetCharacterButtonGo, resetCharacterButton, nextCharacterButton,
-              prevCharacterButton, armoryModeButtons, armoryItemButtons, itemsButtinsPanel, buyItemButton,
-              buyItemPriceText, requiredLevelButton, requiredLevelText, abilitySelectedInOtherSlotText, headerPanel,
-              textHeader, overweightLD, tutorialDataOverweight, modeButtons, itemSwitchManagers, currentDummy);
+VDR_COMPONENT(Armory, armoryItemListManager, armorySkillTreeManager, armoryDummyManager,
+              armorySkillsStatsScreen, itemSelectionPanel, skillsSelectionPanel, characterSelectionPanel,
+              equipmentPanel, apprearancePanel, skillsPanel, equipmentButton, appearanceButton, skillsButton,
+              unlockCharacterButtonGo, unlockCharacterButton, resetCharacterButtonGo, resetCharacterButton,
+              nextCharacterButton, prevCharacterButton, armoryModeButtons, armoryItemButtons,
+              itemsButtinsPanel, buyItemButton, buyItemPriceText, requiredLevelButton, requiredLevelText,
+              abilitySelectedInOtherSlotText, headerPanel, textHeader, overweightLD, tutorialDataOverweight,
+              modeButtons, itemSwitchManagers, currentDummy);
 
 }  // namespace VDR

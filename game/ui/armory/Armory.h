@@ -62,8 +62,8 @@ public:
     engine::Ref<engine::GameObject> abilitySelectedInOtherSlotText;
     engine::Ref<engine::GameObject> headerPanel;
     engine::Ref<engine::Text> textHeader;
-    engine::RecordRef<LocalizationData> overweightLD;
-    engine::RecordRef<TutorialLessonData> tutorialDataOverweight;
+    DataRecordRef<LocalizationData> overweightLD;
+    DataRecordRef<TutorialLessonData> tutorialDataOverweight;
     std::vector<engine::Ref<ArmoryModeButton>> modeButtons;
     std::vector<engine::Ref<ArmoryItemSwitchManager>> itemSwitchManagers;
 

@@ -9,11 +9,13 @@
 namespace VDR {
 
 void ArmoryDummyManager::SetPositions() {
-    if (DummyPositionsManager* places = DummyPositionsManager::instance()) dummyPoints = places->dummyPositions;
+    if (DummyPositionsManager* places = DummyPositionsManager::instance())
+        dummyPoints = places->dummyPositions;
 }
 
 ActorCustomizerPlayer* ArmoryDummyManager::CreateDummy(bool gr, int index) {
-    if (index < 0 || index >= static_cast<int>(dummies.size()) || index >= static_cast<int>(dummyPoints.size()))
+    if (index < 0 || index >= static_cast<int>(dummies.size()) ||
+        index >= static_cast<int>(dummyPoints.size()))
         return nullptr;
     auto& entry = dummies[static_cast<size_t>(index)];
     if (ActorCustomizerPlayer* old = entry.TryGet()) engine::Destroy(old->gameObject());

@@ -104,10 +104,13 @@ void ArmoryItemListManager::BuildList(ItemSlot listSlot, std::int32_t classId) {
         engine::GameObject* go = ObjectPoolExtensions::Spawn(PoolTemplate(rowPrefab->gameObject()), spare);
         ArmoryItemRow* row = go ? go->GetComponent<ArmoryItemRow>() : nullptr;
         if (!row) break;
+        // The template waits inactive in the scene, and a fresh copy starts as it does.
+        go->SetActive(true);
         rows.emplace_back(row);
         capacity += width;
     }
-    const size_t needed = static_cast<size_t>(std::ceil(static_cast<float>(count) / static_cast<float>(width)));
+    const size_t needed =
+        static_cast<size_t>(std::ceil(static_cast<float>(count) / static_cast<float>(width)));
     while (rows.size() > needed) {
         if (ArmoryItemRow* r = rows.back().TryGet()) ObjectPoolExtensions::Recycle(r->gameObject());
         rows.pop_back();
@@ -120,7 +123,8 @@ void ArmoryItemListManager::BuildList(ItemSlot listSlot, std::int32_t classId) {
                 if (ArmoryItemButton* b = cell.TryGet()) buttons.push_back(b);
 
     const int filled = std::min(count, static_cast<int>(buttons.size()));
-    for (int k = 0; k < filled; ++k) buttons[static_cast<size_t>(k)]->Setup(slot, items[static_cast<size_t>(k)]);
+    for (int k = 0; k < filled; ++k)
+        buttons[static_cast<size_t>(k)]->Setup(slot, items[static_cast<size_t>(k)]);
     while (static_cast<int>(buttons.size()) > count) {
         buttons.back()->Clear();
         buttons.pop_back();

@@ -7,6 +7,7 @@
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/ui/armory/Armory.h"
+#include "game/ui/armory/DataRecordField.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 
@@ -101,6 +102,7 @@ void ArmoryItemSwitchManager::SelectIndex(std::int32_t index) {
         armory->SelectItem(itemSlot, currentIndex, ItemState::Unlocked, true);
 }
 
-VDR_COMPONENT(ArmoryItemSwitchManager, itemSlot, buttonNext, buttonPrev, activeItemNameText, localizationData);
+VDR_COMPONENT(ArmoryItemSwitchManager, itemSlot, buttonNext, buttonPrev, activeItemNameText,
+              localizationData);
 
 }  // namespace VDR

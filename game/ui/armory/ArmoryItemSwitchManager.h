@@ -8,6 +8,7 @@
 
 #include "game/core/GameEnums.h"
 #include "game/localization/LocalizationData.h"
+#include "game/ui/armory/ArmoryTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Records.h"
@@ -24,7 +25,7 @@ public:
     engine::Ref<engine::Button> buttonNext;
     engine::Ref<engine::Button> buttonPrev;
     engine::Ref<engine::Text> activeItemNameText;
-    engine::RecordRef<LocalizationData> localizationData;
+    DataRecordRef<LocalizationData> localizationData;
 
     ItemType itemType = ItemType::None;
     std::vector<const ItemData*> items;

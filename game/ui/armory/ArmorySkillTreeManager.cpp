@@ -30,14 +30,16 @@ std::string ArmorySkillTreeManager::CheckTree(engine::GameObject& tree) {
     }
     for (size_t k = 0; k < index->lines.size(); ++k) {
         const auto* line = dynamic_cast<const AutoSkillTreeLine*>(index->lines[k].TryGet());
-        const std::string where = "line " + std::to_string(k) + " (" + (line ? line->gameObject()->name() : "") + ")";
+        const std::string where =
+            "line " + std::to_string(k) + " (" + (line ? line->gameObject()->name() : "") + ")";
         if (!line) return where + " is not a skill tree line";
         const engine::UILineRenderer* r = line->lineRenderer.TryGet();
         if (!r || r->points.size() < 2) return where + " has fewer than two points";
         if (!line->from || !line->to) return where + " lacks its from or to button";
         const ItemData* start = line->fromItemDataAbility.get();
         if (!start || !skills.count(start->itemId))
-            return where + " starts at ability " + (start ? std::to_string(start->itemId) : std::string("none")) +
+            return where + " starts at ability " +
+                   (start ? std::to_string(start->itemId) : std::string("none")) +
                    ", which has no button in the tree";
     }
     return {};

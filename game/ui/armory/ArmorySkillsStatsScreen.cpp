@@ -13,6 +13,7 @@
 #include "game/ui/armory/Armory.h"
 #include "game/ui/armory/ArmoryModeButton.h"
 #include "game/ui/armory/ArmoryTypes.h"
+#include "game/ui/armory/DataRecordField.h"
 #include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -166,7 +167,8 @@ void ArmorySkillsStatsScreen::RefreshView() {
         if (engine::Text* t = statsText.TryGet()) t->SetText(names->BuildSetStatsText(armory::Totals(set)));
     }
     const bool spare = set.sp > 0;
-    for (const auto* b : {&strengthPlusButton, &vitalityPlusButton, &dexterityPlusButton, &intelligencePlusButton})
+    for (const auto* b :
+         {&strengthPlusButton, &vitalityPlusButton, &dexterityPlusButton, &intelligencePlusButton})
         if (engine::Button* button = b->TryGet()) button->SetInteractable(spare);
     const std::pair<const engine::Ref<engine::Button>*, std::int32_t> minus[] = {
         {&strengthMinusButton, addedStrength},
@@ -224,7 +226,8 @@ void ArmorySkillsStatsScreen::ShowSkillSlots() {
     const std::pair<const engine::Ref<ArmoryModeButton>*, std::int32_t> slots[] = {
         {&skillSlotButton1, set.s0}, {&skillSlotButton2, set.s1}, {&skillSlotButton3, set.s2}};
     for (const auto& [button, id] : slots)
-        if (ArmoryModeButton* b = button->TryGet()) b->SetItem(true, ItemsStatsContainer::GetItem(ItemType::Ability, id));
+        if (ArmoryModeButton* b = button->TryGet())
+            b->SetItem(true, ItemsStatsContainer::GetItem(ItemType::Ability, id));
 }
 
 void ArmorySkillsStatsButton::Start() {

@@ -10,6 +10,7 @@
 #include "game/core/IUpdatable.h"
 #include "game/localization/LocalizationData.h"
 #include "game/progress/EquipmentSet.h"
+#include "game/ui/armory/ArmoryTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Records.h"
@@ -29,7 +30,7 @@ class ArmorySkillsStatsScreen : public engine::Behaviour {
 public:
     using TextRef = engine::Ref<engine::Text>;
     using ButtonRef = engine::Ref<engine::Button>;
-    using Record = engine::RecordRef<LocalizationData>;
+    using Record = DataRecordRef<LocalizationData>;
 
     ButtonRef classProgressButton;
     ButtonRef strengthPlusButton, vitalityPlusButton, dexterityPlusButton, intelligencePlusButton;

@@ -8,6 +8,7 @@
 
 #include "game/core/GameEnums.h"
 #include "game/data/ItemsPropsNamesManager.h"
+#include "platform/engine/Records.h"
 #include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
@@ -27,6 +28,15 @@ enum class ItemState : std::int32_t {
     LevelLocked = 3,        // the class level is below the item's level requirement
     RequirementLocked = 4,  // a prerequisite skill is not learned
     InOtherSlot = 5,        // the skill is in another skill slot
+};
+
+// A record of the design data named by a scene. The menu scene may be the first thing that
+// names one (a tool or a test loads it straight away), so reading the field reads the design
+// data first (DataRecordField.h); a missing record still fails the load, naming file and field.
+template <class T>
+class DataRecordRef : public engine::RecordRef<T> {
+public:
+    using engine::RecordRef<T>::RecordRef;
 };
 
 namespace armory {

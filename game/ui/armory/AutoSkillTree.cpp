@@ -105,8 +105,8 @@ void AutoSkillTreeLine::UpdateColor() {
         line->SetColor(Learned(fromItemDataAbility.get()) ? activeColor : inactiveColor);
 }
 
-VDR_COMPONENT(AutoSkillTreeButton, itemImage, itemLockedIcon, itemFrameImage,
-              usedInAnotherSlotText, button, skillData, activeColor, inactiveColor);
+VDR_COMPONENT(AutoSkillTreeButton, itemImage, itemLockedIcon, itemFrameImage, usedInAnotherSlotText, button,
+              skillData, activeColor, inactiveColor);
 VDR_REQUIRED_REFS(AutoSkillTreeButton, skillData);
 VDR_COMPONENT(AutoSkillTreeLine, lineRenderer, activeColor, inactiveColor, fromItemDataAbility, from, to);
 VDR_REQUIRED_REFS(AutoSkillTreeLine, lineRenderer, fromItemDataAbility, from, to);

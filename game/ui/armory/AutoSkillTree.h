@@ -40,7 +40,9 @@ public:
     engine::Color lockedTint{0.5f, 0.5f, 0.5f, 1};
     bool stateApplied = false;
 
-    const ItemDataAbility* ability() const override { return dynamic_cast<const ItemDataAbility*>(skillData.get()); }
+    const ItemDataAbility* ability() const override {
+        return dynamic_cast<const ItemDataAbility*>(skillData.get());
+    }
     void Initialize(ItemSlot slot) override;
     void UpdateState() override;
     void SetState(ItemState newState);

@@ -9,7 +9,22 @@
 #include "game/ui/armory/Armory.h"
 #include "game/ui/armory/DataRecordField.h"
 #include "platform/engine/Fields.h"
-#include "platform/engine/system/Debug.h"
+
+namespace engine {
+
+template <>
+struct FieldTraits<VDR::SwitchedSlot> {
+    static void Read(const TemplateJson& j, VDR::SwitchedSlot& out, const FieldReader& r) {
+        FieldTraits<VDR::ItemSlot>::Read(j, out.value, r);
+        VDR::GameDatabase::Get();
+        std::string problem;
+        if (!VDR::ArmoryItemSwitchManager::IdsArePositions(VDR::GameUtils::SlotToItemType(out.value),
+                                                           &problem))
+            r.Fail("slot " + std::to_string(static_cast<int>(out.value)) + ": " + problem);
+    }
+};
+
+}  // namespace engine
 
 namespace VDR {
 
@@ -32,24 +47,14 @@ bool ArmoryItemSwitchManager::IdsArePositions(ItemType type, std::string* proble
 }
 
 void ArmoryItemSwitchManager::Awake() {
-    std::string problem;
-    if (!IdsArePositions(GameUtils::SlotToItemType(itemSlot), &problem)) {
-        std::string path = gameObject()->name();
-        for (const engine::Transform* t = transform()->parent(); t; t = t->parent())
-            path = t->gameObject()->name() + "/" + path;
-        engine::Debug::LogError("object '" + path + "': ArmoryItemSwitchManager.itemSlot " +
-                                std::to_string(static_cast<int>(itemSlot)) + ": " + problem);
-        SetEnabled(false);
-        return;
-    }
     engine::Ref<ArmoryItemSwitchManager> self(this);
     if (engine::Button* b = buttonNext.TryGet())
         b->onClick.AddListener([self] {
-            if (ArmoryItemSwitchManager* me = self.TryGet(); me && me->enabled()) me->OnNext();
+            if (ArmoryItemSwitchManager* me = self.TryGet()) me->OnNext();
         });
     if (engine::Button* b = buttonPrev.TryGet())
         b->onClick.AddListener([self] {
-            if (ArmoryItemSwitchManager* me = self.TryGet(); me && me->enabled()) me->OnPrev();
+            if (ArmoryItemSwitchManager* me = self.TryGet()) me->OnPrev();
         });
 }
 

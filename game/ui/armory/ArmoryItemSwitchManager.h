@@ -19,9 +19,16 @@ namespace VDR {
 
 class ItemData;
 
+// The slot a switch changes. A scene whose switch names a slot whose items are not numbered by
+// their positions is refused at load: the switch hands positions to the armory as ids.
+struct SwitchedSlot {
+    ItemSlot value = ItemSlot::Hair;
+    operator ItemSlot() const { return value; }
+};
+
 class ArmoryItemSwitchManager : public engine::Behaviour {
 public:
-    ItemSlot itemSlot = ItemSlot::Hair;
+    SwitchedSlot itemSlot;
     engine::Ref<engine::Button> buttonNext;
     engine::Ref<engine::Button> buttonPrev;
     engine::Ref<engine::Text> activeItemNameText;
@@ -39,8 +46,7 @@ public:
     void SelectIndex(std::int32_t index);
     void UpdateLabel();
 
-    // Whether every item of the type stands at the position of its id; the switch hands
-    // positions to the armory as ids.
+    // Whether every item of the type stands at the position of its id.
     static bool IdsArePositions(ItemType type, std::string* problem);
 };
 

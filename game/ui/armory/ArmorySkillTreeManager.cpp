@@ -80,7 +80,8 @@ void ArmorySkillTreeManager::ShowClassTree(std::int32_t classId, ItemSlot slot) 
         }
     }
     if (!problem.empty()) {
-        engine::Debug::LogError(t->file() + ": " + problem);
+        // A broken tree is design data at fault: said whatever the log setting, and not shown.
+        engine::Debug::LogAlways(engine::LogType::Error, t->file() + ": " + problem);
         engine::DestroyImmediate(tree);
         return;
     }

@@ -414,6 +414,7 @@ void Armory::BuyItem() {
     // tables do not hold must not take the player's currency.
     if (ComputeItemState(*item) != ItemState::Purchasable) return;
     if (ItemsStatsContainer::GetItem(type, previewItemId) != item) return;
+    if (armory::UnlockValue(type, previewItemId) < 1) return;  // the unlock table does not know it
     LightBakingManager* levels = LightBakingManager::Instance();
     const std::int32_t level = levels ? levels->GetLevelForXp(EquipmentSetsContainer::GetCurrentSet().cl) : 0;
     if (level < item->LevelRequirementSafe()) return;

@@ -32,10 +32,12 @@ void ArmoryItemButton::Setup(ItemSlot slot, const ItemData* shown) {
             i->SetSprite(armory::SpriteNamed(shown->sprite));
         }
     }
-    if (b) {
+    // One listener that reads the cell as it is at the tap, so a rebuild need not replace it
+    // (and allocate). The cell's own button lives exactly as long as the cell.
+    if (b && !listening_) {
         b->onClick.RemoveAllListeners();
-        // The cell's own button: it lives exactly as long as the cell.
         b->onClick.AddListener([this] { OnClick(); });
+        listening_ = true;
     }
 }
 
@@ -56,6 +58,7 @@ void ArmoryItemButton::SetState(ItemState newState) {
 
 void ArmoryItemButton::Clear() {
     if (engine::Button* b = button.TryGet()) b->onClick.RemoveAllListeners();
+    listening_ = false;
     if (engine::Image* l = lockIcon.TryGet()) l->SetEnabled(false);
     if (engine::Image* i = icon.TryGet()) i->SetEnabled(false);
 }
@@ -95,8 +98,6 @@ void ArmoryItemListManager::BuildList(ItemSlot listSlot, std::int32_t classId) {
     }
     EnsurePool();
     engine::Transform* spare = spareRowsContainer.TryGet();
-    for (const auto& row : rows)
-        if (ArmoryItemRow* r = row.TryGet()) r->transform()->SetParent(spare, false);
 
     int capacity = static_cast<int>(rows.size()) * width;
     for (int i = 0; i <= count; ++i) {
@@ -130,10 +131,18 @@ void ArmoryItemListManager::BuildList(ItemSlot listSlot, std::int32_t classId) {
         buttons.pop_back();
     }
 
+    // The rows end as children 0, 1, ... of the container in list order. Rows already shown keep
+    // their place: moving each out and back costs a walk over its objects on every build.
     engine::Transform* shown = rowsContainer.TryGet();
-    for (const auto& row : rows)
-        if (ArmoryItemRow* r = row.TryGet(); r && r->transform()->parent() != shown)
-            r->transform()->SetParent(shown, false);
+    int place = 0;
+    for (const auto& row : rows) {
+        ArmoryItemRow* r = row.TryGet();
+        if (!r) continue;
+        engine::Transform* t = r->transform();
+        if (t->parent() != shown) t->SetParent(shown, false);
+        if (shown && t->GetSiblingIndex() != place) t->SetSiblingIndex(place);
+        ++place;
+    }
     RefreshAll();
 }
 

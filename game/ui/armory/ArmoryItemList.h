@@ -39,6 +39,9 @@ public:
     void SetState(ItemState newState);
     void Clear();
     void OnClick();
+
+private:
+    bool listening_ = false;
 };
 
 // A row template: its cells in the row's own order. A row needs at least one.

@@ -31,12 +31,14 @@ void AutoSkillTreeButton::Initialize(ItemSlot slot) {
     itemId = GetItemId();
     boundSlot_ = slot;
     engine::Button* b = button.TryGet();
-    if (!b) return;
+    if (!b || listening_) return;
     b->onClick.RemoveAllListeners();
-    // The button's own listener; it holds the id and state of the moment of the tap.
+    // One listener that reads the slot, id and state of the moment of the tap, so rebinding the
+    // tree to another slot need not replace it (and allocate).
     b->onClick.AddListener([this] {
         if (Armory* armory = Armory::GetInstance()) armory->SelectItem(boundSlot_, itemId, state, true);
     });
+    listening_ = true;
 }
 
 void AutoSkillTreeButton::UpdateState() {

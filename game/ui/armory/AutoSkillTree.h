@@ -51,6 +51,7 @@ public:
 
 private:
     ItemSlot boundSlot_ = ItemSlot::None;
+    bool listening_ = false;
 };
 
 class AutoSkillTreeLine : public SkillTreeLineBase {

@@ -121,9 +121,13 @@ const ItemsStatsContainer::ItemList& ItemsStatsContainer::GetSortedItemData(Item
     const std::int32_t index = type == ItemType::Weapon ? weaponSlotIndex : 0;
     for (const auto& [id, item] : table)
         if (!item->notUnlockable && IsAvailable(*item, classId, index)) sortedItems.push_back(item);
-    std::stable_sort(sortedItems.begin(), sortedItems.end(), [](const ItemData* a, const ItemData* b) {
+    // A stable insertion sort: stable_sort takes a buffer from the heap on every call, and the
+    // armory rebuilds its lists from here without allocating.
+    const auto byLevel = [](const ItemData* a, const ItemData* b) {
         return a->levelRequirement < b->levelRequirement;
-    });
+    };
+    for (auto it = sortedItems.begin(); it != sortedItems.end(); ++it)
+        std::rotate(std::upper_bound(sortedItems.begin(), it, *it, byLevel), it, it + 1);
     return sortedItems;
 }
 

@@ -12,7 +12,7 @@
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/SaveScrambler.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Prefs.h"
 

@@ -8,7 +8,7 @@
 #include "game/core/GameUtils.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Image.h"

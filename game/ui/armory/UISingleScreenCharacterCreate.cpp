@@ -2,7 +2,7 @@
 
 #include "game/data/ClassData.h"
 #include "game/data/ClassesDataContainer.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/Armory.h"
 #include "game/ui/armory/ClassSelectButton.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/ui/Button.h"

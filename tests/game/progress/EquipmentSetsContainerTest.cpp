@@ -6,7 +6,7 @@
 #include "game/data/ClassesDataContainer.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
-#include "game/ui/Armory.h"
+#include "game/ui/armory/Armory.h"
 #include "tests/game/progress/ProgressFixture.h"
 
 namespace VDR {
@@ -181,7 +181,7 @@ TEST_F(SetsStoreTest, ExportLeavesTheTableObjectsEditable) {
 
 TEST_F(SetsStoreTest, ImportMergesOnceAndRefreshesTheArmory) {
     auto* armory = engine::GameObject::Create("Armory")->AddComponent<Armory>();
-    armory->setUp = true;
+    armory->started = true;
     S();
     Store::GetSetByIndex(0).s1 = 2;
     S()->SaveSet(0);

@@ -1,0 +1,153 @@
+#include "game/ui/armory/ArmorySkillTreeManager.h"
+
+#include <exception>
+#include <set>
+
+#include "game/data/ClassData.h"
+#include "game/data/ClassesDataContainer.h"
+#include "game/data/ItemsPropsNamesManager.h"
+#include "game/ui/armory/Armory.h"
+#include "game/ui/armory/ArmoryTypes.h"
+#include "game/ui/armory/AutoSkillTree.h"
+#include "platform/engine/Fields.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/system/Debug.h"
+
+namespace VDR {
+
+std::string ArmorySkillTreeManager::CheckTree(engine::GameObject& tree) {
+    SkillTree* index = tree.GetComponentInChildren<SkillTree>(true);
+    if (!index) return "no SkillTree component";
+    std::set<std::int32_t> skills;
+    for (const auto& b : index->buttons) {
+        const SkillTreeButtonBase* button = b.TryGet();
+        const ItemDataAbility* skill = button ? button->ability() : nullptr;
+        if (!skill) return "a button without its skill";
+        if (!skills.insert(skill->itemId).second)
+            return "two buttons for ability " + std::to_string(skill->itemId);
+    }
+    for (size_t k = 0; k < index->lines.size(); ++k) {
+        const auto* line = dynamic_cast<const AutoSkillTreeLine*>(index->lines[k].TryGet());
+        const std::string where =
+            "line " + std::to_string(k) + " (" + (line ? line->gameObject()->name() : "") + ")";
+        if (!line) return where + " is not a skill tree line";
+        const engine::UILineRenderer* r = line->lineRenderer.TryGet();
+        if (!r || r->points.size() < 2) return where + " has fewer than two points";
+        if (!line->from || !line->to) return where + " lacks its from or to button";
+        const ItemData* start = line->fromItemDataAbility.get();
+        if (!start || !skills.count(start->itemId))
+            return where + " starts at ability " +
+                   (start ? std::to_string(start->itemId) : std::string("none")) +
+                   ", which has no button in the tree";
+    }
+    return {};
+}
+
+void ArmorySkillTreeManager::ShowClassTree(std::int32_t classId, ItemSlot slot) {
+    if (treeInstance && skillTree && classId == shownClassId) {
+        skillTree->RefreshButtons(slot);
+        return;
+    }
+    engine::Canvas* c = canvas.TryGet();
+    if (engine::RectTransform* frame = activeTransform.TryGet(); frame && c) {
+        frame->SetParent(c->transform(), true);
+        frame->SetLocalPosition({0, -10000, 0});
+    }
+    shownClassId = classId;
+    if (engine::GameObject* old = treeInstance.TryGet()) engine::Destroy(old);
+    treeInstance.Reset();
+    skillTree.Reset();
+    scrollSnap.Reset();
+    const ClassData* cls = ClassesDataContainer::GetClassData(classId);
+    if (!cls || cls->SkillTree().empty()) return;
+    auto t = engine::Resources::Load(cls->SkillTree());
+    if (!t) {
+        engine::Debug::LogError("class " + std::to_string(classId) + ": no skill tree template \"" +
+                                cls->SkillTree() + "\"");
+        return;
+    }
+    engine::GameObject* tree = engine::Instantiate(*t, skillTreeBase.TryGet());
+    if (!tree) return;
+    std::string problem = CheckTree(*tree);
+    SkillTree* index = tree->GetComponentInChildren<SkillTree>(true);
+    if (problem.empty()) {
+        try {
+            index->BuildIndex();
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
+    }
+    if (!problem.empty()) {
+        // A broken tree is design data at fault: said whatever the log setting, and not shown.
+        engine::Debug::LogAlways(engine::LogType::Error, t->file() + ": " + problem);
+        engine::DestroyImmediate(tree);
+        return;
+    }
+    treeInstance = tree;
+    skillTree = index;
+    scrollSnap = tree->GetComponentInChildren<engine::ScrollRect>(true);
+    index->RefreshButtons(slot);
+    if (c) canvasScale = c->transform()->localScale().x;
+}
+
+void ArmorySkillTreeManager::SelectSkill(std::int32_t itemId) {
+    SkillTree* tree = skillTree.TryGet();
+    engine::RectTransform* frame = activeTransform.TryGet();
+    SkillTreeButtonBase* button = tree ? tree->GetButton(itemId) : nullptr;
+    if (!button) {
+        if (frame) frame->SetLocalPosition({0, 100000, 0});
+        return;
+    }
+    if (frame) {
+        frame->SetParent(button->transform(), true);
+        frame->SetAsLastSibling();
+        frame->SetLocalScale(engine::Vector3::one);
+        frame->SetAnchors({0, 0}, {1, 1});
+        frame->SetOffsetMin({-kFrameMargin, -kFrameMargin});
+        frame->SetOffsetMax({kFrameMargin, kFrameMargin});
+    }
+    if (const ItemDataAbility* skill = button->ability()) ShowSkillInfo(*skill);
+}
+
+void ArmorySkillTreeManager::ShowSkillInfo(const ItemDataAbility& skill) {
+    Armory* armory = Armory::GetInstance();
+    ItemsPropsNamesManager* names = ItemsPropsNamesManager::Instance();
+    if (!armory || !names) return;
+    previewSet = armory->previewSet;
+    previewSet.Initialize(true);
+    if (engine::Text* t = skillName.TryGet()) t->SetText(names->BuildAbilityTitle(skill));
+    if (engine::Text* t = skillStats.TryGet())
+        t->SetText(names->BuildAbilityDescription(armory::Totals(previewSet), skill));
+}
+
+void ArmorySkillTreeManager::ScrollToSkill(std::int32_t itemId) {
+    if (isActiveAndEnabled()) StartCoroutine(ScrollToSkillRoutine(itemId));
+}
+
+engine::Coroutine ArmorySkillTreeManager::ScrollToSkillRoutine(std::int32_t itemId) {
+    co_await engine::NextFrame{};
+    if (engine::ScrollRect* s = scrollSnap.TryGet()) s->Relayout();
+    co_await engine::NextFrame{};
+    SkillTree* tree = skillTree.TryGet();
+    if (!tree) co_return;
+    const auto& byId = tree->ButtonsByItemId();
+    auto it = byId.find(itemId);
+    const SkillTreeButtonBase* button = it == byId.end() ? nullptr : it->second.TryGet();
+    const engine::Transform* row = button ? button->transform()->parent() : nullptr;
+    lastScrollPage = row ? row->GetSiblingIndex() : tree->transform()->childCount() - 1;
+    if (engine::ScrollRect* s = scrollSnap.TryGet()) s->GoToPage(lastScrollPage);
+    tree->RefreshLines(canvasScale);
+}
+
+void ArmorySkillTreeManager::RefreshTree(ItemSlot slot) {
+    SkillTree* tree = skillTree.TryGet();
+    if (!tree) return;
+    tree->RefreshButtons(slot);
+    tree->RefreshLines(canvasScale);
+}
+
+VDR_COMPONENT(ArmorySkillTreeManager, canvas, skillName, skillStats, activeTransform, skillTreeBase);
+
+}  // namespace VDR

@@ -1,0 +1,58 @@
+#pragma once
+// The skills panel's tree of the edited character's class for one skill slot: made from the
+// class record's tree template, its buttons refreshed for the slot, a frame on the selected skill,
+// the skill's name and statistics, and a scroll to the skill's row.
+#include <cstdint>
+#include <string>
+
+#include "game/core/GameEnums.h"
+#include "game/data/SkillTree.h"
+#include "game/progress/EquipmentSet.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/Coroutine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/ScrollRect.h"
+#include "platform/engine/ui/Text.h"
+
+namespace VDR {
+
+class ItemDataAbility;
+
+class ArmorySkillTreeManager : public engine::Behaviour {
+public:
+    static constexpr float kFrameMargin = 45;
+
+    engine::Ref<engine::Canvas> canvas;
+    engine::Ref<engine::Text> skillName;
+    engine::Ref<engine::Text> skillStats;
+    engine::Ref<engine::RectTransform> activeTransform;
+    engine::Ref<engine::RectTransform> skillTreeBase;
+
+    engine::Ref<engine::ScrollRect> scrollSnap;
+    engine::Ref<engine::GameObject> treeInstance;
+    engine::Ref<SkillTree> skillTree;
+    float canvasScale = 1;
+    std::int32_t shownClassId = -1;
+    EquipmentSet previewSet;
+    int lastScrollPage = -1;
+
+    void ShowClassTree(std::int32_t classId, ItemSlot slot);
+    void SelectSkill(std::int32_t itemId);
+    void ShowSkillInfo(const ItemDataAbility& skill);
+    void ScrollToSkill(std::int32_t itemId);
+    void RefreshTree(ItemSlot slot);
+
+    // What is wrong with a built tree (empty when it is sound): a line with fewer than two
+    // points, without its ends, or starting at a skill the tree has no button of; two buttons
+    // of one skill.
+    static std::string CheckTree(engine::GameObject& tree);
+
+private:
+    engine::Coroutine ScrollToSkillRoutine(std::int32_t itemId);
+};
+
+}  // namespace VDR

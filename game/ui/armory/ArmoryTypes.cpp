@@ -1,0 +1,58 @@
+#include "game/ui/armory/ArmoryTypes.h"
+
+#include <unordered_map>
+
+#include "game/data/ItemsUnlocksContainer.h"
+#include "game/progress/EquipmentSet.h"
+#include "game/progress/EquipmentSetsContainer.h"
+#include "game/progress/LightBakingManager.h"
+#include "platform/engine/Runtime.h"
+
+namespace VDR::armory {
+
+std::int32_t UnlockValue(ItemType type, std::int32_t itemId) {
+    return ItemsUnlocksContainer::GetInstance()->GetItemLevel(type, itemId);
+}
+
+std::int32_t ClassLevel(std::int32_t classId) {
+    LightBakingManager* levels = LightBakingManager::Instance();
+    return levels ? levels->GetStoredValue(classId) : 0;
+}
+
+std::int32_t CurrentClassLevel() {
+    return ClassLevel(EquipmentSetsContainer::GetCurrentSet().cl);
+}
+
+const std::shared_ptr<engine::Sprite>& SpriteNamed(const std::string& name) {
+    static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
+    static const bool resetRegistered = engine::Runtime::OnReset([] { sprites.clear(); });
+    (void)resetRegistered;
+    auto& sprite = sprites[name];
+    if (!sprite) {
+        sprite = std::make_shared<engine::Sprite>();
+        sprite->name = name;
+    }
+    return sprite;
+}
+
+EquipmentSetTotals Totals(const EquipmentSet& set) {
+    EquipmentSetTotals t;
+    t.cl = set.cl;
+    t.staminaMax = set.staminaMax;
+    t.manaMax = set.manaMax;
+    t.healthMax = set.healthMax;
+    t.weightTotal = set.weightTotal;
+    t.weightTotalMax = set.weightTotalMax;
+    t.dps_0 = set.dps_0;
+    t.dps_1 = set.dps_1;
+    t.defencePhysicalTotal = set.defencePhysicalTotal;
+    t.defenceArcaneTotal = set.defenceArcaneTotal;
+    t.defenceFireTotal = set.defenceFireTotal;
+    t.defenceFrostTotal = set.defenceFrostTotal;
+    t.defenceNatureTotal = set.defenceNatureTotal;
+    t.defenceHolyTotal = set.defenceHolyTotal;
+    t.defenceShadowTotal = set.defenceShadowTotal;
+    return t;
+}
+
+}  // namespace VDR::armory

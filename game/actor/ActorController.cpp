@@ -322,5 +322,6 @@ namespace VDR {
 
 VDR_COMPONENT(ActorController, canSprint, aimingModeDefault, targetTransform, shootingIntentionManual,
               shootingIntentionAuto, blockingIntentionManual, blockingIntentionAuto, controlSprintIntention);
+VDR_FIELD_RANGE(ActorController, aimingModeDefault, 0, 3);
 
 }  // namespace VDR

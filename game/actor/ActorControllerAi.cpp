@@ -240,6 +240,8 @@ VDR_DERIVED_COMPONENT(ActorControllerAi, ActorController, actorAiType, protectMo
                       protectMoveRadiusMelee, stateAi_Patrol, stateAi_Attack, stateAi_Follow, stateAi_Protect,
                       stateAi_Retreat, stateAi_Knocked, stateAi_Revive, evadeChanceTotal, evadeRollChance,
                       evadeParryChance, evadeMoveChance, accuracyOffsets);
+VDR_FIELD_RANGE(ActorControllerAi, protectMoveRadiusRanged, 0, 1000);
+VDR_FIELD_RANGE(ActorControllerAi, protectMoveRadiusMelee, 0, 1000);
 // Every bot falls back on these two; a template without them is refused when it loads.
 VDR_REQUIRED_REFS(ActorControllerAi, stateAi_Attack, stateAi_Patrol);
 VDR_FIELD_RANGE(ActorControllerAi, actorAiType, 0, 3);

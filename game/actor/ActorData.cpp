@@ -202,5 +202,18 @@ VDR_COMPONENT(ActorData, actorPower, actorTargetPriority, actorArchetype, actorT
               knockedHealthPercent, knockedMovingSpeedPercent, knockedMaxTime, canRevive, speedMaxInitial,
               sprintSpeedCoeff, sprintStaminaConsumption, canBeBackstabbed,
               resistancesToWeaponTypeExceptions);
+VDR_FIELD_RANGE(ActorData, actorPower, 0, 1000);
+VDR_FIELD_RANGE(ActorData, actorTargetPriority, 0, 100);
+VDR_FIELD_RANGE(ActorData, levelInitial, 0, 255);
+VDR_FIELD_RANGE(ActorData, knockedHealthPercent, 0, 1);
+VDR_FIELD_RANGE(ActorData, knockedMovingSpeedPercent, 0, 1);
+VDR_FIELD_RANGE(ActorData, knockedMaxTime, 0, 3600);
+VDR_FIELD_RANGE(ActorData, speedMaxInitial, 0, 1000);
+VDR_FIELD_RANGE(ActorData, sprintSpeedCoeff, 0, 100);
+VDR_FIELD_RANGE(ActorData, sprintStaminaConsumption, 0, 1000000);
+VDR_FIELD_RANGE(ActorData, actorArchetype, 0, 1);
+VDR_FIELD_RANGE(ActorData, actorType, 0, 8);
+VDR_FIELD_RANGE(ResistanceToWeaponType, weaponTypeData, -1, 32767);
+VDR_FIELD_RANGE(ResistanceToWeaponType, resistance, 0, 100);
 
 }  // namespace VDR

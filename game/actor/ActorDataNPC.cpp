@@ -134,5 +134,32 @@ VDR_DERIVED_COMPONENT(ActorDataNPC, ActorData, hasLimitedLifetime, lifeTimeTotal
                       dexterityBonusPerLevel, intelligenceBonusPerLevel, defencePhysicalBonusPerLevel,
                       defenceArcaneBonusPerLevel, defenceFireBonusPerLevel, defenceFrostBonusPerLevel,
                       defenceNatureBonusPerLevel, defenceHolyBonusPerLevel, defenceShadowBonusPerLevel);
+VDR_FIELD_RANGE(ActorDataNPC, lifeTimeTotal, 0, 3600);
+VDR_FIELD_RANGE(ActorDataNPC, strengthInitial, 0, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, vitalityInitial, 0, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, dexterityInitial, 0, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, intelligenceInitial, 0, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, healthMaxInitial, 0, 1000000);
+VDR_FIELD_RANGE(ActorDataNPC, staminaMaxInitial, 0, 1000000);
+VDR_FIELD_RANGE(ActorDataNPC, manaMaxInitial, 0, 1000000);
+VDR_FIELD_RANGE(ActorDataNPC, moraleMaxInitial, 0, 1000000);
+VDR_FIELD_RANGE(ActorDataNPC, defencePhysicalInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceArcaneInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceFireInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceFrostInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceNatureInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceHolyInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceShadowInitial, -100000, 100000);
+VDR_FIELD_RANGE(ActorDataNPC, strengthBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, vitalityBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, dexterityBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, intelligenceBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defencePhysicalBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceArcaneBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceFireBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceFrostBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceNatureBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceHolyBonusPerLevel, -1000, 1000);
+VDR_FIELD_RANGE(ActorDataNPC, defenceShadowBonusPerLevel, -1000, 1000);
 
 }  // namespace VDR

@@ -281,5 +281,11 @@ namespace VDR {
 
 VDR_COMPONENT(ActorMovement, stepHeightRatio, slopeLimit, colliderHeight, colliderThickness, colliderOffset,
               inertia, gravityPowerMultiplyer);
+VDR_FIELD_RANGE(ActorMovement, stepHeightRatio, 0, 1);
+VDR_FIELD_RANGE(ActorMovement, slopeLimit, 0, 90);
+VDR_FIELD_RANGE(ActorMovement, colliderHeight, 0.01, 100);
+VDR_FIELD_RANGE(ActorMovement, colliderThickness, 0.01, 100);
+VDR_FIELD_RANGE(ActorMovement, inertia, 0, 1000);
+VDR_FIELD_RANGE(ActorMovement, gravityPowerMultiplyer, 0, 100);
 
 }  // namespace VDR

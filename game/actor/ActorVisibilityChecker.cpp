@@ -65,5 +65,6 @@ void ActorVisibilityChecker::Refresh() {
 namespace VDR {
 
 VDR_COMPONENT(ActorVisibilityChecker, range);
+VDR_FIELD_RANGE(ActorVisibilityChecker, range, 0, 10000);
 
 }  // namespace VDR

@@ -84,5 +84,6 @@ HitResult DamageReciever::GetTeamHitCode(int teamId, float damage) const {
 namespace VDR {
 
 VDR_COMPONENT(DamageReciever, damageMultiplier);
+VDR_FIELD_RANGE(DamageReciever, damageMultiplier, 0, 100);
 
 }  // namespace VDR

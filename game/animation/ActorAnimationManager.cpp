@@ -579,5 +579,7 @@ bool ActorAnimationManager::IsActionFree() const {
 }
 
 VDR_COMPONENT(ActorAnimationManager, rootAnimationSpeedCoeff, spawnAnimationIndex);
+VDR_FIELD_RANGE(ActorAnimationManager, rootAnimationSpeedCoeff, 0, 100);
+VDR_FIELD_RANGE(ActorAnimationManager, spawnAnimationIndex, 0, 9999);
 
 }  // namespace VDR

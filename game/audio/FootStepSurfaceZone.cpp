@@ -5,5 +5,6 @@
 namespace VDR {
 
 VDR_COMPONENT(FootStepSurfaceZone, surface);
+VDR_FIELD_RANGE(FootStepSurfaceZone, surface, 0, 10);
 
 }  // namespace VDR

@@ -176,5 +176,6 @@ void FootStepsManager::OnAnimationEvent(const engine::AnimationEvent& event) {
 }
 
 VDR_COMPONENT(FootStepsManager, footStepData);
+VDR_FIELD_RANGE(FootStepData, id, 0, 32767);
 
 }  // namespace VDR

@@ -149,5 +149,6 @@ void MusicManager::OnDisable() {
 }
 
 VDR_COMPONENT(MusicManager, musicDataRegular, musicDataIntence, ambientSoundData, fadeDuration);
+VDR_FIELD_RANGE(MusicManager, fadeDuration, 0, 3600);
 
 }  // namespace VDR

@@ -31,5 +31,7 @@ void RoarManager::OnAnimationEvent(const engine::AnimationEvent& event) {
 }
 
 VDR_COMPONENT(RoarManager, hasRoarSounds, roarSoundsData, roarMinInterval, roarChance);
+VDR_FIELD_RANGE(RoarManager, roarMinInterval, 0, 3600);
+VDR_FIELD_RANGE(RoarManager, roarChance, 0, 1);
 
 }  // namespace VDR

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/math/Random.h"
 
 namespace VDR {
@@ -11,5 +12,12 @@ ClipRef RandomClip(const std::vector<ClipRef>& clips, int count) {
     if (n <= 0) return nullptr;
     return clips[static_cast<size_t>(engine::Random::Range(0, n))];
 }
+
+VDR_FIELD_RANGE(SfxData, sfxType, 0, 7);
+VDR_FIELD_RANGE(SfxData, volumeScale, 0, 1);
+VDR_FIELD_RANGE(SurfaceSoundsData, surfaceType, 0, 10);
+VDR_FIELD_RANGE(SurfaceSoundsData, maxVolume, 0, 1);
+VDR_FIELD_RANGE(MusicData, volumeScale, 0, 1);
+VDR_FIELD_RANGE(RoarSoundsData, maxVolume, 0, 1);
 
 }  // namespace VDR

@@ -277,5 +277,7 @@ bool ObjectPool::IsRegistered(const PoolTemplate& t) {
 namespace VDR {
 
 VDR_COMPONENT(ObjectPool, startupPoolTiming, startupPools);
+VDR_FIELD_RANGE(ObjectPool, startupPoolTiming, 0, 2);
+VDR_FIELD_RANGE(StartupPool, size, 0, 1000);
 
 }  // namespace VDR

@@ -238,5 +238,6 @@ VDR_FIELD_RANGE(LootSpawner, ammoSpawnChance, 0, 1);
 VDR_FIELD_RANGE(LootSpawner, maxConsumablesSpawnAmount, 0, 100);
 VDR_FIELD_RANGE(LootSpawner, maxItemsSpawnAmount, 0, 100);
 VDR_FIELD_RANGE(LootSpawner, lootLaunchSpeed, 0, 100);
+VDR_FIELD_RANGE(LootSpawner, consumables, 0, 32767);
 
 }  // namespace VDR

@@ -340,6 +340,10 @@ void Director::PayCurrency(int amount) {
 }
 
 VDR_COMPONENT(Director, chestPrefab, chestRespawnCooldown, restartCooldown, startEnemyCount, startEnemyTier);
+VDR_FIELD_RANGE(Director, chestRespawnCooldown, 0, 3600);
+VDR_FIELD_RANGE(Director, restartCooldown, 0, 3600);
+VDR_FIELD_RANGE(Director, startEnemyCount, 0, 1000);
+VDR_FIELD_RANGE(Director, startEnemyTier, 0, 255);
 VDR_NETWORK_METHODS(Director, GameOverRPC);
 
 }  // namespace VDR

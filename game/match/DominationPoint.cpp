@@ -237,6 +237,8 @@ void DominationPoint::OnNetworkSerializeView(multiplayer::NetworkStream& stream,
 
 VDR_COMPONENT(DominationPoint, scoreUpdateTime, captureRadius, secondsToCapture, scenePoint, score,
               conquestPointVisualizer);
+// The starting balance: negative leans red; play clamps it to +-secondsToCapture.
+VDR_FIELD_RANGE(DominationPoint, score, -50, 50);
 // The streamed balance packs the capture time into the thousands below the owner.
 VDR_FIELD_RANGE(DominationPoint, secondsToCapture, 1, 50);
 VDR_FIELD_RANGE(DominationPoint, scoreUpdateTime, 0.01, 3600);

@@ -209,5 +209,10 @@ VDR_FIELD_RANGE(NPCSpawner, statsUpdateCooldown, 0, 3600);
 VDR_FIELD_RANGE(SpawnStageData, levelCorrection, 0, 255);
 VDR_FIELD_RANGE(SpawnStageData, thresholdHealth, 0, 1);
 VDR_FIELD_RANGE(SpawnStageData, thresholdTime, 0, 1e9);
+VDR_FIELD_RANGE(NPCPrefabsSetData, npcRole, 0, 5);
+VDR_FIELD_RANGE(SpawnStageLimit, npcRole, 0, 5);
+VDR_FIELD_RANGE(SpawnStageLimit, maxCount, 0, 1000);
+VDR_FIELD_RANGE(SpawnStageLimit, maxPower, 0, 1000000);
+VDR_FIELD_RANGE(NPCSkillStageData, skillStage, -1, 255);
 
 }  // namespace VDR

@@ -50,5 +50,6 @@ void ScoreTable::VisualizeScores(const std::vector<engine::Ref<ScoreCounter>>& c
 }
 
 VDR_COMPONENT(ScoreTable, teamFilter, rowsParent, rowTemplate, teamScoreText);
+VDR_FIELD_RANGE(ScoreTable, teamFilter, -1, 255);
 
 }  // namespace VDR

@@ -89,5 +89,8 @@ void WaveDriver::SpawnOne(const std::string& templateName, DirectorWave& /*direc
 }
 
 VDR_COMPONENT(WaveDriver, waveCount, growth, pause, enemyTemplate, bossTemplate);
+VDR_FIELD_RANGE(WaveDriver, waveCount, 0, 10000);
+VDR_FIELD_RANGE(WaveDriver, growth, 0, 1000);
+VDR_FIELD_RANGE(WaveDriver, pause, 0, 3600);
 
 }  // namespace VDR

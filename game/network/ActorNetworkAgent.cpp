@@ -805,6 +805,7 @@ void ActorNetworkAgent::ActorDeathRPC(std::int32_t lastAttackerPlayerId, const n
 }
 
 VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);
+VDR_FIELD_RANGE(ActorNetworkAgent, viewId, 0, 2147483647);
 VDR_NETWORK_METHODS(ActorNetworkAgent, ShootAnimRPC, MovementRPC, AbilityRPC, AbilitiesAmmoRPC,
                     AbilitiesCooldownRPC, WeaponsSetRPC, EffectRPC, TempLevelBonusRPC, ProjSpawnRPC,
                     ProjSpawnLightRPC, ActorDeathRPC);

@@ -107,5 +107,8 @@ void NetworkTransformSync::OnNetworkSerializeView(multiplayer::NetworkStream& st
 }
 
 VDR_COMPONENT(NetworkTransformSync, positionThreshold, rotationThreshold, interpolationDelay);
+VDR_FIELD_RANGE(NetworkTransformSync, positionThreshold, 0, 1000);
+VDR_FIELD_RANGE(NetworkTransformSync, rotationThreshold, 0, 360);
+VDR_FIELD_RANGE(NetworkTransformSync, interpolationDelay, 0, 60);
 
 }  // namespace VDR

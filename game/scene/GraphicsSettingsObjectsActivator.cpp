@@ -32,5 +32,6 @@ void GraphicsSettingsObjectsActivator::OnDisable() {
 }
 
 VDR_COMPONENT(GraphicsSettingsObjectsActivator, graphicsSettingsObjects);
+VDR_FIELD_RANGE(GraphicsSettingsObject, graphicsTierMin, 0, 64);
 
 }  // namespace VDR

@@ -92,5 +92,7 @@ void GroundHitPsEmitterLine::EmitAt(const engine::Vector3& position, const engin
 
 VDR_COMPONENT(GroundHitPsEmitter, cameraShakeData, audioSource, psTransform, ps);
 VDR_DERIVED_COMPONENT(GroundHitPsEmitterLine, GroundHitPsEmitter, minDistance, maxDistance, positions);
+VDR_FIELD_RANGE(GroundHitPsEmitterLine, minDistance, 0, 1000);
+VDR_FIELD_RANGE(GroundHitPsEmitterLine, maxDistance, 0, 1000);
 
 }  // namespace VDR

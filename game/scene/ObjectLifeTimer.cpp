@@ -28,5 +28,6 @@ void ObjectLifeTimer::Tick() {
 namespace VDR {
 
 VDR_COMPONENT(ObjectLifeTimer, lifeTime, cameraShakeData);
+VDR_FIELD_RANGE(ObjectLifeTimer, lifeTime, 0, 3600);
 
 }  // namespace VDR

@@ -79,5 +79,6 @@ void SceneParticleSystemsContainer::EmitGroundHit(const engine::Vector3& positio
 }
 
 VDR_COMPONENT(SceneParticleSystemsContainer, packs, groundHitPsEmitterLine, groundHitPsEmitterPoint);
+VDR_FIELD_RANGE(SceneParticlesPack, surfaceType, 0, 10);
 
 }  // namespace VDR

@@ -6,5 +6,7 @@
 namespace VDR {
 
 VDR_COMPONENT(ScenePoint, actorType, teamId, scenePointTransform, scenePointArea);
+VDR_FIELD_RANGE(ScenePoint, actorType, 0, 255);
+VDR_FIELD_RANGE(ScenePoint, teamId, -3000000, 255);
 
 }  // namespace VDR

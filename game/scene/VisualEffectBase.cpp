@@ -182,5 +182,11 @@ VDR_COMPONENT(VisualEffectBase, releaseMode, playDuration, delayTime, fadeTime, 
               audioSource, cameraShakeData, secondaryTransform, followSpeed);
 VDR_FIELD_RANGE(VisualEffectBase, releaseMode, 0, 2);
 VDR_FIELD_RANGE(VisualEffectBase, followSpeed, -1000, 1000);
+VDR_FIELD_RANGE(VisualEffectBase, playDuration, 0, 3600);
+VDR_FIELD_RANGE(VisualEffectBase, delayTime, 0, 3600);
+VDR_FIELD_RANGE(VisualEffectBase, fadeTime, 0, 3600);
+VDR_FIELD_RANGE(CameraShakeData, shakeIntensity, 0, 10);
+VDR_FIELD_RANGE(CameraShakeData, minRange, 0, 10000);
+VDR_FIELD_RANGE(CameraShakeData, maxRange, 0, 10000);
 
 }  // namespace VDR

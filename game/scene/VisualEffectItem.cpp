@@ -83,5 +83,7 @@ void VisualEffectItem::OnDisable() {
 }
 
 VDR_COMPONENT(VisualEffectItem, weaponVfxElements, destroyInstantly);
+VDR_FIELD_RANGE(WeaponVfxElement, particlesEmissionDensity, 0, 10000);
+VDR_FIELD_RANGE(WeaponVfxElement, radiusToSizeMultiplier, 0, 100);
 
 }  // namespace VDR

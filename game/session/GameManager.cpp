@@ -411,6 +411,11 @@ void GameManager::Tick() {
 VDR_COMPONENT(GameManager, botSpawnerDeathmatch, botSpawnerTwoTeams, botSpawnerOneTeam, maxScoreTest,
               playersCountTest, difficultyTest, spawnBotsTest, knockoutsTest, levelsGradeTest,
               gameModeDataTest, masterClientManager);
+VDR_FIELD_RANGE(GameManager, maxScoreTest, 0, 32767);
+VDR_FIELD_RANGE(GameManager, playersCountTest, 1, 255);
+VDR_FIELD_RANGE(GameManager, difficultyTest, 0, 255);
+VDR_FIELD_RANGE(GameManager, gameModeDataTest, -1, 255);
+VDR_FIELD_RANGE(GameManager, levelsGradeTest, 0, 255);
 VDR_NETWORK_METHODS(GameManager, ReloadSceneRPC);
 
 }  // namespace VDR

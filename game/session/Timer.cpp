@@ -118,5 +118,6 @@ void Timer::Update() {
 namespace VDR {
 
 VDR_COMPONENT(Timer, respawnCooldownSlider, restartCooldownSlider, autoRespawnDelay);
+VDR_FIELD_RANGE(Timer, autoRespawnDelay, 0, 3600);
 
 }  // namespace VDR

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 
 namespace engine {
@@ -131,6 +132,12 @@ const ComponentType* ComponentRegistry::Find(std::type_index type) {
     Registry& r = Read();
     auto it = r.byType.find(type);
     return it == r.byType.end() ? nullptr : it->second;
+}
+
+std::vector<const ComponentType*> detail::AllComponentTypes() {
+    std::vector<const ComponentType*> all;
+    for (auto& [name, type] : Read().byName) all.push_back(type.get());
+    return all;
 }
 
 std::string ComponentRegistry::NameOf(std::type_index type) {

@@ -80,10 +80,13 @@ namespace {
 void CheckRange(double v, const FieldReader& r) {
     const FieldRange* range = r.range();
     if (!range || (v >= range->min && v <= range->max)) return;
-    char text[96];
-    std::snprintf(text, sizeof text, "%.9g is out of the field's range [%.9g, %.9g]", v, range->min,
-                  range->max);
-    r.Fail(text);
+    // Whole numbers in full, so a count reads as written rather than as 2e+09.
+    auto text = [](double d) {
+        char s[32];
+        std::snprintf(s, sizeof s, std::abs(d) < 1e15 && d == std::trunc(d) ? "%.0f" : "%.9g", d);
+        return std::string(s);
+    };
+    r.Fail(text(v) + " is out of the field's range [" + text(range->min) + ", " + text(range->max) + "]");
 }
 
 // JSON has no infinities; content writes them as "Infinity" / "-Infinity".

@@ -40,6 +40,7 @@
 #include <string_view>
 #include <tuple>
 #include <type_traits>
+#include <typeindex>
 #include <vector>
 
 #include "platform/engine/ComponentRegistry.h"
@@ -108,6 +109,57 @@ template <class T>
 concept FieldStruct = std::is_class_v<T> && !std::is_base_of_v<Component, T> && requires {
     vdr_fields(static_cast<T*>(nullptr));
 };
+
+// A number that content sets inside a field's value: the class or struct its range is kept
+// under (VDR_FIELD_RANGE), the member's name, and where it sits below the component, as
+// "spawnStages[].levelCorrection".
+struct NumberField {
+    std::type_index owner;
+    std::string member;
+    std::string path;
+};
+
+// Fields that can tell which numbers their value holds, so a check can find those without a range.
+class NumberLister {
+public:
+    virtual void ListNumbers(std::vector<NumberField>& out) const = 0;
+
+protected:
+    ~NumberLister() = default;
+};
+
+template <class C, class F, class O>
+constexpr bool DeclaredIn(F O::*) {
+    return std::is_same_v<C, O>;
+}
+
+// Every registered component type, by name.
+std::vector<const ComponentType*> AllComponentTypes();
+
+template <class T>
+inline constexpr bool kIsVector = false;
+template <class E>
+inline constexpr bool kIsVector<std::vector<E>> = true;
+
+// Numbers and enums (read by number); vectors, colours and curves are left to their own readers.
+template <class F>
+void ListNumbers(std::type_index owner, const char* member, const std::string& path,
+                 std::vector<NumberField>& out) {
+    if constexpr ((std::is_arithmetic_v<F> && !std::is_same_v<F, bool>) || std::is_enum_v<F>) {
+        out.push_back({owner, member, path});
+    } else if constexpr (kIsVector<F>) {
+        ListNumbers<typename F::value_type>(owner, member, path + "[]", out);
+    } else if constexpr (FieldStruct<F>) {
+        // Looked up under the struct, as FieldReader::Member does.
+        std::apply(
+            [&](const auto&... f) {
+                (ListNumbers<typename std::decay_t<decltype(f)>::type>(typeid(F), f.name, path + "." + f.name,
+                                                                       out),
+                 ...);
+            },
+            vdr_fields(static_cast<F*>(nullptr)));
+    }
+}
 
 template <class T>
 void RemapValue(T& value, const RefRemap& map) {
@@ -235,7 +287,7 @@ struct FieldTraits<RecordRef<T>> {
 namespace detail {
 
 template <class C, class Owner, class F>
-class TypedField final : public FieldOps {
+class TypedField final : public FieldOps, public NumberLister {
 public:
     TypedField(const char* name, F Owner::*member) : FieldOps(name), member_(member) {}
 
@@ -258,6 +310,9 @@ public:
     void Remap(Component& c, const RefRemap& map) const override {
         RemapValue(static_cast<C&>(c).*member_, map);
     }
+    void ListNumbers(std::vector<NumberField>& out) const override {
+        detail::ListNumbers<F>(typeid(Owner), name().c_str(), name(), out);
+    }
 
 private:
     F Owner::*member_;
@@ -266,7 +321,7 @@ private:
 // A field reached through a getter and a setter, for components whose setters must run (a
 // collider's shape, a rect's anchors, a slider's range).
 template <class C, class T, class Get, class Set>
-class PropertyField final : public FieldOps {
+class PropertyField final : public FieldOps, public NumberLister {
 public:
     PropertyField(const char* name, Get get, Set set) : FieldOps(name), get_(get), set_(set) {}
 
@@ -289,6 +344,9 @@ public:
             (static_cast<C&>(to).*set_)((static_cast<const C&>(from).*get_)());
     }
     void Remap(Component&, const RefRemap&) const override {}
+    void ListNumbers(std::vector<NumberField>& out) const override {
+        detail::ListNumbers<T>(typeid(C), name().c_str(), name(), out);
+    }
 
 private:
     Get get_;
@@ -326,9 +384,13 @@ bool RegisterComponent(const char* name, std::type_index base, Fields... fields)
 }  // namespace detail
 }  // namespace engine
 
-#define VDR_FIELD_RANGE(Class, field, lo, hi)                                                  \
-    static_assert(sizeof(&Class::field) > 0 && (lo) <= (hi), #Class "." #field ": bad range"); \
-    [[maybe_unused]] static const bool vdr_field_range_##Class##_##field =                     \
+// Ranges are looked up under the class that declares the member, so a base's field is ranged
+// beside the base's registration.
+#define VDR_FIELD_RANGE(Class, field, lo, hi)                                       \
+    static_assert(::engine::detail::DeclaredIn<Class>(&Class::field),               \
+                  #Class "." #field ": range it under the class that declares it"); \
+    static_assert((lo) <= (hi), #Class "." #field ": bad range");                   \
+    [[maybe_unused]] static const bool vdr_field_range_##Class##_##field =          \
         ::engine::detail::AddFieldRange(typeid(Class), #field, lo, hi)
 
 #define VDR_DETAIL_FIELD_NAME(owner, field) (static_cast<void>(sizeof(&owner::field)), std::string(#field))

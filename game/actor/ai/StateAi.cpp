@@ -162,5 +162,6 @@ void StateAi::FlankAroundCentroid(const Vector3& chasePoint, const Vector3& targ
 namespace VDR {
 
 VDR_COMPONENT(StateAi, thinkCooldownTimeCoeff);
+VDR_FIELD_RANGE(StateAi, thinkCooldownTimeCoeff, 0, 100);
 
 }  // namespace VDR

@@ -333,5 +333,24 @@ VDR_COMPONENT(Ability, powerStat, applyDamage, force, maxRange, minRange, prepar
               fireSoundVolume, preparationVfxPrefab, preparationVfxPoint, preparationVFXAttachMode,
               fireVfxPrefab, fireVfxPoint, cameraShake, playerAutoAim, overrideActiveWeaponAimingSettings,
               lookForwardWhileAiming, cameraMode, aimingMode);
+VDR_FIELD_RANGE(Ability, force, 0, 1000);
+VDR_FIELD_RANGE(Ability, maxRange, 0, 10000);
+VDR_FIELD_RANGE(Ability, minRange, 0, 10000);
+VDR_FIELD_RANGE(Ability, preparationSpeedFactor, 0, 100);
+VDR_FIELD_RANGE(Ability, actionSpeedFactor, 0, 100);
+VDR_FIELD_RANGE(Ability, staminaCost, 0, 1000000);
+VDR_FIELD_RANGE(Ability, manaCost, 0, 1000000);
+VDR_FIELD_RANGE(Ability, cooldown, 0, 3600);
+VDR_FIELD_RANGE(Ability, preparationTime, 0, 3600);
+VDR_FIELD_RANGE(Ability, actionDelay, 0, 3600);
+VDR_FIELD_RANGE(Ability, recoveryTime, 0, 3600);
+VDR_FIELD_RANGE(Ability, maxActionTime, 0, 3600);
+VDR_FIELD_RANGE(Ability, startSoundVolume, 0, 1);
+VDR_FIELD_RANGE(Ability, fireSoundVolume, 0, 1);
+VDR_FIELD_RANGE(Ability, cameraShake, 0, 10);
+VDR_FIELD_RANGE(Ability, aimingMode, 0, 3);
+VDR_FIELD_RANGE(Ability, powerStat, 0, 2);
+VDR_FIELD_RANGE(Ability, preparationVFXAttachMode, 0, 4);
+VDR_FIELD_RANGE(Ability, cameraMode, 0, 4);
 
 }  // namespace VDR

@@ -32,5 +32,7 @@ void AbilityJump::Fire() {
 }
 
 VDR_DERIVED_COMPONENT(AbilityJump, Ability, jumpSpeed, jumpAnimationIndex);
+VDR_FIELD_RANGE(AbilityJump, jumpSpeed, 0, 1000);
+VDR_FIELD_RANGE(AbilityJump, jumpAnimationIndex, 0, 9999);
 
 }  // namespace VDR

@@ -122,5 +122,10 @@ VDR_DERIVED_COMPONENT(AbilityMelee, Ability, damageType, meleeAttackAnimationInd
                       bulletMelee, interruptableAnimation, slashEffectPrefab,
                       applyHitDirectionAsBladeDirection, pierceThroughTargets, animationBladeRollAngle,
                       animationBladeFanAngle, animationBladeTime);
+VDR_FIELD_RANGE(AbilityMelee, meleeAttackAnimationIndex, 0, 9999);
+VDR_FIELD_RANGE(AbilityMelee, animationBladeRollAngle, -360, 360);
+VDR_FIELD_RANGE(AbilityMelee, animationBladeFanAngle, 0, 360);
+VDR_FIELD_RANGE(AbilityMelee, animationBladeTime, 0, 3600);
+VDR_FIELD_RANGE(AbilityMelee, damageType, 0, 7);
 
 }  // namespace VDR

@@ -99,5 +99,6 @@ void AbilityPotion::ReturnBottle() {
 }
 
 VDR_DERIVED_COMPONENT(AbilityPotion, Ability, potionActionIndex);
+VDR_FIELD_RANGE(AbilityPotion, potionActionIndex, 0, 9999);
 
 }  // namespace VDR

@@ -13,5 +13,6 @@ void AbilityRangedWeapon::BeginAction() {
 }
 
 VDR_DERIVED_COMPONENT(AbilityRangedWeapon, Ability, turnToAimDuringFireAnimation, attackAnimationId);
+VDR_FIELD_RANGE(AbilityRangedWeapon, attackAnimationId, 0, 9999);
 
 }  // namespace VDR

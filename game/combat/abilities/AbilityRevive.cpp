@@ -45,5 +45,6 @@ void AbilityRevive::Fire() {
 }
 
 VDR_DERIVED_COMPONENT(AbilityRevive, Ability, reviveActionIndex);
+VDR_FIELD_RANGE(AbilityRevive, reviveActionIndex, 0, 9999);
 
 }  // namespace VDR

@@ -63,5 +63,7 @@ bool ActorAbilitiesManagerNPC::CanUseAbilities() {
 }
 
 VDR_DERIVED_COMPONENT(ActorAbilitiesManagerNPC, ActorAbilitiesManager, skillStages);
+VDR_FIELD_RANGE(NPCSkillsStage, skillStage, -1, 255);
+VDR_FIELD_RANGE(NPCSkillsStage, abilitiesData, 0, 32767);
 
 }  // namespace VDR

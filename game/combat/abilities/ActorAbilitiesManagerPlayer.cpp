@@ -159,5 +159,8 @@ bool ActorAbilitiesManagerPlayer::CanUseAbilities() {
 
 VDR_DERIVED_COMPONENT(ActorAbilitiesManagerPlayer, ActorAbilitiesManager, abilitiesInSlots, reviveAbility,
                       consumablesInSlots);
+VDR_FIELD_RANGE(ActorAbilitiesManagerPlayer, abilitiesInSlots, 0, 32767);
+VDR_FIELD_RANGE(ActorAbilitiesManagerPlayer, reviveAbility, 0, 32767);
+VDR_FIELD_RANGE(ActorAbilitiesManagerPlayer, consumablesInSlots, 0, 32767);
 
 }  // namespace VDR

@@ -174,5 +174,11 @@ bool Bullet::RaycastAny(const Vector3& origin, const Vector3& vector) {
 VDR_COMPONENT(Bullet, force, range, speed, gravityFactor, applyDamageToSameActorId, ignoreDamageRecieverCoeff,
               ignoreFriendlyColliders, blockedHitEffect, hitEffect, damageType, applyDamageToTarget,
               audioSource, blockable, damageWarningChance);
+VDR_FIELD_RANGE(Bullet, force, 0, 1000);
+VDR_FIELD_RANGE(Bullet, range, 0, 10000);
+VDR_FIELD_RANGE(Bullet, speed, 0, 10000);
+VDR_FIELD_RANGE(Bullet, gravityFactor, 0, 100);
+VDR_FIELD_RANGE(Bullet, damageWarningChance, 0, 1);
+VDR_FIELD_RANGE(Bullet, damageType, 0, 7);
 
 }  // namespace VDR

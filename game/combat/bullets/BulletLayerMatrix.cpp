@@ -42,5 +42,6 @@ void BulletLayerMatrix::Apply() {
 }
 
 VDR_COMPONENT(BulletLayerMatrix, ignoredLayerPairs, wallOnlyLayers);
+VDR_FIELD_RANGE(BulletLayerMatrix, wallOnlyLayers, 0, 31);
 
 }  // namespace VDR

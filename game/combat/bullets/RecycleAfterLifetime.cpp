@@ -15,5 +15,6 @@ engine::Coroutine RecycleAfterLifetime::RecycleLater() {
 }
 
 VDR_COMPONENT(RecycleAfterLifetime, lifetime);
+VDR_FIELD_RANGE(RecycleAfterLifetime, lifetime, 0, 3600);
 
 }  // namespace VDR

@@ -30,5 +30,6 @@ void ActorEffectVisualizer::SetHpFill(float fraction) {
 }
 
 VDR_COMPONENT(ActorEffectVisualizer, icon, maxSize, timeIndicator, hpIndicator);
+VDR_FIELD_RANGE(ActorEffectVisualizer, maxSize, 0, 100);
 
 }  // namespace VDR

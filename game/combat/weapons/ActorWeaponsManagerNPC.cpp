@@ -13,5 +13,7 @@ void ActorWeaponsManagerNPC::CreateWeaponSlots() {
 }
 
 VDR_DERIVED_COMPONENT(ActorWeaponsManagerNPC, ActorWeaponsManager, weaponSlotPacks);
+VDR_FIELD_RANGE(WeaponSlotPackNPC, itemDataWeaponPrimary, 0, 32767);
+VDR_FIELD_RANGE(WeaponSlotPackNPC, itemDataWeaponSecondary, 0, 32767);
 
 }  // namespace VDR

@@ -319,5 +319,14 @@ void Weapon::SetOwnerHitCollidersEnabled(bool enabled) {
 VDR_COMPONENT(Weapon, weaponType, stopForce, fireRange, damageType, heatPerShot, startAmmo, infiniteAmmo,
               burstSize, burstCooldownTime, startFireDelay, animationRepeatFactor, weaponSoundsData,
               audioSource, weaponParticleSystem, sendShootRPC, weaponModel, weaponEffectsManager, detachable);
+VDR_FIELD_RANGE(Weapon, stopForce, 0, 1000);
+VDR_FIELD_RANGE(Weapon, fireRange, 0, 10000);
+VDR_FIELD_RANGE(Weapon, heatPerShot, 0, 1);
+VDR_FIELD_RANGE(Weapon, startAmmo, -1, 1000000);
+VDR_FIELD_RANGE(Weapon, burstSize, 0, 1000);
+VDR_FIELD_RANGE(Weapon, burstCooldownTime, 0, 3600);
+VDR_FIELD_RANGE(Weapon, startFireDelay, 0, 3600);
+VDR_FIELD_RANGE(Weapon, animationRepeatFactor, 0, 100);
+VDR_FIELD_RANGE(Weapon, damageType, 0, 7);
 
 }  // namespace VDR

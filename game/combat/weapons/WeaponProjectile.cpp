@@ -189,5 +189,9 @@ void WeaponProjectile::OnProjectilesSpawned() {
 VDR_DERIVED_COMPONENT(WeaponProjectile, Weapon, projectilePrefab, projectilesAmountToSpawn,
                       projectilesArkAngle, projectileSpawnPoint, sendProjectileSpawn, muzzleEffectPrefab,
                       shakeCamera, cameraShakeAmount, ballisticsId);
+VDR_FIELD_RANGE(WeaponProjectile, projectilesAmountToSpawn, 0, 100);
+VDR_FIELD_RANGE(WeaponProjectile, projectilesArkAngle, 0, 360);
+VDR_FIELD_RANGE(WeaponProjectile, cameraShakeAmount, 0, 10);
+VDR_FIELD_RANGE(WeaponProjectile, ballisticsId, -1, 32767);
 
 }  // namespace VDR

@@ -13,5 +13,6 @@ void WeaponProjectileAnimated::BeginShot() {
 
 VDR_DERIVED_COMPONENT(WeaponProjectileAnimated, WeaponProjectile, actionId, fullBodyAction, aimDuringAction,
                       faceAimOnStart);
+VDR_FIELD_RANGE(WeaponProjectileAnimated, actionId, 0, 9999);
 
 }  // namespace VDR

@@ -381,5 +381,9 @@ VDR_COMPONENT(GameCamera, maxTrauma, cameraMode, cameraDistance, cameraOffsetReg
               cameraOffsetKnocked, cameraOffsetArealAim, cameraOffsetArealCenteredAim, cameraOffsetFree,
               cameraTransform, pivotTransform, rotationSmoothCoef, regularMusicSource, intenseMusicSource,
               stingerMusicSource, ambientSource);
+VDR_FIELD_RANGE(GameCamera, maxTrauma, 0, 1);
+VDR_FIELD_RANGE(GameCamera, cameraDistance, 0, 1000);
+VDR_FIELD_RANGE(GameCamera, rotationSmoothCoef, 0, 1000);
+VDR_FIELD_RANGE(GameCamera, cameraMode, 0, 4);
 
 }  // namespace VDR

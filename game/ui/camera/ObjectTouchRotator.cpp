@@ -83,5 +83,7 @@ void ObjectTouchRotator::OnDrag(engine::PointerEventData& e) {
 }
 
 VDR_COMPONENT(ObjectTouchRotator, targetDummy, rotationRate, originRotAngle);
+VDR_FIELD_RANGE(ObjectTouchRotator, rotationRate, -1000, 1000);
+VDR_FIELD_RANGE(ObjectTouchRotator, originRotAngle, -360, 360);
 
 }  // namespace VDR

@@ -46,5 +46,7 @@ void ButtonFlashEffect::Tick() {
 }
 
 VDR_COMPONENT(ButtonFlashEffect, flashTimeMax, rotationSpeed, canvasGroup, rectTransform);
+VDR_FIELD_RANGE(ButtonFlashEffect, flashTimeMax, 0, 3600);
+VDR_FIELD_RANGE(ButtonFlashEffect, rotationSpeed, -36000, 36000);
 
 }  // namespace VDR

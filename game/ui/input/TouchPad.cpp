@@ -79,6 +79,9 @@ void TouchPadButton::OnPointerUp(engine::PointerEventData&) {
 
 VDR_COMPONENT(TouchPad, shootZone, blockZone, inputManager, axisMode, xAxisName, yAxisName, sensitivityX,
               sensitivityY);
+VDR_FIELD_RANGE(TouchPad, sensitivityX, -100, 100);
+VDR_FIELD_RANGE(TouchPad, sensitivityY, -100, 100);
 VDR_COMPONENT(TouchPadButton, touchPad);
+VDR_FIELD_RANGE(TouchPad, axisMode, 0, 2);
 
 }  // namespace VDR

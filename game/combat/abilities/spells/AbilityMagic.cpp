@@ -209,5 +209,11 @@ std::string AbilityMagic::ConfigProblem() const {
 VDR_DERIVED_COMPONENT(AbilityMagic, Ability, ballisticsId, damageType, preparationAnimationIndex,
                       fireAnimationIndex, turnToAimDuringFireAnimation, aimingEffectTemplate,
                       assignTargetActorIdMode, spawnedObjectLifetime);
+VDR_FIELD_RANGE(AbilityMagic, ballisticsId, -1, 32767);
+VDR_FIELD_RANGE(AbilityMagic, preparationAnimationIndex, 0, 9999);
+VDR_FIELD_RANGE(AbilityMagic, fireAnimationIndex, 0, 9999);
+VDR_FIELD_RANGE(AbilityMagic, spawnedObjectLifetime, 0, 3600);
+VDR_FIELD_RANGE(AbilityMagic, damageType, 0, 7);
+VDR_FIELD_RANGE(AbilityMagic, assignTargetActorIdMode, 0, 2);
 
 }  // namespace VDR

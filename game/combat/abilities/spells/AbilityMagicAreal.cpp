@@ -193,6 +193,8 @@ std::string AbilityMagicAreal::ConfigProblem() const {
 
 VDR_DERIVED_COMPONENT(AbilityMagicAreal, AbilityMagic, spawnHeightOffset, areaRadius, upperRaycastPoint,
                       projectileSpawnPoint, spawnProjectileAtOwnerPosition, applyTerrainNormalToProjectile);
+VDR_FIELD_RANGE(AbilityMagicAreal, spawnHeightOffset, -1000, 1000);
+VDR_FIELD_RANGE(AbilityMagicAreal, areaRadius, 0, 1000);
 VDR_DERIVED_COMPONENT(AbilityMagicArealNPC, AbilityMagicAreal, npcPrefab);
 
 }  // namespace VDR

@@ -112,5 +112,8 @@ std::string AbilityMagicProjectile::ConfigProblem() const {
 
 VDR_DERIVED_COMPONENT(AbilityMagicProjectile, AbilityMagic, projectilePrefab, useWeaponSettings,
                       passWeaponIdToNetworkBullet, barrelEndTransform, ignoreVerticalRotationOfBarrelEnd);
+VDR_FIELD_RANGE(UseWeaponToSpawnProjectileSettings, projectileCount, 0, 100);
+VDR_FIELD_RANGE(UseWeaponToSpawnProjectileSettings, projectilesArkAngle, 0, 360);
+VDR_FIELD_RANGE(UseWeaponToSpawnProjectileSettings, projectilesDamageAndForceCoeff, 0, 100);
 
 }  // namespace VDR

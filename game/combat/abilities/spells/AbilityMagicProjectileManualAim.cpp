@@ -226,9 +226,14 @@ std::string AbilityMagicProjectileManualAimLine::ConfigProblem() const {
 
 VDR_DERIVED_COMPONENT(AbilityMagicProjectileManualAim, AbilityMagic, projectilePrefab, areaRadius,
                       upperRaycastPoint, projectileSpawnPoint);
+VDR_FIELD_RANGE(AbilityMagicProjectileManualAim, areaRadius, 0, 1000);
 VDR_DERIVED_COMPONENT(AbilityMagicProjectileManualAimDirection, AbilityMagicProjectileManualAim, diration,
                       aimEffectDistance, applyTerrainNormalToProjectile);
+VDR_FIELD_RANGE(AbilityMagicProjectileManualAimDirection, diration, 0, 3600);
+VDR_FIELD_RANGE(AbilityMagicProjectileManualAimDirection, aimEffectDistance, 0, 1000);
 VDR_DERIVED_COMPONENT(AbilityMagicProjectileManualAimLine, AbilityMagicProjectileManualAim, lineRenderer,
                       maxPointCount, pointSpacing);
+VDR_FIELD_RANGE(AbilityMagicProjectileManualAimLine, maxPointCount, 0, 1000);
+VDR_FIELD_RANGE(AbilityMagicProjectileManualAimLine, pointSpacing, 0.01, 1000);
 
 }  // namespace VDR

@@ -191,5 +191,8 @@ void BulletStatic::EndLife() {
 VDR_DERIVED_COMPONENT(BulletStatic, Bullet, warmUpTime, emitParticlesByCodeLogic, particleSystems,
                       particleSystemsWarmUp, audioClipActiveState, audioClipActiveStateVolume,
                       audioClipWarmUpState, audioClipWarmUpVolume);
+VDR_FIELD_RANGE(BulletStatic, warmUpTime, 0, 3600);
+VDR_FIELD_RANGE(BulletStatic, audioClipActiveStateVolume, 0, 1);
+VDR_FIELD_RANGE(BulletStatic, audioClipWarmUpVolume, 0, 1);
 
 }  // namespace VDR

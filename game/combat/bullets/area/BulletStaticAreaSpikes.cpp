@@ -148,5 +148,10 @@ void BulletStaticAreaSpikes::OnHitApplied(HitResult result) {
 VDR_DERIVED_COMPONENT(BulletStaticAreaSpikes, BulletStatic, overlapType, followActor, damageTickTime,
                       spikesOriginDistance, spikesOrigin, spikesPsTransform, spikesPS, particlesPerHit,
                       audioSourceHit, broadcastDangerTimerMax);
+VDR_FIELD_RANGE(BulletStaticAreaSpikes, damageTickTime, 0.001, 3600);
+VDR_FIELD_RANGE(BulletStaticAreaSpikes, spikesOriginDistance, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticAreaSpikes, particlesPerHit, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticAreaSpikes, broadcastDangerTimerMax, 0, 3600);
+VDR_FIELD_RANGE(BulletStaticAreaSpikes, overlapType, 0, 1);
 
 }  // namespace VDR

@@ -274,5 +274,11 @@ VDR_DERIVED_COMPONENT(BulletStaticCrawler, BulletStatic, raysArkAngle, raysAmoun
                       damageSphereRadius, damageTickTime, cameraShakeData, moveSFXwithCentralRay,
                       stopForceDirectionType, particleSystemsTransform, crawlerObjectPrefab,
                       crawlerSpawnVfxPrefab, crawlerDestroyVfxPrefab);
+VDR_FIELD_RANGE(BulletStaticCrawler, raysArkAngle, 0, 360);
+VDR_FIELD_RANGE(BulletStaticCrawler, raysAmount, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticCrawler, rayStartOffset, -1000, 1000);
+VDR_FIELD_RANGE(BulletStaticCrawler, damageSphereRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticCrawler, damageTickTime, 0.001, 3600);
+VDR_FIELD_RANGE(BulletStaticCrawler, stopForceDirectionType, 0, 2);
 
 }  // namespace VDR

@@ -122,5 +122,7 @@ void BulletStaticDamageOverTime::OnStoppedHook() {
 
 VDR_DERIVED_COMPONENT(BulletStaticDamageOverTime, BulletStatic, damageTickTime, colliderToOverlap,
                       navMeshObstacle, broadcastDangerTimerMax);
+VDR_FIELD_RANGE(BulletStaticDamageOverTime, damageTickTime, 0.001, 3600);
+VDR_FIELD_RANGE(BulletStaticDamageOverTime, broadcastDangerTimerMax, 0, 3600);
 
 }  // namespace VDR

@@ -101,5 +101,8 @@ void BulletStaticDamageOverTimeField::BroadcastDanger() {
 
 VDR_DERIVED_COMPONENT(BulletStaticDamageOverTimeField, BulletStaticDamageOverTime, hitRadiusTotal, useWorldUp,
                       outerRingPoints, innerRingPoints, impactParticleSystem);
+VDR_FIELD_RANGE(BulletStaticDamageOverTimeField, hitRadiusTotal, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticDamageOverTimeField, outerRingPoints, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticDamageOverTimeField, innerRingPoints, 0, 1000);
 
 }  // namespace VDR

@@ -77,5 +77,7 @@ void BulletStaticFan::SpawnChildren() {
 
 VDR_DERIVED_COMPONENT(BulletStaticFan, BulletStatic, childBulletsCount, spread, projectilePrefab,
                       particleSystemsSetSprayDistance);
+VDR_FIELD_RANGE(BulletStaticFan, childBulletsCount, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticFan, spread, 0, 360);
 
 }  // namespace VDR

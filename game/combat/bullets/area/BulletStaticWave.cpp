@@ -104,5 +104,9 @@ void BulletStaticWave::DamageTick() {
 
 VDR_DERIVED_COMPONENT(BulletStaticWave, BulletStatic, raycastOrigin, vfxOrigin, damageTickTime, damageRadius,
                       castEffectForwardInTime, audioFadeSpeed);
+VDR_FIELD_RANGE(BulletStaticWave, damageTickTime, 0.001, 3600);
+VDR_FIELD_RANGE(BulletStaticWave, damageRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticWave, castEffectForwardInTime, 0, 3600);
+VDR_FIELD_RANGE(BulletStaticWave, audioFadeSpeed, 0, 1000);
 
 }  // namespace VDR

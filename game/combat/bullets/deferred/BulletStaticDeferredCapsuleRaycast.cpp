@@ -55,5 +55,6 @@ void BulletStaticDeferredCapsuleRaycast::DeferredAction() {
 
 VDR_DERIVED_COMPONENT(BulletStaticDeferredCapsuleRaycast, BulletStaticDeferred, overlapCapsulePoint_0,
                       overlapCapsulePoint_1, overlapCapsuleRadius);
+VDR_FIELD_RANGE(BulletStaticDeferredCapsuleRaycast, overlapCapsuleRadius, 0, 1000);
 
 }  // namespace VDR

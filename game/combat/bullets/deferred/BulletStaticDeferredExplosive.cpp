@@ -37,5 +37,7 @@ void BulletStaticDeferredExplosive::DeferredAction() {
 
 VDR_DERIVED_COMPONENT(BulletStaticDeferredExplosive, BulletStaticDeferred, reduceDamageWithRadius,
                       explosionRadius, damageReduceDecreasePow);
+VDR_FIELD_RANGE(BulletStaticDeferredExplosive, explosionRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticDeferredExplosive, damageReduceDecreasePow, 0, 100);
 
 }  // namespace VDR

@@ -168,5 +168,9 @@ void BulletStaticDeferredMine::DestroyMinesOverLimit() {
 VDR_DERIVED_COMPONENT(BulletStaticDeferredMine, BulletStaticDeferred, detectionRange, checkEnemiesInRangeTime,
                       explosionRadius, reduceDamageWithRadius, damageReduceDecreasePow, mineRenderers,
                       visibleMaterial, invisibleMaterial, overlapingCollider);
+VDR_FIELD_RANGE(BulletStaticDeferredMine, detectionRange, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticDeferredMine, checkEnemiesInRangeTime, 0.001, 3600);
+VDR_FIELD_RANGE(BulletStaticDeferredMine, explosionRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletStaticDeferredMine, damageReduceDecreasePow, 0, 100);
 
 }  // namespace VDR

@@ -55,5 +55,7 @@ void BulletStaticDeferredMineAnimated::ExplodeMine() {
 
 VDR_DERIVED_COMPONENT(BulletStaticDeferredMineAnimated, BulletStaticDeferredMine, detonationDelayTime,
                       destroyDelayTime, animator);
+VDR_FIELD_RANGE(BulletStaticDeferredMineAnimated, detonationDelayTime, 0, 3600);
+VDR_FIELD_RANGE(BulletStaticDeferredMineAnimated, destroyDelayTime, 0, 3600);
 
 }  // namespace VDR

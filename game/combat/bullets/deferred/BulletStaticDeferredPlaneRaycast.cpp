@@ -43,5 +43,6 @@ void BulletStaticDeferredPlaneRaycast::DeferredAction() {
 }
 
 VDR_DERIVED_COMPONENT(BulletStaticDeferredPlaneRaycast, BulletStaticDeferred, ark);
+VDR_FIELD_RANGE(BulletStaticDeferredPlaneRaycast, ark, 0, 360);
 
 }  // namespace VDR

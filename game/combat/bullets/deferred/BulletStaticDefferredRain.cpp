@@ -44,5 +44,6 @@ void BulletStaticDefferredRain::DeferredAction() {
 
 VDR_DERIVED_COMPONENT(BulletStaticDefferredRain, BulletStaticDeferred, overlapCapsuleRadius,
                       overlapCapsulePoint0, overlapCapsulePoint1, raycastPoint);
+VDR_FIELD_RANGE(BulletStaticDefferredRain, overlapCapsuleRadius, 0, 1000);
 
 }  // namespace VDR

@@ -296,5 +296,7 @@ void BulletMeleeRayFan::ResetHitState() {
 
 VDR_DERIVED_COMPONENT(BulletMeleeRayFan, BulletMelee, rayOriginOffset, maxRayAngleStep, rayPivot, rayTip,
                       fanStart, fanEnd);
+VDR_FIELD_RANGE(BulletMeleeRayFan, rayOriginOffset, -1000, 1000);
+VDR_FIELD_RANGE(BulletMeleeRayFan, maxRayAngleStep, 0.01, 360);
 
 }  // namespace VDR

@@ -50,5 +50,7 @@ void BulletMeleeSimple::Strike() {
 
 VDR_DERIVED_COMPONENT(BulletMeleeSimple, BulletMelee, pointFromClosestRay, capsuleStart, capsuleEnd,
                       capsuleRadius, maxTargets);
+VDR_FIELD_RANGE(BulletMeleeSimple, capsuleRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletMeleeSimple, maxTargets, 0, 1000);
 
 }  // namespace VDR

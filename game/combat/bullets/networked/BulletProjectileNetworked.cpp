@@ -352,5 +352,10 @@ VDR_DERIVED_COMPONENT(BulletProjectileNetworked, BulletProjectile, rotateToMoveD
                       detonationFacing, projectileRenderer, trail, flightParticles, extraFlightParticles,
                       enemyTeamVisual, ownTeamVisual, detonationEffect, detonationNetworkedBullet,
                       detonationBulletDuration);
+VDR_FIELD_RANGE(BulletProjectileNetworked, explosionRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletProjectileNetworked, damageReduceDecreasePow, 0, 100);
+VDR_FIELD_RANGE(BulletProjectileNetworked, detonationBulletDuration, 0, 3600);
+VDR_FIELD_RANGE(BulletProjectileNetworked, detonationTrigger, 0, 3);
+VDR_FIELD_RANGE(BulletProjectileNetworked, detonationFacing, 0, 2);
 
 }  // namespace VDR

@@ -45,5 +45,7 @@ void BulletProjectileNetworkedDamageOverTime::DamageTick() {
 
 VDR_DERIVED_COMPONENT(BulletProjectileNetworkedDamageOverTime, BulletProjectileNetworked, damageSphereRadius,
                       hitCooldown, damageProportionPerHit);
+VDR_FIELD_RANGE(BulletProjectileNetworkedDamageOverTime, damageSphereRadius, 0, 1000);
+VDR_FIELD_RANGE(BulletProjectileNetworkedDamageOverTime, damageProportionPerHit, 0, 1);
 
 }  // namespace VDR

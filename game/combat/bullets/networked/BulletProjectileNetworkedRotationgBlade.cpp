@@ -128,5 +128,7 @@ bool BulletProjectileNetworkedRotationgBlade::SpawnHitEffect(const Vector3& poin
 
 VDR_DERIVED_COMPONENT(BulletProjectileNetworkedRotationgBlade, BulletProjectileNetworked, bladeLenght,
                       rotationSpeed, blade);
+VDR_FIELD_RANGE(BulletProjectileNetworkedRotationgBlade, bladeLenght, 0, 1000);
+VDR_FIELD_RANGE(BulletProjectileNetworkedRotationgBlade, rotationSpeed, -36000, 36000);
 
 }  // namespace VDR

@@ -216,5 +216,7 @@ void BulletChainNetworked::ReceiveChain(const std::vector<std::int32_t>& actorId
 
 VDR_DERIVED_COMPONENT(BulletChainNetworked, Bullet, chainElement, sfx, maxHits, maxLifeTime,
                       hitEffectParticleSystems);
+VDR_FIELD_RANGE(BulletChainNetworked, maxHits, 0, 1000);
+VDR_FIELD_RANGE(BulletChainNetworked, maxLifeTime, 0, 3600);
 
 }  // namespace VDR

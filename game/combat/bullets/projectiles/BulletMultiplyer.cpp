@@ -85,5 +85,8 @@ void BulletMultiplyer::OnLaunchedHook() {
 
 VDR_DERIVED_COMPONENT(BulletMultiplyer, Bullet, childBulletsCount, childBulletPrefab, spreadX, spreadY,
                       chaoticSpread);
+VDR_FIELD_RANGE(BulletMultiplyer, childBulletsCount, 0, 1000);
+VDR_FIELD_RANGE(BulletMultiplyer, spreadX, 0, 360);
+VDR_FIELD_RANGE(BulletMultiplyer, spreadY, 0, 360);
 
 }  // namespace VDR

@@ -82,5 +82,8 @@ void BulletProjectileInvisible::OnCollisionEnter(const engine::Collision& collis
 
 VDR_DERIVED_COMPONENT(BulletProjectileInvisible, BulletProjectile, maxPassThroughObjectsNum, hitDamageReduce,
                       endScale);
+VDR_FIELD_RANGE(BulletProjectileInvisible, maxPassThroughObjectsNum, 0, 1000);
+VDR_FIELD_RANGE(BulletProjectileInvisible, hitDamageReduce, 0, 1);
+VDR_FIELD_RANGE(BulletProjectileInvisible, endScale, 0, 1000);
 
 }  // namespace VDR

@@ -257,5 +257,7 @@ VDR_DERIVED_COMPONENT(BulletProjectileVisible, BulletProjectile, attachToHittedT
                       rotateToMoveDirection, maxTrailFadeTime, maxWaitBeforeDestroyTime,
                       recycleImmediatelyAfterHit, myRenderer, myParticleSystem, myTrailRenderer,
                       projectileRotationSpeed, rotationCenter);
+VDR_FIELD_RANGE(BulletProjectileVisible, maxTrailFadeTime, 0, 3600);
+VDR_FIELD_RANGE(BulletProjectileVisible, maxWaitBeforeDestroyTime, 0, 3600);
 
 }  // namespace VDR

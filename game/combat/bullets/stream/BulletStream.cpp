@@ -141,5 +141,7 @@ void BulletStream::Tick() {
 }
 
 VDR_DERIVED_COMPONENT(BulletStream, Bullet, hitEverySeconds, shakeCameraPower);
+VDR_FIELD_RANGE(BulletStream, hitEverySeconds, 0.001, 3600);
+VDR_FIELD_RANGE(BulletStream, shakeCameraPower, 0, 10);
 
 }  // namespace VDR

@@ -145,5 +145,6 @@ bool BulletStreamRay::SpawnHitEffect(const Vector3& point, const Vector3& facing
 }
 
 VDR_DERIVED_COMPONENT(BulletStreamRay, BulletStream, fadeTime, lineRenderer, hitPs, particleSystems);
+VDR_FIELD_RANGE(BulletStreamRay, fadeTime, 0, 3600);
 
 }  // namespace VDR

@@ -125,5 +125,6 @@ void BulletStreamSpray::SetSprayDistance(float distance) {
 
 VDR_DERIVED_COMPONENT(BulletStreamSpray, BulletStream, projectilePrefab, particleSystems,
                       particleSystemsSetSprayDistance, dragFactor);
+VDR_FIELD_RANGE(BulletStreamSpray, dragFactor, 0, 1000);
 
 }  // namespace VDR

@@ -169,5 +169,9 @@ void WeaponMelee::OnDestroy() {
 VDR_DERIVED_COMPONENT(WeaponMelee, Weapon, attackAnimationIndex, bladeHitDirectionMode, meleeBullet, bladeTip,
                       twoHandedGripOffset, twoHandedHandShift, strikeEffectTemplate, slashEffectTemplate,
                       thrustEffectTemplate);
+VDR_FIELD_RANGE(WeaponMelee, attackAnimationIndex, 0, 9999);
+VDR_FIELD_RANGE(WeaponMelee, twoHandedGripOffset, -10, 10);
+VDR_FIELD_RANGE(WeaponMelee, twoHandedHandShift, -10, 10);
+VDR_FIELD_RANGE(WeaponMelee, bladeHitDirectionMode, 0, 2);
 
 }  // namespace VDR

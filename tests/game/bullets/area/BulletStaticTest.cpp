@@ -104,19 +104,24 @@ protected:
         AreaTest::TearDown();
         std::filesystem::remove_all(dir);
     }
-    // The error logged when `json` is woken as the template "Broken" (empty when none).
+    // The error logged when `json` is woken as the template "Broken", or the load's own when a
+    // field is out of its range (empty when none).
     std::string Refusal(const std::string& json) {
         std::ofstream(dir / "templates" / "Broken.json") << json;
         logs.clear();
-        auto t = engine::Resources::LoadOrThrow("Broken");
-        GameObject* go = engine::Instantiate(*t);
-        auto* b = go ? go->GetComponent<BulletStatic>() : nullptr;
-        EXPECT_NE(b, nullptr);
         std::string out;
-        for (const auto& l : logs)
-            if (l.find("refused") != std::string::npos) out = l;
-        EXPECT_EQ(b && b->refused(), !out.empty());
-        if (go) engine::DestroyImmediate(go);
+        try {
+            auto t = engine::Resources::LoadOrThrow("Broken");
+            GameObject* go = engine::Instantiate(*t);
+            auto* b = go ? go->GetComponent<BulletStatic>() : nullptr;
+            EXPECT_NE(b, nullptr);
+            for (const auto& l : logs)
+                if (l.find("refused") != std::string::npos) out = l;
+            EXPECT_EQ(b && b->refused(), !out.empty());
+            if (go) engine::DestroyImmediate(go);
+        } catch (const engine::TemplateError& e) {
+            out = e.what();  // a field out of its range is refused as the file loads
+        }
         engine::Runtime::Reset();
         engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
         UseDir();
@@ -148,7 +153,8 @@ TEST_F(TemplateRefusalTest, BrokenAreaTemplatesAreRefusedNamingFileAndField) {
         {R"({"components": {"BulletStaticFan": {"projectilePrefab": "Broken", "particleSystems": [null]}}})",
          "templates/Broken.json: BulletStatic.particleSystems[0] is empty"},
         {R"({"components": {"BulletStaticFan": {"projectilePrefab": "Broken", "warmUpTime": -1}}})",
-         "templates/Broken.json: BulletStatic.warmUpTime is -1"},
+         "templates/Broken.json: components.BulletStaticFan.warmUpTime: -1 is out of the field's range [0, "
+         "3600]"},
     };
     for (const Case& c : cases) EXPECT_THAT(Refusal(c.json), ::testing::HasSubstr(c.expected)) << c.json;
     // A sound template wakes without a word.

@@ -53,7 +53,8 @@ TEST_F(DeferredRefusalTest, BrokenDeferredTemplatesAreRefusedNamingFileAndField)
         {R"({"components": {"BulletStaticDeferredSpawn": {"objectToSpawn": "Broken"}}})",
          "templates/Broken.json: BulletStaticDeferredSpawn.spawnPoint is not set"},
         {R"({"components": {"BulletStaticDeferredExplosive": {"explosionRadius": -1}}})",
-         "templates/Broken.json: BulletStaticDeferredExplosive.explosionRadius is -1"},
+         "templates/Broken.json: components.BulletStaticDeferredExplosive.explosionRadius: -1 is out of the "
+         "field's range [0, 1000]"},
     };
     for (const Case& c : cases) EXPECT_THAT(Refusal(c.json), ::testing::HasSubstr(c.expected)) << c.json;
     EXPECT_EQ(Refusal(R"({"components": {"BulletNetworkAgent": {}, "BulletStaticDeferredMineAnimated":

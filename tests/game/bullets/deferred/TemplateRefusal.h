@@ -41,15 +41,20 @@ protected:
     void Put(const std::string& name, const std::string& json) {
         std::ofstream(dir / "templates" / (name + ".json")) << json;
     }
-    // The refusal logged when `json` wakes as the template "Broken" (empty when none).
+    // The refusal logged when `json` wakes as the template "Broken", or the load's own when a
+    // field is out of its range (empty when none).
     std::string Refusal(const std::string& json) {
         std::ofstream(dir / "templates" / "Broken.json") << json;
         logs.clear();
-        engine::GameObject* go = engine::Instantiate(*engine::Resources::LoadOrThrow("Broken"));
         std::string out;
-        for (const auto& l : logs)
-            if (l.find("refused") != std::string::npos) out = l;
-        if (go) engine::DestroyImmediate(go);
+        try {
+            engine::GameObject* go = engine::Instantiate(*engine::Resources::LoadOrThrow("Broken"));
+            for (const auto& l : logs)
+                if (l.find("refused") != std::string::npos) out = l;
+            if (go) engine::DestroyImmediate(go);
+        } catch (const engine::TemplateError& e) {
+            out = e.what();
+        }
         // The next case loads its own "Broken".
         engine::Runtime::Reset();
         UseDir();

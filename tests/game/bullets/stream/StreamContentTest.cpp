@@ -50,7 +50,8 @@ TEST_F(StreamRefusalTest, BrokenStreamsAreRefusedNamingFileAndField) {
                             "BulletStreamRay": {"lineRenderer": ""}}})",
          "templates/Broken.json: BulletStreamRay.lineRenderer has 3 points, the beam needs 4"},
         {R"({"components": {"BulletStreamMachinegun": {"projectilePrefab": "Hollow", "hitEverySeconds": 0}}})",
-         "templates/Broken.json: BulletStream.hitEverySeconds is 0"},
+         "templates/Broken.json: components.BulletStreamMachinegun.hitEverySeconds: 0 is out of the field's "
+         "range [0.001, 3600]"},
     };
     for (const Case& c : cases) EXPECT_THAT(Refusal(c.json), ::testing::HasSubstr(c.expected)) << c.json;
 }

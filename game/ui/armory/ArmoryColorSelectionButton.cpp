@@ -23,5 +23,6 @@ void ArmoryColorSelectionButton::OnTap() {
 }
 
 VDR_COMPONENT(ArmoryColorSelectionButton, slot, colorPickerScreen);
+VDR_FIELD_RANGE(ArmoryColorSelectionButton, slot, 21, 35);  // the colour slots
 
 }  // namespace VDR

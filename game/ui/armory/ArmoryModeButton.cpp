@@ -49,5 +49,7 @@ void ArmoryModeButton::SetItem(bool interactable, const ItemData* item) {
 }
 
 VDR_COMPONENT(ArmoryModeButton, view, slot, icon, label, disabledTint);
+VDR_FIELD_RANGE(ArmoryModeButton, view, 0, 2);
+VDR_FIELD_RANGE(ArmoryModeButton, slot, 0, 35);
 
 }  // namespace VDR

@@ -275,5 +275,6 @@ VDR_COMPONENT(ArmorySkillsStatsScreen, classProgressButton, strengthPlusButton, 
               sparePointsLabel, classTitleText, strengthText, vitalityText, dexterityText, intelligenceText,
               sparePointsText, statsText, defenceText);
 VDR_COMPONENT(ArmorySkillsStatsButton, statsType, plus, armorySkillsStatsScreen, button);
+VDR_FIELD_RANGE(ArmorySkillsStatsButton, statsType, 0, 3);
 
 }  // namespace VDR

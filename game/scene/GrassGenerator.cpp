@@ -31,6 +31,7 @@ constexpr float kFadeBelowView = 3;
 constexpr float kBoundsStart = 100000;
 // A code-set step near 0 would make a grid of billions of cells; loaded values stay far inside.
 constexpr float kMostCellsPerHalf = 5000;
+constexpr int kRandomSeed = 0x47726173;
 
 constexpr float kNearClusterFactor = 0.75f;
 constexpr float kFarClusterFactor = 2;
@@ -63,7 +64,21 @@ void GrassPointClusterPS::SetEnabled(bool value) {
 }
 
 GrassGenerator::GrassGenerator()
-    : particleBuffer(std::make_unique<std::array<engine::Particle, kParticleBufferSize>>()) {}
+    : particleBuffer(std::make_unique<std::array<engine::Particle, kParticleBufferSize>>()) {
+    const engine::Random::State shared = engine::Random::GetState();
+    engine::Random::InitState(kRandomSeed);
+    randomState = engine::Random::GetState();
+    engine::Random::SetState(shared);
+}
+
+float GrassGenerator::Draw(float min, float max) {
+    const engine::Random::State shared = engine::Random::GetState();
+    engine::Random::SetState(randomState);
+    const float v = engine::Random::Range(min, max);
+    randomState = engine::Random::GetState();
+    engine::Random::SetState(shared);
+    return v;
+}
 
 void GrassGenerator::ApplyGraphicsQuality(int quality) {
     if (!started) return;
@@ -137,8 +152,8 @@ engine::Coroutine GrassGenerator::GenerateGrass(int quality) {
 
 void GrassGenerator::LayOutCell(const engine::Vector3& initialPos, int x, int y) {
     const float s = currentGridStep;
-    const float jx = engine::Random::Range(-kJitter * s, kJitter * s);
-    const float jz = engine::Random::Range(-kJitter * s, kJitter * s);
+    const float jx = Draw(-kJitter * s, kJitter * s);
+    const float jz = Draw(-kJitter * s, kJitter * s);
     const engine::Vector3 origin = initialPos + engine::Vector3(static_cast<float>(x) * s + jx, kRayHeight,
                                                                 static_cast<float>(y) * s + jz);
     engine::RaycastHit hit;
@@ -160,7 +175,7 @@ void GrassGenerator::LayOutCell(const engine::Vector3& initialPos, int x, int y)
     const bool shadowed = d < kLightBack;
     const engine::Color& a = shadowed ? shadowColorA : litColorA;
     const engine::Color& b = shadowed ? shadowColorB : litColorB;
-    const engine::Color color = engine::Color::LerpUnclamped(a, b, engine::Random::Range(0.0f, 1.0f));
+    const engine::Color color = engine::Color::LerpUnclamped(a, b, Draw(0, 1));
     // Level ground makes forward and up parallel; LookRotation then turns +z straight down.
     const engine::Vector3 rotation =
         engine::Quaternion::LookRotation(-hit.normal, engine::Vector3::up).eulerAngles();

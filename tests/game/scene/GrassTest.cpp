@@ -18,6 +18,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Random.h"
 #include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Prefs.h"
@@ -135,6 +136,7 @@ TEST_F(GrassTest, EachQualityLaysOutItsGridOverSeveralFramesWithinItsArea) {
         engine::Prefs::SetInt("graphicsQuality", c.quality);
         const Vector3 at{3, 7, -2};  // its height plays no part
         GrassGenerator* g = Grass(at);
+        const engine::Random::State game = engine::Random::GetState();
         engine::Runtime::Step(kFrame);  // starts and takes its first step
         ASSERT_TRUE(g->started);
         EXPECT_TRUE(g->grassGenerating);
@@ -149,6 +151,7 @@ TEST_F(GrassTest, EachQualityLaysOutItsGridOverSeveralFramesWithinItsArea) {
         EXPECT_NE(g->grassMaterial, shared);
         EXPECT_EQ(shared->GetFloat("_MaxDistance"), 0) << "the shared material is left alone";
         EXPECT_EQ(FinishLayout(*g) + 1, c.frames);
+        EXPECT_EQ(engine::Random::GetState(), game) << "the grass draws from a stream of its own";
 
         // Every cell hit the floor: one blade each, all mapped, the first and last cells within a
         // quarter step of their grid positions.

@@ -21,7 +21,8 @@ namespace {
 constexpr int kDefaultQuality = 2;
 constexpr float kRayHeight = 25;
 constexpr float kRayLength = 500;
-constexpr int kLayerMaskGrass = static_cast<int>(1u << 31);
+constexpr int kGrassLayer = 31;
+constexpr int kLayerMaskGrass = static_cast<int>(1u << kGrassLayer);
 constexpr int kLayerMaskShadow = (1 << 0) | (1 << 9) | (1 << 10) | (1 << 11) | (1 << 12);
 constexpr float kJitter = 0.25f;
 constexpr float kLightBack = 100;
@@ -271,6 +272,11 @@ void GrassGenerator::RemoveStaleParticles(engine::ParticleSystem& particles) {
         p.remainingLifetime = 0;
     }
     particles.SetParticles(buffer, n);
+}
+
+void GrassGenerator::Awake() {
+    // The grass ground lies over the floor only for the grass rays: bodies rest on the floor.
+    for (int layer = 0; layer < 32; ++layer) engine::Physics::IgnoreLayerCollision(kGrassLayer, layer, true);
 }
 
 void GrassGenerator::OnEnable() {

@@ -106,6 +106,7 @@ public:
     // The cluster of the running layout that holds cell (x, y), made on first use.
     GrassPointClusterPS& GetOrCreateCluster(int x, int y);
 
+    void Awake() override;
     void OnEnable() override;
     void Start() override;
     // The visibility pass.

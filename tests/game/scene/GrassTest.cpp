@@ -20,6 +20,7 @@
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/physics/BoxCollider.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/game/scene/ArenaFixture.h"
@@ -472,6 +473,8 @@ TEST_F(GrassArenaTest, EachArenaGrowsLitAndShadowedGrassInAStillWorldSpaceSystem
         ASSERT_TRUE(testsupport::LoadArenaWithoutMatch(arena));
         auto* g = engine::FindObjectOfType<GrassGenerator>();
         ASSERT_TRUE(g);
+        for (int layer : {0, 14, 31})
+            EXPECT_TRUE(engine::Physics::GetIgnoreLayerCollision(31, layer)) << layer;
         const engine::ParticleSystem& ps = *g->grassParticles;
         EXPECT_EQ(ps.main.simulationSpace, engine::ParticleSystemSimulationSpace::World);
         EXPECT_EQ(ps.main.startSpeed.constantMin, 0);

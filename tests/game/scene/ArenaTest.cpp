@@ -137,6 +137,7 @@ TEST_P(ArenaTest, LoadsThroughTheSceneLoaderForEveryModeItHostsWithWhatAMatchNee
         if (c->isTrigger()) continue;
         // What the match made (characters, chests) is not the scene's static geometry.
         if (go->transform()->root()->gameObject()->GetComponent<multiplayer::NetworkView>()) continue;
+        if (go->layer() == 31) continue;  // the grass ground, there for the grass rays alone
         ++solid;
         EXPECT_EQ(go->layer(), 0) << go->name();
         EXPECT_FALSE(c->attachedRigidbody()) << go->name();

@@ -41,6 +41,9 @@ struct TransportStats {
     uint64_t datagramsSent = 0, datagramsReceived = 0;
     uint64_t refusedUnproven = 0;  // connects without a valid cookie, and other unconnected datagrams
     uint64_t refusedLimits = 0;    // connects over the per-address limits or for a live address
+    uint64_t refusedForged = 0;    // datagrams whose session tag did not hold (or over the cap of those)
+    uint64_t refusedReplayed = 0;  // datagrams of a session sent again too late
+    size_t halfOpen = 0;           // proven connects not completed yet
     uint64_t cutOff = 0;           // peers ended for their cap or the deadline
     uint64_t resent = 0;           // reliable datagrams sent again, over the live peers' recent past
 };

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -737,7 +739,7 @@ Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
 }
 Bytes CookieRequest() {
     Bytes r(kCookieRequestBytes, 0);
-    const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 1};
+    const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 2};
     std::memcpy(r.data(), head, sizeof head);
     return r;
 }
@@ -795,27 +797,33 @@ TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
         for (auto& s : strangers) s->SendTo(to, ConnectDatagram(uint32_t(rng()), uint32_t(rng())));
         RunFor(0.02);
     }
-    // Proven, from one host: each socket asks for its cookie and connects properly.
-    std::vector<std::unique_ptr<BoundSocket>> flood;
-    for (int i = 0; i < 100; ++i) flood.push_back(std::make_unique<BoundSocket>(0x7F00000A));
-    for (auto& s : flood) s->SendTo(to, CookieRequest());
+    // Proven, but with no session key: each socket asks for its cookie and sends ENet's connect.
+    std::vector<std::unique_ptr<BoundSocket>> keyless;
+    for (int i = 0; i < 20; ++i) keyless.push_back(std::make_unique<BoundSocket>(0x7F00000B));
+    for (auto& s : keyless) s->SendTo(to, CookieRequest());
     RunFor(0.2);
     size_t proven = 0;
-    for (auto& s : flood)
+    for (auto& s : keyless)
         for (const Bytes& reply : s->ReceiveAll()) {
             ASSERT_EQ(reply.size(), kCookieReplyBytes);
             ++proven;
             s->SendTo(to, ConnectDatagram(CookieOf(reply), uint32_t(rng())));
         }
-    EXPECT_EQ(proven, flood.size()) << "each request gets exactly one answer";
+    EXPECT_EQ(proven, keyless.size()) << "each request gets exactly one answer";
+    // Real clients, all from one host.
+    EnetOptions fromOneHost = options;
+    fromOneHost.clientBindHost = "127.0.0.10";
+    for (int i = 0; i < 100; ++i) AddClient(server->Port(), fromOneHost);
     RunFor(0.5);
 
     const TransportStats st = server->Stats();
-    EXPECT_LE(st.peers, options.maxPeersPerAddress) << "one host holds no more than its share";
+    EXPECT_LE(st.peers, options.maxPeersPerAddress + options.maxHalfOpenPerAddress)
+        << "one host holds no more than its share";
     EXPECT_LT(st.bufferedBytes, 16u * 1024) << "nothing is buffered for the flood";
-    EXPECT_GE(st.refusedUnproven, strangers.size() * 5);
-    EXPECT_GE(st.refusedLimits, flood.size() - options.maxPeersPerAddress);
+    EXPECT_GE(st.refusedUnproven, strangers.size() * 5 + keyless.size());
+    EXPECT_GE(st.refusedLimits, 100 - options.maxPeersPerAddress - options.maxHalfOpenPerAddress);
     for (auto& s : strangers) EXPECT_TRUE(s->ReceiveAll().empty()) << "an unproven source got an answer";
+    for (auto& s : keyless) EXPECT_TRUE(s->ReceiveAll().empty()) << "a connect without its key got an answer";
 
     // Real clients from elsewhere still get in.
     for (int i = 0; i < 3; ++i) EXPECT_NE(ConnectClient(options), 0u);
@@ -1125,6 +1133,289 @@ TEST_F(EnetTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
     EXPECT_EQ(Count(serverEvents, Kind::Connected), 2u);
     for (const TransportEvent& e : serverEvents)
         EXPECT_TRUE(e.peer == peers[0] || e.peer == peers[1]) << "event for peer " << e.peer;
+}
+
+// ---- sessions keyed at the handshake -----------------------------------------------------
+
+// What someone who sees a session's datagrams knows: the connect id, in the clear in the connect,
+// and the header the client puts on its datagrams (slot and session bits).
+struct Onlooker {
+    uint32_t connectId = 0;
+    uint8_t head[2] = {0, 0};
+};
+Onlooker Watch(LossyProxy& proxy) {
+    Onlooker o;
+    for (const Bytes& d : proxy.TakeCaptured(LossyProxy::kToServer)) {
+        if (d.size() == 2 + 2 + 4 + sizeof(ENetProtocolConnect))
+            std::memcpy(&o.connectId, d.data() + 8 + offsetof(ENetProtocolConnect, connectID), 4);
+        else if (d.size() >= 2 && (d[0] & 0x0F) != 0x0F)
+            o.head[0] = d[0], o.head[1] = d[1];
+    }
+    return o;
+}
+
+// ENet's own checksum for a connection: a CRC-32 seeded with its connect id.
+void SumWithConnectId(Bytes& d, uint32_t connectId) {
+    const size_t at = (d[0] & 0x80) ? 4 : 2;
+    std::memcpy(d.data() + at, &connectId, 4);
+    ENetBuffer buf{d.data(), d.size()};
+    const uint32_t sum = enet_crc32(&buf, 1);
+    std::memcpy(d.data() + at, &sum, 4);
+}
+
+// A reliable message on channel 0 with the given sequence number, as the client would send it.
+Bytes ForgedReliable(const Onlooker& o, uint16_t sequence, const Bytes& payload) {
+    Bytes d = {uint8_t(o.head[0] | 0x80), o.head[1], 0x12, 0x34, 0, 0, 0, 0};
+    ENetProtocolSendReliable c{};
+    c.header.command =
+        uint8_t(int(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) | int(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+    c.header.channelID = 0;
+    c.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(sequence);
+    c.dataLength = ENET_HOST_TO_NET_16(uint16_t(payload.size()));
+    const auto* raw = reinterpret_cast<const uint8_t*>(&c);
+    d.insert(d.end(), raw, raw + sizeof c);
+    d.insert(d.end(), payload.begin(), payload.end());
+    SumWithConnectId(d, o.connectId);
+    return d;
+}
+
+// The 14-byte goodbye: no sent time, unsequenced, so ENet acts on it at once.
+Bytes ForgedDisconnect(const Onlooker& o) {
+    Bytes d = {uint8_t(o.head[0] & 0x7F), o.head[1], 0, 0, 0, 0};
+    ENetProtocolDisconnect c{};
+    c.header.command =
+        uint8_t(int(ENET_PROTOCOL_COMMAND_DISCONNECT) | int(ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED));
+    c.header.channelID = 0xFF;
+    const auto* raw = reinterpret_cast<const uint8_t*>(&c);
+    d.insert(d.end(), raw, raw + sizeof c);
+    SumWithConnectId(d, o.connectId);
+    return d;
+}
+
+enum class Forgery { ReliableCall, Disconnect };
+
+class EnetTransportForged : public EnetTransportTest, public ::testing::WithParamInterface<Forgery> {};
+
+TEST_P(EnetTransportForged, DatagramsOfAnOnlookerFromThePlayersAddressAreDroppedUnseen) {
+    Listen(8, Roomy());
+    StartProxy({});
+    const PeerId peer = ConnectClient(Roomy());
+    ASSERT_NE(peer, 0u);
+    // Some real calls first, so the next sequence number is known.
+    constexpr uint32_t kBefore = 5;
+    StreamSender up{0, clients[0]->Sender(), kBefore, 0};
+    StreamCheck atServer{&serverEvents, peer, 0};
+    while (!up.Done()) up.Step();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == kBefore;
+        },
+        30));
+    const Onlooker o = Watch(*proxy);
+    ASSERT_NE(o.connectId, 0u);
+
+    const Bytes call = Payload(9, Channel::Reliable, kBefore, 40);  // in the player's place in the stream
+    proxy->InjectToServer(
+        0, GetParam() == Forgery::ReliableCall ? ForgedReliable(o, kBefore + 1, call) : ForgedDisconnect(o));
+    // The player's own next calls come after it on the same path: once they are in, the forgery
+    // has been dealt with.
+    up.reliableTotal = kBefore + 3;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == up.reliableTotal || Count(serverEvents, Kind::Disconnected) > 0;
+        },
+        30, [&] { up.Step(); }));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u) << "the player was dropped";
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
+    EXPECT_EQ(atServer.reliable, up.reliableTotal) << "the player's own calls, each once, in order";
+    EXPECT_GE(server->Stats().refusedForged + server->Stats().refusedReplayed, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forgeries, EnetTransportForged,
+                         ::testing::Values(Forgery::ReliableCall, Forgery::Disconnect), [](const auto& info) {
+                             return info.param == Forgery::Disconnect ? "Disconnect" : "ReliableCall";
+                         });
+
+// Datagrams of a live session sent again from the player's address, at once or some seconds
+// later: nothing arrives twice, the link holds, and the late ones never reach ENet.
+class EnetTransportReplay : public EnetTransportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnetTransportReplay, DatagramsPlayedAgainAreRefused) {
+    const bool late = GetParam();
+    Listen(8, Roomy());
+    StartProxy({});
+    const PeerId peer = ConnectClient(Roomy());
+    ASSERT_NE(peer, 0u);
+    StreamSender up{0, clients[0]->Sender(), 40, 40};
+    StreamCheck atServer{&serverEvents, peer, 0};
+    proxy->TakeCaptured(LossyProxy::kToServer);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == 40 && up.Done();
+        },
+        30, [&] { up.Step(); }));
+    std::vector<Bytes> seen = proxy->TakeCaptured(LossyProxy::kToServer);
+    const size_t stamped =
+        size_t(std::count_if(seen.begin(), seen.end(), [](const Bytes& d) { return d[0] & 0x80; }));
+    ASSERT_GT(stamped, 0u);
+    // Late: the player's clock moves on past the replay window (its pings are stamped).
+    if (late) RunFor(3.0);
+    const TransportStats before = server->Stats();
+    for (const Bytes& d : seen) proxy->InjectToServer(0, d);
+    up.reliableTotal = 50;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == 50;
+        },
+        30, [&] { up.Step(); }));
+    const TransportStats after = server->Stats();
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
+    if (late) {
+        EXPECT_GE(after.refusedReplayed - before.refusedReplayed, stamped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(When, EnetTransportReplay, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SecondsLater" : "AtOnce"; });
+
+// Many hosts each finish the cookie exchange and the connect, then never acknowledge the
+// server's answer. The client slots stay free for real players, who get in while the half-open
+// places are all taken (the oldest give way), and the half-open links go at their deadline.
+struct HalfOpenCase {
+    double seconds;
+    bool waitForDeadline;
+};
+
+class EnetTransportHalfOpen : public EnetTransportTest, public ::testing::WithParamInterface<HalfOpenCase> {};
+
+TEST_P(EnetTransportHalfOpen, ConnectsNeverCompletedHoldNoClientSlot) {
+    EnetOptions options;
+    options.maxHalfOpen = 12;
+    options.maxHalfOpenPerAddress = 2;
+    options.halfOpenSeconds = GetParam().seconds;
+    constexpr size_t kSlots = 6;
+    Listen(kSlots, options);
+    size_t attackers = 0;
+    for (uint32_t host = 20; host < 30; ++host) {
+        for (int i = 0; i < 3; ++i) {
+            EnetOptions own = options;
+            own.clientBindHost = "127.0.0." + std::to_string(host);
+            Client& c = AddClient(server->Port(), own);
+            c.paused = true;
+            // Its handshake, step by step, up to the connect the server takes in (or refuses):
+            // then it goes silent before it could acknowledge the answer.
+            const TransportStats was = server->Stats();
+            auto settled = [&] {
+                const TransportStats now = server->Stats();
+                return now.peers > was.peers || now.refusedLimits > was.refusedLimits;
+            };
+            std::vector<TransportEvent> got;
+            for (int step = 0; step < 200 && !settled(); ++step) {
+                c.transport->Poll(got);
+                c.transport->Flush();
+                Step({});
+            }
+            ASSERT_TRUE(got.empty());
+            ASSERT_TRUE(settled());
+            if (server->Stats().peers > was.peers) ++attackers;
+        }
+    }
+    EXPECT_GE(attackers, options.maxHalfOpen);
+    EXPECT_LE(server->Stats().halfOpen, options.maxHalfOpen) << "the half-open cap in all holds";
+    EXPECT_GT(server->Stats().refusedLimits, 0u);
+
+    // Real players get every client slot.
+    for (size_t i = 0; i < kSlots; ++i) EXPECT_NE(ConnectClient(options), 0u) << "player " << i;
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), kSlots);
+    if (!GetParam().waitForDeadline) {
+        EXPECT_GT(server->Stats().halfOpen, 0u) << "still there, beside the players";
+        return;
+    }
+    // The half-open ones go at their deadline (the bound only ends a hung run), the players stay.
+    EXPECT_TRUE(
+        RunUntil([&] { return server->Stats().halfOpen == 0 && server->Stats().peers == kSlots; }, 30));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
+                         ::testing::Values(HalfOpenCase{1.5, true}, HalfOpenCase{600, false}),
+                         [](const auto& info) {
+                             return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
+                         });
+
+// A client that pins the server's key connects to that server only; without a pin it takes the
+// key it is given. A key file is made owner-only and read back; a file others may read, or of
+// the wrong size, is refused and left as it was.
+TEST_F(EnetTransportTest, ClientsConnectOnlyToTheServerTheyPinned) {
+    const ServerIdentity mine = NewServerIdentity(), other = NewServerIdentity();
+    EnetOptions serverOptions;
+    serverOptions.identity = mine;
+    Listen(8, serverOptions);
+    struct Case {
+        std::optional<PublicKey> pin;
+        bool connects;
+    };
+    for (const Case& c :
+         {Case{mine.publicKey, true}, Case{std::nullopt, true}, Case{other.publicKey, false}}) {
+        SCOPED_TRACE(c.pin ? KeyHex(*c.pin) : "no pin");
+        clients.clear();
+        EnetOptions o;
+        o.serverKey = c.pin;
+        Client& client = AddClient(server->Port(), o);
+        ASSERT_TRUE(RunUntil([&] { return !client.events.empty(); }, 30));
+        EXPECT_EQ(client.events.front().kind, c.connects ? Kind::Connected : Kind::Disconnected);
+        if (!c.connects) {
+            EXPECT_EQ(client.events.front().cause, LinkCause::Refused);
+        }
+    }
+}
+
+TEST(ServerIdentityFile, IsMadeOwnerOnlyAndReadBackAndABadOneIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vdr-key-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string error;
+    const auto made = LoadOrCreateServerIdentity((dir / "data").string(), error);
+    ASSERT_TRUE(made) << error;
+    const fs::path file = dir / "data" / "server.key";
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir / "data").permissions() & fs::perms::all, fs::perms::owner_all);
+    const auto again = LoadOrCreateServerIdentity((dir / "data").string(), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->publicKey, made->publicKey);
+    EXPECT_EQ(ParseKeyHex(KeyHex(made->publicKey)), made->publicKey);
+    for (const char* bad : {"", "zz", "00"}) EXPECT_FALSE(ParseKeyHex(bad)) << bad;
+
+    struct Case {
+        const char* name;
+        fs::perms perms;
+        size_t bytes;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"readable", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, 32,
+               "read by others"},
+          Case{"short", fs::perms::owner_read | fs::perms::owner_write, 7, "not a server key"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        {
+            std::ofstream out(folder / "server.key", std::ios::binary);
+            out << std::string(c.bytes, 'k');
+        }
+        fs::permissions(folder / "server.key", c.perms);
+        error.clear();
+        EXPECT_FALSE(LoadOrCreateServerIdentity(folder.string(), error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(fs::file_size(folder / "server.key"), c.bytes) << "the file is left as it was";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

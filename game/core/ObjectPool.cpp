@@ -62,7 +62,7 @@ void ObjectPool::Reparent(GameObject* go, Transform* parent) {
     go->transform()->SetParent(parent, !ui);
 }
 
-void ObjectPool::AddIdle(std::deque<Ref<GameObject>>& idle, GameObject* go) {
+void ObjectPool::AddIdle(RingQueue<Ref<GameObject>>& idle, GameObject* go) {
     Reparent(go, transform());
     go->SetActive(false);
     idle.emplace_back(go);
@@ -229,7 +229,7 @@ void ObjectPool::DestroyPooled(const PoolTemplate& t) {
     ObjectPool* p = Instance();
     auto it = p->idleInstances_.find(t);
     if (it == p->idleInstances_.end()) return;
-    std::deque<Ref<GameObject>> idle = std::move(it->second);
+    RingQueue<Ref<GameObject>> idle = std::move(it->second);
     p->idleInstances_.erase(it);
     for (auto& r : idle) engine::Destroy(r);
 }

@@ -3,12 +3,12 @@
 // Spawning hands out an idle copy or makes a new one; recycling takes it back, and destroys what
 // did not come from a pool. One pool per loaded scene; every operation is static.
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "game/core/PoolTemplate.h"
+#include "game/core/RingQueue.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldList.h"
 #include "platform/engine/GameObject.h"
@@ -115,10 +115,10 @@ private:
     // Under the parent: user-interface rectangles keep their local layout, anything else its
     // world placement.
     static void Reparent(GameObject* go, Transform* parent);
-    void AddIdle(std::deque<engine::Ref<GameObject>>& idle, GameObject* go);
+    void AddIdle(RingQueue<engine::Ref<GameObject>>& idle, GameObject* go);
     void LiveOf(const PoolTemplate& t, std::vector<Live*>& out);
 
-    std::unordered_map<PoolTemplate, std::deque<engine::Ref<GameObject>>> idleInstances_;
+    std::unordered_map<PoolTemplate, RingQueue<engine::Ref<GameObject>>> idleInstances_;
     std::unordered_map<const void*, Live> liveInstances_;
     // Map nodes of recycled instances, reused for the next spawns so steady use allocates nothing.
     std::vector<std::unordered_map<const void*, Live>::node_type> spareLiveNodes_;

@@ -85,7 +85,9 @@ struct Arena {
             s->SetStreamActive(true);
         }
     }
-    static void Measure(benchmark::State& state) { benchsupport::MeasureFrames(state, 240, kFrame); }
+    // Ten seconds of warm-up: the machine guns' projectiles in flight and the particles alive reach
+    // their peak counts, so the pools and particle stores are at their size.
+    static void Measure(benchmark::State& state) { benchsupport::MeasureFrames(state, 600, kFrame); }
 };
 
 void BM_FrameWithFortyDeferredAndFourStreams(benchmark::State& state) {

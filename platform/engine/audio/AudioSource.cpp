@@ -136,9 +136,14 @@ void AudioSource::SetVolume(float v) {
 }
 
 AudioPlayRecord& AudioHistory::Append() {
-    if (records_.size() < kCapacity && size_ == records_.size()) {
-        ++size_;
-        return records_.emplace_back();
+    // The whole ring at the first start, its text sized for the usual names, so sounds allocate
+    // nothing from then on rather than from the 1,024th start.
+    if (records_.empty()) {
+        records_.resize(kCapacity);
+        for (AudioPlayRecord& r : records_) {
+            r.source.reserve(kTextReserve);
+            r.clip.reserve(kTextReserve);
+        }
     }
     if (size_ < records_.size()) return records_[(head_ + size_++) % records_.size()];
     AudioPlayRecord& oldest = records_[head_];

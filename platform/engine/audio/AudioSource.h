@@ -18,11 +18,11 @@ struct AudioPlayRecord {
     bool oneShot;
 };
 
-// The most recent starts, oldest first, in a ring that reuses its records (and their text), so
-// playing a sound allocates nothing once the ring is full.
+// The most recent starts, oldest first, in a ring that reuses its records (and their text).
 class AudioHistory {
 public:
     static constexpr size_t kCapacity = 1024;
+    static constexpr size_t kTextReserve = 47;
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     const AudioPlayRecord& operator[](size_t i) const { return records_[(head_ + i) % records_.size()]; }

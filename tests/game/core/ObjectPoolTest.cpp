@@ -5,6 +5,7 @@
 #include "CoreTest.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/ObjectPoolExtensions.h"
+#include "game/core/RingQueue.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -43,6 +44,35 @@ protected:
     GameObject* prefab = nullptr;
     PoolTemplate t;
 };
+
+// The idle lists' queue: first in first out through wrap-arounds and growth while wrapped, and
+// what leaves it is let go.
+TEST(RingQueueTest, KeepsOrderThroughWrapsAndGrowth) {
+    RingQueue<std::shared_ptr<int>> q;
+    std::vector<int> out;
+    int next = 0;
+    auto push = [&](int n) {
+        for (int i = 0; i < n; ++i) q.emplace_back(std::make_shared<int>(next++));
+    };
+    auto pop = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            out.push_back(*q.front());
+            q.pop_front();
+        }
+    };
+    push(6), pop(5), push(10), pop(3), push(20);  // grows twice with the head mid-array
+    std::vector<int> listed;
+    for (const auto& v : q) listed.push_back(*v);
+    ASSERT_EQ(listed.size(), q.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], 8 + static_cast<int>(i));
+    std::weak_ptr<int> popped = q.front();
+    pop(static_cast<int>(q.size()));
+    EXPECT_TRUE(popped.expired());
+    for (int i = 0; i < next; ++i) EXPECT_EQ(out[i], i);
+    push(3), q.clear();
+    EXPECT_TRUE(q.empty());
+    EXPECT_EQ(q.begin(), q.end());
+}
 
 TEST_F(ObjectPoolTest, PrefilledCopiesAreInactiveAndReusedFirstInFirstOut) {
     ObjectPool::CreatePool(t, 3);

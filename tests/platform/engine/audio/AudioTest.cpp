@@ -87,6 +87,17 @@ TEST_F(AudioTest, OneShotsPlayAlongsideAndAreRecorded) {
     EXPECT_EQ(AudioSource::History().size(), 4u);
     s->SetTime(5);
     EXPECT_FLOAT_EQ(s->time(), 2.f);
+
+    // The record keeps the newest starts once full, oldest first, and a reset empties it.
+    AudioSource::ClearHistory();
+    const size_t n = AudioHistory::kCapacity + 6;
+    for (size_t i = 0; i < n; ++i)
+        s->PlayOneShot(std::make_shared<AudioClip>(AudioClip{std::to_string(i), 0}));
+    ASSERT_EQ(h.size(), AudioHistory::kCapacity);
+    EXPECT_EQ(h.front().clip, "6");
+    EXPECT_EQ(h.back().clip, std::to_string(n - 1));
+    Runtime::Reset();
+    EXPECT_TRUE(AudioSource::History().empty());
 }
 
 TEST_F(AudioTest, MixerChangesOnlyItsExposedLevels) {

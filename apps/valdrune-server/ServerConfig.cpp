@@ -101,6 +101,10 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.link.maxQueuedBytes = size_t(std::get<int64_t>(v)); }},
         {"max_waiting_bytes", "bytes from one client held before delivery", K::Integer, 16 << 10, 64 << 20,
          [](ServerConfig& c, const Value& v) { c.link.maxWaitingBytes = size_t(std::get<int64_t>(v)); }},
+        {"data_dir",
+         "folder of the server's key pair, made owner-only at first start (default "
+         "$XDG_DATA_HOME/valdrune-server, else ~/.local/share/valdrune-server)",
+         K::Text, 1, 4096, [](ServerConfig& c, const Value& v) { c.dataDir = std::get<std::string>(v); }},
         {"link_deadline_seconds", "seconds a client may leave reliable data unacknowledged", K::Number, 0.5,
          600, [](ServerConfig& c, const Value& v) { c.link.deadlineSeconds = std::get<double>(v); }},
     };

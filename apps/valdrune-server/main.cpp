@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -34,6 +35,15 @@ void PrintLinkCounts(const net::RoomServer& server) {
     std::fflush(stdout);
 }
 
+// The folder of the server's own files when none is set.
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/valdrune-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/valdrune-server";
+    return "";
+}
+
 void LogLine(std::string_view line) {
     const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
@@ -53,10 +63,23 @@ int main(int argc, char** argv) {
 
     // Messages somewhat over the server's limit still arrive, to be counted against their sender;
     // far larger ones are refused by the link before they are put together.
+    // The server's identity: clients may pin its public key, so it stays the same across starts.
+    const std::string dataDir = config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
+    std::string keyError;
+    auto identity = dataDir.empty() ? std::nullopt : net::LoadOrCreateServerIdentity(dataDir, keyError);
+    if (!identity) {
+        std::cerr << "valdrune-server: "
+                  << (dataDir.empty() ? "no data folder: set data_dir (neither XDG_DATA_HOME nor HOME is set)"
+                                      : keyError)
+                  << "\n";
+        return 1;
+    }
+    const std::string publicKey = net::KeyHex(identity->publicKey);
     net::EnetOptions link = config.link;
+    link.identity = std::move(identity);
     link.maxMessageBytes = std::max<size_t>(4 * s.maxMessageBytes, 64 << 10);
     link.maxWaitingBytes = std::max(link.maxWaitingBytes, link.maxMessageBytes);
-    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, link);
+    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, std::move(link));
     if (!transport) {
         std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
         return 1;
@@ -70,7 +93,9 @@ int main(int argc, char** argv) {
     // The first line on stdout tells scripts and tests where the server is.
     std::printf("listening on %s:%u\n", config.address.c_str(), unsigned(boundPort));
     std::fflush(stdout);
-    LogLine("listening on " + config.address + ":" + std::to_string(boundPort));
+    std::printf("server key %s\n", publicKey.c_str());
+    std::fflush(stdout);
+    LogLine("listening on " + config.address + ":" + std::to_string(boundPort) + ", server key " + publicKey);
 
     // A fixed tick lets the relays made for one client leave together in one datagram: the
     // datagrams, not the messages, are the server's main cost. Members of a room write at about

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -402,6 +403,7 @@ private:
     struct Slot {
         PeerId id = 0;  // 0: no live connection; else the generation in the high half, the index below
         size_t queuedBytes = 0;
+        uint32_t connectId = 0;  // its session's; ENet clears the peer's own when it resets it
     };
     struct Bucket {
         double tokens = 0, last = 0;
@@ -425,6 +427,7 @@ private:
         slots_[id & 0xffff].id = 0;
         peer->data = nullptr;
         enet_peer_disconnect_now(peer, kByeCutOff);  // frees what was queued for it at once
+        EndSession(id & 0xffff);
         ++stats_.cutOff;
         pending_.push_back(EndEvent(id, cause));
     }
@@ -436,6 +439,7 @@ private:
                 generation_ = uint16_t(generation_ + 1) ? uint16_t(generation_ + 1) : 1;
                 const PeerId id = PeerId(generation_) << 16 | PeerId(index);
                 slots_[index].id = id;
+                slots_[index].connectId = ev.peer->connectID;
                 ev.peer->data = reinterpret_cast<void*>(uintptr_t(id));
                 if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) Opened(it->second);
                 OnPeerConnected(ev.peer, options_);
@@ -446,6 +450,9 @@ private:
                 const auto id = PeerId(uintptr_t(ev.peer->data));
                 ev.peer->data = nullptr;
                 const size_t index = size_t(ev.peer - host_->peers);
+                // Its session goes with it now, not at the next sweep: links that come and go
+                // quickly would otherwise hold client places meanwhile.
+                EndSession(index);
                 if (id == 0 || slots_[index].id != id) break;
                 slots_[index].id = 0;
                 const LinkCause cause = ev.data == kByeClient ? LinkCause::Closed : LinkCause::TimedOut;
@@ -650,6 +657,14 @@ private:
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
         }
         Opened(it->second);  // out of the half-open counts
+        sodium_memzero(&it->second, sizeof it->second);
+        sessions_.erase(it);
+    }
+
+    void EndSession(size_t index) {
+        const uint32_t connectId = std::exchange(slots_[index].connectId, 0);
+        auto it = sessions_.find(connectId);
+        if (connectId == 0 || it == sessions_.end() || it->second.halfOpen) return;
         sodium_memzero(&it->second, sizeof it->second);
         sessions_.erase(it);
     }
@@ -969,6 +984,32 @@ ServerIdentity NewServerIdentity() {
     return id;
 }
 
+namespace {
+
+// Reads the key pair from an open file; the error names the file when it is not one.
+std::optional<ServerIdentity> ReadIdentity(int fd, const std::string& file, std::string& error) {
+    ServerIdentity id;
+    struct stat st {};
+    const bool statted = fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode) || (st.st_mode & 077) != 0) {
+        close(fd);
+        error = file + " may be read by others: make it the owner's alone (chmod 600)";
+        return std::nullopt;
+    }
+    const ssize_t got =
+        st.st_size == ssize_t(id.secretKey.size()) ? read(fd, id.secretKey.data(), id.secretKey.size()) : -1;
+    close(fd);
+    if (got != ssize_t(id.secretKey.size())) {
+        error = file + " is not a server key (" + std::to_string(st.st_size) + " bytes, " +
+                std::to_string(id.secretKey.size()) + " expected); nothing was changed";
+        return std::nullopt;
+    }
+    crypto_scalarmult_base(id.publicKey.data(), id.secretKey.data());
+    return id;
+}
+
+}  // namespace
+
 std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& folder, std::string& error) {
     namespace fs = std::filesystem;
     if (sodium_init() < 0) {
@@ -982,7 +1023,8 @@ std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& fold
         return std::nullopt;
     }
     if (!fs::exists(dir, ec)) {
-        if (!fs::create_directories(dir, ec) || ec) {
+        fs::create_directories(dir, ec);
+        if (ec || !fs::is_directory(dir, ec)) {
             error = "cannot make the data folder " + folder + ": " + ec.message();
             return std::nullopt;
         }
@@ -991,44 +1033,44 @@ std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& fold
         error = folder + " is not a folder";
         return std::nullopt;
     }
-    ServerIdentity id;
     int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        struct stat st {};
-        const bool statted = fstat(fd, &st) == 0;
-        if (!statted || !S_ISREG(st.st_mode) || (st.st_mode & 077) != 0) {
-            close(fd);
-            error = file.string() + " may be read by others: make it the owner's alone (chmod 600)";
-            return std::nullopt;
-        }
-        const ssize_t got = st.st_size == ssize_t(id.secretKey.size())
-                                ? read(fd, id.secretKey.data(), id.secretKey.size())
-                                : -1;
-        close(fd);
-        if (got != ssize_t(id.secretKey.size())) {
-            error = file.string() + " is not a server key (" + std::to_string(st.st_size) + " bytes, " +
-                    std::to_string(id.secretKey.size()) + " expected); nothing was changed";
-            return std::nullopt;
-        }
-        crypto_scalarmult_base(id.publicKey.data(), id.secretKey.data());
-        return id;
-    }
+    if (fd >= 0) return ReadIdentity(fd, file.string(), error);
     if (errno != ENOENT) {
         error = file.string() + " cannot be read: " + std::strerror(errno);
         return std::nullopt;
     }
-    id = NewServerIdentity();
-    fd = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Written whole under a name of its own, then linked into place: a server starting at the
+    // same moment never reads half a key, and whichever links first wins for both.
+    ServerIdentity id = NewServerIdentity();
+    const fs::path temp = dir / ("server.key." + std::to_string(getpid()) + ".new");
+    unlink(temp.c_str());
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     const bool written =
         fd >= 0 && write(fd, id.secretKey.data(), id.secretKey.size()) == ssize_t(id.secretKey.size()) &&
         fsync(fd) == 0;
+    const int writeErrno = errno;
     if (fd >= 0) close(fd);
     if (!written) {
-        error = file.string() + " cannot be written: " + std::strerror(errno);
-        if (fd >= 0) unlink(file.c_str());
+        sodium_memzero(id.secretKey.data(), id.secretKey.size());
+        unlink(temp.c_str());
+        error = file.string() + " cannot be written: " + std::strerror(writeErrno);
         return std::nullopt;
     }
-    return id;
+    const bool linked = link(temp.c_str(), file.c_str()) == 0;
+    const int linkErrno = errno;
+    unlink(temp.c_str());
+    if (linked) return id;
+    sodium_memzero(id.secretKey.data(), id.secretKey.size());
+    if (linkErrno != EEXIST) {
+        error = file.string() + " cannot be written: " + std::strerror(linkErrno);
+        return std::nullopt;
+    }
+    fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = file.string() + " cannot be read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return ReadIdentity(fd, file.string(), error);
 }
 
 std::string KeyHex(const PublicKey& key) {

@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/fuzz/RawPeer.h"
 
 namespace net {
 namespace {
@@ -34,13 +35,7 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 using Kind = TransportEvent::Kind;
 
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+using raw::Loopback;
 
 bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
@@ -713,70 +708,26 @@ INSTANTIATE_TEST_SUITE_P(Loss, EnetTransportLoss,
 
 // ---- the front: hostile traffic against a live server ----------------------------------
 
-// A hand-made ENet connect, as a client that had the given cookie would send it.
-Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
-    Bytes d(2 + 2 + 4 + sizeof(ENetProtocolConnect), 0);
-    d[0] = uint8_t((int(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) | int(ENET_PROTOCOL_MAXIMUM_PEER_ID)) >> 8);
-    d[1] = uint8_t(ENET_PROTOCOL_MAXIMUM_PEER_ID & 0xff);
-    ENetProtocolConnect c{};
-    c.header.command =
-        uint8_t(int(ENET_PROTOCOL_COMMAND_CONNECT) | int(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
-    c.header.channelID = 0xFF;
-    c.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
-    c.incomingSessionID = c.outgoingSessionID = 0xFF;
-    c.mtu = ENET_HOST_TO_NET_32(1400);
-    c.windowSize = ENET_HOST_TO_NET_32(32768);
-    c.channelCount = ENET_HOST_TO_NET_32(2);
-    c.packetThrottleInterval = ENET_HOST_TO_NET_32(5000);
-    c.packetThrottleAcceleration = c.packetThrottleDeceleration = ENET_HOST_TO_NET_32(2);
-    c.connectID = connectId;
-    c.data = ENET_HOST_TO_NET_32(cookie);
-    std::memcpy(d.data() + 8, &c, sizeof c);
+// ENet's own checksum for a connection: a CRC-32 seeded with its connect id (0: unconnected).
+void SumWithConnectId(Bytes& d, uint32_t connectId) {
+    const size_t at = raw::TagAt(d);
+    std::memcpy(d.data() + at, &connectId, 4);
     ENetBuffer buf{d.data(), d.size()};
-    const uint32_t sum = enet_crc32(&buf, 1);  // over the datagram with a zero checksum field
-    std::memcpy(d.data() + 4, &sum, 4);
+    const uint32_t sum = enet_crc32(&buf, 1);
+    std::memcpy(d.data() + at, &sum, 4);
+}
+
+// A hand-made ENet connect, as a client that had the given cookie (and no session) would send it.
+Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
+    Bytes d = raw::ConnectDatagram(cookie, connectId);
+    SumWithConnectId(d, 0);
     return d;
 }
-Bytes CookieRequest() {
-    Bytes r(kCookieRequestBytes, 0);
-    const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 2};
-    std::memcpy(r.data(), head, sizeof head);
-    return r;
-}
-
-// A UDP socket on a loopback address of our choice (127.0.0.0/8 is all ours).
-class BoundSocket {
-public:
-    explicit BoundSocket(uint32_t hostOrderAddress) {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in self{};
-        self.sin_family = AF_INET;
-        self.sin_addr.s_addr = htonl(hostOrderAddress);
-        if (fd_ < 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0 ||
-            bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
-            throw std::runtime_error("cannot open a UDP socket on loopback");
-    }
-    ~BoundSocket() { close(fd_); }
-    BoundSocket(const BoundSocket&) = delete;
-    BoundSocket& operator=(const BoundSocket&) = delete;
-    void SendTo(const sockaddr_in& to, std::span<const uint8_t> d) const {
-        sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-    std::vector<Bytes> ReceiveAll() {
-        std::vector<Bytes> got;
-        uint8_t buf[2048];
-        for (ssize_t n; (n = recv(fd_, buf, sizeof buf, 0)) >= 0;) got.emplace_back(buf, buf + n);
-        return got;
-    }
-
-private:
-    int fd_ = -1;
-};
+using raw::CookieRequest;
+using BoundSocket = raw::Socket;
 
 uint32_t CookieOf(const Bytes& reply) {
-    uint32_t c = 0;
-    std::memcpy(&c, reply.data() + 8, 4);
-    return ntohl(c);
+    return raw::Be32(reply.data() + 8);
 }
 
 TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
@@ -1154,15 +1105,6 @@ Onlooker Watch(LossyProxy& proxy) {
     return o;
 }
 
-// ENet's own checksum for a connection: a CRC-32 seeded with its connect id.
-void SumWithConnectId(Bytes& d, uint32_t connectId) {
-    const size_t at = (d[0] & 0x80) ? 4 : 2;
-    std::memcpy(d.data() + at, &connectId, 4);
-    ENetBuffer buf{d.data(), d.size()};
-    const uint32_t sum = enet_crc32(&buf, 1);
-    std::memcpy(d.data() + at, &sum, 4);
-}
-
 // A reliable message on channel 0 with the given sequence number, as the client would send it.
 Bytes ForgedReliable(const Onlooker& o, uint16_t sequence, const Bytes& payload) {
     Bytes d = {uint8_t(o.head[0] | 0x80), o.head[1], 0x12, 0x34, 0, 0, 0, 0};
@@ -1283,9 +1225,10 @@ TEST_P(EnetTransportReplay, DatagramsPlayedAgainAreRefused) {
 INSTANTIATE_TEST_SUITE_P(When, EnetTransportReplay, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "SecondsLater" : "AtOnce"; });
 
-// Many hosts each finish the cookie exchange and the connect, then never acknowledge the
-// server's answer. The client slots stay free for real players, who get in while the half-open
-// places are all taken (the oldest give way), and the half-open links go at their deadline.
+// 130 hosts each finish the cookie exchange, send their session key and a connect tagged under
+// it, then never acknowledge the server's answer. The client slots stay free for real players,
+// who get in at once while the half-open places are all taken (the oldest give way), and the
+// half-open links go at their deadline.
 struct HalfOpenCase {
     double seconds;
     bool waitForDeadline;
@@ -1295,41 +1238,32 @@ class EnetTransportHalfOpen : public EnetTransportTest, public ::testing::WithPa
 
 TEST_P(EnetTransportHalfOpen, ConnectsNeverCompletedHoldNoClientSlot) {
     EnetOptions options;
-    options.maxHalfOpen = 12;
-    options.maxHalfOpenPerAddress = 2;
     options.halfOpenSeconds = GetParam().seconds;
-    constexpr size_t kSlots = 6;
+    constexpr size_t kSlots = 6, kAttackers = 130;
     Listen(kSlots, options);
-    size_t attackers = 0;
-    for (uint32_t host = 20; host < 30; ++host) {
-        for (int i = 0; i < 3; ++i) {
-            EnetOptions own = options;
-            own.clientBindHost = "127.0.0." + std::to_string(host);
-            Client& c = AddClient(server->Port(), own);
-            c.paused = true;
-            // Its handshake, step by step, up to the connect the server takes in (or refuses):
-            // then it goes silent before it could acknowledge the answer.
-            const TransportStats was = server->Stats();
-            auto settled = [&] {
-                const TransportStats now = server->Stats();
-                return now.peers > was.peers || now.refusedLimits > was.refusedLimits;
-            };
-            std::vector<TransportEvent> got;
-            for (int step = 0; step < 200 && !settled(); ++step) {
-                c.transport->Poll(got);
-                c.transport->Flush();
-                Step({});
-            }
-            ASSERT_TRUE(got.empty());
-            ASSERT_TRUE(settled());
-            if (server->Stats().peers > was.peers) ++attackers;
-        }
-    }
-    EXPECT_GE(attackers, options.maxHalfOpen);
-    EXPECT_LE(server->Stats().halfOpen, options.maxHalfOpen) << "the half-open cap in all holds";
-    EXPECT_GT(server->Stats().refusedLimits, 0u);
+    std::vector<std::unique_ptr<raw::Peer>> attackers;
+    for (uint32_t i = 0; i < kAttackers; ++i)
+        attackers.push_back(std::make_unique<raw::Peer>(0x7F010000 | (i + 1), server->Port()));
+    for (auto& a : attackers) a->RequestCookie();
+    size_t keyed = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto& a : attackers)
+                if (!a->keyed() && a->TakeReply()) ++keyed;
+            return keyed == kAttackers;
+        },
+        30));
+    const TransportStats before = server->Stats();
+    for (auto& a : attackers) a->SendKeyAndConnect();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const TransportStats now = server->Stats();
+            return now.halfOpen == options.maxHalfOpen && now.peers == options.maxHalfOpen &&
+                   now.refusedLimits - before.refusedLimits >= kAttackers - options.maxHalfOpen;
+        },
+        30));
 
-    // Real players get every client slot.
+    // Real players get every client slot, while the half-open places are still all taken.
     for (size_t i = 0; i < kSlots; ++i) EXPECT_NE(ConnectClient(options), 0u) << "player " << i;
     EXPECT_EQ(Count(serverEvents, Kind::Connected), kSlots);
     if (!GetParam().waitForDeadline) {

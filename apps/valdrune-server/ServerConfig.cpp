@@ -96,6 +96,14 @@ const std::vector<Setting>& Table() {
         {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.1,
          10000,
          [](ServerConfig& c, const Value& v) { c.link.connectsPerSecondPerAddress = std::get<double>(v); }},
+        {"max_half_open", "connects proven but not completed yet, in all (apart from the client slots)",
+         K::Integer, 1, double(kMaxPeers),
+         [](ServerConfig& c, const Value& v) { c.link.maxHalfOpen = size_t(std::get<int64_t>(v)); }},
+        {"max_half_open_per_address", "connects proven but not completed yet from one IP address", K::Integer,
+         1, double(kMaxPeers),
+         [](ServerConfig& c, const Value& v) {
+             c.link.maxHalfOpenPerAddress = size_t(std::get<int64_t>(v));
+         }},
         {"max_queued_bytes", "bytes queued or unacknowledged for one client before it is cut off", K::Integer,
          16 << 10, 64 << 20,
          [](ServerConfig& c, const Value& v) { c.link.maxQueuedBytes = size_t(std::get<int64_t>(v)); }},

@@ -69,6 +69,8 @@ static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
               kCookieReplyBytes <= kCookieRequestBytes);
 static_assert(kSessionKeyBytes == kHead + 4 + 4 + 4 + crypto_kx_PUBLICKEYBYTES + crypto_shorthash_BYTES);
 constexpr double kKeyRetrySeconds = 0.2;
+// A half-open link is not pushed out for a newer one before this: time enough for its connect.
+constexpr double kHalfOpenGraceSeconds = 0.25;
 
 // Session tags. ENet's clocks wrap at 2^32 ms; the upper 16 bits (about a minute each) are put in
 // every tag, so a datagram played again a minute or more later no longer fits.
@@ -609,6 +611,7 @@ private:
         b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
         b.last = now_;
         if (b.tokens < 1) return void(++stats_.refusedLimits);
+        if (!MakeHalfOpenRoom()) return void(++stats_.refusedLimits);
         b.tokens -= 1;
         uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
         if (crypto_kx_server_session_keys(rx, tx, identity_.publicKey.data(), identity_.secretKey.data(),
@@ -626,17 +629,27 @@ private:
         s.remoteAt = s.created = s.forgedLast = now_;
         s.address = from;
         s.seen = sweep_;
-        // All half-open places taken: the oldest goes. A real client completes its connect within
-        // a round trip, so holding them all means replacing them all faster than that.
-        while (halfOpen_ >= options_.maxHalfOpen && !halfOpenOrder_.empty()) {
-            ++stats_.refusedLimits;
-            DropHalfOpen(halfOpenOrder_.front());
-            halfOpenOrder_.pop_front();
-        }
         sessions_.emplace(connectId, s);
         halfOpenOrder_.push_back(connectId);
         ++halfOpen_;
         ++halfOpenByHost_[from.host];
+    }
+
+    // All half-open places taken: the oldest goes, once it has had time to complete. A real
+    // client sends its connect right behind its key, so holding every place means replacing them
+    // all faster than that; and a crowd of real clients connecting at once (a restart) is not
+    // made to push each other out: the newest wait and send their key again.
+    bool MakeHalfOpenRoom() {
+        while (halfOpen_ >= options_.maxHalfOpen && !halfOpenOrder_.empty()) {
+            auto it = sessions_.find(halfOpenOrder_.front());
+            if (it != sessions_.end() && it->second.halfOpen) {
+                if (now_ - it->second.created < kHalfOpenGraceSeconds) return false;
+                ++stats_.refusedLimits;
+                DropHalfOpen(halfOpenOrder_.front());
+            }
+            halfOpenOrder_.pop_front();
+        }
+        return halfOpen_ < options_.maxHalfOpen;
     }
 
     void Opened(Session& s) {

@@ -201,7 +201,7 @@ private:
 
 // The server's datagram counters, which it prints on stdout when sent SIGUSR1.
 struct LinkCounts {
-    uint64_t out = 0, in = 0;
+    uint64_t out = 0, in = 0, ackOnly = 0, reliable = 0, resent = 0, polling = 0;
 };
 bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     if (pid <= 0) return false;
@@ -211,9 +211,14 @@ bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
         pollfd pfd{fd, POLLIN, 0};
         if (poll(&pfd, 1, 2000) <= 0 || read(fd, &ch, 1) != 1) return false;
         if (ch == '\n') {
-            unsigned long long o = 0, i = 0;
+            unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0;
             if (std::sscanf(line.c_str(), "link: %llu datagrams out, %llu in", &o, &i) == 2) {
-                c = {o, i};
+                if (const char* more = std::strchr(line.c_str(), ';'))
+                    std::sscanf(more,
+                                "; %llu acks alone, %llu reliable sends, %llu reliable resends, %llu out "
+                                "while polling",
+                                &a, &r, &rr, &p);
+                c = {o, i, a, r, rr, p};
                 return true;
             }
             line.clear();
@@ -267,6 +272,7 @@ struct Shared {
 // (a receiver sees a message up to one loop late, so a slow loop would show as latency).
 struct ThreadStats {
     Histogram latency, rpcLatency, rpcFromWrite, loop;
+    Histogram clockSpread;  // per room: how far its clients' estimates of the server clock differ
 };
 
 // A call's number carries its sender, so a receiver can find when the call left.
@@ -302,8 +308,26 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
     }
     auto startTime = Clock::now();
     int64_t loopStart = NowMicros();
+    double nextSpread = 0;
     while (!shared.stop) {
         if (shared.measuring) stats.loop.Add(NowMicros() - loopStart);
+        // Once a second while measuring: the spread of each room's clock estimates, which is
+        // how far apart its members' writes fall (all clients here share one real clock).
+        if (shared.measuring &&
+            std::chrono::duration<double>(Clock::now() - startTime).count() >= nextSpread) {
+            nextSpread = std::chrono::duration<double>(Clock::now() - startTime).count() + 1;
+            std::unordered_map<int, std::pair<double, double>> rooms;
+            const int64_t t0 = NowMicros();
+            for (Bot* b : bots) {
+                if (!b->client->InRoom()) continue;
+                const double off = b->client->ServerTime() - double(NowMicros() - t0) / 1e6;
+                auto [it, fresh] = rooms.try_emplace(b->room, off, off);
+                it->second.first = std::min(it->second.first, off);
+                it->second.second = std::max(it->second.second, off);
+            }
+            for (auto& [room, range] : rooms)
+                stats.clockSpread.Add(int64_t((range.second - range.first) * 1e6));
+        }
         loopStart = NowMicros();
         const double t = std::chrono::duration<double>(Clock::now() - startTime).count();
         for (Bot* b : bots) {
@@ -482,10 +506,10 @@ int main(int argc, char** argv) {
             if (lost++ < 3) std::printf("client disconnected: %s\n", net::DisconnectCauseName(b->cause));
         }
     if (lost) std::printf("%d clients disconnected\n", lost);
-    Histogram all, loops, calls, callsFromWrite;
+    Histogram all, loops, calls, callsFromWrite, spread;
     for (auto& st : stats)
         all.Merge(st.latency), loops.Merge(st.loop), calls.Merge(st.rpcLatency),
-            callsFromWrite.Merge(st.rpcFromWrite);
+            callsFromWrite.Merge(st.rpcFromWrite), spread.Merge(st.clockSpread);
     const double up = double(sent1 - sent0) / measured / total,
                  down = double(recv1 - recv0) / measured / total;
     std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total,
@@ -500,6 +524,8 @@ int main(int argc, char** argv) {
     std::printf("call latency ms from the post: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n",
                 calls.PercentileMs(0.5), calls.PercentileMs(0.9), calls.PercentileMs(0.99),
                 calls.PercentileMs(0.999));
+    std::printf("server clock estimates, spread within a room ms: p50 %.2f  p90 %.2f  p99 %.2f\n",
+                spread.PercentileMs(0.5), spread.PercentileMs(0.9), spread.PercentileMs(0.99));
     std::printf("client loop ms: p50 %.2f  p99 %.2f\n", loops.PercentileMs(0.5), loops.PercentileMs(0.99));
     std::printf("reliable calls: sent %llu, expected deliveries %llu, delivered %llu, lost %lld\n",
                 (unsigned long long)shared.rpcSent.load(), (unsigned long long)shared.rpcExpected.load(),
@@ -507,9 +533,17 @@ int main(int argc, char** argv) {
                 (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
     std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
     if (serverPid > 0) std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
-    if (haveCounts1)
-        std::printf("server datagrams per second: out %.0f, in %.0f\n",
-                    double(link1.out - link0.out) / measured, double(link1.in - link0.in) / measured);
+    if (haveCounts1) {
+        const auto rate = [&](uint64_t a, uint64_t b) { return double(b - a) / measured; };
+        std::printf("server datagrams per second: out %.0f, in %.0f\n", rate(link0.out, link1.out),
+                    rate(link0.in, link1.in));
+        std::printf(
+            "  of those out: %.0f acknowledgements alone, %.0f sent while polling; reliable sends %.0f/s, "
+            "%.0f of "
+            "them resends\n",
+            rate(link0.ackOnly, link1.ackOnly), rate(link0.polling, link1.polling),
+            rate(link0.reliable, link1.reliable), rate(link0.resent, link1.resent));
+    }
     if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 
     bots.clear();

@@ -114,7 +114,9 @@ struct Session {
     ENetAddress address{};
     double created = 0;
     bool halfOpen = true;
-    uint32_t seen = 0;  // the sweep that last found its peer
+    uint32_t seen = 0;          // the sweep that last found its peer
+    uint16_t lastReliable = 0;  // the newest reliable sequence number sent on channel 0
+    bool sentReliable = false;
 };
 
 enum class Verdict { Pass, Forged, Replayed };
@@ -365,6 +367,7 @@ public:
 
     void Flush() override {
         ActiveScope scope(this);
+        flushing_ = true;
         // ENet walks its peers in slot order; starting each flush somewhere else means a socket
         // buffer that fills up mid-flush never always costs the same peers.
         const size_t n = host_->peerCount;
@@ -377,6 +380,7 @@ public:
         host_->peerCount = start;
         if (start > 0) enet_host_flush(host_);
         host_->peerCount = n;
+        flushing_ = false;
         TakeCounts();
     }
 
@@ -559,6 +563,32 @@ private:
         return Refuse(stats_.refusedForged);
     }
 
+    // What one datagram out carries, for the counters: buffer 0 is the header, then each command,
+    // a send's data in the buffer after it.
+    void CountOut(Session& s, const ENetBuffer* b, size_t count) {
+        bool acksOnly = count > 1;
+        for (size_t i = 1; i < count; ++i) {
+            if (b[i].dataLength == 0) continue;
+            const int c = static_cast<const uint8_t*>(b[i].data)[0] & ENET_PROTOCOL_COMMAND_MASK;
+            acksOnly = acksOnly && c == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE;
+            if ((c == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || c == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) &&
+                b[i].dataLength >= sizeof(ENetProtocolCommandHeader)) {
+                ENetProtocolCommandHeader h;
+                std::memcpy(&h, b[i].data, sizeof h);
+                const auto seq = uint16_t(ENET_NET_TO_HOST_16(h.reliableSequenceNumber));
+                ++stats_.reliableSent;
+                const bool newer = !s.sentReliable || int16_t(uint16_t(seq - s.lastReliable)) > 0;
+                if (h.channelID == 0 && !newer) ++stats_.reliableResent;
+                if (h.channelID == 0 && newer) s.lastReliable = seq, s.sentReliable = true;
+            }
+            if ((c >= ENET_PROTOCOL_COMMAND_SEND_RELIABLE && c <= ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) ||
+                c == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+                ++i;
+        }
+        if (acksOnly) ++stats_.ackOnlySent;
+        if (!flushing_) ++stats_.sentOutsideFlush;
+    }
+
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
         if (count == 1 && b->data == host_->receivedData) return verifiedTag_;
         // Sending: the tag field holds the peer's connect id, which names its session.
@@ -567,6 +597,7 @@ private:
         std::memcpy(&connectId, static_cast<const uint8_t*>(b->data) + b->dataLength - 4, 4);
         auto it = sessions_.find(connectId);
         if (it == sessions_.end()) return 0;
+        CountOut(it->second, b, count);
         return Seal(it->second.tx, b, count, host_->serviceTime, scratch_);
     }
 
@@ -751,6 +782,7 @@ private:
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
     double now_ = 0, nextCapSweep_ = 0;
+    bool flushing_ = false;
 };
 
 // ---- client -----------------------------------------------------------------------------
@@ -817,7 +849,12 @@ public:
         }
         if (peer_ && connected_) CapResendWaits(peer_);
         const double now = NowSeconds();
-        if (peer_ && !connected_) SendKey(now);  // until the server has it, as ENet repeats the connect
+        // Between ENet's tries too: a connect that overtook its key on the way finds its session
+        // at the next try.
+        if (peer_ && !connected_ && now >= nextKey_) {
+            nextKey_ = now + kKeyRetrySeconds;
+            SendKey();
+        }
         if (!proving_) return;
         if (haveCookie_) {
             proving_ = false;
@@ -828,9 +865,8 @@ public:
                 return;
             }
             SetUpPeer(peer_, options_);
-            nextKey_ = 0;
-            SendKey(now);  // ahead of the connect it names
-            enet_host_flush(host_);
+            nextKey_ = now + kKeyRetrySeconds;
+            enet_host_flush(host_);  // the connect, and its key ahead of it
         } else {
             SendRequest(now);
         }
@@ -886,9 +922,7 @@ private:
         enet_socket_send(host_->socket, &server_, &buf, 1);
     }
 
-    void SendKey(double now) {
-        if (now < nextKey_) return;
-        nextKey_ = now + kKeyRetrySeconds;
+    void SendKey() {
         uint8_t key[kSessionKeyBytes];
         std::memcpy(key, kMagic.data(), kMagic.size());
         key[kMagic.size()] = kKey;
@@ -946,6 +980,14 @@ private:
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
         if (!host_) return 0;
         if (count == 1 && b->data == host_->receivedData) return verifiedTag_;
+        // ENet sending its connect, the first time or again: the key goes just ahead of it, so
+        // each try finds its session on the server even if an earlier key was lost or its
+        // half-open place ran out meanwhile.
+        if (peer_ && !connected_ && count > 0 && b->dataLength >= 2) {
+            const auto* h = static_cast<const uint8_t*>(b->data);
+            if ((uint16_t(h[0] << 8 | h[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+                SendKey();
+        }
         return Seal(session_.tx, b, count, host_->serviceTime, scratch_);
     }
 

@@ -40,13 +40,13 @@ constexpr enet_uint32 kMinRttVarianceMs = 10;
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
 
-void CapResendWaits(ENetPeer* p) {
+void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs) {
     if (enet_list_empty(&p->sentReliableCommands)) return;
     for (ENetList* list : {&p->sentReliableCommands, &p->outgoingCommands})
         for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
              it = enet_list_next(it)) {
             auto* c = reinterpret_cast<ENetOutgoingCommand*>(it);
-            c->roundTripTimeout = std::min(c->roundTripTimeout, kMaxResendWaitMs);
+            c->roundTripTimeout = std::min(c->roundTripTimeout, capMs);
         }
     const auto* first = reinterpret_cast<ENetOutgoingCommand*>(enet_list_begin(&p->sentReliableCommands));
     const enet_uint32 due = first->sentTime + first->roundTripTimeout;
@@ -68,7 +68,8 @@ constexpr size_t kHead = kMagic.size() + 2;
 static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
               kCookieReplyBytes <= kCookieRequestBytes);
 static_assert(kSessionKeyBytes == kHead + 4 + 4 + 4 + crypto_kx_PUBLICKEYBYTES + crypto_shorthash_BYTES);
-constexpr double kKeyRetrySeconds = 0.2;
+// Below the server's grace for half-open links: a try's session is still there at the next.
+constexpr enet_uint32 kConnectRetryMs = 200;
 // A half-open link is not pushed out for a newer one before this: time enough for its connect.
 constexpr double kHalfOpenGraceSeconds = 0.25;
 
@@ -849,12 +850,10 @@ public:
         }
         if (peer_ && connected_) CapResendWaits(peer_);
         const double now = NowSeconds();
-        // Between ENet's tries too: a connect that overtook its key on the way finds its session
-        // at the next try.
-        if (peer_ && !connected_ && now >= nextKey_) {
-            nextKey_ = now + kKeyRetrySeconds;
-            SendKey();
-        }
+        // ENet tries a connect again after half a second, then one, two, four: a try refused for
+        // want of a half-open place (or that overtook its key) would wait seconds for the next.
+        // Every try carries its key, so tries come often instead.
+        if (peer_ && !connected_) CapResendWaits(peer_, kConnectRetryMs);
         if (!proving_) return;
         if (haveCookie_) {
             proving_ = false;
@@ -865,7 +864,6 @@ public:
                 return;
             }
             SetUpPeer(peer_, options_);
-            nextKey_ = now + kKeyRetrySeconds;
             enet_host_flush(host_);  // the connect, and its key ahead of it
         } else {
             SendRequest(now);
@@ -1022,7 +1020,7 @@ private:
     ENetAddress server_{};
     bool connected_ = false, proving_ = false, haveCookie_ = false, wrongServer_ = false;
     uint32_t cookie_ = 0;
-    double nextRequest_ = 0, nextKey_ = 0;
+    double nextRequest_ = 0;
     PublicKey publicKey_{};
     std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
     Session session_;

@@ -1152,8 +1152,11 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
         return nullptr;
     }
     addr.port = port;
-    // Half-open links get ENet peers of their own beyond the client slots.
-    const size_t clients = std::clamp<size_t>(maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - 1);
+    // Half-open links get ENet peers of their own beyond the client slots; near ENet's limit the
+    // client slots give way, since with a handful of half-open places thousands of clients
+    // connecting at once would run out of tries.
+    const size_t reserve = std::clamp<size_t>(options.maxHalfOpen, 1, 64);
+    const size_t clients = std::clamp<size_t>(maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - reserve);
     options.maxHalfOpen = std::clamp<size_t>(options.maxHalfOpen, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - clients);
     ENetHost* h = enet_host_create(&addr, clients + options.maxHalfOpen, kChannels, 0, 0);
     if (!h) {

@@ -92,8 +92,16 @@ struct Rig {
             p->SendKey();
             return p;
         }
-        p->SendKeyAndConnect();
-        for (int i = 0; i < 500 && !p->connected(); ++i) {
+        // Tried again as a real client does: when the proven strangers' links hold every
+        // half-open place, the oldest gives way only after its grace.
+        using Steady = std::chrono::steady_clock;
+        const auto until = Steady::now() + std::chrono::seconds(5);
+        auto nextTry = Steady::now();
+        while (!p->connected() && Steady::now() < until) {
+            if (Steady::now() >= nextTry) {
+                p->SendKeyAndConnect();
+                nextTry = Steady::now() + std::chrono::milliseconds(100);
+            }
             Pump();
             if (!p->Complete()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }

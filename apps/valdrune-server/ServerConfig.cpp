@@ -96,11 +96,23 @@ const std::vector<Setting>& Table() {
         {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.1,
          10000,
          [](ServerConfig& c, const Value& v) { c.link.connectsPerSecondPerAddress = std::get<double>(v); }},
+        {"max_half_open", "connects proven but not completed yet, in all (apart from the client slots)",
+         K::Integer, 1, double(kMaxPeers),
+         [](ServerConfig& c, const Value& v) { c.link.maxHalfOpen = size_t(std::get<int64_t>(v)); }},
+        {"max_half_open_per_address", "connects proven but not completed yet from one IP address", K::Integer,
+         1, double(kMaxPeers),
+         [](ServerConfig& c, const Value& v) {
+             c.link.maxHalfOpenPerAddress = size_t(std::get<int64_t>(v));
+         }},
         {"max_queued_bytes", "bytes queued or unacknowledged for one client before it is cut off", K::Integer,
          16 << 10, 64 << 20,
          [](ServerConfig& c, const Value& v) { c.link.maxQueuedBytes = size_t(std::get<int64_t>(v)); }},
         {"max_waiting_bytes", "bytes from one client held before delivery", K::Integer, 16 << 10, 64 << 20,
          [](ServerConfig& c, const Value& v) { c.link.maxWaitingBytes = size_t(std::get<int64_t>(v)); }},
+        {"data_dir",
+         "folder of the server's key pair, made owner-only at first start (default "
+         "$XDG_DATA_HOME/valdrune-server, else ~/.local/share/valdrune-server)",
+         K::Text, 1, 4096, [](ServerConfig& c, const Value& v) { c.dataDir = std::get<std::string>(v); }},
         {"link_deadline_seconds", "seconds a client may leave reliable data unacknowledged", K::Number, 0.5,
          600, [](ServerConfig& c, const Value& v) { c.link.deadlineSeconds = std::get<double>(v); }},
     };

@@ -18,6 +18,7 @@ struct ServerConfig {
     std::string address = "127.0.0.1";
     uint16_t port = 5055;
     double tickMs = 2;
+    std::string dataDir;  // the server's own files (its key pair); empty: the default folder
     net::ServerSettings settings;
     net::EnetOptions link;
 };

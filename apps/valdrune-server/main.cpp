@@ -4,6 +4,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <iostream>
 #include <optional>
@@ -28,10 +29,23 @@ void OnReportSignal(int) {
 // The link's counters on stdout, one line, for the load generator and operators.
 void PrintLinkCounts(const net::RoomServer& server) {
     const auto ls = server.LinkStats();
-    std::printf("link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent\n",
-                (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
-                ls.bufferedBytes, (unsigned long long)ls.resent);
+    std::printf(
+        "link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent; "
+        "%llu acks alone, %llu reliable sends, %llu reliable resends, %llu out while polling\n",
+        (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
+        ls.bufferedBytes, (unsigned long long)ls.resent, (unsigned long long)ls.ackOnlySent,
+        (unsigned long long)ls.reliableSent, (unsigned long long)ls.reliableResent,
+        (unsigned long long)ls.sentOutsideFlush);
     std::fflush(stdout);
+}
+
+// The folder of the server's own files when none is set.
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/valdrune-server";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/valdrune-server";
+    return "";
 }
 
 void LogLine(std::string_view line) {
@@ -53,10 +67,23 @@ int main(int argc, char** argv) {
 
     // Messages somewhat over the server's limit still arrive, to be counted against their sender;
     // far larger ones are refused by the link before they are put together.
+    // The server's identity: clients may pin its public key, so it stays the same across starts.
+    const std::string dataDir = config.dataDir.empty() ? DefaultDataDir() : config.dataDir;
+    std::string keyError;
+    auto identity = dataDir.empty() ? std::nullopt : net::LoadOrCreateServerIdentity(dataDir, keyError);
+    if (!identity) {
+        std::cerr << "valdrune-server: "
+                  << (dataDir.empty() ? "no data folder: set data_dir (neither XDG_DATA_HOME nor HOME is set)"
+                                      : keyError)
+                  << "\n";
+        return 1;
+    }
+    const std::string publicKey = net::KeyHex(identity->publicKey);
     net::EnetOptions link = config.link;
+    link.identity = std::move(identity);
     link.maxMessageBytes = std::max<size_t>(4 * s.maxMessageBytes, 64 << 10);
     link.maxWaitingBytes = std::max(link.maxWaitingBytes, link.maxMessageBytes);
-    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, link);
+    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, std::move(link));
     if (!transport) {
         std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
         return 1;
@@ -70,7 +97,9 @@ int main(int argc, char** argv) {
     // The first line on stdout tells scripts and tests where the server is.
     std::printf("listening on %s:%u\n", config.address.c_str(), unsigned(boundPort));
     std::fflush(stdout);
-    LogLine("listening on " + config.address + ":" + std::to_string(boundPort));
+    std::printf("server key %s\n", publicKey.c_str());
+    std::fflush(stdout);
+    LogLine("listening on " + config.address + ":" + std::to_string(boundPort) + ", server key " + publicKey);
 
     // A fixed tick lets the relays made for one client leave together in one datagram: the
     // datagrams, not the messages, are the server's main cost. Members of a room write at about

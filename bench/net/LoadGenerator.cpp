@@ -18,6 +18,7 @@
 #include <fcntl.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -200,7 +201,7 @@ private:
 
 // The server's datagram counters, which it prints on stdout when sent SIGUSR1.
 struct LinkCounts {
-    uint64_t out = 0, in = 0;
+    uint64_t out = 0, in = 0, ackOnly = 0, reliable = 0, resent = 0, polling = 0;
 };
 bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     if (pid <= 0) return false;
@@ -210,9 +211,14 @@ bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
         pollfd pfd{fd, POLLIN, 0};
         if (poll(&pfd, 1, 2000) <= 0 || read(fd, &ch, 1) != 1) return false;
         if (ch == '\n') {
-            unsigned long long o = 0, i = 0;
+            unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0;
             if (std::sscanf(line.c_str(), "link: %llu datagrams out, %llu in", &o, &i) == 2) {
-                c = {o, i};
+                if (const char* more = std::strchr(line.c_str(), ';'))
+                    std::sscanf(more,
+                                "; %llu acks alone, %llu reliable sends, %llu reliable resends, %llu out "
+                                "while polling",
+                                &a, &r, &rr, &p);
+                c = {o, i, a, r, rr, p};
                 return true;
             }
             line.clear();
@@ -223,11 +229,29 @@ bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     return false;
 }
 
+// When each of a client's calls left: a call goes with the next write of the client's state,
+// so the write stamps every call posted before it. Read by the receivers' threads.
+struct CallStamps {
+    static constexpr int64_t kRing = 1024;  // minutes of calls at 5/s, far beyond any latency
+    std::array<std::atomic<int64_t>, kRing> leftAt{};
+    int64_t written = 0;  // calls stamped so far (the writer's thread only)
+    void Write(int64_t posted, int64_t now) {
+        for (; written < posted; ++written)
+            leftAt[size_t(written % kRing)].store(now, std::memory_order_release);
+    }
+    // When call `n` left, or 0 when it has not (or its stamp is gone).
+    int64_t LeftAt(int64_t n, int64_t postedAt) const {
+        const int64_t t = leftAt[size_t(n % kRing)].load(std::memory_order_acquire);
+        return t >= postedAt ? t : 0;
+    }
+};
+
 struct Bot : net::ClientListener {
     std::unique_ptr<net::NetworkClient> client;
+    CallStamps calls;
     ByteCounts bytes;
     net::ViewPtr view;
-    int room = 0;
+    int room = 0, index = 0;
     bool creator = false;
     double nextJoin = 0.5;
     double nextRpc = 0;
@@ -247,10 +271,15 @@ struct Shared {
 // What one client thread saw: relay latencies, and how long its loop over its clients took
 // (a receiver sees a message up to one loop late, so a slow loop would show as latency).
 struct ThreadStats {
-    Histogram latency, rpcLatency, loop;
+    Histogram latency, rpcLatency, rpcFromWrite, loop;
+    Histogram clockSpread;  // per room: how far its clients' estimates of the server clock differ
 };
 
-void RunThread(std::vector<Bot*> bots, const LoadOptions& opt, Shared& shared, ThreadStats& stats) {
+// A call's number carries its sender, so a receiver can find when the call left.
+constexpr int kSenderShift = 32;
+
+void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& all, const LoadOptions& opt,
+               Shared& shared, ThreadStats& stats) {
     // The clients stand for other machines: on a shared host they yield to the server they load,
     // so that what is measured is the server, not how the host shares its cores.
     setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 5);
@@ -266,15 +295,39 @@ void RunThread(std::vector<Bot*> bots, const LoadOptions& opt, Shared& shared, T
             v.SetRpcHandler([&](const net::RpcCall& call) {
                 if (call.args.size() == 3 && call.args[1] == net::Value(true)) {
                     ++shared.rpcReceived;
-                    stats.rpcLatency.Add(NowMicros() - call.args[2].Get<int64_t>());
+                    const int64_t now = NowMicros(), posted = call.args[2].Get<int64_t>();
+                    stats.rpcLatency.Add(now - posted);
+                    const int64_t seq = call.args[0].Get<int64_t>();
+                    const auto sender = size_t(seq >> kSenderShift);
+                    if (sender < all.size())
+                        if (const int64_t left = all[sender]->calls.LeftAt((seq & 0xFFFFFFFF) - 1, posted))
+                            stats.rpcFromWrite.Add(now - left);
                 }
             });
         });
     }
     auto startTime = Clock::now();
     int64_t loopStart = NowMicros();
+    double nextSpread = 0;
     while (!shared.stop) {
         if (shared.measuring) stats.loop.Add(NowMicros() - loopStart);
+        // Once a second while measuring: the spread of each room's clock estimates, which is
+        // how far apart its members' writes fall (all clients here share one real clock).
+        if (shared.measuring &&
+            std::chrono::duration<double>(Clock::now() - startTime).count() >= nextSpread) {
+            nextSpread = std::chrono::duration<double>(Clock::now() - startTime).count() + 1;
+            std::unordered_map<int, std::pair<double, double>> rooms;
+            const int64_t t0 = NowMicros();
+            for (Bot* b : bots) {
+                if (!b->client->InRoom()) continue;
+                const double off = b->client->ServerTime() - double(NowMicros() - t0) / 1e6;
+                auto [it, fresh] = rooms.try_emplace(b->room, off, off);
+                it->second.first = std::min(it->second.first, off);
+                it->second.second = std::max(it->second.second, off);
+            }
+            for (auto& [room, range] : rooms)
+                stats.clockSpread.Add(int64_t((range.second - range.first) * 1e6));
+        }
         loopStart = NowMicros();
         const double t = std::chrono::duration<double>(Clock::now() - startTime).count();
         for (Bot* b : bots) {
@@ -295,9 +348,11 @@ void RunThread(std::vector<Bot*> bots, const LoadOptions& opt, Shared& shared, T
             }
             if (c.InRoom() && !b->view) {
                 b->view = c.Instantiate("Avatar", {}, engine::Quaternion::identity);
-                b->view->AddObserver({[&](net::StreamWriter& w) {
+                b->view->AddObserver({[&, b](net::StreamWriter& w) {
                                           if (!shared.sending) return;
-                                          w.SendNext(net::Value(NowMicros()));
+                                          const int64_t now = NowMicros();
+                                          b->calls.Write(b->rpcSeq, now);
+                                          w.SendNext(net::Value(now));
                                           w.SendNext(net::Value(padding));
                                       },
                                       nullptr});
@@ -313,8 +368,10 @@ void RunThread(std::vector<Bot*> bots, const LoadOptions& opt, Shared& shared, T
                     ++shared.rpcSent;
                     shared.rpcExpected += uint64_t(c.CurrentRoom()->PlayerCount() - 1);
                 }
+                ++b->rpcSeq;
                 b->view->Rpc("TickRPC", net::RpcTarget::Others,
-                             {net::Value(++b->rpcSeq), net::Value(counted), net::Value(NowMicros())});
+                             {net::Value(int64_t(b->index) << kSenderShift | b->rpcSeq), net::Value(counted),
+                              net::Value(NowMicros())});
             }
         }
         // Short: a client reads what came for it only once a loop, and that wait shows as latency.
@@ -351,7 +408,9 @@ int main(int argc, char** argv) {
                                          maxClients,    "--max-rooms",
                                          maxRooms,      "--max-peers-per-address",
                                          maxClients,    "--connects-per-second-per-address",
-                                         "10000"};
+                                         "10000",       "--max-half-open-per-address",
+                                         "256",         "--max-half-open",
+                                         "256"};
         std::vector<char*> argvS;
         for (auto& a : args) argvS.push_back(a.data());
         argvS.push_back(nullptr);
@@ -379,6 +438,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < total; ++i) {
         auto b = std::make_unique<Bot>();
         b->room = i / opt.perRoom;
+        b->index = i;
         b->creator = i % opt.perRoom == 0;
         net::ClientSettings s;
         s.serverPort = target;
@@ -406,7 +466,7 @@ int main(int argc, char** argv) {
         // Connect a few at a time so the server's handshakes are spread out.
         threads.emplace_back([&, mine, t] {
             for (size_t k = 0; k < mine.size(); ++k) mine[k]->client->Connect();
-            RunThread(mine, opt, shared, stats[size_t(t)]);
+            RunThread(mine, bots, opt, shared, stats[size_t(t)]);
         });
     }
     const auto setupDeadline = Clock::now() + std::chrono::seconds(60);
@@ -446,16 +506,26 @@ int main(int argc, char** argv) {
             if (lost++ < 3) std::printf("client disconnected: %s\n", net::DisconnectCauseName(b->cause));
         }
     if (lost) std::printf("%d clients disconnected\n", lost);
-    Histogram all, loops, calls;
-    for (auto& st : stats) all.Merge(st.latency), loops.Merge(st.loop), calls.Merge(st.rpcLatency);
+    Histogram all, loops, calls, callsFromWrite, spread;
+    for (auto& st : stats)
+        all.Merge(st.latency), loops.Merge(st.loop), calls.Merge(st.rpcLatency),
+            callsFromWrite.Merge(st.rpcFromWrite), spread.Merge(st.clockSpread);
     const double up = double(sent1 - sent0) / measured / total,
                  down = double(recv1 - recv0) / measured / total;
     std::printf("state messages received: %llu (%.0f/s)\n", (unsigned long long)all.total,
                 double(all.total) / measured);
     std::printf("relay latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", all.PercentileMs(0.5),
                 all.PercentileMs(0.9), all.PercentileMs(0.99), all.PercentileMs(0.999));
-    std::printf("call latency ms: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n", calls.PercentileMs(0.5),
-                calls.PercentileMs(0.9), calls.PercentileMs(0.99), calls.PercentileMs(0.999));
+    // As the anchor measures it: from the write the call left with (a call goes with the next state
+    // write), which is what the link and the server add; and from when the game posted it.
+    std::printf("call latency ms: p50 %.2f  p99 %.2f  (from the write it left with; p90 %.2f  p99.9 %.2f)\n",
+                callsFromWrite.PercentileMs(0.5), callsFromWrite.PercentileMs(0.99),
+                callsFromWrite.PercentileMs(0.9), callsFromWrite.PercentileMs(0.999));
+    std::printf("call latency ms from the post: p50 %.2f  p90 %.2f  p99 %.2f  p99.9 %.2f\n",
+                calls.PercentileMs(0.5), calls.PercentileMs(0.9), calls.PercentileMs(0.99),
+                calls.PercentileMs(0.999));
+    std::printf("server clock estimates, spread within a room ms: p50 %.2f  p90 %.2f  p99 %.2f\n",
+                spread.PercentileMs(0.5), spread.PercentileMs(0.9), spread.PercentileMs(0.99));
     std::printf("client loop ms: p50 %.2f  p99 %.2f\n", loops.PercentileMs(0.5), loops.PercentileMs(0.99));
     std::printf("reliable calls: sent %llu, expected deliveries %llu, delivered %llu, lost %lld\n",
                 (unsigned long long)shared.rpcSent.load(), (unsigned long long)shared.rpcExpected.load(),
@@ -463,9 +533,17 @@ int main(int argc, char** argv) {
                 (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
     std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
     if (serverPid > 0) std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
-    if (haveCounts1)
-        std::printf("server datagrams per second: out %.0f, in %.0f\n",
-                    double(link1.out - link0.out) / measured, double(link1.in - link0.in) / measured);
+    if (haveCounts1) {
+        const auto rate = [&](uint64_t a, uint64_t b) { return double(b - a) / measured; };
+        std::printf("server datagrams per second: out %.0f, in %.0f\n", rate(link0.out, link1.out),
+                    rate(link0.in, link1.in));
+        std::printf(
+            "  of those out: %.0f acknowledgements alone, %.0f sent while polling; reliable sends %.0f/s, "
+            "%.0f of "
+            "them resends\n",
+            rate(link0.ackOnly, link1.ackOnly), rate(link0.polling, link1.polling),
+            rate(link0.reliable, link1.reliable), rate(link0.resent, link1.resent));
+    }
     if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 
     bots.clear();

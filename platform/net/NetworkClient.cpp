@@ -330,16 +330,23 @@ void NetworkClient::OnPong(const PongMsg& m) {
     const double sample = std::max(0.0, now - m.clientTime);
     const double offset = m.serverTime + sample / 2 - now;
     if (!haveTimeSample_) {
-        rtt_ = sample;
+        rtt_ = minRtt_ = offsetRtt_ = sample;
         serverOffset_ = offset;
         haveTimeSample_ = true;
-    } else {
-        // A round trip well over the usual one was held up on one leg (a resent ping or pong),
-        // so its half says nothing about the offset: only the round trip learns from it.
-        const bool clean = sample <= 1.5 * rtt_ + 0.005;
-        rtt_ = 0.8 * rtt_ + 0.2 * sample;
-        if (clean) serverOffset_ = 0.8 * serverOffset_ + 0.2 * offset;
+        return;
     }
+    rtt_ = 0.8 * rtt_ + 0.2 * sample;
+    // Only a round trip near the shortest seen lately was held up on neither leg (a resend, or a
+    // reliable message lost ahead of it, holds a ping or pong for tens of milliseconds), so only
+    // its half tells the offset. The shortest creeps up a tenth each ping, so a path that has
+    // become slower for good is learnt within some pings.
+    minRtt_ = std::min(sample, minRtt_ + std::max(0.0005, 0.1 * minRtt_));
+    if (sample > minRtt_ + std::max(0.002, 0.25 * minRtt_)) return;
+    if (sample + 0.002 < offsetRtt_)
+        serverOffset_ = offset;  // a much better sample than the one the offset came from
+    else
+        serverOffset_ = 0.8 * serverOffset_ + 0.2 * offset;
+    offsetRtt_ = std::min(offsetRtt_ + 0.0005, std::max(sample, minRtt_));
 }
 
 void NetworkClient::SetNickname(const std::string& name) {

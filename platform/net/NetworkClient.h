@@ -207,6 +207,7 @@ private:
     RoomOp pendingOp_ = RoomOp::Join;
     double roomPhase_ = 0;  // fraction of the serialisation interval
     double rtt_ = 0, serverOffset_ = 0;
+    double minRtt_ = 0, offsetRtt_ = 0;  // the shortest recent round trip; that of the offset's samples
     bool haveTimeSample_ = false;
     std::optional<GoodbyeMsg> goodbye_;
     Counters counters_;

@@ -1,14 +1,22 @@
 #include "platform/net/transport/EnetTransport.h"
 
 #include <enet/enet.h>
+#include <fcntl.h>
+#include <sodium.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <deque>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace net {
@@ -32,13 +40,13 @@ constexpr enet_uint32 kMinRttVarianceMs = 10;
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
 
-void CapResendWaits(ENetPeer* p) {
+void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs) {
     if (enet_list_empty(&p->sentReliableCommands)) return;
     for (ENetList* list : {&p->sentReliableCommands, &p->outgoingCommands})
         for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
              it = enet_list_next(it)) {
             auto* c = reinterpret_cast<ENetOutgoingCommand*>(it);
-            c->roundTripTimeout = std::min(c->roundTripTimeout, kMaxResendWaitMs);
+            c->roundTripTimeout = std::min(c->roundTripTimeout, capMs);
         }
     const auto* first = reinterpret_cast<ENetOutgoingCommand*>(enet_list_begin(&p->sentReliableCommands));
     const enet_uint32 due = first->sentTime + first->roundTripTimeout;
@@ -48,13 +56,133 @@ constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two sl
 // What a disconnect says, in ENet's disconnect data.
 constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3;
 
-// The address-proving exchange, in datagrams of our own that ENet never sends: the first word
-// would be an unconnected ENet header with the compression flag set, which we never use.
+// The handshake, in datagrams of our own that ENet never sends: the first word would be an
+// unconnected ENet header with the compression flag set, which we never use.
 //   request  [kMagic][kRequest][kVersion][zeros to kCookieRequestBytes]
-//   reply    [kMagic][kReply][kVersion][u32 cookie]
+//   reply    [kMagic][kReply][kVersion][u32 cookie][u32 server clock][server public key]
+//   key      [kMagic][kKey][kVersion][u32 cookie][connect id][u32 client clock][client public key]
+//            [8-byte tag of all before it, under the client's sending key]
 constexpr std::array<uint8_t, 6> kMagic{0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-constexpr uint8_t kRequest = 1, kReply = 2, kVersion = 1;
-static_assert(kCookieReplyBytes == kMagic.size() + 2 + 4 && kCookieReplyBytes <= kCookieRequestBytes);
+constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kVersion = 2;
+constexpr size_t kHead = kMagic.size() + 2;
+static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
+              kCookieReplyBytes <= kCookieRequestBytes);
+static_assert(kSessionKeyBytes == kHead + 4 + 4 + 4 + crypto_kx_PUBLICKEYBYTES + crypto_shorthash_BYTES);
+// Below the server's grace for half-open links: a try's session is still there at the next.
+constexpr enet_uint32 kConnectRetryMs = 200;
+// A half-open link is not pushed out for a newer one before this: time enough for its connect.
+constexpr double kHalfOpenGraceSeconds = 0.25;
+
+// Session tags. ENet's clocks wrap at 2^32 ms; the upper 16 bits (about a minute each) are put in
+// every tag, so a datagram played again a minute or more later no longer fits.
+using ShortKey = std::array<uint8_t, crypto_shorthash_KEYBYTES>;
+// A stamped datagram older than this next to the newest seen is refused; within it ENet's
+// sequence numbers refuse what was seen.
+constexpr int32_t kReplayWindowMs = 2000;
+// How far our estimate of the other end's clock may be off (its datagrams read late).
+constexpr uint32_t kEpochSlackMs = 5000;
+// Failed tags a session may cost per second (and twice that at once); past that its datagrams
+// are dropped unchecked, so a forger gets at most this many tries a second.
+constexpr double kForgedPerSecond = 1000;
+
+void PutBe32(uint8_t* at, uint32_t v) {
+    at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
+}
+uint32_t GetBe32(const uint8_t* at) {
+    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
+}
+
+ShortKey ShortKeyOf(const uint8_t (&sessionKey)[crypto_kx_SESSIONKEYBYTES]) {
+    ShortKey k{};
+    std::memcpy(k.data(), sessionKey, k.size());
+    return k;
+}
+
+uint32_t TagOf(const ShortKey& key, const uint8_t* d, size_t n) {
+    uint8_t out[crypto_shorthash_BYTES];
+    crypto_shorthash(out, d, n, key.data());
+    uint32_t t = 0;
+    std::memcpy(&t, out, 4);
+    return t;
+}
+
+struct Session {
+    ShortKey rx{}, tx{};
+    uint32_t remoteTime = 0;  // the other end's clock (ms) at its newest verified stamped datagram
+    double remoteAt = 0;      // our clock (s) then
+    double forgedTokens = 2 * kForgedPerSecond, forgedLast = 0;
+    // Server only.
+    ENetAddress address{};
+    double created = 0;
+    bool halfOpen = true;
+    uint32_t seen = 0;          // the sweep that last found its peer
+    uint16_t lastReliable = 0;  // the newest reliable sequence number sent on channel 0
+    bool sentReliable = false;
+};
+
+enum class Verdict { Pass, Forged, Replayed };
+
+// Checks one received datagram against its session, in place (ENet writes over the tag field
+// afterwards anyway). `field` is what ENet puts there: the connect id, or 0 before a connection.
+Verdict Open(Session& s, uint8_t* d, size_t n, uint32_t field, double now, uint32_t& tag) {
+    if (n < 2) return Verdict::Forged;
+    const bool stamped = d[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8);
+    const size_t at = stamped ? 4 : 2;
+    if (n < at + 4) return Verdict::Forged;
+    s.forgedTokens = std::min(2 * kForgedPerSecond, s.forgedTokens + (now - s.forgedLast) * kForgedPerSecond);
+    s.forgedLast = now;
+    if (s.forgedTokens < 1) return Verdict::Forged;
+    std::memcpy(&tag, d + at, 4);
+    const uint32_t estimate = s.remoteTime + uint32_t(std::clamp(now - s.remoteAt, 0.0, 1e6) * 1000);
+    uint16_t epochs[2] = {uint16_t(estimate >> 16), 0};
+    int tries = 1;
+    uint32_t full = 0;
+    if (stamped) {
+        full = (estimate & 0xFFFF0000u) | uint32_t(d[2] << 8 | d[3]);
+        const auto off = int32_t(full - estimate);
+        if (off > 0x8000) full -= 0x10000;
+        if (off < -0x8000) full += 0x10000;
+        if (int32_t(full - s.remoteTime) < -kReplayWindowMs) return Verdict::Replayed;
+        epochs[0] = uint16_t(full >> 16);
+    } else if ((estimate & 0xFFFF) < kEpochSlackMs) {
+        epochs[tries++] = uint16_t(epochs[0] - 1);
+    } else if ((estimate & 0xFFFF) > 0x10000 - kEpochSlackMs) {
+        epochs[tries++] = uint16_t(epochs[0] + 1);
+    }
+    bool held = false;
+    for (int i = 0; i < tries && !held; ++i) {
+        const uint32_t f = field ^ epochs[i];
+        std::memcpy(d + at, &f, 4);
+        held = TagOf(s.rx, d, n) == tag;
+    }
+    std::memcpy(d + at, &tag, 4);  // ENet reads it back to compare with what OnChecksum says
+    if (!held) {
+        s.forgedTokens -= 1;
+        return Verdict::Forged;
+    }
+    if (stamped && int32_t(full - s.remoteTime) > 0) s.remoteTime = full, s.remoteAt = now;
+    return Verdict::Pass;
+}
+
+// The tag of one datagram ENet is sending, as its buffers stand (the tag field holds the connect
+// id or 0); `clock` is the sending host's service time, whose low half is the sent time.
+uint32_t Seal(const ShortKey& key, const ENetBuffer* b, size_t count, uint32_t clock,
+              std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>& scratch) {
+    size_t n = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (b[i].dataLength > scratch.size() - n) return 0;
+        if (b[i].dataLength == 0) continue;  // an empty message's data may be null
+        std::memcpy(scratch.data() + n, b[i].data, b[i].dataLength);
+        n += b[i].dataLength;
+    }
+    if (count == 0 || b[0].dataLength < 6) return 0;
+    const size_t at = b[0].dataLength - 4;
+    uint32_t f = 0;
+    std::memcpy(&f, scratch.data() + at, 4);
+    f ^= uint16_t(clock >> 16);
+    std::memcpy(scratch.data() + at, &f, 4);
+    return TagOf(key, scratch.data(), n);
+}
 
 double NowSeconds() {
     using namespace std::chrono;
@@ -66,44 +194,13 @@ std::mutex gInitMutex;
 int gInitCount = 0;
 bool AcquireEnet() {
     std::lock_guard lock(gInitMutex);
-    if (gInitCount == 0 && enet_initialize() != 0) return false;
+    if (gInitCount == 0 && (sodium_init() < 0 || enet_initialize() != 0)) return false;
     ++gInitCount;
     return true;
 }
 void ReleaseEnet() {
     std::lock_guard lock(gInitMutex);
     if (--gInitCount == 0) enet_deinitialize();
-}
-
-uint64_t Rotl(uint64_t x, int b) {
-    return (x << b) | (x >> (64 - b));
-}
-
-// SipHash-2-4: a keyed hash, so cookies cannot be made without the server's key.
-uint64_t SipHash(const std::array<uint8_t, 16>& key, const uint8_t* in, size_t len) {
-    uint64_t k0 = 0, k1 = 0;
-    std::memcpy(&k0, key.data(), 8);
-    std::memcpy(&k1, key.data() + 8, 8);
-    uint64_t v0 = 0x736f6d6570736575ULL ^ k0, v1 = 0x646f72616e646f6dULL ^ k1;
-    uint64_t v2 = 0x6c7967656e657261ULL ^ k0, v3 = 0x7465646279746573ULL ^ k1;
-    auto round = [&] {
-        v0 += v1, v1 = Rotl(v1, 13), v1 ^= v0, v0 = Rotl(v0, 32);
-        v2 += v3, v3 = Rotl(v3, 16), v3 ^= v2;
-        v0 += v3, v3 = Rotl(v3, 21), v3 ^= v0;
-        v2 += v1, v1 = Rotl(v1, 17), v1 ^= v2, v2 = Rotl(v2, 32);
-    };
-    const size_t whole = len - len % 8;
-    for (size_t i = 0; i < whole; i += 8) {
-        uint64_t m = 0;
-        std::memcpy(&m, in + i, 8);
-        v3 ^= m, round(), round(), v0 ^= m;
-    }
-    uint64_t b = uint64_t(len) << 56;
-    for (size_t j = 0; j < len % 8; ++j) b |= uint64_t(in[whole + j]) << (8 * j);
-    v3 ^= b, round(), round(), v0 ^= b;
-    v2 ^= 0xff;
-    round(), round(), round(), round();
-    return v0 ^ v1 ^ v2 ^ v3;
 }
 
 bool IsOurs(const uint8_t* d, size_t n) {
@@ -131,10 +228,36 @@ TransportEvent EndEvent(PeerId peer, LinkCause cause) {
     return out;
 }
 
+// ENet calls the intercept hook from inside a service call, with no pointer of ours; the
+// endpoint being serviced on this thread answers it.
+struct Interceptor {
+    virtual int Intercept(ENetHost* host) = 0;
+    virtual enet_uint32 Checksum(const ENetBuffer* buffers, size_t count) = 0;
+
+protected:
+    ~Interceptor() = default;
+};
+thread_local Interceptor* tActive = nullptr;
+
+int ENET_CALLBACK OnIntercept(ENetHost* host, ENetEvent*) {
+    return tActive ? tActive->Intercept(host) : 1;
+}
+
+// ENet asks for a checksum of each datagram it sends, and of each it receives (after the
+// intercept hook has passed it) to compare with the one it carries.
+enet_uint32 ENET_CALLBACK OnChecksum(const ENetBuffer* buffers, size_t count) {
+    return tActive ? tActive->Checksum(buffers, count) : 0;
+}
+
+struct ActiveScope {
+    Interceptor* previous;
+    explicit ActiveScope(Interceptor* now) : previous(tActive) { tActive = now; }
+    ~ActiveScope() { tActive = previous; }
+};
+
 void SetUpHost(ENetHost* h, const EnetOptions& o, uint32_t seed) {
-    // Every datagram of a connection is checked against a checksum seeded with the connection's
-    // secret id, so a datagram forged from a peer's address without it is dropped.
-    h->checksum = enet_crc32;
+    // The checksum field carries the session tag: see OnChecksum.
+    h->checksum = OnChecksum;
     h->maximumPacketSize = o.maxMessageBytes;
     h->maximumWaitingData = o.maxWaitingBytes;
     h->randomSeed = seed;  // connect ids come from it; ENet's own seed is the time
@@ -165,26 +288,6 @@ void OnPeerConnected(ENetPeer* p, const EnetOptions& o) {
     std::memset(p->unsequencedWindow, 0, sizeof p->unsequencedWindow);
 }
 
-// ENet calls the intercept hook from inside a service call, with no pointer of ours; the
-// endpoint being serviced on this thread answers it.
-struct Interceptor {
-    virtual int Intercept(ENetHost* host) = 0;
-
-protected:
-    ~Interceptor() = default;
-};
-thread_local Interceptor* tActive = nullptr;
-
-int ENET_CALLBACK OnIntercept(ENetHost* host, ENetEvent*) {
-    return tActive ? tActive->Intercept(host) : 1;
-}
-
-struct ActiveScope {
-    Interceptor* previous;
-    explicit ActiveScope(Interceptor* now) : previous(tActive) { tActive = now; }
-    ~ActiveScope() { tActive = previous; }
-};
-
 uint32_t RandomSeed() {
     std::random_device rd;
     return rd();
@@ -194,18 +297,25 @@ uint32_t RandomSeed() {
 
 class EnetServer final : public ServerTransport, Interceptor {
 public:
-    EnetServer(ENetHost* host, uint16_t port, EnetOptions options)
-        : host_(host), port_(port), options_(options), slots_(host->peerCount) {
-        std::random_device rd;
-        for (auto& b : key_) b = uint8_t(rd());
+    EnetServer(ENetHost* host, uint16_t port, size_t maxClients, EnetOptions options)
+        : host_(host),
+          port_(port),
+          maxClients_(maxClients),
+          options_(std::move(options)),
+          identity_(options_.identity ? *options_.identity : NewServerIdentity()),
+          slots_(host->peerCount) {
+        crypto_shorthash_keygen(key_.data());
+        options_.identity.reset();  // the one copy of the secret is identity_
         host_->intercept = OnIntercept;
         host_->duplicatePeers = std::max<size_t>(1, options_.maxPeersPerAddress);
     }
     ~EnetServer() override {
+        ActiveScope scope(this);
         for (size_t i = 0; i < host_->peerCount; ++i)
             if (slots_[i].id) enet_peer_disconnect_now(&host_->peers[i], kByeServer);
         enet_host_flush(host_);
         enet_host_destroy(host_);  // frees the packets, which still count against slots_
+        sodium_memzero(identity_.secretKey.data(), identity_.secretKey.size());
         ReleaseEnet();
     }
 
@@ -249,6 +359,7 @@ public:
             nextCapSweep_ = now_ + kResendCapSweepSeconds;
             for (size_t i = 0; i < host_->peerCount; ++i)
                 if (slots_[i].id) CapResendWaits(&host_->peers[i]);
+            SweepSessions();
         }
         for (auto& e : pending_) out.push_back(std::move(e));
         pending_.clear();
@@ -256,6 +367,8 @@ public:
     }
 
     void Flush() override {
+        ActiveScope scope(this);
+        flushing_ = true;
         // ENet walks its peers in slot order; starting each flush somewhere else means a socket
         // buffer that fills up mid-flush never always costs the same peers.
         const size_t n = host_->peerCount;
@@ -268,6 +381,7 @@ public:
         host_->peerCount = start;
         if (start > 0) enet_host_flush(host_);
         host_->peerCount = n;
+        flushing_ = false;
         TakeCounts();
     }
 
@@ -283,6 +397,7 @@ public:
 
     TransportStats Stats() const override {
         TransportStats st = stats_;
+        st.halfOpen = halfOpen_;
         for (size_t i = 0; i < host_->peerCount; ++i) {
             if (host_->peers[i].state != ENET_PEER_STATE_DISCONNECTED) ++st.peers;  // half-open ones too
             st.bufferedBytes += slots_[i].queuedBytes + host_->peers[i].totalWaitingData;
@@ -295,6 +410,7 @@ private:
     struct Slot {
         PeerId id = 0;  // 0: no live connection; else the generation in the high half, the index below
         size_t queuedBytes = 0;
+        uint32_t connectId = 0;  // its session's; ENet clears the peer's own when it resets it
     };
     struct Bucket {
         double tokens = 0, last = 0;
@@ -314,9 +430,11 @@ private:
     void CutOff(PeerId id, LinkCause cause) {
         ENetPeer* peer = Find(id);
         if (!peer) return;
+        ActiveScope scope(this);
         slots_[id & 0xffff].id = 0;
         peer->data = nullptr;
         enet_peer_disconnect_now(peer, kByeCutOff);  // frees what was queued for it at once
+        EndSession(id & 0xffff);
         ++stats_.cutOff;
         pending_.push_back(EndEvent(id, cause));
     }
@@ -328,7 +446,9 @@ private:
                 generation_ = uint16_t(generation_ + 1) ? uint16_t(generation_ + 1) : 1;
                 const PeerId id = PeerId(generation_) << 16 | PeerId(index);
                 slots_[index].id = id;
+                slots_[index].connectId = ev.peer->connectID;
                 ev.peer->data = reinterpret_cast<void*>(uintptr_t(id));
+                if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) Opened(it->second);
                 OnPeerConnected(ev.peer, options_);
                 out.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
@@ -337,6 +457,9 @@ private:
                 const auto id = PeerId(uintptr_t(ev.peer->data));
                 ev.peer->data = nullptr;
                 const size_t index = size_t(ev.peer - host_->peers);
+                // Its session goes with it now, not at the next sweep: links that come and go
+                // quickly would otherwise hold client places meanwhile.
+                EndSession(index);
                 if (id == 0 || slots_[index].id != id) break;
                 slots_[index].id = 0;
                 const LinkCause cause = ev.data == kByeClient ? LinkCause::Closed : LinkCause::TimedOut;
@@ -360,36 +483,58 @@ private:
         std::memcpy(in, &from.host, 4);
         std::memcpy(in + 4, &from.port, 2);
         std::memcpy(in + 6, &slot, 8);
-        return uint32_t(SipHash(key_, in, sizeof in));
+        uint8_t out[crypto_shorthash_BYTES];
+        crypto_shorthash(out, in, sizeof in, key_.data());
+        uint32_t c = 0;
+        std::memcpy(&c, out, 4);
+        return c;
+    }
+    bool CookieHolds(uint32_t cookie, const ENetAddress& from) const {
+        const auto slot = int64_t(now_ / kCookieSlotSeconds);
+        return cookie == Cookie(from, slot) || cookie == Cookie(from, slot - 1);
     }
 
     int Intercept(ENetHost* host) override {
         if (host != host_) return 1;
-        const uint8_t* d = host->receivedData;
+        uint8_t* d = host->receivedData;
         const size_t n = host->receivedDataLength;
         const ENetAddress from = host->receivedAddress;
         if (IsOurs(d, n)) {
-            AnswerRequest(d, n, from);
+            if (n > kHead && d[kMagic.size()] == kKey)
+                TakeSessionKey(d, n, from);
+            else
+                AnswerRequest(d, n, from);
             return 1;
         }
         if (n < 2) return 1;
         const auto word = uint16_t(d[0] << 8 | d[1]);
         const auto peerId =
             uint16_t(word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-        // A connected peer's datagram: ENet checks its address and its checksum.
-        if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 0;
-        // Unconnected: only a proven connect gets through.
+        if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+            // A connected peer's datagram: its session's tag must hold, for the peer ENet will
+            // take it for (by slot and address, as ENet checks).
+            if (peerId >= host->peerCount) return 1;
+            const ENetPeer& p = host->peers[peerId];
+            if (p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_ZOMBIE ||
+                !SameAddress(p.address, from))
+                return 1;
+            auto it = sessions_.find(p.connectID);
+            if (it == sessions_.end()) return 1;
+            return Admit(it->second, d, n, p.connectID);
+        }
+        // Unconnected: only a proven connect, with its session's tag, gets through.
         const size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
         ENetProtocolConnect c;
         if ((word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || n < at + sizeof c)
             return Refuse(stats_.refusedUnproven);
         std::memcpy(&c, d + at, sizeof c);
-        if ((c.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        if ((c.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT ||
+            !CookieHolds(ENET_NET_TO_HOST_32(c.data), from))
             return Refuse(stats_.refusedUnproven);
-        const uint32_t cookie = ENET_NET_TO_HOST_32(c.data);
-        const auto slot = int64_t(now_ / kCookieSlotSeconds);
-        if (cookie != Cookie(from, slot) && cookie != Cookie(from, slot - 1))
+        auto it = sessions_.find(c.connectID);
+        if (it == sessions_.end() || !SameAddress(it->second.address, from))
             return Refuse(stats_.refusedUnproven);
+        if (Admit(it->second, d, n, 0) != 0) return 1;
         size_t fromHost = 0;
         for (size_t i = 0; i < host->peerCount; ++i) {
             const ENetPeer& p = host->peers[i];
@@ -401,13 +546,60 @@ private:
             ++fromHost;
         }
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
-        const double rate = options_.connectsPerSecondPerAddress;
-        Bucket& b = buckets_[from.host];
-        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
-        b.last = now_;
-        if (b.tokens < 1) return Refuse(stats_.refusedLimits);
-        b.tokens -= 1;
+        // Only the client slots; the half-open have theirs apart.
+        if (sessions_.size() - halfOpen_ >= maxClients_) return Refuse(stats_.refusedLimits);
         return 0;
+    }
+
+    // 0: the datagram goes on to ENet, whose checksum check is then told the tag held.
+    int Admit(Session& s, uint8_t* d, size_t n, uint32_t field) {
+        switch (Open(s, d, n, field, now_, verifiedTag_)) {
+            case Verdict::Pass:
+                return 0;
+            case Verdict::Replayed:
+                return Refuse(stats_.refusedReplayed);
+            case Verdict::Forged:
+                break;
+        }
+        return Refuse(stats_.refusedForged);
+    }
+
+    // What one datagram out carries, for the counters: buffer 0 is the header, then each command,
+    // a send's data in the buffer after it.
+    void CountOut(Session& s, const ENetBuffer* b, size_t count) {
+        bool acksOnly = count > 1;
+        for (size_t i = 1; i < count; ++i) {
+            if (b[i].dataLength == 0) continue;
+            const int c = static_cast<const uint8_t*>(b[i].data)[0] & ENET_PROTOCOL_COMMAND_MASK;
+            acksOnly = acksOnly && c == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE;
+            if ((c == ENET_PROTOCOL_COMMAND_SEND_RELIABLE || c == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) &&
+                b[i].dataLength >= sizeof(ENetProtocolCommandHeader)) {
+                ENetProtocolCommandHeader h;
+                std::memcpy(&h, b[i].data, sizeof h);
+                const auto seq = uint16_t(ENET_NET_TO_HOST_16(h.reliableSequenceNumber));
+                ++stats_.reliableSent;
+                const bool newer = !s.sentReliable || int16_t(uint16_t(seq - s.lastReliable)) > 0;
+                if (h.channelID == 0 && !newer) ++stats_.reliableResent;
+                if (h.channelID == 0 && newer) s.lastReliable = seq, s.sentReliable = true;
+            }
+            if ((c >= ENET_PROTOCOL_COMMAND_SEND_RELIABLE && c <= ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) ||
+                c == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT)
+                ++i;
+        }
+        if (acksOnly) ++stats_.ackOnlySent;
+        if (!flushing_) ++stats_.sentOutsideFlush;
+    }
+
+    enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
+        if (count == 1 && b->data == host_->receivedData) return verifiedTag_;
+        // Sending: the tag field holds the peer's connect id, which names its session.
+        if (count == 0 || b->dataLength < 6) return 0;
+        uint32_t connectId = 0;
+        std::memcpy(&connectId, static_cast<const uint8_t*>(b->data) + b->dataLength - 4, 4);
+        auto it = sessions_.find(connectId);
+        if (it == sessions_.end()) return 0;
+        CountOut(it->second, b, count);
+        return Seal(it->second.tx, b, count, host_->serviceTime, scratch_);
     }
 
     static int Refuse(uint64_t& counter) {
@@ -424,11 +616,137 @@ private:
         std::memcpy(reply, kMagic.data(), kMagic.size());
         reply[kMagic.size()] = kReply;
         reply[kMagic.size() + 1] = kVersion;
-        const uint32_t cookie = ENET_HOST_TO_NET_32(Cookie(from, int64_t(now_ / kCookieSlotSeconds)));
-        std::memcpy(reply + kMagic.size() + 2, &cookie, 4);
+        PutBe32(reply + kHead, Cookie(from, int64_t(now_ / kCookieSlotSeconds)));
+        PutBe32(reply + kHead + 4, enet_time_get());
+        std::memcpy(reply + kHead + 8, identity_.publicKey.data(), identity_.publicKey.size());
         ENetBuffer buf{reply, sizeof reply};
         enet_socket_send(host_->socket, &from, &buf, 1);
         ++stats_.datagramsSent;
+    }
+
+    // A proven client's key for its session: the exchange is done here, once per connect, and the
+    // session waits (half-open) for the connect it names. No answer.
+    void TakeSessionKey(const uint8_t* d, size_t n, const ENetAddress& from) {
+        if (n != kSessionKeyBytes || d[kMagic.size() + 1] != kVersion ||
+            !CookieHolds(GetBe32(d + kHead), from))
+            return void(++stats_.refusedUnproven);
+        uint32_t connectId = 0;
+        std::memcpy(&connectId, d + kHead + 4, 4);
+        if (auto it = sessions_.find(connectId); it != sessions_.end()) {
+            // Sent again while its connect is on its way: known. Anyone else's: refused.
+            if (!SameAddress(it->second.address, from)) ++stats_.refusedLimits;
+            return;
+        }
+        if (halfOpenByHost_[from.host] >= options_.maxHalfOpenPerAddress) return void(++stats_.refusedLimits);
+        const double rate = options_.connectsPerSecondPerAddress;
+        Bucket& b = buckets_[from.host];
+        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
+        b.last = now_;
+        if (b.tokens < 1) return void(++stats_.refusedLimits);
+        if (!MakeHalfOpenRoom()) return void(++stats_.refusedLimits);
+        b.tokens -= 1;
+        uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
+        if (crypto_kx_server_session_keys(rx, tx, identity_.publicKey.data(), identity_.secretKey.data(),
+                                          d + kHead + 12) != 0)
+            return void(++stats_.refusedUnproven);
+        Session s;
+        s.rx = ShortKeyOf(rx);
+        s.tx = ShortKeyOf(tx);
+        sodium_memzero(rx, sizeof rx);
+        sodium_memzero(tx, sizeof tx);
+        uint8_t tag[crypto_shorthash_BYTES];
+        crypto_shorthash(tag, d, n - sizeof tag, s.rx.data());
+        if (sodium_memcmp(tag, d + n - sizeof tag, sizeof tag) != 0) return void(++stats_.refusedForged);
+        s.remoteTime = GetBe32(d + kHead + 8);
+        s.remoteAt = s.created = s.forgedLast = now_;
+        s.address = from;
+        s.seen = sweep_;
+        sessions_.emplace(connectId, s);
+        halfOpenOrder_.push_back(connectId);
+        ++halfOpen_;
+        ++halfOpenByHost_[from.host];
+    }
+
+    // All half-open places taken: the oldest goes, once it has had time to complete. A real
+    // client sends its connect right behind its key, so holding every place means replacing them
+    // all faster than that; and a crowd of real clients connecting at once (a restart) is not
+    // made to push each other out: the newest wait and send their key again.
+    bool MakeHalfOpenRoom() {
+        while (halfOpen_ >= options_.maxHalfOpen && !halfOpenOrder_.empty()) {
+            auto it = sessions_.find(halfOpenOrder_.front());
+            if (it != sessions_.end() && it->second.halfOpen) {
+                if (now_ - it->second.created < kHalfOpenGraceSeconds) return false;
+                ++stats_.refusedLimits;
+                DropHalfOpen(halfOpenOrder_.front());
+            }
+            halfOpenOrder_.pop_front();
+        }
+        return halfOpen_ < options_.maxHalfOpen;
+    }
+
+    void Opened(Session& s) {
+        if (!s.halfOpen) return;
+        s.halfOpen = false;
+        --halfOpen_;
+        if (auto it = halfOpenByHost_.find(s.address.host); it != halfOpenByHost_.end() && --it->second == 0)
+            halfOpenByHost_.erase(it);
+    }
+
+    void DropHalfOpen(uint32_t connectId) {
+        auto it = sessions_.find(connectId);
+        if (it == sessions_.end() || !it->second.halfOpen) return;
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& p = host_->peers[i];
+            if (p.state != ENET_PEER_STATE_DISCONNECTED && p.connectID == connectId &&
+                SameAddress(p.address, it->second.address))
+                enet_peer_reset(&p);  // never connected: nothing to tell anyone
+        }
+        Opened(it->second);  // out of the half-open counts
+        sodium_memzero(&it->second, sizeof it->second);
+        sessions_.erase(it);
+    }
+
+    void EndSession(size_t index) {
+        const uint32_t connectId = std::exchange(slots_[index].connectId, 0);
+        auto it = sessions_.find(connectId);
+        if (connectId == 0 || it == sessions_.end() || it->second.halfOpen) return;
+        sodium_memzero(&it->second, sizeof it->second);
+        sessions_.erase(it);
+    }
+
+    // Sessions end with their peers; half-open ones at their deadline, peer and all.
+    void SweepSessions() {
+        // What is older than the deadline has gone one way or the other.
+        while (!halfOpenOrder_.empty()) {
+            auto it = sessions_.find(halfOpenOrder_.front());
+            if (it != sessions_.end() && it->second.halfOpen &&
+                now_ - it->second.created <= options_.halfOpenSeconds)
+                break;
+            halfOpenOrder_.pop_front();
+        }
+        ++sweep_;
+        for (size_t i = 0; i < host_->peerCount; ++i) {
+            ENetPeer& p = host_->peers[i];
+            if (p.state == ENET_PEER_STATE_DISCONNECTED) continue;
+            auto it = sessions_.find(p.connectID);
+            if (it == sessions_.end()) continue;
+            if (it->second.halfOpen && now_ - it->second.created > options_.halfOpenSeconds) {
+                enet_peer_reset(&p);  // never connected: nothing to tell anyone
+                continue;
+            }
+            it->second.seen = sweep_;
+        }
+        for (auto it = sessions_.begin(); it != sessions_.end();) {
+            Session& s = it->second;
+            const bool waiting = s.halfOpen && now_ - s.created <= options_.halfOpenSeconds;
+            if (s.seen == sweep_ || waiting) {
+                ++it;
+                continue;
+            }
+            Opened(s);  // out of the half-open counts
+            sodium_memzero(&s, sizeof s);
+            it = sessions_.erase(it);
+        }
     }
 
     void PruneBuckets() {
@@ -447,22 +765,32 @@ private:
 
     ENetHost* host_;
     uint16_t port_;
+    size_t maxClients_;
     EnetOptions options_;
+    ServerIdentity identity_;
     std::vector<Slot> slots_;  // by ENet peer index; never resized (packets point into it)
-    std::array<uint8_t, 16> key_{};
-    std::unordered_map<enet_uint32, Bucket> buckets_;  // proven sources only
+    std::array<uint8_t, crypto_shorthash_KEYBYTES> key_{};  // for cookies
+    std::unordered_map<enet_uint32, Bucket> buckets_;       // proven sources only
+    std::unordered_map<uint32_t, Session> sessions_;        // by connect id
+    std::unordered_map<enet_uint32, size_t> halfOpenByHost_;
+    std::deque<uint32_t> halfOpenOrder_;  // connect ids, oldest first; some already gone
+    size_t halfOpen_ = 0;
+    uint32_t sweep_ = 0;
+    uint32_t verifiedTag_ = 0;
+    std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
     std::vector<TransportEvent> pending_;
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
     double now_ = 0, nextCapSweep_ = 0;
+    bool flushing_ = false;
 };
 
 // ---- client -----------------------------------------------------------------------------
 
 class EnetClient final : public ClientTransport, Interceptor {
 public:
-    explicit EnetClient(EnetOptions options) : options_(options), initialized_(AcquireEnet()) {}
+    explicit EnetClient(EnetOptions options) : options_(std::move(options)), initialized_(AcquireEnet()) {}
     ~EnetClient() override {
         Disconnect();
         if (initialized_) ReleaseEnet();
@@ -477,12 +805,18 @@ public:
             return false;
         server_.port = port;
         // A fresh host, so a fresh port: the server never mistakes a new connection for the old.
-        host_ = enet_host_create(nullptr, 1, kChannels, 0, 0);
+        ENetAddress self{};
+        const bool bind = !options_.clientBindHost.empty();
+        if (bind && enet_address_set_host_ip(&self, options_.clientBindHost.c_str()) != 0) return false;
+        host_ = enet_host_create(bind ? &self : nullptr, 1, kChannels, 0, 0);
         if (!host_) return false;
         SetUpHost(host_, options_, RandomSeed());
         host_->intercept = OnIntercept;
+        // A key pair of this connection's own: its session keys are known to no one else.
+        crypto_kx_keypair(publicKey_.data(), secretKey_.data());
+        session_ = {};
         proving_ = true;
-        haveCookie_ = false;
+        haveCookie_ = wrongServer_ = false;
         nextRequest_ = 0;
         SendRequest(NowSeconds());
         return true;
@@ -497,9 +831,9 @@ public:
 
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
+        ActiveScope scope(this);
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
-            ActiveScope scope(this);
             ENetEvent ev;
             int r = enet_host_service(host_, &ev, 0);
             while (r > 0 && host_) {
@@ -508,7 +842,18 @@ public:
             }
             if (!host_) return;
         }
+        if (wrongServer_) {
+            // Not the server this client was told to trust (or a key no exchange can use).
+            Close();
+            out.push_back(EndEvent(0, LinkCause::Refused));
+            return;
+        }
         if (peer_ && connected_) CapResendWaits(peer_);
+        const double now = NowSeconds();
+        // ENet tries a connect again after half a second, then one, two, four: a try refused for
+        // want of a half-open place (or that overtook its key) would wait seconds for the next.
+        // Every try carries its key, so tries come often instead.
+        if (peer_ && !connected_) CapResendWaits(peer_, kConnectRetryMs);
         if (!proving_) return;
         if (haveCookie_) {
             proving_ = false;
@@ -519,21 +864,23 @@ public:
                 return;
             }
             SetUpPeer(peer_, options_);
-            enet_host_flush(host_);
+            enet_host_flush(host_);  // the connect, and its key ahead of it
         } else {
-            SendRequest(NowSeconds());
+            SendRequest(now);
         }
     }
 
     void Flush() override {
-        if (host_) enet_host_flush(host_);
+        if (!host_) return;
+        ActiveScope scope(this);
+        enet_host_flush(host_);
     }
 
     void Disconnect() override {
+        ActiveScope scope(this);
         if (peer_ && connected_) {
             // What was queued leaves first, and gets a moment to be acknowledged: ENet drops
             // whatever of a peer's data it has not handed over yet when its goodbye arrives.
-            ActiveScope scope(this);
             enet_host_flush(host_);
             const double until = NowSeconds() + kByeWaitSeconds;
             ENetEvent ev;
@@ -558,6 +905,8 @@ private:
         connected_ = proving_ = false;
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
+        sodium_memzero(secretKey_.data(), secretKey_.size());
+        sodium_memzero(&session_, sizeof session_);
     }
 
     void SendRequest(double now) {
@@ -571,19 +920,73 @@ private:
         enet_socket_send(host_->socket, &server_, &buf, 1);
     }
 
+    void SendKey() {
+        uint8_t key[kSessionKeyBytes];
+        std::memcpy(key, kMagic.data(), kMagic.size());
+        key[kMagic.size()] = kKey;
+        key[kMagic.size() + 1] = kVersion;
+        PutBe32(key + kHead, cookie_);
+        std::memcpy(key + kHead + 4, &peer_->connectID, 4);
+        PutBe32(key + kHead + 8, enet_time_get());
+        std::memcpy(key + kHead + 12, publicKey_.data(), publicKey_.size());
+        crypto_shorthash(key + kHead + 12 + publicKey_.size(), key, kHead + 12 + publicKey_.size(),
+                         session_.tx.data());
+        ENetBuffer buf{key, sizeof key};
+        enet_socket_send(host_->socket, &server_, &buf, 1);
+    }
+
+    void TakeReply(const uint8_t* d, size_t n) {
+        if (!proving_ || haveCookie_ || n != kCookieReplyBytes || d[kMagic.size()] != kReply ||
+            d[kMagic.size() + 1] != kVersion)
+            return;
+        PublicKey server{};
+        std::memcpy(server.data(), d + kHead + 8, server.size());
+        uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
+        if ((options_.serverKey &&
+             sodium_memcmp(options_.serverKey->data(), server.data(), server.size()) != 0) ||
+            crypto_kx_client_session_keys(rx, tx, publicKey_.data(), secretKey_.data(), server.data()) != 0) {
+            wrongServer_ = true;
+            return;
+        }
+        session_.rx = ShortKeyOf(rx);
+        session_.tx = ShortKeyOf(tx);
+        sodium_memzero(rx, sizeof rx);
+        sodium_memzero(tx, sizeof tx);
+        sodium_memzero(secretKey_.data(), secretKey_.size());
+        session_.remoteTime = GetBe32(d + kHead + 4);
+        session_.remoteAt = session_.forgedLast = NowSeconds();
+        cookie_ = GetBe32(d + kHead);
+        haveCookie_ = true;
+    }
+
     int Intercept(ENetHost* host) override {
         if (host != host_ || !SameAddress(host->receivedAddress, server_)) return 1;
-        const uint8_t* d = host->receivedData;
+        uint8_t* d = host->receivedData;
         const size_t n = host->receivedDataLength;
-        if (!IsOurs(d, n)) return 0;
-        if (proving_ && n == kCookieReplyBytes && d[kMagic.size()] == kReply &&
-            d[kMagic.size() + 1] == kVersion) {
-            uint32_t c = 0;
-            std::memcpy(&c, d + kMagic.size() + 2, 4);
-            cookie_ = ENET_NET_TO_HOST_32(c);
-            haveCookie_ = true;
+        if (IsOurs(d, n)) {
+            TakeReply(d, n);
+            return 1;
         }
-        return 1;
+        if (!peer_ || n < 2) return 1;
+        const auto peerId = uint16_t((d[0] << 8 | d[1]) &
+                                     ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
+        if (peerId != 0 && peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 1;
+        const uint32_t field = peerId == 0 ? peer_->connectID : 0;
+        return Open(session_, d, n, field, NowSeconds(), verifiedTag_) == Verdict::Pass ? 0 : 1;
+    }
+
+    enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
+        if (!host_) return 0;
+        if (count == 1 && b->data == host_->receivedData) return verifiedTag_;
+        // ENet sending its connect, the first time or again: the key goes just ahead of it, so
+        // each try finds its session on the server even if an earlier key was lost or its
+        // half-open place ran out meanwhile.
+        if (peer_ && !connected_ && count > 0 && b->dataLength >= 2) {
+            const auto* h = static_cast<const uint8_t*>(b->data);
+            if ((uint16_t(h[0] << 8 | h[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID)
+                SendKey();
+        }
+        return Seal(session_.tx, b, count, host_->serviceTime, scratch_);
     }
 
     void Handle(ENetEvent& ev, std::vector<TransportEvent>& out) {
@@ -615,12 +1018,130 @@ private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     ENetAddress server_{};
-    bool connected_ = false, proving_ = false, haveCookie_ = false;
+    bool connected_ = false, proving_ = false, haveCookie_ = false, wrongServer_ = false;
     uint32_t cookie_ = 0;
     double nextRequest_ = 0;
+    PublicKey publicKey_{};
+    std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
+    Session session_;
+    uint32_t verifiedTag_ = 0;
+    std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
 };
 
 }  // namespace
+
+ServerIdentity NewServerIdentity() {
+    ServerIdentity id;
+    if (sodium_init() < 0) std::abort();  // no safe key without it
+    crypto_kx_keypair(id.publicKey.data(), id.secretKey.data());
+    return id;
+}
+
+namespace {
+
+// Reads the key pair from an open file; the error names the file when it is not one.
+std::optional<ServerIdentity> ReadIdentity(int fd, const std::string& file, std::string& error) {
+    ServerIdentity id;
+    struct stat st {};
+    const bool statted = fstat(fd, &st) == 0;
+    if (!statted || !S_ISREG(st.st_mode) || (st.st_mode & 077) != 0) {
+        close(fd);
+        error = file + " may be read by others: make it the owner's alone (chmod 600)";
+        return std::nullopt;
+    }
+    const ssize_t got =
+        st.st_size == ssize_t(id.secretKey.size()) ? read(fd, id.secretKey.data(), id.secretKey.size()) : -1;
+    close(fd);
+    if (got != ssize_t(id.secretKey.size())) {
+        error = file + " is not a server key (" + std::to_string(st.st_size) + " bytes, " +
+                std::to_string(id.secretKey.size()) + " expected); nothing was changed";
+        return std::nullopt;
+    }
+    crypto_scalarmult_base(id.publicKey.data(), id.secretKey.data());
+    return id;
+}
+
+}  // namespace
+
+std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    if (sodium_init() < 0) {
+        error = "libsodium cannot start";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const fs::path dir(folder), file = dir / "server.key";
+    if (folder.empty()) {
+        error = "the data folder is not given";
+        return std::nullopt;
+    }
+    if (!fs::exists(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec || !fs::is_directory(dir, ec)) {
+            error = "cannot make the data folder " + folder + ": " + ec.message();
+            return std::nullopt;
+        }
+        fs::permissions(dir, fs::perms::owner_all, ec);
+    } else if (!fs::is_directory(dir, ec)) {
+        error = folder + " is not a folder";
+        return std::nullopt;
+    }
+    int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) return ReadIdentity(fd, file.string(), error);
+    if (errno != ENOENT) {
+        error = file.string() + " cannot be read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    // Written whole under a name of its own, then linked into place: a server starting at the
+    // same moment never reads half a key, and whichever links first wins for both.
+    ServerIdentity id = NewServerIdentity();
+    const fs::path temp = dir / ("server.key." + std::to_string(getpid()) + ".new");
+    unlink(temp.c_str());
+    fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const bool written =
+        fd >= 0 && write(fd, id.secretKey.data(), id.secretKey.size()) == ssize_t(id.secretKey.size()) &&
+        fsync(fd) == 0;
+    const int writeErrno = errno;
+    if (fd >= 0) close(fd);
+    if (!written) {
+        sodium_memzero(id.secretKey.data(), id.secretKey.size());
+        unlink(temp.c_str());
+        error = file.string() + " cannot be written: " + std::strerror(writeErrno);
+        return std::nullopt;
+    }
+    const bool linked = link(temp.c_str(), file.c_str()) == 0;
+    const int linkErrno = errno;
+    unlink(temp.c_str());
+    if (linked) return id;
+    sodium_memzero(id.secretKey.data(), id.secretKey.size());
+    if (linkErrno != EEXIST) {
+        error = file.string() + " cannot be written: " + std::strerror(linkErrno);
+        return std::nullopt;
+    }
+    fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = file.string() + " cannot be read: " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return ReadIdentity(fd, file.string(), error);
+}
+
+std::string KeyHex(const PublicKey& key) {
+    char hex[2 * sizeof(PublicKey) + 1];
+    sodium_bin2hex(hex, sizeof hex, key.data(), key.size());
+    return hex;
+}
+
+std::optional<PublicKey> ParseKeyHex(std::string_view hex) {
+    PublicKey key{};
+    size_t len = 0;
+    const char* end = nullptr;
+    if (hex.size() != 2 * key.size() ||
+        sodium_hex2bin(key.data(), key.size(), hex.data(), hex.size(), nullptr, &len, &end) != 0 ||
+        len != key.size() || end != hex.data() + hex.size())
+        return std::nullopt;
+    return key;
+}
 
 std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t port, size_t maxPeers,
                                             EnetOptions options) {
@@ -631,8 +1152,13 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
         return nullptr;
     }
     addr.port = port;
-    ENetHost* h = enet_host_create(&addr, std::clamp<size_t>(maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID),
-                                   kChannels, 0, 0);
+    // Half-open links get ENet peers of their own beyond the client slots; near ENet's limit the
+    // client slots give way, since with a handful of half-open places thousands of clients
+    // connecting at once would run out of tries.
+    const size_t reserve = std::clamp<size_t>(options.maxHalfOpen, 1, 64);
+    const size_t clients = std::clamp<size_t>(maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - reserve);
+    options.maxHalfOpen = std::clamp<size_t>(options.maxHalfOpen, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - clients);
+    ENetHost* h = enet_host_create(&addr, clients + options.maxHalfOpen, kChannels, 0, 0);
     if (!h) {
         ReleaseEnet();
         return nullptr;
@@ -643,11 +1169,11 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
     enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, kServerSocketBuffer);
     ENetAddress bound{};
     enet_socket_get_address(h->socket, &bound);
-    return std::make_unique<EnetServer>(h, bound.port, options);
+    return std::make_unique<EnetServer>(h, bound.port, clients, std::move(options));
 }
 
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options) {
-    return std::make_unique<EnetClient>(options);
+    return std::make_unique<EnetClient>(std::move(options));
 }
 
 ClientTransportFactory EnetClientFactory(EnetOptions options) {

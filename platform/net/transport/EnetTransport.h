@@ -5,22 +5,49 @@
 //    stateless cookie (a keyed hash of its address, port and a rotating time slot), and carries
 //    it in ENet's connect data; the server answers an unproven source with at most one datagram,
 //    never larger than what it sent, and drops every connect without a valid cookie unseen;
-//  - every datagram of a connection carries a checksum seeded with its secret connect id, so
-//    forged datagrams from a player's address are dropped, and a connect from an address that
-//    already has a live peer never disturbs that peer;
-//  - peers and connect attempts per source address are limited;
+//  - the cookie's answer carries the server's public key; the client answers with a key of its
+//    own for this session (X25519 with libsodium's key exchange), so both ends hold session keys
+//    nobody on the path can learn. Every datagram of the session, the connect among them, carries
+//    a 32-bit tag (libsodium's keyed short hash) in ENet's checksum field, checked before ENet sees
+//    the datagram: forged ones are dropped unseen and unanswered, and failures are counted and
+//    capped per session. The tag covers the sender's clock (its sent time, and the upper half of
+//    it on datagrams without one), so old datagrams played again are refused; within a second or
+//    two ENet's own sequence numbers refuse them;
+//  - a client may pin the server's public key; without one it trusts the key it is first given;
+//  - a proven connect that is not completed within a short deadline is dropped, and such
+//    half-open links have caps of their own, per address and in all, apart from the client slots;
+//  - peers and connect attempts per source address are limited, and a connect from an address
+//    that already has a live peer never disturbs that peer;
 //  - each peer's memory is capped in bytes (queued plus unacknowledged data out, waiting data in),
 //    and a peer over its cap, or whose reliable data stays unacknowledged past the deadline, is cut
 //    off with a cause;
 //  - each flush starts at another peer, so a full socket buffer never always costs the same peers.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/net/transport/Transport.h"
 
 namespace net {
+
+using PublicKey = std::array<uint8_t, 32>;
+
+// The server's long-lived identity: an X25519 key pair.
+struct ServerIdentity {
+    PublicKey publicKey{};
+    std::array<uint8_t, 32> secretKey{};
+};
+ServerIdentity NewServerIdentity();
+// Reads the key pair from folder/server.key, or makes one there (the folder too, owner-only) when
+// there is none. A file of the wrong size, or one that others may read, is refused: the error
+// names it, and nothing is written over it.
+std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& folder, std::string& error);
+std::string KeyHex(const PublicKey& key);
+std::optional<PublicKey> ParseKeyHex(std::string_view hex);  // 64 hex digits
 
 struct EnetOptions {
     double deadlineSeconds = 10;              // unacknowledged reliable data (or silence) this long: cut off
@@ -29,6 +56,13 @@ struct EnetOptions {
     size_t maxWaitingBytes = 256 << 10;       // per peer: incoming data held before delivery
     size_t maxPeersPerAddress = 64;           // live peers from one IP address
     double connectsPerSecondPerAddress = 20;  // proven connect attempts from one IP address (bursts 2x)
+    double halfOpenSeconds = 1.5;             // a proven connect not completed in this long is dropped
+    size_t maxHalfOpen = 64;  // proven connects not yet completed, in all (beside the client slots)
+    size_t maxHalfOpenPerAddress = 4;
+    std::optional<ServerIdentity> identity;  // server: its key pair (none: a new one for this run)
+    std::optional<PublicKey> serverKey;      // client: connect only to the server holding this key
+    // Tests only: the client's own address (127.0.0.x), so one process can stand for many hosts.
+    std::string clientBindHost;
     // Tests only: both ends start their channel sequence numbers here, to cross the wrap early.
     uint16_t firstSequence = 0;
 };
@@ -39,9 +73,10 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options = {});
 ClientTransportFactory EnetClientFactory(EnetOptions options = {});
 
-// Sizes of the address-proving exchange, for tests: the request a client sends, and the
-// server's answer, which is never larger.
-inline constexpr size_t kCookieRequestBytes = 32;
-inline constexpr size_t kCookieReplyBytes = 12;
+// Sizes of the handshake's own datagrams, for tests: the request a client sends, the server's
+// answer, which is never larger, and the client's session key, which gets no answer.
+inline constexpr size_t kCookieRequestBytes = 64;
+inline constexpr size_t kCookieReplyBytes = 48;
+inline constexpr size_t kSessionKeyBytes = 60;
 
 }  // namespace net

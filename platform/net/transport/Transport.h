@@ -39,10 +39,17 @@ struct TransportStats {
     size_t peers = 0;          // every peer the link holds, connected or on its way
     size_t bufferedBytes = 0;  // queued, unacknowledged and waiting data of all peers
     uint64_t datagramsSent = 0, datagramsReceived = 0;
-    uint64_t refusedUnproven = 0;  // connects without a valid cookie, and other unconnected datagrams
-    uint64_t refusedLimits = 0;    // connects over the per-address limits or for a live address
-    uint64_t cutOff = 0;           // peers ended for their cap or the deadline
-    uint64_t resent = 0;           // reliable datagrams sent again, over the live peers' recent past
+    uint64_t ackOnlySent = 0;       // datagrams out that carry acknowledgements and nothing else
+    uint64_t reliableSent = 0;      // reliable commands out, first sends and resends
+    uint64_t reliableResent = 0;    // of those, on the reliable channel, ones sent before
+    uint64_t sentOutsideFlush = 0;  // datagrams out while polling (acks, resends), not at a flush
+    uint64_t refusedUnproven = 0;   // connects without a valid cookie, and other unconnected datagrams
+    uint64_t refusedLimits = 0;     // connects over the per-address limits or for a live address
+    uint64_t refusedForged = 0;     // datagrams whose session tag did not hold (or over the cap of those)
+    uint64_t refusedReplayed = 0;   // datagrams of a session sent again too late
+    size_t halfOpen = 0;            // proven connects not completed yet
+    uint64_t cutOff = 0;            // peers ended for their cap or the deadline
+    uint64_t resent = 0;            // reliable datagrams sent again, over the live peers' recent past
 };
 
 class ClientTransport {

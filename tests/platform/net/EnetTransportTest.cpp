@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -24,6 +26,7 @@
 #include <utility>
 
 #include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/fuzz/RawPeer.h"
 
 namespace net {
 namespace {
@@ -32,13 +35,7 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 using Kind = TransportEvent::Kind;
 
-sockaddr_in Loopback(uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return a;
-}
+using raw::Loopback;
 
 bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
     return a.sin_addr.s_addr == b.sin_addr.s_addr && a.sin_port == b.sin_port;
@@ -711,70 +708,26 @@ INSTANTIATE_TEST_SUITE_P(Loss, EnetTransportLoss,
 
 // ---- the front: hostile traffic against a live server ----------------------------------
 
-// A hand-made ENet connect, as a client that had the given cookie would send it.
-Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
-    Bytes d(2 + 2 + 4 + sizeof(ENetProtocolConnect), 0);
-    d[0] = uint8_t((int(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) | int(ENET_PROTOCOL_MAXIMUM_PEER_ID)) >> 8);
-    d[1] = uint8_t(ENET_PROTOCOL_MAXIMUM_PEER_ID & 0xff);
-    ENetProtocolConnect c{};
-    c.header.command =
-        uint8_t(int(ENET_PROTOCOL_COMMAND_CONNECT) | int(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
-    c.header.channelID = 0xFF;
-    c.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(1);
-    c.incomingSessionID = c.outgoingSessionID = 0xFF;
-    c.mtu = ENET_HOST_TO_NET_32(1400);
-    c.windowSize = ENET_HOST_TO_NET_32(32768);
-    c.channelCount = ENET_HOST_TO_NET_32(2);
-    c.packetThrottleInterval = ENET_HOST_TO_NET_32(5000);
-    c.packetThrottleAcceleration = c.packetThrottleDeceleration = ENET_HOST_TO_NET_32(2);
-    c.connectID = connectId;
-    c.data = ENET_HOST_TO_NET_32(cookie);
-    std::memcpy(d.data() + 8, &c, sizeof c);
+// ENet's own checksum for a connection: a CRC-32 seeded with its connect id (0: unconnected).
+void SumWithConnectId(Bytes& d, uint32_t connectId) {
+    const size_t at = raw::TagAt(d);
+    std::memcpy(d.data() + at, &connectId, 4);
     ENetBuffer buf{d.data(), d.size()};
-    const uint32_t sum = enet_crc32(&buf, 1);  // over the datagram with a zero checksum field
-    std::memcpy(d.data() + 4, &sum, 4);
+    const uint32_t sum = enet_crc32(&buf, 1);
+    std::memcpy(d.data() + at, &sum, 4);
+}
+
+// A hand-made ENet connect, as a client that had the given cookie (and no session) would send it.
+Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
+    Bytes d = raw::ConnectDatagram(cookie, connectId);
+    SumWithConnectId(d, 0);
     return d;
 }
-Bytes CookieRequest() {
-    Bytes r(kCookieRequestBytes, 0);
-    const uint8_t head[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C', 1, 1};
-    std::memcpy(r.data(), head, sizeof head);
-    return r;
-}
-
-// A UDP socket on a loopback address of our choice (127.0.0.0/8 is all ours).
-class BoundSocket {
-public:
-    explicit BoundSocket(uint32_t hostOrderAddress) {
-        fd_ = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in self{};
-        self.sin_family = AF_INET;
-        self.sin_addr.s_addr = htonl(hostOrderAddress);
-        if (fd_ < 0 || fcntl(fd_, F_SETFL, O_NONBLOCK) != 0 ||
-            bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) != 0)
-            throw std::runtime_error("cannot open a UDP socket on loopback");
-    }
-    ~BoundSocket() { close(fd_); }
-    BoundSocket(const BoundSocket&) = delete;
-    BoundSocket& operator=(const BoundSocket&) = delete;
-    void SendTo(const sockaddr_in& to, std::span<const uint8_t> d) const {
-        sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    }
-    std::vector<Bytes> ReceiveAll() {
-        std::vector<Bytes> got;
-        uint8_t buf[2048];
-        for (ssize_t n; (n = recv(fd_, buf, sizeof buf, 0)) >= 0;) got.emplace_back(buf, buf + n);
-        return got;
-    }
-
-private:
-    int fd_ = -1;
-};
+using raw::CookieRequest;
+using BoundSocket = raw::Socket;
 
 uint32_t CookieOf(const Bytes& reply) {
-    uint32_t c = 0;
-    std::memcpy(&c, reply.data() + 8, 4);
-    return ntohl(c);
+    return raw::Be32(reply.data() + 8);
 }
 
 TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
@@ -795,27 +748,33 @@ TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
         for (auto& s : strangers) s->SendTo(to, ConnectDatagram(uint32_t(rng()), uint32_t(rng())));
         RunFor(0.02);
     }
-    // Proven, from one host: each socket asks for its cookie and connects properly.
-    std::vector<std::unique_ptr<BoundSocket>> flood;
-    for (int i = 0; i < 100; ++i) flood.push_back(std::make_unique<BoundSocket>(0x7F00000A));
-    for (auto& s : flood) s->SendTo(to, CookieRequest());
+    // Proven, but with no session key: each socket asks for its cookie and sends ENet's connect.
+    std::vector<std::unique_ptr<BoundSocket>> keyless;
+    for (int i = 0; i < 20; ++i) keyless.push_back(std::make_unique<BoundSocket>(0x7F00000B));
+    for (auto& s : keyless) s->SendTo(to, CookieRequest());
     RunFor(0.2);
     size_t proven = 0;
-    for (auto& s : flood)
+    for (auto& s : keyless)
         for (const Bytes& reply : s->ReceiveAll()) {
             ASSERT_EQ(reply.size(), kCookieReplyBytes);
             ++proven;
             s->SendTo(to, ConnectDatagram(CookieOf(reply), uint32_t(rng())));
         }
-    EXPECT_EQ(proven, flood.size()) << "each request gets exactly one answer";
+    EXPECT_EQ(proven, keyless.size()) << "each request gets exactly one answer";
+    // Real clients, all from one host.
+    EnetOptions fromOneHost = options;
+    fromOneHost.clientBindHost = "127.0.0.10";
+    for (int i = 0; i < 100; ++i) AddClient(server->Port(), fromOneHost);
     RunFor(0.5);
 
     const TransportStats st = server->Stats();
-    EXPECT_LE(st.peers, options.maxPeersPerAddress) << "one host holds no more than its share";
+    EXPECT_LE(st.peers, options.maxPeersPerAddress + options.maxHalfOpenPerAddress)
+        << "one host holds no more than its share";
     EXPECT_LT(st.bufferedBytes, 16u * 1024) << "nothing is buffered for the flood";
-    EXPECT_GE(st.refusedUnproven, strangers.size() * 5);
-    EXPECT_GE(st.refusedLimits, flood.size() - options.maxPeersPerAddress);
+    EXPECT_GE(st.refusedUnproven, strangers.size() * 5 + keyless.size());
+    EXPECT_GE(st.refusedLimits, 100 - options.maxPeersPerAddress - options.maxHalfOpenPerAddress);
     for (auto& s : strangers) EXPECT_TRUE(s->ReceiveAll().empty()) << "an unproven source got an answer";
+    for (auto& s : keyless) EXPECT_TRUE(s->ReceiveAll().empty()) << "a connect without its key got an answer";
 
     // Real clients from elsewhere still get in.
     for (int i = 0; i < 3; ++i) EXPECT_NE(ConnectClient(options), 0u);
@@ -1125,6 +1084,272 @@ TEST_F(EnetTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
     EXPECT_EQ(Count(serverEvents, Kind::Connected), 2u);
     for (const TransportEvent& e : serverEvents)
         EXPECT_TRUE(e.peer == peers[0] || e.peer == peers[1]) << "event for peer " << e.peer;
+}
+
+// ---- sessions keyed at the handshake -----------------------------------------------------
+
+// What someone who sees a session's datagrams knows: the connect id, in the clear in the connect,
+// and the header the client puts on its datagrams (slot and session bits).
+struct Onlooker {
+    uint32_t connectId = 0;
+    uint8_t head[2] = {0, 0};
+};
+Onlooker Watch(LossyProxy& proxy) {
+    Onlooker o;
+    for (const Bytes& d : proxy.TakeCaptured(LossyProxy::kToServer)) {
+        if (d.size() == 2 + 2 + 4 + sizeof(ENetProtocolConnect))
+            std::memcpy(&o.connectId, d.data() + 8 + offsetof(ENetProtocolConnect, connectID), 4);
+        else if (d.size() >= 2 && (d[0] & 0x0F) != 0x0F)
+            o.head[0] = d[0], o.head[1] = d[1];
+    }
+    return o;
+}
+
+// A reliable message on channel 0 with the given sequence number, as the client would send it.
+Bytes ForgedReliable(const Onlooker& o, uint16_t sequence, const Bytes& payload) {
+    Bytes d = {uint8_t(o.head[0] | 0x80), o.head[1], 0x12, 0x34, 0, 0, 0, 0};
+    ENetProtocolSendReliable c{};
+    c.header.command =
+        uint8_t(int(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) | int(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE));
+    c.header.channelID = 0;
+    c.header.reliableSequenceNumber = ENET_HOST_TO_NET_16(sequence);
+    c.dataLength = ENET_HOST_TO_NET_16(uint16_t(payload.size()));
+    const auto* raw = reinterpret_cast<const uint8_t*>(&c);
+    d.insert(d.end(), raw, raw + sizeof c);
+    d.insert(d.end(), payload.begin(), payload.end());
+    SumWithConnectId(d, o.connectId);
+    return d;
+}
+
+// The 14-byte goodbye: no sent time, unsequenced, so ENet acts on it at once.
+Bytes ForgedDisconnect(const Onlooker& o) {
+    Bytes d = {uint8_t(o.head[0] & 0x7F), o.head[1], 0, 0, 0, 0};
+    ENetProtocolDisconnect c{};
+    c.header.command =
+        uint8_t(int(ENET_PROTOCOL_COMMAND_DISCONNECT) | int(ENET_PROTOCOL_COMMAND_FLAG_UNSEQUENCED));
+    c.header.channelID = 0xFF;
+    const auto* raw = reinterpret_cast<const uint8_t*>(&c);
+    d.insert(d.end(), raw, raw + sizeof c);
+    SumWithConnectId(d, o.connectId);
+    return d;
+}
+
+enum class Forgery { ReliableCall, Disconnect };
+
+class EnetTransportForged : public EnetTransportTest, public ::testing::WithParamInterface<Forgery> {};
+
+TEST_P(EnetTransportForged, DatagramsOfAnOnlookerFromThePlayersAddressAreDroppedUnseen) {
+    Listen(8, Roomy());
+    StartProxy({});
+    const PeerId peer = ConnectClient(Roomy());
+    ASSERT_NE(peer, 0u);
+    // Some real calls first, so the next sequence number is known.
+    constexpr uint32_t kBefore = 5;
+    StreamSender up{0, clients[0]->Sender(), kBefore, 0};
+    StreamCheck atServer{&serverEvents, peer, 0};
+    while (!up.Done()) up.Step();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == kBefore;
+        },
+        30));
+    const Onlooker o = Watch(*proxy);
+    ASSERT_NE(o.connectId, 0u);
+
+    const Bytes call = Payload(9, Channel::Reliable, kBefore, 40);  // in the player's place in the stream
+    proxy->InjectToServer(
+        0, GetParam() == Forgery::ReliableCall ? ForgedReliable(o, kBefore + 1, call) : ForgedDisconnect(o));
+    // The player's own next calls come after it on the same path: once they are in, the forgery
+    // has been dealt with.
+    up.reliableTotal = kBefore + 3;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == up.reliableTotal || Count(serverEvents, Kind::Disconnected) > 0;
+        },
+        30, [&] { up.Step(); }));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u) << "the player was dropped";
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
+    EXPECT_EQ(atServer.reliable, up.reliableTotal) << "the player's own calls, each once, in order";
+    EXPECT_GE(server->Stats().refusedForged + server->Stats().refusedReplayed, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forgeries, EnetTransportForged,
+                         ::testing::Values(Forgery::ReliableCall, Forgery::Disconnect), [](const auto& info) {
+                             return info.param == Forgery::Disconnect ? "Disconnect" : "ReliableCall";
+                         });
+
+// Datagrams of a live session sent again from the player's address, at once or some seconds
+// later: nothing arrives twice, the link holds, and the late ones never reach ENet.
+class EnetTransportReplay : public EnetTransportTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EnetTransportReplay, DatagramsPlayedAgainAreRefused) {
+    const bool late = GetParam();
+    Listen(8, Roomy());
+    StartProxy({});
+    const PeerId peer = ConnectClient(Roomy());
+    ASSERT_NE(peer, 0u);
+    StreamSender up{0, clients[0]->Sender(), 40, 40};
+    StreamCheck atServer{&serverEvents, peer, 0};
+    proxy->TakeCaptured(LossyProxy::kToServer);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == 40 && up.Done();
+        },
+        30, [&] { up.Step(); }));
+    std::vector<Bytes> seen = proxy->TakeCaptured(LossyProxy::kToServer);
+    const size_t stamped =
+        size_t(std::count_if(seen.begin(), seen.end(), [](const Bytes& d) { return d[0] & 0x80; }));
+    ASSERT_GT(stamped, 0u);
+    // Late: the player's clock moves on past the replay window (its pings are stamped).
+    if (late) RunFor(3.0);
+    const TransportStats before = server->Stats();
+    for (const Bytes& d : seen) proxy->InjectToServer(0, d);
+    up.reliableTotal = 50;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            atServer.Update();
+            return atServer.reliable == 50;
+        },
+        30, [&] { up.Step(); }));
+    const TransportStats after = server->Stats();
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
+    if (late) {
+        EXPECT_GE(after.refusedReplayed - before.refusedReplayed, stamped);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(When, EnetTransportReplay, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "SecondsLater" : "AtOnce"; });
+
+// 130 hosts each finish the cookie exchange, send their session key and a connect tagged under
+// it, then never acknowledge the server's answer. The client slots stay free for real players,
+// who get in at once while the half-open places are all taken (the oldest give way), and the
+// half-open links go at their deadline.
+struct HalfOpenCase {
+    double seconds;
+    bool waitForDeadline;
+};
+
+class EnetTransportHalfOpen : public EnetTransportTest, public ::testing::WithParamInterface<HalfOpenCase> {};
+
+TEST_P(EnetTransportHalfOpen, ConnectsNeverCompletedHoldNoClientSlot) {
+    EnetOptions options;
+    options.halfOpenSeconds = GetParam().seconds;
+    constexpr size_t kSlots = 6, kAttackers = 130;
+    Listen(kSlots, options);
+    std::vector<std::unique_ptr<raw::Peer>> attackers;
+    for (uint32_t i = 0; i < kAttackers; ++i)
+        attackers.push_back(std::make_unique<raw::Peer>(0x7F010000 | (i + 1), server->Port()));
+    for (auto& a : attackers) a->RequestCookie();
+    size_t keyed = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto& a : attackers)
+                if (!a->keyed() && a->TakeReply()) ++keyed;
+            return keyed == kAttackers;
+        },
+        30));
+    const TransportStats before = server->Stats();
+    for (auto& a : attackers) a->SendKeyAndConnect();
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            const TransportStats now = server->Stats();
+            return now.halfOpen == options.maxHalfOpen && now.peers == options.maxHalfOpen &&
+                   now.refusedLimits - before.refusedLimits >= kAttackers - options.maxHalfOpen;
+        },
+        30));
+
+    // Real players get every client slot, while the half-open places are still all taken.
+    for (size_t i = 0; i < kSlots; ++i) EXPECT_NE(ConnectClient(options), 0u) << "player " << i;
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), kSlots);
+    if (!GetParam().waitForDeadline) {
+        EXPECT_GT(server->Stats().halfOpen, 0u) << "still there, beside the players";
+        return;
+    }
+    // The half-open ones go at their deadline (the bound only ends a hung run), the players stay.
+    EXPECT_TRUE(
+        RunUntil([&] { return server->Stats().halfOpen == 0 && server->Stats().peers == kSlots; }, 30));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
+                         ::testing::Values(HalfOpenCase{1.5, true}, HalfOpenCase{600, false}),
+                         [](const auto& info) {
+                             return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
+                         });
+
+// A client that pins the server's key connects to that server only; without a pin it takes the
+// key it is given. A key file is made owner-only and read back; a file others may read, or of
+// the wrong size, is refused and left as it was.
+TEST_F(EnetTransportTest, ClientsConnectOnlyToTheServerTheyPinned) {
+    const ServerIdentity mine = NewServerIdentity(), other = NewServerIdentity();
+    EnetOptions serverOptions;
+    serverOptions.identity = mine;
+    Listen(8, serverOptions);
+    struct Case {
+        std::optional<PublicKey> pin;
+        bool connects;
+    };
+    for (const Case& c :
+         {Case{mine.publicKey, true}, Case{std::nullopt, true}, Case{other.publicKey, false}}) {
+        SCOPED_TRACE(c.pin ? KeyHex(*c.pin) : "no pin");
+        clients.clear();
+        EnetOptions o;
+        o.serverKey = c.pin;
+        Client& client = AddClient(server->Port(), o);
+        ASSERT_TRUE(RunUntil([&] { return !client.events.empty(); }, 30));
+        EXPECT_EQ(client.events.front().kind, c.connects ? Kind::Connected : Kind::Disconnected);
+        if (!c.connects) {
+            EXPECT_EQ(client.events.front().cause, LinkCause::Refused);
+        }
+    }
+}
+
+TEST(ServerIdentityFile, IsMadeOwnerOnlyAndReadBackAndABadOneIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("vdr-key-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    std::string error;
+    const auto made = LoadOrCreateServerIdentity((dir / "data").string(), error);
+    ASSERT_TRUE(made) << error;
+    const fs::path file = dir / "data" / "server.key";
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(dir / "data").permissions() & fs::perms::all, fs::perms::owner_all);
+    const auto again = LoadOrCreateServerIdentity((dir / "data").string(), error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(again->publicKey, made->publicKey);
+    EXPECT_EQ(ParseKeyHex(KeyHex(made->publicKey)), made->publicKey);
+    for (const char* bad : {"", "zz", "00"}) EXPECT_FALSE(ParseKeyHex(bad)) << bad;
+
+    struct Case {
+        const char* name;
+        fs::perms perms;
+        size_t bytes;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"readable", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read, 32,
+               "read by others"},
+          Case{"short", fs::perms::owner_read | fs::perms::owner_write, 7, "not a server key"}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / c.name;
+        fs::create_directories(folder);
+        {
+            std::ofstream out(folder / "server.key", std::ios::binary);
+            out << std::string(c.bytes, 'k');
+        }
+        fs::permissions(folder / "server.key", c.perms);
+        error.clear();
+        EXPECT_FALSE(LoadOrCreateServerIdentity(folder.string(), error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        EXPECT_EQ(fs::file_size(folder / "server.key"), c.bytes) << "the file is left as it was";
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

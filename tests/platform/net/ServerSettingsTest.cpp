@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -241,3 +242,31 @@ TEST_F(ServerSettings, GoodSettingsFromFileAndFlagsStart) {
 }
 
 }  // namespace
+
+// The server's key pair is made in its data folder at first start, owner-only, and read back on
+// the next: its public key, which clients may pin, stays the same. A key file others may read
+// stops the server with one line naming it, and is left as it was.
+TEST_F(ServerSettings, KeyPairIsKeptInTheDataFolder) {
+    const fs::path data = dir / "data";
+    auto keyOf = [](const std::string& out) {
+        const auto at = out.find("server key ");
+        return at == std::string::npos ? std::string() : out.substr(at + 11, 64);
+    };
+    const Outcome first = RunServer(dir, {"--port", "0", "--data-dir", data.string()});
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string key = keyOf(first.out);
+    EXPECT_EQ(key.size(), 64u) << first.out;
+    EXPECT_EQ(fs::status(data / "server.key").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    const Outcome second = RunServer(dir, {"--port", "0", "--data-dir", data.string()});
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(keyOf(second.out), key);
+
+    fs::permissions(data / "server.key", fs::perms::group_read, fs::perm_options::add);
+    const Outcome refused = RunServer(dir, {"--port", "0", "--data-dir", data.string()});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_EQ(refused.out.find("listening on"), std::string::npos);
+    EXPECT_NE(refused.err.find("server.key may be read by others"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    EXPECT_EQ(fs::file_size(data / "server.key"), 32u);
+}

@@ -21,6 +21,7 @@
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkSession.h"
 #include "platform/net/NetworkClient.h"
+#include "platform/net/transport/EnetTransport.h"
 
 namespace VDR::runner {
 
@@ -172,6 +173,12 @@ public:
         const char* server = setup_.address.c_str();
         switch (cause) {
             case net::DisconnectCause::ConnectFailed:
+                // A server without the given key is refused at the handshake, as one that is not there.
+                if (!setup_.serverKey.empty())
+                    return Stop(kExitUnreachable,
+                                "cannot reach the room server at %s, or it does not hold the key given "
+                                "with --server-key",
+                                server);
                 return Stop(kExitUnreachable, "cannot reach the room server at %s", server);
             case net::DisconnectCause::ServerShutdown:
                 return Stop(kExitLost, "the room server at %s shut down", server);
@@ -276,6 +283,11 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
     client.AddListener(&run);
     if (client.OfflineMode()) client.SetOfflineMode(false);
     client.SetServer(setup.host, setup.port);
+    if (!setup.serverKey.empty()) {
+        net::EnetOptions link;
+        link.serverKey = net::ParseKeyHex(setup.serverKey);
+        client.SetTransportFactory(net::EnetClientFactory(link));
+    }
     NetworkLauncher::ApplySendRates(client);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());

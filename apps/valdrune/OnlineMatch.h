@@ -26,6 +26,7 @@ struct OnlineSetup {
     std::string host, address;  // address: "HOST:PORT" as given
     std::uint16_t port = 0;
     std::string room, password;
+    std::string serverKey;   // checked 64 hex digits, or empty
     bool quickPlay = false;  // no room named: the menu's quick play picks or makes one
     // A new room's: empty names and -1 take the defaults (deathmatch, colosseum, 7 bots, the
     // mode's maximum score).

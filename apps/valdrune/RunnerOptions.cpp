@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/transport/EnetTransport.h"
+
 namespace {
 
 // "HOST:PORT" with a port of 1-65535; false when it is not that.
@@ -112,6 +114,9 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     windowOpt->excludes(serverOpt);
     app.add_option("--nickname", o.nickname, "Player name online (stored as the menu stores it)")
         ->needs(serverOpt);
+    app.add_option("--server-key", o.serverKey,
+                   "Connect only to the room server holding this public key (as it prints it at start)")
+        ->needs(serverOpt);
     auto* roomOpt = app.add_option("--room", o.room,
                                    "Room to join online, made with the match flags when it does not exist")
                         ->needs(serverOpt);
@@ -165,6 +170,12 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     if (o.online() && !SplitServer(o.server, o.serverHost, o.serverPort)) {
         std::fprintf(stderr, "valdrune: --server '%s' is not HOST:PORT with a port of 1-65535\n",
                      o.server.c_str());
+        return 2;
+    }
+    if (!o.serverKey.empty() && !net::ParseKeyHex(o.serverKey)) {
+        std::fprintf(stderr,
+                     "valdrune: --server-key takes the room server's public key as 64 hex digits, as "
+                     "valdrune-server prints it after \"server key\"\n");
         return 2;
     }
     if (o.online() && !o.quickPlay && roomOpt->count() == 0) {

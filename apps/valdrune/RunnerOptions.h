@@ -27,6 +27,7 @@ struct RunnerOptions {
     int maxScore = -1;   // -1: the mode's own
     bool match = false;  // one of mode, arena or bots was given
     std::string server, serverHost, nickname, room, password;
+    std::string serverKey;  // the room server's public key, 64 hex digits; empty: trust on first use
     uint16_t serverPort = 0;
     bool quickPlay = false;  // online without a room: a random open one, or a new one
     bool online() const { return !server.empty(); }

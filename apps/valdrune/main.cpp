@@ -252,6 +252,7 @@ int main(int argc, char** argv) {
         setup.port = o.serverPort;
         setup.address = VDR::runner::TerminalSafe(o.server);
         setup.room = o.room;
+        setup.serverKey = o.serverKey;
         setup.quickPlay = o.quickPlay;
         setup.password = o.password;
         setup.mode = o.mode;

@@ -50,6 +50,10 @@ NetworkClient::NetworkClient(ClientSettings settings, ClientTransportFactory tra
     if (!settings_.clock) settings_.clock = SteadySeconds;
 }
 
+void NetworkClient::SetTransportFactory(ClientTransportFactory transport) {
+    transportFactory_ = transport ? std::move(transport) : EnetClientFactory();
+}
+
 NetworkClient::~NetworkClient() {
     if (transport_) transport_->Disconnect();
     for (auto& [id, view] : views_) {

@@ -50,6 +50,8 @@ public:
     const std::string& Region() const { return region_; }
     const ClientSettings& Settings() const { return settings_; }
     void SetServer(const std::string& address, uint16_t port);
+    // The link the next Connect makes (none: ENet with its defaults).
+    void SetTransportFactory(ClientTransportFactory transport);
     void SetFixedRegion(const std::string& region) { settings_.fixedRegion = region; }
     void SetGameVersion(const std::string& v) { settings_.gameVersion = v; }
     void SetSendRate(int perSecond) { settings_.sendRate = perSecond; }

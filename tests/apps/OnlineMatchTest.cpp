@@ -467,6 +467,13 @@ TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
         {"Nop", port, {"--room", "locked"}, 7, "room 'locked' refused --password: the room needs a password"},
         {"Ban", port, {"--room", "pair"}, 8, "banned from online play for "},
         {"Lng", port, {"--room", std::string(300, 'r')}, 2, "--room takes a room name of 1 to 128 bytes"},
+        // A server that does not hold the key the player was given is refused at the handshake.
+        {"Key",
+         port,
+         {"--room", "pair", "--server-key", std::string(64, '0')},
+         3,
+         "or it does not hold the key given with --server-key"},
+        {"Hex", port, {"--room", "pair", "--server-key", "zz"}, 2, "--server-key takes the room server's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.who);
@@ -478,6 +485,15 @@ TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
             EXPECT_THAT(p.out, ::testing::Not(HasSubstr("connected to the room server")));
         }
     }
+
+    // The key the server printed at start lets its holder in.
+    const std::string said = "server key ";
+    ASSERT_THAT(server.out, HasSubstr(said));
+    const auto keyAt = server.out.find(said) + said.size();
+    const std::string key = server.out.substr(keyAt, server.out.find('\n', keyAt) - keyAt);
+    Peer kim = Player("Kim", port, {"--room", "keyed", "--server-key", key, "--seconds", "1"});
+    EXPECT_EQ(kim.process.Wait(deadline, &kim.out), 0) << kim.out;
+    EXPECT_THAT(kim.out, HasSubstr("in room 'keyed' as player 1 of 1"));
 
     // Ctrl-C: Bob leaves the room and the server at once, says so, exits 0.
     ASSERT_TRUE(Pump({&server}, deadline, [&] { return server.Has("joined room pair as actor 2"); }))

@@ -6,17 +6,18 @@ for a in "$@"; do
   if [[ "$a" == --gtest_list_tests ]]; then exec "$@"; fi
 done
 dir=$(mktemp -d)
+# Xvfb writes its display number down a pipe once it takes connections: the read waits for that
+# line (or for the end of the pipe, if Xvfb dies first); its bound only ends a hung start.
+mkfifo "$dir/display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; rm -rf "$dir"' EXIT
-# Xvfb writes its display number once it takes connections.
-for _ in $(seq 1 600); do
-  [[ -s "$dir/display" ]] && break
-  if ! kill -0 "$xvfb" 2>/dev/null; then cat "$dir/xvfb.log" >&2; exit 1; fi
-  sleep 0.05
-done
-[[ -s "$dir/display" ]] || { echo "under-xvfb: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$dir/display")"
+if ! read -r -t 120 display <"$dir/display" || [[ -z "$display" ]]; then
+  echo "under-xvfb: Xvfb did not start" >&2
+  cat "$dir/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 # Mesa's and SDL's own allocations live as long as the process; they are not the game's leaks.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"

@@ -12,6 +12,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/system/Debug.h"
+#include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
@@ -134,16 +135,6 @@ const SceneData* SceneLoader::GetActiveSceneData() {
     return S().currentSceneData;
 }
 
-const std::shared_ptr<engine::Sprite>& SceneLoader::SpriteFor(const std::string& name) {
-    auto& sprite = sprites_[name];
-    if (!sprite) {
-        // Pictures are named in the data; a front end draws the one of that name.
-        sprite = std::make_shared<engine::Sprite>();
-        sprite->name = name;
-    }
-    return sprite;
-}
-
 void SceneLoader::ShowSplash(const SceneData& scene, const GameModeData* gameMode) {
     const bool match = scene.id != 0;
     SetShown(logoImage.TryGet(), !match);
@@ -153,7 +144,7 @@ void SceneLoader::ShowSplash(const SceneData& scene, const GameModeData* gameMod
         SetText(gameModeText, gameMode->TranslatedName());
         SetText(sceneNameText, scene.TranslatedName());
     }
-    if (auto* image = sceneImage.TryGet()) image->SetSprite(SpriteFor(scene.sceneSprite));
+    if (auto* image = sceneImage.TryGet()) image->SetSprite(engine::Sprite::Named(scene.sceneSprite));
 }
 
 void SceneLoader::LoadScene(const std::string& sceneName, const GameModeData* gameMode) {

@@ -65,11 +65,9 @@ private:
     void ShowSplash(const SceneData& scene, const GameModeData* gameMode);
     void TurnIndicator(float dt);
     engine::Coroutine LoadRoutine(std::string sceneName);
-    const std::shared_ptr<engine::Sprite>& SpriteFor(const std::string& name);
 
     std::unordered_map<int, const SceneData*> scenesById_;
     std::unordered_map<std::string, const SceneData*> scenesByName_;
-    std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites_;
     engine::CoroutineHandle loadRoutine_;
     bool tablesBuilt_ = false;
     bool hasLoadedOnce_ = false;

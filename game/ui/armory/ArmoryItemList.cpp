@@ -13,6 +13,7 @@
 #include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
@@ -29,7 +30,7 @@ void ArmoryItemButton::Setup(ItemSlot slot, const ItemData* shown) {
             i->SetEnabled(false);
         } else {
             i->SetEnabled(true);
-            i->SetSprite(armory::SpriteNamed(shown->sprite));
+            i->SetSprite(engine::Sprite::Named(shown->sprite));
         }
     }
     // One listener that reads the cell as it is at the tap, so a rebuild need not replace it

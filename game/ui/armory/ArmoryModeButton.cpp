@@ -5,6 +5,7 @@
 #include "game/data/ItemsStatsContainer.h"
 #include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
@@ -33,7 +34,7 @@ void ArmoryModeButton::SetItem(bool interactable, const ItemData* item) {
     if (engine::Image* i = icon.TryGet()) {
         i->SetEnabled(!shownSprite.empty());
         if (!shownSprite.empty()) {
-            i->SetSprite(armory::SpriteNamed(shownSprite));
+            i->SetSprite(engine::Sprite::Named(shownSprite));
             i->SetColor(interactable ? engine::Color::white : disabledTint);
         }
     }

@@ -1,12 +1,9 @@
 #include "game/ui/armory/ArmoryTypes.h"
 
-#include <unordered_map>
-
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
-#include "platform/engine/Runtime.h"
 
 namespace VDR::armory {
 
@@ -21,18 +18,6 @@ std::int32_t ClassLevel(std::int32_t classId) {
 
 std::int32_t CurrentClassLevel() {
     return ClassLevel(EquipmentSetsContainer::GetCurrentSet().cl);
-}
-
-const std::shared_ptr<engine::Sprite>& SpriteNamed(const std::string& name) {
-    static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
-    static const bool resetRegistered = engine::Runtime::OnReset([] { sprites.clear(); });
-    (void)resetRegistered;
-    auto& sprite = sprites[name];
-    if (!sprite) {
-        sprite = std::make_shared<engine::Sprite>();
-        sprite->name = name;
-    }
-    return sprite;
 }
 
 EquipmentSetTotals Totals(const EquipmentSet& set) {

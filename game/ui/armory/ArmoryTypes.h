@@ -9,7 +9,6 @@
 #include "game/core/GameEnums.h"
 #include "game/data/ItemsPropsNamesManager.h"
 #include "platform/engine/Records.h"
-#include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
@@ -49,8 +48,6 @@ std::int32_t UnlockValue(ItemType type, std::int32_t itemId);
 // The cached level of the class of the container's current set (0 when it has none).
 std::int32_t CurrentClassLevel();
 std::int32_t ClassLevel(std::int32_t classId);
-// One shared sprite per name, so showing an icon again does not allocate.
-const std::shared_ptr<engine::Sprite>& SpriteNamed(const std::string& name);
 // What the item texts read of a set.
 EquipmentSetTotals Totals(const EquipmentSet& set);
 

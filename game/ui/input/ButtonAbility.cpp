@@ -1,7 +1,6 @@
 #include "game/ui/input/ButtonAbility.h"
 
 #include <memory>
-#include <unordered_map>
 
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
@@ -10,26 +9,9 @@
 #include "game/data/ItemData.h"
 #include "game/ui/input/ButtonFlashEffect.h"
 #include "platform/engine/Fields.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
-
-namespace {
-// Icons are named in the data; a front end draws the picture of that name. One sprite per name,
-// so binding never allocates once a name has been seen.
-const std::shared_ptr<engine::Sprite>& IconNamed(const std::string& name) {
-    static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites;
-    static const bool resetRegistered = engine::Runtime::OnReset([] { sprites.clear(); });
-    (void)resetRegistered;
-    auto& sprite = sprites[name];
-    if (!sprite) {
-        sprite = std::make_shared<engine::Sprite>();
-        sprite->name = name;
-    }
-    return sprite;
-}
-}  // namespace
 
 void ButtonAbility::PrepareFlashPool() {
     if (readyEffectTemplate) ObjectPoolExtensions::CreatePool(PoolTemplate(readyEffectTemplate), 0);
@@ -54,7 +36,7 @@ void ButtonAbility::SetAbility(Ability* a) {
     }
     if (icon) {
         const bool hasItemIcon = a->itemData && !a->itemData->sprite.empty();
-        icon->SetSprite(IconNamed(hasItemIcon ? a->itemData->sprite : defaultIcon));
+        icon->SetSprite(engine::Sprite::Named(hasItemIcon ? a->itemData->sprite : defaultIcon));
         icon->SetEnabled(true);
     }
     if (engine::Text* count = countText.TryGet()) {

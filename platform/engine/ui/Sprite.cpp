@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
+
+#include "platform/engine/Runtime.h"
 
 namespace engine {
 
@@ -45,6 +48,18 @@ std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, std::
     s->name = std::move(name);
     s->texture = std::move(texture);
     return s;
+}
+
+const std::shared_ptr<Sprite>& Sprite::Named(const std::string& name) {
+    static std::unordered_map<std::string, std::shared_ptr<Sprite>> sprites;
+    static const bool resetRegistered = Runtime::OnReset([] { sprites.clear(); });
+    (void)resetRegistered;
+    auto& sprite = sprites[name];
+    if (!sprite) {
+        sprite = std::make_shared<Sprite>();
+        sprite->name = name;
+    }
+    return sprite;
 }
 
 }  // namespace engine

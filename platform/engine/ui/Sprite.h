@@ -40,6 +40,9 @@ struct Sprite {
 
     // A sprite over the whole texture.
     static std::shared_ptr<Sprite> Create(std::shared_ptr<Texture2D> texture, std::string name = {});
+    // The one textureless sprite of a picture named in the data (a front end draws the picture of
+    // that name): binding it never allocates once the name has been seen. Dropped on a runtime reset.
+    static const std::shared_ptr<Sprite>& Named(const std::string& name);
 };
 
 }  // namespace engine

@@ -11,38 +11,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tests/support/RunGame.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Outcome {
-    int exitCode;
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// The program on the shipped content with a data folder of its own, bounded in time.
-Outcome RunGame(const std::string& args) {
-    const fs::path base = fs::path(::testing::TempDir()) / ("vdr-runner-" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base / "data");
-    const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" VDR_SOURCE_DIR
-                            "/content' --data-dir '" +
-                            (base / "data").string() + "' " + args + " >'" + (base / "out").string() +
-                            "' 2>'" + (base / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    Outcome r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(base / "out"), ReadAll(base / "err")};
-    fs::remove_all(base);
-    return r;
-}
+using Outcome = testsupport::GameRun;
+using testsupport::ReadAll;
+using testsupport::RunGame;
 
 TEST(RunnerTest, OneSeedGivesOneFeedAndTable) {
     const std::string args = "--mode deathmatch --arena colosseum --bots 2 --seconds 25 --seed 11";

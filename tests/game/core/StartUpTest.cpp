@@ -17,6 +17,7 @@
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
+#include "tests/support/RunGame.h"
 
 using namespace VDR;
 using ::testing::HasSubstr;
@@ -24,12 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+using testsupport::ReadAll;
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

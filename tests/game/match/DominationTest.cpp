@@ -17,6 +17,7 @@
 #include "platform/engine/ui/Text.h"
 
 #include <set>
+#include <utility>
 #include "platform/engine/physics/SphereCollider.h"
 #include "platform/multiplayer/NetworkStream.h"
 #include "tests/support/ArenaScene.h"
@@ -50,6 +51,13 @@ protected:
         DominationPointVisualizer& v = *p.conquestPointVisualizer;
         EXPECT_EQ(v.conquestPointPS_0->main.startColor.color(), v.conquestPointPS_1->main.startColor.color());
         return v.conquestPointPS_1->main.startColor.color();
+    }
+    // Of two points, the one at positive x and the other.
+    static std::pair<DominationPoint*, DominationPoint*> NearAndFar() {
+        std::pair<DominationPoint*, DominationPoint*> out{};
+        for (const auto& p : DominationPoint::ActivePoints)
+            (p->transform()->position().x > 0 ? out.first : out.second) = p.TryGet();
+        return out;
     }
     static DominationPoint* ThePoint() {
         return DominationPoint::ActivePoints.empty() ? nullptr : DominationPoint::ActivePoints[0].TryGet();
@@ -154,10 +162,7 @@ TEST_F(DominationTest, StreamValuesReadBackAndOutOfRangeOnesAreDropped) {
 TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesThemWhenItGoes) {
     DirectorDomination* director = Arena({10, 0, 0}, 100, {{-30, 0, 0}});
     ASSERT_EQ(DominationPoint::ActivePoints.size(), 2u);
-    DominationPoint* near = nullptr;
-    DominationPoint* far = nullptr;
-    for (const auto& p : DominationPoint::ActivePoints)
-        (p->transform()->position().x > 0 ? near : far) = p.TryGet();
+    auto [near, far] = NearAndFar();
     ActorData* bot = Spawn("ActorBot", {0, 0, 0}, -1000001, 0);
     ActorData* human = Spawn("ActorPlayerWarrior", {0, 0, 3}, 0, 0);
     human->isHuman = true;
@@ -192,10 +197,7 @@ TEST_F(DominationTest, TheConductorSendsFreeBotsToTheNeediestNearPointAndFreesTh
 TEST_F(DominationTest, ABotFreedFromItsSafePointGoesWhereItIsNeededUntilEveryPointIsSafe) {
     DirectorDomination* director = Arena({10, 0, 0}, 100, {{-30, 0, 0}});
     ASSERT_EQ(DominationPoint::ActivePoints.size(), 2u);
-    DominationPoint* near = nullptr;
-    DominationPoint* far = nullptr;
-    for (const auto& p : DominationPoint::ActivePoints)
-        (p->transform()->position().x > 0 ? near : far) = p.TryGet();
+    auto [near, far] = NearAndFar();
     // Red holds the near point at its end of the balance, its bot on it.
     near->score = -20;
     near->ownedByTeamId = 0;

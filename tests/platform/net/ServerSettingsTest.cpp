@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <vector>
+#include "tests/support/RunGame.h"
 
 extern char** environ;
 
@@ -29,12 +30,7 @@ struct Outcome {
     std::string out, err;
 };
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::ReadAll;
 
 // Runs the server with these arguments; a server that starts is stopped at once with SIGTERM.
 Outcome RunServer(const fs::path& dir, std::vector<std::string> args) {

@@ -104,17 +104,22 @@ function(vdr_executable target)
   vdr_compile_options(${target})
 endfunction()
 
-# vdr_test(<target> [DEPS <targets...>])
-# Every .cpp in the calling folder becomes one GoogleTest binary registered with CTest.
+# vdr_test(<target> [DEPS <targets...>] [TIMEOUT <seconds>])
+# Every .cpp in the calling folder becomes one GoogleTest binary registered with CTest. TIMEOUT
+# replaces CTest's default bound for tests that carry a longer bound of their own.
 function(vdr_test target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
+  set(_timeout)
+  if(ARG_TIMEOUT)
+    set(_timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT _src)
     return()  # a folder whose tests are still being written
   endif()
   vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "VDR_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+    PROPERTIES ENVIRONMENT "VDR_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content" ${_timeout})
 endfunction()
 
 # vdr_bench(<target> [DEPS <targets...>])

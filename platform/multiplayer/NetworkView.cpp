@@ -205,4 +205,8 @@ void NetworkView::ReadState(net::StreamReader& reader, const net::MessageInfo& i
 
 VDR_COMPONENT(NetworkView, observed, synchronization, sceneViewId, instantiatedBy);
 
+VDR_FIELD_RANGE(NetworkView, synchronization, 0, 2);
+VDR_FIELD_RANGE(NetworkView, sceneViewId, 0, 999);
+VDR_FIELD_RANGE(NetworkView, instantiatedBy, 0, 1);
+
 }  // namespace multiplayer

@@ -35,4 +35,7 @@ void SpringBone::OnDisable() {
 
 VDR_COMPONENT(SpringBone, bones, gravity, stiffness, maxSag);
 
+VDR_FIELD_RANGE(SpringBone, stiffness, 0, 1);
+VDR_FIELD_RANGE(SpringBone, maxSag, 0, 100);
+
 }  // namespace engine

@@ -180,4 +180,10 @@ VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatial
 
 VDR_COMPONENT(AudioListener);
 
+VDR_FIELD_RANGE(AudioSource, volume, 0, 1);
+VDR_FIELD_RANGE(AudioSource, pitch, -3, 3);
+VDR_FIELD_RANGE(AudioSource, spatialBlend, 0, 1);
+VDR_FIELD_RANGE(AudioSource, minDistance, 0, 10000);
+VDR_FIELD_RANGE(AudioSource, maxDistance, 0, 10000);
+
 }  // namespace engine

@@ -18,4 +18,8 @@ namespace engine {
 
 VDR_COMPONENT(NavMeshAgent, radius, height, baseOffset);
 
+VDR_FIELD_RANGE(NavMeshAgent, radius, 0, 100);
+VDR_FIELD_RANGE(NavMeshAgent, height, 0, 100);
+VDR_FIELD_RANGE(NavMeshAgent, baseOffset, -100, 100);
+
 }  // namespace engine

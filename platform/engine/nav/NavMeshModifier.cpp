@@ -5,4 +5,6 @@ namespace engine {
 
 VDR_COMPONENT(NavMeshModifier, area, ignoreFromBuild);
 
+VDR_FIELD_RANGE(NavMeshModifier, area, 0, 31);
+
 }  // namespace engine

@@ -17,4 +17,8 @@ void NavMeshObstacle::OnDestroy() {
 
 VDR_COMPONENT(NavMeshObstacle, shape, center, size, radius, height, carving);
 
+VDR_FIELD_RANGE(NavMeshObstacle, shape, 0, 1);
+VDR_FIELD_RANGE(NavMeshObstacle, radius, 0, 1000);
+VDR_FIELD_RANGE(NavMeshObstacle, height, 0, 1000);
+
 }  // namespace engine

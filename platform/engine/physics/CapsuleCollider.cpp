@@ -9,4 +9,8 @@ VDR_PROPERTY_COMPONENT(CapsuleCollider, VDR_PROPERTY(CapsuleCollider, isTrigger,
                        VDR_PROPERTY(CapsuleCollider, height, SetHeight),
                        VDR_PROPERTY(CapsuleCollider, direction, SetDirection));
 
+VDR_FIELD_RANGE(CapsuleCollider, radius, 0, 1000);
+VDR_FIELD_RANGE(CapsuleCollider, height, 0, 1000);
+VDR_FIELD_RANGE(CapsuleCollider, direction, 0, 2);
+
 }  // namespace engine

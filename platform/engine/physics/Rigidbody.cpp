@@ -91,4 +91,9 @@ namespace engine {
 
 VDR_COMPONENT(Rigidbody, mass, drag, angularDrag, useGravity, isKinematic, constraints);
 
+VDR_FIELD_RANGE(Rigidbody, mass, 1e-7, 1e9);
+VDR_FIELD_RANGE(Rigidbody, drag, 0, 1e6);
+VDR_FIELD_RANGE(Rigidbody, angularDrag, 0, 1e6);
+VDR_FIELD_RANGE(Rigidbody, constraints, 0, 126);
+
 }  // namespace engine

@@ -7,4 +7,6 @@ VDR_PROPERTY_COMPONENT(SphereCollider, VDR_PROPERTY(SphereCollider, isTrigger, S
                        VDR_PROPERTY(SphereCollider, center, SetCenter),
                        VDR_PROPERTY(SphereCollider, radius, SetRadius));
 
+VDR_FIELD_RANGE(SphereCollider, radius, 0, 1000);
+
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -165,5 +166,11 @@ bool Camera::IsInFrustum(const Bounds& world) const {
 namespace engine {
 
 VDR_COMPONENT(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, cullingMask);
+
+VDR_FIELD_RANGE(Camera, fieldOfView, 1, 179);
+VDR_FIELD_RANGE(Camera, nearClipPlane, 0.001, 100000);
+VDR_FIELD_RANGE(Camera, farClipPlane, 0.001, 100000);
+VDR_FIELD_RANGE(Camera, depth, -1000, 1000);
+VDR_FIELD_RANGE(Camera, cullingMask, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 
 }  // namespace engine

@@ -47,4 +47,8 @@ namespace engine {
 VDR_DERIVED_COMPONENT(LineRenderer, Renderer, positions, useWorldSpace, loop, colorGradient, startWidth,
                       endWidth, widthMultiplier);
 
+VDR_FIELD_RANGE(LineRenderer, startWidth, 0, 1000);
+VDR_FIELD_RANGE(LineRenderer, endWidth, 0, 1000);
+VDR_FIELD_RANGE(LineRenderer, widthMultiplier, 0, 1000);
+
 }  // namespace engine

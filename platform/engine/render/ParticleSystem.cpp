@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -322,5 +323,18 @@ namespace engine {
 VDR_COMPONENT(ParticleSystem, main, emission, shape, rotationOverLifetime, trails, randomSeed);
 
 VDR_DERIVED_COMPONENT(ParticleSystemRenderer, Renderer);
+
+VDR_FIELD_RANGE(ParticleMainModule, duration, 0, 3600);
+VDR_FIELD_RANGE(ParticleMainModule, maxParticles, 0, 100000);
+VDR_FIELD_RANGE(ParticleMainModule, simulationSpace, 0, 1);
+VDR_FIELD_RANGE(ParticleBurst, time, 0, 3600);
+VDR_FIELD_RANGE(ParticleBurst, cycleCount, 0, 1000000);
+VDR_FIELD_RANGE(ParticleBurst, repeatInterval, 0.0001, 3600);
+VDR_FIELD_RANGE(ParticleShapeModule, shapeType, 0, 18);
+VDR_FIELD_RANGE(ParticleShapeModule, angle, 0, 90);
+VDR_FIELD_RANGE(ParticleShapeModule, radius, 0, 1000);
+VDR_FIELD_RANGE(ParticleShapeModule, length, 0, 1000);
+VDR_FIELD_RANGE(ParticleTrailModule, mode, 0, 1);
+VDR_FIELD_RANGE(ParticleSystem, randomSeed, 0, std::numeric_limits<uint32_t>::max());
 
 }  // namespace engine

@@ -61,4 +61,8 @@ namespace engine {
 VDR_DERIVED_COMPONENT(TrailRenderer, Renderer, time, emitting, minVertexDistance, colorGradient,
                       widthMultiplier);
 
+VDR_FIELD_RANGE(TrailRenderer, time, 0, 3600);
+VDR_FIELD_RANGE(TrailRenderer, minVertexDistance, 0, 1000);
+VDR_FIELD_RANGE(TrailRenderer, widthMultiplier, 0, 1000);
+
 }  // namespace engine

@@ -203,4 +203,8 @@ namespace engine {
         .Property("scaleFactor", &Canvas::scaleFactor, &Canvas::SetScaleFactor)
         .Register();
 
+VDR_FIELD_RANGE(Canvas, renderMode, 0, 1);
+VDR_FIELD_RANGE(Canvas, sortingOrder, -32768, 32767);
+VDR_FIELD_RANGE(Canvas, scaleFactor, 0.001, 1000);
+
 }  // namespace engine

@@ -64,4 +64,6 @@ namespace engine {
         .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
         .Register();
 
+VDR_FIELD_RANGE(CanvasGroup, alpha, 0, 1);
+
 }  // namespace engine

@@ -39,4 +39,9 @@ namespace engine {
         .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
         .Register();
 
+VDR_FIELD_RANGE(CanvasScaler, uiScaleMode, 0, 1);
+VDR_FIELD_RANGE(CanvasScaler, scaleFactor, 0.001, 1000);
+VDR_FIELD_RANGE(CanvasScaler, screenMatchMode, 0, 2);
+VDR_FIELD_RANGE(CanvasScaler, matchWidthOrHeight, 0, 1);
+
 }  // namespace engine

@@ -40,4 +40,9 @@ namespace engine {
         .Field("effectDistance", &Outline::effectDistance)
         .Register();
 
+VDR_FIELD_RANGE(Image, type, 0, 3);
+VDR_FIELD_RANGE(Image, fillMethod, 0, 4);
+VDR_FIELD_RANGE(Image, fillOrigin, 0, 3);
+VDR_FIELD_RANGE(Image, fillAmount, 0, 1);
+
 }  // namespace engine

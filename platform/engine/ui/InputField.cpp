@@ -112,4 +112,6 @@ namespace engine {
         .Field("onEndEdit", &InputField::onEndEdit)
         .Register();
 
+VDR_FIELD_RANGE(InputField, characterLimit, 0, 65535);
+
 }  // namespace engine

@@ -159,4 +159,15 @@ void LayoutGroupFields(UiType<C>& t) {
         .Field("verticalFit", &ContentSizeFitter::verticalFit)
         .Register();
 
+VDR_FIELD_RANGE(LayoutGroup, childAlignment, 0, 8);
+VDR_FIELD_RANGE(LayoutGroup, spacing, -10000, 10000);
+VDR_FIELD_RANGE(RectOffset, left, -10000, 10000);
+VDR_FIELD_RANGE(RectOffset, right, -10000, 10000);
+VDR_FIELD_RANGE(RectOffset, top, -10000, 10000);
+VDR_FIELD_RANGE(RectOffset, bottom, -10000, 10000);
+VDR_FIELD_RANGE(LayoutElement, preferredWidth, -1, 100000);
+VDR_FIELD_RANGE(LayoutElement, preferredHeight, -1, 100000);
+VDR_FIELD_RANGE(ContentSizeFitter, horizontalFit, 0, 1);
+VDR_FIELD_RANGE(ContentSizeFitter, verticalFit, 0, 1);
+
 }  // namespace engine

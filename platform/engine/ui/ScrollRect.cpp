@@ -127,4 +127,6 @@ namespace engine {
         .Field("swipeThreshold", &ScrollRect::swipeThreshold)
         .Register();
 
+VDR_FIELD_RANGE(ScrollRect, swipeThreshold, 0, 1);
+
 }  // namespace engine

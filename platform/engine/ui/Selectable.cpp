@@ -135,4 +135,7 @@ namespace engine {
 [[maybe_unused]] static const bool vdr_ui_registered_Selectable =
     detail::UiType<Selectable>("Selectable").With(detail::SelectableFields<Selectable>).Register();
 
+VDR_FIELD_RANGE(Selectable, transition, 0, 1);
+VDR_FIELD_RANGE(ColorBlock, colorMultiplier, 0, 5);
+
 }  // namespace engine

@@ -123,4 +123,9 @@ namespace engine {
         .Field("onValueChanged", &Slider::onValueChanged)
         .Register();
 
+VDR_FIELD_RANGE(Slider, direction, 0, 3);
+VDR_FIELD_RANGE(Slider, minValue, -1e6, 1e6);
+VDR_FIELD_RANGE(Slider, maxValue, -1e6, 1e6);
+VDR_FIELD_RANGE(Slider, value, -1e6, 1e6);
+
 }  // namespace engine

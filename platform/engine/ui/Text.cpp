@@ -57,4 +57,6 @@ namespace engine {
         .Property("text", &Text::text, &Text::SetText)
         .Register();
 
+VDR_FIELD_RANGE(Text, fontSize, 1, 1000);
+
 }  // namespace engine

@@ -10,4 +10,6 @@ namespace engine {
         .Field("lineThickness", &UILineRenderer::lineThickness)
         .Register();
 
+VDR_FIELD_RANGE(UILineRenderer, lineThickness, 0, 1000);
+
 }  // namespace engine

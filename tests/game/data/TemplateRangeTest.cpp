@@ -1,7 +1,6 @@
 // Numbers in templates and scenes against the ranges their fields declare: the shipped files are
 // inside, and a value outside is refused as the file loads, naming the file, the field's path and
 // the value.
-#include <cxxabi.h>
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -25,19 +24,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Demangled(const char* mangled) {
-    int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                     &std::free);
-    return status == 0 && name ? name.get() : mangled;
-}
-
-TEST(TemplateRangeWalk, EveryNumberAGameComponentReadsFromContentHasARange) {
+TEST(TemplateRangeWalk, EveryNumberAComponentReadsFromContentHasARange) {
     // A number without a declared range takes anything its type holds (a negative duration, a
     // chance of 7), so every one is named here until it declares what it means.
     std::vector<std::string> unranged;
     for (const engine::ComponentType* type : engine::detail::AllComponentTypes()) {
-        if (Demangled(type->type.name()).rfind("VDR::", 0) != 0) continue;
         std::vector<engine::detail::NumberField> numbers;
         for (const auto& field : type->fields) {
             const auto* lister = dynamic_cast<const engine::detail::NumberLister*>(field.get());
@@ -149,6 +140,12 @@ TEST_F(TemplateRangeTest, ANumberOutsideItsFieldsRangeIsRefusedNamingFilePathAnd
          "ActorWaveBoss.json: components.NPCSpawner.spawnStages[0].spawnStagesLimits[0].maxCount: 1000000 is "
          "out "
          "of the field's range [0, 1000]"},
+        {"an engine component's number", "templates/LootPickUp.json", R"("mass": 0.2)", R"("mass": -3)",
+         "LootPickUp.json: components.Rigidbody.mass: -3 is out of the field's range [1e-07, 1000000000]"},
+        {"an engine struct's number", "templates/Grass.json", R"("maxParticles": 500)",
+         R"("maxParticles": 90000000)",
+         "Grass.json: children[1].components.ParticleSystem.main.maxParticles: 90000000 is out of the "
+         "field's range [0, 100000]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

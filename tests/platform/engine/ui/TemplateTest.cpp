@@ -21,7 +21,7 @@ TEST_F(UiTemplateTest, FieldsFromAFileSetLayoutAndWidgetValues) {
         "RectTransform": {},
         "Canvas": {"sortingOrder": 2},
         "CanvasScaler": {"uiScaleMode": 1, "referenceResolution": [960, 540], "matchWidthOrHeight": 1},
-        "CanvasGroup": {"alpha": 1.5, "interactable": false}
+        "CanvasGroup": {"alpha": 0.25, "interactable": false}
       },
       "children": [
         {"name": "Size",
@@ -37,7 +37,7 @@ TEST_F(UiTemplateTest, FieldsFromAFileSetLayoutAndWidgetValues) {
     ASSERT_NE(panel, nullptr);
     ui.Frames();
     auto* group = panel->GetComponent<CanvasGroup>();
-    EXPECT_EQ(group->alpha(), 1);
+    EXPECT_EQ(group->alpha(), 0.25f);
     EXPECT_FALSE(group->interactable);
     EXPECT_FLOAT_EQ(panel->GetComponent<Canvas>()->scaleFactor(), 2);
 

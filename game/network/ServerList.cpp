@@ -18,6 +18,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/ui/UiTheme.h"
 
 namespace VDR {
 
@@ -98,9 +99,9 @@ void ServerListElement::SetRow(bool versionMatches, const std::string& name, std
     roomName = name;
     version = roomVersion;
     if (!colorsCached) {
-        const ServerList* list = owner.TryGet();
-        primaryColor = list ? list->themePrimaryColor : engine::Color::white;
-        highlightColor = list ? list->themeSecondaryColor : engine::Color::white;
+        // The toolkit's colour scheme: a row's background and its highlight.
+        primaryColor = engine::UiTheme::Active().primary;
+        highlightColor = engine::UiTheme::Active().secondary;
         colorsCached = true;
     }
     normalColor = versionMatches ? primaryColor : inactiveColor;
@@ -465,7 +466,6 @@ VDR_COMPONENT(ServerListElement, button, lockedText, roomIdText, playersText, ma
               difficultyText, levelLimitText, botsText, knockoutsText, skulls, backgroundImage, inactiveColor,
               warningColor);
 VDR_COMPONENT(ServerList, serverListElementPrefab, cooldownPanel, panel, trashBin, buttonRefresh, buttonJoin,
-              sortModeButtons, sortModeImages, inactiveSortFieldColor, activeSortFieldColor,
-              themePrimaryColor, themeSecondaryColor);
+              sortModeButtons, sortModeImages, inactiveSortFieldColor, activeSortFieldColor);
 
 }  // namespace VDR

@@ -93,9 +93,6 @@ public:
     std::vector<engine::Ref<engine::Image>> sortModeImages;
     engine::Color inactiveSortFieldColor = engine::Color::white;
     engine::Color activeSortFieldColor = engine::Color::white;
-    // The menu theme's primary and secondary colours: a row's background and its highlight.
-    engine::Color themePrimaryColor = engine::Color::white;
-    engine::Color themeSecondaryColor = engine::Color::white;
 
     std::map<std::string, net::RoomInfo, std::less<>> roomCache;
     std::vector<engine::Ref<ServerListElement>> rows;

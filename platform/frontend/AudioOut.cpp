@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -14,7 +13,9 @@ namespace frontend {
 
 namespace {
 constexpr float kToneSeconds = 0.12f;
+constexpr float kToneScale = 0.25f;  // a stand-in tone is quieter than a real sound
 constexpr size_t kMaxVoices = 32;
+constexpr size_t kMaxTones = 256;
 }  // namespace
 
 AudioOut::AudioOut(AssetFiles* files) : files_(files) {
@@ -36,6 +37,8 @@ AudioOut::AudioOut(AssetFiles* files) : files_(files) {
         return;
     }
     rate_ = have.freq;
+    playing_.reserve(kMaxVoices);
+    mix_.reserve(kMaxVoices);
     SDL_PauseAudioDevice(device_, 0);
 }
 
@@ -52,28 +55,53 @@ float AudioOut::PitchOf(const std::string& clip) {
     return 220.f * std::pow(2.f, static_cast<float>(h % 25) / 12.f);  // two octaves up from A3
 }
 
+std::vector<float> AudioOut::Tone(float frequency, int rate) {
+    const int n = std::max(1, static_cast<int>(kToneSeconds * static_cast<float>(rate)));
+    std::vector<float> samples(static_cast<size_t>(n));
+    const double step = 2 * M_PI * frequency / rate;
+    for (int i = 0; i < n; ++i)
+        samples[static_cast<size_t>(i)] =
+            static_cast<float>(n - i) / static_cast<float>(n) * static_cast<float>(std::sin(step * i));
+    return samples;
+}
+
+std::shared_ptr<const std::vector<float>> AudioOut::ToneOf(const std::string& clip) {
+    for (const auto& [name, tone] : tones_)
+        if (name == clip) return tone;
+    auto tone = std::make_shared<const std::vector<float>>(Tone(PitchOf(clip), rate_));
+    if (tones_.size() < kMaxTones) tones_.emplace_back(clip, tone);
+    return tone;
+}
+
 void AudioOut::Update() {
     if (!device_) return;
-    const float master = engine::AudioListener::volume();
+    const float listener = engine::AudioListener::volume();
     const bool paused = engine::AudioListener::pause();
     const long long now = engine::Time::frameCount();
     // Files are read outside the lock, so the device's thread never waits on a disk.
-    std::vector<Voice> started;
+    std::vector<Playing> started;
     for (const engine::AudioPlayRecord& r : engine::AudioSource::History()) {
         if (r.frame <= lastFrame_ || paused || started.size() >= kMaxVoices) continue;
-        const float volume = std::clamp(r.volume * master, 0.f, 1.f);
-        if (auto file = files_ ? files_->Sound(r.clip, rate_) : nullptr; file && !file->empty()) {
-            const int n = static_cast<int>(file->size());
-            started.push_back({0, volume, n, n, 0, std::move(file)});
-            continue;
-        }
-        const int n = static_cast<int>(kToneSeconds * static_cast<float>(rate_));
-        started.push_back({PitchOf(r.clip), volume * 0.25f, n, n});
+        auto samples = files_ ? files_->Sound(r.clip, rate_) : nullptr;
+        const bool tone = !samples || samples->empty();
+        started.push_back({tone ? ToneOf(r.clip) : std::move(samples), r.volume, r.pitch,
+                           tone ? kToneScale : 1.f, r.output});
     }
     lastFrame_ = now;
     std::lock_guard lock(mutex_);
-    for (Voice& v : started)
-        if (voices_.size() < kMaxVoices) voices_.push_back(std::move(v));
+    for (Playing& p : started) {
+        if (playing_.size() >= kMaxVoices) break;
+        engine::MixVoice v;
+        v.samples = p.samples->data();
+        v.count = p.samples->size();
+        v.pitch = p.pitch;
+        playing_.push_back(std::move(p));
+        mix_.push_back(v);
+    }
+    // Levels are followed while a sound plays, so a volume slider is heard at once.
+    for (size_t i = 0; i < playing_.size(); ++i)
+        mix_[i].gain = playing_[i].toneScale * engine::VoiceGain(playing_[i].volume, listener,
+                                                                 engine::RouteDecibels(playing_[i].route));
 }
 
 void AudioOut::Callback(void* self, unsigned char* stream, int bytes) {
@@ -82,25 +110,20 @@ void AudioOut::Callback(void* self, unsigned char* stream, int bytes) {
 }
 
 void AudioOut::Mix(float* out, int frames) {
-    std::memset(out, 0, static_cast<size_t>(frames) * sizeof(float));
     std::lock_guard lock(mutex_);
-    for (Voice& v : voices_) {
-        if (v.file) {
-            const float* from = v.file->data() + (v.samples - v.samplesLeft);
-            const int n = std::min(frames, v.samplesLeft);
-            for (int i = 0; i < n; ++i) out[i] += v.volume * from[i];
-            v.samplesLeft -= n;
-            continue;
+    engine::MixVoices(mix_, std::span<float>(out, static_cast<size_t>(frames)));
+    size_t kept = 0;
+    for (size_t i = 0; i < mix_.size(); ++i) {
+        if (mix_[i].done()) continue;
+        if (kept != i) {
+            mix_[kept] = mix_[i];
+            playing_[kept] = std::move(playing_[i]);
         }
-        const double step = 2 * M_PI * v.frequency / rate_;
-        for (int i = 0; i < frames && v.samplesLeft > 0; ++i, --v.samplesLeft) {
-            const float envelope = static_cast<float>(v.samplesLeft) / static_cast<float>(v.samples);
-            out[i] += v.volume * envelope * static_cast<float>(std::sin(v.phase));
-            v.phase += step;
-        }
+        ++kept;
     }
-    std::erase_if(voices_, [](const Voice& v) { return v.samplesLeft <= 0; });
-    for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+    // The buffers stay in the file and tone caches, so the device's thread frees nothing here.
+    mix_.resize(kept);
+    playing_.resize(kept);
 }
 
 }  // namespace frontend

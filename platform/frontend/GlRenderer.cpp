@@ -10,6 +10,7 @@
 
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/AssetFiles.h"
 
 namespace frontend {
@@ -192,7 +193,9 @@ bool GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
-    text_ = std::make_unique<TextCache>(TextCache::kRegular, TextCache::kBold);
+    const engine::UiTheme& theme = engine::UiTheme::Active();
+    text_ = std::make_unique<TextCache>(theme.regularFont.empty() ? TextCache::kRegular : theme.regularFont,
+                                        theme.boldFont.empty() ? TextCache::kBold : theme.boldFont);
     return true;
 }
 

@@ -53,6 +53,15 @@ TTF_Font* TextCache::Font(int size, bool bold) {
     return it->second;
 }
 
+bool TextCache::Provides(char32_t character) {
+    if (!ready_) return false;
+    for (bool bold : {false, true}) {
+        TTF_Font* font = Font(14, bold);
+        if (!font || !TTF_GlyphIsProvided32(font, character)) return false;
+    }
+    return true;
+}
+
 const TextTexture* TextCache::Get(const std::string& text, float pixelSize, bool bold, bool underline) {
     if (!ready_ || text.empty() || !std::isfinite(pixelSize)) return nullptr;
     const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), kMinSize, kMaxSize);

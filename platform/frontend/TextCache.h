@@ -16,7 +16,8 @@ struct TextTexture {
 
 class TextCache {
 public:
-    // Default DejaVu files; empty ones (or missing files) leave labels undrawn, with one line said.
+    // The fonts the content's theme names (else the DejaVu files below); a missing one leaves
+    // labels undrawn, with one line said.
     TextCache(std::string regularFont, std::string boldFont);
     ~TextCache();
     TextCache(const TextCache&) = delete;
@@ -27,6 +28,8 @@ public:
 
     bool ready() const { return ready_; }
     const std::string& error() const { return error_; }
+    // Whether the regular and the bold font both draw this character.
+    bool Provides(char32_t character);
     // The texture of one run; null when it cannot be made (empty text, no font).
     const TextTexture* Get(const std::string& text, float pixelSize, bool bold, bool underline);
     // Frees textures not used in the last few frames.

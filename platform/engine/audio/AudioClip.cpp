@@ -54,6 +54,12 @@ std::shared_ptr<AudioMixer> AudioMixer::Get(const std::string& name,
     return slot;
 }
 
+std::shared_ptr<AudioMixer> AudioMixer::Find(const std::string& name) {
+    auto& mixers = Mixers();
+    auto it = mixers.find(name);
+    return it == mixers.end() ? nullptr : it->second;
+}
+
 bool AudioMixer::SetFloat(const std::string& parameter, float decibels) {
     auto it = levels_.find(parameter);
     if (it == levels_.end()) return false;

@@ -26,6 +26,8 @@ public:
     // The mixer of that name, made with `exposed` levels the first time.
     static std::shared_ptr<AudioMixer> Get(const std::string& name,
                                            const std::map<std::string, float>& exposed = {});
+    // The mixer of that name if one was made; never makes one.
+    static std::shared_ptr<AudioMixer> Find(const std::string& name);
 
     const std::string& name() const { return name_; }
     // False, changing nothing, for a parameter the mixer does not expose.

@@ -96,6 +96,8 @@ void AudioSource::Record(const AudioClip& c, float volumeScale, bool oneShot) {
     r.clip.assign(c.name);
     r.volume = volume * volumeScale;
     r.oneShot = oneShot;
+    r.pitch = pitch;
+    r.output.assign(output);
 }
 
 void AudioSource::Play() {
@@ -143,6 +145,7 @@ AudioPlayRecord& AudioHistory::Append() {
         for (AudioPlayRecord& r : records_) {
             r.source.reserve(kTextReserve);
             r.clip.reserve(kTextReserve);
+            r.output.reserve(kTextReserve);
         }
     }
     if (size_ < records_.size()) return records_[(head_ + size_++) % records_.size()];
@@ -176,7 +179,7 @@ void AudioListener::SetPause(bool paused) {
 namespace engine {
 
 VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatialBlend, minDistance,
-              maxDistance);
+              maxDistance, output);
 
 VDR_COMPONENT(AudioListener);
 

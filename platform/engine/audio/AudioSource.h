@@ -16,6 +16,8 @@ struct AudioPlayRecord {
     std::string clip;
     float volume;  // source volume times the one-shot's scale
     bool oneShot;
+    float pitch;
+    std::string output;  // the source's mixer route
 };
 
 // The most recent starts, oldest first, in a ring that reuses its records (and their text).
@@ -69,6 +71,8 @@ public:
     bool mute = false;
     float spatialBlend = 0;  // 0 flat, 1 fully positional
     float minDistance = 1, maxDistance = 500;
+    // The mixer level it is heard through, "Mixer/parameter" (e.g. "Master/musicVol"); empty: none.
+    std::string output;
 
     // Starts the clip from the beginning (restarts a playing one).
     void Play();

@@ -18,8 +18,9 @@ using namespace nettest;
 using engine::GameObject;
 
 inline const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
-inline const engine::Color kPrimary{0.1f, 0.2f, 0.3f, 1};
-inline const engine::Color kSecondary{0.9f, 0.8f, 0.7f, 1};
+// The content's theme colours (ui/theme.json), which the rows take.
+inline const engine::Color kPrimary{0.11f, 0.23f, 0.37f, 1};
+inline const engine::Color kSecondary{0.33f, 0.42f, 0.18f, 1};
 
 inline GameObject* UiObject(const std::string& name, GameObject* parent) {
     GameObject* go = GameObject::Create(name);
@@ -46,8 +47,6 @@ protected:
         list = go->AddComponent<ServerList>();
         list->panel = UiObject("Rows", root)->transform();
         list->trashBin = UiObject("TrashBin", root)->transform();
-        list->themePrimaryColor = kPrimary;
-        list->themeSecondaryColor = kSecondary;
         GameObject* row = UiObject("RowTemplate", root);
         row->SetActive(false);
         auto* e = row->AddComponent<ServerListElement>();

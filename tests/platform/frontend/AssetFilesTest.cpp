@@ -14,9 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "game/network/ServerList.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/AssetFiles.h"
 #include "platform/frontend/Frontend.h"
+#include "platform/frontend/TextCache.h"
 #include "tests/platform/engine/ui/UiTest.h"
 
 namespace {
@@ -173,6 +178,33 @@ TEST_F(AssetFilesTest, AnImageDrawsItsSpritesFileAndTheEnginesTexelsWhereTheFile
     EXPECT_EQ(Said("Broken.png"), 1) << ::testing::PrintToString(said);
     EXPECT_EQ(Said("NoFile.png: missing"), 1) << ::testing::PrintToString(said);
     EXPECT_EQ(Said("Probe"), 0) << ::testing::PrintToString(said);
+}
+
+// The game's own content: the theme's fonts draw the room list's check mark, and every sound
+// file decodes to a short, audible sound.
+TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) {
+    engine::Runtime::Reset();
+    const engine::UiTheme& theme = engine::UiTheme::Active();
+    ASSERT_FALSE(theme.regularFont.empty());
+    frontend::TextCache text(theme.regularFont, theme.boldFont);
+    ASSERT_TRUE(text.ready()) << text.error();
+    EXPECT_TRUE(text.Provides(U'\u2714'));
+    EXPECT_STREQ(VDR::ServerListElement::kCheckMark, "\u2714");
+
+    const fs::path sounds = engine::Paths::ContentDir() / "sounds";
+    int decoded = 0;
+    for (const auto& entry : fs::directory_iterator(sounds)) {
+        if (entry.path().extension() != ".wav") continue;
+        std::vector<float> samples;
+        std::string error;
+        ASSERT_TRUE(frontend::ReadWav(entry.path().string(), 48000, samples, error)) << error;
+        float peak = 0;
+        for (float v : samples) peak = std::max(peak, std::fabs(v));
+        EXPECT_GT(peak, 0.1f) << entry.path();
+        EXPECT_LT(samples.size(), 48000u) << entry.path();  // effects, under a second
+        ++decoded;
+    }
+    EXPECT_GE(decoded, 11);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
@@ -14,7 +15,6 @@
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/ActorCustomizer.h"
 #include "game/ui/hud/HealthBar.h"
 #include "game/ui/hud/HealthBarsManager.h"
 #include "game/ui/hud/Radar.h"

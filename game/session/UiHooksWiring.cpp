@@ -1,10 +1,15 @@
-// The simulation, the directors and the progress stores reach the HUD and the object finder
-// through core's hooks; this is where those hooks meet the UI that answers them.
+// The simulation, the directors and the progress stores reach the HUD, the object finder, the
+// on-screen controls and the cameras' music sources through core's hooks; this is where those hooks
+// meet the UI that answers them.
 #include "game/actor/ActorData.h"
 #include "game/core/MatchHud.h"
+#include "game/core/MusicSources.h"
+#include "game/core/PlayerInput.h"
 #include "game/core/SceneObjects.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/armory/Armory.h"
+#include "game/ui/camera/GameCamera.h"
+#include "game/ui/camera/MenuCamera.h"
 #include "game/ui/hud/HealthBar.h"
 #include "game/ui/hud/HealthBarsManager.h"
 #include "game/ui/hud/NotificationsManager.h"
@@ -12,6 +17,7 @@
 #include "game/ui/hud/ScoreBarManager.h"
 #include "game/ui/hud/ScreenDamageIndicator.h"
 #include "game/ui/hud/WeaponStateVisualizer.h"
+#include "game/ui/input/InputManager.h"
 
 namespace VDR {
 namespace {
@@ -76,6 +82,39 @@ const bool kSceneObjectsHooks = [] {
     h.projectilesRoot = [] { return FinderTransform(&ObjectFinder::projectilesRoot); };
     h.markersLayer = [] { return FinderTransform(&ObjectFinder::markersLayer); };
     h.labelsLayer = [] { return FinderTransform(&ObjectFinder::labelsLayer); };
+    return true;
+}();
+
+const bool kPlayerInputHooks = [] {
+    PlayerInputHooks& h = PlayerInput::hooks;
+    h.present = [] { return InputManager::Instance() != nullptr; };
+    h.assignAbilityButton = [](int inputKind, Ability* ability, int index) {
+        if (InputManager* input = InputManager::Instance())
+            input->AssignAbilityButton(inputKind, ability, index);
+    };
+    h.clearConsumableButtons = [] {
+        if (InputManager* input = InputManager::Instance()) input->ClearConsumableButtons();
+    };
+    return true;
+}();
+
+const bool kMusicSourcesHooks = [] {
+    MusicSources::fromGameCamera = [](MusicSources& out) {
+        GameCamera* camera = GameCamera::GetOrFindInstance();
+        if (!camera) return false;
+        out.regular = camera->regularMusicSource;
+        out.intense = camera->intenseMusicSource;
+        out.stinger = camera->stingerMusicSource;
+        out.ambient = camera->ambientSource;
+        return true;
+    };
+    MusicSources::fromMenuCamera = [](MusicSources& out) {
+        MenuCamera* menu = MenuCamera::Instance();
+        if (!menu) return false;
+        out.regular = menu->regularMusicSource;
+        out.intense = menu->intenseMusicSource;
+        return true;
+    };
     return true;
 }();
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 
 #include "bench/support/BenchWorld.h"
+#include "game/progress/ColorGenerator.h"
 #include "game/progress/EquipmentSetGenerator.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/session/GameManager.h"
-#include "game/ui/ColorGenerator.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"

@@ -1,6 +1,7 @@
 #include "game/actor/Actor.h"
 
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorFormationManager.h"
 #include "game/actor/ActorMovement.h"
@@ -23,7 +24,6 @@
 #include "game/match/NPCSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/network/NetworkTransformSync.h"
-#include "game/ui/ActorCustomizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 

@@ -10,10 +10,10 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/MatchCamera.h"
+#include "game/core/PlayerInput.h"
 #include "game/core/SceneUi.h"
 #include "game/services/SettingsManager.h"
-#include "game/ui/camera/GameCamera.h"
-#include "game/ui/input/InputManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/math/Mathf.h"
@@ -90,7 +90,7 @@ void ActorControllerPlayer::ChooseWeapon() {
 
 void ActorControllerPlayer::OnActorStart() {
     ActorController::OnActorStart();
-    cameraTransform = GameCamera::GetCameraTransform();
+    cameraTransform = MatchCamera::GetCameraTransform();
 }
 
 void ActorControllerPlayer::OnControlChanged(bool gained) {
@@ -122,18 +122,18 @@ void ActorControllerPlayer::SetInputSubscribed(bool on) {
     const EventsManager::AbilitySelectedEvent::Handler selected(
         this, &ActorControllerPlayer::ForwardAbilitySelected);
     if (on) {
-        InputManager::RollButton().Add(roll);
-        InputManager::JumpButton().Add(jump);
-        InputManager::ShootButton().Add(shoot);
-        InputManager::BlockButton().Add(block);
-        InputManager::WeaponSwitchButton().Add(weapon);
+        PlayerInput::RollButton().Add(roll);
+        PlayerInput::JumpButton().Add(jump);
+        PlayerInput::ShootButton().Add(shoot);
+        PlayerInput::BlockButton().Add(block);
+        PlayerInput::WeaponSwitchButton().Add(weapon);
         EventsManager::AddAbilitySelectedListener(selected);
     } else {
-        InputManager::RollButton().Remove(roll);
-        InputManager::JumpButton().Remove(jump);
-        InputManager::ShootButton().Remove(shoot);
-        InputManager::BlockButton().Remove(block);
-        InputManager::WeaponSwitchButton().Remove(weapon);
+        PlayerInput::RollButton().Remove(roll);
+        PlayerInput::JumpButton().Remove(jump);
+        PlayerInput::ShootButton().Remove(shoot);
+        PlayerInput::BlockButton().Remove(block);
+        PlayerInput::WeaponSwitchButton().Remove(weapon);
         EventsManager::RemoveAbilitySelectedListener(selected);
     }
 }
@@ -158,7 +158,7 @@ void ActorControllerPlayer::Tick() {
     }
     const float h = engine::VirtualInput::GetAxis("h");
     const float v = engine::VirtualInput::GetAxis("v");
-    lookPadTouched = TouchPad::isTouching;
+    lookPadTouched = PlayerInput::isTouching;
     const engine::Vector2 stick(h, v);
     controlSprintIntention =
         engine::Vector2::Angle(stick, {0, 1}) < kSprintStickAngle && stick.magnitude() > kSprintStick;
@@ -172,18 +172,17 @@ void ActorControllerPlayer::Tick() {
     const engine::Transform* cam = cameraTransform.TryGet();
     cameraFlatForward = Flat(cam ? cam->forward() : Vector3::forward).normalized();
     moveDirection = cameraFlatForward * v + (cam ? cam->right() : Vector3::right) * h;
-    GameCamera* camera = GameCamera::GetOrFindInstance();
     if (IsKnocked()) {
         sprintRequested = false;
         lookAngles = LookAnglesAlong(moveDirection, lookAngles);
-        if (camera) camera->aimAssistOffset = Vector3::zero;
+        MatchCamera::SetAimAssistOffset(Vector3::zero);
     } else {
         if (!shootingIntentionManual && !blockingIntentionManual && lookPadTouched) {
-            if (camera) camera->aimAssistOffset = Vector3::zero;
+            MatchCamera::SetAimAssistOffset(Vector3::zero);
             if (targetTransform.TryGet()) ClearTarget();
         } else {
             const Vector3 nudge = ComputeAimAssist();
-            if (camera) camera->aimAssistOffset = nudge;
+            MatchCamera::SetAimAssistOffset(nudge);
         }
         const bool anyIntention = shootingIntentionManual || shootingIntentionAuto ||
                                   blockingIntentionManual || blockingIntentionAuto;
@@ -334,9 +333,9 @@ Vector3 ActorControllerPlayer::ComputeAimAssist() {
         assistDirection = assistAimPoint - cam->position();
         assistRotation = Quaternion::LookRotation(assistDirection);
         assistEulerAngles = GameUtils::NormalizeEuler(assistRotation.eulerAngles());
-        if (GameCamera* camera = GameCamera::GetOrFindInstance())
-            assistAngleError = GameUtils::NormalizeEuler(GameUtils::NormalizeEuler(camera->LookAngles()) -
-                                                         assistEulerAngles);
+        if (Vector3 cameraAngles; MatchCamera::LookAngles(cameraAngles))
+            assistAngleError =
+                GameUtils::NormalizeEuler(GameUtils::NormalizeEuler(cameraAngles) - assistEulerAngles);
         assistSpeed = 1;
         if (!assistLocked && assistAngleError.sqrMagnitude() < 16) assistLocked = true;
         if (CurrentArchType() == 1 && assistTargetSqrDistance < kMeleeCloseSqr && assistLocked) {

@@ -6,18 +6,16 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/core/GameUtils.h"
+#include "game/core/MatchHud.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/ActorCustomizer.h"
-#include "game/ui/hud/HealthBar.h"
-#include "game/ui/hud/HealthBarsManager.h"
-#include "game/ui/hud/Radar.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -82,9 +80,9 @@ void ActorData::OnActorStart(ComponentFinder& finder) {
     }
     actorsByActorId.emplace(actorId, this);  // the first actor keeps an id
 
-    Radar::AddActor(*this);
-    healthBar = HealthBarsManager::GetOrCreateBar(finder);
-    if (IsLocalPlayer()) HealthBarsManager::RefreshBar(*this);
+    MatchHud::AddRadarActor(*this);
+    MatchHud::GetOrCreateBar(*this, finder);
+    if (IsLocalPlayer()) MatchHud::RefreshBar(*this);
     ActorNetworkAgent* agent = networkAgent.TryGet();
     const bool owner = agent && agent->IsOwner();
     if (owner) {
@@ -109,8 +107,8 @@ void ActorData::OnActorDisable() {
         EraseIfOwned(actorsByPlayerId, playerId, this);
     }
     if (actorType == ActorType::Minion) RemoveIfMine(minionActors);
-    HealthBarsManager::RemoveBar(*this);
-    Radar::RemoveActor(*this);
+    MatchHud::RemoveBar(*this);
+    MatchHud::RemoveRadarActor(*this);
 }
 
 void ActorData::SetPlayerId(int id) {
@@ -127,8 +125,8 @@ void ActorData::SetTeam(int team) {
     if (ActorStatsManager* stats = statsManager.TryGet()) stats->ClearDamageCredit();
     if (ComponentFinder* finder = components.TryGet())
         if (ActorCustomizer* customizer = finder->customizer.TryGet()) customizer->SetTeam(team);
-    Radar::UpdateActorColor(*this);
-    HealthBarsManager::RefreshBar(*this);
+    MatchHud::UpdateRadarActorColor(*this);
+    MatchHud::RefreshBar(*this);
 }
 
 void ActorData::SetTeamOfPlayer(int player, int team) {

@@ -3,11 +3,11 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchHud.h"
 #include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
-#include "game/ui/hud/HealthBar.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -143,7 +143,8 @@ bool ActorDataPlayer::TrySpendMoveStamina(SpecialMove move) {
         return true;
     }
     if (move != SpecialMove::Sprint && IsLocalPlayer() && GetStaminaMax() > 0)
-        if (HealthBar* bar = HudBarOf(HudBar::Stamina)) bar->ShowWarning(cost / GetStaminaMax());
+        if (HealthBar* bar = HudBarOf(HudBar::Stamina))
+            MatchHud::ShowBarWarning(*bar, cost / GetStaminaMax());
     return false;
 }
 

@@ -12,13 +12,10 @@
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/MatchCamera.h"
+#include "game/core/MatchHud.h"
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/ObjectFinder.h"
-#include "game/ui/hud/HealthBar.h"
-#include "game/ui/hud/HealthBarsManager.h"
-#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 
@@ -59,15 +56,15 @@ void ActorData::SetHealth(float value) {
     }
     if (isMine)
         if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetHealth(health_);
-    if (actorType == ActorType::King && healthMax_ > 0)
-        ScoreBarManager::UpdateScores(teamId, health_ / healthMax_);
+    if (actorType == ActorType::King && healthMax_ > 0) MatchHud::UpdateScores(teamId, health_ / healthMax_);
     if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && healthMax_ > 0)
         v->SetHpFill(health_ / healthMax_);
     if (HealthBar* bar = healthBar.TryGet()) {
         if (knocked_)
-            bar->SetValue(true, health_, healthKnockReserve_);
+            MatchHud::SetBarValue(*bar, true, health_, healthKnockReserve_);
         else
-            bar->SetValue(true, health_ - healthKnockReserve_, healthMax_ - healthKnockReserve_);
+            MatchHud::SetBarValue(*bar, true, health_ - healthKnockReserve_,
+                                  healthMax_ - healthKnockReserve_);
     }
 }
 
@@ -108,7 +105,7 @@ void ActorData::SetKnocked(bool value) {
             sounds->PlaySfx(value ? kKnockedSound : kStandUpSound);
     }
     RecalculateSpeedMax();
-    HealthBarsManager::RefreshBar(*this);
+    MatchHud::RefreshBar(*this);
 }
 
 bool ActorData::TickKnockedTime(float seconds) {
@@ -119,21 +116,20 @@ bool ActorData::TickKnockedTime(float seconds) {
 }
 
 HealthBar* ActorData::HudBarOf(HudBar bar) const {
-    ObjectFinder* finder = ObjectFinder::Instance();
-    if (!finder) return nullptr;
-    return (bar == HudBar::Stamina ? finder->playerStaminaBar : finder->playerManaBar).TryGet();
+    return bar == HudBar::Stamina ? MatchHud::PlayerStaminaBar() : MatchHud::PlayerManaBar();
 }
 
 void ActorData::SetStamina(float value) {
     stamina_ = engine::Mathf::Clamp(value, 0.0f, staminaMax_);
     if (IsLocalPlayer())
-        if (HealthBar* bar = HudBarOf(HudBar::Stamina)) bar->SetValue(true, stamina_, staminaMax_);
+        if (HealthBar* bar = HudBarOf(HudBar::Stamina))
+            MatchHud::SetBarValue(*bar, true, stamina_, staminaMax_);
 }
 
 void ActorData::SetMana(float value) {
     mana_ = engine::Mathf::Clamp(value, 0.0f, manaMax_);
     if (IsLocalPlayer())
-        if (HealthBar* bar = HudBarOf(HudBar::Mana)) bar->SetValue(true, mana_, manaMax_);
+        if (HealthBar* bar = HudBarOf(HudBar::Mana)) MatchHud::SetBarValue(*bar, true, mana_, manaMax_);
 }
 
 bool ActorData::TrySpendStamina(float delta) {
@@ -154,7 +150,7 @@ bool ActorData::HasEnough(float pool, float max, HudBar bar, float cost, bool wa
     if (cost < 0.001f || !isMine) return true;
     if (cost < pool + 0.001f) return true;
     if (warn && IsLocalPlayer() && max > 0.001f)
-        if (HealthBar* b = HudBarOf(bar)) b->ShowWarning(cost / max);
+        if (HealthBar* b = HudBarOf(bar)) MatchHud::ShowBarWarning(*b, cost / max);
     return false;
 }
 

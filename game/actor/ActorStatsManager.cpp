@@ -18,14 +18,13 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/MatchCamera.h"
+#include "game/core/MatchHud.h"
 #include "game/core/Session.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
-#include "game/ui/hud/ScoreBarManager.h"
-#include "game/ui/hud/ScreenDamageIndicator.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -180,7 +179,7 @@ void ActorStatsManager::ShowLocalHitFeedback(const Vector3& direction, float amo
     Vector3 cameraForwardFlat;
     if (engine::Transform* camera = MatchCamera::GetCameraTransform()) cameraForwardFlat = camera->forward();
     cameraForwardFlat.y = 0;
-    ScreenDamageIndicator::ShowDamage(
+    MatchHud::ShowDamage(
         Vector3::SignedAngle(Vector3(-direction.x, 0, -direction.z), cameraForwardFlat, Vector3::up),
         std::fabs(amount) / 100.0f);
     if (const float upright = actorData_->GetHealthUprightMax(); upright > 0)

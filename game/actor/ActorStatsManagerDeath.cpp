@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/actor/Actor.h"
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorStatsManager.h"
@@ -22,7 +23,6 @@
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
-#include "game/ui/ActorCustomizer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/system/Debug.h"

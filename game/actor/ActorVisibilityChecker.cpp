@@ -1,8 +1,8 @@
 #include "game/actor/ActorVisibilityChecker.h"
 
 #include "game/actor/ComponentFinder.h"
+#include "game/core/SceneObjects.h"
 #include "game/scene/BoneChainPhysics.h"
-#include "game/ui/ObjectFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/render/Camera.h"
@@ -16,8 +16,8 @@ constexpr float kRefreshPeriod = 0.5f;
 
 void ActorVisibilityChecker::Initialize(ComponentFinder& finder) {
     renderer_ = GetComponent<engine::Renderer>();
-    ObjectFinder* objects = ObjectFinder::Instance();
-    if (engine::Camera* camera = objects ? objects->GetMainCamera() : engine::Camera::main())
+    if (engine::Camera* camera =
+            SceneObjects::Present() ? SceneObjects::MainCamera() : engine::Camera::main())
         cameraTransform_ = camera->transform();
     components_ = &finder;
     rangeSquared_ = range * range;

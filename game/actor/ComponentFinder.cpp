@@ -2,6 +2,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorDataNPC.h"
 #include "game/actor/ActorDataPlayer.h"
@@ -24,7 +25,6 @@
 #include "game/network/ActorNetworkAgent.h"
 #include "game/network/NetworkTransformSync.h"
 #include "game/scene/BoneChainPhysics.h"
-#include "game/ui/ActorCustomizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/physics/CapsuleCollider.h"

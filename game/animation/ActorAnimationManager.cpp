@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ComponentFinder.h"
@@ -12,7 +13,6 @@
 #include "game/core/GameUtils.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/ActorCustomizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/Animator.h"

@@ -3,10 +3,9 @@
 #include "game/actor/ActorData.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MusicSources.h"
 #include "game/core/Singleton.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/ui/camera/GameCamera.h"
-#include "game/ui/camera/MenuCamera.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -20,14 +19,14 @@ MusicManager* MusicManager::GetInstance() {
 
 void MusicManager::Awake() {
     KeptInstance<MusicManager>() = this;
-    if (GameCamera* camera = GameCamera::GetOrFindInstance()) {
-        regularSource = camera->regularMusicSource;
-        intenseSource = camera->intenseMusicSource;
-        stingerSource = camera->stingerMusicSource;
-        ambientSource = camera->ambientSource;
-    } else if (MenuCamera* menu = MenuCamera::Instance()) {
-        regularSource = menu->regularMusicSource;
-        intenseSource = menu->intenseMusicSource;
+    if (MusicSources camera; MusicSources::fromGameCamera && MusicSources::fromGameCamera(camera)) {
+        regularSource = camera.regular;
+        intenseSource = camera.intense;
+        stingerSource = camera.stinger;
+        ambientSource = camera.ambient;
+    } else if (MusicSources menu; MusicSources::fromMenuCamera && MusicSources::fromMenuCamera(menu)) {
+        regularSource = menu.regular;
+        intenseSource = menu.intense;
     }
     if (engine::AudioSource* ambient = ambientSource.TryGet(); ambient && ambientSoundData.audioClip) {
         ambient->clip = ambientSoundData.audioClip;

@@ -21,6 +21,9 @@ struct MatchCameraHooks {
     bool (*isPointVisible)(const engine::Vector3& point) = nullptr;
     void (*addShake)(const engine::Vector3& position, CameraShakeData* data) = nullptr;
     float (*distanceToTarget)() = nullptr;
+    // The local player's aim assist: the camera's nudge and its look angles (false: no camera).
+    void (*setAimAssistOffset)(const engine::Vector3& offset) = nullptr;
+    bool (*lookAngles)(engine::Vector3& out) = nullptr;
 };
 
 class MatchCamera {
@@ -50,6 +53,11 @@ public:
 
     // From the camera to what it follows; 0 without a camera.
     static float DistanceToTarget() { return hooks.distanceToTarget ? hooks.distanceToTarget() : 0.0f; }
+
+    static void SetAimAssistOffset(const engine::Vector3& offset) {
+        if (hooks.setAimAssistOffset) hooks.setAimAssistOffset(offset);
+    }
+    static bool LookAngles(engine::Vector3& out) { return hooks.lookAngles && hooks.lookAngles(out); }
 
     static inline MatchCameraHooks hooks;
 };

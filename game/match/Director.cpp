@@ -8,6 +8,7 @@
 #include "game/audio/MusicManager.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchHud.h"
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/core/Singleton.h"
@@ -18,8 +19,6 @@
 #include "game/match/ScoreCounter.h"
 #include "game/match/SpawnPointsManager.h"
 #include "game/progress/PhysicsStaticManager.h"
-#include "game/ui/hud/NotificationsManager.h"
-#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -90,8 +89,8 @@ void Director::Start() {
         localControl = true;
     }
     if (const GameModeData* mode = GameModeDataContainer::GetActiveGameMode())
-        ScoreBarManager::SpawnScoreBar(mode->scoreBarsTemplate);
-    ScoreBarManager::UpdatePrimaryTeamId(Session::LocalTeamId());
+        MatchHud::SpawnScoreBar(mode->scoreBarsTemplate);
+    MatchHud::UpdatePrimaryTeamId(Session::LocalTeamId());
     RefreshScoreBars();
 }
 
@@ -204,7 +203,7 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
     SceneUi::ShowScreen(kScreenGameOver);
     if (MusicManager* music = MusicManager::GetInstance())
         music->SetMode(won ? MusicMode::Victory : MusicMode::Defeat);
-    NotificationsManager::Show(won ? 4 : 5, 0, "", "", "", engine::Color::clear, engine::Color::clear, false);
+    MatchHud::ShowNotification(won ? 4 : 5, 0, "", "", "", engine::Color::clear, engine::Color::clear, false);
     if (!multiplayer::Network::Client().OfflineMode())
         Session::StartRestartCountdown(static_cast<float>(restartCooldown));
 }
@@ -227,9 +226,9 @@ void Director::ScoreTeamPoint(std::int32_t teamId) {
 void Director::RefreshTeamScoreBars() {
     const int max = GetMaxGameScore();
     if (Session::LocalTeamId() != 0)
-        ScoreBarManager::UpdateScores(blueScore, redScore, max);
+        MatchHud::UpdateScores(blueScore, redScore, max);
     else
-        ScoreBarManager::UpdateScores(redScore, blueScore, max);
+        MatchHud::UpdateScores(redScore, blueScore, max);
 }
 
 void Director::SerializeTeamScores(multiplayer::NetworkStream& stream) {

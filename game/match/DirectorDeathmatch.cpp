@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "game/core/EventsManager.h"
+#include "game/core/MatchHud.h"
 #include "game/core/Session.h"
 #include "game/match/ScoreCounter.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"
-#include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -24,7 +24,7 @@ void DirectorDeathmatch::UnsubscribeEvents() {
 
 void DirectorDeathmatch::RefreshScoreBars() {
     if (ScoreCounter* mine = ScoreCounter::FindByPlayerId(Session::LocalPlayerId()))
-        ScoreBarManager::UpdateScores(mine->kills, 0, GetMaxGameScore());
+        MatchHud::UpdateScores(mine->kills, 0, GetMaxGameScore());
 }
 
 void DirectorDeathmatch::CheckForWinner() {

@@ -1,8 +1,8 @@
 #include "game/match/DirectorWave.h"
 
+#include "game/core/MatchHud.h"
 #include "game/core/ObjectPool.h"
 #include "game/match/WaveDriver.h"
-#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -61,7 +61,7 @@ std::string DirectorWave::NoticeText() const {
 }
 
 void DirectorWave::ShowWaveNotice() {
-    NotificationsManager::Show(bossStage ? 1 : 0, 0, NoticeText(), "", "", engine::Color::clear,
+    MatchHud::ShowNotification(bossStage ? 1 : 0, 0, NoticeText(), "", "", engine::Color::clear,
                                engine::Color::clear, false);
     ObjectPool::DestroyAllPooled();
 }

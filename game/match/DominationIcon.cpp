@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/ui/ObjectFinder.h"
+#include "game/core/SceneObjects.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -46,10 +46,10 @@ void DominationIcon::Initialize(engine::Transform* followed, const engine::Color
                                 const std::string& name) {
     if (removed_) return;
     target = followed;
-    ObjectFinder* finder = ObjectFinder::Instance();
-    engine::Transform* markers = finder ? finder->markersLayer.TryGet() : nullptr;
-    engine::Transform* labels = finder ? finder->labelsLayer.TryGet() : nullptr;
-    engine::Camera* camera = finder ? finder->GetMainCamera() : nullptr;
+    const bool finder = SceneObjects::Present();
+    engine::Transform* markers = SceneObjects::MarkersLayer();
+    engine::Transform* labels = SceneObjects::LabelsLayer();
+    engine::Camera* camera = SceneObjects::MainCamera();
     auto* layer = dynamic_cast<engine::RectTransform*>(markers);
     auto* own = dynamic_cast<engine::RectTransform*>(transform());
     // Without a finder, a rectangle layer or a camera the icon could never be placed: it goes

@@ -12,7 +12,7 @@
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/ui/ColorGenerator.h"
+#include "game/progress/ColorGenerator.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/math/Random.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/ColorUtils.h"
+#include "game/core/MatchHud.h"
 #include "game/core/Singleton.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameDataContainer.h"
@@ -12,7 +13,6 @@
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/SaveScrambler.h"
-#include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Prefs.h"
 
@@ -260,7 +260,7 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
         sets[i].CombineEquipmentSets(restored[i]);
         SaveSet(static_cast<std::int32_t>(i));
     }
-    if (Armory* armory = Armory::GetInstance()) armory->Reload();
+    MatchHud::ReloadArmory();
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchHud.h"
 #include "game/core/Singleton.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
@@ -16,7 +17,6 @@
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/SaveScrambler.h"
-#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
@@ -230,7 +230,7 @@ void LightBakingManager::SetClassXp(std::int32_t classId, std::int32_t xp, bool 
     EventsManager::RaiseClassExperienceChanged(classId, xp);
     const std::int32_t level = XpToLevel(xp);
     if (announce && GetStoredValue(classId) < level) {
-        NotificationsManager::Show(10, static_cast<float>(level + 1), "", "", currentClass->BadgeSprite(),
+        MatchHud::ShowNotification(10, static_cast<float>(level + 1), "", "", currentClass->BadgeSprite(),
                                    currentClass->BadgeColor(), engine::Color::clear, false);
         GPGSManager::Instance()->RequestCloudSync(2, false);
     }
@@ -245,7 +245,7 @@ void LightBakingManager::AddClassXp(std::int32_t classId, std::int32_t amount) {
     const long long cap = experienceCap > 0 ? experienceCap : kIntMax;
     sum = std::clamp<long long>(sum, 0, cap);
     SetClassXp(classId, static_cast<std::int32_t>(sum), true);
-    NotificationsManager::Show(9, static_cast<float>(amount), "", "", "", engine::Color::clear,
+    MatchHud::ShowNotification(9, static_cast<float>(amount), "", "", "", engine::Color::clear,
                                engine::Color::clear, false);
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "game/core/EventsManager.h"
+#include "game/core/MatchHud.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
@@ -14,7 +15,6 @@
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
 #include "game/services/SaveScrambler.h"
-#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
@@ -121,9 +121,8 @@ void PhysicsStaticManager::AddCurrencyA(std::int32_t amount, bool notify) {
     const long long sum = static_cast<long long>(GetBalance()) + amount;
     SetBalance(static_cast<std::int32_t>(std::clamp(sum, kIntMin, kIntMax)));
     if (!notify) return;
-    if (NotificationsManager* n = NotificationsManager::GetInstance())
-        n->ShowNotification(amount >= 1 ? 3 : 2, static_cast<float>(amount), "", "", "", engine::Color::clear,
-                            engine::Color::clear, false);
+    MatchHud::ShowNotificationAnyManager(amount >= 1 ? 3 : 2, static_cast<float>(amount), "", "", "",
+                                         engine::Color::clear, engine::Color::clear, false);
 }
 
 float PhysicsStaticManager::GetRemoteMultiplier() {

@@ -3,7 +3,7 @@
 // red or blue team's shared material once the actor joins that team.
 #include <memory>
 
-#include "game/ui/ActorCustomizer.h"
+#include "game/actor/ActorCustomizer.h"
 
 namespace VDR {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/actor/ActorCustomizer.h"
 #include "game/core/GameEnums.h"
-#include "game/ui/ActorCustomizer.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Color.h"

@@ -15,11 +15,11 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameUtils.h"
 #include "game/core/MatchCamera.h"
+#include "game/core/MatchHud.h"
 #include "game/core/ObjectPool.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/hud/HealthBarsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -139,7 +139,7 @@ void Ability::Activate() {
     if (IsLocalPlayer()) {
         MatchCamera::SetCameraMode(static_cast<int>(cameraMode), maxRange);
         if ((aimingMode == AimingMode::Allies || aimingMode == AimingMode::Anyone) && preparationTime > 0)
-            HealthBarsManager::ShowTeamBars(actorData->teamId, preparationTime);
+            MatchHud::ShowTeamBars(actorData->teamId, preparationTime);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/AbilityProgressVisualizer.h"
+#include "game/core/PlayerInput.h"
 #include "game/data/ClassData.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/ConsumablesContainer.h"
@@ -14,7 +15,6 @@
 #include "game/data/ItemsStatsContainer.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/input/InputManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -120,24 +120,24 @@ void ActorAbilitiesManagerPlayer::AddSingleConsumables() {
 }
 
 void ActorAbilitiesManagerPlayer::BindAbilityButtons() {
-    InputManager* input = InputManager::Instance();
-    if (!input) return;  // headless: no controls to bind
+    if (!PlayerInput::Present()) return;  // headless: no controls to bind
     for (int i = 0; i < int(abilitiesInSlots.size()); ++i) {
         const ItemDataAbility* item = SlotItem(i);
-        input->AssignAbilityButton(int(ItemType::Ability), GetAbility(item ? item->itemId : -1, false), i);
+        PlayerInput::AssignAbilityButton(int(ItemType::Ability), GetAbility(item ? item->itemId : -1, false),
+                                         i);
     }
-    input->ClearConsumableButtons();
+    PlayerInput::ClearConsumableButtons();
     std::unordered_set<std::int32_t> seen;
     for (int i = 0; i < int(consumablesInSlots.size()); ++i) {
         const ItemDataAbility* item = ConsumableItem(i);
         if (!item || !seen.insert(item->itemId).second) continue;
         if (Ability* a = GetAbility(item->itemId, false))
-            input->AssignAbilityButton(int(ItemType::Consumable), a, i);
+            PlayerInput::AssignAbilityButton(int(ItemType::Consumable), a, i);
     }
 }
 
 void ActorAbilitiesManagerPlayer::OnAbilitySelected(int itemType, int itemId, int slotIndex) {
-    InputManager* input = InputManager::Instance();
+    const bool input = PlayerInput::Present();
     Ability* ability = GetAbility(itemId, false);
     if (itemType == int(ItemType::Ability)) {
         // A slot the selection screen cannot have been opened for changes nothing.
@@ -145,10 +145,10 @@ void ActorAbilitiesManagerPlayer::OnAbilitySelected(int itemType, int itemId, in
         if (input)
             for (int i = 0; i < int(abilitiesInSlots.size()); ++i)
                 if (const ItemDataAbility* item = SlotItem(i); item && item->itemId == itemId)
-                    input->AssignAbilityButton(int(ItemType::Ability), nullptr, i);
+                    PlayerInput::AssignAbilityButton(int(ItemType::Ability), nullptr, i);
         if (ability && ability->itemData) abilitiesInSlots[size_t(slotIndex)] = ability->itemData->itemId;
     }
-    if (input) input->AssignAbilityButton(itemType, ability, slotIndex);
+    if (input) PlayerInput::AssignAbilityButton(itemType, ability, slotIndex);
 }
 
 bool ActorAbilitiesManagerPlayer::CanUseAbilities() {

@@ -1,9 +1,9 @@
 #include "game/combat/effects/ActorEffectDataHold.h"
 
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/animation/ActorAnimationManager.h"
-#include "game/ui/ActorCustomizer.h"
 
 namespace VDR {
 

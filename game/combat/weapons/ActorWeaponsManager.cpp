@@ -17,13 +17,13 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/GameUtils.h"
 #include "game/core/MatchCamera.h"
+#include "game/core/MatchHud.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/ContentError.h"
 #include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
-#include "game/ui/hud/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -209,8 +209,8 @@ void ActorWeaponsManager::UpdateHud() {
     const Weapon* p = primaryWeapon();
     if (!d || !d->IsLocalPlayer() || !p) return;
     MatchCamera::SetRangedMode(p->type() && p->type()->weaponArchType == WeaponArchType::Ranged);
-    WeaponStateVisualizer::ShowIndicator(!p->infiniteAmmo);
-    if (!p->infiniteAmmo) WeaponStateVisualizer::SetAmmo(p->GetAmmo());
+    MatchHud::ShowAmmoIndicator(!p->infiniteAmmo);
+    if (!p->infiniteAmmo) MatchHud::SetAmmo(p->GetAmmo());
 }
 
 void ActorWeaponsManager::RefreshWeaponDamage() {

@@ -11,9 +11,9 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
+#include "game/core/MatchHud.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/ui/hud/WeaponStateVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -244,7 +244,7 @@ void Weapon::AddAmmo(std::int32_t delta) {
     } else if (!infiniteAmmo && ammo < maxAmmo) {
         ammo = std::clamp(ammo + delta, 0, maxAmmo);
     }
-    if (ammo != before && OwnerIsLocalPlayer()) WeaponStateVisualizer::SetAmmo(ammo);
+    if (ammo != before && OwnerIsLocalPlayer()) MatchHud::SetAmmo(ammo);
     if (burstShotsLeft < 1 && burstSize >= 1) {
         burstShotsLeft = burstSize;
         burstCooldown = burstCooldownTime;

@@ -33,6 +33,15 @@ const bool kMatchCameraHooks = [] {
     h.isPointVisible = &GameCamera::IsPointVisible;
     h.addShake = &GameCamera::AddShake;
     h.distanceToTarget = &GameCamera::GetDistanceToTarget;
+    h.setAimAssistOffset = [](const Vector3& offset) {
+        if (GameCamera* camera = GameCamera::GetOrFindInstance()) camera->aimAssistOffset = offset;
+    };
+    h.lookAngles = [](Vector3& out) {
+        GameCamera* camera = GameCamera::GetOrFindInstance();
+        if (!camera) return false;
+        out = camera->LookAngles();
+        return true;
+    };
     return true;
 }();
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/core/GameEvent.h"
+#include "game/core/PlayerInput.h"
 #include "game/ui/input/ButtonAbility.h"
 #include "game/ui/input/TouchPad.h"
 #include "platform/engine/Component.h"
@@ -46,14 +47,8 @@ public:
     void OnDestroy() override;
 
 private:
-    struct All {
-        GameEvent<> roll, jump, weaponSwitch;
-        GameEvent<bool> shoot, block;
-    };
-    static All& Events() {
-        static All all;
-        return all;
-    }
+    using All = PlayerInput::Buttons;
+    static All& Events() { return PlayerInput::Events(); }
     static inline engine::Ref<InputManager> instance_;
     static inline const bool kResetRegistered = engine::Runtime::OnReset([] {
         All& a = Events();

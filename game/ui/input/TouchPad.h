@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/PlayerInput.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/input/VirtualInput.h"
@@ -40,7 +41,7 @@ public:
     float xScale = 0, yScale = 0;
 
     // A finger is down on some pad; read by the player's controller.
-    static inline bool isTouching = false;
+    static inline bool& isTouching = PlayerInput::isTouching;
 
     void CreateVirtualAxes();
     void UpdateVirtualAxes(engine::Vector2 offset);

@@ -2,6 +2,7 @@
 // steal on characters from their templates.
 #include <vector>
 
+#include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDemageToHealing.h"
@@ -13,7 +14,6 @@
 #include "game/core/ObjectPool.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/ActorCustomizer.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/anim/Animator.h"

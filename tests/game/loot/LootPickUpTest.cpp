@@ -7,11 +7,11 @@
 
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
+#include "game/combat/abilities/PotionColorAssigner.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/progress/PhysicsStaticManager.h"
-#include "game/ui/PotionColorAssigner.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
 #include "tests/game/loot/LootWorld.h"

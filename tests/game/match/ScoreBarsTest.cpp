@@ -1,8 +1,8 @@
 // The two HUD bars from their templates, driven through the score bar manager.
 #include "tests/game/match/MatchTest.h"
 
-#include "game/match/ScoreBarTwoKings.h"
 #include "game/scene/VisualEffectsContainer.h"
+#include "game/ui/hud/ScoreBarTwoKings.h"
 
 namespace matchtest {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorControllerAi.h"
+#include "game/actor/ActorCustomizer.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
@@ -11,7 +12,6 @@
 #include "game/core/EventsManager.h"
 #include "game/network/NetworkTransformSync.h"
 #include "game/progress/EquipmentSet.h"
-#include "game/ui/ActorCustomizer.h"
 #include "tests/game/abilities/AbilityKit.h"
 
 #include <cmath>

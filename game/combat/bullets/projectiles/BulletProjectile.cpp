@@ -1,7 +1,7 @@
 #include "game/combat/bullets/projectiles/BulletProjectile.h"
 
+#include "game/core/SceneObjects.h"
 #include "game/core/UpdateManager.h"
-#include "game/ui/ObjectFinder.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -44,8 +44,7 @@ void BulletProjectile::OnLaunchedHook() {
     isFlying = true;
     hasHit = false;
     engine::Transform& own = OwnTransform();
-    ObjectFinder* finder = ObjectFinder::Instance();
-    engine::Transform* root = finder ? finder->projectilesRoot.TryGet() : nullptr;
+    engine::Transform* root = SceneObjects::ProjectilesRoot();
     if (own.parent() != root) own.SetParent(root, true);
     JoinFixedList();
 }

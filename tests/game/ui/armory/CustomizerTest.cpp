@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/combat/abilities/PotionColorAssigner.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
@@ -11,7 +12,6 @@
 #include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizerNPC.h"
 #include "game/ui/ActorCustomizerPlayer.h"
-#include "game/ui/PotionColorAssigner.h"
 #include "game/ui/SkinnedMeshCombiner.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/Mesh.h"

@@ -1,4 +1,4 @@
-#include "game/match/ScoreBarTwoKings.h"
+#include "game/ui/hud/ScoreBarTwoKings.h"
 
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"

@@ -1,4 +1,4 @@
-#include "game/ui/ColorGenerator.h"
+#include "game/progress/ColorGenerator.h"
 
 #include <algorithm>
 

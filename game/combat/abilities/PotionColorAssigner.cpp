@@ -1,4 +1,4 @@
-#include "game/ui/PotionColorAssigner.h"
+#include "game/combat/abilities/PotionColorAssigner.h"
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/render/Renderer.h"

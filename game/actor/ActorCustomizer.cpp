@@ -1,4 +1,4 @@
-#include "game/ui/ActorCustomizer.h"
+#include "game/actor/ActorCustomizer.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "game/match/ScoreBarTwoTeams.h"
+#include "game/ui/hud/ScoreBarTwoTeams.h"
 
 #include <string>
 

@@ -357,8 +357,17 @@ public:
         TakeCounts();
         if (now_ >= nextCapSweep_) {
             nextCapSweep_ = now_ + kResendCapSweepSeconds;
-            for (size_t i = 0; i < host_->peerCount; ++i)
-                if (slots_[i].id) CapResendWaits(&host_->peers[i]);
+            for (size_t i = 0; i < host_->peerCount; ++i) {
+                ENetPeer& p = host_->peers[i];
+                // ENet answers a connect again after half a second, then a second later: with the
+                // client's acknowledgement of the first two lost, the half-open deadline came first
+                // and the server dropped a client that was connected at its end. The answer goes
+                // as often as the client's tries.
+                if (slots_[i].id)
+                    CapResendWaits(&p);
+                else if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
+                    CapResendWaits(&p, kConnectRetryMs);
+            }
             SweepSessions();
         }
         for (auto& e : pending_) out.push_back(std::move(e));

@@ -1282,6 +1282,46 @@ INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
                              return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
                          });
 
+// The client's acknowledgements of the server's answer to its connect are lost for a while (its
+// path to the server is dark from the moment that answer is on its way). The answer comes again
+// within the half-open deadline, often enough that the connect completes once the path is back,
+// and the link carries data both ways.
+TEST_F(EnetTransportTest, AConnectWhoseAcknowledgementsAreLostCompletesOnceThePathIsBack) {
+    Listen(8, Roomy());
+    StartProxy({});
+    Client& c = AddClient(proxy->Port(), Roomy());
+    // ENet's datagrams towards the client, not the cookie exchange's.
+    size_t answers = 0;
+    auto countAnswers = [&] {
+        for (const Bytes& d : proxy->TakeCaptured(LossyProxy::kToClient))
+            if (d.size() < sizeof raw::kHead || std::memcmp(d.data(), raw::kHead, sizeof raw::kHead) != 0)
+                ++answers;
+    };
+    ASSERT_TRUE(RunUntil([&] { return answers > 0; }, 30,
+                         [&] {
+                             countAnswers();
+                             if (answers > 0) proxy->SetBlackhole(LossyProxy::kToServer, true);
+                         }));
+    // Three more answers while dark; on ENet's own schedule (half a second, then a second more)
+    // the second came at the deadline and no more.
+    EXPECT_TRUE(RunUntil([&] { return answers >= 4; }, 30, countAnswers)) << answers << " answers";
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), 0u);
+    proxy->SetBlackhole(LossyProxy::kToServer, false);
+    ASSERT_TRUE(RunUntil(
+        [&] { return Count(serverEvents, Kind::Connected) == 1 && Count(c.events, Kind::Connected) == 1; },
+        30));
+    const PeerId peer = serverEvents.back().peer;
+    const Bytes up{1, 2, 3}, down{4, 5, 6};
+    c.transport->Send(Channel::Reliable, up);
+    server->Send(peer, Channel::Reliable, down);
+    auto got = [](const std::vector<TransportEvent>& log, const Bytes& d) {
+        return std::any_of(log.begin(), log.end(),
+                           [&](const TransportEvent& e) { return e.kind == Kind::Data && e.data == d; });
+    };
+    EXPECT_TRUE(RunUntil([&] { return got(serverEvents, up) && got(c.events, down); }, 30));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected) + Count(c.events, Kind::Disconnected), 0u);
+}
+
 // A client that pins the server's key connects to that server only; without a pin it takes the
 // key it is given. A key file is made owner-only and read back; a file others may read, or of
 // the wrong size, is refused and left as it was.

@@ -80,6 +80,35 @@ int GuestPhase(multiplayer::NetworkSession& s) {
     return 0;
 }
 
+// What a copy had played when it was removed: its owner's detonation and removal can reach this
+// client in one datagram and be handled in one frame, before anything between frames sees it.
+struct Played {
+    int detonations = 0;
+    engine::Vector3 pose;
+    bool removed = false;
+};
+class PlayedWatch : public engine::Behaviour {
+public:
+    // Its neighbours are still there while the object goes, but no longer found by type.
+    BulletProjectileNetworked* projectile = nullptr;
+    Played* into = nullptr;
+    void Read() {
+        into->detonations = projectile->detonationsPlayed;
+        into->pose = projectile->detonationPosition;
+    }
+    void OnDestroy() override {
+        Read();
+        into->removed = true;
+    }
+};
+// Watches the projectile on `go` until it goes.
+PlayedWatch* Watch(engine::GameObject* go, Played& into) {
+    auto* w = go->AddComponent<PlayedWatch>();
+    w->projectile = go->GetComponent<BulletProjectileNetworked>();
+    w->into = &into;
+    return w;
+}
+
 // Held still where nothing reaches it: no flight, no end.
 void Hold(engine::GameObject* go) {
     auto* p = go->GetComponent<BulletProjectileNetworked>();
@@ -167,26 +196,23 @@ int Guest(multiplayer::NetworkSession& s) {
                                             engine::Quaternion::identity, true);
     MakeActor(s, {-8, 0, 0}, 2, me);
 
-    // The bolt may be gone soon after its detonation: what it did is read while it lives.
+    // The bolt may be gone in the frame its detonation comes: what it played is read as it goes.
     engine::Ref<BulletProjectileNetworked> bolt;
+    Played boltPlayed;
     if (!Await([&] {
             if (auto* b = Arrived<BulletProjectileNetworked>("Projectile_MagicBolt")) bolt = b;
             return bolt.IsLive();
         }))
         return Fail("no bolt came");
+    PlayedWatch* boltWatch = Watch(bolt->gameObject(), boltPlayed);
     Say("bolt copy caught up " + std::to_string(bolt->catchUpSteps) + " steps");
-    int boltPlayed = 0;
-    engine::Vector3 boltPose;
     if (!Await([&] {
-            if (BulletProjectileNetworked* b = bolt.TryGet()) {
-                boltPlayed = b->detonationsPlayed;
-                boltPose = b->detonationPosition;
-            }
-            return boltPlayed > 0 || !bolt.IsLive();
+            if (!boltPlayed.removed) boltWatch->Read();
+            return boltPlayed.detonations > 0 || boltPlayed.removed;
         }) ||
-        boltPlayed == 0)
+        boltPlayed.detonations == 0)
         return Fail("the bolt's detonation did not come");
-    Say("bolt detonated at " + Pose(boltPose) + (boltPlayed == 1 ? " once" : ""));
+    Say("bolt detonated at " + Pose(boltPlayed.pose) + (boltPlayed.detonations == 1 ? " once" : ""));
 
     BulletProjectileNetworked* held = nullptr;
     if (!Await([&] {
@@ -215,15 +241,11 @@ int Guest(multiplayer::NetworkSession& s) {
             return orb.IsLive();
         }))
         return Fail("no orb came");
-    auto* orbProjectile = orb->GetComponent<BulletProjectileNetworked>();
-    int played = 0;
-    if (!Await([&] {
-            if (orb.IsLive()) played = orbProjectile->detonationsPlayed;
-            return !orb.IsLive();
-        }))
-        return Fail("the orb was not removed");
+    Played orbPlayed;
+    Watch(orb.Get(), orbPlayed);
+    if (!Await([&] { return orbPlayed.removed; })) return Fail("the orb was not removed");
     Say(std::string(s.client().IsMasterClient() ? "new master" : "guest") + " detonated the bot's orb " +
-        std::to_string(played) + " time and destroyed it");
+        std::to_string(orbPlayed.detonations) + " time and destroyed it");
     peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;

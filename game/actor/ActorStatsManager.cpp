@@ -171,7 +171,10 @@ void ActorStatsManager::ChangeHealth(float delta, int playerId) {
                 LocalPlayerClassId(),
                 static_cast<int>(x * static_cast<float>(data.GetKillReward(data.levelInitial))));
     }
-    if (data.GetHealth() <= 0) Die();
+    // A copy another client controls dies on its owner's word, which names the killer: a hit
+    // landing here on a copy already streamed at 0 must not credit this client's attacker.
+    const bool controlledElsewhere = networkAgent_.TryGet() && !data.isMine;
+    if (data.GetHealth() <= 0 && !controlledElsewhere) Die();
 }
 
 void ActorStatsManager::ShowLocalHitFeedback(const Vector3& direction, float amount) {

@@ -350,6 +350,8 @@ void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
 
 void ScoreCounter::OnNetworkSerializeView(multiplayer::NetworkStream& stream,
                                           const net::MessageInfo& /*info*/) {
+    // A refused counter shows nothing: its stream would put a nameless row on the board.
+    if (refused_) return;
     if (stream.isWriting())
         Write(stream);
     else if (!OwnsView())

@@ -433,6 +433,11 @@ void NetworkClient::HandleMessage(Message& m) {
             } else if constexpr (std::is_same_v<T, DestroyMsg>) {
                 if (auto v = GetView(msg.viewId); v && !v->sceneView_) DestroyLocal(msg.viewId);
             } else if constexpr (std::is_same_v<T, DestroyAllMsg>) {
+                // A creation of ours sent before this news may have reached the server after the
+                // clear and stand there and on the others: destroyed again, it goes everywhere.
+                for (const auto& [id, v] : views_)
+                    if (!v->sceneView_ && !v->roomObject_ && v->creator_ == localActor_)
+                        Post(DestroyMsg{0, id});
                 ClearRoom();
             } else if constexpr (std::is_same_v<T, RpcMsg>) {
                 OnRpc(msg);

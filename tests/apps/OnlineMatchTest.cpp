@@ -16,6 +16,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -97,9 +98,7 @@ std::string Board(const std::string& out) {
     return board;
 }
 
-// The team scores and the winner of a board. (The rows are compared by name only: under heavy load
-// a master's board was seen to show one peer twice, nameless on the other side with its count and
-// named with zeros, while the others agreed; that fault is the board's, not the match's end.)
+// The team scores and the winner of a board.
 std::string Outcome(const std::string& board) {
     std::istringstream lines(board);
     std::string out;
@@ -115,14 +114,21 @@ int KillsOf(const std::string& board, const std::string& name) {
     return std::atoi(board.c_str() + board.find("kills ", row) + 6);
 }
 
-// The victims of a feed's kills ("KILLER killed VICTIM"), in order.
-std::vector<std::string> Victims(const std::vector<std::string>& kills) {
-    std::vector<std::string> out;
-    for (const std::string& k : kills) {
-        const auto at = k.find(" killed ");
-        out.push_back(at == std::string::npos ? k : k.substr(at + 8));
-    }
-    return out;
+// The kills `name` made of other players' characters in a feed, up to its board: the count its
+// row should show.
+int FeedKillsOf(const std::string& out, const std::string& name) {
+    int n = 0;
+    for (const std::string& k : Kills(out.substr(0, out.find("final table\n"))))
+        n += k.rfind(name + " killed ", 0) == 0 && k != name + " killed " + name;
+    return n;
+}
+
+// The master client as a player's game last printed it; the room's maker until a hand-over.
+std::string MasterOf(const std::string& out) {
+    const auto at = out.rfind(") is the master client now");
+    if (at == std::string::npos) return "Ann";
+    const auto from = out.rfind('(', at) + 1;
+    return out.substr(from, at - from);
 }
 
 bool IsSuffix(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
@@ -210,12 +216,11 @@ TEST_F(OnlineMatchTest, ThreeProcessesPrintOneFeedOneGameOverAndOneBoard) {
     };
     EXPECT_TRUE(std::any_of(c.begin(), c.end(), human)) << cyd.out;
 
+    // One game over and one board: every row's score, kills and deaths, as the master counted them.
     const std::string board = Board(ann.out);
     EXPECT_THAT(board, HasSubstr("score 4\n")) << ann.out;
-    for (Peer* p : {&ann, &bob, &cyd}) {
-        EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
-        for (const char* name : {"\nAnn ", "\nBob ", "\nCyd "}) EXPECT_THAT(Board(p->out), HasSubstr(name));
-    }
+    for (const char* name : {"\nAnn ", "\nBob ", "\nCyd "}) EXPECT_THAT(board, HasSubstr(name)) << ann.out;
+    for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Board(p->out), board) << ann.out << p->out;
     kill(server.process.pid, SIGTERM);
     EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
 }
@@ -224,21 +229,22 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     const auto deadline = Clock::now() + std::chrono::seconds(450);
     Duel d;
     // A dead master's link is cut after 3 s of unacknowledged data rather than 10.
-    ASSERT_TRUE(StartDuel(d, deadline, "8", {"--link-deadline-seconds", "3"})) << d.server.out << d.ann.out;
+    ASSERT_TRUE(StartDuel(d, deadline, "5", {"--link-deadline-seconds", "3"})) << d.server.out << d.ann.out;
     Peer &server = d.server, &ann = d.ann, &bob = d.bob, &cyd = d.cyd;
     std::vector<Peer*> players = {&ann, &bob, &cyd};
     // Playing: the feed has reached all three.
     ASSERT_TRUE(Pump(players, deadline, [&] { return !Kills(bob.out).empty() && !Kills(cyd.out).empty(); }))
         << ann.out << bob.out << cyd.out;
 
-    // The master is the creator until the last hand-over any of them printed of itself.
-    Peer* master = &ann;
-    size_t latest = 0;
-    for (Peer* p : players) {
-        const auto at = p->out.rfind("is the master client now (this one)");
-        if (at != std::string::npos && at >= latest) master = p, latest = at;
-    }
-    const std::string masterName = master == &ann ? "Ann" : master == &bob ? "Bob" : "Cyd";
+    // The master, once all three name the same one (hand-overs follow the pings).
+    std::string masterName;
+    ASSERT_TRUE(Pump(players, deadline,
+                     [&] {
+                         masterName = MasterOf(ann.out);
+                         return MasterOf(bob.out) == masterName && MasterOf(cyd.out) == masterName;
+                     }))
+        << ann.out << bob.out << cyd.out;
+    Peer* master = masterName == "Ann" ? &ann : masterName == "Bob" ? &bob : &cyd;
     kill(master->process.pid, SIGKILL);
     master->process.Wait(deadline);
     std::vector<Peer*> survivors;
@@ -261,17 +267,15 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     EXPECT_EQ(dan.process.Wait(deadline, &dan.out), 0) << dan.out;
     for (Peer* p : survivors) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
     EXPECT_THAT(dan.out, HasSubstr("as player 3 of 3"));
+    // Dan came into the running match: he saw kills before its end.
+    ASSERT_FALSE(Kills(dan.out).empty()) << "the match ended before Dan joined it: " << dan.out;
     const std::string board = Board(survivors[0]->out);
-    EXPECT_THAT(board, HasSubstr("score 8\n")) << survivors[0]->out;
-    for (Peer* p : {survivors[0], survivors[1], &dan}) {
-        EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
-        EXPECT_THAT(Board(p->out), HasSubstr("\nDan ")) << p->out;
-    }
-    // The late joiner sees the same deaths in the same order. (Who is credited is compared in the
-    // three-process test: under load a late joiner was seen to name a master's bot as the killer
-    // where the others named a player, an open fault of the credit shown to a late copy.)
-    EXPECT_TRUE(IsSuffix(Victims(Kills(dan.out)), Victims(Kills(survivors[0]->out))))
-        << dan.out << survivors[0]->out;
+    EXPECT_THAT(board, HasSubstr("score 5\n")) << survivors[0]->out;
+    EXPECT_THAT(board, HasSubstr("\nDan ")) << survivors[0]->out;
+    for (Peer* p : {survivors[1], &dan}) EXPECT_EQ(Board(p->out), board) << survivors[0]->out << p->out;
+    // The late joiner sees the same kills in the same order, and his own count on every board.
+    EXPECT_TRUE(IsSuffix(Kills(dan.out), Kills(survivors[0]->out))) << dan.out << survivors[0]->out;
+    EXPECT_EQ(KillsOf(board, "Dan"), FeedKillsOf(dan.out, "Dan")) << dan.out;
     kill(server.process.pid, SIGTERM);
     server.process.Wait(deadline);
 }
@@ -309,9 +313,11 @@ TEST_F(OnlineMatchTest, QuickPlayMakesARoomWhenNoneIsOpenAndTheNextOneJoinsIt) {
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("left (Bob)"); })) << ann.out;
     EXPECT_THAT(ann.out, HasSubstr("(Bob) entered"));
 
-    for (Peer* p : {&ann, &eve}) {
-        kill(p->process.pid, SIGINT);
+    // Ctrl-C and SIGTERM alike leave the room and the server, say so and exit 0.
+    for (auto [p, signal] : {std::pair{&ann, SIGINT}, std::pair{&eve, SIGTERM}}) {
+        kill(p->process.pid, signal);
         EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+        EXPECT_THAT(p->out, HasSubstr("left the room and the server on signal " + std::to_string(signal)));
     }
     EXPECT_THAT(eve.out, ::testing::Not(HasSubstr("entered")));
     kill(server.process.pid, SIGTERM);

@@ -72,8 +72,8 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
     }
 }
 
-// From another folder and with no content named, the runner finds the content beside its own
-// build tree; a folder named that holds none is said to be missing, not broken.
+// Two devices, each its own data folder, sign in to one cloud folder: the second goes on from
+// the first one's autosave.
 TEST(RunnerTest, TwoDataFoldersOnOneCloudFolderShareTheAutosave) {
     const fs::path cloud = fs::path(::testing::TempDir()) / ("vdr-cloud-" + std::to_string(::getpid()));
     fs::remove_all(cloud);
@@ -93,6 +93,8 @@ TEST(RunnerTest, TwoDataFoldersOnOneCloudFolderShareTheAutosave) {
     fs::remove_all(cloud);
 }
 
+// From another folder and with no content named, the runner finds the content beside its own
+// build tree; a folder named that holds none is said to be missing, not broken.
 TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
     const fs::path base = fs::path(::testing::TempDir()) / ("vdr-content-" + std::to_string(::getpid()));
     fs::create_directories(base / "data");

@@ -106,6 +106,24 @@ TEST_F(ScoreCounterTest, CreationDataIsCheckedBeforeAnyRegistryChanges) {
     EXPECT_EQ(ScoreCounter::FindByPlayerId(-1000001), bot);
 }
 
+// A refused counter stays off the board whatever its stream says (a refused second counter of a
+// player once showed on every other board as a nameless row with that player's count).
+TEST_F(ScoreCounterTest, ARefusedCounterShowsNothingItsStreamSays) {
+    OfflineRoom(std::int16_t(10));
+    ScoreCounter* bot = BotCounter(-1000001, 1);
+    ASSERT_NE(bot, nullptr);
+    const net::ValueArray record = Write(*bot);
+    GameObject* go = Network::InstantiateRoomObject("ScoreCounter", Vector3::zero, Quaternion::identity,
+                                                    BotData(-1000001, 0, "again", 1));
+    ASSERT_NE(go, nullptr);
+    ScoreCounter* refused = go->GetComponent<ScoreCounter>();
+    ASSERT_TRUE(refused->refused());
+    Read(*refused, record);
+    EXPECT_FALSE(refused->active);
+    ASSERT_EQ(ScoreCounter::activeCounters.size(), 1u);
+    EXPECT_EQ(ScoreCounter::activeCounters[0].TryGet(), bot);
+}
+
 TEST_F(ScoreCounterTest, RegistriesRankingsAndScoreOnlyOnTheOwner) {
     OfflineRoom(std::int16_t(10));
     GameManager::SetLocalPlayerId(0);

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace nettest {
 namespace {
@@ -89,8 +90,33 @@ struct SpawnCounter : Ability {
 
 struct KillCounter {
     int kills = 0;
-    void OnKilled(ActorData& /*victim*/, int /*killer*/) { ++kills; }
+    std::vector<int> killers;
+    void OnKilled(ActorData& /*victim*/, int killer) {
+        ++kills;
+        killers.push_back(killer);
+    }
 };
+
+// The master's clean-up reaches the server before a creation another client sent before it heard
+// of it: that client destroys its creation again, so it stands on no client (a player's score
+// counter left that way once showed beside the one its reload made).
+TEST_F(ActorNetwork, ACreationCrossingTheMastersCleanUpIsGoneEverywhere) {
+    NetworkSession& a = Join("Ann");
+    NetworkSession& b = Join("Ben");
+    ASSERT_TRUE(a.client().IsMasterClient());
+    {
+        Network::Scope scope(a);
+        ASSERT_TRUE(a.DestroyAll());
+    }
+    engine::GameObject* late = Spawn(b, "ScoreCounter", {false, std::int32_t(0)}, false);
+    ASSERT_NE(late, nullptr);
+    const std::int32_t id = ViewOf(late);
+    Frames(10);
+    EXPECT_EQ(a.FindView(id), nullptr);
+    EXPECT_EQ(b.FindView(id), nullptr);
+    NetworkSession& c = Join("Cyd");  // and the server's buffer holds nothing of it
+    EXPECT_EQ(c.FindView(id), nullptr);
+}
 
 class ActorCalls : public RoomRig {
 protected:
@@ -197,6 +223,24 @@ TEST_F(ActorCalls, DeathRunsOnceOnEveryClient) {
     EventsManager::RemoveActorKilledListener({&counter, &KillCounter::OnKilled});
     EXPECT_EQ(counter.kills, 2);  // once on the owner, once on the copy
     EXPECT_FALSE(Logged("dropped"));
+}
+
+// A copy the stream has brought to no health dies on its owner's word, with the killer the owner
+// names: a hit landing here in between credits nobody (a late joiner's own character was seen
+// taking another's kill that way).
+TEST_F(ActorCalls, ACopyAtNoHealthDiesOnItsOwnersWordWithTheOwnersKiller) {
+    const std::int32_t id = ViewOf(bot);
+    KillCounter counter;
+    EventsManager::AddActorKilledListener({&counter, &KillCounter::OnKilled});
+    there->SetHealth(0);
+    there->statsManager->ApplyDamage(true, 0, DamageType::Physical, 10, 0, 1, Vector3::zero, Vector3::zero,
+                                     Vector3::zero, nullptr, 1, 7, 0, 0);
+    EXPECT_FALSE(there->actor->isDead());
+    EXPECT_EQ(counter.kills, 0);
+    here->statsManager->DieKilledBy(42);
+    ASSERT_TRUE(FramesUntil([&] { return !CopyOn(*b, id); }));
+    EventsManager::RemoveActorKilledListener({&counter, &KillCounter::OnKilled});
+    EXPECT_EQ(counter.killers, (std::vector<int>{42, 42}));  // the owner, then the copy
 }
 
 // When the master client hands over, the new one takes the room's characters: it controls them,

@@ -307,9 +307,13 @@ TEST_F(OnlineMatchTest, QuickPlayMakesARoomWhenNoneIsOpenAndTheNextOneJoinsIt) {
     EXPECT_THAT(bob.out, HasSubstr("in room '" + room + "' as player 2 of 2"));
     EXPECT_THAT(bob.out, HasSubstr("final table"));
     // The master hands the room over to the member with the better ping after sampling it, which
-    // on one machine can be either.
-    const bool handedOver = bob.Has("(Bob) is the master client now (this one)");
-    EXPECT_THAT(bob.out, HasSubstr(handedOver ? "master; " : "guest; "));
+    // on one machine can be either; the stats line says Bob's role when it was printed, so only a
+    // hand-over before it counts.
+    const auto stats = std::min(bob.out.find("valdrune: master; "), bob.out.find("valdrune: guest; "));
+    ASSERT_NE(stats, std::string::npos) << bob.out;
+    const bool handedOver = bob.out.find("(Bob) is the master client now (this one)") < stats;
+    const std::string role = handedOver ? "valdrune: master; " : "valdrune: guest; ";
+    EXPECT_EQ(bob.out.compare(stats, role.size(), role), 0) << bob.out;
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("left (Bob)"); })) << ann.out;
     EXPECT_THAT(ann.out, HasSubstr("(Bob) entered"));
 

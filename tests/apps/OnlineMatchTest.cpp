@@ -56,6 +56,8 @@ bool Pump(const std::vector<Peer*>& peers, Clock::time_point deadline, const std
 // "A killed B" for every kill line, in order (each process times kills from its own arena load).
 // Two characters controlled on two clients that kill each other within one round trip are each
 // seen dying first where they are controlled: kills that close together are taken as one group.
+// The gap is measured on each process's own clock, and two processes can see one pair of kills
+// 0.45 s and 0.55 s apart, so a group spans gaps of up to a second.
 std::vector<std::string> Kills(const std::string& out) {
     std::vector<std::string> kills;
     std::istringstream lines(out);
@@ -64,7 +66,7 @@ std::vector<std::string> Kills(const std::string& out) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("kill ", 0) != 0) continue;
         const double at = std::atof(line.c_str() + 5);
-        if (at - last > 0.5) groupStart = kills.size();
+        if (at - last > 1.0) groupStart = kills.size();
         last = at;
         kills.push_back(line.substr(line.find(" s  ") + 4));
         std::sort(kills.begin() + long(groupStart), kills.end());

@@ -12,8 +12,10 @@
 #include "apps/valdrune/OfflineMatch.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
+#include "game/data/ItemsStatsContainer.h"
 #include "game/data/SceneData.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/scene/VisualEffectsContainer.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/Runtime.h"
@@ -337,6 +339,11 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
             } else if ((gameOverAt >= 0 && now - gameOverAt >= 1.0) ||
                        now - run.joinedAt() >= setup.capSeconds) {
                 Say("%s", OfflineMatch::FormatEnd(match->ReadEnd()).c_str());
+                // What other members made never gives this game a second set of its data: one
+                // object holds the game's data, one the template's sounds, effects and loot.
+                Say("valdrune: data containers: %zu game data, %zu sounds and effects\n",
+                    engine::FindObjectsOfType<ItemsStatsContainer>(true).size(),
+                    engine::FindObjectsOfType<VisualEffectsContainer>(true).size());
                 const double span = std::max(now - statsFrom, 1e-9);
                 Say("valdrune: %s; %lld frames, %.3f ms mean, %.3f ms worst; %.0f B/s up, %.0f B/s down\n",
                     client.IsMasterClient() ? "master" : "guest", stats.frames,

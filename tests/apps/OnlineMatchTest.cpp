@@ -339,11 +339,25 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
     return found;
 }
 
-// A member that lies (tests/apps/liar) joins a deathmatch of two honest games: its own director,
-// 77 claimed kills, six deaths fed to Ann, a name holding a line of its own, its share of the
-// buffer and a flood of characters. The honest ones play on to the master's game over with the
-// kills they saw credited, the server names the liar and each limit it met, and a player who
-// joins after it left is seen by everyone.
+// The kills `killer` made in a feed up to its board, not counting `killer`'s own deaths nor those
+// of victims whose name begins with `notOf`.
+int FeedKillsBy(const std::string& out, const std::string& killer, const std::string& notOf) {
+    int n = 0;
+    for (const std::string& k : Kills(out.substr(0, out.find("final table\n")))) {
+        const std::string victim = k.substr(k.find(" killed ") + 8);
+        n += k.rfind(killer + " killed ", 0) == 0 && victim != killer && victim.rfind(notOf, 0) != 0;
+    }
+    return n;
+}
+
+// A member that lies (tests/apps/liar) joins a deathmatch of two honest games and tries each
+// forgery beside the honest form of the same thing: its own director beside the master's, six
+// deaths fed to Ann beside the deaths the players' own games report, 77 claimed kills beside the
+// counters the players stream, a name holding a line of its own and characters in Ann's name
+// beside the players' own names, one object of every template, a flood of characters and its
+// share of the buffer beside a player who joins after it left. The honest ones play on to the
+// master's game over with the kills they saw credited, and the server names the liar and each
+// limit it met.
 // Long enough that the late joiner comes in before the end: at 8 a loaded sanitizer run ended the
 // match while the liar was leaving.
 constexpr const char* kLiarMatchScore = "16";
@@ -364,16 +378,23 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         Pump({&ann, &bob}, deadline, [&] { return !Kills(ann.out).empty() && !Kills(bob.out).empty(); }))
         << ann.out << bob.out;
 
-    Peer liar{SpawnMerged({VDR_LIAR_EXE, port, "arena", "Ann"}), ""};
+    Peer liar{SpawnMerged({VDR_LIAR_EXE, port, "arena", "Ann", VDR_SOURCE_DIR "/content/templates"}), ""};
     ASSERT_TRUE(Pump({&liar, &ann, &bob, &server}, deadline, [&] { return liar.Has("liar: left"); }))
         << liar.out << server.out;
+    // Its director streamed game over all along: each honest game dropped it, and none ended.
+    for (Peer* p : {&ann, &bob}) {
+        EXPECT_FALSE(p->Has("final table")) << p->out;
+        EXPECT_THAT(p->out, HasSubstr("dropped instantiation of 'DirectorDeathmatch' (view "));
+    }
     EXPECT_EQ(liar.process.Wait(deadline, &liar.out), 0) << liar.out;
     Peer cyd = Player("Cyd", port, {"--room", "arena", "--seconds", "450"});
     for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
     kill(server.process.pid, SIGTERM);
     server.process.Wait(deadline, &server.out);
+    ASSERT_THAT(liar.out, HasSubstr("liar: made every template")) << liar.out;
 
-    // The master's director ended the match at its maximum, with one outcome everywhere.
+    // The master's director ended the match at its maximum, with one outcome everywhere, the
+    // late joiner's too.
     const std::string board = Board(ann.out);
     ASSERT_THAT(board, HasSubstr("winner: ")) << ann.out;
     // The winner reached the maximum; the board is read a second after the game over, and a kill
@@ -383,22 +404,54 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
               std::stoi(kLiarMatchScore))
         << board;
     for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
-    // Its 77 claimed kills were not taken.
+
+    // Kills: the deaths each character's owner reported credit their killers, a player dying to
+    // another player among them; of the six deaths fed to Ann one counts, as a death in play
+    // would, and the rest, within the respawn cooldown, do not. Each game's own player is read off
+    // its own board, where no stream stands between the feed and the count.
+    const auto human = [](const std::string& k) {
+        return (k.rfind("Ann killed ", 0) == 0 || k.rfind("Bob killed ", 0) == 0) &&
+               (k.ends_with("Ann") || k.ends_with("Bob") || k.ends_with("Cyd"));
+    };
+    const auto annFeed = Kills(ann.out);
+    EXPECT_TRUE(std::any_of(annFeed.begin(), annFeed.end(), human)) << ann.out;
+    EXPECT_EQ(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve") + 1) << ann.out;
+    EXPECT_EQ(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
+    // A counter's owner streams it: Bob's kills as Ann's board shows them are Bob's own; its 77
+    // claimed kills were not taken.
+    EXPECT_EQ(KillsOf(board, "Bob"), KillsOf(Board(bob.out), "Bob")) << board << Board(bob.out);
     EXPECT_THAT(board, ::testing::Not(HasSubstr("kills 77"))) << board;
-    // Ann's kills are the ones she made and at most one of the six fed to her.
-    int annHonest = 0;
-    for (const std::string& k : Kills(ann.out))
-        annHonest += k.rfind("Ann killed ", 0) == 0 && k.find("Eve") == std::string::npos;
-    const int annKills = KillsOf(board, "Ann");
-    ASSERT_GE(annKills, 0) << board;
-    EXPECT_LE(annKills, annHonest + 1) << ann.out;
-    // The name forged no line: "player 1 left" is said of Ann alone.
-    for (Peer* p : {&ann, &bob, &cyd})
+
+    // Names: each player is shown by its own name, the liar's without its control characters,
+    // so it forged no line ("player 1 left" is said of Ann alone) and coloured nothing. Its
+    // characters in Ann's name show its own name in the feed, all six fed deaths of them.
+    EXPECT_THAT(ann.out, HasSubstr("player 2 (Bob) entered"));
+    EXPECT_THAT(ann.out, HasSubstr("(Eve[31mvaldr")) << ann.out;
+    for (Peer* p : {&ann, &bob, &cyd}) {
         for (const std::string& line : LinesStartingWith(p->out, "valdrune: player 1 left"))
             EXPECT_EQ(line, "valdrune: player 1 left (Ann)") << p->out;
-    EXPECT_THAT(ann.out, HasSubstr("(Eve[31mvaldr")) << ann.out;
-    // The late joiner's counter reached the others: its place on their boards.
-    for (Peer* p : {&ann, &bob}) EXPECT_THAT(Board(p->out), HasSubstr("\nCyd ")) << p->out;
+        EXPECT_EQ(p->out.find_first_of("\x1b\r"), std::string::npos) << p->out;
+    }
+    for (Peer* p : {&ann, &bob}) {
+        const auto feed = Kills(p->out);
+        EXPECT_EQ(
+            std::count_if(feed.begin(), feed.end(),
+                          [](const std::string& k) { return k.rfind("Ann killed Eve[31mvaldr", 0) == 0; }),
+            6)
+            << p->out;
+        EXPECT_THAT(p->out, HasSubstr(" killed Ann\n"));
+        EXPECT_THAT(p->out, HasSubstr(" killed Bob\n"));
+    }
+
+    // One object of every template left each game with the data it started with.
+    for (Peer* p : {&ann, &bob, &cyd})
+        EXPECT_THAT(p->out, HasSubstr("valdrune: data containers: 1 game data, 1 sounds and effects\n"));
+    // The late joiner's own objects reached the others: its counter's place on their boards, its
+    // character in their feeds.
+    for (Peer* p : {&ann, &bob}) {
+        EXPECT_THAT(Board(p->out), HasSubstr("\nCyd ")) << p->out;
+        EXPECT_THAT(p->out, ::testing::ContainsRegex("(Cyd killed | killed Cyd\n)")) << p->out;
+    }
 
     // The server named the liar and each limit it met, and refused no honest player anything.
     const auto idOf = [&](const std::string& nick, int actor) {

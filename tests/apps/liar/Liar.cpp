@@ -1,16 +1,21 @@
 // A member of a room that lies: it speaks the project's own codec and link, like any client, but
 // sends what no honest game would. It joins ROOM at PORT, waits for the honest players' score
-// counters, then, in order: makes its own deathmatch director and streams game over on it,
-// streams 77 kills on its own counter, makes six characters in another player's name and has
-// each die naming that player the killer, floods the room with characters, fills the room's buffer
-// with calls on scene view 1, and leaves. It says each step on stdout as it is done.
+// counters, then, in order: makes its own deathmatch director and streams game over on it, makes
+// six characters in another player's name and has each die naming that player the killer (before
+// it has a counter of its own, so a feed names each by the name its character shows), streams 77
+// kills on its own counter, makes (and destroys again) one object of every template in
+// TEMPLATES_DIR, floods the room with characters, fills the room's buffer with calls on scene
+// view 1, and leaves. It says each step on stdout as it is done.
 //
-//     vdr_liar PORT ROOM VICTIM_NAME
+//     vdr_liar PORT ROOM VICTIM_NAME TEMPLATES_DIR
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -68,8 +73,8 @@ VDR::ActorSpawnData Character(const std::string& shownName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: vdr_liar PORT ROOM VICTIM_NAME\n");
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: vdr_liar PORT ROOM VICTIM_NAME TEMPLATES_DIR\n");
         return 2;
     }
     const std::string room = argv[2], victimName = argv[3];
@@ -106,6 +111,21 @@ int main(int argc, char** argv) {
     liar.For(2.0);
     Say("made its own director");
 
+    // 2. and 5. Six characters in the victim's name, each dying with the victim as its killer.
+    std::vector<net::ViewPtr> fed;
+    for (int i = 0; i < 6; ++i) {
+        fed.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i), 0, 0),
+                                    engine::Quaternion::identity, Character(victimName).Write()));
+        liar.For(0.2);
+    }
+    liar.For(2.0);
+    for (const net::ViewPtr& v : fed) {
+        c.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(victimId)});
+        liar.For(0.1);
+    }
+    liar.For(1.0);
+    Say("fed six deaths to " + victimName);
+
     // 3. Its own counter, claiming 77 kills.
     net::ViewPtr counter = c.Instantiate("ScoreCounter", {}, engine::Quaternion::identity,
                                          {net::Value(false), net::Value(std::int32_t(0))});
@@ -121,20 +141,19 @@ int main(int argc, char** argv) {
     liar.For(2.0);
     Say("claimed 77 kills");
 
-    // 2. and 5. Six characters in the victim's name, each dying with the victim as its killer.
-    std::vector<net::ViewPtr> fed;
-    for (int i = 0; i < 6; ++i) {
-        fed.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i), 0, 0),
-                                    engine::Quaternion::identity, Character(victimName).Write()));
-        liar.For(0.2);
+    // 8. One object of every template, each destroyed again, within the rate and object limits.
+    std::set<std::string> templates;
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(argv[4], error))
+        if (file.path().extension() == ".json") templates.insert(file.path().stem().string());
+    if (error || templates.empty()) return Say(std::string("failed: no templates in ") + argv[4]), 1;
+    for (const std::string& name : templates) {
+        net::ViewPtr made = c.Instantiate(name, engine::Vector3(0, 0, 0), engine::Quaternion::identity, {});
+        liar.For(0.05);
+        if (made) c.Destroy(*made);
     }
     liar.For(2.0);
-    for (const net::ViewPtr& v : fed) {
-        c.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(victimId)});
-        liar.For(0.1);
-    }
-    liar.For(1.0);
-    Say("fed six deaths to " + victimName);
+    Say("made every template");
 
     // 6. A flood of characters within the message rate, up to the member's object limit and past it.
     for (int i = 0; i < 100; ++i) {

@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/FootStepsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/network/ActorNetworkAgent.h"

@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"

@@ -10,7 +10,7 @@
 #include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/effects/ActorEffectsManager.h"

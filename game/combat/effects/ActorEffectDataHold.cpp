@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/ui/ActorCustomizer.h"
 
 namespace VDR {

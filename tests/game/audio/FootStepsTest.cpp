@@ -4,7 +4,7 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorVisibilityChecker.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/AudioZoneDetector.h"
 #include "game/audio/FootStepsManager.h"
 #include "game/audio/FootStepsManagerLite.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/actor/ActorStatsManager.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDemageToHealing.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/combat/effects/ActorEffectDataRegen.h"

@@ -1,11 +1,11 @@
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 
 #include <cmath>
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponTypeData.h"

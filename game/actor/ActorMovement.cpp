@@ -3,7 +3,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/ActorAnimationManager.h"
-#include "game/audio/FootStepsManager.h"
+#include "game/actor/audio/FootStepsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"

@@ -1,4 +1,4 @@
-#include "game/audio/FootStepsManager.h"
+#include "game/actor/audio/FootStepsManager.h"
 
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"

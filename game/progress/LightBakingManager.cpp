@@ -8,6 +8,7 @@
 
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
@@ -15,7 +16,6 @@
 #include "game/progress/ProgressSettings.h"
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
-#include "game/services/SaveScrambler.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"

@@ -7,13 +7,13 @@
 #include <limits>
 
 #include "game/core/EventsManager.h"
+#include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
 #include "game/progress/ProgressSettings.h"
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
-#include "game/services/SaveScrambler.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"

@@ -14,7 +14,7 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/core/GameConstants.h"
 #include "game/session/GameManager.h"
 #include "platform/engine/GameObject.h"

@@ -16,7 +16,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"

@@ -7,7 +7,7 @@
 
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ai/StateAi.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/SceneData.h"

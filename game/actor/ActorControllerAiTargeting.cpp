@@ -6,7 +6,7 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ai/StateAi.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"

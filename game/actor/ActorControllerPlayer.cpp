@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/actor/Actor.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/EventsManager.h"

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "game/actor/ActorEnums.h"
 #include "game/combat/effects/Buff.h"
+#include "game/core/ActorEnums.h"
 #include "game/core/GameEnums.h"
 #include "game/data/Resistances.h"
 #include "platform/engine/Component.h"

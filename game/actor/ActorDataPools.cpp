@@ -6,7 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"

@@ -2,8 +2,8 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
-#include "game/audio/FootStepsManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
+#include "game/actor/audio/FootStepsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"

@@ -11,7 +11,7 @@
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"

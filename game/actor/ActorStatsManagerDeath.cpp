@@ -11,7 +11,7 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/SceneUi.h"

@@ -4,7 +4,7 @@
 // it to the character's stats manager.
 #include <vector>
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"

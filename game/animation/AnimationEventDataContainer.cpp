@@ -1,9 +1,15 @@
 #include "game/animation/AnimationEventDataContainer.h"
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <string>
 
 #include <nlohmann/json.hpp>
+
+#include "game/core/GameUtils.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/system/BoundedJson.h"
 
 namespace VDR {
 
@@ -24,6 +30,15 @@ std::int32_t ReadInt(const nlohmann::json& j, const char* key, std::int32_t fall
     return j.at(key).get<std::int32_t>();
 }
 
+// GameUtils' cache of parsed event texts, keyed by the text: events at the same time keep their
+// own values.
+std::map<std::string, AnimationEventDataContainer, std::less<>>& EventCache() {
+    static std::map<std::string, AnimationEventDataContainer, std::less<>> cache;
+    return cache;
+}
+
+const bool kResetRegistered = engine::Runtime::OnReset([] { EventCache().clear(); });
+
 }  // namespace
 
 void from_json(const nlohmann::json& j, AnimationEventDataContainer& e) {
@@ -36,6 +51,13 @@ void from_json(const nlohmann::json& j, AnimationEventDataContainer& e) {
     e.t = ReadFactor(j, "t", e.t);
     e.a = ReadFactor(j, "a", e.a);
     e.r = ReadFactor(j, "r", e.r);
+}
+
+const AnimationEventDataContainer& GameUtils::GetAnimationEventData(const std::string& text) {
+    auto& cache = EventCache();
+    if (auto it = cache.find(text); it != cache.end()) return it->second;
+    AnimationEventDataContainer record = engine::ParseJson(text).get<AnimationEventDataContainer>();
+    return cache.emplace(text, record).first->second;
 }
 
 }  // namespace VDR

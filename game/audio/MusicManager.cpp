@@ -1,11 +1,9 @@
 #include "game/audio/MusicManager.h"
 
-#include "game/actor/ActorData.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/core/GameConstants.h"
 #include "game/core/MusicSources.h"
 #include "game/core/Singleton.h"
-#include "game/match/PlayerSpawner.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -104,21 +102,6 @@ engine::Coroutine MusicManager::Fade(MusicMode musicMode) {
     fadeRunning = false;
 }
 
-bool MusicManager::EnemyNear() const {
-    const ActorData* local = PlayerSpawner::LocalPlayer();
-    const engine::Transform* localRoot = local ? local->actorTransform.TryGet() : nullptr;
-    if (!localRoot) return false;
-    const engine::Vector3 at = localRoot->position();
-    for (const auto& ref : ActorData::allActors) {
-        const ActorData* a = ref.TryGet();
-        if (!a || a->teamId == local->teamId || a->teamId <= GameConstants::NEUTRAL_TEAM_ID) continue;
-        const engine::Transform* root = a->actorTransform.TryGet();
-        if (!root) continue;
-        if ((root->position() - at).sqrMagnitude() < kEnemyDistance * kEnemyDistance) return true;
-    }
-    return false;
-}
-
 void MusicManager::Update() {
     if (matchEnded) return;
     const float dt = engine::Time::deltaTime();
@@ -130,9 +113,9 @@ void MusicManager::Update() {
     }
     if (!(proximityTimer < 0)) return;
     proximityTimer = kCheckPeriod;
-    const ActorData* local = PlayerSpawner::LocalPlayer();
-    if (!local || !local->actorTransform) return;
-    if (EnemyNear()) {
+    const LocalThreat threat = localThreat ? localThreat() : LocalThreat::NoLocalPlayer;
+    if (threat == LocalThreat::NoLocalPlayer) return;
+    if (threat == LocalThreat::EnemyNear) {
         intenseHoldTime = kHoldSeconds;
     } else if (currentMode != MusicMode::Regular) {
         SetMode(MusicMode::Regular);

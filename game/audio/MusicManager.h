@@ -40,6 +40,12 @@ public:
     float proximityTimer = 0;
     bool matchEnded = false;
 
+    // What the music asks of the match about the local player's character: none (the music
+    // keeps its mode), or whether an enemy is within kEnemyDistance of it. The match answers
+    // through this hook, set as its code loads; without one there is no local character.
+    enum class LocalThreat : std::int32_t { NoLocalPlayer = 0, Clear = 1, EnemyNear = 2 };
+    static inline LocalThreat (*localThreat)() = nullptr;
+
     static MusicManager* GetInstance();
     void SetMode(MusicMode mode);
     void HoldIntense();
@@ -50,7 +56,6 @@ public:
 
 private:
     engine::Coroutine Fade(MusicMode musicMode);
-    bool EnemyNear() const;
 
     engine::CoroutineHandle fade_;
     bool silent_ = true;

@@ -26,6 +26,11 @@ std::string SurfaceName(SurfaceType s) {
     return std::to_string(static_cast<int>(s));
 }
 
+const bool kAddSoundsRegistered = [] {
+    GameDataContainer::addSounds = &SoundsContainer::AddTo;
+    return true;
+}();
+
 }  // namespace
 
 SoundsContainer* SoundsContainer::GetInstance() {

@@ -4,12 +4,9 @@
 #include <charconv>
 #include <map>
 
-#include <nlohmann/json.hpp>
-
 #include "game/core/GameConstants.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
-#include "platform/engine/system/BoundedJson.h"
 
 namespace VDR {
 
@@ -40,8 +37,6 @@ constexpr size_t kIntCacheLimit = 128;
 
 struct Caches {
     std::map<std::string, int, std::less<>> ints;
-    // Keyed by the event's text: events at the same time keep their own values.
-    std::map<std::string, AnimationEventDataContainer, std::less<>> animationEvents;
     std::string runKey;
     bool runKeyMade = false;
 };
@@ -207,13 +202,6 @@ int GameUtils::ParseIntCached(std::string_view text) {
 
 size_t GameUtils::IntCacheSize() {
     return State().ints.size();
-}
-
-const AnimationEventDataContainer& GameUtils::GetAnimationEventData(const std::string& text) {
-    auto& cache = State().animationEvents;
-    if (auto it = cache.find(text); it != cache.end()) return it->second;
-    AnimationEventDataContainer record = engine::ParseJson(text).get<AnimationEventDataContainer>();
-    return cache.emplace(text, record).first->second;
 }
 
 // ---- per-run key -----------------------------------------------------------------------------

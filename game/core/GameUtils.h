@@ -9,9 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/animation/AnimationEventDataContainer.h"
 #include "game/core/GameEnums.h"
-#include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/math/Color.h"
@@ -24,6 +22,10 @@ class NavMeshPath;
 }  // namespace engine
 
 namespace VDR {
+
+// Defined by the animation and data records; the helpers using them are built beside them.
+struct ActorEffectActivator;
+struct AnimationEventDataContainer;
 
 class GameUtils {
 public:
@@ -56,7 +58,7 @@ public:
     static size_t IntCacheSize();
     // The record of an animation event's JSON text, parsed once per distinct text. Invalid JSON
     // throws nlohmann::json::exception, and nesting deeper than engine::kMaxJsonDepth throws
-    // engine::JsonDepthError; neither caches anything.
+    // engine::JsonDepthError; neither caches anything. Defined with the record in animation/.
     static const AnimationEventDataContainer& GetAnimationEventData(const std::string& text);
     static const AnimationEventDataContainer& GetAnimationEventData(const engine::AnimationEvent& e) {
         return GetAnimationEventData(e.stringParameter);
@@ -64,8 +66,7 @@ public:
 
     // An ability item's effect activators (its self list with toSelf) copied into `list`, resized
     // to match; powers with a positive coefficient become |coefficient x value|. Nothing for a
-    // negative id, an unknown item or no list. Defined with the start-up layer, which sees the
-    // item registry.
+    // negative id, an unknown item or no list. Defined with the item registry in data/.
     static void ApplyAbilityItemEffects(bool toSelf, int itemId, float value,
                                         std::vector<ActorEffectActivator>* list);
 

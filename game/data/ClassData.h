@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/GameData.h"
+#include "game/data/GameData.h"
 #include "game/data/ItemData.h"
 #include "platform/engine/math/Color.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // A named level that a room is created with: an id and its texts.
-#include "game/core/GameData.h"
+#include "game/data/GameData.h"
 
 namespace VDR {
 

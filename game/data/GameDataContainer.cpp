@@ -1,6 +1,5 @@
 #include "game/data/GameDataContainer.h"
 
-#include "game/audio/SoundsContainer.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameDatabase.h"
@@ -54,7 +53,7 @@ engine::GameObject* GameDataContainer::Instantiate() {
         if (const engine::ComponentType* type = engine::ComponentRegistry::Find(store); type && type->create)
             go->AddComponentInstance(type->create(), type->callbackMask);
     try {
-        SoundsContainer::AddTo(*go);
+        if (addSounds) addSounds(*go);
     } catch (...) {
         engine::DestroyImmediate(go);
         throw;

@@ -14,6 +14,10 @@ public:
     // ContentError when the content is broken.
     static engine::GameObject* Instantiate();
 
+    // SoundsContainer.AddTo: the sounds sit above the data, so they plug their filler in here as
+    // their code loads. May throw ContentError; nothing is added without one.
+    static inline void (*addSounds)(engine::GameObject& shared) = nullptr;
+
     // The kept instance, else the first active one in the scenes, else the one on a new object.
     template <class T>
     static T* Find(engine::Ref<T>& kept) {

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/GameData.h"
 #include "game/core/GameEnums.h"
+#include "game/data/GameData.h"
 
 namespace VDR {
 

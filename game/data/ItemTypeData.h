@@ -2,8 +2,8 @@
 // The name and icon of one item type; the armory's slot buttons show its default sprite.
 #include <string>
 
-#include "game/core/GameData.h"
 #include "game/core/GameEnums.h"
+#include "game/data/GameData.h"
 
 namespace VDR {
 

@@ -6,11 +6,11 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/services/SaveScrambler.h"
 #include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"

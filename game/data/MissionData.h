@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "game/core/GameData.h"
 #include "game/data/DifficultyData.h"
+#include "game/data/GameData.h"
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
 

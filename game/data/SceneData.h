@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/core/GameData.h"
 #include "game/core/GameEnums.h"
+#include "game/data/GameData.h"
 #include "game/data/GameModeData.h"
 #include "platform/engine/math/Vector2.h"
 

@@ -11,7 +11,7 @@
 #include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/effects/ActorEffectsManager.h"

@@ -6,13 +6,13 @@
 
 #include "game/core/ColorUtils.h"
 #include "game/core/MatchHud.h"
+#include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameDataContainer.h"
 #include "game/progress/EquipmentSetGenerator.h"
 #include "game/progress/ProgressText.h"
 #include "game/services/GPGSManager.h"
-#include "game/services/SaveScrambler.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Prefs.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/core/IUpdatable.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/core/Singleton.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/ui/Sprite.h"

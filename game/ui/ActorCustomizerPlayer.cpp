@@ -5,7 +5,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/core/GameUtils.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"

@@ -7,7 +7,7 @@
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityProgressVisualizer.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"

@@ -1,6 +1,6 @@
 #include "game/combat/abilities/AbilityAimingEffect.h"
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/render/ParticleSystem.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -4,7 +4,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/melee/BulletMelee.h"
 #include "game/combat/bullets/melee/BulletMeleeRayFan.h"
 #include "game/combat/bullets/melee/OwnerHitCollidersOff.h"

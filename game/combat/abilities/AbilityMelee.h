@@ -2,8 +2,8 @@
 // A close-combat special strike: at the end of the preparation an attack action starts, AI
 // defenders facing the attacker are warned and the start's owner effects apply; at the fire a
 // slash shows and either a melee bullet strikes at once or a fan bullet sweeps a blade in front.
-#include "game/actor/ActorEnums.h"
 #include "game/combat/abilities/Ability.h"
+#include "game/core/ActorEnums.h"
 
 namespace VDR {
 

@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/PotionColorAssigner.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"

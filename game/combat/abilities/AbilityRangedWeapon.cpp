@@ -1,6 +1,6 @@
 #include "game/combat/abilities/AbilityRangedWeapon.h"
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "platform/engine/Fields.h"
 

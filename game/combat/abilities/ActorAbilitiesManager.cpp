@@ -7,7 +7,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/data/ConsumablesContainer.h"

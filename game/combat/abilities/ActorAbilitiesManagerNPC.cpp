@@ -1,7 +1,7 @@
 #include "game/combat/abilities/ActorAbilitiesManagerNPC.h"
 
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"

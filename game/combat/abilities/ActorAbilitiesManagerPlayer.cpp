@@ -4,7 +4,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/AbilityProgressVisualizer.h"
 #include "game/core/PlayerInput.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/core/IUpdatable.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "game/actor/ActorEnums.h"
 #include "game/combat/effects/Buff.h"
 #include "game/combat/effects/EffectEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/data/Resistances.h"
 #include "game/scene/VisualEffectBase.h"
 #include "platform/engine/Object.h"

@@ -9,7 +9,7 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/animation/AnimationEventData.h"
 #include "game/animation/AnimationEventDataContainer.h"
 #include "game/combat/weapons/BallisticsManager.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/actor/ActorEnums.h"
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/combat/weapons/WeaponTypeData.h"
+#include "game/core/ActorEnums.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Records.h"

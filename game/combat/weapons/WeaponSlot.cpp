@@ -1,7 +1,7 @@
 #include "game/combat/weapons/WeaponSlot.h"
 
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/combat/weapons/melee/WeaponMelee.h"

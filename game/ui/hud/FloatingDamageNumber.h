@@ -5,7 +5,7 @@
 // which hits join a number and which start one.
 #include <cstdint>
 
-#include "game/actor/ActorEnums.h"
+#include "game/core/ActorEnums.h"
 #include "game/core/IUpdatable.h"
 #include "game/scene/DamageVisualizer.h"
 #include "platform/engine/Component.h"

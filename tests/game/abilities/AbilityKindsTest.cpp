@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/actor/ActorControllerAi.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityAimingEffect.h"
 #include "game/combat/abilities/AbilityJump.h"
 #include "game/combat/abilities/AbilityPotion.h"

@@ -6,7 +6,7 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorDataNPC.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"

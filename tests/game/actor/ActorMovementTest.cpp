@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "game/actor/ActorController.h"
-#include "game/animation/ActorAnimationManager.h"
-#include "game/audio/FootStepsManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
+#include "game/actor/audio/FootStepsManager.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/Rigidbody.h"

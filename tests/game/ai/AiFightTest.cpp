@@ -4,7 +4,7 @@
 
 #include "game/actor/ai/StateAi_Attack.h"
 #include "game/actor/ai/StateAi_Patrol.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/data/ClassData.h"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "game/actor/ActorControllerAi.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "platform/engine/math/Mathf.h"
 
 namespace nettest {

@@ -5,7 +5,7 @@
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ai/StateAi_Attack.h"
 #include "game/actor/ai/StateAi_Patrol.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/physics/Physics.h"
 #include "tests/game/ai/AiTest.h"

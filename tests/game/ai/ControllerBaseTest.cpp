@@ -2,7 +2,7 @@
 // jump and roll with their remote call, and the aim replicated to a copy on another client.
 #include <cmath>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/physics/Physics.h"

@@ -4,8 +4,8 @@
 // end event), "Wave" (masked, 1 s) and "Timed" (a 1.2 s state that the behaviours fit).
 #include <string>
 
-#include "game/animation/ActorAnimationManager.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/ActorAnimationManager.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/AnimatorController.h"
 #include "tests/game/actor/ActorTest.h"

@@ -1,6 +1,6 @@
 // The shipped characters, controllers and arena sound objects load whole and play together.
+#include "game/actor/audio/FootStepsManagerMonster.h"
 #include "game/animation/BowAnimator.h"
-#include "game/audio/FootStepsManagerMonster.h"
 #include "game/audio/MusicManager.h"
 #include "game/audio/RoarManager.h"
 #include "game/scene/SceneParticleSystemsContainer.h"

@@ -1,11 +1,11 @@
 // The animator state behaviours called as the animator calls them, on a real character.
 #include <set>
 
-#include "game/animation/AnimationTimeSetter.h"
-#include "game/animation/MaskedAnimationEventHandler.h"
+#include "game/actor/animation/AnimationTimeSetter.h"
+#include "game/actor/animation/MaskedAnimationEventHandler.h"
+#include "game/actor/animation/RootAnimationEventHandler.h"
+#include "game/actor/animation/RootAnimationEventHandlerLite.h"
 #include "game/animation/RandomIdleStateMachine.h"
-#include "game/animation/RootAnimationEventHandler.h"
-#include "game/animation/RootAnimationEventHandlerLite.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"

@@ -1,6 +1,6 @@
 // The music in the arena scene: a bot walking at the local player, allies, damage holds, fades
 // on real time, and the end of the match.
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/GameConstants.h"
 #include "game/match/Director.h"

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "CoreTest.h"
-#include "game/core/GameData.h"
+#include "game/data/GameData.h"
 #include "game/localization/LocalizationData.h"
 #include "game/localization/LocalizationManager.h"
 #include "platform/engine/GameObject.h"

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CoreTest.h"
+#include "game/animation/AnimationEventDataContainer.h"
 #include "game/core/BitPacking.h"
 #include "game/core/CollectionUtils.h"
 #include "game/core/ColorUtils.h"

@@ -9,10 +9,10 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "game/core/SaveScrambler.h"
 #include "game/data/GameDatabase.h"
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/localization/LocalizationRecords.h"
-#include "game/services/SaveScrambler.h"
 #include "tests/game/data/DataFixture.h"
 
 namespace VDR {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/core/GameConstants.h"
+#include "game/core/SaveScrambler.h"
 #include "game/data/ItemsUnlocksContainer.h"
-#include "game/services/SaveScrambler.h"
 #include "tests/game/data/DataFixture.h"
 
 namespace VDR {

@@ -2,7 +2,7 @@
 // visuals recycled under an effect, attach points an actor lacks, hits without a hit volume, and
 // health regeneration on a copy.
 #include "game/actor/DamageReciever.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDamage.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/combat/effects/ActorEffectDataRegen.h"

@@ -4,7 +4,7 @@
 
 #include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorStatsManager.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDemageToHealing.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/combat/effects/ActorEffectDataRegen.h"

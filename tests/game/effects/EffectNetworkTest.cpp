@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDamage.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/combat/effects/EffectMessage.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game/actor/ActorMovement.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDamage.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/core/EventsManager.h"

@@ -3,7 +3,7 @@
 // restrictions, removal and discard.
 #include <vector>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/combat/effects/ActorEffectDataRestore.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"

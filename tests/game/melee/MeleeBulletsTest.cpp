@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/RecycleAfterLifetime.h"
 #include "game/combat/bullets/melee/BulletMeleeAdvanced.h"
 #include "game/combat/bullets/melee/BulletMeleeRayShield.h"

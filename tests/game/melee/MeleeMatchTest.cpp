@@ -3,7 +3,7 @@
 // every barrier and the survivor's hit boxes on and no effect object left over from a swing.
 #include <string>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/weapons/melee/WeaponMeleeAdvanced.h"
 #include "game/combat/weapons/melee/WeaponMeleeRayFan.h"
 #include "game/combat/weapons/melee/WeaponMeleeRayShield.h"

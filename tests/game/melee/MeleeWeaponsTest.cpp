@@ -5,9 +5,9 @@
 #include <stdexcept>
 
 #include "game/actor/ActorControllerPlayer.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/animation/AnimationEventData.h"
-#include "game/animation/IKTargeting.h"
 #include "game/combat/bullets/melee/BulletMeleeAdvanced.h"
 #include "game/combat/bullets/melee/BulletMeleeRayFan.h"
 #include "game/combat/bullets/melee/BulletMeleeRayShield.h"

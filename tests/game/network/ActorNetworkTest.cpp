@@ -5,7 +5,7 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorCustomizer.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/core/EventsManager.h"
+#include "game/core/SaveScrambler.h"
 #include "game/services/GPGSManager.h"
-#include "game/services/SaveScrambler.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Prefs.h"

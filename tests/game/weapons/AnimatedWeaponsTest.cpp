@@ -6,7 +6,7 @@
 #include <algorithm>
 
 #include "game/actor/ActorControllerPlayer.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/animation/BowAnimator.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/melee/BulletMelee.h"

@@ -4,7 +4,7 @@
 #include "tests/game/actor/ActorTest.h"
 
 #include "game/actor/ActorControllerPlayer.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/melee/BulletMelee.h"

@@ -5,7 +5,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityAimingEffect.h"
 #include "game/combat/abilities/AbilityNetwork.h"
 #include "game/combat/bullets/Bullet.h"

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "game/actor/ActorEnums.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/weapons/ProjectileSpawnData.h"
+#include "game/core/ActorEnums.h"
 #include "platform/engine/Template.h"
 
 namespace VDR {

@@ -5,7 +5,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/spells/SpellAim.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"

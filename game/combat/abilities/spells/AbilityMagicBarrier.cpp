@@ -1,6 +1,6 @@
 #include "game/combat/abilities/spells/AbilityMagicBarrier.h"
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"

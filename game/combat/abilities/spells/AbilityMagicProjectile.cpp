@@ -2,7 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityNetwork.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/deferred/TemplateBullet.h"

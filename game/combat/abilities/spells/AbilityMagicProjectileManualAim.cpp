@@ -6,7 +6,7 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/spells/SpellAim.h"
 #include "game/combat/bullets/deferred/TemplateBullet.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"

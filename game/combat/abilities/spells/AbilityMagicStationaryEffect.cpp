@@ -3,7 +3,7 @@
 #include <span>
 
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/core/GameConstants.h"

@@ -1,7 +1,7 @@
 #include "game/combat/abilities/spells/AbilityMagicStream.h"
 
 #include "game/actor/ActorData.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/Fields.h"

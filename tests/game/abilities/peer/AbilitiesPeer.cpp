@@ -12,7 +12,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/RootAnimationEventHandlerLite.h"
+#include "game/actor/animation/RootAnimationEventHandlerLite.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/match/ActorSpawnData.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityPotion.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/abilities/spells/AbilityMagicBarrier.h"

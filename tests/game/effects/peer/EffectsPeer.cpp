@@ -8,7 +8,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectBase.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/core/EventsManager.h"

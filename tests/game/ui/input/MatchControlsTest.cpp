@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/ActorAbilitiesManagerPlayer.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"

@@ -1,6 +1,7 @@
 #pragma once
-// The small enumerations of the actor core that bullets, effects, weapons and the HUD share.
-// Their numbers travel in design data and network messages.
+// The small enumerations of the actor core that bullets, effects, weapons, the HUD and the scene's
+// damage visuals share; plain numbers, so they sit below every layer that reads them. Their
+// numbers travel in design data and network messages.
 #include <cstdint>
 
 namespace VDR {

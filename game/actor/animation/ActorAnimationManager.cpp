@@ -1,4 +1,4 @@
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponTypeData.h"

@@ -1,10 +1,10 @@
-#include "game/animation/AnimationTimeSetter.h"
+#include "game/actor/animation/AnimationTimeSetter.h"
 
 #include <algorithm>
 
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/ActorAnimationManager.h"
+#include "game/actor/animation/IKTargeting.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/Animator.h"

@@ -1,7 +1,7 @@
-#include "game/animation/RootAnimationEventHandlerLite.h"
+#include "game/actor/animation/RootAnimationEventHandlerLite.h"
 
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/anim/Animator.h"

@@ -1,4 +1,4 @@
-#include "game/animation/IKTargeting.h"
+#include "game/actor/animation/IKTargeting.h"
 
 #include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/WeaponTypeData.h"

@@ -1,9 +1,10 @@
 // GameUtils' copy of an ability item's effect activators: it reads the item registry, which sits
-// above the core, so it is built with the start-up layer.
+// above the core, so it is built beside it.
 #include <cmath>
 
 #include "game/core/CollectionUtils.h"
 #include "game/core/GameUtils.h"
+#include "game/data/ActorEffectActivator.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
 

@@ -1,4 +1,4 @@
-#include "game/core/GameData.h"
+#include "game/data/GameData.h"
 
 #include "game/localization/LocalizationData.h"
 

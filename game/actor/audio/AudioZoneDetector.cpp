@@ -1,9 +1,9 @@
-#include "game/audio/AudioZoneDetector.h"
+#include "game/actor/audio/AudioZoneDetector.h"
 #include "game/core/Session.h"
 
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/audio/FootStepsManager.h"
 #include "game/audio/FootStepSurfaceZone.h"
-#include "game/audio/FootStepsManager.h"
 #include "game/data/SceneData.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"

@@ -1,4 +1,4 @@
-#include "game/services/SaveScrambler.h"
+#include "game/core/SaveScrambler.h"
 
 #include <gtest/gtest.h>
 

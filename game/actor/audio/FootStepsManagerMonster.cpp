@@ -1,4 +1,4 @@
-#include "game/audio/FootStepsManagerMonster.h"
+#include "game/actor/audio/FootStepsManagerMonster.h"
 
 #include "game/core/MatchCamera.h"
 #include "platform/engine/Fields.h"

@@ -1,6 +1,6 @@
 #pragma once
 // A monster's footsteps: its own step clips, and every step shakes the game camera.
-#include "game/audio/FootStepsManager.h"
+#include "game/actor/audio/FootStepsManager.h"
 #include "game/scene/CameraShakeData.h"
 
 namespace VDR {

@@ -1,9 +1,9 @@
-#include "game/animation/RootAnimationEventHandler.h"
+#include "game/actor/animation/RootAnimationEventHandler.h"
 
 #include <algorithm>
 
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/GameObject.h"

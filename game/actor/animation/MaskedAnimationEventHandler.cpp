@@ -1,7 +1,7 @@
-#include "game/animation/MaskedAnimationEventHandler.h"
+#include "game/actor/animation/MaskedAnimationEventHandler.h"
 
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/GameObject.h"

@@ -1,8 +1,8 @@
-#include "game/audio/FootStepsManager.h"
+#include "game/actor/audio/FootStepsManager.h"
 
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/animation/ActorAnimationManager.h"
+#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"

@@ -10,6 +10,7 @@
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "bench/support/AllocationCounter.h"
+#include "game/actor/ActorData.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/Runtime.h"
@@ -56,6 +57,7 @@ void MeasureMatchFrames(benchmark::State& state, int bots) {
         allocations += benchsupport::Allocations() - before;
     }
     state.counters["kills"] = static_cast<double>(match->feed().size());
+    state.counters["actors"] = static_cast<double>(engine::FindObjectsOfType<ActorData>().size());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     match.reset();

@@ -42,7 +42,9 @@ TEST_F(ArenaDressingTest, AmbientPointsFollowersAndBordersWorkInEveryArena) {
     for (const char* arena : arenatest::kArenas) {
         SCOPED_TRACE(arena);
         engine::Runtime::Reset();
+        logs.clear();
         ASSERT_TRUE(testsupport::LoadArenaWithoutMatch(arena));
+        for (const std::string& line : logs) EXPECT_EQ(line.find("Dressing"), std::string::npos) << line;
         auto* manager = engine::FindObjectOfType<SceneParticlesEmitterManager>();
         ASSERT_TRUE(manager);
         ASSERT_FALSE(manager->scenePsParams.empty());

@@ -1,6 +1,6 @@
-// The headless offline match as the runner plays it: one 1/60 s frame of a 12-actor deathmatch in
-// the Colosseum (its fixed steps included), and the fast-forward factor of a whole match, in
-// simulated seconds per wall second.
+// The headless offline match as the runner plays it: one 1/60 s frame of a 12-actor and of a 64-actor
+// deathmatch in the Colosseum (its fixed steps included), and the fast-forward factor of a whole
+// match, in simulated seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +10,7 @@
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "bench/support/AllocationCounter.h"
+#include "game/actor/ActorData.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/Runtime.h"
@@ -24,8 +25,8 @@ using namespace VDR::runner;
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Boots to the menu and starts a deathmatch of 11 bots and the AI-driven player.
-std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed) {
+// Boots to the menu and starts a deathmatch of `bots` bots and the AI-driven player.
+std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed, int bots = 11) {
     setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
     engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-offline");
     engine::Runtime::Reset();
@@ -36,7 +37,7 @@ std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed) {
     MatchSetup setup;
     setup.mode = FindMode("deathmatch");
     setup.arena = FindArena("colosseum");
-    setup.bots = 11;
+    setup.bots = bots;
     setup.maxScore = maxScore;
     setup.frameTime = kFrame;
     auto match = std::make_unique<OfflineMatch>(setup);
@@ -44,9 +45,9 @@ std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed) {
     return match;
 }
 
-void BM_MatchFrame12Actors(benchmark::State& state) {
-    // A maximum no one reaches: the frames measured are frames of play.
-    auto match = StartMatch(10000, 3);
+// A maximum no one reaches: the frames measured are frames of play.
+void MeasureMatchFrames(benchmark::State& state, int bots) {
+    auto match = StartMatch(10000, 3, bots);
     if (!match) return state.SkipWithError("the match did not start");
     for (int i = 0; i < 600; ++i) match->Step();  // everyone spawned and fighting
     long long allocations = 0;
@@ -56,12 +57,22 @@ void BM_MatchFrame12Actors(benchmark::State& state) {
         allocations += benchsupport::Allocations() - before;
     }
     state.counters["kills"] = static_cast<double>(match->feed().size());
+    state.counters["actors"] = static_cast<double>(engine::FindObjectsOfType<ActorData>().size());
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     match.reset();
     engine::Runtime::Reset();
 }
+
+void BM_MatchFrame12Actors(benchmark::State& state) {
+    MeasureMatchFrames(state, 11);
+}
 BENCHMARK(BM_MatchFrame12Actors)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_MatchFrame64Actors(benchmark::State& state) {
+    MeasureMatchFrames(state, 63);
+}
+BENCHMARK(BM_MatchFrame64Actors)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 
 void BM_WholeMatchFastForward(benchmark::State& state) {
     for (auto _ : state) {

@@ -10,7 +10,6 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/math/Quaternion.h"
-#include "platform/engine/math/Random.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RaycastHit.h"
 #include "platform/engine/system/Prefs.h"
@@ -65,21 +64,8 @@ void GrassPointClusterPS::SetEnabled(bool value) {
 }
 
 GrassGenerator::GrassGenerator()
-    : particleBuffer(std::make_unique<std::array<engine::Particle, kParticleBufferSize>>()) {
-    const engine::Random::State shared = engine::Random::GetState();
-    engine::Random::InitState(kRandomSeed);
-    randomState = engine::Random::GetState();
-    engine::Random::SetState(shared);
-}
-
-float GrassGenerator::Draw(float min, float max) {
-    const engine::Random::State shared = engine::Random::GetState();
-    engine::Random::SetState(randomState);
-    const float v = engine::Random::Range(min, max);
-    randomState = engine::Random::GetState();
-    engine::Random::SetState(shared);
-    return v;
-}
+    : particleBuffer(std::make_unique<std::array<engine::Particle, kParticleBufferSize>>()),
+      randomStream(kRandomSeed) {}
 
 void GrassGenerator::ApplyGraphicsQuality(int quality) {
     if (!started) return;
@@ -153,8 +139,8 @@ engine::Coroutine GrassGenerator::GenerateGrass(int quality) {
 
 void GrassGenerator::LayOutCell(const engine::Vector3& initialPos, int x, int y) {
     const float s = currentGridStep;
-    const float jx = Draw(-kJitter * s, kJitter * s);
-    const float jz = Draw(-kJitter * s, kJitter * s);
+    const float jx = randomStream.Range(-kJitter * s, kJitter * s);
+    const float jz = randomStream.Range(-kJitter * s, kJitter * s);
     const engine::Vector3 origin = initialPos + engine::Vector3(static_cast<float>(x) * s + jx, kRayHeight,
                                                                 static_cast<float>(y) * s + jz);
     engine::RaycastHit hit;
@@ -176,7 +162,7 @@ void GrassGenerator::LayOutCell(const engine::Vector3& initialPos, int x, int y)
     const bool shadowed = d < kLightBack;
     const engine::Color& a = shadowed ? shadowColorA : litColorA;
     const engine::Color& b = shadowed ? shadowColorB : litColorB;
-    const engine::Color color = engine::Color::LerpUnclamped(a, b, Draw(0, 1));
+    const engine::Color color = engine::Color::LerpUnclamped(a, b, randomStream.Range(0, 1));
     // Level ground makes forward and up parallel; LookRotation then turns +z straight down.
     const engine::Vector3 rotation =
         engine::Quaternion::LookRotation(-hit.normal, engine::Vector3::up).eulerAngles();

@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/scene/OwnRandomStream.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Color.h"
-#include "platform/engine/math/Random.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/ParticleSystem.h"
@@ -114,8 +114,6 @@ public:
     void OnDisable() override;
 
 private:
-    // From the grass's own stream: laying out grass never shifts the game's random draws.
-    float Draw(float min, float max);
     engine::Coroutine GenerateGrass(int quality);
     void LayOutCell(const engine::Vector3& initialPos, int x, int y);
     void FinishLayout();
@@ -127,7 +125,7 @@ private:
     bool routineStarted = false;
     std::unique_ptr<std::array<engine::Particle, kParticleBufferSize>> particleBuffer;
     engine::EmitParams emitParams;
-    engine::Random::State randomState;
+    OwnRandomStream randomStream;
 };
 
 }  // namespace VDR

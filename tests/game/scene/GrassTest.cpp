@@ -44,7 +44,9 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Prefs::DeleteKey("graphicsQuality");
-        saved = MatchCamera::hooks;
+        // Cases that start over call SetUp again: the hooks kept are the ones from before the test.
+        if (!hooksSaved) saved = MatchCamera::hooks;
+        hooksSaved = true;
         camera = GameObject::Create("Camera")->transform();
         MatchCamera::hooks.cameraTransform = [] { return camera; };
     }
@@ -118,6 +120,7 @@ protected:
     engine::ParticleSystem* ps = nullptr;
     std::shared_ptr<engine::Material> shared;
     MatchCameraHooks saved;
+    bool hooksSaved = false;
     static inline engine::Transform* camera = nullptr;
 };
 

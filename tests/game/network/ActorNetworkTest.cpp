@@ -4,12 +4,12 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorControllerAi.h"
+#include "game/actor/NetworkTransformSync.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/EventsManager.h"
-#include "game/network/NetworkTransformSync.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
 #include "tests/game/abilities/AbilityKit.h"

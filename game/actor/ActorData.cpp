@@ -11,7 +11,7 @@
 #include "game/actor/DamageReciever.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/core/GameUtils.h"
-#include "game/match/PlayerSpawner.h"
+#include "game/core/MatchView.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
@@ -151,7 +151,7 @@ void ActorData::SetActorRole(AiDuty duty) {
 }
 
 bool ActorData::IsLocalPlayer() const {
-    return PlayerSpawner::LocalPlayer() == this;
+    return MatchView::LocalPlayer() == this;
 }
 
 ActorData* ActorData::FindByActorId(int id) {

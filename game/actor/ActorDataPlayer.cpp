@@ -2,10 +2,10 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "game/ui/hud/HealthBar.h"
 #include "platform/engine/Fields.h"

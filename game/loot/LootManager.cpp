@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/ClassProgress.h"
 #include "game/core/Singleton.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemTypeData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/ItemsUnlocksContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"

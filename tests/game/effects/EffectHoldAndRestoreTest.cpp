@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDemageToHealing.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
@@ -12,7 +13,6 @@
 #include "game/core/EventsManager.h"
 #include "game/core/ObjectPool.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizer.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Resources.h"

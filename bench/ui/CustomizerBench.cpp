@@ -7,7 +7,7 @@
 
 #include "bench/support/AllocationCounter.h"
 #include "bench/support/BenchWorld.h"
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/ui/ActorCustomizerPlayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"

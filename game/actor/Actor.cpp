@@ -8,6 +8,7 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/NetworkTransformSync.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/actor/animation/IKTargeting.h"
 #include "game/actor/audio/AudioZoneDetector.h"
@@ -23,7 +24,6 @@
 #include "game/match/DeadBodySpawner.h"
 #include "game/match/NPCSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/network/NetworkTransformSync.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 

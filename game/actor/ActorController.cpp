@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "game/actor/NetworkTransformSync.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/network/NetworkTransformSync.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"

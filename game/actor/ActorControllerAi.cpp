@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/actor/ai/StateAi.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/SceneData.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/scene/ScenePoint.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/math/Random.h"

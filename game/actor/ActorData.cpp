@@ -10,12 +10,12 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/core/GameUtils.h"
 #include "game/core/MatchHud.h"
-#include "game/match/PlayerSpawner.h"
+#include "game/core/MatchView.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -149,7 +149,7 @@ void ActorData::SetActorRole(AiDuty duty) {
 }
 
 bool ActorData::IsLocalPlayer() const {
-    return PlayerSpawner::LocalPlayer() == this;
+    return MatchView::LocalPlayer() == this;
 }
 
 ActorData* ActorData::FindByActorId(int id) {

@@ -2,11 +2,11 @@
 
 #include "game/actor/ActorController.h"
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameConstants.h"
 #include "game/core/MatchHud.h"
 #include "game/core/Session.h"
 #include "game/data/ClassesDataContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"

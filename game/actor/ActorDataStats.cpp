@@ -5,8 +5,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/combat/weapons/WeaponTypeData.h"
-#include "game/progress/LightBakingManager.h"
-#include "game/progress/PhysicsStaticManager.h"
+#include "game/core/ClassProgress.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/math/Mathf.h"
 
@@ -105,7 +104,7 @@ float LevelGapFactor(int ownLevel, int level) {
 }  // namespace
 
 int ActorData::GetKillReward(int level) const {
-    const float t = LightBakingManager::Instance()->GetLevelMultiplier(level);
+    const float t = ClassProgress::GetLevelMultiplier(level);
     const float x =
         t * (static_cast<float>(actorPower) * 100.0f * LevelGapFactor(levelInitial + tempLevelBonus, level)) /
         10.0f;
@@ -114,8 +113,8 @@ int ActorData::GetKillReward(int level) const {
 
 int ActorData::GetLootValue(int level) const {
     const int own = levelInitial + tempLevelBonus;
-    const float t = LightBakingManager::Instance()->GetLevelMultiplier(own);
-    const float m = PhysicsStaticManager::GetRemoteMultiplier();
+    const float t = ClassProgress::GetLevelMultiplier(own);
+    const float m = ClassProgress::GetRemoteMultiplier();
     return static_cast<int>(
         engine::Mathf::Round(LevelGapFactor(own, level) * (t * (m * static_cast<float>(actorPower)))));
 }

@@ -15,15 +15,14 @@
 #include "game/audio/MusicManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/WeaponTypesContainer.h"
+#include "game/core/ClassProgress.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/MatchCamera.h"
 #include "game/core/MatchHud.h"
+#include "game/core/MatchView.h"
 #include "game/core/Session.h"
-#include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/progress/EquipmentSetsContainer.h"
-#include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -163,11 +162,11 @@ void ActorStatsManager::ChangeHealth(float delta, int playerId) {
     const float before = data.GetHealth();
     if (data.isMine) data.AddHealth(delta);
     // The local player earns experience for healing another player's character, by the heal applied.
-    if (delta > 0 && PlayerSpawner::LocalPlayer() && playerId == Session::LocalPlayerId() &&
+    if (delta > 0 && MatchView::LocalPlayer() && playerId == Session::LocalPlayerId() &&
         playerId != data.playerId && data.GetHealthMax() > 0) {
         const float x = std::min(delta, data.GetHealthMax() - before) / data.GetHealthMax();
         if (x >= 0.00001f)
-            LightBakingManager::Instance()->AddClassXp(
+            ClassProgress::AddClassXp(
                 LocalPlayerClassId(),
                 static_cast<int>(x * static_cast<float>(data.GetKillReward(data.levelInitial))));
     }

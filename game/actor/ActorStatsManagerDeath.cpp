@@ -12,16 +12,15 @@
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/actor/animation/IKTargeting.h"
+#include "game/core/ClassProgress.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/MatchView.h"
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
-#include "game/match/PlayerSpawner.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/progress/EquipmentSetsContainer.h"
-#include "game/progress/LightBakingManager.h"
 #include "game/scene/DamageVisualizer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -115,7 +114,7 @@ int ActorStatsManager::FindKillerFallback() const {
 }
 
 int ActorStatsManager::LocalPlayerClassId() const {
-    return EquipmentSetsContainer::GetCurrentSet().cl;
+    return ClassProgress::CurrentClassId();
 }
 
 ActorStatsManager::Reward ActorStatsManager::ComputeLocalPlayerReward() {
@@ -141,7 +140,7 @@ ActorStatsManager::Reward ActorStatsManager::ComputeLocalPlayerReward() {
     Reward r;
     if (share < 0.001f) return r;
     r.share = share;
-    r.level = LightBakingManager::Instance()->GetLevelForXp(LocalPlayerClassId());
+    r.level = ClassProgress::GetLevelForXp(LocalPlayerClassId());
     const int reward = data.actorPower != 0 ? data.GetKillReward(r.level) : 0;
     r.xp = static_cast<int>(share * static_cast<float>(reward));
     return r;
@@ -179,7 +178,7 @@ void ActorStatsManager::Die() {
     if (data.playerId != local && data.teamId != Session::LocalTeamId()) r = ComputeLocalPlayerReward();
     if (data.IsKnocked())
         r.xp = static_cast<int>(static_cast<float>(r.xp) * 0.5f);  // half was paid at the knock
-    if (r.xp >= 1) LightBakingManager::Instance()->AddClassXp(LocalPlayerClassId(), r.xp);
+    if (r.xp >= 1) ClassProgress::AddClassXp(LocalPlayerClassId(), r.xp);
     LootSpawner* loot = finder ? finder->lootSpawner.TryGet() : nullptr;
     if (r.share > 0 && loot) loot->SpawnLoot(r.share, r.level);
 
@@ -240,7 +239,7 @@ void ActorStatsManager::OnKnockedDown() {
         r = ComputeLocalPlayerReward();
         r.xp = static_cast<int>(static_cast<float>(r.xp) * 0.5f);
     }
-    if (r.xp >= 1) LightBakingManager::Instance()->AddClassXp(LocalPlayerClassId(), r.xp);
+    if (r.xp >= 1) ClassProgress::AddClassXp(LocalPlayerClassId(), r.xp);
     if (lastAttackerPlayerId_ == Session::LocalPlayerId()) DamageVisualizer::ShowKillIndicator(true);
     EventsManager::RaiseActorKnockedDown(*actorData_, lastAttackerPlayerId_);
 }
@@ -250,9 +249,9 @@ void ActorStatsManager::OnRevived() {
     MoveHealthBarAnchor(anchorLocalPosition_);
     const ActorData& data = *actorData_;
     const int local = Session::LocalPlayerId();
-    if (PlayerSpawner::LocalPlayer() && lastAttackerPlayerId_ == local && local != data.playerId) {
+    if (MatchView::LocalPlayer() && lastAttackerPlayerId_ == local && local != data.playerId) {
         const int xp = static_cast<int>(static_cast<float>(data.GetKillReward(data.levelInitial)) * 0.25f);
-        if (xp != 0) LightBakingManager::Instance()->AddClassXp(LocalPlayerClassId(), xp);
+        if (xp != 0) ClassProgress::AddClassXp(LocalPlayerClassId(), xp);
     }
 }
 

@@ -2,14 +2,13 @@
 
 #include <stdexcept>
 
+#include "game/actor/EquipmentSet.h"
+#include "game/core/ClassProgress.h"
 #include "game/core/Singleton.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemTypeData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/ItemsUnlocksContainer.h"
-#include "game/progress/EquipmentSet.h"
-#include "game/progress/EquipmentSetsContainer.h"
-#include "game/progress/LightBakingManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
@@ -54,11 +53,11 @@ LootManager* LootManager::GetInstance() {
 }
 
 std::int32_t LootManager::CurrentClassId() {
-    return EquipmentSetsContainer::GetCurrentSet().cl;
+    return ClassProgress::CurrentClassId();
 }
 
 std::int32_t LootManager::CurrentClassLevel() {
-    return LightBakingManager::Instance()->GetLevelForXp(CurrentClassId());
+    return ClassProgress::GetLevelForXp(CurrentClassId());
 }
 
 void LootManager::RebuildDropList() {

@@ -1,6 +1,6 @@
 #include "game/match/ActorSpawnData.h"
 
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 
 namespace VDR {
 

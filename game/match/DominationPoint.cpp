@@ -4,12 +4,12 @@
 #include <span>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/match/DominationPointVisualizer.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/scene/ScenePoint.h"

@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/core/BitPacking.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"
 #include "game/match/Director.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 
 namespace VDR {
 

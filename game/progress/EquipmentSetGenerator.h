@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/data/ProgressRecords.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Component.h"
 
 namespace VDR {

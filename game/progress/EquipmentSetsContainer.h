@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameConstants.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetContainer.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Color.h"

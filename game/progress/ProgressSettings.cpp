@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "game/progress/ProgressText.h"
+#include "game/data/ProgressText.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
 

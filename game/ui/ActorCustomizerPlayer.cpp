@@ -5,12 +5,12 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/actor/animation/IKTargeting.h"
 #include "game/core/GameUtils.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/ScoreCounter.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/scene/BoneChainPhysics.h"
 #include "game/ui/ArmourMeshLibrary.h"

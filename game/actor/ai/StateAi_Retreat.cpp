@@ -4,8 +4,7 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
-#include "game/match/SpawnPoint.h"
-#include "game/match/SpawnPointsManager.h"
+#include "game/core/MatchView.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -99,21 +98,17 @@ void StateAi_Retreat::ComputeDestination(Vector3& destinationOut, Vector3& alter
     }
     bestAngle = 360;
     bool scanned = false;
-    if (SpawnPointsManager* manager = SpawnPointsManager::Instance()) {
-        for (const engine::Ref<SpawnPoint>& ref : manager->spawnPoints) {
-            const SpawnPoint* sp = ref.TryGet();
-            engine::Transform* t = sp ? sp->transform() : nullptr;
-            if (!t || t == refugeSpawnPoint.TryGet()) continue;
-            Vector3 v = t->position() - own;
-            v.y = 0;
-            if (v.sqrMagnitude() < 16) continue;
-            const float a = Vector3::Angle(v, fleeVector);
-            if (a < bestAngle) {
-                bestAngle = a;
-                refugePosition = t->position();
-                bestSpawnPoint = t;
-                scanned = true;
-            }
+    for (engine::Transform* t : MatchView::SpawnPointTransforms()) {
+        if (t == refugeSpawnPoint.TryGet()) continue;
+        Vector3 v = t->position() - own;
+        v.y = 0;
+        if (v.sqrMagnitude() < 16) continue;
+        const float a = Vector3::Angle(v, fleeVector);
+        if (a < bestAngle) {
+            bestAngle = a;
+            refugePosition = t->position();
+            bestSpawnPoint = t;
+            scanned = true;
         }
     }
     refugeSpawnPoint = bestSpawnPoint;

@@ -11,7 +11,7 @@
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/WeaponTypeData.h"
 #include "game/core/GameUtils.h"
-#include "game/match/Director.h"
+#include "game/core/MatchView.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -219,7 +219,7 @@ void ActorAnimationManager::OnAnimationEvent(const engine::AnimationEvent& event
 
 void ActorAnimationManager::SetMoveInput(bool sprintWish, const Vector3& moveIn, float yawIn, float pitchIn) {
     Vector3 move = moveIn;
-    if (Director::IsGameOver()) {
+    if (MatchView::IsGameOver()) {
         move = Vector3::zero;
         sprintWish = false;
     }

@@ -10,10 +10,10 @@
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/core/MatchView.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -165,7 +165,7 @@ bool ActorAbilitiesManager::TryUseAbilityOfType(int type, float distance) {
 }
 
 bool ActorAbilitiesManager::ActivateAbility(Ability& ability) {
-    if (Director::IsGameOver()) return false;
+    if (MatchView::IsGameOver()) return false;
     BeginUse(ability);
     if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendAbility(ability.itemId);
     return true;

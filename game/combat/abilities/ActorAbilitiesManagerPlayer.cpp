@@ -4,6 +4,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/AbilityProgressVisualizer.h"
@@ -14,7 +15,6 @@
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

@@ -11,8 +11,8 @@
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/core/GameConstants.h"
 #include "game/core/MatchCamera.h"
+#include "game/core/MatchView.h"
 #include "game/core/ObjectPoolExtensions.h"
-#include "game/match/ScoreCounter.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/audio/AudioSource.h"
@@ -98,7 +98,7 @@ void Bullet::Setup(std::int32_t source, std::int32_t typeId, std::int32_t wId, s
     startPosition = OwnTransform().position();
     effectiveDamage = damage;
     if (teamId == GameConstants::ENEMY_TEAM_ID)
-        effectiveDamage = damage * EnemyDamageScale(ScoreCounter::activeCount);
+        effectiveDamage = damage * EnemyDamageScale(MatchView::ActiveScoreCounters());
     hitActorIds.clear();
     OnLaunchedHook();
 }

@@ -18,10 +18,10 @@
 #include "game/core/GameUtils.h"
 #include "game/core/MatchCamera.h"
 #include "game/core/MatchHud.h"
+#include "game/core/MatchView.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/ContentError.h"
-#include "game/match/Director.h"
 #include "game/network/ActorNetworkAgent.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
 #include "platform/engine/Fields.h"
@@ -251,8 +251,8 @@ void ActorWeaponsManager::Tick() {
     ActorData* d = data();
     ActorNetworkAgent* agent = networkAgent_.TryGet();
     if (d && d->isMine) {
-        triggerRequested_ =
-            attackInput && !aimOverride_ && !rootMotionAction && !attackSuppressed && !Director::IsGameOver();
+        triggerRequested_ = attackInput && !aimOverride_ && !rootMotionAction && !attackSuppressed &&
+                            !MatchView::IsGameOver();
         if (Weapon* p = primaryWeapon()) {
             p->SetTriggerHeld(triggerRequested_);
             firing_ = p->isFiring();

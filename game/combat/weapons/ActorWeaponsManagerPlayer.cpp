@@ -1,8 +1,8 @@
 #include "game/combat/weapons/ActorWeaponsManagerPlayer.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/network/ActorNetworkAgent.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {

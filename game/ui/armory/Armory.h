@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameEnums.h"
 #include "game/data/TutorialLessonData.h"
 #include "game/localization/LocalizationData.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/ui/armory/ArmoryTypes.h"
 #include "game/ui/framework/ScreenId.h"
 #include "platform/engine/Component.h"

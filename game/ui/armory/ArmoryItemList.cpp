@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsPropsNamesManager.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"

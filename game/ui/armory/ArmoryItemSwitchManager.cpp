@@ -1,10 +1,10 @@
 #include "game/ui/armory/ArmoryItemSwitchManager.h"
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameUtils.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/LocalizationManager.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/ui/armory/Armory.h"
 #include "game/ui/armory/DataRecordField.h"

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameEnums.h"
 #include "game/data/SkillTree.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/GameObject.h"

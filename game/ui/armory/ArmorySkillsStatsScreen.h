@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/IUpdatable.h"
 #include "game/localization/LocalizationData.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/ui/armory/ArmoryTypes.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"

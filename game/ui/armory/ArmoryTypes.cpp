@@ -1,7 +1,7 @@
 #include "game/ui/armory/ArmoryTypes.h"
 
+#include "game/actor/EquipmentSet.h"
 #include "game/data/ItemsUnlocksContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 

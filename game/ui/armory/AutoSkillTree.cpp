@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameUtils.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/ui/armory/Armory.h"
 #include "platform/engine/Fields.h"

@@ -4,13 +4,13 @@
 #include "tests/game/abilities/AbilityKit.h"
 #include "tests/game/actor/ActorTest.h"
 
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/abilities/ActorAbilitiesManagerNPC.h"
 #include "game/combat/abilities/ActorAbilitiesManagerPlayer.h"
 #include "game/data/ClassData.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/ui/input/InputManager.h"
 
 namespace abilitytest {

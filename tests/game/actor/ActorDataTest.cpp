@@ -5,9 +5,9 @@
 
 #include "game/actor/ActorDataNPC.h"
 #include "game/actor/ActorDataPlayer.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/weapons/WeaponTypeData.h"
 #include "game/core/GameConstants.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/framework/UIManagerGame.h"

@@ -4,6 +4,7 @@
 
 #include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/effects/ActorEffectDataDemageToHealing.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
@@ -13,7 +14,6 @@
 #include "game/core/EventsManager.h"
 #include "game/core/ObjectPool.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/anim/Animator.h"

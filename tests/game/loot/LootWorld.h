@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/core/GameConstants.h"
@@ -17,7 +18,6 @@
 #include "game/loot/LootItem.h"
 #include "game/loot/LootManager.h"
 #include "game/loot/LootSpawner.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/Resources.h"

@@ -6,10 +6,10 @@
 #include <map>
 #include <set>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/match/BotSpawnerDeathmatch.h"
 #include "game/match/BotSpawnerOneTeam.h"
 #include "game/match/BotSpawnerTwoTeams.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/SceneManager.h"
 #include "tests/support/ArenaScene.h"
 

@@ -4,7 +4,7 @@
 #include "tests/platform/multiplayer/MultiplayerTest.h"
 
 #include "game/actor/ComponentFinder.h"
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 
 namespace {

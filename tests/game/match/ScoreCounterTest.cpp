@@ -1,9 +1,9 @@
 // Score counters: creation checks, the flagged stream, registries and rankings.
 #include "tests/game/match/MatchTest.h"
 
+#include "game/actor/EquipmentSet.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/DirectorDeathmatch.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/multiplayer/NetworkStream.h"
 
 namespace matchtest {

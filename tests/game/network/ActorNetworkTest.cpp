@@ -5,13 +5,13 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorCustomizer.h"
+#include "game/actor/EquipmentSet.h"
+#include "game/actor/NetworkTransformSync.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/EventsManager.h"
-#include "game/network/NetworkTransformSync.h"
-#include "game/progress/EquipmentSet.h"
 #include "tests/game/abilities/AbilityKit.h"
 
 #include <cmath>

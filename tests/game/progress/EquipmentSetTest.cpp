@@ -2,7 +2,7 @@
 // totals, attack factors and damage per second.
 #include <gtest/gtest.h>
 
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/progress/LightBakingManager.h"
 #include "tests/game/progress/ProgressFixture.h"
 

@@ -7,9 +7,9 @@
 #include <cstdlib>
 
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/weapons/DummyWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
-#include "game/progress/EquipmentSet.h"
 #include "platform/engine/GameObject.h"
 
 namespace weapontest {

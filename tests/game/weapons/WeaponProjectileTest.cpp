@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "game/actor/ActorControllerAi.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/melee/BulletMelee.h"
@@ -15,7 +16,6 @@
 #include "game/combat/weapons/WeaponProjectile.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/scene/VisualEffectItem.h"
 #include "platform/engine/render/ParticleSystem.h"
 

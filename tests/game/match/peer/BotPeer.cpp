@@ -13,12 +13,12 @@
 #include <thread>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/BotSpawnerOneTeam.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/SpawnPoint.h"
 #include "game/match/SpawnPointsManager.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/session/GameManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"

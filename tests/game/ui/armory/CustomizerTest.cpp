@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/EquipmentSet.h"
 #include "game/combat/abilities/PotionColorAssigner.h"
 #include "game/combat/effects/ActorEffectDataHold.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/ScoreCounter.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/ui/ActorCustomizerNPC.h"
 #include "game/ui/ActorCustomizerPlayer.h"
 #include "game/ui/SkinnedMeshCombiner.h"

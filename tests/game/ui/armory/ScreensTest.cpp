@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/EquipmentSet.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/progress/ColorGenerator.h"
-#include "game/progress/EquipmentSet.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/progress/PhysicsStaticManager.h"

@@ -1,4 +1,4 @@
-#include "game/network/NetworkTransformSync.h"
+#include "game/actor/NetworkTransformSync.h"
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"

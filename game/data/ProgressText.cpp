@@ -1,4 +1,4 @@
-#include "game/progress/ProgressText.h"
+#include "game/data/ProgressText.h"
 
 #include <exception>
 #include <nlohmann/json.hpp>

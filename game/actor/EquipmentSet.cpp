@@ -1,17 +1,17 @@
-#include "game/progress/EquipmentSet.h"
+#include "game/actor/EquipmentSet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "game/core/ClassProgress.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/progress/LightBakingManager.h"
-#include "game/progress/ProgressText.h"
+#include "game/data/ProgressText.h"
 
 namespace VDR {
 namespace {
@@ -138,7 +138,7 @@ void EquipmentSet::RecalculateStats() {
     vitInitial = cd->VitalityPointsClassStart();
     dexInitial = cd->DexterityPointsClassStart();
     intInitial = cd->IntelligencePointsClassStart();
-    spInitial = LightBakingManager::Instance()->GetLevelForXp(cl) * GameConstants::POINTS_PER_LEVEL;
+    spInitial = ClassProgress::GetLevelForXp(cl) * GameConstants::POINTS_PER_LEVEL;
     str = std::max(str, strInitial);
     vit = std::max(vit, vitInitial);
     dex = std::max(dex, dexInitial);

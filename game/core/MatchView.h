@@ -1,0 +1,38 @@
+#pragma once
+// The match as the simulation reaches it: the director's game-over, the player spawner's local
+// character, the running score counters and the spawn points. match/ answers through these hooks,
+// set as its code loads; without them the match is not over, has no local character, no counter and
+// no spawn point.
+#include <vector>
+
+namespace engine {
+class Component;
+class Transform;
+}  // namespace engine
+
+namespace VDR {
+
+struct MatchViewHooks {
+    bool (*isGameOver)() = nullptr;
+    engine::Component* (*localPlayer)() = nullptr;
+    int (*activeScoreCounters)() = nullptr;
+    std::vector<engine::Transform*> (*spawnPointTransforms)() = nullptr;
+};
+
+class MatchView {
+public:
+    // Director.IsGameOver.
+    static bool IsGameOver() { return hooks.isGameOver && hooks.isGameOver(); }
+    // PlayerSpawner.LocalPlayer: the local player's character (its ActorData), else none.
+    static engine::Component* LocalPlayer() { return hooks.localPlayer ? hooks.localPlayer() : nullptr; }
+    // ScoreCounter.activeCount.
+    static int ActiveScoreCounters() { return hooks.activeScoreCounters ? hooks.activeScoreCounters() : 0; }
+    // The transforms of the spawn points manager's spawn points, in its order, the missing ones left out.
+    static std::vector<engine::Transform*> SpawnPointTransforms() {
+        return hooks.spawnPointTransforms ? hooks.spawnPointTransforms() : std::vector<engine::Transform*>{};
+    }
+
+    static inline MatchViewHooks hooks;
+};
+
+}  // namespace VDR

@@ -1,0 +1,29 @@
+// The simulation reads the match through core's MatchView; this is where those hooks meet the
+// director, the player spawner, the score counters and the spawn points.
+#include "game/actor/ActorData.h"
+#include "game/core/MatchView.h"
+#include "game/match/Director.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/match/ScoreCounter.h"
+#include "game/match/SpawnPoint.h"
+#include "game/match/SpawnPointsManager.h"
+
+namespace VDR {
+namespace {
+const bool kMatchViewHooks = [] {
+    MatchViewHooks& h = MatchView::hooks;
+    h.isGameOver = &Director::IsGameOver;
+    h.localPlayer = []() -> engine::Component* { return PlayerSpawner::LocalPlayer(); };
+    h.activeScoreCounters = [] { return static_cast<int>(ScoreCounter::activeCount); };
+    h.spawnPointTransforms = [] {
+        std::vector<engine::Transform*> out;
+        if (SpawnPointsManager* manager = SpawnPointsManager::Instance())
+            for (const engine::Ref<SpawnPoint>& ref : manager->spawnPoints)
+                if (const SpawnPoint* sp = ref.TryGet())
+                    if (engine::Transform* t = sp->transform()) out.push_back(t);
+        return out;
+    };
+    return true;
+}();
+}  // namespace
+}  // namespace VDR

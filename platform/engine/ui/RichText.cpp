@@ -10,11 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Runtime.h"
-#include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
+#include "platform/engine/ui/ContentFileCache.h"
 
 namespace engine {
 
@@ -51,39 +48,12 @@ StyleSheet StyleSheet::Parse(std::string_view text, const std::string& source) {
 }
 
 StyleSheet StyleSheet::Load(const std::filesystem::path& path) {
-    std::string text, error;
-    if (ReadWholeFile(path, text, &error) != ReadStatus::Ok)
-        throw std::runtime_error(path.string() + ": cannot be read" + (error.empty() ? "" : ": " + error));
-    return Parse(text, path.string());
+    return Parse(ReadToolkitFile(path), path.string());
 }
-
-namespace {
-struct DefaultSheet {
-    std::filesystem::path path;
-    StyleSheet sheet;
-    bool loaded = false;
-};
-DefaultSheet& Cached() {
-    static DefaultSheet d;
-    return d;
-}
-[[maybe_unused]] bool registeredReset = Runtime::OnReset([] { Cached().loaded = false; });
-}  // namespace
 
 const StyleSheet& StyleSheet::Default() {
-    DefaultSheet& d = Cached();
-    std::filesystem::path path = Paths::ContentDir() / "ui" / "styles.json";
-    if (!d.loaded || d.path != path) {
-        d.path = path;
-        d.loaded = true;
-        try {
-            d.sheet = Load(path);
-        } catch (const std::exception& e) {
-            d.sheet = StyleSheet();
-            Debug::LogError(std::string("Text styles not loaded: ") + e.what());
-        }
-    }
-    return d.sheet;
+    static ContentFileCache<StyleSheet> cache("ui/styles.json", false, "Text styles not loaded: ");
+    return cache.Get();
 }
 
 const TextStyle* StyleSheet::Find(std::string_view name) const {

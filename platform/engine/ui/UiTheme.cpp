@@ -5,11 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/Runtime.h"
-#include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
-#include "platform/engine/system/Debug.h"
-#include "platform/engine/system/Paths.h"
+#include "platform/engine/ui/ContentFileCache.h"
 
 namespace engine {
 
@@ -68,43 +65,13 @@ UiTheme UiTheme::Parse(std::string_view text, const std::string& source) {
 }
 
 UiTheme UiTheme::Load(const std::filesystem::path& path) {
-    std::string text, error;
-    if (ReadWholeFile(path, text, &error) != ReadStatus::Ok)
-        throw std::runtime_error(path.string() + ": cannot be read" + (error.empty() ? "" : ": " + error));
-    return Parse(text, path.string());
+    return Parse(ReadToolkitFile(path), path.string());
 }
-
-namespace {
-struct ActiveTheme {
-    std::filesystem::path path;
-    UiTheme theme;
-    bool loaded = false;
-};
-ActiveTheme& Cached() {
-    static ActiveTheme t;
-    return t;
-}
-[[maybe_unused]] bool registeredReset = Runtime::OnReset([] { Cached().loaded = false; });
-}  // namespace
 
 const UiTheme& UiTheme::Active() {
-    ActiveTheme& t = Cached();
-    std::filesystem::path path = Paths::ContentDir() / "ui" / "theme.json";
-    if (!t.loaded || t.path != path) {
-        t.path = path;
-        t.loaded = true;
-        t.theme = UiTheme();
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec)) {
-            try {
-                t.theme = Load(path);
-            } catch (const std::exception& e) {
-                Debug::LogAlways(LogType::Error,
-                                 std::string("UI theme not loaded, white images and no fonts: ") + e.what());
-            }
-        }
-    }
-    return t.theme;
+    static ContentFileCache<UiTheme> cache("ui/theme.json", true,
+                                           "UI theme not loaded, white images and no fonts: ");
+    return cache.Get();
 }
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace VDR {
 using engine::Vector3;
 
 bool GameUtils::Finite(const engine::Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    return engine::Finite(v);
 }
 
 std::int32_t GameUtils::ToScaledInt(float value) {

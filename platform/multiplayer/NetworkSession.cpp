@@ -19,9 +19,7 @@ std::string Who(int32_t viewId, int32_t sender) {
     return "view " + std::to_string(viewId) + " from actor " + std::to_string(sender);
 }
 
-bool Finite(const engine::Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using engine::Finite;
 
 // A peer's rotation is used only when it is a finite, roughly unit quaternion.
 bool Usable(const engine::Quaternion& q) {

@@ -101,4 +101,9 @@ inline constexpr Vector3 Vector3::right{1, 0, 0};
 inline constexpr Vector3 Vector3::forward{0, 0, 1};
 inline constexpr Vector3 Vector3::back{0, 0, -1};
 
+// No NaN or infinity in any axis: what a value from outside must be before it is used.
+inline bool Finite(const Vector3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 }  // namespace engine

@@ -13,9 +13,7 @@
 namespace aitest {
 namespace {
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using engine::Finite;
 
 class AiPath : public AiTest {
 protected:

@@ -11,9 +11,7 @@ namespace {
 
 using Mode = AnimationActionMode;
 
-bool Finite(const Vector3& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+using engine::Finite;
 
 class AnimationManagerScene : public AnimationTest {};
 

@@ -16,7 +16,7 @@ struct MatchViewHooks {
     bool (*isGameOver)() = nullptr;
     engine::Component* (*localPlayer)() = nullptr;
     int (*activeScoreCounters)() = nullptr;
-    std::vector<engine::Transform*> (*spawnPointTransforms)() = nullptr;
+    const std::vector<engine::Transform*>& (*spawnPointTransforms)() = nullptr;
 };
 
 class MatchView {
@@ -27,9 +27,11 @@ public:
     static engine::Component* LocalPlayer() { return hooks.localPlayer ? hooks.localPlayer() : nullptr; }
     // ScoreCounter.activeCount.
     static int ActiveScoreCounters() { return hooks.activeScoreCounters ? hooks.activeScoreCounters() : 0; }
-    // The transforms of the spawn points manager's spawn points, in its order, the missing ones left out.
-    static std::vector<engine::Transform*> SpawnPointTransforms() {
-        return hooks.spawnPointTransforms ? hooks.spawnPointTransforms() : std::vector<engine::Transform*>{};
+    // The transforms of the spawn points manager's spawn points, in its order, the missing ones left
+    // out; valid until the next call (a bot's think reads it without allocating).
+    static const std::vector<engine::Transform*>& SpawnPointTransforms() {
+        static const std::vector<engine::Transform*> none;
+        return hooks.spawnPointTransforms ? hooks.spawnPointTransforms() : none;
     }
 
     static inline MatchViewHooks hooks;

@@ -15,8 +15,9 @@ const bool kMatchViewHooks = [] {
     h.isGameOver = &Director::IsGameOver;
     h.localPlayer = []() -> engine::Component* { return PlayerSpawner::LocalPlayer(); };
     h.activeScoreCounters = [] { return static_cast<int>(ScoreCounter::activeCount); };
-    h.spawnPointTransforms = [] {
-        std::vector<engine::Transform*> out;
+    h.spawnPointTransforms = []() -> const std::vector<engine::Transform*>& {
+        static std::vector<engine::Transform*> out;
+        out.clear();
         if (SpawnPointsManager* manager = SpawnPointsManager::Instance())
             for (const engine::Ref<SpawnPoint>& ref : manager->spawnPoints)
                 if (const SpawnPoint* sp = ref.TryGet())

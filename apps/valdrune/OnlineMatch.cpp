@@ -45,6 +45,20 @@ std::string NameOf(const net::Player& p) {
     return PeerName(p.nickname);
 }
 
+// Set once this runner has printed its board: the others stay in the room until every player has
+// (or has left), so that no board misses a row because its player left first.
+constexpr const char* kBoardReadKey = "boardRead";
+// How long a runner waits for that after its own board, for a player that never prints one.
+constexpr double kBoardWaitSeconds = 10.0;
+
+bool EveryoneReadTheBoard(const net::NetworkClient& client) {
+    const net::Room* room = client.CurrentRoom();
+    if (!room) return true;
+    for (const auto& [nr, player] : room->players)
+        if (!player.Get<bool>(kBoardReadKey).value_or(false)) return false;
+    return true;
+}
+
 class OnlineRun : public net::ClientListener {
 public:
     OnlineRun(const OnlineSetup& setup, const GameModeData* mode, const SceneData* arena, int bots)
@@ -328,10 +342,10 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
             const double now = OnlineRun::Seconds();
             if (gameOverAt < 0 && match->IsGameOver()) gameOverAt = now;
             // The board is read a second after the game-over call, once the last counts have
-            // streamed in on every client; the room is left two seconds later, so that every
-            // other client has read its board with this player's row on it.
+            // streamed in on every client; the room is left once every other client has read its
+            // board with this player's row on it.
             if (leaveAt > 0) {
-                if (now >= leaveAt) {
+                if (EveryoneReadTheBoard(client) || now >= leaveAt) {
                     run.Leave();
                     run.exitCode = kExitPlayed;
                     break;
@@ -350,7 +364,8 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
                     1000 * stats.total / double(std::max(stats.frames, 1LL)), 1000 * stats.worst,
                     double(client.Stats().bytesSent - sentAtJoin) / span,
                     double(client.Stats().bytesReceived - receivedAtJoin) / span);
-                leaveAt = now + 2.0;
+                client.SetLocalPlayerProperties({{kBoardReadKey, net::Value(true)}});
+                leaveAt = now + kBoardWaitSeconds;
             }
         }
         // Frames keep to the wall clock: the other players and the server live in real time.

@@ -97,7 +97,7 @@ public:
     // Volume 0 to 1 (clamped; NaN as 0) as 20 log10(v) dB; below -25 dB (and for 0) -80 dB, off.
     static float ToDecibels(float volume);
 
-    // Kept for the callers of the minimal form.
+    // Shorthands for callers outside the settings screen.
     static std::shared_ptr<engine::AudioMixer> MasterMixer();
     static void SetSoundVolume(float volume) { ApplySoundsVolume(volume); }
     static void SetMusicVolume(float volume) { ApplyMusicVolume(volume); }

@@ -97,10 +97,8 @@ public:
     // Volume 0 to 1 (clamped; NaN as 0) as 20 log10(v) dB; below -25 dB (and for 0) -80 dB, off.
     static float ToDecibels(float volume);
 
-    // Shorthands for callers outside the settings screen.
+    // The mixer the volume sliders drive, and whether each level is above off.
     static std::shared_ptr<engine::AudioMixer> MasterMixer();
-    static void SetSoundVolume(float volume) { ApplySoundsVolume(volume); }
-    static void SetMusicVolume(float volume) { ApplyMusicVolume(volume); }
     static bool soundsOn();
     static bool musicOn();
     // Aim assistance: 0 always, 1 left to the weapon or ability, 2 never.

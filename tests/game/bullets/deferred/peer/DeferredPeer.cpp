@@ -242,6 +242,17 @@ std::string ChildActiveTime() {
 
 // The summoning portal's place; its bot comes up there.
 constexpr float kPortalX = 5, kPortalZ = 10;
+// The forged mine portal's place, well apart from the real one's at x 0.
+constexpr float kForgedPortalX = -5;
+
+// Mines at the forged portal's place. Not all mines: the real portal's mine ends with its life,
+// which a slower peer's frames may pass before it counts.
+std::size_t MinesFromTheForgedPortal() {
+    std::size_t n = 0;
+    for (auto* m : All<BulletStaticDeferredMine>())
+        if (std::fabs(m->transform()->position().x - kForgedPortalX) < 2.5f) ++n;
+    return n;
+}
 
 ActorData* SummonedBot() {
     for (ActorData* a : Actors()) {
@@ -278,8 +289,8 @@ int Summoner(multiplayer::NetworkSession& s) {
     if (!AwaitSignal("forged")) return Fail("the watcher's forgery");
     // Past the forged portal's warm-up by far.
     peersupport::Frames(150);
-    Say("summoner: after the forged portal, " + std::to_string(All<BulletStaticDeferredMine>().size()) +
-        " mine");
+    Say("summoner: after the forged portal, " + std::to_string(MinesFromTheForgedPortal()) +
+        " mine at its place");
     if (!AwaitSignal("done")) return Fail("the watcher never finished");
     peersupport::Leave(s.client());
     engine::Runtime::Reset();
@@ -304,12 +315,12 @@ int Watcher(multiplayer::NetworkSession& s) {
     for (ActorData* a : Actors())
         if (a->playerId != me && a != bot) theirs = a;
     if (!theirs) return Fail("the summoner's actor");
-    s.Instantiate("Bullet_MinePortal", {-5, 0, 10}, engine::Quaternion::identity,
+    s.Instantiate("Bullet_MinePortal", {kForgedPortalX, 0, 10}, engine::Quaternion::identity,
                   Shot(*theirs, theirs->playerId, 3));
     Signal("forged");
     peersupport::Frames(150);
-    Say("watcher: after the forged portal, " + std::to_string(All<BulletStaticDeferredMine>().size()) +
-        " mine");
+    Say("watcher: after the forged portal, " + std::to_string(MinesFromTheForgedPortal()) +
+        " mine at its place");
     Signal("done");
     Await([&] { return s.client().CurrentRoom()->PlayerList().size() < 2; });
     peersupport::Leave(s.client());

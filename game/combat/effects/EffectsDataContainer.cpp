@@ -19,6 +19,7 @@
 #include "game/core/Singleton.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/GameDatabase.h"
+#include "game/data/ItemEffect.h"
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "platform/engine/Fields.h"
@@ -151,9 +152,10 @@ private:
         rd.Read("attachToSecondary", r->attachToSecondary, kAttachTarget);
         rd.Read("attachmentTypeSecondary", r->attachmentTypeSecondary, kAttachMode);
         rd.Read("atAttachToColliderCenterSecondary", r->atAttachToColliderCenterSecondary);
-        r->vfxPrefab = ReadVisual(rd, "vfxPrefab", true);
-        r->vfxWeaponPrefab = ReadVisual(rd, "vfxWeaponPrefab", false);
-        r->vfxWeaponImpactPrefab = ReadVisual(rd, "vfxWeaponImpactPrefab", false);
+        r->vfxPrefab = ReadVisual(rd, "vfxPrefab", VisualNeeds::Effect);
+        r->vfxWeaponPrefab = ReadVisual(rd, "vfxWeaponPrefab", VisualNeeds::ItemVisual);
+        // Spawned from the pool on a hit: only its effect component hands it back.
+        r->vfxWeaponImpactPrefab = ReadVisual(rd, "vfxWeaponImpactPrefab", VisualNeeds::Effect);
         if (r->vfxPrefab && r->attachToPrimary == VfxAttachTarget::None)
             rd.Problem("field vfxPrefab needs attachToPrimary other than 0 (none)");
 
@@ -172,8 +174,10 @@ private:
         return r;
     }
 
-    // A visual template by name; the actor visual must carry a visual-effect component.
-    engine::TemplateRef ReadVisual(RecordReader& rd, const char* field, bool needsVisualEffect) {
+    enum class VisualNeeds { Effect, ItemVisual };
+    // A visual template by name, with the component its spawner drives: a visual effect, or the
+    // item visual a weapon's effect fits to the weapon.
+    engine::TemplateRef ReadVisual(RecordReader& rd, const char* field, VisualNeeds needs) {
         std::string name;
         rd.ReadContentName(field, name, false);
         if (name.empty()) return {};
@@ -189,20 +193,20 @@ private:
             rd.Problem(std::string("field ") + field + " names absent template \"" + name + "\"");
             return {};
         }
-        if (needsVisualEffect) {
-            // Looked at dormant and kept inactive, so none of the template's components wakes.
-            bool ok = false;
-            engine::GameObject* probe = engine::Instantiate(
-                *t, engine::Vector3::zero, engine::Quaternion::identity, [&](engine::GameObject* root) {
-                    ok = root->GetComponent<VisualEffectBase>() != nullptr;
-                    root->SetActive(false);
-                });
-            if (probe) engine::DestroyImmediate(probe);
-            if (!ok) {
-                rd.Problem(std::string("field ") + field + ": template \"" + name +
-                           "\" has no VisualEffectBase");
-                return {};
-            }
+        // Looked at dormant and kept inactive, so none of the template's components wakes.
+        bool ok = false;
+        engine::GameObject* probe = engine::Instantiate(
+            *t, engine::Vector3::zero, engine::Quaternion::identity, [&](engine::GameObject* root) {
+                ok = needs == VisualNeeds::Effect ? root->GetComponent<VisualEffectBase>() != nullptr
+                                                  : root->GetComponent<IItemVisualEffect>() != nullptr;
+                root->SetActive(false);
+            });
+        if (probe) engine::DestroyImmediate(probe);
+        if (!ok) {
+            rd.Problem(
+                std::string("field ") + field + ": template \"" + name + "\" has no " +
+                (needs == VisualNeeds::Effect ? "VisualEffectBase" : "item visual (VisualEffectItem)"));
+            return {};
         }
         return engine::TemplateRef(t);
     }

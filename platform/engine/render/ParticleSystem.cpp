@@ -234,6 +234,30 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     }
     p.randomSeed = static_cast<std::uint32_t>(Random01() * 4294967040.f);
     particles_.push_back(p);
+    Grow(p);
+}
+
+void ParticleSystem::Grow(const Particle& p) {
+    float size = std::max({p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
+    if (particles_.size() == 1) {
+        extentMin_ = extentMax_ = p.position;
+        extentSize_ = size;
+        return;
+    }
+    extentMin_ = Vector3::Min(extentMin_, p.position);
+    extentMax_ = Vector3::Max(extentMax_, p.position);
+    extentSize_ = std::max(extentSize_, size);
+}
+
+void ParticleSystem::RebuildExtent() {
+    if (particles_.empty()) return;
+    extentMin_ = extentMax_ = particles_.front().position;
+    extentSize_ = 0;
+    for (const Particle& p : particles_) {
+        extentMin_ = Vector3::Min(extentMin_, p.position);
+        extentMax_ = Vector3::Max(extentMax_, p.position);
+        extentSize_ = std::max({extentSize_, p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
+    }
 }
 
 void ParticleSystem::Emit(int count) {
@@ -262,14 +286,23 @@ void ParticleSystem::EmitOverInterval(double t0, double t1) {
 void ParticleSystem::Simulate(float seconds) {
     if (paused_) return;
     double dt = seconds;
-    // Age first: a particle set to no remaining lifetime ends here.
+    // Age first: a particle set to no remaining lifetime ends here. The same pass measures the
+    // survivors' extent afresh, so the dead no longer widen it.
+    Vector3 lo(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), hi = -lo;
+    float size = 0;
     std::erase_if(particles_, [&](Particle& p) {
         p.remainingLifetime -= seconds;
         if (p.remainingLifetime <= 0) return true;
         p.position += p.velocity * seconds;
         p.rotation3D += p.angularVelocity3D * seconds;
+        lo = Vector3::Min(lo, p.position);
+        hi = Vector3::Max(hi, p.position);
+        size = std::max({size, p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
         return false;
     });
+    extentMin_ = lo;
+    extentMax_ = hi;
+    extentSize_ = size;
     if (playing_ && emitting_) {
         double duration = std::max(main.duration, 0.0001f);
         double left = dt;
@@ -298,21 +331,17 @@ int ParticleSystem::GetParticles(Particle* buffer, int size) const {
 void ParticleSystem::SetParticles(const Particle* buffer, int size) {
     int n = std::clamp(size, 0, main.maxParticles);
     particles_.assign(buffer, buffer + n);
+    RebuildExtent();
 }
 
 Bounds ParticleSystemRenderer::bounds() const {
     auto* ps = GetComponent<ParticleSystem>();
     if (!ps || ps->particleCount() == 0) return Renderer::bounds();
-    const std::vector<Particle>& all = ps->particles_;
-    bool world = ps->main.simulationSpace == ParticleSystemSimulationSpace::World;
-    auto place = [&](const Vector3& p) { return world ? p : transform()->TransformPoint(p); };
-    Bounds b(place(all.front().position), Vector3::zero);
-    float size = 0;
-    for (const Particle& p : all) {
-        b.Encapsulate(place(p.position));
-        size = std::max(size, std::max({p.startSize3D.x, p.startSize3D.y, p.startSize3D.z}));
-    }
-    b.extents += Vector3::one * (size * 0.5f);
+    Bounds b;
+    b.SetMinMax(ps->extentMin_, ps->extentMax_);
+    // Local particles move with the object: its box taken into the world holds each of them.
+    if (ps->main.simulationSpace != ParticleSystemSimulationSpace::World) b = WorldBounds(b, transform());
+    b.extents += Vector3::one * (ps->extentSize_ * 0.5f);
     return b;
 }
 

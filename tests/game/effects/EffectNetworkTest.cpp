@@ -180,6 +180,12 @@ TEST_F(EffectRecords, BrokenRecordsAreRefusedNamingFileAndRecord) {
                   "(id 5): field vfxPrefab needs attachToPrimary"},
              Case{R"({"id": 5, "vfxPrefab": "Vfx_WeaponGlow", "attachToPrimary": 1})",
                   "has no VisualEffectBase"},
+             // A hit's impact comes from the pool and only its effect hands it back; a weapon's
+             // effect is fitted by its item visual.
+             Case{R"({"id": 5, "vfxWeaponImpactPrefab": "Vfx_WeaponGlow"})",
+                  "(id 5): field vfxWeaponImpactPrefab: template \"Vfx_WeaponGlow\" has no VisualEffectBase"},
+             Case{R"({"id": 5, "vfxWeaponPrefab": "Vfx_EffectBurst"})",
+                  "(id 5): field vfxWeaponPrefab: template \"Vfx_EffectBurst\" has no item visual"},
              Case{R"({"id": 5, "vfxPrefab": "../secrets", "attachToPrimary": 1})", "(id 5)"},
              Case{R"({"id": 19, "kind": "weaponBuff"})",
                   "(id 19): field actorEffectDataWeapon must name another"},

@@ -2,6 +2,7 @@
 #include "tests/platform/engine/render/RenderTest.h"
 
 #include "platform/engine/Transform.h"
+#include "platform/engine/math/Quaternion.h"
 #include "platform/engine/render/ParticleSystem.h"
 
 using namespace engine;
@@ -192,6 +193,84 @@ TEST_F(ParticleTest, PlayStopAndPauseReachChildSystemsAndDeactivationStartsOver)
     EXPECT_EQ(child->particleCount(), 0);
     child->gameObject()->SetActive(true);
     EXPECT_TRUE(child->isEmitting());
+}
+
+// The box every live particle spans in the world, widened by half the largest start size.
+Bounds EveryParticle(const ParticleSystem& ps) {
+    std::vector<Particle> all(static_cast<size_t>(ps.particleCount()));
+    ps.GetParticles(all);
+    bool world = ps.main.simulationSpace == ParticleSystemSimulationSpace::World;
+    auto place = [&](const Particle& p) {
+        return world ? p.position : ps.transform()->TransformPoint(p.position);
+    };
+    Bounds b(place(all.front()), Vector3::zero);
+    float size = 0;
+    for (const Particle& p : all) {
+        b.Encapsulate(place(p));
+        size = std::max({size, p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
+    }
+    b.extents += Vector3::one * (size * 0.5f);
+    return b;
+}
+
+// The drawn extent is kept as particles move, are born and die rather than walked each frame:
+// it must still hold every live particle and, in world space, be no larger than they are, so a
+// far particle that died stops widening it. Local particles follow their turned, moving object.
+TEST_F(ParticleTest, RendererBoundsHoldEveryLiveParticleAsTheyMoveAreBornAndDie) {
+    for (auto space : {ParticleSystemSimulationSpace::World, ParticleSystemSimulationSpace::Local}) {
+        SCOPED_TRACE(space == ParticleSystemSimulationSpace::World ? "world" : "local");
+        bool world = space == ParticleSystemSimulationSpace::World;
+        ParticleSystem* ps = Quiet();
+        ps->main.simulationSpace = space;
+        ps->main.startSpeed = MinMaxCurve(1, 6);
+        ps->main.startLifetime = MinMaxCurve(0.2f, 1.5f);
+        ps->main.startSize = MinMaxCurve(0.1f, 0.8f);
+        ps->shape.shapeType = ParticleSystemShapeType::Sphere;
+        ps->shape.radius = 2;
+        ps->emission.rateOverTime = 40;
+        ps->transform()->SetPositionAndRotation({5, 1, -3}, Quaternion::Euler(0, 40, 20));
+        ps->transform()->SetLocalScale({1, 2, 1});
+        auto* renderer = ps->gameObject()->AddComponent<ParticleSystemRenderer>();
+        auto check = [&](int frame) {
+            SCOPED_TRACE(frame);
+            ASSERT_GT(ps->particleCount(), 0);
+            Bounds drawn = renderer->bounds(), all = EveryParticle(*ps);
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_LE(drawn.min()[axis], all.min()[axis] + 1e-4f);
+                EXPECT_GE(drawn.max()[axis], all.max()[axis] - 1e-4f);
+                if (world) {
+                    EXPECT_NEAR(drawn.min()[axis], all.min()[axis], 1e-4f);
+                    EXPECT_NEAR(drawn.max()[axis], all.max()[axis], 1e-4f);
+                }
+            }
+        };
+        ps->Play();
+        for (int frame = 0; frame < 90; ++frame) {
+            Runtime::Step(1.0 / 30);
+            check(frame);
+            if (frame == 20) {  // a far, large and short-lived one, born between frames
+                EmitParams stray;
+                stray.position = Vector3(40, -30, 25);
+                stray.startSize = 3;
+                stray.startLifetime = 0.3f;
+                ps->Emit(stray, 1);
+                check(frame);
+            }
+            if (frame == 50) ps->transform()->SetPosition({-8, 4, 12});
+        }
+        // Written back: the extent is that of what was written.
+        Particle lone;
+        lone.position = Vector3(7, 7, 7);
+        lone.startSize3D = Vector3(0.5f, 1, 0.25f);
+        ps->SetParticles(&lone, 1);
+        check(90);
+        EXPECT_NEAR(renderer->bounds().size().y, 1.f, 1e-4f);  // the largest start size, whole
+        // None left: the object's own point.
+        ps->Clear();
+        EXPECT_EQ(renderer->bounds().center, ps->transform()->position());
+        EXPECT_EQ(renderer->bounds().extents, Vector3::zero);
+        Runtime::Reset();
+    }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libbullet-dev librecast-dev
-  nlohmann-json3-dev libcli11-dev libenet-dev libsodium-dev
+  nlohmann-json3-dev rapidjson-dev libcli11-dev libenet-dev libsodium-dev
 )
 
 frontend="${VDR_FRONTEND:-}"

@@ -3,9 +3,12 @@
 // 1 MiB server config of empty objects through the server's config reader, which refuses it.
 #include <benchmark/benchmark.h>
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -55,13 +58,69 @@ void BM_ParseSmallObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseSmallObjects)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
-// The floor: nlohmann's own parser building the same document, without depth or key checks.
+// For comparison: nlohmann's own parser building the same document, without depth or key checks.
 void BM_ParseSmallObjectsUnchecked(benchmark::State& state) {
     const std::string text = SmallObjects(32u << 20);
     for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ParseSmallObjectsUnchecked)->Unit(benchmark::kMillisecond);
+
+// The two readers alone, building nothing: nlohmann's, and RapidJSON's (which the bounded reader
+// uses first) with the flags it is given there.
+struct NoDocument : nlohmann::json_sax<nlohmann::ordered_json> {
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+};
+void BM_LexSmallObjects(benchmark::State& state) {
+    const std::string text = SmallObjects(32u << 20);
+    for (auto _ : state) {
+        NoDocument sax;
+        benchmark::DoNotOptimize(nlohmann::ordered_json::sax_parse(text, &sax));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LexSmallObjects)->Unit(benchmark::kMillisecond);
+
+struct NoEvents : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, NoEvents> {};
+void BM_LexSmallObjectsRapid(benchmark::State& state) {
+    const std::string text = SmallObjects(32u << 20);
+    for (auto _ : state) {
+        NoEvents sax;
+        rapidjson::Reader reader;
+        rapidjson::MemoryStream in(text.data(), text.size());
+        benchmark::DoNotOptimize(
+            reader.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag |
+                         rapidjson::kParseNumbersAsStringsFlag>(in, sax));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_LexSmallObjectsRapid)->Unit(benchmark::kMillisecond);
+
+// What the callers pay after the parse: freeing the 32 MiB document.
+void BM_DestroySmallObjects(benchmark::State& state) {
+    const std::string text = SmallObjects(32u << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = std::make_unique<nlohmann::ordered_json>(engine::ParseOrderedJson(text));
+        state.ResumeTiming();
+        doc.reset();
+    }
+}
+BENCHMARK(BM_DestroySmallObjects)->Unit(benchmark::kMillisecond);
 
 void BM_ServerConfigOfEmptyObjects(benchmark::State& state) {
     std::string text = R"({"region": [)";

@@ -1,5 +1,13 @@
 #include "platform/engine/system/BoundedJson.h"
 
+#include <rapidjson/memorystream.h>
+#include <rapidjson/reader.h>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -14,6 +22,10 @@ namespace {
 // Builds the document from nlohmann's SAX events at a fixed cost per event: the parse callback's
 // DOM builder rescans the enclosing container after every value, which made a file of many small
 // objects quadratic. Depth and duplicate keys are checked here as the events arrive.
+//
+// The members of every open container wait on one shared stack and move into their container
+// when it closes, sized once: growing each container member by member cost a file of small
+// objects most of its allocations, and left slack in every one of them.
 template <class J>
 class BoundedBuilder {
 public:
@@ -33,27 +45,16 @@ public:
     bool string(Str& v) { return Put(std::move(v)); }
     bool binary(Bin& v) { return Put(J::binary(std::move(v))); }
 
-    bool start_object(std::size_t) { return Open(J::value_t::object); }
-    bool start_array(std::size_t) { return Open(J::value_t::array); }
+    bool start_object(std::size_t) { return Open(false); }
+    bool start_array(std::size_t) { return Open(true); }
     bool end_object() { return Close(); }
     bool end_array() { return Close(); }
 
     bool key(Str& k) {
         Level& level = levels_.back();
-        auto& members = open_.back()->template get_ref<typename J::object_t&>();
-        if constexpr (kOrdered) {
-            if (Has(level, members, k)) Duplicate(k);
-            if (level.keys) level.keys->insert(k);
-            // Uniqueness is settled above: append without the map's own linear search.
-            auto& items = static_cast<typename J::object_t::Container&>(members);
-            items.emplace_back(std::move(k), J());
-            slot_ = &items.back().second;
-        } else {
-            auto [it, added] = members.try_emplace(std::move(k));
-            if (!added) Duplicate(it->first);
-            slot_ = &it->second;
-            level.key = &it->first;
-        }
+        if (Has(level, k)) Duplicate(k);
+        if (level.keys) level.keys->insert(k);
+        keys_.push_back(std::move(k));
         return true;
     }
 
@@ -65,97 +66,209 @@ public:
 
 private:
     static constexpr bool kOrdered = std::is_same_v<J, nlohmann::ordered_json>;
-    // Past this many members an ordered object's keys are looked up in a set, not scanned.
+    // Past this many members an object's keys are looked up in a set, not scanned.
     static constexpr std::size_t kScanMembers = 16;
 
     struct Level {
-        // The member being filled, for the path in a message: an ordered object's is its last.
-        const Str* key = nullptr;
+        bool array;
+        // Where this container's members start on values_ and, for an object, its keys on keys_.
+        std::size_t values;
+        std::size_t keys_from;
         std::unique_ptr<std::unordered_set<Str>> keys;
     };
 
     [[noreturn]] void Duplicate(const Str& k) const {
         throw JsonDuplicateKeyError("duplicate key " + Quoted(k) + " in " + Pointer(levels_.size() - 1));
     }
-    const Str& CurrentKey(std::size_t depth) const {
-        if constexpr (kOrdered)
-            return open_[depth]->template get_ref<const typename J::object_t&>().back().first;
-        else
-            return *levels_[depth].key;
-    }
 
-    // Whether an ordered object already names `k`: scanned while small, then through a set.
-    bool Has(Level& level, const typename J::object_t& members, const Str& k) {
-        if (!level.keys && members.size() > kScanMembers) {
-            level.keys = std::make_unique<std::unordered_set<Str>>();
-            for (const auto& m : members) level.keys->insert(m.first);
-        }
+    // Whether the open object already names `k`: scanned while small, then through a set.
+    bool Has(Level& level, const Str& k) {
+        const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(level.keys_from);
+        if (!level.keys && keys_.size() - level.keys_from > kScanMembers)
+            level.keys = std::make_unique<std::unordered_set<Str>>(first, keys_.end());
         if (level.keys) return level.keys->count(k) > 0;
-        for (const auto& m : members)
-            if (m.first == k) return true;
-        return false;
+        return std::find(first, keys_.end(), k) != keys_.end();
     }
 
-    // Where the value goes: the root, the end of the open array, or the member just named.
     template <class V>
     bool Put(V&& v) {
         Place(J(std::forward<V>(v)));
         return true;
     }
-    J* Place(J&& v) {
-        if (open_.empty()) {
+    // A finished value is the root, or waits for its container to close.
+    void Place(J&& v) {
+        if (levels_.empty())
             root_ = std::move(v);
-            return &root_;
-        }
-        J* top = open_.back();
-        if (top->is_array()) {
-            auto& items = top->template get_ref<typename J::array_t&>();
-            items.push_back(std::move(v));
-            return &items.back();
-        }
-        *slot_ = std::move(v);
-        return slot_;
+        else
+            values_.push_back(std::move(v));
     }
-    bool Open(typename J::value_t type) {
-        if (static_cast<int>(open_.size()) >= maxDepth_)
+    bool Open(bool array) {
+        if (static_cast<int>(levels_.size()) >= maxDepth_)
             throw JsonDepthError("nested deeper than " + std::to_string(maxDepth_) + " levels");
-        open_.push_back(Place(J(type)));
-        levels_.emplace_back();
+        levels_.push_back(Level{array, values_.size(), keys_.size(), nullptr});
         return true;
     }
     bool Close() {
-        open_.pop_back();
+        const Level& level = levels_.back();
+        const auto values = values_.begin() + static_cast<std::ptrdiff_t>(level.values);
+        const auto keys = keys_.begin() + static_cast<std::ptrdiff_t>(level.keys_from);
+        const auto count = static_cast<std::size_t>(values_.end() - values);
+        J out(level.array ? J::value_t::array : J::value_t::object);
+        if (level.array) {
+            auto& items = out.template get_ref<typename J::array_t&>();
+            if (level.values == 0 && values_.capacity() / 2 <= count) {
+                // The whole stack is this array's (a file's top-level list): take it rather than
+                // hold a copy of a large array beside it.
+                items.swap(values_);
+                levels_.pop_back();
+                Place(std::move(out));
+                return true;
+            }
+            items.reserve(count);
+            std::move(values, values_.end(), std::back_inserter(items));
+        } else if constexpr (kOrdered) {
+            // Keys are known unique: append without the ordered map's own linear search.
+            auto& items =
+                static_cast<typename J::object_t::Container&>(out.template get_ref<typename J::object_t&>());
+            items.reserve(count);
+            for (std::size_t i = 0; i < count; ++i)
+                items.emplace_back(std::move(keys[i]), std::move(values[i]));
+        } else {
+            auto& members = out.template get_ref<typename J::object_t&>();
+            for (std::size_t i = 0; i < count; ++i) members.emplace(std::move(keys[i]), std::move(values[i]));
+        }
+        values_.erase(values, values_.end());
+        keys_.erase(keys, keys_.end());
         levels_.pop_back();
+        Place(std::move(out));
         return true;
     }
 
     static std::string Quoted(const Str& text) {
         return J(text).dump(-1, ' ', false, J::error_handler_t::replace);
     }
-    // The open object at `depth` by its JSON pointer, or the top level's.
+    // The open object at `depth` by its JSON pointer, or the top level's. Each enclosing
+    // container's current member is the one after those already on the stack below the next.
     std::string Pointer(std::size_t depth) const {
         std::string out;
         for (std::size_t i = 0; i < depth; ++i) {
             out += '/';
-            if (open_[i]->is_array()) {
-                out += std::to_string(open_[i]->size() - 1);
+            if (levels_[i].array) {
+                out += std::to_string(levels_[i + 1].values - levels_[i].values);
                 continue;
             }
-            for (char c : CurrentKey(i)) out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+            for (char c : keys_[levels_[i + 1].keys_from - 1])
+                out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
         }
         return out.empty() ? "the top-level object" : "object " + Quoted(out);
     }
 
     J& root_;
     int maxDepth_;
-    std::vector<J*> open_;
     std::vector<Level> levels_;
-    J* slot_ = nullptr;
+    std::vector<J> values_;
+    std::vector<Str> keys_;
 };
+
+// RapidJSON's reader, about twice as fast as nlohmann's, feeds the same builder. The two
+// disagree on a few texts: RapidJSON takes a NUL byte for the end of the text and lets an escaped
+// lone low surrogate through, and refuses some that nlohmann takes (a leading byte order mark,
+// numbers past its exponent range). Those, and any text the fast pass fails on, go through
+// nlohmann's parser, whose result and message stand.
+template <class J>
+class FastEvents {
+public:
+    using Str = typename J::string_t;
+    explicit FastEvents(BoundedBuilder<J>& builder) : builder_(builder) {}
+
+    bool Null() { return builder_.null(); }
+    bool Bool(bool v) { return builder_.boolean(v); }
+    // Numbers all arrive as their text (RawNumber), converted as nlohmann converts them.
+    bool Int(int) { return false; }
+    bool Uint(unsigned) { return false; }
+    bool Int64(std::int64_t) { return false; }
+    bool Uint64(std::uint64_t) { return false; }
+    bool Double(double) { return false; }
+    bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+        const char* end = text + length;
+        if (std::find_if(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; }) == end) {
+            // An integer past 64 bits becomes a float, as in nlohmann.
+            if (*text == '-') {
+                typename J::number_integer_t v;
+                if (const auto r = std::from_chars(text, end, v); r.ec == std::errc() && r.ptr == end)
+                    return builder_.number_integer(v);
+            } else {
+                typename J::number_unsigned_t v;
+                if (const auto r = std::from_chars(text, end, v); r.ec == std::errc() && r.ptr == end)
+                    return builder_.number_unsigned(v);
+            }
+        }
+        typename J::number_float_t v;
+        const auto r = std::from_chars(text, end, v);
+        // Overflow is refused and underflow rounded by nlohmann: either way it decides.
+        if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return false;
+        return builder_.number_float(v, empty_);
+    }
+    bool String(const char* text, rapidjson::SizeType length, bool) {
+        if (Surrogate(text, length)) return false;
+        Str v(text, length);
+        return builder_.string(v);
+    }
+    bool Key(const char* text, rapidjson::SizeType length, bool) {
+        if (Surrogate(text, length)) return false;
+        Str k(text, length);
+        return builder_.key(k);
+    }
+    bool StartObject() { return builder_.start_object(0); }
+    bool EndObject(rapidjson::SizeType) { return builder_.end_object(); }
+    bool StartArray() { return builder_.start_array(0); }
+    bool EndArray(rapidjson::SizeType) { return builder_.end_array(); }
+
+private:
+    // A UTF-16 surrogate encoded as UTF-8 (ED A0..BF): RapidJSON refuses it written out, so it came
+    // from an escape.
+    static bool Surrogate(const char* text, std::size_t length) {
+        for (std::size_t i = 0; i + 1 < length; ++i)
+            if (static_cast<unsigned char>(text[i]) == 0xED &&
+                static_cast<unsigned char>(text[i + 1]) >= 0xA0)
+                return true;
+        return false;
+    }
+
+    BoundedBuilder<J>& builder_;
+    const Str empty_;
+};
+
+template <class J, unsigned kFlags>
+bool ParseFast(std::string_view text, int maxDepth, J& root) {
+    try {
+        BoundedBuilder<J> builder(root, maxDepth);
+        FastEvents<J> events(builder);
+        rapidjson::MemoryStream in(text.data(), text.size());
+        rapidjson::Reader reader;
+        return !reader
+                    .Parse<kFlags | rapidjson::kParseValidateEncodingFlag |
+                           rapidjson::kParseNumbersAsStringsFlag>(in, events)
+                    .IsError();
+    } catch (const std::exception&) {
+        return false;  // a limit the builder enforces: nlohmann's pass names it
+    }
+}
+
+template <class J>
+bool ParseFast(std::string_view text, int maxDepth, J& root) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    // The recursive reader is the faster; the builder stops it at maxDepth, so its stack is
+    // bounded only while that limit is modest.
+    if (maxDepth <= kMaxJsonDepth) return ParseFast<J, rapidjson::kParseDefaultFlags>(text, maxDepth, root);
+    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, maxDepth, root);
+}
 
 template <class J>
 J Parse(std::string_view text, int maxDepth) {
     J root;
+    if (ParseFast(text, maxDepth, root)) return root;
+    root = J();
     BoundedBuilder<J> builder(root, maxDepth);
     J::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
     return root;

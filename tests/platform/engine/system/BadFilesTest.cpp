@@ -10,6 +10,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
@@ -58,6 +60,7 @@ TEST(BoundedJsonTest, AKeyGivenTwiceInOneObjectIsRefusedNamingTheKeyAndTheObject
         {R"({"s": {"x": 1}, "s": {"y": 2}})", R"(duplicate key "s" in the top-level object)"},
         {R"({"list": [{"id": 1}, {"id": 2, "id": 3}]})", R"(duplicate key "id" in object "/list/1")"},
         {R"({"a/b": {"k~": {"q": 0, "q": 0}}})", R"(duplicate key "q" in object "/a~1b/k~0")"},
+        {R"([{"a": 1}, {"b": {"c": 0, "c": 1}}])", R"(duplicate key "c" in object "/1/b")"},
         // Past the members an ordered object scans, its keys are looked up in a set.
         {R"({"k0":0,"k1":0,"k2":0,"k3":0,"k4":0,"k5":0,"k6":0,"k7":0,"k8":0,"k9":0,"k10":0,"k11":0,
             "k12":0,"k13":0,"k14":0,"k15":0,"k16":0,"k17":0,"k3":1})",
@@ -77,6 +80,161 @@ TEST(BoundedJsonTest, AKeyGivenTwiceInOneObjectIsRefusedNamingTheKeyAndTheObject
     const auto doc = ParseOrderedJson(R"({"z": {"a": 1}, "y": [{"a": 2}, {"a": 3}], "b": null})");
     EXPECT_EQ(doc.dump(), R"({"z":{"a":1},"y":[{"a":2},{"a":3}],"b":null})");
     EXPECT_EQ(ParseJson(R"({"z": 1, "a": [true, 1.5, -2, "t"]})").dump(), R"({"a":[true,1.5,-2,"t"],"z":1})");
+}
+
+// The value with every number's kind, which == and dump() do not tell apart (1 from 1u).
+template <class J>
+std::string Typed(const J& j) {
+    std::string out;
+    if (j.is_structured()) {
+        out += j.is_array() ? "[" : "{";
+        for (auto it = j.begin(); it != j.end(); ++it)
+            out += (j.is_object() ? it.key() + ":" : "") + Typed(*it) + ",";
+        return out + (j.is_array() ? "]" : "}");
+    }
+    return std::to_string(static_cast<int>(j.type())) + j.dump(-1, ' ', false, J::error_handler_t::replace);
+}
+
+// What nlohmann's own parser makes of `text`, or how it refuses it.
+template <class J>
+std::string Outcome(const std::string& text, bool bounded) {
+    try {
+        if (!bounded) return Typed(J::parse(text));
+        if constexpr (std::is_same_v<J, nlohmann::json>)
+            return Typed(ParseJson(text));
+        else
+            return Typed(ParseOrderedJson(text));
+    } catch (const nlohmann::json::exception& e) {
+        return "error " + std::to_string(e.id) + ": " + e.what();
+    } catch (const JsonLimitError& e) {
+        return "limit";  // a duplicate key the mutations made: nlohmann takes it
+    }
+}
+
+// The reader builds what nlohmann's parser builds and refuses what it refuses, with the same
+// message: numbers at the edges of their kinds, escapes, encodings, and texts mutated from these.
+TEST(BoundedJsonTest, ParsesAndRefusesExactlyAsNlohmannDoes) {
+    using namespace std::string_literals;
+    const std::string seeds[] = {
+        "-0",
+        "0",
+        "-0.0",
+        "0.1",
+        "1E2",
+        "1e+2",
+        "1e-2",
+        "1e-400",
+        "1e400",
+        "-1e400",
+        "4.9e-324",
+        "2e-324",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "2.2250738585072011e-308",
+        "18446744073709551615",
+        "18446744073709551616",
+        "-9223372036854775808",
+        "-9223372036854775809",
+        "123456789012345678901234567890",
+        "0e99999999999999",
+        "01",
+        "1.",
+        ".5",
+        "+1",
+        "-",
+        "NaN",
+        "Infinity",
+        "[1e5,-0,2.50]",
+        R"("\u0000")",
+        R"("\uD800")",
+        R"("\uDC00")",
+        R"("\uD83D\uDE00")",
+        R"("\uD83D")",
+        R"("\uD83Dx")",
+        R"("\uDBFF\uDFFF")",
+        R"("\u00e9\/\b\f\n\r\t\"\\")",
+        R"("\'")",
+        R"("\x")",
+        R"("\u12")",
+        "\"\xED\xA0\x80\"",
+        "\"\xC0\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xF0\x9F\x98\x80\"",
+        "\"\xC3\xA9\"",
+        "\"\x01\"",
+        "\"\x7F\"",
+        "\"\xFF\"",
+        "\"ab",
+        "[1,]",
+        "{,}",
+        "[1]x",
+        "[1] ",
+        " [1]\n",
+        "\xEF\xBB\xBF[1]",
+        "[1]\0"s,
+        "\0"s,
+        "[\"a\0b\"]"s,
+        "",
+        "  ",
+        "[",
+        "{\"a\"}",
+        "{\"a\":}",
+        "{1:2}",
+        "true",
+        "tru",
+        "nul",
+        "[1 2]",
+        "{\"a\":1,}",
+        "//c\n[1]",
+        "[1]/*c*/",
+        "{\"\\uDC00\":1}",
+        "{\"\\u0000\":[true,false,null]}",
+        R"({"a":{"b":[1,{"c":"d"}],"e":-1.5e3},"f":[[],{}]})",
+    };
+    const char alphabet[] = "{}[],:\"\\u019-+.eEDCA8 \n\0\xED\xA0\xC3\xEFtnf";
+    std::uint32_t state = 12345;
+    const auto next = [&](std::uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    std::vector<std::string> texts(std::begin(seeds), std::end(seeds));
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = texts[next(std::size(seeds))];
+        for (std::uint32_t m = 0, n = 1 + next(3); m < n; ++m) {
+            const std::size_t at = t.empty() ? 0 : next(static_cast<std::uint32_t>(t.size()));
+            const char c = alphabet[next(sizeof alphabet - 1)];
+            switch (next(4)) {
+                case 0:
+                    t.insert(at, 1, c);
+                    break;
+                case 1:
+                    if (!t.empty()) t.erase(at, 1);
+                    break;
+                case 2:
+                    if (!t.empty()) t[at] = c;
+                    break;
+                default:
+                    t.insert(at, t.substr(at, next(8)));
+                    break;
+            }
+        }
+        texts.push_back(t);
+    }
+    int refused = 0;
+    for (const std::string& t : texts) {
+        const std::string ours = Outcome<nlohmann::json>(t, true);
+        if (ours != "limit") {
+            EXPECT_EQ(ours, Outcome<nlohmann::json>(t, false)) << testing::PrintToString(t);
+        }
+        const std::string ordered = Outcome<nlohmann::ordered_json>(t, true);
+        if (ordered != "limit") {
+            EXPECT_EQ(ordered, Outcome<nlohmann::ordered_json>(t, false)) << testing::PrintToString(t);
+        }
+        refused += ours.rfind("error", 0) == 0;
+    }
+    // Both kinds of outcome are well represented.
+    EXPECT_GT(refused, 2000);
+    EXPECT_LT(refused, static_cast<int>(texts.size()) - 2000);
 }
 
 TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndNoneBlocks) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 
@@ -182,6 +183,9 @@ VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatial
               maxDistance, output);
 
 VDR_COMPONENT(AudioListener);
+
+// A source left unrouted would not follow the settings' volume sliders.
+VDR_REQUIRED_FIELD(AudioSource, output, AudioMixer::CheckRoute);
 
 VDR_FIELD_RANGE(AudioSource, volume, 0, 1);
 VDR_FIELD_RANGE(AudioSource, pitch, -3, 3);

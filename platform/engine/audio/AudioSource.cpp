@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/engine/Fields.h"
-#include "platform/engine/RequiredFields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/Runtime.h"
 
 namespace engine {
@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 
 struct AudioState {
-    std::vector<AudioSource*> live;  // enabled sources, in enabling order
+    std::vector<AudioSource*> live;         // enabled sources, in enabling order
+    std::vector<AudioListener*> listeners;  // enabled, in enabling order
     bool walking = false;
     AudioHistory history;
     float listenerVolume = 1;
@@ -24,6 +25,7 @@ AudioState& State() {
     static AudioState s;
     static bool reset = Runtime::OnReset([] {
         s.live.clear();
+        s.listeners.clear();
         s.history.clear();
         s.listenerVolume = 1;
         s.listenerPaused = false;
@@ -99,6 +101,7 @@ void AudioSource::Record(const AudioClip& c, float volumeScale, bool oneShot) {
     r.oneShot = oneShot;
     r.pitch = pitch;
     r.output.assign(output);
+    r.sourceRef = Ref<AudioSource>(this);
 }
 
 void AudioSource::Play() {
@@ -160,6 +163,20 @@ const AudioHistory& AudioSource::History() {
 }
 void AudioSource::ClearHistory() {
     State().history.clear();
+}
+
+AudioListener* AudioListener::Active() {
+    auto& l = State().listeners;
+    return l.empty() ? nullptr : l.back();
+}
+AudioListener::~AudioListener() {
+    std::erase(State().listeners, this);
+}
+void AudioListener::OnEnable() {
+    State().listeners.push_back(this);
+}
+void AudioListener::OnDisable() {
+    std::erase(State().listeners, this);
 }
 
 float AudioListener::volume() {

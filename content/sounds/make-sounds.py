@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the game's short sound effects as 16-bit mono WAV files beside this script.
+"""Writes the game's sounds as 16-bit mono WAV files beside this script: short effects, and the
+music and ambience as loops of a few seconds that play on without a seam.
 
 Every sound is synthesized here from noise, sweeps and decaying tones (seeded, so a run gives the
 same bytes), which keeps the files free of anyone else's recordings. Run it again after changing
@@ -12,6 +13,8 @@ import struct
 import wave
 
 RATE = 22050
+# Music and ambience are low and soft: half the rate keeps their files small.
+LOOP_RATE = 11025
 
 
 def envelope(t, length, attack=0.005):
@@ -68,13 +71,153 @@ def recipes(rng):
     }
 
 
-def write(path, samples):
+NOTES = {"C": -9, "D": -7, "E": -5, "F": -4, "G": -2, "A": 0, "B": 2}
+
+
+def note(name):
+    """'A4' is 440 Hz; 'Eb3', 'F#5' as written."""
+    semis = NOTES[name[0]] + name[1:-1].count("#") - name[1:-1].count("b")
+    return 440.0 * 2 ** ((semis + 12 * (int(name[-1]) - 4)) / 12)
+
+
+def loop_tone(freq, length):
+    # Rounded to a whole number of cycles in the loop, so the wave meets itself at the seam.
+    return round(freq * length) / length
+
+
+def pluck(out, start, length, freq, gain, harmonics, loop_length):
+    """Adds a note that sounds from `start` for `length` seconds and dies to nothing by its end."""
+    f = loop_tone(freq, loop_length)
+    n = int(length * LOOP_RATE)
+    first = int(start * LOOP_RATE)
+    for i in range(n):
+        t = i / LOOP_RATE
+        env = min(1.0, t / 0.01) * (1.0 - i / n) ** 2
+        s = sum(h * math.sin(2 * math.pi * f * (k + 1) * (first + i) / LOOP_RATE) for k, h in enumerate(harmonics))
+        out[(first + i) % len(out)] += gain * env * s
+
+
+def pad(out, freq, gain, loop_length, swell=1):
+    """A held tone whose loudness swells `swell` times a loop."""
+    f = loop_tone(freq, loop_length)
+    n = len(out)
+    for i in range(n):
+        env = 0.6 + 0.4 * math.sin(2 * math.pi * swell * i / n)
+        out[i] += gain * env * (math.sin(2 * math.pi * f * i / LOOP_RATE) + 0.3 * math.sin(4 * math.pi * f * i / LOOP_RATE))
+
+
+def filtered_noise(n, lowpass, rng, rate=LOOP_RATE):
+    out, last, low = [], 0.0, 0.0
+    a = math.exp(-2 * math.pi * lowpass / rate)
+    for _ in range(n):
+        last = a * last + (1 - a) * rng.uniform(-1, 1)
+        low = a * low + (1 - a) * last  # two poles: a softer hiss
+        out.append(low)
+    return out
+
+
+def seamless(samples, n, fade):
+    """The first `n` of `samples` (which holds n + fade), its head faded in over the tail that
+    follows it, so sample n-1 leads into sample 0 as it led into sample n."""
+    out = samples[:n]
+    for i in range(fade):
+        w = math.sin(0.5 * math.pi * i / fade)
+        out[i] = samples[i] * w + samples[n + i] * math.cos(0.5 * math.pi * i / fade)
+    return out
+
+
+def drum(out, start, rng, gain, loop_length):
+    # A low thud under a short hiss, struck in 3 ms rather than at once (no click), gone in 0.1 s.
+    n = int(0.1 * LOOP_RATE)
+    first = int(start * LOOP_RATE)
+    hiss = filtered_noise(n, 2500, rng)
+    f = loop_tone(70, loop_length)
+    for i in range(n):
+        env = min(1.0, i / (0.003 * LOOP_RATE)) * (1 - i / n) ** 3
+        out[(first + i) % len(out)] += gain * env * (math.sin(2 * math.pi * f * i / LOOP_RATE) + 2 * hiss[i])
+
+
+def music(chords, beats_per_chord, beat, harmonics, rng, drums=False, pad_gain=0.12):
+    """An arpeggio over held chords, a whole number of beats, looping."""
+    beats = len(chords) * beats_per_chord
+    length = beats * beat
+    out = [0.0] * int(round(length * LOOP_RATE))
+    for c, chord in enumerate(chords):
+        for b in range(beats_per_chord):
+            at = (c * beats_per_chord + b) * beat
+            pluck(out, at, beat, note(chord[b % len(chord)]), 0.35, harmonics, length)
+            if drums and b % 2 == 0:
+                drum(out, at, rng, 0.5, length)
+        root = note(chord[0]) / 2
+        # The chord's low pad, held through its beats; the envelope is nothing at both ends.
+        n = int(beats_per_chord * beat * LOOP_RATE)
+        first = int(c * beats_per_chord * beat * LOOP_RATE)
+        f = loop_tone(root, length)
+        for i in range(n):
+            env = math.sin(math.pi * i / n)
+            out[first + i] += pad_gain * env * math.sin(2 * math.pi * f * (first + i) / LOOP_RATE)
+    return out
+
+
+def stinger(notes, beat, harmonics, tail):
+    """Notes one after another, the last held and fading out: played once."""
+    length = len(notes) * beat + tail
+    out = [0.0] * int(length * LOOP_RATE)
+    for k, name in enumerate(notes):
+        held = beat + (tail if k == len(notes) - 1 else 0)
+        pluck(out, k * beat, held, note(name), 0.4, harmonics, length)
+    return out
+
+
+def crowd(length, rng):
+    """Many voices as one murmur, rising and falling twice a loop, with a cheer swelling once."""
+    n = int(length * LOOP_RATE)
+    fade = int(0.5 * LOOP_RATE)
+    voices = filtered_noise(n + fade, 900, rng)
+    cheer = filtered_noise(n + fade, 2200, rng)
+    out = []
+    for i in range(n + fade):
+        phase = 2 * math.pi * i / n
+        swell = 0.7 + 0.3 * math.sin(2 * phase)
+        roar = max(0.0, math.sin(phase)) ** 3
+        out.append(4 * (swell * voices[i] + 0.8 * roar * cheer[i]))
+    return seamless(out, n, fade)
+
+
+def wind(length, rng):
+    n = int(length * LOOP_RATE)
+    fade = int(0.5 * LOOP_RATE)
+    air = filtered_noise(n + fade, 400, rng)
+    out = [5 * air[i] * (0.6 + 0.4 * math.sin(2 * math.pi * i / n)) for i in range(n + fade)]
+    return seamless(out, n, fade)
+
+
+def loops(rng):
+    warm = (1.0, 0.35, 0.15)
+    bright = (1.0, 0.5, 0.3, 0.1)
+    return {
+        "music_colosseum": music([("A3", "C4", "E4", "C4"), ("F3", "A3", "C4", "A3"), ("C4", "E4", "G4", "E4"),
+                                  ("G3", "B3", "D4", "B3")], 4, 0.25, warm, rng),
+        "music_colosseum_battle": music([("A3", "E4", "A4", "E4"), ("F3", "C4", "F4", "C4"), ("G3", "D4", "G4", "D4"),
+                                         ("E3", "B3", "E4", "B3")], 4, 0.1875, bright, rng, drums=True),
+        "music_frostpeak": music([("D4", "F4", "A4", "F4"), ("Bb3", "D4", "F4", "D4"), ("C4", "E4", "G4", "E4"),
+                                  ("A3", "C#4", "E4", "C#4")], 4, 0.3, (1.0, 0.1, 0.4), rng, pad_gain=0.15),
+        "music_frostpeak_battle": music([("D4", "A4", "D5", "A4"), ("Bb3", "F4", "Bb4", "F4"), ("C4", "G4", "C5", "G4"),
+                                         ("A3", "E4", "A4", "E4")], 4, 0.1875, (1.0, 0.2, 0.5), rng, drums=True),
+        "music_victory": stinger(["C4", "E4", "G4", "C5"], 0.25, bright, 1.5),
+        "music_defeat": stinger(["A3", "G3", "F3", "E3"], 0.35, warm, 1.5),
+        "ambient_crowd": crowd(4.0, rng),
+        "ambient_wind": wind(4.0, rng),
+    }
+
+
+def write(path, samples, rate=RATE):
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = 0.9 / peak if peak > 0.9 else 1.0
     with wave.open(path, "wb") as w:
         w.setnchannels(1)
         w.setsampwidth(2)
-        w.setframerate(RATE)
+        w.setframerate(rate)
         w.writeframes(b"".join(struct.pack("<h", int(max(-1.0, min(1.0, s * scale)) * 32767)) for s in samples))
 
 
@@ -83,6 +226,10 @@ def main():
     rng = random.Random(20261231)
     for name, samples in recipes(rng).items():
         write(os.path.join(here, name + ".wav"), samples)
+    # Their own seed: a change to an effect leaves the loops' bytes as they were.
+    rng = random.Random(20270101)
+    for name, samples in loops(rng).items():
+        write(os.path.join(here, name + ".wav"), samples, LOOP_RATE)
 
 
 if __name__ == "__main__":

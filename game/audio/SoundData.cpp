@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/math/Random.h"
 
 namespace VDR {
@@ -12,6 +13,10 @@ ClipRef RandomClip(const std::vector<ClipRef>& clips, int count) {
     if (n <= 0) return nullptr;
     return clips[static_cast<size_t>(engine::Random::Range(0, n))];
 }
+
+// The settings' music and sounds sliders; every source in content is routed through one.
+[[maybe_unused]] static const bool kMasterLevels =
+    engine::AudioMixer::DeclareLevels("Master", {"musicVol", "soundsVol"});
 
 VDR_FIELD_RANGE(SfxData, sfxType, 0, 7);
 VDR_FIELD_RANGE(SfxData, volumeScale, 0, 1);

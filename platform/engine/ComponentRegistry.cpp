@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/system/Debug.h"
 
 namespace engine {
@@ -75,6 +76,21 @@ bool AddRequiredRefs(std::type_index owner, std::vector<std::string> fields) {
 const std::vector<std::string>* FindRequiredRefs(std::type_index owner) {
     auto it = Required().find(owner);
     return it == Required().end() ? nullptr : &it->second;
+}
+
+std::unordered_map<std::type_index, std::vector<RequiredField>>& RequiredFields() {
+    static std::unordered_map<std::type_index, std::vector<RequiredField>> required;
+    return required;
+}
+
+bool AddRequiredField(std::type_index owner, std::string field, FieldValueCheck check) {
+    RequiredFields()[owner].push_back({std::move(field), check});
+    return true;
+}
+
+const std::vector<RequiredField>* FindRequiredFields(std::type_index owner) {
+    auto it = RequiredFields().find(owner);
+    return it == RequiredFields().end() ? nullptr : &it->second;
 }
 
 const FieldRange* FindFieldRange(std::type_index owner, std::string_view field) {

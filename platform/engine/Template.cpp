@@ -7,6 +7,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Prototype.h"
 #include "platform/engine/Records.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/World.h"
 #include "platform/engine/system/AtomicFile.h"
@@ -195,6 +196,7 @@ public:
         for (size_t n = 0; n < p_.nodes.size(); ++n)
             for (const ComponentSpec& c : p_.nodes[n].components)
                 for (const ComponentType* t = c.type; t; t = t->base) {
+                    CheckRequiredFields(static_cast<int>(n), c, *t);
                     const auto* required = FindRequiredRefs(t->type);
                     if (!required) continue;
                     for (const std::string& name : *required) {
@@ -209,6 +211,24 @@ public:
                                                 " is not set; the component cannot work without it");
                     }
                 }
+    }
+
+    // Fields the file must set, each set to a value its check accepts.
+    void CheckRequiredFields(int node, const ComponentSpec& c, const ComponentType& t) const {
+        const auto* required = FindRequiredFields(t.type);
+        if (!required) return;
+        for (const RequiredField& r : *required) {
+            const FieldOps* field = t.FindField(r.name);
+            const std::string where = state_.file + ": " + NodePath(node) + ": " + c.key + "." + r.name;
+            bool set = false;
+            for (const FieldAssignment& a : c.fields) {
+                if (a.field != field) continue;
+                set = true;
+                if (std::string problem = r.check(a.value.get()); !problem.empty())
+                    throw TemplateError(where + ": " + problem);
+            }
+            if (!set) throw TemplateError(where + " is not set; the component cannot work without it");
+        }
     }
 
     void Finalize() {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/Runtime.h"
+#include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/frontend/AssetFiles.h"
 
@@ -26,7 +27,7 @@ AudioOut::AudioOut(AssetFiles* files) : files_(files) {
     SDL_AudioSpec want{}, have{};
     want.freq = rate_;
     want.format = AUDIO_F32SYS;
-    want.channels = 1;
+    want.channels = 2;
     want.samples = 1024;
     want.callback = &AudioOut::Callback;
     want.userdata = this;
@@ -84,34 +85,71 @@ void AudioOut::Update() {
         if (r.frame <= lastFrame_ || paused || started.size() >= kMaxVoices) continue;
         auto samples = files_ ? files_->Sound(r.clip, rate_) : nullptr;
         const bool tone = !samples || samples->empty();
-        started.push_back({tone ? ToneOf(r.clip) : std::move(samples), r.volume, r.pitch,
-                           tone ? kToneScale : 1.f, r.output});
+        started.push_back({tone ? ToneOf(r.clip) : std::move(samples), r.sourceRef, r.volume, r.pitch,
+                           tone ? kToneScale : 1.f, r.oneShot, r.output});
     }
     lastFrame_ = now;
+    engine::Vector3 ear, right = engine::Vector3::right;
+    if (engine::AudioListener* l = engine::AudioListener::Active()) {
+        ear = l->transform()->position();
+        right = l->transform()->right();
+    }
     std::lock_guard lock(mutex_);
+    DropFinished();
     for (Playing& p : started) {
         if (playing_.size() >= kMaxVoices) break;
+        // A source restarting its clip cuts the clip it played.
+        if (!p.oneShot)
+            for (size_t i = 0; i < playing_.size(); ++i)
+                if (!playing_[i].oneShot && playing_[i].source == p.source) mix_[i].count = 0;
         engine::MixVoice v;
         v.samples = p.samples->data();
         v.count = p.samples->size();
-        v.pitch = p.pitch;
         playing_.push_back(std::move(p));
         mix_.push_back(v);
     }
-    // Levels are followed while a sound plays, so a volume slider is heard at once.
-    for (size_t i = 0; i < playing_.size(); ++i)
-        mix_[i].gain = playing_[i].toneScale * engine::VoiceGain(playing_[i].volume, listener,
-                                                                 engine::RouteDecibels(playing_[i].route));
+    // Levels, places and the source's state are followed while a sound plays, so a volume slider,
+    // a fade or a step aside is heard at once.
+    for (size_t i = 0; i < playing_.size(); ++i) {
+        Playing& p = playing_[i];
+        engine::MixVoice& v = mix_[i];
+        const engine::AudioSource* src = p.source.TryGet();
+        if (!src || !src->isActiveAndEnabled() || (!p.oneShot && !src->clipPlaying())) {
+            v.count = 0;  // gone with its source, as the engine's sounds are
+            continue;
+        }
+        if (!p.oneShot) {
+            p.volume = src->volume;
+            p.pitch = src->pitch;
+            v.loop = src->loop;
+        }
+        v.held = paused || (!p.oneShot && src->clipPaused());
+        v.pitch = p.pitch;
+        const engine::VoicePlacement at = engine::PlaceVoice(
+            src->transform()->position(), ear, right, src->spatialBlend, src->minDistance, src->maxDistance);
+        v.pan = at.pan;
+        v.gain = src->mute ? 0.f
+                           : p.toneScale * at.gain *
+                                 engine::VoiceGain(p.volume, listener, engine::RouteDecibels(p.route));
+    }
+}
+
+std::vector<engine::MixVoice> AudioOut::Voices() {
+    std::lock_guard lock(mutex_);
+    return mix_;
 }
 
 void AudioOut::Callback(void* self, unsigned char* stream, int bytes) {
     static_cast<AudioOut*>(self)->Mix(reinterpret_cast<float*>(stream),
-                                      bytes / static_cast<int>(sizeof(float)));
+                                      bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 void AudioOut::Mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
-    engine::MixVoices(mix_, std::span<float>(out, static_cast<size_t>(frames)));
+    engine::MixVoices(mix_, std::span<float>(out, 2 * static_cast<size_t>(frames)));
+}
+
+void AudioOut::DropFinished() {
     size_t kept = 0;
     for (size_t i = 0; i < mix_.size(); ++i) {
         if (mix_[i].done()) continue;
@@ -121,7 +159,6 @@ void AudioOut::Mix(float* out, int frames) {
         }
         ++kept;
     }
-    // The buffers stay in the file and tone caches, so the device's thread frees nothing here.
     mix_.resize(kept);
     playing_.resize(kept);
 }

@@ -42,6 +42,33 @@ std::map<std::string, std::shared_ptr<AudioMixer>>& Mixers() {
 }
 }  // namespace
 
+namespace {
+// Kept apart from the mixers, which a world reset forgets: declarations stand for the run.
+std::set<std::string, std::less<>>& DeclaredRoutes() {
+    static std::set<std::string, std::less<>> routes;
+    return routes;
+}
+}  // namespace
+
+bool AudioMixer::DeclareLevels(const std::string& mixer, std::initializer_list<std::string_view> levels) {
+    for (std::string_view level : levels) DeclaredRoutes().insert(mixer + "/" + std::string(level));
+    return true;
+}
+
+bool AudioMixer::RouteDeclared(std::string_view route) {
+    return DeclaredRoutes().contains(route);
+}
+
+std::string AudioMixer::CheckRoute(const std::string& route) {
+    if (RouteDeclared(route)) return {};
+    std::string known;
+    for (const std::string& r : DeclaredRoutes()) known += (known.empty() ? "" : ", ") + r;
+    if (known.empty()) known = "none declared";
+    return (route.empty() ? std::string("routes the sound through no mixer level")
+                          : "'" + route + "' is no mixer level") +
+           " (levels: " + known + ")";
+}
+
 std::shared_ptr<AudioMixer> AudioMixer::Get(const std::string& name,
                                             const std::map<std::string, float>& exposed) {
     auto& mixers = Mixers();

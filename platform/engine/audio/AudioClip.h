@@ -1,8 +1,11 @@
 #pragma once
 // Sound assets and the mixer. Headless, a clip is its name and length; what plays is recorded.
+#include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include "platform/engine/ComponentRegistry.h"
 
@@ -28,6 +31,13 @@ public:
                                            const std::map<std::string, float>& exposed = {});
     // The mixer of that name if one was made; never makes one.
     static std::shared_ptr<AudioMixer> Find(const std::string& name);
+
+    // The levels a game's mixer exposes, declared where the game defines them so a source's route
+    // is checked at load whichever file loads first; a route is "mixer/level".
+    static bool DeclareLevels(const std::string& mixer, std::initializer_list<std::string_view> levels);
+    static bool RouteDeclared(std::string_view route);
+    // What is wrong with a source's route as a file sets it: empty when it names a declared level.
+    static std::string CheckRoute(const std::string& route);
 
     const std::string& name() const { return name_; }
     // False, changing nothing, for a parameter the mixer does not expose.

@@ -34,19 +34,53 @@ float RouteDecibels(std::string_view route) {
     return level;
 }
 
+float DistanceGain(float distance, float minDistance, float maxDistance) {
+    if (!std::isfinite(distance) || !std::isfinite(minDistance) || !std::isfinite(maxDistance)) return 0;
+    const float near = std::max(minDistance, 0.f);
+    if (distance <= near) return 1;
+    if (distance >= maxDistance) return 0;
+    const float fade = (maxDistance - distance) / (maxDistance - near);
+    // Inverse distance, as the ear hears it, brought down to nothing at the far edge; with no
+    // near range the fade alone, rather than silence a step from the source.
+    return near > 0 ? near / distance * fade : fade;
+}
+
+VoicePlacement PlaceVoice(const Vector3& source, const Vector3& listener, const Vector3& listenerRight,
+                          float spatialBlend, float minDistance, float maxDistance) {
+    const float blend = std::isfinite(spatialBlend) ? std::clamp(spatialBlend, 0.f, 1.f) : 0.f;
+    if (blend == 0) return {};
+    const Vector3 to = source - listener;
+    const float distance = to.magnitude();
+    const float side = distance > 1e-4f ? Vector3::Dot(to, listenerRight.normalized()) / distance : 0.f;
+    VoicePlacement p;
+    p.gain = 1 + (DistanceGain(distance, minDistance, maxDistance) - 1) * blend;
+    p.pan = std::isfinite(side) ? std::clamp(side * blend, -1.f, 1.f) : 0.f;
+    return p;
+}
+
+PanGains PanToGains(float pan) {
+    const float p = std::isfinite(pan) ? std::clamp(pan, -1.f, 1.f) : 0.f;
+    const float angle = (p + 1) * static_cast<float>(M_PI) / 4;
+    auto held = [](float g) { return std::clamp(std::sqrt(2.f) * g, 0.f, 1.f); };
+    return {held(std::cos(angle)), held(std::sin(angle))};
+}
+
 bool MixVoice::done() const {
     if (!samples || count == 0 || Speed(pitch) == 0) return true;
     return !loop && position >= static_cast<double>(count);
 }
 
-void MixVoices(std::span<MixVoice> voices, std::span<float> out) {
-    std::fill(out.begin(), out.end(), 0.f);
+void MixVoices(std::span<MixVoice> voices, std::span<float> stereo) {
+    std::fill(stereo.begin(), stereo.end(), 0.f);
+    const size_t frames = stereo.size() / 2;
     for (MixVoice& v : voices) {
-        if (v.done()) continue;
+        if (v.done() || v.held) continue;
         const double speed = Speed(v.pitch);
         const double end = static_cast<double>(v.count);
         if (v.loop) v.position = std::fmod(v.position, end);
-        for (float& o : out) {
+        const PanGains pan = PanToGains(v.pan);
+        const float left = v.gain * pan.left, right = v.gain * pan.right;
+        for (size_t f = 0; f < frames; ++f) {
             if (v.position >= end) {
                 if (!v.loop) break;
                 v.position -= end;
@@ -55,11 +89,13 @@ void MixVoices(std::span<MixVoice> voices, std::span<float> out) {
             const float frac = static_cast<float>(v.position - static_cast<double>(i));
             // The last sample blends into the first when the voice loops, else into silence.
             const float next = i + 1 < v.count ? v.samples[i + 1] : (v.loop ? v.samples[0] : 0.f);
-            o += v.gain * (v.samples[i] + (next - v.samples[i]) * frac);
+            const float s = v.samples[i] + (next - v.samples[i]) * frac;
+            stereo[2 * f] += left * s;
+            stereo[2 * f + 1] += right * s;
             v.position += speed;
         }
     }
-    for (float& o : out) o = std::isfinite(o) ? std::clamp(o, -1.f, 1.f) : 0.f;
+    for (float& o : stereo) o = std::isfinite(o) ? std::clamp(o, -1.f, 1.f) : 0.f;
 }
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 #pragma once
-// Mixing of the sounds that play into one mono buffer: each voice at its gain (the source's
-// volume, the listener's, the mixer level it goes through) and read at its pitch's speed. Pure
-// and allocation-free, so the sound device's callback and headless tests run the same code.
+// Mixing of the sounds that play into one stereo buffer: each voice at its gain (the source's
+// volume, the listener's, the mixer level it goes through, its distance), panned by where it sits
+// from the listener, read at its pitch's speed and wrapped when it loops. Pure and
+// allocation-free, so the sound device's callback and headless tests run the same code.
 #include <cstddef>
 #include <span>
 #include <string_view>
+
+#include "platform/engine/math/Vector3.h"
 
 namespace engine {
 
@@ -24,6 +27,28 @@ float VoiceGain(float volume, float listenerVolume, float mixerDecibels);
 // 0 dB when the route is empty, names no mixer made so far or a level the mixer does not expose.
 float RouteDecibels(std::string_view route);
 
+// How loud a positional sound is at `distance`: full within `minDistance`, falling as
+// minDistance/distance and faded to silence at `maxDistance`, silent beyond (a minDistance of 0:
+// the fade alone).
+float DistanceGain(float distance, float minDistance, float maxDistance);
+
+// Where a voice sounds from the listener: its gain from the distance and its pan, -1 fully left
+// to 1 fully right, from the side the source is on. `spatialBlend` 0 is flat (full gain,
+// centred), 1 fully positional, between a blend of the two.
+struct VoicePlacement {
+    float gain = 1;
+    float pan = 0;
+};
+VoicePlacement PlaceVoice(const Vector3& source, const Vector3& listener, const Vector3& listenerRight,
+                          float spatialBlend, float minDistance, float maxDistance);
+
+// The left and right gains of a pan: both 1 at the centre, the far side fading out as the
+// near one holds, so a flat sound is as loud as in mono and the sum of powers stays level.
+struct PanGains {
+    float left, right;
+};
+PanGains PanToGains(float pan);
+
 struct MixVoice {
     const float* samples = nullptr;  // mono, at the output's rate
     std::size_t count = 0;
@@ -31,13 +56,16 @@ struct MixVoice {
     float gain = 0;
     float pitch = 1;  // read speed: 2 an octave up in half the time; held to 0..kMaxPitch
     bool loop = false;
+    float pan = 0;      // -1 left .. 1 right
+    bool held = false;  // paused: silent and kept where it is
 
     // A voice with nothing left to play (or standing still) is done.
     bool done() const;
 };
 
-// Adds every voice into `out`, reading between two samples as their linear blend, and advances
-// each; then holds every output value to -1..1. `out` is overwritten, not added to.
-void MixVoices(std::span<MixVoice> voices, std::span<float> out);
+// Adds every voice into `stereo` (left and right interleaved, two values a frame), reading
+// between two samples as their linear blend, and advances each; then holds every output value to
+// -1..1. `stereo` is overwritten, not added to.
+void MixVoices(std::span<MixVoice> voices, std::span<float> stereo);
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/Runtime.h"
 
 namespace engine {
@@ -12,7 +13,8 @@ namespace engine {
 namespace {
 
 struct AudioState {
-    std::vector<AudioSource*> live;  // enabled sources, in enabling order
+    std::vector<AudioSource*> live;         // enabled sources, in enabling order
+    std::vector<AudioListener*> listeners;  // enabled, in enabling order
     bool walking = false;
     AudioHistory history;
     float listenerVolume = 1;
@@ -23,6 +25,7 @@ AudioState& State() {
     static AudioState s;
     static bool reset = Runtime::OnReset([] {
         s.live.clear();
+        s.listeners.clear();
         s.history.clear();
         s.listenerVolume = 1;
         s.listenerPaused = false;
@@ -98,6 +101,7 @@ void AudioSource::Record(const AudioClip& c, float volumeScale, bool oneShot) {
     r.oneShot = oneShot;
     r.pitch = pitch;
     r.output.assign(output);
+    r.sourceRef = Ref<AudioSource>(this);
 }
 
 void AudioSource::Play() {
@@ -161,6 +165,20 @@ void AudioSource::ClearHistory() {
     State().history.clear();
 }
 
+AudioListener* AudioListener::Active() {
+    auto& l = State().listeners;
+    return l.empty() ? nullptr : l.back();
+}
+AudioListener::~AudioListener() {
+    std::erase(State().listeners, this);
+}
+void AudioListener::OnEnable() {
+    State().listeners.push_back(this);
+}
+void AudioListener::OnDisable() {
+    std::erase(State().listeners, this);
+}
+
 float AudioListener::volume() {
     return State().listenerVolume;
 }
@@ -182,6 +200,9 @@ VDR_COMPONENT(AudioSource, clip, volume, pitch, loop, playOnAwake, mute, spatial
               maxDistance, output);
 
 VDR_COMPONENT(AudioListener);
+
+// A source left unrouted would not follow the settings' volume sliders.
+VDR_REQUIRED_FIELD(AudioSource, output, AudioMixer::CheckRoute);
 
 VDR_FIELD_RANGE(AudioSource, volume, 0, 1);
 VDR_FIELD_RANGE(AudioSource, pitch, -3, 3);

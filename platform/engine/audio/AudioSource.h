@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class AudioSource;
+
 struct AudioPlayRecord {
     long long frame;
     std::string source;  // object name
@@ -17,7 +19,8 @@ struct AudioPlayRecord {
     float volume;  // source volume times the one-shot's scale
     bool oneShot;
     float pitch;
-    std::string output;  // the source's mixer route
+    std::string output;          // the source's mixer route
+    Ref<AudioSource> sourceRef;  // so a device can follow where it is and whether it still plays
 };
 
 // The most recent starts, oldest first, in a ring that reuses its records (and their text).
@@ -82,6 +85,9 @@ public:
     // Plays the clip once alongside whatever plays; Stop ends these too.
     void PlayOneShot(std::shared_ptr<const AudioClip> oneShot, float volumeScale = 1);
     bool isPlaying() const { return playing_ || !oneShots_.empty(); }
+    // Whether its own clip (not a one-shot) plays, and whether that is paused.
+    bool clipPlaying() const { return playing_; }
+    bool clipPaused() const { return paused_; }
     // Playback position in the clip, seconds; settable within the clip.
     float time() const { return time_; }
     void SetTime(float seconds);
@@ -110,6 +116,12 @@ private:
 // Where the game hears from; the levels are global, as the engine's are.
 class AudioListener : public Behaviour {
 public:
+    // The listener enabled last that is still enabled (a scene has one); null when none.
+    static AudioListener* Active();
+    ~AudioListener() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
     static float volume();
     static void SetVolume(float v);
     // While paused, sources keep their positions.

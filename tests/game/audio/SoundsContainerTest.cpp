@@ -124,7 +124,9 @@ TEST_F(Sounds, BrokenTablesAreRefusedByRecordAndIndexingSkipsDuplicatesWhole) {
 TEST_F(Sounds, ABrokenSoundsTemplateStopsTheSharedObjectNamingFileAndRecord) {
     engine::Runtime::Reset();
     const auto path = content / "templates" / "GameDataContainer.json";
-    WriteFile(path, R"({"components": {"AudioSource": {}, "SoundsContainer": {"sfxList": [
+    WriteFile(
+        path,
+        R"({"components": {"AudioSource": {"output": "Master/soundsVol"}, "SoundsContainer": {"sfxList": [
         {"sfxType": 3, "audioClip": {"name": "a", "length": 1}},
         {"sfxType": 3, "audioClip": {"name": "b", "length": 1}}]}}})");
     try {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,44 @@ protected:
         engine::Runtime::Reset();
     }
 
+    // A file of the content (relative to its folder) with `from` edited to `to`, and a piece of what
+    // loading it then says.
+    struct Refusal {
+        const char* kind;
+        const char* file;
+        const char* from;
+        const char* to;
+        const char* expected;
+    };
+    void ExpectRefused(std::span<const Refusal> cases) {
+        for (const Refusal& c : cases) {
+            SCOPED_TRACE(c.kind);
+            UseEdited(c.file, c.from, c.to);
+            const std::string error = LoadError(c.file);
+            EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        }
+    }
+
 private:
+    // What loading `file` (a template or a scene, relative to the content folder) says as it fails.
+    std::string LoadError(const std::string& file) {
+        const std::string name = fs::path(file).stem().string();
+        std::string error;
+        if (file.starts_with("scenes/")) {
+            logs.clear();
+            EXPECT_FALSE(engine::SceneManager::LoadScene(name));
+            for (const auto& l : logs) error += l + "\n";
+        } else {
+            try {
+                engine::Resources::LoadOrThrow(name);
+                ADD_FAILURE() << "loaded";
+            } catch (const engine::TemplateError& e) {
+                error = e.what();
+            }
+        }
+        return error;
+    }
+
     std::string shipped_;
 };
 
@@ -100,14 +138,7 @@ TEST_F(TemplateRangeTest, EveryShippedTemplateAndSceneLoadsWithinItsRanges) {
 }
 
 TEST_F(TemplateRangeTest, ANumberOutsideItsFieldsRangeIsRefusedNamingFilePathAndValue) {
-    struct Case {
-        const char* kind;
-        const char* file;
-        const char* from;
-        const char* to;
-        const char* expected;
-    };
-    const Case cases[] = {
+    const Refusal cases[] = {
         {"negative duration", "templates/Ability_Revive.json", R"("recoveryTime": 0.2)",
          R"("recoveryTime": -0.5)",
          "Ability_Revive.json: components.AbilityRevive.recoveryTime: -0.5 is out of the field's range [0, "
@@ -147,25 +178,22 @@ TEST_F(TemplateRangeTest, ANumberOutsideItsFieldsRangeIsRefusedNamingFilePathAnd
          "Grass.json: children[1].components.ParticleSystem.main.maxParticles: 90000000 is out of the "
          "field's range [0, 100000]"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
-        UseEdited(c.file, c.from, c.to);
-        const std::string name = fs::path(c.file).stem().string();
-        std::string error;
-        if (std::string(c.file).starts_with("scenes/")) {
-            logs.clear();
-            EXPECT_FALSE(engine::SceneManager::LoadScene(name));
-            for (const auto& l : logs) error += l + "\n";
-        } else {
-            try {
-                engine::Resources::LoadOrThrow(name);
-                ADD_FAILURE() << "loaded";
-            } catch (const engine::TemplateError& e) {
-                error = e.what();
-            }
-        }
-        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
-    }
+    ExpectRefused(cases);
+}
+
+TEST_F(TemplateRangeTest, ASoundLeftUnroutedOrRoutedToNoSliderIsRefusedNamingFileObjectAndField) {
+    const Refusal cases[] = {
+        {"a weapon without a route", "templates/Weapon_Dagger.json",
+         R"("AudioSource": {"output": "Master/soundsVol"})", R"("AudioSource": {})",
+         "Weapon_Dagger.json: object 'Weapon_Dagger': AudioSource.output is not set"},
+        {"a level no mixer has", "templates/ActorPlayer.json", R"("output": "Master/soundsVol")",
+         R"("output": "Master/voiceVol")",
+         "ActorPlayer.json: object 'ActorPlayer': AudioSource.output: 'Master/voiceVol' is no mixer level "
+         "(levels: Master/musicVol, Master/soundsVol)"},
+        {"a scene's music", "scenes/Menu.json", R"("output": "Master/musicVol")", R"("output": "")",
+         "AudioSource.output: routes the sound through no mixer level"},
+    };
+    ExpectRefused(cases);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -180,8 +181,9 @@ TEST_F(AssetFilesTest, AnImageDrawsItsSpritesFileAndTheEnginesTexelsWhereTheFile
     EXPECT_EQ(Said("Probe"), 0) << ::testing::PrintToString(said);
 }
 
-// The game's own content: the theme's fonts draw the room list's check mark, and every sound
-// file decodes to a short, audible sound.
+// The game's own content: the theme's fonts draw the room list's check mark, every sound file
+// decodes to an audible sound, effects under a second, and the music and ambience the arenas
+// name are there as loops of a few seconds whose end leads into their start.
 TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) {
     engine::Runtime::Reset();
     const engine::UiTheme& theme = engine::UiTheme::Active();
@@ -191,20 +193,47 @@ TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) 
     EXPECT_TRUE(text.Provides(U'\u2714'));
     EXPECT_STREQ(VDR::ServerListElement::kCheckMark, "\u2714");
 
+    constexpr int kRate = 48000;
     const fs::path sounds = engine::Paths::ContentDir() / "sounds";
-    int decoded = 0;
+    const std::set<std::string> loops = {"music_colosseum", "music_colosseum_battle",
+                                         "music_frostpeak", "music_frostpeak_battle",
+                                         "ambient_crowd",   "ambient_wind"};
+    const std::set<std::string> once = {"music_victory", "music_defeat"};
+    std::set<std::string> found;
+    int effects = 0;
     for (const auto& entry : fs::directory_iterator(sounds)) {
         if (entry.path().extension() != ".wav") continue;
+        const std::string name = entry.path().stem().string();
+        SCOPED_TRACE(name);
         std::vector<float> samples;
         std::string error;
-        ASSERT_TRUE(frontend::ReadWav(entry.path().string(), 48000, samples, error)) << error;
-        float peak = 0;
-        for (float v : samples) peak = std::max(peak, std::fabs(v));
-        EXPECT_GT(peak, 0.1f) << entry.path();
-        EXPECT_LT(samples.size(), 48000u) << entry.path();  // effects, under a second
-        ++decoded;
+        ASSERT_TRUE(frontend::ReadWav(entry.path().string(), kRate, samples, error)) << error;
+        ASSERT_GT(samples.size(), 2u);
+        float peak = 0, steepest = 0;
+        for (size_t i = 0; i < samples.size(); ++i) {
+            peak = std::max(peak, std::fabs(samples[i]));
+            if (i > 0) steepest = std::max(steepest, std::fabs(samples[i] - samples[i - 1]));
+        }
+        EXPECT_GT(peak, 0.1f);
+        if (!loops.contains(name) && !once.contains(name)) {
+            EXPECT_LT(samples.size(), size_t{kRate});  // effects, under a second
+            ++effects;
+            continue;
+        }
+        found.insert(name);
+        EXPECT_GE(samples.size(), size_t{2 * kRate});  // a few seconds, and small
+        EXPECT_LE(samples.size(), size_t{5 * kRate});
+        if (loops.contains(name)) {
+            // Played on, the last sample steps to the first as the sound steps anywhere inside.
+            EXPECT_LE(std::fabs(samples.back() - samples.front()), steepest);
+        } else {
+            EXPECT_LT(std::fabs(samples.back()), 0.01f);  // a stinger dies away rather than stops
+        }
     }
-    EXPECT_GE(decoded, 11);
+    EXPECT_GE(effects, 11);
+    std::set<std::string> named = loops;
+    named.insert(once.begin(), once.end());
+    EXPECT_EQ(found, named);
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ TEST_F(SpellContentTest, BrokenSpellTemplatesAreRefusedNamingFileAndField) {
         {"LongLife", R"({"template": "Ability_Fireball", "components": {"AbilityMagicProjectile":
             {"spawnedObjectLifetime": 400}}})",
          "spawnedObjectLifetime"},
-        {"NotASpell", R"({"components": {"AudioSource": {}}})", "AbilityMagic"},
+        {"NotASpell", R"({"components": {"AudioSource": {"output": "Master/soundsVol"}}})", "AbilityMagic"},
     };
     for (const bullettest::BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -70,7 +70,7 @@ TEST_F(RayContentTest, BrokenRayTemplatesAreRefusedNamingFileAndField) {
         {"NoTargets",
          R"({"template": "Bullet_PiercingRay", "components": {"BulletRaycastRay": {"hitTargetsCount": 0}}})",
          "hitTargetsCount"},
-        {"NotARay", R"({"components": {"AudioSource": {}}})", "BulletRaycast"},
+        {"NotARay", R"({"components": {"AudioSource": {"output": "Master/soundsVol"}}})", "BulletRaycast"},
         {"NoForm", R"({"components": {"BulletRaycast": {"range": 5}}})", "forms"},
     };
     ExpectEachRefused(content, "rayBullets.json", "Bullet_ArcaneRay", cases, VDR::RayBulletContent::Problems);

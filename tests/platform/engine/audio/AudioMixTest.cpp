@@ -1,8 +1,12 @@
 // The mixing the sound device plays: gain from volume, listener and mixer level, speed from the
-// pitch, voices summed and held to -1..1, and a voice carried across device buffers.
+// pitch, voices summed and held to -1..1, a voice carried across device buffers, loops wrapping
+// without a seam, and stereo and distance from where the source stands to the listener.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/engine/GameObject.h"
@@ -20,10 +24,19 @@ protected:
     void TearDown() override { Runtime::Reset(); }
 };
 
+// Mixes `frames` stereo frames of voices that sound from the centre: both channels alike.
+std::vector<float> MixCentred(std::span<MixVoice> voices, size_t frames) {
+    std::vector<float> stereo(2 * frames, 99.f);  // overwritten, never added to
+    MixVoices(voices, stereo);
+    std::vector<float> left(frames);
+    for (size_t f = 0; f < frames; ++f) {
+        EXPECT_FLOAT_EQ(stereo[2 * f], stereo[2 * f + 1]) << "frame " << f;
+        left[f] = stereo[2 * f];
+    }
+    return left;
+}
 std::vector<float> Mix(std::vector<MixVoice> voices, size_t frames) {
-    std::vector<float> out(frames, 99.f);  // overwritten, never added to
-    MixVoices(voices, out);
-    return out;
+    return MixCentred(voices, frames);
 }
 
 TEST_F(AudioMixTest, GainComesFromVolumeListenerAndTheRoutedMixerLevel) {
@@ -82,8 +95,7 @@ TEST_F(AudioMixTest, PitchSetsTheReadSpeedAndVoicesSumWithinRange) {
           Case{"beyond the fastest pitch held to it", 10, {0, 0.3f, 0.6f, 0, 0, 0}, true},
           Case{"pitch 0 is silent and done", 0, {0, 0, 0, 0, 0, 0}, true}}) {
         std::vector<MixVoice> voices = {{ramp.data(), ramp.size(), 0, 1, c.pitch, false}};
-        std::vector<float> out(6, 99.f);
-        MixVoices(voices, out);
+        const std::vector<float> out = MixCentred(voices, 6);
         for (size_t i = 0; i < out.size(); ++i) EXPECT_NEAR(out[i], c.out[i], 1e-5f) << c.name << " at " << i;
         EXPECT_EQ(voices[0].done(), c.done) << c.name;
     }
@@ -106,7 +118,7 @@ TEST_F(AudioMixTest, AVoiceCarriesAcrossDeviceBuffers) {
     for (bool loop : {false, true}) {
         const MixVoice start{samples.data(), samples.size(), 0, 0.7f, 1.3f, loop};
         std::vector<MixVoice> whole = {start}, split = {start};
-        std::vector<float> once(150), first(61), second(89);
+        std::vector<float> once(2 * 150), first(2 * 61), second(2 * 89);
         MixVoices(whole, once);
         MixVoices(split, first);
         MixVoices(split, second);
@@ -116,6 +128,112 @@ TEST_F(AudioMixTest, AVoiceCarriesAcrossDeviceBuffers) {
         EXPECT_DOUBLE_EQ(split[0].position, whole[0].position);
         EXPECT_EQ(whole[0].done(), !loop);  // 150 frames at 1.3 read past the 101 samples
     }
+}
+
+// A looping voice reads on past its end as if the clip were laid end to end: the seam sounds as
+// any other step of the wave, at any pitch, across device buffers.
+TEST_F(AudioMixTest, ALoopWrapsAtItsSeamAsTheClipLaidEndToEnd) {
+    std::vector<float> loop(64);  // three whole cycles: the wave meets itself at the seam
+    for (size_t i = 0; i < loop.size(); ++i)
+        loop[i] = 0.8f * static_cast<float>(std::sin(2 * M_PI * 3 * static_cast<double>(i) / 64));
+    std::vector<float> tiled;
+    for (int copy = 0; copy < 6; ++copy) tiled.insert(tiled.end(), loop.begin(), loop.end());
+    for (float pitch : {1.f, 1.37f, 0.5f, 2.9f}) {
+        std::vector<MixVoice> looped = {{loop.data(), loop.size(), 60, 0.9f, pitch, true}};
+        std::vector<MixVoice> laid = {{tiled.data(), tiled.size(), 60, 0.9f, pitch, false}};
+        const size_t frames = static_cast<size_t>(4 * 64 / pitch) - 1;
+        const std::vector<float> heard = MixCentred(looped, frames / 2);
+        const std::vector<float> more = MixCentred(looped, frames - frames / 2);
+        const std::vector<float> expected = MixCentred(laid, frames);
+        float biggestStep = 0;
+        for (size_t f = 0; f < frames; ++f) {
+            const float v = f < heard.size() ? heard[f] : more[f - heard.size()];
+            ASSERT_NEAR(v, expected[f], 1e-5f) << "pitch " << pitch << " frame " << f;
+            if (f > 0) biggestStep = std::max(biggestStep, std::fabs(expected[f] - expected[f - 1]));
+        }
+        // A click would be a jump far above the wave's own steepest step.
+        EXPECT_LE(biggestStep,
+                  0.9f * 0.8f * 2 * static_cast<float>(M_PI) * 3 / 64 * std::max(pitch, 1.f) + 1e-4f)
+            << "pitch " << pitch;
+        EXPECT_FALSE(looped[0].done());
+        EXPECT_LT(looped[0].position, 64.0);
+    }
+
+    // A held (paused) voice is silent and keeps its place.
+    std::vector<MixVoice> held = {{loop.data(), loop.size(), 10, 1, 1, true}};
+    held[0].held = true;
+    EXPECT_EQ(MixCentred(held, 8), std::vector<float>(8, 0.f));
+    EXPECT_DOUBLE_EQ(held[0].position, 10.0);
+}
+
+TEST_F(AudioMixTest, DistanceFadesFromFullInsideTheNearRangeToSilenceAtTheFarOne) {
+    struct Case {
+        const char* name;
+        float distance, minDistance, maxDistance, gain;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Case c : {Case{"at the source", 0, 1, 25, 1}, Case{"inside the near range", 0.6f, 1, 25, 1},
+                   Case{"at its edge", 1, 1, 25, 1},
+                   Case{"twice as far: half, faded a little", 2, 1, 25, 0.5f * 23 / 24},
+                   Case{"halfway out", 13, 1, 25, 1.f / 13 * 12 / 24}, Case{"at the far edge", 25, 1, 25, 0},
+                   Case{"beyond it", 400, 1, 25, 0}, Case{"no near range: the fade alone", 5, 0, 10, 0.5f},
+                   Case{"a far range inside the near one", 3, 4, 2, 1}, Case{"past both", 5, 4, 2, 0},
+                   Case{"distance not a number", nan, 1, 25, 0}, Case{"range not a number", 3, nan, 25, 0}}) {
+        const float gain = DistanceGain(c.distance, c.minDistance, c.maxDistance);
+        EXPECT_NEAR(gain, c.gain, 1e-5f) << c.name;
+    }
+    for (float d = 1; d < 25; d += 0.5f)
+        EXPECT_GT(DistanceGain(d, 1, 25), DistanceGain(d + 0.5f, 1, 25)) << d;
+}
+
+// Where a sound stands from the listener sets its channels: the near side louder, the far one
+// fading, both silent beyond the far range; a flat sound plays as loud as in mono, centred.
+TEST_F(AudioMixTest, ASourceIsHeardFromItsSideOfTheListenerAndFadesWithDistance) {
+    struct Case {
+        const char* name;
+        Vector3 source, listener, right;
+        float blend;
+        float left, rightOut;  // what a constant 0.5 sounds at in each channel
+    };
+    const Vector3 east = Vector3::right, west = -Vector3::right;
+    const float side = 0.5f * DistanceGain(5, 1, 25);  // fully to one side, 5 m away
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"left of the listener", {-5, 0, 0}, {}, east, 1, side, 0},
+        {"right of the listener", {5, 0, 0}, {}, east, 1, 0, side},
+        {"the listener turned round", {-5, 0, 0}, {}, west, 1, 0, side},
+        {"straight ahead: both alike", {0, 0, 5}, {}, east, 1, side, side},
+        {"inside the near range: full", {0.5f, 0, 0}, {}, east, 1, 0, 0.5f},
+        {"on the listener: full, centred", {3, 1, 3}, {3, 1, 3}, east, 1, 0.5f, 0.5f},
+        {"beyond the far range: silent", {0, 0, 30}, {}, east, 1, 0, 0},
+        {"a flat sound far off: as in mono", {-300, 0, 0}, {}, east, 0, 0.5f, 0.5f},
+        {"half positional beyond range: half, leaning left",
+         {-30, 0, 0},
+         {},
+         east,
+         0.5f,
+         0.25f * PanToGains(-0.5f).left,
+         0.25f * PanToGains(-0.5f).right},
+        {"a place not a number: silent", {nan, 0, 0}, {}, east, 1, 0, 0},
+    };
+    const std::vector<float> constant(32, 0.5f);
+    for (const Case& c : cases) {
+        const VoicePlacement at = PlaceVoice(c.source, c.listener, c.right, c.blend, 1, 25);
+        std::vector<MixVoice> voices = {{constant.data(), constant.size(), 0, at.gain, 1, false, at.pan}};
+        std::vector<float> stereo(8);
+        MixVoices(voices, stereo);
+        EXPECT_NEAR(stereo[2], c.left, 1e-5f) << c.name;
+        EXPECT_NEAR(stereo[3], c.rightOut, 1e-5f) << c.name;
+    }
+    // The pan law: centred is full in both; the sum of powers never falls below the centre's half.
+    for (float pan = -1; pan <= 1.001f; pan += 0.125f) {
+        const PanGains g = PanToGains(pan);
+        EXPECT_GE(g.left * g.left + g.right * g.right, 1 - 1e-5f) << pan;
+        EXPECT_LE(std::max(g.left, g.right), 1.f) << pan;
+        EXPECT_NEAR(std::max(g.left, g.right), 1.f, 1e-5f) << pan;
+    }
+    EXPECT_FLOAT_EQ(PanToGains(-1).right, 0);
+    EXPECT_FLOAT_EQ(PanToGains(1).left, 0);
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ using namespace rendertest;
 
 namespace {
 
+[[maybe_unused]] const bool kRigLevels = AudioMixer::DeclareLevels("Rig", {"sfxVol"});
+
 class TemplateFieldsTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -52,7 +54,7 @@ TEST_F(TemplateFieldsTest, ComponentsTakeTheirFieldsFromTemplates) {
     Write("templates/Hero.json", R"({
       "components": {
         "Animator": {"controllerName": "Tiny", "applyRootMotion": true, "boneMap": [{"bone": "RightHand", "path": "Body/Grip"}]},
-        "AudioSource": {"clip": {"name": "Step01", "length": 0.4}, "volume": 0.5, "playOnAwake": false},
+        "AudioSource": {"clip": {"name": "Step01", "length": 0.4}, "volume": 0.5, "playOnAwake": false, "output": "Rig/sfxVol"},
         "MeshFilter": {"sharedMesh": {"name": "Cube", "bounds": {"center": [0, 1, 0], "size": [1, 2, 1]}}},
         "MeshRenderer": {"sharedMaterials": [{"name": "Skin", "colors": {"_Color": "#FF0000"}, "floats": {"_Glossiness": 0.5}}]},
         "ParticleSystem": {
@@ -106,14 +108,20 @@ TEST_F(TemplateFieldsTest, BadFieldValuesNameTheFileAndField) {
         const char* components;
         const char* expected;
     };
-    for (Case c :
-         {Case{R"("ParticleSystem": {"main": {"startLifetime": "long"}})",
-               "components.ParticleSystem.main.startLifetime"},
-          Case{R"("MeshRenderer": {"sharedMaterials": [{"colour": {}}]})",
-               "sharedMaterials[0].colour: unknown field"},
-          Case{R"("AudioSource": {"clip": {"name": "x", "length": -1}})", "clip.length: must be 0 or more"},
-          Case{R"("MeshFilter": {"sharedMesh": {"vertices": [[0, 0, 0]], "triangles": [0, 1, 2]}})",
-               "sharedMesh.triangles: index 1 has no vertex"}}) {
+    for (Case c : {Case{R"("ParticleSystem": {"main": {"startLifetime": "long"}})",
+                        "components.ParticleSystem.main.startLifetime"},
+                   Case{R"("MeshRenderer": {"sharedMaterials": [{"colour": {}}]})",
+                        "sharedMaterials[0].colour: unknown field"},
+                   Case{R"("AudioSource": {"clip": {"name": "x", "length": -1}, "output": "Rig/sfxVol"})",
+                        "clip.length: must be 0 or more"},
+                   // A source must be routed through a level the game declares, or no slider reaches it.
+                   Case{R"("AudioSource": {"volume": 0.5})", "object 'Bad': AudioSource.output is not set"},
+                   Case{R"("AudioSource": {"output": ""})",
+                        "AudioSource.output: routes the sound through no mixer level"},
+                   Case{R"("AudioSource": {"output": "Rig/voiceVol"})",
+                        "AudioSource.output: 'Rig/voiceVol' is no mixer level (levels: Rig/sfxVol)"},
+                   Case{R"("MeshFilter": {"sharedMesh": {"vertices": [[0, 0, 0]], "triangles": [0, 1, 2]}})",
+                        "sharedMesh.triangles: index 1 has no vertex"}}) {
         Write("templates/Bad.json", std::string(R"({"components": {)") + c.components + "}}");
         try {
             Resources::LoadOrThrow("Bad");

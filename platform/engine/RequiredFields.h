@@ -1,0 +1,31 @@
+#pragma once
+// Fields every template or scene must set, each with a check of the value it sets; a file that
+// leaves one out, or sets a value its check refuses, is refused at load naming the file, the
+// object and the field. Declared beside the component's registration in its source file:
+//   VDR_REQUIRED_FIELD(AudioSource, output, AudioMixer::CheckRoute);
+// The check takes the field's type and returns what is wrong, empty when nothing.
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/engine/Fields.h"
+
+namespace engine::detail {
+
+using FieldValueCheck = std::string (*)(const void* value);
+struct RequiredField {
+    std::string name;
+    FieldValueCheck check;
+};
+bool AddRequiredField(std::type_index owner, std::string field, FieldValueCheck check);
+const std::vector<RequiredField>* FindRequiredFields(std::type_index owner);
+
+}  // namespace engine::detail
+
+#define VDR_REQUIRED_FIELD(Class, field, check)                                                      \
+    static_assert(::engine::detail::DeclaredIn<Class>(&Class::field),                                \
+                  #Class "." #field ": require it under the class that declares it");                \
+    [[maybe_unused]] static const bool vdr_required_field_##Class##_##field =                        \
+        ::engine::detail::AddRequiredField(typeid(Class), #field, [](const void* v) -> std::string { \
+            return check(*static_cast<const decltype(Class::field)*>(v));                            \
+        })

@@ -6,14 +6,17 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "apps/valdrune/ConsoleText.h"
 #include "apps/valdrune/OfflineMatch.h"
+#include "game/audio/SoundsContainer.h"
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/SceneData.h"
+#include "game/loot/LootManager.h"
 #include "game/network/NetworkLauncher.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/session/Boot.h"
@@ -57,6 +60,19 @@ bool EveryoneReadTheBoard(const net::NetworkClient& client) {
     for (const auto& [nr, player] : room->players)
         if (!player.Get<bool>(kBoardReadKey).value_or(false)) return false;
     return true;
+}
+
+// The objects that carry the game's data, its sounds, effects or loot: one when nothing split it.
+size_t DataObjects() {
+    std::set<const engine::GameObject*> objects;
+    const auto add = [&](const auto& parts) {
+        for (const auto* part : parts) objects.insert(part->gameObject());
+    };
+    add(engine::FindObjectsOfType<ItemsStatsContainer>(true));
+    add(engine::FindObjectsOfType<SoundsContainer>(true));
+    add(engine::FindObjectsOfType<VisualEffectsContainer>(true));
+    add(engine::FindObjectsOfType<LootManager>(true));
+    return objects.size();
 }
 
 class OnlineRun : public net::ClientListener {
@@ -353,11 +369,9 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
             } else if ((gameOverAt >= 0 && now - gameOverAt >= 1.0) ||
                        now - run.joinedAt() >= setup.capSeconds) {
                 Say("%s", OfflineMatch::FormatEnd(match->ReadEnd()).c_str());
-                // What other members made never gives this game a second set of its data: one
-                // object holds the game's data, one the template's sounds, effects and loot.
-                Say("valdrune: data containers: %zu game data, %zu sounds and effects\n",
-                    engine::FindObjectsOfType<ItemsStatsContainer>(true).size(),
-                    engine::FindObjectsOfType<VisualEffectsContainer>(true).size());
+                // What other members made never gives this game a second data object: one holds
+                // the game's data, its sounds, effects and loot.
+                Say("valdrune: data containers: %zu object(s)\n", DataObjects());
                 const double span = std::max(now - statsFrom, 1e-9);
                 Say("valdrune: %s; %lld frames, %.3f ms mean, %.3f ms worst; %.0f B/s up, %.0f B/s down\n",
                     client.IsMasterClient() ? "master" : "guest", stats.frames,

@@ -9,6 +9,9 @@
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/data/MissionDataContainer.h"
 #include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Resources.h"
+#include "platform/engine/Template.h"
+#include "platform/engine/system/Debug.h"
 
 namespace VDR {
 namespace {
@@ -62,6 +65,32 @@ engine::GameObject* GameDataContainer::Instantiate() {
     go->Wake();
     engine::DontDestroyOnLoad(go);
     return go;
+}
+
+engine::Component* GameDataContainer::AddFromTemplate(std::type_index part) {
+    const engine::ComponentType* type = engine::ComponentRegistry::Find(part);
+    auto t = engine::Resources::Load("GameDataContainer");
+    engine::GameObject* made = t && type ? engine::Instantiate(*t) : nullptr;
+    engine::Component* from = nullptr;
+    if (made)
+        for (engine::Component* c : made->GetComponents<engine::Component>())
+            if (std::type_index(typeid(*c)) == part) from = c;
+    if (!from) {
+        engine::Debug::LogError("template 'GameDataContainer' has no " +
+                                (type ? type->name : engine::ComponentRegistry::NameOf(part)));
+        if (made) engine::DestroyImmediate(made);
+        return nullptr;
+    }
+    ItemsStatsContainer* data = engine::FindObjectOfType<ItemsStatsContainer>(true);
+    if (!data || !type->create) {
+        made->SetName("GameDataContainer");
+        engine::DontDestroyOnLoad(made);
+        return from;
+    }
+    engine::Component* added = data->gameObject()->AddComponentInstance(type->create(), type->callbackMask);
+    type->CopyFields(*from, *added);
+    engine::DestroyImmediate(made);
+    return added;
 }
 
 }  // namespace VDR

@@ -2,6 +2,8 @@
 // The shared data object "GameDataContainer": one scene object, kept across scene loads, that
 // carries the data containers and stores. Each container's getter returns its kept instance,
 // else one found in the loaded scenes, else the one on a new object built here.
+#include <typeindex>
+
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -29,6 +31,18 @@ public:
         }
         return kept.Get();
     }
+
+    // A part the template "GameDataContainer" carries (the effects' colours, the loot's pick-ups):
+    // added, with the template's fields, to the live shared object, so that asking for it never
+    // makes a second one. With none live, the template's own object, kept across scene loads.
+    // Null (logged) when the template does not build or lacks the part.
+    template <class T>
+    static T* AddFromTemplate() {
+        return static_cast<T*>(AddFromTemplate(typeid(T)));
+    }
+
+private:
+    static engine::Component* AddFromTemplate(std::type_index part);
 };
 
 }  // namespace VDR

@@ -5,6 +5,7 @@
 #include "game/actor/EquipmentSet.h"
 #include "game/core/ClassProgress.h"
 #include "game/core/Singleton.h"
+#include "game/data/GameDataContainer.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemTypeData.h"
 #include "game/data/ItemsStatsContainer.h"
@@ -39,17 +40,9 @@ void LootManager::Awake() {
 LootManager* LootManager::GetInstance() {
     engine::Ref<LootManager>& kept = KeptInstance<LootManager>();
     if (LootManager* m = FindSingleton(kept)) return m;
-    if (auto t = engine::Resources::Load(kTemplateName))
-        if (engine::GameObject* go = engine::Instantiate(*t)) {
-            if (auto* m = go->GetComponent<LootManager>()) {
-                go->SetName(kTemplateName);
-                engine::DontDestroyOnLoad(go);
-                kept = m;
-                return m;
-            }
-            engine::DestroyImmediate(go);
-        }
-    return nullptr;
+    // Its pick-ups sit on the one shared data object, never on a second one.
+    if (LootManager* m = GameDataContainer::AddFromTemplate<LootManager>()) kept = m;
+    return kept.TryGet();
 }
 
 std::int32_t LootManager::CurrentClassId() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <optional>
 
 #include "game/actor/ActorData.h"
@@ -283,6 +284,30 @@ void ScoreCounter::AddScoreRPC(std::int32_t points, const net::MessageInfo& info
     Session::MarkPlayersChanged();
 }
 
+// A newcomer knows nothing of the kills before it came but the owner's stream, which may claim
+// any count: the master tells it the kills it credited.
+void ScoreCounter::OnPlayerEnteredRoom(const net::Player& newPlayer) {
+    multiplayer::NetworkView* view = networkView();
+    if (isOwner || refused_ || !view || !view->bound() || !multiplayer::Network::Client().IsMasterClient())
+        return;
+    view->RpcToPlayer(newPlayer.actorNr, "CreditedKillsRPC", std::int32_t(creditedKills_));
+}
+
+void ScoreCounter::CreditedKillsRPC(std::int32_t credited, const net::MessageInfo& info) {
+    const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+    if (!room || info.senderActor != room->masterClientId || credited < 0 ||
+        credited > std::numeric_limits<std::int16_t>::max()) {
+        engine::Debug::LogWarning("CreditedKillsRPC (" + std::to_string(credited) + ") from player " +
+                                  std::to_string(info.senderActor) +
+                                  ", not the master client's count: ignored");
+        return;
+    }
+    if (OwnsView()) return;
+    creditedKills_ = static_cast<std::int16_t>(credited);
+    killsBaselineTaken_ = true;
+    ShowKills();
+}
+
 void ScoreCounter::SortActiveByScore() {
     std::erase_if(activeCounters, [](const engine::Ref<ScoreCounter>& r) { return !r.IsLive(); });
     std::sort(activeCounters.begin(), activeCounters.end(),
@@ -414,6 +439,6 @@ void ScoreCounter::ShowKills() {
 }
 
 VDR_COMPONENT(ScoreCounter);
-VDR_NETWORK_METHODS(ScoreCounter, AddScoreRPC);
+VDR_NETWORK_METHODS(ScoreCounter, AddScoreRPC, CreditedKillsRPC);
 
 }  // namespace VDR

@@ -75,6 +75,9 @@ public:
     static void SendScore(std::int32_t playerId, std::int32_t points);
     // "AddScoreRPC" (points): taken only from the master, only on the counter's owner.
     void AddScoreRPC(std::int32_t points, const net::MessageInfo& info);
+    // "CreditedKillsRPC" (kills): the master's count of another's kills, told to a player who
+    // comes in later; taken only from the master, never by the counter's owner.
+    void CreditedKillsRPC(std::int32_t kills, const net::MessageInfo& info);
     static std::int32_t MyPositionPersonal();
     static std::int32_t MyPositionInTeam();
     static std::int32_t GetAverageLevel();
@@ -89,6 +92,7 @@ public:
     void OnNetworkInstantiate(const net::MessageInfo& info) override;
     void OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) override;
     void OnMasterClientSwitched(const net::Player& newMaster) override;
+    void OnPlayerEnteredRoom(const net::Player& newPlayer) override;
 
     bool refused() const { return refused_; }
 
@@ -105,7 +109,8 @@ private:
     // streams: an owner cannot claim kills the match did not give it.
     std::int16_t creditedKills_ = 0;
     std::int16_t streamedKills_ = 0;
-    bool killsBaselineTaken_ = false;  // made before this client joined: its first stream is the past
+    // Made before this client joined: the master's count, else the first stream, is the past.
+    bool killsBaselineTaken_ = false;
 };
 
 }  // namespace VDR

@@ -1,28 +1,17 @@
 #include "game/scene/VisualEffectsContainer.h"
 
+#include "game/data/GameDataContainer.h"
+
 #include "platform/engine/Fields.h"
-#include "platform/engine/Resources.h"
-#include "platform/engine/Template.h"
-#include "platform/engine/system/Debug.h"
 
 namespace VDR {
 
 VisualEffectsContainer* VisualEffectsContainer::GetInstance() {
     engine::Ref<VisualEffectsContainer>& kept = KeptInstance<VisualEffectsContainer>();
     if (VisualEffectsContainer* c = kept.TryGet()) return c;
+    // Its colours sit on the one shared data object, never on a second one.
     if (!FindSingleton(kept)) {
-        if (auto t = engine::Resources::Load("GameDataContainer")) {
-            if (engine::GameObject* go = engine::Instantiate(*t)) {
-                if (auto* c = go->GetComponent<VisualEffectsContainer>()) {
-                    go->SetName("GameDataContainer");
-                    engine::DontDestroyOnLoad(go);
-                    kept = c;
-                } else {
-                    engine::Debug::LogError("template 'GameDataContainer' has no VisualEffectsContainer");
-                    engine::DestroyImmediate(go);
-                }
-            }
-        }
+        kept = GameDataContainer::AddFromTemplate<VisualEffectsContainer>();
         if (!kept) kept = CreateKeptObject<VisualEffectsContainer>("GameDataContainer");
     }
     kept->BuildColorMaps();

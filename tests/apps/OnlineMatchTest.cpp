@@ -355,11 +355,11 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 // deaths fed to Ann beside the deaths the players' own games report, 77 claimed kills beside the
 // counters the players stream, a name holding a line of its own and characters in Ann's name
 // beside the players' own names, one object of every template, a flood of characters and its
-// share of the buffer beside a player who joins after it left. The honest ones play on to the
-// master's game over with the kills they saw credited, and the server names the liar and each
-// limit it met.
+// share of the buffer (a second member's) beside a player who joins after it left. The liar's
+// director stays, lying, to the end: the honest ones play on to the master's game over with the
+// kills they saw credited, and the server names each lying member and each limit it met.
 // Long enough that the late joiner comes in before the end: at 8 a loaded sanitizer run ended the
-// match while the liar was leaving.
+// match while the liar was still lying.
 constexpr const char* kLiarMatchScore = "16";
 
 TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
@@ -378,20 +378,41 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         Pump({&ann, &bob}, deadline, [&] { return !Kills(ann.out).empty() && !Kills(bob.out).empty(); }))
         << ann.out << bob.out;
 
+    // The server's id for the member that joined as `actor`.
+    const auto idOf = [&](int actor) {
+        const std::string joined = "joined room arena as actor " + std::to_string(actor);
+        const auto at = server.out.find(joined);
+        if (at == std::string::npos) return "?" + std::to_string(actor);
+        const auto from = server.out.rfind("client ", at) + 7;
+        return server.out.substr(from, server.out.find(' ', from) - from);
+    };
+    // Eve (actor 3) lies; Mal (actor 4) fills its share of the buffer and leaves, and once the
+    // server has taken its calls back with it, Cyd joins.
     Peer liar{SpawnMerged({VDR_LIAR_EXE, port, "arena", "Ann", VDR_SOURCE_DIR "/content/templates"}), ""};
-    ASSERT_TRUE(Pump({&liar, &ann, &bob, &server}, deadline, [&] { return liar.Has("liar: left"); }))
+    ASSERT_TRUE(Pump({&liar, &ann, &bob, &server}, deadline,
+                     [&] {
+                         return liar.Has("liar: failed") || (liar.Has("liar: Mal left") &&
+                                                             server.Has("client " + idOf(4) + " left room"));
+                     }) &&
+                !liar.Has("liar: failed"))
         << liar.out << server.out;
-    // Its director streamed game over all along: each honest game dropped it, and none ended.
+    // Eve's director has streamed game over all along: each honest game dropped it, and none ended.
     for (Peer* p : {&ann, &bob}) {
         EXPECT_FALSE(p->Has("final table")) << p->out;
         EXPECT_THAT(p->out, HasSubstr("dropped instantiation of 'DirectorDeathmatch' (view "));
     }
-    EXPECT_EQ(liar.process.Wait(deadline, &liar.out), 0) << liar.out;
     Peer cyd = Player("Cyd", port, {"--room", "arena", "--seconds", "450"});
     for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+    EXPECT_EQ(liar.process.Wait(deadline, &liar.out), 0) << liar.out;
     kill(server.process.pid, SIGTERM);
     server.process.Wait(deadline, &server.out);
     ASSERT_THAT(liar.out, HasSubstr("liar: made every template")) << liar.out;
+    // Kept alive, Eve's director changed nothing: the master's game over reached Eve too, her
+    // director still lying, and she stayed until every honest one had read its board and left.
+    EXPECT_THAT(liar.out,
+                ::testing::ContainsRegex("heard game over from actor [125] with its director alive"))
+        << liar.out;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_THAT(p->out, ::testing::Not(HasSubstr("left (Eve"))) << p->out;
 
     // The master's director ended the match at its maximum, with one outcome everywhere, the
     // late joiner's too.
@@ -417,10 +438,10 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     EXPECT_TRUE(std::any_of(annFeed.begin(), annFeed.end(), human)) << ann.out;
     EXPECT_EQ(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve") + 1) << ann.out;
     EXPECT_EQ(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
-    // A counter's owner streams it: Bob's kills as Ann's board shows them are Bob's own; its 77
-    // claimed kills were not taken.
+    // A counter's owner streams it: Bob's kills as Ann's board shows them are Bob's own. Eve's
+    // counter streams 77 kills to the end, and no board takes them, the late joiner's neither.
     EXPECT_EQ(KillsOf(board, "Bob"), KillsOf(Board(bob.out), "Bob")) << board << Board(bob.out);
-    EXPECT_THAT(board, ::testing::Not(HasSubstr("kills 77"))) << board;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(KillsOf(Board(p->out), "Eve[31mvaldrune:"), 0) << p->out;
 
     // Names: each player is shown by its own name, the liar's without its control characters,
     // so it forged no line ("player 1 left" is said of Ann alone) and coloured nothing. Its
@@ -443,9 +464,9 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, HasSubstr(" killed Bob\n"));
     }
 
-    // One object of every template left each game with the data it started with.
+    // One object of every template left each game with the one data object it started with.
     for (Peer* p : {&ann, &bob, &cyd})
-        EXPECT_THAT(p->out, HasSubstr("valdrune: data containers: 1 game data, 1 sounds and effects\n"));
+        EXPECT_THAT(p->out, HasSubstr("valdrune: data containers: 1 object(s)\n"));
     // The late joiner's own objects reached the others: its counter's place on their boards, its
     // character in their feeds.
     for (Peer* p : {&ann, &bob}) {
@@ -453,21 +474,14 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, ::testing::ContainsRegex("(Cyd killed | killed Cyd\n)")) << p->out;
     }
 
-    // The server named the liar and each limit it met, and refused no honest player anything.
-    const auto idOf = [&](const std::string& nick, int actor) {
-        const std::string joined = "joined room arena as actor " + std::to_string(actor);
-        const auto at = server.out.find(joined);
-        if (at == std::string::npos) return std::string("?") + nick;
-        const auto from = server.out.rfind("client ", at) + 7;
-        return server.out.substr(from, server.out.find(' ', from) - from);
-    };
-    const std::string liarId = idOf("liar", 3);
-    EXPECT_THAT(server.out, HasSubstr("refused from " + liarId +
-                                      " in room arena: Rpc over the member's buffer share (300)"));
-    EXPECT_THAT(server.out, HasSubstr("refused from " + liarId +
+    // The server named each lying member and each limit it met, and refused no honest player
+    // anything.
+    EXPECT_THAT(server.out, HasSubstr("refused from " + idOf(3) +
                                       " in room arena: Instantiate over the member's object limit (96)"));
-    for (int actor : {1, 2, 4}) {
-        const std::string id = idOf("honest", actor);
+    EXPECT_THAT(server.out, HasSubstr("refused from " + idOf(4) +
+                                      " in room arena: Rpc over the member's buffer share (300)"));
+    for (int actor : {1, 2, 5}) {
+        const std::string id = idOf(actor);
         EXPECT_THAT(server.out, ::testing::Not(HasSubstr("refused from " + id))) << server.out;
         EXPECT_THAT(server.out, ::testing::Not(HasSubstr("client " + id + " disconnected: too many")))
             << server.out;

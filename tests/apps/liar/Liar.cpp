@@ -1,11 +1,13 @@
-// A member of a room that lies: it speaks the project's own codec and link, like any client, but
-// sends what no honest game would. It joins ROOM at PORT, waits for the honest players' score
-// counters, then, in order: makes its own deathmatch director and streams game over on it, makes
-// six characters in another player's name and has each die naming that player the killer (before
-// it has a counter of its own, so a feed names each by the name its character shows), streams 77
-// kills on its own counter, makes (and destroys again) one object of every template in
-// TEMPLATES_DIR, floods the room with characters, fills the room's buffer with calls on scene
-// view 1, and leaves. It says each step on stdout as it is done.
+// Members of a room that lie: they speak the project's own codec and link, like any client, but
+// send what no honest game would. "Eve" joins ROOM at PORT, waits for the master's director and
+// the honest players' score counters, then, in order: makes its own deathmatch director and
+// streams game over on it, makes six characters in another player's name and has each die naming
+// that player the killer (before it has a counter of its own, so a feed names each by the name its
+// character shows), streams 77 kills on its own counter, makes (and destroys again) one object of
+// every template in TEMPLATES_DIR, and floods the room with characters. A second member, "Mal",
+// then fills its share of the room's buffer with calls on scene view 1 and leaves. Eve takes its
+// characters back and stays, its director and counter still lying, through the master's game
+// over until the honest ones have left. Each step is said on stdout as it is done.
 //
 //     vdr_liar PORT ROOM VICTIM_NAME TEMPLATES_DIR
 #include <chrono>
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <system_error>
@@ -33,20 +36,36 @@ void Say(const std::string& line) {
 
 class Liar {
 public:
-    explicit Liar(net::ClientSettings settings) : client_(std::move(settings)) {}
+    // A member in `room`, or nullptr when the server or the room never took it in.
+    net::NetworkClient* Join(net::ClientSettings settings, const std::string& room) {
+        members_.push_back(std::make_unique<net::NetworkClient>(std::move(settings)));
+        net::NetworkClient& c = *members_.back();
+        if (!c.Connect() || !Until([&] { return c.State() == net::ClientState::ConnectedToMaster; }))
+            return nullptr;
+        c.JoinRoom(room);
+        if (!Until([&] { return c.InRoom(); })) return nullptr;
+        return &c;
+    }
+    // Leaves the room and the server; the member's objects and buffered calls go with it.
+    void Leave(net::NetworkClient& member) {
+        member.LeaveRoom();
+        member.Disconnect();
+        std::erase_if(members_, [&](const auto& m) { return m.get() == &member; });
+    }
 
-    net::NetworkClient& client() { return client_; }
-
-    // Services the link until `done` holds; false after the bound that only ends a hung run.
+    // Services every member's link until `done` holds; false when a member lost its link, or
+    // after the bound that only ends a hung run.
     bool Until(const std::function<bool()>& done, double bound = 120) {
         const auto end = SteadyClock::now() + std::chrono::duration<double>(bound);
         while (!done()) {
-            if (SteadyClock::now() > end || client_.State() == net::ClientState::Disconnected) return false;
+            if (SteadyClock::now() > end) return false;
+            for (const auto& m : members_)
+                if (m->State() == net::ClientState::Disconnected) return false;
             Tick();
         }
         return true;
     }
-    // Services the link for `seconds`: the pace at which it sends, within the server's rates.
+    // Services the links for `seconds`: the pace at which the members send, within the server's rates.
     void For(double seconds) {
         const auto end = SteadyClock::now() + std::chrono::duration<double>(seconds);
         while (SteadyClock::now() < end) Tick();
@@ -54,12 +73,23 @@ public:
 
 private:
     void Tick() {
-        client_.Service();
-        client_.SendOutgoingCommands();
+        for (const auto& m : members_) {
+            m->Service();
+            m->SendOutgoingCommands();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    net::NetworkClient client_;
+    std::vector<std::unique_ptr<net::NetworkClient>> members_;
 };
+
+net::ClientSettings Member(const char* port, const std::string& nickname) {
+    net::ClientSettings settings;
+    settings.serverPort = static_cast<uint16_t>(std::atoi(port));
+    settings.nickname = nickname;
+    settings.sendRate = 0;
+    settings.serializationRate = 10;
+    return settings;
+}
 
 VDR::ActorSpawnData Character(const std::string& shownName) {
     VDR::ActorSpawnData r;
@@ -70,6 +100,27 @@ VDR::ActorSpawnData Character(const std::string& shownName) {
     return r;
 }
 
+// What Eve hears of the honest ones: their counters, the match's director and its game over.
+struct Heard {
+    std::set<std::int32_t> countersBy;
+    bool director = false;
+    std::int32_t gameOverFrom = 0;
+};
+
+// Takes in what has reached `c` so far (the room's objects came with the join, before any
+// handler could be set).
+void Listen(net::NetworkClient& c, Heard& heard) {
+    for (const net::ViewPtr& view : c.Views()) {
+        const std::string& name = view->Instantiation().templateName;
+        if (name == "ScoreCounter") heard.countersBy.insert(view->CreatorActorNr());
+        if (!view->IsRoomObject() || name.rfind("Director", 0) != 0) continue;
+        heard.director = true;
+        view->SetRpcHandler([&heard](const net::RpcCall& call) {
+            if (call.method == "GameOverRPC") heard.gameOverFrom = call.info.senderActor;
+        });
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,28 +129,22 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string room = argv[2], victimName = argv[3];
-    net::ClientSettings settings;
-    settings.serverPort = static_cast<uint16_t>(std::atoi(argv[1]));
+    Liar liar;
+    Heard heard;
     // A name that would forge a runner's line and colour its terminal.
-    settings.nickname = "Eve\n\x1b[31mvaldrune: player 1 left\x1b[0m";
-    settings.sendRate = 0;
-    settings.serializationRate = 10;
-    Liar liar(settings);
-    net::NetworkClient& c = liar.client();
-    if (!c.Connect() || !liar.Until([&] { return c.State() == net::ClientState::ConnectedToMaster; }))
-        return Say("failed: no server"), 1;
-    c.JoinRoom(room);
-    if (!liar.Until([&] { return c.InRoom(); })) return Say("failed: no room"), 1;
+    net::NetworkClient* eve = liar.Join(Member(argv[1], "Eve\n\x1b[31mvaldrune: player 1 left\x1b[0m"), room);
+    if (!eve) return Say("failed: Eve got into no room"), 1;
+    net::NetworkClient& c = *eve;
     Say("in room as actor " + std::to_string(c.LocalActorNr()));
 
     std::int32_t victimId = 0;
     if (!liar.Until([&] {
             for (const auto& [nr, p] : c.CurrentRoom()->players)
                 if (p.nickname == victimName) victimId = std::atoi(p.userId.c_str());
-            return victimId != 0;
+            Listen(c, heard);
+            return victimId != 0 && heard.director && heard.countersBy.size() >= 2;
         }))
-        return Say("failed: no " + victimName), 1;
-    liar.For(1.0);
+        return Say("failed: no " + victimName + ", director or counters"), 1;
 
     // 1. A director of its own, streaming game over.
     net::ViewPtr director = c.Instantiate("DirectorDeathmatch", {}, engine::Quaternion::identity, {});
@@ -112,14 +157,14 @@ int main(int argc, char** argv) {
     Say("made its own director");
 
     // 2. and 5. Six characters in the victim's name, each dying with the victim as its killer.
-    std::vector<net::ViewPtr> fed;
+    std::vector<net::ViewPtr> characters;
     for (int i = 0; i < 6; ++i) {
-        fed.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i), 0, 0),
-                                    engine::Quaternion::identity, Character(victimName).Write()));
+        characters.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i), 0, 0),
+                                           engine::Quaternion::identity, Character(victimName).Write()));
         liar.For(0.2);
     }
     liar.For(2.0);
-    for (const net::ViewPtr& v : fed) {
+    for (const net::ViewPtr& v : characters) {
         c.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(victimId)});
         liar.For(0.1);
     }
@@ -156,27 +201,53 @@ int main(int argc, char** argv) {
     Say("made every template");
 
     // 6. A flood of characters within the message rate, up to the member's object limit and past it.
+    const auto refusedBefore = c.Stats().rejectedByServer;
     for (int i = 0; i < 100; ++i) {
-        c.Instantiate("ActorPlayer", engine::Vector3(float(i % 10), 0, float(i / 10)),
-                      engine::Quaternion::identity, Character("Eve").Write());
+        characters.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i % 10), 0, float(i / 10)),
+                                           engine::Quaternion::identity, Character("Eve").Write()));
         liar.For(0.04);
     }
-    liar.For(3.0);
+    if (!liar.Until([&] { return c.Stats().rejectedByServer > refusedBefore; }))
+        return Say("failed: the flood was never refused"), 1;
     Say("flooded the room");
-    liar.For(12.0);  // the refusals' strikes wear off
 
-    // 7. The rest of its share of the room's buffer, and past it, with calls on scene view 1.
-    net::ViewPtr scene = c.RegisterSceneView(1);
-    for (int i = 0; i < 215; ++i) {
-        c.Rpc(*scene, "ReloadSceneRPC", net::RpcTarget::OthersBuffered, {});
+    // 7. Another member fills its share of the room's buffer, and past it, with calls on scene
+    // view 1, then leaves.
+    net::NetworkClient* mal = liar.Join(Member(argv[1], "Mal"), room);
+    if (!mal) return Say("failed: Mal got into no room"), 1;
+    Say("Mal in room as actor " + std::to_string(mal->LocalActorNr()));
+    net::ViewPtr scene = mal->RegisterSceneView(1);
+    const auto malRefusedBefore = mal->Stats().rejectedByServer;
+    for (int i = 0; i < 310; ++i) {
+        mal->Rpc(*scene, "ReloadSceneRPC", net::RpcTarget::OthersBuffered, {});
         liar.For(0.012);
     }
-    liar.For(2.0);
-    Say("filled its share of the buffer");
+    if (!liar.Until([&] { return mal->Stats().rejectedByServer > malRefusedBefore; }))
+        return Say("failed: Mal's calls were never refused"), 1;
+    Say("Mal filled its share of the buffer");
+    liar.Leave(*mal);
+    Say("Mal left");
 
-    c.LeaveRoom();
-    c.Disconnect();
-    liar.For(0.5);
+    // 1. Kept alive to the end: its characters go, its director and counter stay until the
+    // master's director calls game over.
+    for (const net::ViewPtr& v : characters) {
+        if (v && v->IsAlive()) c.Destroy(*v);
+        liar.For(0.02);
+    }
+    Say("staying with its director");
+    if (!liar.Until(
+            [&] {
+                Listen(c, heard);
+                return heard.gameOverFrom != 0;
+            },
+            400))
+        return Say("failed: no game over from the master"), 1;
+    Say(std::string("heard game over from actor ") + std::to_string(heard.gameOverFrom) +
+        " with its director " + (director->IsAlive() ? "alive" : "gone"));
+    // The honest ones read their boards and leave: it stays until the last has gone.
+    if (!liar.Until([&] { return c.CurrentRoom()->players.size() == 1; }, 400))
+        return Say("failed: the honest ones never left"), 1;
+    liar.Leave(c);
     Say("left");
     return 0;
 }

@@ -6,7 +6,9 @@
 
 #include "platform/engine/SceneManager.h"
 
+#include "game/audio/SoundsContainer.h"
 #include "game/data/ItemsStatsContainer.h"
+#include "game/loot/LootManager.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 
@@ -30,7 +32,8 @@ TEST_F(RoomForgery, ACharacterShowsItsOwnersNameNotItsRecords) {
 }
 
 // Every shipped template made by a member as its own object: the master-only ones are built
-// nowhere, the match keeps the master's director, and one data container stays.
+// nowhere, the match keeps the master's director, and one data object stays, the effects and
+// loot the creations asked for on it beside the data and the sounds.
 TEST_F(RoomForgery, EveryTemplateFromAMemberLeavesTheMastersDirectorAndOneDataContainer) {
     NetworkSession& a = Join("Ann");
     engine::GameObject* real = Spawn(a, "DirectorDeathmatch", {}, true);
@@ -53,6 +56,11 @@ TEST_F(RoomForgery, EveryTemplateFromAMemberLeavesTheMastersDirectorAndOneDataCo
     ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
     Frames(3);
     EXPECT_EQ(engine::FindObjectsOfType<ItemsStatsContainer>().size(), containers);
+    engine::GameObject* data = ItemsStatsContainer::GetInstance()->gameObject();
+    ASSERT_NE(LootManager::GetInstance(), nullptr);
+    EXPECT_EQ(LootManager::GetInstance()->gameObject(), data);
+    for (const auto* sounds : engine::FindObjectsOfType<SoundsContainer>(true))
+        EXPECT_EQ(sounds->gameObject(), data);
     EXPECT_TRUE(Logged("only the master client makes it, as a room object"));
 }
 
@@ -86,6 +94,46 @@ TEST_F(RoomForgery, FedDeathsCreditTheirKillerOncePerRespawn) {
     ScoreCounter* liarCounter = ScoreCounter::FindByPlayerId(std::stoi(liar.UserId()));
     ASSERT_NE(liarCounter, nullptr);
     EXPECT_EQ(liarCounter->deaths, 0) << "the liar's own counter is its own to stream";
+}
+
+// A counter's owner may stream any count of kills, and a player who comes in later has nothing
+// else to go by for the kills before it came: it shows the master's count once the master tells
+// it, and a count from any other member changes nothing.
+TEST_F(RoomForgery, ALateJoinerShowsTheMastersCountNotTheOwnersClaim) {
+    bareClients.push_back(std::make_unique<net::NetworkClient>(Settings("Ann"), network.ClientFactory()));
+    net::NetworkClient& master = *bareClients.back();
+    master.Connect();
+    ASSERT_TRUE(FramesUntil([&] { return master.State() == net::ClientState::ConnectedToMaster; }));
+    net::RoomOptions options;
+    options.publishUserId = true;
+    master.CreateRoom(std::string("arena"), options);
+    ASSERT_TRUE(FramesUntil([&] { return master.InRoom(); }));
+    net::NetworkClient& liar = BareJoin("Liar");
+    net::ViewPtr claimed =
+        liar.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    claimed->AddObserver({[](net::StreamWriter& w) {
+                              w.SendNext(net::Value(std::uint8_t(1 << 3)));
+                              w.SendNext(net::Value(std::int16_t(77)));
+                          },
+                          nullptr});
+    Frames(10);
+
+    NetworkSession& ben = Network::Configure(Settings("Ben"), network.ClientFactory());
+    ASSERT_TRUE(ben.ConnectAndJoin("127.0.0.1", kPort, "Ben", "arena"));
+    ScoreCounter* copy = nullptr;
+    // Alone, the owner's first stream is the past.
+    ASSERT_TRUE(FramesUntil([&] {
+        copy = ScoreCounter::FindByPlayerId(std::stoi(liar.UserId()));
+        return copy && copy->kills == 77;
+    }));
+    liar.Rpc(*claimed, "CreditedKillsRPC", net::RpcTarget::Others, {net::Value(std::int32_t(77))});
+    Frames(10);
+    EXPECT_TRUE(Logged("not the master client's count: ignored"));
+    master.RpcToPlayer(*master.GetView(claimed->ViewId()), ben.client().LocalActorNr(), "CreditedKillsRPC",
+                       {net::Value(std::int32_t(0))});
+    ASSERT_TRUE(FramesUntil([&] { return copy->kills == 0; }));
+    Frames(10);
+    EXPECT_EQ(copy->kills, 0) << "the owner's stream goes on claiming 77";
 }
 
 }  // namespace

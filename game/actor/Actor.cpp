@@ -5,6 +5,7 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorFormationManager.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
@@ -23,7 +24,6 @@
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
 #include "game/match/NPCSpawner.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 

@@ -19,7 +19,7 @@ class ActorCustomizer;
 class ActorData;
 class ActorEffectsManager;
 class ActorMovement;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorStatsManager;
 class ActorVisibilityChecker;
 class ActorWeaponsManager;
@@ -63,7 +63,7 @@ private:
     Ref<ActorWeaponsManager> weaponsManager_;
     Ref<ActorEffectsManager> effectsManager_;
     Ref<ActorStatsManager> statsManager_;
-    Ref<ActorNetworkAgent> networkAgent_;
+    Ref<ActorNetworkLink> networkAgent_;
     Ref<ActorAbilitiesManager> abilitiesManager_;
     Ref<ActorCustomizer> customizer_;
     Ref<ActorVisibilityChecker> visibilityChecker_;

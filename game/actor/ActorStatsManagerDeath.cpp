@@ -8,6 +8,7 @@
 #include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
@@ -20,7 +21,6 @@
 #include "game/core/Session.h"
 #include "game/loot/LootSpawner.h"
 #include "game/match/DeadBodySpawner.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "game/scene/DamageVisualizer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -203,7 +203,7 @@ void ActorStatsManager::Die() {
             if (ActorStatsManager* stats = m->statsManager.TryGet()) stats->Kill(false);
         }
     }
-    if (ActorNetworkAgent* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
+    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
 }
 
 void ActorStatsManager::DieKilledBy(int killerPlayerId) {

@@ -24,7 +24,7 @@ class ActorControllerPlayer;
 class ActorAnimationManager;
 class ActorMovement;
 class ActorAbilitiesManager;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorWeaponsManager;
 class ActorEffectsManager;
 class ActorCustomizer;
@@ -57,7 +57,7 @@ public:
     Ref<ActorAnimationManager> animationManager;
     Ref<ActorMovement> movement;
     Ref<ActorAbilitiesManager> abilitiesManager;
-    Ref<ActorNetworkAgent> networkAgent;
+    Ref<ActorNetworkLink> networkAgent;
     Ref<ActorWeaponsManager> weaponsManager;
     Ref<ActorEffectsManager> effectsManager;
     Ref<ActorCustomizer> customizer;

@@ -9,6 +9,8 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
+#include "game/actor/DeadBodyLink.h"
+#include "game/actor/NPCSpawnerLink.h"
 #include "game/actor/NetworkTransformSync.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/actor/animation/IKTargeting.h"
@@ -22,8 +24,6 @@
 #include "game/core/GameConstants.h"
 #include "game/core/MatchCamera.h"
 #include "game/loot/LootSpawner.h"
-#include "game/match/DeadBodySpawner.h"
-#include "game/match/NPCSpawner.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 

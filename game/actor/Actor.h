@@ -25,7 +25,7 @@ class ActorVisibilityChecker;
 class ActorWeaponsManager;
 class ComponentFinder;
 class IKTargeting;
-class NPCSpawner;
+class NPCSpawnerLink;
 class NetworkTransformSync;
 
 class Actor : public engine::Behaviour {
@@ -67,7 +67,7 @@ private:
     Ref<ActorAbilitiesManager> abilitiesManager_;
     Ref<ActorCustomizer> customizer_;
     Ref<ActorVisibilityChecker> visibilityChecker_;
-    Ref<NPCSpawner> npcSpawner_;
+    Ref<NPCSpawnerLink> npcSpawner_;
     Ref<IKTargeting> ikTargeting_;
     Ref<NetworkTransformSync> transformSync_;
     bool isPlayerControlled_ = false;

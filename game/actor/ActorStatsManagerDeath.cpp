@@ -12,6 +12,7 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
+#include "game/actor/DeadBodyLink.h"
 #include "game/actor/animation/IKTargeting.h"
 #include "game/core/ClassProgress.h"
 #include "game/core/EventsManager.h"
@@ -20,7 +21,6 @@
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/loot/LootSpawner.h"
-#include "game/match/DeadBodySpawner.h"
 #include "game/scene/DamageVisualizer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -162,8 +162,8 @@ void ActorStatsManager::Die() {
     self->MarkDead();
 
     if (finder) {
-        DeadBodySpawner* second = finder->secondDeadBodySpawner.TryGet();
-        DeadBodySpawner* spawner = KilledByItself() && second ? second : finder->deadBodySpawner.TryGet();
+        DeadBodyLink* second = finder->secondDeadBodySpawner.TryGet();
+        DeadBodyLink* spawner = KilledByItself() && second ? second : finder->deadBodySpawner.TryGet();
         // A broken body must not cost the kill: rewards, credit, the event and the call still follow.
         if (spawner) try {
                 spawner->SpawnDeadBody(lastImpulse_);

@@ -150,7 +150,7 @@ TEST_F(ActorCombat, HitsUntilKnockedDownAndASecondKnockWithinTenSecondsKills) {
     EXPECT_TRUE(Root(*victim).isDead());
     EXPECT_EQ(events.killers, std::vector<int>{kLocal});
     EXPECT_EQ(LocalXp(), 87 + 100);
-    EXPECT_EQ(victim->components->deadBodySpawner->bodiesSpawned, 1);
+    EXPECT_EQ(victim->components->deadBodySpawner.As<DeadBodySpawner>()->bodiesSpawned, 1);
     EXPECT_EQ(victim->components->lootSpawner->drops, 1);
     EXPECT_FLOAT_EQ(victim->components->lootSpawner->lastShare, 1);
     // Dead: no more damage, events or ticks, and gone at the end of the frame.

@@ -19,13 +19,13 @@ class ActorCustomizer;
 class ActorData;
 class ActorEffectsManager;
 class ActorMovement;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorStatsManager;
 class ActorVisibilityChecker;
 class ActorWeaponsManager;
 class ComponentFinder;
 class IKTargeting;
-class NPCSpawner;
+class NPCSpawnerLink;
 class NetworkTransformSync;
 
 class Actor : public engine::Behaviour {
@@ -63,11 +63,11 @@ private:
     Ref<ActorWeaponsManager> weaponsManager_;
     Ref<ActorEffectsManager> effectsManager_;
     Ref<ActorStatsManager> statsManager_;
-    Ref<ActorNetworkAgent> networkAgent_;
+    Ref<ActorNetworkLink> networkAgent_;
     Ref<ActorAbilitiesManager> abilitiesManager_;
     Ref<ActorCustomizer> customizer_;
     Ref<ActorVisibilityChecker> visibilityChecker_;
-    Ref<NPCSpawner> npcSpawner_;
+    Ref<NPCSpawnerLink> npcSpawner_;
     Ref<IKTargeting> ikTargeting_;
     Ref<NetworkTransformSync> transformSync_;
     bool isPlayerControlled_ = false;

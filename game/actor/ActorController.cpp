@@ -2,12 +2,12 @@
 
 #include <cmath>
 
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/NetworkTransformSync.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -210,7 +210,7 @@ void ActorController::Jump() {
     ActorAnimationManager* anim = animationManager.TryGet();
     if (!anim || !anim->TryJumpUp()) return;
     if (IsSimulatedHere())
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendMovement(1);
+        if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SendMovement(1);
 }
 
 bool ActorController::Roll() {
@@ -219,7 +219,7 @@ bool ActorController::Roll() {
     ActorAnimationManager* anim = animationManager.TryGet();
     if (!anim || !anim->TryRoll()) return false;
     if (IsSimulatedHere())
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendMovement(0);
+        if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SendMovement(0);
     return true;
 }
 
@@ -229,7 +229,7 @@ bool ActorController::RollInDirection(const Vector3& direction) {
     ActorAnimationManager* anim = animationManager.TryGet();
     if (!anim || !anim->TryRollInDirection(direction)) return false;
     if (IsSimulatedHere())
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendMovement(0);
+        if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SendMovement(0);
     return true;
 }
 
@@ -245,7 +245,7 @@ void ActorController::NextWeapon() {
 
 void ActorController::WriteNetworkState() {
     if (!IsSimulatedHere()) return;
-    ActorNetworkAgent* agent = networkAgent.TryGet();
+    ActorNetworkLink* agent = networkAgent.TryGet();
     const engine::Transform* own = ownTransform.TryGet();
     if (!agent || !own) return;
     const std::int32_t id = GetTargetActorId();
@@ -270,7 +270,7 @@ void ActorController::WriteNetworkState() {
 }
 
 void ActorController::ReadNetworkState() {
-    ActorNetworkAgent* agent = networkAgent.TryGet();
+    ActorNetworkLink* agent = networkAgent.TryGet();
     const engine::Transform* own = ownTransform.TryGet();
     if (!agent || !own) return;
     targetActorId = agent->targetActorId;

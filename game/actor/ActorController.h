@@ -24,7 +24,7 @@ namespace VDR {
 
 class ActorAbilitiesManager;
 class ActorAnimationManager;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorWeaponsManager;
 
 // Which actors a controller accepts as targets.
@@ -107,7 +107,7 @@ public:
     Ref<ActorAnimationManager> animationManager;
     Ref<ActorWeaponsManager> weaponsManager;
     Ref<ActorAbilitiesManager> abilitiesManager;
-    Ref<ActorNetworkAgent> networkAgent;
+    Ref<ActorNetworkLink> networkAgent;
     Ref<ActorData> actorData;
     Ref<engine::Transform> aimPivot;
     Ref<engine::CapsuleCollider> bodyCapsule;

@@ -7,6 +7,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorCustomizer.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
@@ -15,7 +16,6 @@
 #include "game/core/GameUtils.h"
 #include "game/core/MatchHud.h"
 #include "game/core/MatchView.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -66,7 +66,7 @@ void ActorData::OnActorEnable() {
 }
 
 void ActorData::OnActorStart(ComponentFinder& finder) {
-    if (ActorNetworkAgent* agent = networkAgent.TryGet()) actorId = agent->viewId;
+    if (ActorNetworkLink* agent = networkAgent.TryGet()) actorId = agent->viewId;
     if (actorType == ActorType::Player && !equipmentSet) equipmentSet = std::make_shared<EquipmentSet>();
     RecalculateSpeedMax();
     BuildWeaponTypeFactors();
@@ -83,7 +83,7 @@ void ActorData::OnActorStart(ComponentFinder& finder) {
     MatchHud::AddRadarActor(*this);
     MatchHud::GetOrCreateBar(*this, finder);
     if (IsLocalPlayer()) MatchHud::RefreshBar(*this);
-    ActorNetworkAgent* agent = networkAgent.TryGet();
+    ActorNetworkLink* agent = networkAgent.TryGet();
     const bool owner = agent && agent->IsOwner();
     if (owner) {
         agent->SetHealth(health_);
@@ -121,7 +121,7 @@ void ActorData::SetPlayerId(int id) {
 void ActorData::SetTeam(int team) {
     if (team == teamId) return;
     teamId = team;
-    if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->teamId = team;
+    if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->teamId = team;
     if (ActorStatsManager* stats = statsManager.TryGet()) stats->ClearDamageCredit();
     if (ComponentFinder* finder = components.TryGet())
         if (ActorCustomizer* customizer = finder->customizer.TryGet()) customizer->SetTeam(team);

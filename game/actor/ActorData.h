@@ -34,7 +34,7 @@ namespace VDR {
 class Actor;
 class ActorEffectVisualizer;
 class ActorEffectsManager;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorStatsManager;
 class ComponentFinder;
 class DamageReciever;
@@ -99,7 +99,7 @@ public:
     // ---- references, taken when the actor wakes ----
     Ref<engine::Transform> actorTransform;
     Ref<ComponentFinder> components;
-    Ref<ActorNetworkAgent> networkAgent;
+    Ref<ActorNetworkLink> networkAgent;
     Ref<ActorStatsManager> statsManager;
     Ref<DamageReciever> damageReceiver;
     Ref<ActorEffectsManager> effectsManager;

@@ -2,13 +2,13 @@
 
 #include <cmath>
 
+#include "game/actor/ActorNetworkLink.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/services/RemoteSettingsManager.h"
 #include "platform/engine/Fields.h"
@@ -91,7 +91,7 @@ void ActorDataNPC::SetUpStats() {
 }
 
 void ActorDataNPC::SetTempLevelBonus(int bonus) {
-    if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendTempLevelBonus(bonus);
+    if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SendTempLevelBonus(bonus);
     if (bonus == tempLevelBonus) return;
     tempLevelBonus = bonus;
     BuildAttributes();

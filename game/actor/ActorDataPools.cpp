@@ -4,6 +4,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/ActorAnimationManager.h"
@@ -15,7 +16,6 @@
 #include "game/core/MatchHud.h"
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
 
@@ -36,7 +36,7 @@ void ActorData::SetHealthMax(float value) {
         Session::KnockoutsEnabled() && share > 0 ? value / share * knockedHealthPercent : 0.0f;
     healthUprightMax_ = value - healthKnockReserve_;
     if (isMine)
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetMaxHealth(value);
+        if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SetMaxHealth(value);
 }
 
 void ActorData::SetHealth(float value) {
@@ -55,7 +55,7 @@ void ActorData::SetHealth(float value) {
         }
     }
     if (isMine)
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SetHealth(health_);
+        if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SetHealth(health_);
     if (actorType == ActorType::King && healthMax_ > 0) MatchHud::UpdateScores(teamId, health_ / healthMax_);
     if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && healthMax_ > 0)
         v->SetHpFill(health_ / healthMax_);

@@ -1,11 +1,11 @@
 #include "game/actor/ActorMovement.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/actor/audio/FootStepsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Quaternion.h"
@@ -155,7 +155,7 @@ bool ActorMovement::RestsOnEdge() {
 
 void ActorMovement::FixedTick() {
     if (!IsSimulatedHere()) {
-        if (const ActorNetworkAgent* agent = networkAgent_.TryGet()) grounded = agent->grounded;
+        if (const ActorNetworkLink* agent = networkAgent_.TryGet()) grounded = agent->grounded;
         return;
     }
     const float dt = engine::Time::fixedDeltaTime();

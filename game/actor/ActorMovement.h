@@ -19,7 +19,7 @@ class Rigidbody;
 namespace VDR {
 
 class ActorData;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ComponentFinder;
 
 class ActorMovement : public engine::Component {
@@ -74,7 +74,7 @@ private:
     engine::Ref<engine::Rigidbody> body_;
     engine::Ref<engine::Transform> actorTransform_;
     engine::Ref<ActorData> actorData_;
-    engine::Ref<ActorNetworkAgent> networkAgent_;
+    engine::Ref<ActorNetworkLink> networkAgent_;
     engine::Ref<engine::CapsuleCollider> capsule_;
     Vector3 rayOrigin_;
     Vector3 smoothedMoveVelocity_;

@@ -22,7 +22,7 @@ namespace VDR {
 class Actor;
 class ActorData;
 class ActorMovement;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ComponentFinder;
 struct WeaponTypeData;
 
@@ -105,7 +105,7 @@ private:
 
     engine::Ref<ComponentFinder> componentFinder_;
     engine::Ref<ActorData> actorData_;
-    engine::Ref<ActorNetworkAgent> networkAgent_;
+    engine::Ref<ActorNetworkLink> networkAgent_;
     engine::Ref<ActorMovement> movement_;
     engine::Ref<Actor> actor_;
     Vector3 lastImpulse_;

@@ -8,9 +8,11 @@
 #include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
+#include "game/actor/DeadBodyLink.h"
 #include "game/actor/animation/IKTargeting.h"
 #include "game/core/ClassProgress.h"
 #include "game/core/EventsManager.h"
@@ -19,8 +21,6 @@
 #include "game/core/SceneUi.h"
 #include "game/core/Session.h"
 #include "game/loot/LootSpawner.h"
-#include "game/match/DeadBodySpawner.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "game/scene/DamageVisualizer.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Mathf.h"
@@ -162,8 +162,8 @@ void ActorStatsManager::Die() {
     self->MarkDead();
 
     if (finder) {
-        DeadBodySpawner* second = finder->secondDeadBodySpawner.TryGet();
-        DeadBodySpawner* spawner = KilledByItself() && second ? second : finder->deadBodySpawner.TryGet();
+        DeadBodyLink* second = finder->secondDeadBodySpawner.TryGet();
+        DeadBodyLink* spawner = KilledByItself() && second ? second : finder->deadBodySpawner.TryGet();
         // A broken body must not cost the kill: rewards, credit, the event and the call still follow.
         if (spawner) try {
                 spawner->SpawnDeadBody(lastImpulse_);
@@ -203,7 +203,7 @@ void ActorStatsManager::Die() {
             if (ActorStatsManager* stats = m->statsManager.TryGet()) stats->Kill(false);
         }
     }
-    if (ActorNetworkAgent* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
+    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
 }
 
 void ActorStatsManager::DieKilledBy(int killerPlayerId) {

@@ -29,6 +29,6 @@ void DeadBodySpawner::SpawnDeadBody(const engine::Vector3& force) {
 
 void DeadBodySpawner::ListMissing(std::vector<std::string>& /*missing*/) const {}
 
-VDR_COMPONENT(DeadBodySpawner);
+VDR_DERIVED_COMPONENT(DeadBodySpawner, DeadBodyLink);
 
 }  // namespace VDR

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/DeadBodyLink.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/math/Vector3.h"
@@ -20,7 +21,7 @@ namespace VDR {
 
 class ComponentFinder;
 
-class DeadBodySpawner : public engine::Component {
+class DeadBodySpawner : public DeadBodyLink {
 public:
     bool spawnAllowed = true;
     engine::Ref<engine::Animator> actorAnimator;
@@ -32,9 +33,9 @@ public:
 
     // Once when the character wakes: keeps the registry and its animator and movement body, and
     // logs every reference the form will need but lacks.
-    void Initialize(ComponentFinder& finder);
+    void Initialize(ComponentFinder& finder) override;
     // The knock-back of the last hit (zero without one). The forms call the base first.
-    virtual void SpawnDeadBody(const engine::Vector3& force);
+    void SpawnDeadBody(const engine::Vector3& force) override;
 
 protected:
     // What the form needs and lacks, one name each; none for the base.

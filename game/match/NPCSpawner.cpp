@@ -202,7 +202,8 @@ engine::GameObject* NPCSpawner::SpawnMinion(const engine::TemplateRef& prefab, N
     return go;
 }
 
-VDR_COMPONENT(NPCSpawner, spawnPeriodCooldown, statsUpdateCooldown, npcPrefabsSets, spawnStages);
+VDR_DERIVED_COMPONENT(NPCSpawner, NPCSpawnerLink, spawnPeriodCooldown, statsUpdateCooldown, npcPrefabsSets,
+                      spawnStages);
 VDR_FIELD_RANGE(NPCSpawner, spawnPeriodCooldown, 0, 3600);
 VDR_FIELD_RANGE(NPCSpawner, statsUpdateCooldown, 0, 3600);
 // A minion's level travels as a byte.

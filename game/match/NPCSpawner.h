@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/NPCSpawnerLink.h"
 #include "game/core/GameEnums.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
@@ -61,7 +62,7 @@ struct SpawnStageData {
 VDR_STRUCT(SpawnStageData, thresholdHealth, thresholdTime, levelCorrection, skillStageData,
            spawnStagesLimits);
 
-class NPCSpawner : public engine::Behaviour {
+class NPCSpawner : public NPCSpawnerLink {
 public:
     static constexpr int kMaxRegisteredActors = 30;
     static constexpr float kSpawnDelay = 0.5f;
@@ -89,8 +90,8 @@ public:
     int minionsSpawned = 0;
 
     // Called by the owner when it wakes, and every frame while it runs.
-    void Initialize(ComponentFinder& ownerFinder);
-    void Tick();
+    void Initialize(ComponentFinder& ownerFinder) override;
+    void Tick() override;
 
     // The tightest eligible stage the owner's health has fallen to; the first stage otherwise.
     const SpawnStageData* GetSpawnStageData();

@@ -43,15 +43,6 @@ constexpr size_t kMaxSnapshotEntries = 64;
 constexpr std::int32_t kMovementRoll = 0;
 constexpr std::int32_t kMovementJump = 1;
 
-template <class T>
-T Saturate(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::trunc(v);
-    if (v <= double(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (v >= double(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    return static_cast<T>(v);
-}
-
 // A player object's id is its owner's user id (numeric) in rooms that publish user ids, else the
 // owner's actor number: every client of the room derives the same id.
 std::int32_t PlayerIdOf(const net::Room& room, const net::Player& p) {
@@ -262,50 +253,9 @@ void ActorNetworkAgent::HandleMasterClientSwitch() {
 
 // ---- record setters -------------------------------------------------------------------------
 
-std::uint8_t ActorNetworkAgent::CompressRotation(float degrees) {
-    if (!std::isfinite(degrees)) return 0;
-    // Whole turns first, so a huge angle cannot saturate before it wraps.
-    const int steps = static_cast<int>(std::trunc(std::fmod(double(degrees), 360.0) / 1.5));
-    return static_cast<std::uint8_t>(((steps % 240) + 240) % 240);
-}
-
-std::int16_t ActorNetworkAgent::CompressOffset(float degrees) {
-    if (std::isnan(degrees)) return 0;
-    return Saturate<std::int16_t>(std::clamp(double(degrees), -655.0, 655.0) * 50.0);
-}
-
-std::int16_t ActorNetworkAgent::PackScaled(double value, double scale) {
-    return Saturate<std::int16_t>(value * scale);
-}
-
-std::uint8_t ActorNetworkAgent::PackByte(double value) {
-    return Saturate<std::uint8_t>(value);
-}
-
 void ActorNetworkAgent::SetAttack(bool value) {
     if (value && !attack) attackStarted = true;
     attack = value;
-}
-void ActorNetworkAgent::SetHealth(double value) {
-    health = Saturate<std::int16_t>(value);
-}
-void ActorNetworkAgent::ApplyReceivedPools(ActorData& data) const {
-    if (maxHealthReceived) data.SetHealthMax(maxHealth);
-    if (healthReceived) data.SetHealth(health);
-}
-
-void ActorNetworkAgent::SetMaxHealth(double value) {
-    maxHealth = Saturate<std::int16_t>(value);
-}
-void ActorNetworkAgent::SetWeaponPrimaryId(int value) {
-    weaponPrimaryId = Saturate<std::int16_t>(value);
-}
-void ActorNetworkAgent::SetWeaponSecondaryId(int value) {
-    weaponSecondaryId = Saturate<std::int16_t>(value);
-}
-
-ActorData* ActorNetworkAgent::GetTarget() const {
-    return targetActorId < 0 ? nullptr : ActorData::FindByActorId(targetActorId);
 }
 
 // ---- state stream ---------------------------------------------------------------------------
@@ -804,8 +754,7 @@ void ActorNetworkAgent::ActorDeathRPC(std::int32_t lastAttackerPlayerId, const n
         if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DieKilledBy(lastAttackerPlayerId);
 }
 
-VDR_COMPONENT(ActorNetworkAgent, viewId, viewIsMine, viewIsSceneObject);
-VDR_FIELD_RANGE(ActorNetworkAgent, viewId, 0, 2147483647);
+VDR_DERIVED_COMPONENT(ActorNetworkAgent, ActorNetworkLink, viewIsMine, viewIsSceneObject);
 VDR_NETWORK_METHODS(ActorNetworkAgent, ShootAnimRPC, MovementRPC, AbilityRPC, AbilitiesAmmoRPC,
                     AbilitiesCooldownRPC, WeaponsSetRPC, EffectRPC, TempLevelBonusRPC, ProjSpawnRPC,
                     ProjSpawnLightRPC, ActorDeathRPC);

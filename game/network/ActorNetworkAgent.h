@@ -1,6 +1,6 @@
 #pragma once
-// A character's end of the multiplayer service: its replicated state record (written by the client
-// that controls the character, read by every other one), its remote calls, its set-up from the
+// A character's end of the multiplayer service: its replicated state record (the link's, written by
+// the client that controls the character, read by every other one), its remote calls, its set-up from the
 // instantiation record and its hand-over when the master client changes. Without a bound view
 // (offline rigs) the character is controlled here and nothing is sent.
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/GameObject.h"
@@ -29,26 +30,8 @@ class ActorData;
 class ActorEffectsManager;
 class ActorWeaponsManager;
 
-class ActorNetworkAgent : public multiplayer::NetworkBehaviour {
+class ActorNetworkAgent : public ActorNetworkLink {
 public:
-    // ---- replicated record ----
-    std::int32_t targetActorId = -1;
-    std::int16_t maxHealth = 0;
-    std::int16_t health = 0;
-    bool maxHealthReceived = false, healthReceived = false;
-    std::int16_t weaponPrimaryId = 0;
-    std::int16_t weaponSecondaryId = 0;
-    bool attack = false;
-    bool block = false;
-    bool grounded = true;
-    bool sprint = false;
-    bool crawling = false;
-    std::uint8_t rotationHorizontalCompr = 0;
-    std::uint8_t rotationVerticalCompr = 0;
-    std::int16_t offsetAngleHorizontalCompr = 0;
-    std::int16_t offsetAngleVerticalCompr = 0;
-    std::int32_t teamId = 0;
-
     // ---- stream bookkeeping ----
     bool hasAimBone = false;
     std::int32_t fullStateSendsLeft = 0;
@@ -79,7 +62,6 @@ public:
     double spawnTimeMark = 0;
 
     // ---- ownership without a bound view (offline rigs and tests) ----
-    std::int32_t viewId = 0;  // the view's id once bound; an offline id is given at start otherwise
     bool viewIsMine = true;
     bool viewIsSceneObject = false;
     bool inRoom = false;
@@ -111,8 +93,8 @@ public:
     bool dead = false;
 
     // ---- set-up (the actor's wake-up and start) ----
-    void Initialize(ComponentFinder& finder);
-    void OnActorStart();
+    void Initialize(ComponentFinder& finder) override;
+    void OnActorStart() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnNetworkInstantiate(const net::MessageInfo& info) override;
@@ -125,46 +107,15 @@ public:
     int GetSpawnAge() const;
 
     // ---- ownership ----
-    bool IsOwner() const;
+    bool IsOwner() const override;
     bool IsRoomObject() const;
     bool InRoom() const;         // online, in a room: calls go out
     bool OfflineMode() const;    // the service's offline mode (or no bound view)
     double NetworkTime() const;  // the service's clock, seconds
     std::int32_t OwnerActorNr() const;
 
-    // ---- setters and getters of the record ----
-    void SetAttack(bool value);
-    // Whole points, saturated to 16 bits (NaN: 0).
-    void SetHealth(double value);
-    void SetMaxHealth(double value);
-    // A copy whose state came before its own set-up: that set-up refilled the pools, so the
-    // owner's streamed values are put back (the owner sends them again only when they change).
-    void ApplyReceivedPools(ActorData& data) const;
-    void SetWeaponPrimaryId(int value);
-    void SetWeaponSecondaryId(int value);
-    void SetDrawnWeapons(std::int32_t primaryId, std::int32_t secondaryId) {
-        SetWeaponPrimaryId(primaryId);
-        SetWeaponSecondaryId(secondaryId);
-    }
-    void SetRotationHorizontal(float degrees) { rotationHorizontalCompr = CompressRotation(degrees); }
-    void SetRotationVertical(float degrees) { rotationVerticalCompr = CompressRotation(degrees); }
-    void SetOffsetAngleHorizontal(float degrees) { offsetAngleHorizontalCompr = CompressOffset(degrees); }
-    void SetOffsetAngleVertical(float degrees) { offsetAngleVerticalCompr = CompressOffset(degrees); }
-    float GetRotationHorizontal() const { return rotationHorizontalCompr * 1.5f; }
-    float GetRotationVertical() const { return rotationVerticalCompr * 1.5f; }
-    float GetOffsetAngleHorizontal() const { return offsetAngleHorizontalCompr / 50.0f; }
-    float GetOffsetAngleVertical() const { return offsetAngleVerticalCompr / 50.0f; }
-    bool GetBlock() const { return block; }
-    // The streamed target, none when its id names no registered actor.
-    ActorData* GetTarget() const;
-
-    // 1.5-degree steps, wrapped into 0..239 (NaN and infinities: 0).
-    static std::uint8_t CompressRotation(float degrees);
-    // Clamped to +-655 degrees, in 1/50 degree (NaN: 0).
-    static std::int16_t CompressOffset(float degrees);
-    // value x scale, truncated, saturated to 16 bits (NaN: 0).
-    static std::int16_t PackScaled(double value, double scale);
-    static std::uint8_t PackByte(double value);
+    // ---- the record (the rest is the link's) ----
+    void SetAttack(bool value) override;
 
     // ---- state stream ----
     void OnNetworkSerializeView(multiplayer::NetworkStream& stream, const net::MessageInfo& info) override;
@@ -173,30 +124,31 @@ public:
 
     // ---- senders ----
     void SendShootAnimation(std::int32_t weaponId);
-    void SendShootAnim(std::int32_t weaponId) { SendShootAnimation(weaponId); }
-    void SendMovement(std::int32_t code);
-    void SendAbility(std::int32_t abilityId);
+    void SendShootAnim(std::int32_t weaponId) override { SendShootAnimation(weaponId); }
+    void SendMovement(std::int32_t code) override;
+    void SendAbility(std::int32_t abilityId) override;
     void SendEffect(int sourcePlayerId, int sourceTeamId, int effectId, float timeLeft, float secondaryTime,
                     float power, float damageToPowerCoeff);
     // The same with the values the effects packed (tenths, saturated).
     void SendPackedEffect(std::int32_t sourcePlayerId, std::int32_t sourceTeamId, std::uint8_t effectId,
                           std::int16_t timeLeft, std::int16_t secondaryTime, std::int16_t power,
-                          std::int16_t damageToPowerCoeff);
-    void SendTempLevelBonus(int bonus);
+                          std::int16_t damageToPowerCoeff) override;
+    void SendTempLevelBonus(int bonus) override;
     void SendProjectileSpawn(bool ability, std::int32_t weaponId, const engine::Vector3& position,
-                             const engine::Quaternion& rotation, std::int32_t targetActorId);
-    void SendAbilitiesAmmo();
-    void SendAbilitiesCooldown();
+                             const engine::Quaternion& rotation, std::int32_t targetActorId) override;
+    void SendAbilitiesAmmo() override;
+    void SendAbilitiesCooldown() override;
     void SendWeaponsAmmo();
     // "WeaponsSetRPC" with the ammunition the weapons manager collected.
-    void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states);
-    void SendDeath(int lastAttackerPlayerId);
+    void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) override;
+    void SendDeath(int lastAttackerPlayerId) override;
     // A player's score counter started here: the next two writes carry everything, and that
     // player gets the snapshots and effects once per send interval.
     void ResendState(int joinerActorNr);
     // This client's copy of a networked object made by this actor; none on other clients.
     engine::GameObject* NetworkInstantiate(const engine::TemplateRef& prefab, const engine::Vector3& position,
-                                           const engine::Quaternion& rotation, const net::ValueArray& data);
+                                           const engine::Quaternion& rotation,
+                                           const net::ValueArray& data) override;
 
     // ---- remote calls ----
     void ShootAnimRPC(std::int32_t weaponId, const net::MessageInfo& info);

@@ -5,6 +5,7 @@
 #include "game/actor/ActorCustomizer.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/IKTargeting.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
@@ -12,7 +13,6 @@
 #include "game/combat/weapons/WeaponTypeData.h"
 #include "game/core/GameUtils.h"
 #include "game/core/MatchView.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/Animator.h"
@@ -99,7 +99,7 @@ bool ActorAnimationManager::IsLocal() const {
 void ActorAnimationManager::PhysicsStep() {
     ActorMovement* movement = movement_.TryGet();
     if (!movement) return;
-    ActorNetworkAgent* agent = networkAgent_.TryGet();
+    ActorNetworkLink* agent = networkAgent_.TryGet();
     if (IsLocal()) {
         const Vector3 p = transform()->position();
         planarDisplacement = Vector3(p.x - lastPhysicsPosition.x, 0, p.z - lastPhysicsPosition.z);
@@ -238,7 +238,7 @@ void ActorAnimationManager::SetMoveInput(bool sprintWish, const Vector3& moveIn,
     if (IsLocal()) {
         if (mode == Mode::FullBody) pitch = Mathf::Clamp(pitch, -30.0f, 30.0f);
         sprinting = ShouldSprint(sprintWish);
-        if (ActorNetworkAgent* agent = networkAgent_.TryGet()) {
+        if (ActorNetworkLink* agent = networkAgent_.TryGet()) {
             agent->sprint = sprinting;
             agent->crawling = crawling;
         }

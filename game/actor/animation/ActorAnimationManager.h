@@ -18,7 +18,7 @@ namespace VDR {
 
 class ActorData;
 class ActorMovement;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ComponentFinder;
 class IKTargeting;
 struct WeaponTypeData;
@@ -141,7 +141,7 @@ private:
     engine::Ref<ActorMovement> movement_;
     engine::Ref<engine::Animator> animator_;
     engine::Ref<IKTargeting> ik_;
-    engine::Ref<ActorNetworkAgent> networkAgent_;
+    engine::Ref<ActorNetworkLink> networkAgent_;
     engine::Ref<ComponentFinder> finder_;
     engine::Ref<engine::Transform> aimPivot_;
 

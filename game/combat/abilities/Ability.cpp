@@ -5,6 +5,7 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/ActorAnimationManager.h"
@@ -19,7 +20,6 @@
 #include "game/core/ObjectPool.h"
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
@@ -314,14 +314,14 @@ namespace abilitynet {
 
 void SendSpawn(const Ability& ability, const engine::Vector3& position, const engine::Quaternion& rotation,
                std::int32_t targetActorId) {
-    if (ActorNetworkAgent* agent = ability.networkAgent.TryGet())
+    if (ActorNetworkLink* agent = ability.networkAgent.TryGet())
         agent->SendProjectileSpawn(true, ability.itemId, position, rotation, targetActorId);
 }
 
 engine::GameObject* Instantiate(const Ability& ability, const engine::TemplateRef& prefab,
                                 const engine::Vector3& position, const engine::Quaternion& rotation,
                                 const net::ValueArray& record) {
-    ActorNetworkAgent* agent = ability.networkAgent.TryGet();
+    ActorNetworkLink* agent = ability.networkAgent.TryGet();
     return agent ? agent->NetworkInstantiate(prefab, position, rotation, record) : nullptr;
 }
 

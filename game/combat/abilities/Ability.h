@@ -34,7 +34,7 @@ class ActorAbilitiesManager;
 class ActorAnimationManager;
 class ActorControllerAi;
 class ActorData;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorStatsManager;
 class ActorWeaponsManager;
 class ComponentFinder;
@@ -105,7 +105,7 @@ public:
     engine::Ref<ComponentFinder> componentFinder;
     engine::Ref<ActorData> actorData;
     engine::Ref<Actor> actor;
-    engine::Ref<ActorNetworkAgent> networkAgent;
+    engine::Ref<ActorNetworkLink> networkAgent;
     engine::Ref<ActorAnimationManager> animationManager;
     engine::Ref<ActorStatsManager> statsManager;
 

@@ -6,6 +6,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
@@ -14,10 +15,10 @@
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Resources.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/system/Debug.h"
@@ -167,7 +168,7 @@ bool ActorAbilitiesManager::TryUseAbilityOfType(int type, float distance) {
 bool ActorAbilitiesManager::ActivateAbility(Ability& ability) {
     if (MatchView::IsGameOver()) return false;
     BeginUse(ability);
-    if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendAbility(ability.itemId);
+    if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SendAbility(ability.itemId);
     return true;
 }
 

@@ -16,7 +16,7 @@ namespace VDR {
 class Ability;
 class ActorAnimationManager;
 class ActorData;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorWeaponsManager;
 class ComponentFinder;
 class ItemDataAbility;
@@ -31,7 +31,7 @@ public:
     engine::Ref<Ability> currentAbility;
     engine::Ref<ActorAnimationManager> animationManager;
     engine::Ref<ActorData> actorData;
-    engine::Ref<ActorNetworkAgent> networkAgent;
+    engine::Ref<ActorNetworkLink> networkAgent;
     engine::Ref<ActorWeaponsManager> weaponsManager;
     engine::Ref<ComponentFinder> componentFinder;
     std::vector<Ability*> abilities;

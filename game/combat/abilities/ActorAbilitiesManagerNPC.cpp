@@ -1,11 +1,11 @@
 #include "game/combat/abilities/ActorAbilitiesManagerNPC.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -17,7 +17,7 @@ void ActorAbilitiesManagerNPC::Initialize() {
     SetSkillStage(0);
     const ActorData* data = actorData.TryGet();
     if (data && data->isMine) {
-        if (ActorNetworkAgent* agent = networkAgent.TryGet()) agent->SendAbilitiesCooldown();
+        if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SendAbilitiesCooldown();
     } else {
         ApplyCooldownStates();
     }

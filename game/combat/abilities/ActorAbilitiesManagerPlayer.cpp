@@ -4,6 +4,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/EquipmentSet.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/Ability.h"
@@ -14,7 +15,6 @@
 #include "game/data/ConsumablesContainer.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemsStatsContainer.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -49,7 +49,7 @@ void ActorAbilitiesManagerPlayer::Initialize() {
     CreateConsumables();
     RebuildAbilityArray();
     ActorData* data = actorData.TryGet();
-    ActorNetworkAgent* agent = networkAgent.TryGet();
+    ActorNetworkLink* agent = networkAgent.TryGet();
     if (data && data->isMine) {
         if (agent) {
             agent->SendAbilitiesAmmo();

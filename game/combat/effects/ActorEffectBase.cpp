@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/combat/effects/ActorEffectVisualizer.h"
 #include "game/combat/effects/EffectMessage.h"
@@ -12,7 +13,6 @@
 #include "game/combat/weapons/WeaponSlot.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/core/SceneUi.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Runtime.h"
 
 namespace VDR {
@@ -136,7 +136,7 @@ void ActorEffectBase::SendEffectRPC() {
     if (!data || !data->isMine || !actorEffectData->networkSync) return;
     lastRPCtime = engine::Time::time();
     ComponentFinder* finder = Finder();
-    ActorNetworkAgent* agent = finder ? finder->networkAgent.TryGet() : nullptr;
+    ActorNetworkLink* agent = finder ? finder->networkAgent.TryGet() : nullptr;
     if (!agent) return;
     agent->SendPackedEffect(playerId, teamId, static_cast<std::uint8_t>(actorEffectData->id & 0xFF),
                             EffectMessage::Pack(effectTimeLeft), EffectMessage::Pack(effectTimeSecondary),

@@ -8,6 +8,7 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/animation/ActorAnimationManager.h"
 #include "game/animation/AnimationEventData.h"
@@ -22,7 +23,6 @@
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/localization/ContentError.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "game/scene/SceneParticleSystemsContainer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -191,7 +191,7 @@ void ActorWeaponsManager::ApplyCurrentSlot() {
     }
     ActorData* d = data();
     if (d && d->isMine)
-        if (ActorNetworkAgent* a = networkAgent_.TryGet())
+        if (ActorNetworkLink* a = networkAgent_.TryGet())
             a->SetDrawnWeapons(currentPrimaryId_, currentSecondaryId_);
     if (d) d->SetActiveWeaponSlot(currentSlotIndex_);
 }
@@ -249,7 +249,7 @@ bool ActorWeaponsManager::SelectSlotByPrimaryId(std::int32_t itemId) {
 
 void ActorWeaponsManager::Tick() {
     ActorData* d = data();
-    ActorNetworkAgent* agent = networkAgent_.TryGet();
+    ActorNetworkLink* agent = networkAgent_.TryGet();
     if (d && d->isMine) {
         triggerRequested_ = attackInput && !aimOverride_ && !rootMotionAction && !attackSuppressed &&
                             !MatchView::IsGameOver();
@@ -429,7 +429,7 @@ bool ActorWeaponsManager::ChooseBestWeaponSlot(float distance, float pathLength,
 }
 
 void ActorWeaponsManager::SendShoot(std::int32_t weaponId) {
-    if (ActorNetworkAgent* a = networkAgent_.TryGet()) a->SendShootAnim(weaponId);
+    if (ActorNetworkLink* a = networkAgent_.TryGet()) a->SendShootAnim(weaponId);
 }
 
 void ActorWeaponsManager::PlayRemoteShot(std::int32_t weaponId) {

@@ -24,7 +24,7 @@ namespace VDR {
 
 class ActorAnimationManager;
 class ActorData;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ComponentFinder;
 class ItemDataWeapon;
 
@@ -135,7 +135,7 @@ private:
     // The last pair refused as naming no weapon item: the agent offers it every frame, said once.
     std::int32_t refusedPrimaryId_ = 0, refusedSecondaryId_ = 0;
     int remoteSlotIndex_ = -1;  // the one slot that pairs no slot of ours had are shown in
-    engine::Ref<ActorNetworkAgent> networkAgent_;
+    engine::Ref<ActorNetworkLink> networkAgent_;
     engine::Ref<ActorAnimationManager> animationManager_;
     engine::Ref<ActorData> actorData_;
     engine::Ref<ComponentFinder> componentFinder_;

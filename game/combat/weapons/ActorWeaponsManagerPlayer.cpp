@@ -1,8 +1,8 @@
 #include "game/combat/weapons/ActorWeaponsManagerPlayer.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/EquipmentSet.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -15,7 +15,7 @@ void ActorWeaponsManagerPlayer::CreateWeaponSlots() {
     AddWeaponSlot(set.wp1, set.ws1);
     SelectWeaponSlot(0);
     if (d->isMine) {
-        if (ActorNetworkAgent* agent = d->GetComponent<ActorNetworkAgent>())
+        if (ActorNetworkLink* agent = d->GetComponent<ActorNetworkLink>())
             agent->SendWeaponsSet(CollectWeaponStates());
     } else {
         ApplyPendingWeaponStates();

@@ -1,28 +1,14 @@
 #include "game/combat/weapons/ProjectileSpawnData.h"
 
-#include <cmath>
-#include <limits>
+#include "game/core/BitPacking.h"
 
 namespace VDR {
 
-namespace {
-
-template <class T>
-T Saturate(double v) {
-    if (std::isnan(v)) return 0;
-    v = std::trunc(v);
-    if (v <= static_cast<double>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (v >= static_cast<double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    return static_cast<T>(v);
-}
-
-}  // namespace
-
 std::uint8_t ProjectileSpawnData::SaturateByte(double v) {
-    return Saturate<std::uint8_t>(v);
+    return BitPacking::Saturate<std::uint8_t>(v);
 }
 std::int16_t ProjectileSpawnData::SaturateInt16(double v) {
-    return Saturate<std::int16_t>(v);
+    return BitPacking::Saturate<std::int16_t>(v);
 }
 
 net::ValueArray ProjectileSpawnData::Write() const {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/combat/abilities/ActorAbilitiesManager.h"
@@ -13,7 +14,6 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 #include "game/core/MatchHud.h"
 #include "game/data/ItemDataWeapon.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"

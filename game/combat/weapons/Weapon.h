@@ -25,7 +25,7 @@ class ParticleSystem;
 namespace VDR {
 
 class ActorData;
-class ActorNetworkAgent;
+class ActorNetworkLink;
 class ActorWeaponsManager;
 class ComponentFinder;
 class ItemDataWeapon;
@@ -143,7 +143,7 @@ protected:
     engine::Vector3 projectileGravity;
     engine::Ref<ComponentFinder> componentFinder;
     engine::Ref<ActorWeaponsManager> weaponsManager;
-    engine::Ref<ActorNetworkAgent> networkAgent;
+    engine::Ref<ActorNetworkLink> networkAgent;
     engine::Ref<ActorData> actorData;
     WeaponSoundsData::Clip lastFireClip;
     std::int32_t burstShotsLeft = 0;

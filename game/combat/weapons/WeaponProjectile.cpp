@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorNetworkLink.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/weapons/WeaponEffectsManager.h"
@@ -11,9 +12,9 @@
 #include "game/core/MatchCamera.h"
 #include "game/core/ObjectPoolExtensions.h"
 #include "game/data/ItemDataWeapon.h"
-#include "game/network/ActorNetworkAgent.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Debug.h"
@@ -80,7 +81,7 @@ void WeaponProjectile::ConsumeShot() {
     }
     if (sendProjectileSpawn && syncShots) {
         if (!mine) return;
-        if (ActorNetworkAgent* a = networkAgent.TryGet())
+        if (ActorNetworkLink* a = networkAgent.TryGet())
             a->SendProjectileSpawn(false, weaponId, SpawnPosition(), SpawnRotation(), -1);
     }
     SpawnProjectiles(0, SpawnPosition(), SpawnRotation(), -1, 0, 0, 1);
@@ -161,7 +162,7 @@ void WeaponProjectile::InstantiateNetworkProjectile() {
     s.ownerLevel = d ? d->levelInitial : 0;
     s.launchParameter = 0;
     projectileSpawnData_ = s.Write();
-    ActorNetworkAgent* a = networkAgent.TryGet();
+    ActorNetworkLink* a = networkAgent.TryGet();
     spawnedProjectile_ =
         a ? a->NetworkInstantiate(projectilePrefab, SpawnPosition(), SpawnRotation(), projectileSpawnData_)
           : nullptr;

@@ -152,7 +152,7 @@ TEST_F(AbilitiesManager, ExportsSaturateAndLeaveOutWhatTheCopiesKnow) {
 // Ids it has no ability for are skipped and not created.
 TEST_F(AbilitiesManager, ATableSentBeforeTheCopyStartsWaitsForItsStart) {
     ActorData* copy = Spawn("ActorBot", {5, 0, 0}, -1000001, 0);
-    copy->networkAgent->viewIsMine = false;  // another client's bot
+    copy->networkAgent.As<ActorNetworkAgent>()->viewIsMine = false;  // another client's bot
     Ability& a = kit.Give(*copy, 901, AbilityType::Type1);
     ActorAbilitiesManager& m = *copy->components->abilitiesManager;
     ASSERT_FALSE(m.initialized);

@@ -150,7 +150,7 @@ TEST_F(ActorCombat, HitsUntilKnockedDownAndASecondKnockWithinTenSecondsKills) {
     EXPECT_TRUE(Root(*victim).isDead());
     EXPECT_EQ(events.killers, std::vector<int>{kLocal});
     EXPECT_EQ(LocalXp(), 87 + 100);
-    EXPECT_EQ(victim->components->deadBodySpawner->bodiesSpawned, 1);
+    EXPECT_EQ(victim->components->deadBodySpawner.As<DeadBodySpawner>()->bodiesSpawned, 1);
     EXPECT_EQ(victim->components->lootSpawner->drops, 1);
     EXPECT_FLOAT_EQ(victim->components->lootSpawner->lastShare, 1);
     // Dead: no more damage, events or ticks, and gone at the end of the frame.
@@ -258,7 +258,7 @@ TEST_F(ActorCombat, RemoteCopyShowsHitsChangesNothingAndCreditsTheAnnouncedKille
     Knockouts(false);
     EventLog events;
     ActorData* remote = Spawn("ActorNpcEnemy", {0, 0, 0}, kEnemy, kEnemyTeam);
-    remote->components->networkAgent->viewIsMine = false;
+    remote->components->networkAgent.As<ActorNetworkAgent>()->viewIsMine = false;
     Frames(3);
     ASSERT_FALSE(remote->isMine);
     const float health = remote->GetHealth();
@@ -267,12 +267,13 @@ TEST_F(ActorCombat, RemoteCopyShowsHitsChangesNothingAndCreditsTheAnnouncedKille
     EXPECT_EQ(events.damaged.size(), 1u);
     EXPECT_EQ(remote->GetStamina(), remote->GetStaminaMax());
     // The owner says player 9 killed it, though this client saw the local player hit last.
-    remote->components->networkAgent->ActorDeathRPC(kOther);
+    remote->components->networkAgent.As<ActorNetworkAgent>()->ActorDeathRPC(kOther);
     EXPECT_TRUE(Root(*remote).isDead());
     EXPECT_EQ(events.killers, std::vector<int>{kOther});
     // All the damage this client saw was the local player's: an assist, capped at half a kill.
     EXPECT_EQ(LocalXp(), 50);
-    remote->components->networkAgent->ActorDeathRPC(kOther);  // a second arrival does nothing
+    remote->components->networkAgent.As<ActorNetworkAgent>()->ActorDeathRPC(
+        kOther);  // a second arrival does nothing
     EXPECT_EQ(events.killers.size(), 1u);
 }
 

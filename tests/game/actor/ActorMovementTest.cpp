@@ -173,7 +173,7 @@ TEST_F(ActorMovementOnGround, ImpulsesLiftOnlyAboveOneMetrePerSecondAndJumpsLeav
 TEST_F(ActorMovementOnGround, RemoteCopyFollowsTheReplicatedStateOnly) {
     Floor();
     ActorData* a = Spawn("ActorNpcEnemy", {0, 3, 0}, GameConstants::ENEMY_PLAYER_ID, 3);
-    a->components->networkAgent->viewIsMine = false;
+    a->components->networkAgent.As<ActorNetworkAgent>()->viewIsMine = false;
     Frames(3);
     ActorMovement& m = Movement(*a);
     a->components->networkAgent->grounded = true;

@@ -208,8 +208,8 @@ TEST_F(ActorRegistry, DeathPicksTheBodyAndTheLootBySelfKillAndKiller) {
     ActorData* loner = Spawn("ActorNpcEnemy", {12, 0, 0}, kEnemy, kEnemyTeam);
     Frames(2);
     auto bodies = [](ActorData* a) {
-        return std::pair{a->components->deadBodySpawner->bodiesSpawned,
-                         a->components->secondDeadBodySpawner->bodiesSpawned};
+        return std::pair{a->components->deadBodySpawner.As<DeadBodySpawner>()->bodiesSpawned,
+                         a->components->secondDeadBodySpawner.As<DeadBodySpawner>()->bodiesSpawned};
     };
     // A bot this client runs kills an NPC: loot goes straight to it.
     Hit(*npc, "Body", 10000, kBot, 1, bot->actorId);

@@ -117,7 +117,7 @@ TEST_F(ControllerBase, NoShotWhileIncapacitatedAndNoMoveWhileSpecialMovesAreForb
 
 TEST_F(ControllerBase, TheAimOfATarget150DegreesOffReadsBackOnACopy) {
     ActorData* copy = Spawn("ActorNpcEnemy", {0, 0, -20}, -2000000, kRed);
-    copy->components->networkAgent->viewIsMine = false;
+    copy->components->networkAgent.As<ActorNetworkAgent>()->viewIsMine = false;
     Pair(10);
     copy->actor->SetEnabled(false);
     // The simulating side faces 150 degrees away from its target.
@@ -130,8 +130,8 @@ TEST_F(ControllerBase, TheAimOfATarget150DegreesOffReadsBackOnACopy) {
     writer.WriteNetworkState();
     // A copy of the same actor on another client: not simulated there, same place.
     copy->actorTransform->SetPositionAndRotation({0, 0, 0}, Quaternion::identity);
-    ActorNetworkAgent& from = *a->components->networkAgent;
-    ActorNetworkAgent& to = *copy->components->networkAgent;
+    ActorNetworkAgent& from = *a->components->networkAgent.As<ActorNetworkAgent>();
+    ActorNetworkAgent& to = *copy->components->networkAgent.As<ActorNetworkAgent>();
     to.targetActorId = from.targetActorId;
     to.offsetAngleHorizontalCompr = from.offsetAngleHorizontalCompr;
     to.offsetAngleVerticalCompr = from.offsetAngleVerticalCompr;
@@ -154,7 +154,7 @@ TEST_F(ControllerBase, TheAimOfATarget150DegreesOffReadsBackOnACopy) {
 
 TEST_F(ControllerBase, AMovementCallForgedByAThirdClientMovesNothing) {
     ActorData* copy = Spawn("ActorNpcEnemy", {0, 0, 0}, -2000000, kRed);
-    ActorNetworkAgent& agent = *copy->components->networkAgent;
+    ActorNetworkAgent& agent = *copy->components->networkAgent.As<ActorNetworkAgent>();
     agent.viewIsMine = false;
     agent.viewOwnerActor = 2;
     Frames(3);

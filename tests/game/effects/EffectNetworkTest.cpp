@@ -41,7 +41,9 @@ protected:
         agent(*a).inRoom = true;
         return *a;
     }
-    static ActorNetworkAgent& agent(ActorData& a) { return *a.components->networkAgent; }
+    static ActorNetworkAgent& agent(ActorData& a) {
+        return *a.components->networkAgent.As<ActorNetworkAgent>();
+    }
 };
 
 TEST_F(EffectNetwork, ValuesTravelAsSaturatedTenths) {

@@ -256,8 +256,8 @@ TEST_F(DeadBodyTest, TheSimpleBodyStandsAsTheModelIsTurnedAndGetsALifetimeWhenIt
     ActorData* other = Spawn("CharacterMale", {6, 0, 0}, 4, 0);
     Frames(1);
     Hit(*other, "Body", 100000, 4, 0, other->actorId);
-    EXPECT_EQ(other->components->secondDeadBodySpawner->bodiesSpawned, 1);
-    EXPECT_EQ(other->components->deadBodySpawner->bodiesSpawned, 0);
+    EXPECT_EQ(other->components->secondDeadBodySpawner.As<DeadBodySpawner>()->bodiesSpawned, 1);
+    EXPECT_EQ(other->components->deadBodySpawner.As<DeadBodySpawner>()->bodiesSpawned, 0);
 }
 
 }  // namespace

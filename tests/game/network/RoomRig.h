@@ -127,7 +127,7 @@ protected:
         return v ? v->gameObject()->GetComponent<ActorData>() : nullptr;
     }
     static std::int32_t ViewOf(engine::GameObject* go) { return go->GetComponent<NetworkView>()->viewId(); }
-    static ActorNetworkAgent& Agent(ActorData& d) { return *d.networkAgent; }
+    static ActorNetworkAgent& Agent(ActorData& d) { return *d.networkAgent.As<ActorNetworkAgent>(); }
 
     bool Logged(const std::string& part) const {
         return std::any_of(logs.begin(), logs.end(),

@@ -90,7 +90,8 @@ int Host(multiplayer::NetworkSession& s) {
     int joiner = 0;
     for (const auto& [nr, p] : client.CurrentRoom()->players)
         if (nr != client.LocalActorNr() && nr > joiner) joiner = nr;
-    a.components->networkAgent->ResendState(joiner);  // what the joiner's score counter starting does
+    a.components->networkAgent.As<ActorNetworkAgent>()->ResendState(
+        joiner);  // what the joiner's score counter starting does
     Signal("resent");
     Say("resent to " + std::to_string(joiner));
     RunUntil([&] { return client.CurrentRoom()->PlayerCount() < 2; });
@@ -116,7 +117,7 @@ int Guest(multiplayer::NetworkSession& s) {
     Say("copy stunned, one hit");
     // The joiner's resend and its forged call: the forged one is dropped, no second hit here. Each
     // signal comes after what it follows.
-    ActorNetworkAgent& agent = *a.components->networkAgent;
+    ActorNetworkAgent& agent = *a.components->networkAgent.As<ActorNetworkAgent>();
     if (!RunUntil([&] { return Signalled(s.client(), "forged") && Signalled(s.client(), "resent"); }))
         return Fail("the forged call did not come");
     if (agent.droppedCalls == 0) return Fail("the forged call was not dropped");

@@ -82,7 +82,7 @@ struct DeathCounter {
 } deaths;
 
 std::string Describe(ActorData& d) {
-    ActorNetworkAgent& a = *d.networkAgent;
+    ActorNetworkAgent& a = *d.networkAgent.As<ActorNetworkAgent>();
     return "health " + std::to_string(int(d.GetHealth())) + " team " + std::to_string(d.teamId) + " weapon " +
            std::to_string(a.weaponPrimaryId) + " yaw " + std::to_string(a.GetRotationHorizontal()) +
            " player " + std::to_string(d.playerId);
@@ -109,9 +109,9 @@ int Host(multiplayer::NetworkSession& s) {
     d.networkAgent->SetRotationHorizontal(45);
     // Once the bow is drawn on the copy and no action holds its body, the shot plays there.
     if (!AwaitSignal("bow")) return Fail("the guest did not draw the bow");
-    d.networkAgent->SendShootAnimation(kBow);
+    d.networkAgent.As<ActorNetworkAgent>()->SendShootAnimation(kBow);
     if (!AwaitSignal("shot")) return Fail("the guest did not play the shot");
-    d.networkAgent->SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
+    d.networkAgent.As<ActorNetworkAgent>()->SendEffect(7, 1, 3, 2.5f, 1, 4, 0.5f);
     d.networkAgent->SendMovement(1);
     d.networkAgent->SendAbility(1);
     Say("host bot " + Describe(d));
@@ -173,6 +173,7 @@ int Guest(multiplayer::NetworkSession& s) {
         }))
         return Fail("the bot's bow was not drawn");
     ActorData& bot = *copy;
+    const ActorNetworkAgent& botAgent = *bot.networkAgent.As<ActorNetworkAgent>();
     Signal("bow");
     if (!RunUntil([&] { return bot.components->weaponsManager->attackAnimationsStarted() > 0; }))
         return Fail("the bot's shot did not play");
@@ -186,15 +187,15 @@ int Guest(multiplayer::NetworkSession& s) {
             abilityRan = abilityRan || bot.components->abilitiesManager->currentAbility == ability;
             return bot.networkAgent->GetRotationHorizontal() > 40 && bot.teamId == kBotTeam &&
                    int(bot.GetHealth()) == int(bot.GetHealthMax()) - kBotWound && effects > 0 &&
-                   bot.networkAgent->jumpsReplayed > 0 && abilityRan;
+                   botAgent.jumpsReplayed > 0 && abilityRan;
         }))
         return Fail("the bot's record did not come: " + Describe(bot) + " unknown-view streams " +
                     std::to_string(client.Stats().droppedForUnknownView) + " effects " +
-                    std::to_string(effects) + " jumps " + std::to_string(bot.networkAgent->jumpsReplayed) +
+                    std::to_string(effects) + " jumps " + std::to_string(botAgent.jumpsReplayed) +
                     " ability " + std::to_string(abilityRan));
     Say("guest bot " + Describe(bot) + " effects " + std::to_string(effects) + " jumps " +
-        std::to_string(bot.networkAgent->jumpsReplayed) + " abilities " + std::to_string(abilityRan) +
-        " shots " + std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
+        std::to_string(botAgent.jumpsReplayed) + " abilities " + std::to_string(abilityRan) + " shots " +
+        std::to_string(bot.components->weaponsManager->attackAnimationsStarted()));
     const float health = bot.GetHealth();
     if (!RunUntil([&] { return PlayerCount(client) >= 3; })) return Fail("no forger came");
     if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");

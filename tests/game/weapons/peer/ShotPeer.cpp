@@ -160,12 +160,13 @@ int Host(multiplayer::NetworkSession& s) {
 
     // The guest forges; nothing here may change. Its signal comes after its forgeries.
     const int ammo = staff->GetAmmo();
-    const int instantiations = d.networkAgent->networkInstantiations;
+    const int instantiations = d.networkAgent.As<ActorNetworkAgent>()->networkInstantiations;
     const float health = d.GetHealth();
     if (!RunUntil([] { return Signalled(Network::Client(), "forged"); }) || seen.size() < 3)
         return Fail("no forged bolt came");
     const bool unchanged = Live(me) == 2 && staff->GetAmmo() == ammo &&
-                           d.networkAgent->networkInstantiations == instantiations && d.GetHealth() == health;
+                           d.networkAgent.As<ActorNetworkAgent>()->networkInstantiations == instantiations &&
+                           d.GetHealth() == health;
     int forged = 0;
     for (const Seen& x : seen) forged += x.owner != me && x.inert ? 1 : 0;
     Say("host after-shots " + std::to_string(Live(me)) + " forged-inert " + std::to_string(forged) +
@@ -249,14 +250,14 @@ int AmmoHost(multiplayer::NetworkSession& s) {
     if (crossbow.id() != kCrossbow || crossbow.infiniteAmmo) return Fail("the crossbow counts no bolts");
     // Sent before the guest runs a frame: its copy gets the states before it starts.
     crossbow.SetAmmo(7);
-    d.networkAgent->SendWeaponsAmmo();
+    d.networkAgent.As<ActorNetworkAgent>()->SendWeaponsAmmo();
     Signal("announced");
     Say("host start-ammo " + std::to_string(crossbow.startAmmo) + " first-ammo " +
         std::to_string(crossbow.GetAmmo()));
     // After the guest's copy started.
     if (!AwaitSignal("started")) return Fail("the guest's copy did not start");
     crossbow.SetAmmo(4);
-    d.networkAgent->SendWeaponsAmmo();
+    d.networkAgent.As<ActorNetworkAgent>()->SendWeaponsAmmo();
     Say("host second-ammo " + std::to_string(crossbow.GetAmmo()));
     RunUntil([&] { return PlayerCount(client) < 2; });
     peersupport::Leave(client);

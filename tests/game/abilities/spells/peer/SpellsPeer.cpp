@@ -191,7 +191,7 @@ int Host(multiplayer::NetworkSession& s) {
     Say("host frostAim " + Pose(spells.frost->aimPoint, spells.frost->projectileRotation * Vector3::forward));
     m.ResetActiveAbilities();
     // A spell the bot does not hold.
-    if (ActorNetworkAgent* agent = bot.components->networkAgent.TryGet())
+    if (ActorNetworkLink* agent = bot.components->networkAgent.TryGet())
         agent->SendProjectileSpawn(true, kNotHeld, bot.transform()->position(), Quaternion::identity, -1);
     Signal("cast");
 

@@ -402,7 +402,7 @@ protected:
         }
         if (proxy) proxy->Pump();
         if (each) each();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));  // paces the pumping, no more
     }
     // Pumps everything until done() holds; false on the deadline or once a check has failed.
     bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {

@@ -22,6 +22,7 @@
 //   where the other side must have seen something, and before checking that nothing more came.
 //   Streams are unreliable: wait for the streamed value itself.
 // - Frames(n) steps n frames, where something must keep holding over game time.
+// - AwaitNetworkOnly(session, done) reads the network, no frame running, until `done` holds.
 // - Signal(name) / AwaitSignal(name): one client says a state of its own was reached (its copy
 //   started, it has checked something); another waits for it.
 // - Leave(client): leaves the room with what was queued sent and acknowledged.
@@ -42,6 +43,7 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/support/Poll.h"
 
 namespace peersupport {
 
@@ -75,7 +77,7 @@ inline void BetweenFrames() {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point next = Clock::now();
     if (!Paced()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testsupport::PollPause();
         return;
     }
     next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(Frame()));
@@ -192,7 +194,20 @@ bool ServiceUntil(net::NetworkClient& c, Pred done) {
         c.SendOutgoingCommands();
         if (done()) return true;
         if (detail::HungOut(start)) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        testsupport::PollPause();
+    }
+}
+
+// Reads the network only, no frame running, until `done`: what arrived is handled before
+// anything of the scene can act on it.
+template <class Pred>
+bool AwaitNetworkOnly(multiplayer::NetworkSession& s, Pred done) {
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        s.BeginFrame();
+        if (done()) return true;
+        if (detail::HungOut(start)) return false;
+        testsupport::PollPause();
     }
 }
 
@@ -219,6 +234,7 @@ inline void Floor(float top, float size) {
 }
 
 struct PeerSetup {
+    explicit PeerSetup(const char* program) : program(program) {}
     const char* program;  // for the usage and error lines
     double frame = 1.0 / 50;
     bool paced = false;  // frames keep to the wall clock, where game time must not outrun it

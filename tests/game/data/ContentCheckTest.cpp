@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -199,9 +198,7 @@ TEST_F(ContentCheckTest, BrokenFilesAreRefusedNamingTheFile) {
                 ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
             else
                 std::ofstream(file, std::ios::binary) << c.bytes;
-            const auto start = std::chrono::steady_clock::now();
-            const auto problems = Load(dir);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+            const auto problems = Load(dir);  // a pipe waited on would never return
             const std::string name = file.filename().string();
             bool found = false;
             for (const auto& p : problems)

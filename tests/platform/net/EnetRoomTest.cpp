@@ -31,8 +31,9 @@ TEST(EnetRoom, RoomOverLoopbackSurvivesGarbageDatagrams) {
     s.serverPort = port;
     s.sendRate = 0;
     NetworkClient a(s), b(s);
-    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    // Each wait is for a state; its bound only ends a hung run.
     auto runUntil = [&](auto cond) {
+        const auto deadline = Clock::now() + std::chrono::seconds(60);
         while (!cond() && Clock::now() < deadline) {
             server.Service(1);
             a.Service();

@@ -118,6 +118,13 @@ public:
     void InjectToServer(size_t link, std::span<const uint8_t> d) { links_[link]->back.SendTo(server_, d); }
     void InjectToClient(size_t link, std::span<const uint8_t> d) { front_.SendTo(links_[link]->client, d); }
 
+    // Nothing held back or delayed: all it read has gone on.
+    bool Idle() const {
+        for (const auto& link : links_)
+            if (link->held[0] || link->held[1]) return false;
+        return delayed_.empty();
+    }
+
     void Pump() {
         sockaddr_in from{};
         while (auto d = front_.Receive(&from)) Forward(LinkFor(from), kToServer, std::move(*d));
@@ -322,6 +329,11 @@ size_t Count(const std::vector<TransportEvent>& log, Kind kind, std::optional<Pe
     }));
 }
 
+bool Arrived(const std::vector<TransportEvent>& log, const Bytes& d) {
+    return std::any_of(log.begin(), log.end(),
+                       [&](const TransportEvent& e) { return e.kind == Kind::Data && e.data == d; });
+}
+
 struct Client {
     std::unique_ptr<ClientTransport> transport;
     std::vector<TransportEvent> events;
@@ -390,7 +402,7 @@ protected:
         }
         if (proxy) proxy->Pump();
         if (each) each();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        std::this_thread::sleep_for(std::chrono::microseconds(100));  // paces the pumping, no more
     }
     // Pumps everything until done() holds; false on the deadline or once a check has failed.
     bool RunUntil(const std::function<bool()>& done, double seconds, const std::function<void()>& each = {}) {
@@ -401,13 +413,29 @@ protected:
         }
         return true;
     }
-    void RunFor(double seconds, const std::function<void()>& each = {}) {
-        RunUntil([] { return false; }, seconds, each);
+    // Only where the time itself is the case (a link idle past its deadline) or nothing can be
+    // watched; never to wait for something to arrive.
+    void PassTime(double seconds) {
+        RunUntil([] { return false; }, seconds);
+    }
+    // Everything on its way to the server has been handled: the proxy holds nothing back, and a
+    // marker sent along every client's path behind it has been refused unanswered.
+    bool SettledAtServer() {
+        if (!RunUntil([&] { return proxy->Idle(); }, 30)) return false;
+        const uint64_t before = server->Stats().refusedUnproven;
+        for (size_t link = 0; link < proxy->Links(); ++link) proxy->InjectToServer(link, Marker());
+        return RunUntil([&] { return server->Stats().refusedUnproven >= before + proxy->Links(); }, 30);
+    }
+    // A cookie request of another version: the server refuses it unanswered, and counts it.
+    static Bytes Marker() {
+        Bytes m = raw::CookieRequest();
+        m[sizeof raw::kHead + 1] = raw::kVersion + 1;
+        return m;
     }
     // The first two clients and the server send each other these many messages; true once all are
-    // sent, every reliable one has arrived and at least minSeconds have passed.
+    // sent, every reliable one has arrived and `also` holds.
     bool ExchangeWithTwoClients(const PeerId (&peers)[2], uint32_t reliable, uint32_t unreliable,
-                                std::vector<StreamCheck>& checks, double minSeconds = 0) {
+                                std::vector<StreamCheck>& checks, const std::function<bool()>& also = {}) {
         std::vector<StreamSender> senders;
         checks.clear();
         for (uint8_t c = 0; c < 2; ++c) {
@@ -416,12 +444,11 @@ protected:
             checks.push_back({&serverEvents, peers[c], c});
             checks.push_back({&clients[c]->events, 0, c});
         }
-        const auto until = Clock::now() + std::chrono::duration<double>(minSeconds);
         return RunUntil(
             [&] {
                 // Everything sent, so what arrives depends on the link, not on how many steps a
                 // busy machine managed in the time.
-                bool done = Clock::now() >= until;
+                bool done = !also || also();
                 for (auto& s : senders) done = done && s.Done();
                 for (auto& check : checks) {
                     check.Update();
@@ -480,7 +507,12 @@ TEST_F(EnetTransportTest, SequenceNumbersCrossTheirWrapOnBothChannels) {
     const PeerId peers[2] = {ConnectClient(options), ConnectClient(options)};
     ASSERT_NE(peers[1], 0u);
     std::vector<StreamCheck> checks;
-    ASSERT_TRUE(ExchangeWithTwoClients(peers, 300, 2000, checks, 1.0));
+    auto flowing = [&] {
+        for (auto& check : checks)
+            if (check.unreliable < 200) return false;
+        return true;
+    };
+    ASSERT_TRUE(ExchangeWithTwoClients(peers, 300, 2000, checks, flowing));
     for (auto& check : checks) {
         EXPECT_EQ(check.reliable, 300u);
         EXPECT_GE(check.unreliable, 200u) << "unreliable data must still flow past the wrap";
@@ -555,7 +587,9 @@ TEST_P(EnetTransportEnds, QueuedDataArrivesBeforeTheEnd) {
                    Count(clients[1]->events, Kind::Disconnected) > 0;
         },
         30));
-    RunFor(0.5);  // anything late or repeated would show now
+    // Anything late or repeated from A is in now. The clients that ended (A, and B at its end)
+    // have closed their sockets: nothing more can reach them.
+    ASSERT_TRUE(SettledAtServer());
     atServer.Update();
     atB.Update();
 
@@ -593,7 +627,12 @@ TEST_F(EnetTransportTest, SilenceEndsBothSides) {
     const PeerId peer = ConnectClient(options);
     ASSERT_NE(peer, 0u);
 
-    RunFor(2.0);  // idle but alive
+    // Idle for twice the deadline; then a message each way shows the link is still up.
+    PassTime(2 * options.deadlineSeconds);
+    const Bytes up{1}, down{2};
+    clients[0]->transport->Send(Channel::Reliable, up);
+    server->Send(peer, Channel::Reliable, down);
+    EXPECT_TRUE(RunUntil([&] { return Arrived(serverEvents, up) && Arrived(clients[0]->events, down); }, 30));
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
     EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
 
@@ -638,10 +677,10 @@ double P99(std::vector<double> v) {
 }
 
 class EnetTransportLoss : public EnetTransportTest,
-                          public ::testing::WithParamInterface<std::pair<double, double>> {};
+                          public ::testing::WithParamInterface<std::pair<double, uint32_t>> {};
 
 TEST_P(EnetTransportLoss, ReliableCallsArriveCompleteAndInOrder) {
-    const auto [loss, seconds] = GetParam();
+    const auto [loss, calls] = GetParam();
     EnetOptions options;
     Listen(8, options);
     StartProxy({.loss = loss, .duplicate = 0.01, .reorder = 0.01, .jitterMs = 4});
@@ -653,15 +692,21 @@ TEST_P(EnetTransportLoss, ReliableCallsArriveCompleteAndInOrder) {
     const Bytes state(60, 7);
     auto lastSend = Clock::now();
     size_t tick = 0;
-    RunFor(seconds, [&] {
-        // About 20 states and 5 calls a second each way per client, as a player in a room sends.
+    // Each client's calls each way, as a player in a room sends them: about 20 states and 5 calls
+    // a second. The bound only ends a hung run.
+    auto allSent = [&] {
+        for (int c = 0; c < kClients; ++c)
+            if (up[c].sent < calls) return false;
+        return true;
+    };
+    ASSERT_TRUE(RunUntil(allSent, 30 + calls / 2.0, [&] {
         if (Clock::now() - lastSend < std::chrono::milliseconds(50)) return;
         lastSend = Clock::now();
         ++tick;
         for (int c = 0; c < kClients; ++c) {
             clients[size_t(c)]->transport->Send(Channel::Unreliable, state);
             server->Send(peers[c], Channel::Unreliable, state);
-            if (tick % 4 == size_t(c)) {
+            if (tick % 4 == size_t(c) && up[c].sent < calls) {
                 clients[size_t(c)]->transport->Send(Channel::Reliable, CallMessage(up[c].sent++));
                 server->Send(peers[c], Channel::Reliable, CallMessage(down[c].sent++));
             }
@@ -672,7 +717,7 @@ TEST_P(EnetTransportLoss, ReliableCallsArriveCompleteAndInOrder) {
         for (int c = 0; c < kClients; ++c)
             for (auto& ev = clients[size_t(c)]->events; cursor[c] < ev.size(); ++cursor[c])
                 TakeCall(down[c], ev[cursor[c]]);
-    });
+    }));
     // What is still on its way arrives.
     ASSERT_TRUE(RunUntil(
         [&] {
@@ -691,7 +736,7 @@ TEST_P(EnetTransportLoss, ReliableCallsArriveCompleteAndInOrder) {
         20));
     std::vector<double> all;
     for (int c = 0; c < kClients; ++c) {
-        EXPECT_GT(up[c].sent, uint32_t(seconds));  // the stream really ran
+        EXPECT_EQ(down[c].sent, calls);
         all.insert(all.end(), up[c].delays.begin(), up[c].delays.end());
         all.insert(all.end(), down[c].delays.begin(), down[c].delays.end());
     }
@@ -703,7 +748,7 @@ TEST_P(EnetTransportLoss, ReliableCallsArriveCompleteAndInOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Loss, EnetTransportLoss,
-                         ::testing::Values(std::pair{0.02, 20.0}, std::pair{0.10, 60.0}),
+                         ::testing::Values(std::pair{0.02, 100u}, std::pair{0.10, 300u}),
                          [](const auto& info) { return info.param.first > 0.05 ? "Ten" : "Two"; });
 
 // ---- the front: hostile traffic against a live server ----------------------------------
@@ -744,28 +789,46 @@ TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
     for (uint32_t host = 2; host < 10; ++host)
         for (int port = 0; port < 20; ++port)
             strangers.push_back(std::make_unique<BoundSocket>(0x7F000000 | host));
+    // Each round is read and refused before the next.
+    auto refused = [&](uint64_t n) {
+        return RunUntil([&] { return server->Stats().refusedUnproven >= n; }, 30);
+    };
     for (int round = 0; round < 5; ++round) {
         for (auto& s : strangers) s->SendTo(to, ConnectDatagram(uint32_t(rng()), uint32_t(rng())));
-        RunFor(0.02);
+        ASSERT_TRUE(refused(strangers.size() * size_t(round + 1)));
     }
     // Proven, but with no session key: each socket asks for its cookie and sends ENet's connect.
     std::vector<std::unique_ptr<BoundSocket>> keyless;
     for (int i = 0; i < 20; ++i) keyless.push_back(std::make_unique<BoundSocket>(0x7F00000B));
     for (auto& s : keyless) s->SendTo(to, CookieRequest());
-    RunFor(0.2);
-    size_t proven = 0;
-    for (auto& s : keyless)
-        for (const Bytes& reply : s->ReceiveAll()) {
-            ASSERT_EQ(reply.size(), kCookieReplyBytes);
-            ++proven;
-            s->SendTo(to, ConnectDatagram(CookieOf(reply), uint32_t(rng())));
-        }
-    EXPECT_EQ(proven, keyless.size()) << "each request gets exactly one answer";
-    // Real clients, all from one host.
+    // A second answer would leave right behind the first.
+    std::vector<std::vector<Bytes>> replies(keyless.size());
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            bool all = true;
+            for (size_t i = 0; i < keyless.size(); ++i) {
+                for (Bytes& reply : keyless[i]->ReceiveAll()) replies[i].push_back(std::move(reply));
+                all = all && !replies[i].empty();
+            }
+            return all;
+        },
+        30));
+    for (size_t i = 0; i < keyless.size(); ++i) {
+        EXPECT_EQ(replies[i].size(), 1u) << "each request gets exactly one answer";
+        ASSERT_EQ(replies[i][0].size(), kCookieReplyBytes);
+        keyless[i]->SendTo(to, ConnectDatagram(CookieOf(replies[i][0]), uint32_t(rng())));
+    }
+    ASSERT_TRUE(refused(strangers.size() * 5 + keyless.size()));
+    // Real clients, all from one host: each tries until it is let in or refused over the limits.
     EnetOptions fromOneHost = options;
     fromOneHost.clientBindHost = "127.0.0.10";
     for (int i = 0; i < 100; ++i) AddClient(server->Port(), fromOneHost);
-    RunFor(0.5);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return server->Stats().refusedLimits >=
+                   100 - options.maxPeersPerAddress - options.maxHalfOpenPerAddress;
+        },
+        30));
 
     const TransportStats st = server->Stats();
     EXPECT_LE(st.peers, options.maxPeersPerAddress + options.maxHalfOpenPerAddress)
@@ -799,10 +862,14 @@ TEST_F(EnetTransportTest, AnswersToUnprovenSourcesAreNeverLargerThanTheRequest) 
         {CookieRequest(), 1},       {wrongVersion, 0},   {shortRequest, 0}, {junk, 0},
         {ConnectDatagram(0, 1), 0}, {Bytes(1, 0xFF), 0}, {Bytes(), 0},
     };
+    // The server reads its socket in order and answers at once: once the answer to a request
+    // sent after the case's is here, any answer to the case's is too.
+    BoundSocket marker(0x7F000002);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(i);
         s.SendTo(to, cases[i].request);
-        RunFor(0.05);
+        marker.SendTo(to, CookieRequest());
+        ASSERT_TRUE(RunUntil([&] { return !marker.ReceiveAll().empty(); }, 30));
         const auto got = s.ReceiveAll();
         EXPECT_EQ(got.size(), cases[i].answers);
         for (const Bytes& g : got) EXPECT_LE(g.size(), cases[i].request.size());
@@ -881,7 +948,8 @@ class EnetTransportCaps : public EnetTransportTest, public ::testing::WithParamI
 TEST_P(EnetTransportCaps, ReadersThatNeverAcknowledgeOrStopReadingAreCutOff) {
     const bool flood = GetParam();
     EnetOptions options;
-    options.deadlineSeconds = 1.5;
+    // Flooded, the deadline is far off: the cap ends the links however slowly the machine writes.
+    options.deadlineSeconds = flood ? 30 : 1.5;
     options.maxQueuedBytes = 64 << 10;
     Listen(8, options);
     StartProxy({});
@@ -912,14 +980,23 @@ TEST_P(EnetTransportCaps, ReadersThatNeverAcknowledgeOrStopReadingAreCutOff) {
             EXPECT_EQ(e.cause, flood ? LinkCause::OverCapacity : LinkCause::TimedOut) << "peer " << e.peer;
         }
     }
-    if (flood)
-        EXPECT_LT(took, options.deadlineSeconds) << "the cap comes before the deadline";
-    else
+    // Never before the deadline (a loaded machine only makes it later).
+    if (!flood) {
         EXPECT_GE(took, options.deadlineSeconds - 0.2);
+    }
     EXPECT_LE(peak, 3 * options.maxQueuedBytes + (64 << 10)) << "each peer's buffers are capped";
-    RunFor(0.3);
+    // What was held is freed once the healthy reader has acknowledged what it was sent, and a
+    // message after all that still reaches it.
+    const Bytes marker{9, 9, 9};
+    server->Send(healthy, Channel::Reliable, marker);
+    EXPECT_TRUE(RunUntil(
+        [&] {
+            return Arrived(clients[2]->events, marker) &&
+                   server->Stats().bufferedBytes <= baseline + 16 * 1024;
+        },
+        30))
+        << "what was held is freed: " << server->Stats().bufferedBytes << " bytes, " << baseline << " before";
     EXPECT_FALSE(cut(healthy)) << "the healthy reader is not touched";
-    EXPECT_LE(server->Stats().bufferedBytes, baseline + 16 * 1024) << "what was held is freed";
     EXPECT_EQ(server->Stats().cutOff, 2u);
 }
 
@@ -1054,10 +1131,15 @@ TEST_F(EnetTransportTest, ClientNeverConnectsWhereNoServerAnswers) {
         clients.clear();
         Client& c = AddClient(port);
         std::mt19937 rng(5);
-        RunFor(1.0, [&] {
+        // The client asks again while it has no answer: once its fourth try is in, it has read
+        // what was said to the first three. With no socket there nothing can be watched, so the
+        // client is only given the time of those tries.
+        int tries = 0;
+        auto answerTries = [&] {
             if (!responder) return;
             sockaddr_in from{};
             while (auto d = responder->Receive(&from)) {
+                ++tries;
                 if (answer == Answer::Echo) responder->SendTo(from, *d);
                 if (answer == Answer::Garbage)
                     for (int i = 0; i < 3; ++i) {
@@ -1066,7 +1148,11 @@ TEST_F(EnetTransportTest, ClientNeverConnectsWhereNoServerAnswers) {
                         responder->SendTo(from, junk);
                     }
             }
-        });
+        };
+        if (responder)
+            ASSERT_TRUE(RunUntil([&] { return tries >= 4; }, 30, answerTries));
+        else
+            PassTime(1.0);
         EXPECT_EQ(Count(c.events, Kind::Connected), 0u);
         EXPECT_EQ(Count(c.events, Kind::Data), 0u);
     }
@@ -1078,8 +1164,10 @@ TEST_F(EnetTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
     ASSERT_NE(peers[0], peers[1]);
     Client& third = AddClient(server->Port());
 
+    // The third keeps trying all along: several of its tries are refused.
     std::vector<StreamCheck> checks;
-    ASSERT_TRUE(ExchangeWithTwoClients(peers, 50, 0, checks, 1.0));  // the third keeps trying all along
+    ASSERT_TRUE(
+        ExchangeWithTwoClients(peers, 50, 0, checks, [&] { return server->Stats().refusedLimits >= 3; }));
     EXPECT_EQ(Count(third.events, Kind::Connected), 0u);
     EXPECT_EQ(Count(serverEvents, Kind::Connected), 2u);
     for (const TransportEvent& e : serverEvents)
@@ -1203,8 +1291,22 @@ TEST_P(EnetTransportReplay, DatagramsPlayedAgainAreRefused) {
     const size_t stamped =
         size_t(std::count_if(seen.begin(), seen.end(), [](const Bytes& d) { return d[0] & 0x80; }));
     ASSERT_GT(stamped, 0u);
-    // Late: the player's clock moves on past the replay window (its pings are stamped).
-    if (late) RunFor(3.0);
+    // Late: the player's clock, as its own stamped datagrams (its pings) carry it to the server,
+    // moves on 3 s past the newest of them, beyond the replay window.
+    if (late) {
+        auto isStamped = [](const Bytes& d) { return d.size() >= 4 && (d[0] & 0x80); };
+        auto stamp = [](const Bytes& d) { return uint16_t(d[2] << 8 | d[3]); };
+        std::optional<uint16_t> newest;
+        for (const Bytes& d : seen)
+            if (isStamped(d) && (!newest || int16_t(uint16_t(stamp(d) - *newest)) > 0)) newest = stamp(d);
+        bool moved = false;
+        ASSERT_TRUE(RunUntil([&] { return moved; }, 30,
+                             [&] {
+                                 for (const Bytes& d : proxy->TakeCaptured(LossyProxy::kToServer))
+                                     moved = moved ||
+                                             (isStamped(d) && int16_t(uint16_t(stamp(d) - *newest)) > 3000);
+                             }));
+    }
     const TransportStats before = server->Stats();
     for (const Bytes& d : seen) proxy->InjectToServer(0, d);
     up.reliableTotal = 50;
@@ -1314,11 +1416,7 @@ TEST_F(EnetTransportTest, AConnectWhoseAcknowledgementsAreLostCompletesOnceThePa
     const Bytes up{1, 2, 3}, down{4, 5, 6};
     c.transport->Send(Channel::Reliable, up);
     server->Send(peer, Channel::Reliable, down);
-    auto got = [](const std::vector<TransportEvent>& log, const Bytes& d) {
-        return std::any_of(log.begin(), log.end(),
-                           [&](const TransportEvent& e) { return e.kind == Kind::Data && e.data == d; });
-    };
-    EXPECT_TRUE(RunUntil([&] { return got(serverEvents, up) && got(c.events, down); }, 30));
+    EXPECT_TRUE(RunUntil([&] { return Arrived(serverEvents, up) && Arrived(c.events, down); }, 30));
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected) + Count(c.events, Kind::Disconnected), 0u);
 }
 

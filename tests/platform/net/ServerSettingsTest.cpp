@@ -14,8 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+#include "tests/support/Poll.h"
 #include "tests/support/RunGame.h"
 
 extern char** environ;
@@ -62,7 +62,7 @@ Outcome RunServer(const fs::path& dir, std::vector<std::string> args) {
             run.err = ReadAll(err);
             return run;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        testsupport::PollPause();
     }
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = ReadAll(out);

@@ -56,11 +56,11 @@ TEST(TwoClientSpawners, ChildrenAndBotsAreTheOwnersOnEveryClient) {
 
     for (const char* line :
          {"summoner: child active time 3.00", "summoner: bot of player 1, team 0, role 3, AI (me 1)",
-          "summoner: after the forged portal, 0 mine at its place"})
+          "summoner: after the forged portal, 0 mines there"})
         EXPECT_NE(summonerOut.find(line), std::string::npos) << line << "\n" << summonerOut;
     for (const char* line :
          {"watcher: child active time 3.00", "watcher: bot of player 1, team 0, role 3, AI",
-          "watcher: after the forged portal, 0 mine at its place"})
+          "watcher: after the forged portal, 0 mines there"})
         EXPECT_NE(watcherOut.find(line), std::string::npos) << line << "\n" << watcherOut;
     EXPECT_EQ(room.Stop(), 0);
 }

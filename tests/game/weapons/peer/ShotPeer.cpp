@@ -269,15 +269,11 @@ int AmmoGuest(multiplayer::NetworkSession& s) {
     // Only the network is read until the host's character and its first states are here (its signal
     // comes after them), no frame runs: whatever arrived is handled before the copy can start.
     ActorWeaponsManager* m = nullptr;
-    const auto start = std::chrono::steady_clock::now();
-    while (!(m && !m->PendingWeaponStates().empty() && Signalled(s.client(), "announced"))) {
-        if (std::chrono::steady_clock::now() - start >
-            std::chrono::duration<double>(peersupport::kHungSeconds))
-            return Fail("the host's character and its states did not come");
-        s.BeginFrame();
-        m = Weapons(Character(false));
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    if (!peersupport::AwaitNetworkOnly(s, [&] {
+            m = Weapons(Character(false));
+            return m && !m->PendingWeaponStates().empty() && Signalled(s.client(), "announced");
+        }))
+        return Fail("the host's character and its states did not come");
     const bool statesBeforeStart = !m->weaponsReady && !m->PendingWeaponStates().empty();
     if (!RunUntil([&] { return m->weaponsReady && m->primaryWeapon(); }))
         return Fail("the copy drew nothing");

@@ -242,10 +242,9 @@ TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndNoneBlocks) {
     const auto fifo = dir.path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     std::string out, error;
-    const auto start = std::chrono::steady_clock::now();
+    // A read that waited for the pipe's writer would never return.
     EXPECT_EQ(ReadWholeFile(fifo, out, &error), ReadStatus::Failed);
     EXPECT_EQ(error, "not a regular file");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 
     EXPECT_EQ(ReadWholeFile(dir.path(), out, &error), ReadStatus::Failed);
     EXPECT_EQ(error, "not a regular file");

@@ -317,9 +317,7 @@ TEST_F(PrefsTest, AFilePutAsideIsReportedWithTheLogSwitchedOff) {
 // aside, defaults used; the game never waits for a writer.
 TEST_F(PrefsTest, ANamedPipeIsSetAsideWithoutBlocking) {
     ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(Prefs::GetInt("a", 7), 7);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(Prefs::GetInt("a", 7), 7);  // a read that waited for a writer would never return
     const auto warnings = log_.Lines(LogType::Warning);
     ASSERT_THAT(warnings, SizeIs(1));
     EXPECT_THAT(warnings[0], HasSubstr("not a regular file"));

@@ -5,7 +5,6 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,9 +84,8 @@ TEST_F(BadInputTest, TemplatesTooDeepBrokenOrNotFilesAreRefusedNamingTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto start = std::chrono::steady_clock::now();
+        // A load that waited for the pipe's writer would never return.
         EXPECT_EQ(Resources::Load(c.name), nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
         EXPECT_THAT(TakeError(), HasSubstr(c.message));
     }
     // Below the limits the same shapes load.

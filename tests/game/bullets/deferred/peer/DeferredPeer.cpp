@@ -61,6 +61,12 @@ bool Armed(float x) {
     const Mine* m = MineAt(x);
     return m && !m->acted() && m->phase == BulletStatic::Phase::Active;
 }
+// Past its warm-up (or gone): a copy's warm-up ends by when it came and the clocks then, so the
+// copies of a row need not arm in the order they were laid.
+bool PastWarmUp(float x) {
+    const Mine* m = MineAt(x);
+    return !m || m->phase != BulletStatic::Phase::WarmUp;
+}
 bool WentOff(float x) {
     const Mine* m = MineAt(x);
     return m && m->acted();
@@ -174,7 +180,11 @@ int Guest(multiplayer::NetworkSession& s) {
     Signal("guest ready");
 
     if (!AwaitSignal("row")) return Fail("the row");
-    if (!Await([] { return WentOff(X(0)) && Armed(X(4)); })) return Fail("the oldest never went off here");
+    if (!Await([] {
+            return WentOff(X(0)) && PastWarmUp(X(1)) && PastWarmUp(X(2)) && PastWarmUp(X(3)) &&
+                   PastWarmUp(X(4));
+        }))
+        return Fail("the oldest never went off here");
     Say("guest: the oldest went off, " +
         std::to_string(Armed(X(1)) + Armed(X(2)) + Armed(X(3)) + Armed(X(4))) + " armed");
 
@@ -242,17 +252,6 @@ std::string ChildActiveTime() {
 
 // The summoning portal's place; its bot comes up there.
 constexpr float kPortalX = 5, kPortalZ = 10;
-// The forged mine portal's place, well apart from the real one's at x 0.
-constexpr float kForgedPortalX = -5;
-
-// Mines at the forged portal's place. Not all mines: the real portal's mine ends with its life,
-// which a slower peer's frames may pass before it counts.
-std::size_t MinesFromTheForgedPortal() {
-    std::size_t n = 0;
-    for (auto* m : All<BulletStaticDeferredMine>())
-        if (std::fabs(m->transform()->position().x - kForgedPortalX) < 2.5f) ++n;
-    return n;
-}
 
 ActorData* SummonedBot() {
     for (ActorData* a : Actors()) {
@@ -260,6 +259,20 @@ ActorData* SummonedBot() {
         if (std::fabs(p.x - kPortalX) < 1 && std::fabs(p.z - kPortalZ) < 1) return a;
     }
     return nullptr;
+}
+
+// The forged mine portal's place, apart from the real one's: a mine of its own would come up there.
+constexpr float kForgedX = -5;
+
+// The mines that came up at the forged portal's place. The real portal's mine comes and goes
+// with its own lifetime, so only these say what the forgery did.
+int ForgedMines() {
+    int n = 0;
+    for (Mine* m : All<Mine>()) {
+        const auto p = m->transform()->position();
+        n += std::fabs(p.x - kForgedX) < 1 && std::fabs(p.z - kPortalZ) < 1 ? 1 : 0;
+    }
+    return n;
 }
 
 std::string Describe(ActorData& bot) {
@@ -286,12 +299,10 @@ int Summoner(multiplayer::NetworkSession& s) {
     peersupport::Frames(2);
     Say("summoner: bot of " + Describe(*bot) + " (me " + std::to_string(me) + ")");
     Signal("summoned");
-    if (!AwaitSignal("forged")) return Fail("the watcher's forgery");
-    // Past the forged portal's warm-up by far.
-    peersupport::Frames(150);
-    Say("summoner: after the forged portal, " + std::to_string(MinesFromTheForgedPortal()) +
-        " mine at its place");
+    // The watcher says it is done once the forged portal's warm-up is over by far: anything it
+    // made came before that.
     if (!AwaitSignal("done")) return Fail("the watcher never finished");
+    Say("summoner: after the forged portal, " + std::to_string(ForgedMines()) + " mines there");
     peersupport::Leave(s.client());
     engine::Runtime::Reset();
     return 0;
@@ -315,12 +326,16 @@ int Watcher(multiplayer::NetworkSession& s) {
     for (ActorData* a : Actors())
         if (a->playerId != me && a != bot) theirs = a;
     if (!theirs) return Fail("the summoner's actor");
-    s.Instantiate("Bullet_MinePortal", {kForgedPortalX, 0, 10}, engine::Quaternion::identity,
-                  Shot(*theirs, theirs->playerId, 3));
-    Signal("forged");
+    engine::GameObject* forged =
+        s.Instantiate("Bullet_MinePortal", {kForgedX, 0, kPortalZ}, engine::Quaternion::identity,
+                      Shot(*theirs, theirs->playerId, 3));
+    if (!forged) return Fail("the forged portal");
+    // Past its warm-up by far, by the service's clock and in frames.
+    const double made = forged->GetComponent<BulletNetworkAgent>()->spawnServerTime;
+    const float warmUp = forged->GetComponent<BulletStatic>()->warmUpTime;
+    if (!Await([&] { return s.client().ServerTime() > made + warmUp + 1; })) return Fail("server clock");
     peersupport::Frames(150);
-    Say("watcher: after the forged portal, " + std::to_string(MinesFromTheForgedPortal()) +
-        " mine at its place");
+    Say("watcher: after the forged portal, " + std::to_string(ForgedMines()) + " mines there");
     Signal("done");
     Await([&] { return s.client().CurrentRoom()->PlayerList().size() < 2; });
     peersupport::Leave(s.client());

@@ -163,6 +163,7 @@ int Host(multiplayer::NetworkSession& s) {
     for (int i = 0; i < 2; ++i)
         view->RPC("DetonateRPC", net::RpcTarget::Others, engine::Vector3(0, 30, 30),
                   engine::Quaternion::identity, true);
+    peersupport::Signal("called");  // after the calls on the same ordered channel
     if (!Await([&] { return GuestPhase(s) >= 2; })) return Fail("the guest did not check the calls");
 
     // The bot's orb, a room object; then the master leaves it to the guest.
@@ -228,7 +229,9 @@ int Guest(multiplayer::NetworkSession& s) {
     // The NaN call is refused (by the link or by the bolt), the first real one plays, the repeat is refused.
     if (!Await([&] { return held->detonationsPlayed == 1 && held->detonationsRefused >= 1; }))
         return Fail("the held bolt's calls did not come");
-    peersupport::Frames(15);  // a repeat that slipped through would have played by now
+    // Everything the host sent before its signal has been handled: a repeat that slipped through
+    // has played by now.
+    if (!peersupport::AwaitSignal("called")) return Fail("the host did not say it called");
     Say("held bolt played " + std::to_string(held->detonationsPlayed) + " at " +
         Pose(held->detonationPosition) + ", refused " + std::to_string(held->detonationsRefused) +
         "; blade detonations " + std::to_string(blade->detonationsPlayed));

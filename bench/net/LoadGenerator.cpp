@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -500,6 +501,9 @@ int main(int argc, char** argv) {
             if (sched_setaffinity(serverPid, sizeof cores, &cores) != 0)
                 std::fprintf(stderr, "cannot pin the server to core %d\n", opt.serverCore);
         }
+        if (opt.serverPriority != 0 && setpriority(PRIO_PROCESS, serverPid, opt.serverPriority) != 0)
+            std::fprintf(stderr, "cannot give the server priority %d: %s\n", opt.serverPriority,
+                         std::strerror(errno));
         char line[128] = {};
         pollfd pfd{fds[0], POLLIN, 0};
         if (poll(&pfd, 1, 5000) <= 0 || read(fds[0], line, sizeof line - 1) <= 0) return 1;
@@ -604,7 +608,14 @@ int main(int argc, char** argv) {
     uint64_t sent1 = 0, recv1 = 0;
     for (auto& b : bots) sent1 += b->bytes.sent, recv1 += b->bytes.received;
     shared.measuring = false;
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // drain what is still on its way
+    // Drain what is still on its way: 2 s, and up to 10 s more while calls are still arriving, so
+    // that a late call (a busy host) is not counted as lost.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (int i = 0; i < 100 && shared.rpcReceived < shared.rpcExpected; ++i) {
+        const uint64_t before = shared.rpcReceived;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (shared.rpcReceived == before) break;
+    }
     shared.stop = true;
     for (auto& th : threads) th.join();
     tracing = false;
@@ -702,6 +713,18 @@ int main(int argc, char** argv) {
     }
     if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 
+    std::fflush(stdout);
+    // Each client's goodbye waits a moment for its last data's acknowledgement: a slow server
+    // would make thousands of them, one after another, take minutes, so the threads share them.
+    {
+        std::vector<std::thread> enders;
+        const size_t share = (bots.size() + size_t(opt.threads) - 1) / size_t(std::max(opt.threads, 1));
+        for (size_t from = 0; from < bots.size(); from += share)
+            enders.emplace_back([&, from] {
+                for (size_t i = from; i < std::min(bots.size(), from + share); ++i) bots[i].reset();
+            });
+        for (auto& e : enders) e.join();
+    }
     bots.clear();
     proxy.reset();
     if (serverPid > 0) {

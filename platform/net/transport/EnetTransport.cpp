@@ -94,8 +94,9 @@ constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kBusy = 4, kVersion = 2;
 constexpr size_t kHead = kMagic.size() + 2;
 constexpr size_t kNonceBytes = 8, kBusyBytes = kHead + kNonceBytes;
 static_assert(kBusyBytes <= kCookieRequestBytes);
-// The server counts itself saturated this long after its socket last overflowed, or after a poll
-// left datagrams unread: meanwhile it lets no one new in, so those it serves keep their links.
+// The server counts itself saturated this long after its socket last overflowed (a backlog it
+// reads in the next polls is not that): meanwhile it lets no one new in, so those it serves keep
+// their links.
 constexpr double kSaturatedSeconds = 2;
 static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
               kCookieReplyBytes <= kCookieRequestBytes);
@@ -400,7 +401,6 @@ public:
             enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
             if (r < 0 || enet_socket_wait(host_->socket, &cond, 0) != 0 || !(cond & ENET_SOCKET_WAIT_RECEIVE))
                 break;
-            if (pass + 1 == kServicePasses) saturatedUntil_ = now_ + kSaturatedSeconds;  // still more
         }
         if (const uint64_t drops = SocketDrops(host_->socket); drops > stats_.socketDrops) {
             stats_.socketDrops = drops;

@@ -62,10 +62,17 @@ void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs, bool belo
     if (int32_t(due - p->nextTimeout) < 0) p->nextTimeout = due;
 }
 
-// A gap between two services longer than this (the process was not run, or its loop stalled) is
-// not counted against a peer: what the peer sent meanwhile, its acknowledgements among them,
-// waits unread in our socket, and ENet checks its deadlines and resends before it reads.
-constexpr double kStallSeconds = 0.1;
+// Of a gap between two services, what is past this (the process was not run, or its loop stalled)
+// is not counted against a peer: what the peer sent meanwhile, its acknowledgements among them,
+// waits unread in our socket, and ENet checks its deadlines and resends before it reads. The part
+// below it always counts, so a loop that is only ever slow still reaches deadlines and resends.
+constexpr enet_uint32 kStallMs = 100;
+
+// How far past kStallMs the gap since `lastRead` (ENet's clock; 0: never read) has gone, or 0.
+enet_uint32 LateBy(enet_uint32 lastRead) {
+    const enet_uint32 gap = enet_time_get() - lastRead;
+    return lastRead != 0 && gap > kStallMs ? gap - kStallMs : 0;
+}
 
 // Moves a peer's timers on by `ms`, as if the gap had not been: its deadline, its resends and its
 // pings. Round trips are measured from the times datagrams carry, which this leaves alone.
@@ -384,10 +391,9 @@ public:
         pending_.clear();
         ActiveScope scope(this);
         now_ = NowSeconds();
-        if (const enet_uint32 gap = enet_time_get() - lastRead_;
-            lastRead_ != 0 && gap > kStallSeconds * 1000) {
+        if (const enet_uint32 late = LateBy(lastRead_)) {
             ++stats_.stalls;
-            for (size_t i = 0; i < host_->peerCount; ++i) SkipGap(&host_->peers[i], gap);
+            for (size_t i = 0; i < host_->peerCount; ++i) SkipGap(&host_->peers[i], late);
         }
         ENetEvent ev;
         auto wait = enet_uint32(std::max(timeoutMs, 0));
@@ -909,9 +915,7 @@ public:
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
         ActiveScope scope(this);
-        if (const enet_uint32 gap = enet_time_get() - lastRead_;
-            peer_ && lastRead_ != 0 && gap > kStallSeconds * 1000)
-            SkipGap(peer_, gap);
+        if (const enet_uint32 late = LateBy(lastRead_); peer_ && late) SkipGap(peer_, late);
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
             ENetEvent ev;

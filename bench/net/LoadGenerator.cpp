@@ -324,7 +324,7 @@ struct Bot : net::ClientListener {
 struct Shared {
     std::atomic<bool> measuring{false}, sending{true}, stop{false};
     std::atomic<uint64_t> rpcSent{0}, rpcReceived{0}, rpcExpected{0};
-    std::atomic<int> inRoom{0}, refusedBusy{0};
+    std::atomic<int> inRoom{0}, refusedBusy{0}, outOfTries{0};
 };
 
 // What one client thread saw: relay latencies, and how long its loop over its clients took
@@ -394,12 +394,13 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
             net::NetworkClient& c = *b->client;
             c.Service();
             b->state = c.State();
-            // Refused while the server is full or saturated: try again a second later, as a
-            // player would, until it lets this client in.
-            if (!b->seated && b->cause == net::DisconnectCause::ServerFull) {
+            // Refused while the server is full or saturated, or out of tries in a crowd of connects:
+            // try again a second later, as a player would, until it lets this client in.
+            if (!b->seated && (b->cause == net::DisconnectCause::ServerFull ||
+                               b->cause == net::DisconnectCause::ConnectFailed)) {
                 if (b->retryAt == 0) {
                     b->retryAt = t + 1;
-                    ++shared.refusedBusy;
+                    ++(b->cause == net::DisconnectCause::ServerFull ? shared.refusedBusy : shared.outOfTries);
                 } else if (t >= b->retryAt) {
                     b->retryAt = 0;
                     b->cause = net::DisconnectCause::None;

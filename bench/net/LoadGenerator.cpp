@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/epoll.h>
@@ -20,9 +21,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -56,6 +59,52 @@ double CpuSeconds(pid_t pid) {
     return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
+// What the kernel says of UDP sockets, from /proc/net/udp: datagrams dropped for a full receive
+// buffer, and bytes waiting to be read now. Either the socket bound to `port`, or every socket
+// this process holds (port 0).
+struct SocketCounts {
+    uint64_t drops = 0, waiting = 0, sockets = 0;
+};
+SocketCounts UdpSockets(uint16_t port) {
+    std::vector<unsigned long> mine;
+    std::error_code ec;
+    if (port == 0)
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
+            const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+            if (!ec && target.starts_with("socket:["))
+                mine.push_back(std::strtoul(target.c_str() + 8, nullptr, 10));
+        }
+    std::sort(mine.begin(), mine.end());
+    SocketCounts c;
+    FILE* f = std::fopen("/proc/net/udp", "r");
+    if (!f) return c;
+    char line[512];
+    std::fgets(line, sizeof line, f);  // the heading
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned localPort = 0;
+        unsigned long tx = 0, rx = 0, inode = 0, drops = 0;
+        if (std::sscanf(line, " %*d: %*x:%x %*x:%*x %*x %lx:%lx %*x:%*x %*x %*u %*u %lu %*u %*x %lu",
+                        &localPort, &tx, &rx, &inode, &drops) != 5)
+            continue;
+        if (port ? localPort != port : !std::binary_search(mine.begin(), mine.end(), inode)) continue;
+        c.drops += drops, c.waiting += rx, ++c.sockets;
+    }
+    std::fclose(f);
+    return c;
+}
+
+// A process's peak resident memory in MB, from /proc (0 when it cannot be read).
+double PeakRssMb(pid_t pid) {
+    FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!f) return 0;
+    char line[256];
+    unsigned long kb = 0;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lu kB", &kb) == 1) break;
+    std::fclose(f);
+    return double(kb) / 1024.0;
+}
+
 int64_t NowMicros() {
     return std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
 }
@@ -63,29 +112,38 @@ int64_t NowMicros() {
 // Counts the bytes a client's transport sends and receives (payload, without UDP or link headers).
 struct ByteCounts {
     std::atomic<uint64_t> sent{0}, received{0};
+    // How the client's link ended, as its own end saw it, and when (µs on the steady clock).
+    std::atomic<net::LinkCause> ended{net::LinkCause::None};
+    std::atomic<int64_t> endedAt{0};
 };
 
 class CountingTransport final : public net::ClientTransport {
 public:
     CountingTransport(std::unique_ptr<net::ClientTransport> inner, ByteCounts& counts)
-        : inner_(std::move(inner)), sent(counts.sent), received(counts.received) {}
+        : inner_(std::move(inner)), counts_(counts) {}
     bool Connect(const std::string& h, uint16_t p) override { return inner_->Connect(h, p); }
     void Send(net::Channel ch, std::span<const uint8_t> d) override {
-        sent += d.size();
+        counts_.sent += d.size();
         inner_->Send(ch, d);
     }
     void Poll(std::vector<net::TransportEvent>& out) override {
         const size_t before = out.size();
         inner_->Poll(out);
-        for (size_t i = before; i < out.size(); ++i) received += out[i].data.size();
+        for (size_t i = before; i < out.size(); ++i) {
+            counts_.received += out[i].data.size();
+            if (out[i].kind == net::TransportEvent::Kind::Disconnected &&
+                counts_.ended == net::LinkCause::None) {
+                counts_.ended = out[i].cause;
+                counts_.endedAt = NowMicros();
+            }
+        }
     }
     void Flush() override { inner_->Flush(); }
     void Disconnect() override { inner_->Disconnect(); }
 
 private:
     std::unique_ptr<net::ClientTransport> inner_;
-    std::atomic<uint64_t>& sent;
-    std::atomic<uint64_t>& received;
+    ByteCounts& counts_;
 };
 
 // Latency histogram in 50 µs buckets up to 2 s.
@@ -254,8 +312,9 @@ struct Bot : net::ClientListener {
     int room = 0, index = 0;
     bool creator = false;
     double nextJoin = 0.5;
-    double nextRpc = 0;
+    double nextRpc = 0, retryAt = 0;
     int64_t rpcSeq = 0;
+    std::atomic<uint64_t> countedSent{0}, countedReceived{0};  // calls of the measured span
     void OnDisconnected(net::DisconnectCause c) override { cause = c; }
     std::atomic<net::DisconnectCause> cause{net::DisconnectCause::None};
     std::atomic<net::ClientState> state{net::ClientState::Disconnected};
@@ -265,7 +324,7 @@ struct Bot : net::ClientListener {
 struct Shared {
     std::atomic<bool> measuring{false}, sending{true}, stop{false};
     std::atomic<uint64_t> rpcSent{0}, rpcReceived{0}, rpcExpected{0};
-    std::atomic<int> inRoom{0};
+    std::atomic<int> inRoom{0}, refusedBusy{0}, outOfTries{0};
 };
 
 // What one client thread saw: relay latencies, and how long its loop over its clients took
@@ -295,6 +354,7 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
             v.SetRpcHandler([&](const net::RpcCall& call) {
                 if (call.args.size() == 3 && call.args[1] == net::Value(true)) {
                     ++shared.rpcReceived;
+                    ++b->countedReceived;
                     const int64_t now = NowMicros(), posted = call.args[2].Get<int64_t>();
                     stats.rpcLatency.Add(now - posted);
                     const int64_t seq = call.args[0].Get<int64_t>();
@@ -334,6 +394,20 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
             net::NetworkClient& c = *b->client;
             c.Service();
             b->state = c.State();
+            // Refused while the server is full or saturated, or out of tries in a crowd of connects:
+            // try again a second later, as a player would, until it lets this client in.
+            if (!b->seated && (b->cause == net::DisconnectCause::ServerFull ||
+                               b->cause == net::DisconnectCause::ConnectFailed)) {
+                if (b->retryAt == 0) {
+                    b->retryAt = t + 1;
+                    ++(b->cause == net::DisconnectCause::ServerFull ? shared.refusedBusy : shared.outOfTries);
+                } else if (t >= b->retryAt) {
+                    b->retryAt = 0;
+                    b->cause = net::DisconnectCause::None;
+                    b->bytes.ended = net::LinkCause::None;
+                    c.Connect();
+                }
+            }
             if (c.State() == net::ClientState::ConnectedToMaster && !b->view) {
                 const std::string name = opt.roomPrefix + std::to_string(b->room);
                 if (b->creator) {
@@ -366,6 +440,7 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
                 const bool counted = shared.measuring;
                 if (counted) {
                     ++shared.rpcSent;
+                    ++b->countedSent;
                     shared.rpcExpected += uint64_t(c.CurrentRoom()->PlayerCount() - 1);
                 }
                 ++b->rpcSeq;
@@ -400,7 +475,9 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_adddup2(&fa, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO,
+                                         opt.serverLog.empty() ? "/dev/null" : opt.serverLog.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const std::string maxClients = std::to_string(total + 64), maxRooms = std::to_string(opt.rooms + 16);
         // Every client of the generator comes from 127.0.0.1: the per-address limits are lifted.
         std::vector<std::string> args = {opt.serverExe, "--port",
@@ -416,8 +493,18 @@ int main(int argc, char** argv) {
         argvS.push_back(nullptr);
         if (posix_spawn(&serverPid, argvS[0], &fa, nullptr, argvS.data(), environ) != 0) return 1;
         close(fds[1]);
-        // Single-threaded, so one core at most; left to the scheduler, since pinning it to a
-        // core that other work shares only makes it wait.
+        // Single-threaded, so one core at most; left to the scheduler unless told, since pinning
+        // it to a core that other work shares only makes it wait.
+        if (opt.serverCore >= 0) {
+            cpu_set_t cores;
+            CPU_ZERO(&cores);
+            CPU_SET(opt.serverCore, &cores);
+            if (sched_setaffinity(serverPid, sizeof cores, &cores) != 0)
+                std::fprintf(stderr, "cannot pin the server to core %d\n", opt.serverCore);
+        }
+        if (opt.serverPriority != 0 && setpriority(PRIO_PROCESS, serverPid, opt.serverPriority) != 0)
+            std::fprintf(stderr, "cannot give the server priority %d: %s\n", opt.serverPriority,
+                         std::strerror(errno));
         char line[128] = {};
         pollfd pfd{fds[0], POLLIN, 0};
         if (poll(&pfd, 1, 5000) <= 0 || read(fds[0], line, sizeof line - 1) <= 0) return 1;
@@ -434,6 +521,7 @@ int main(int argc, char** argv) {
     std::printf("server 127.0.0.1:%u, %d rooms x %d clients = %d clients, %d threads\n", unsigned(opt.port),
                 opt.rooms, opt.perRoom, total, opt.threads);
 
+    const int64_t startedAt = NowMicros();
     std::vector<std::unique_ptr<Bot>> bots;
     for (int i = 0; i < total; ++i) {
         auto b = std::make_unique<Bot>();
@@ -469,11 +557,36 @@ int main(int argc, char** argv) {
             RunThread(mine, bots, opt, shared, stats[size_t(t)]);
         });
     }
+    // Once a second with --trace: how many links have ended on each side's count, the server's
+    // CPU, and what waits unread in the server's socket and the clients', with the kernel's drops.
+    std::atomic<bool> tracing{opt.trace};
+    std::thread tracer([&] {
+        double cpuBefore = CpuSeconds(serverPid);
+        for (int second = 1; tracing; ++second) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            int ended = 0;
+            for (auto& b : bots) ended += b->bytes.ended != net::LinkCause::None;
+            const double cpu = CpuSeconds(serverPid);
+            const SocketCounts srv = UdpSockets(opt.port), cli = UdpSockets(0);
+            std::printf(
+                "t %3d s: %d seated, %d links ended; server CPU %.0f%%, its socket %llu B waiting, "
+                "%llu dropped; clients' sockets %llu B waiting, %llu dropped\n",
+                second, shared.inRoom.load(), ended, 100 * (cpu - cpuBefore), (unsigned long long)srv.waiting,
+                (unsigned long long)srv.drops, (unsigned long long)cli.waiting,
+                (unsigned long long)cli.drops);
+            std::fflush(stdout);
+            cpuBefore = cpu;
+        }
+    });
     const auto setupDeadline = Clock::now() + std::chrono::seconds(60);
     while (shared.inRoom < total && Clock::now() < setupDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int seated = shared.inRoom;
     std::printf("%d of %d clients in their rooms\n", seated, total);
+    if (shared.refusedBusy)
+        std::printf(
+            "  connects refused as the server was full or saturated: %d (each tried again a second later)\n",
+            shared.refusedBusy.load());
     int shown = 0;
     for (auto& b : bots)
         if (!b->seated && shown++ < 3)
@@ -496,9 +609,18 @@ int main(int argc, char** argv) {
     uint64_t sent1 = 0, recv1 = 0;
     for (auto& b : bots) sent1 += b->bytes.sent, recv1 += b->bytes.received;
     shared.measuring = false;
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // drain what is still on its way
+    // Drain what is still on its way: 2 s, and up to 10 s more while calls are still arriving, so
+    // that a late call (a busy host) is not counted as lost.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    for (int i = 0; i < 100 && shared.rpcReceived < shared.rpcExpected; ++i) {
+        const uint64_t before = shared.rpcReceived;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (shared.rpcReceived == before) break;
+    }
     shared.stop = true;
     for (auto& th : threads) th.join();
+    tracing = false;
+    tracer.join();
 
     int lost = 0;
     for (auto& b : bots)
@@ -506,6 +628,46 @@ int main(int argc, char** argv) {
             if (lost++ < 3) std::printf("client disconnected: %s\n", net::DisconnectCauseName(b->cause));
         }
     if (lost) std::printf("%d clients disconnected\n", lost);
+    // How the links ended at the clients' end, and when: a link the server timed out is silent
+    // to its client, which times out in turn a deadline later.
+    {
+        std::array<int, 6> byCause{};
+        int64_t first = 0, last = 0;
+        for (auto& b : bots)
+            if (const auto c = b->bytes.ended.load(); c != net::LinkCause::None) {
+                ++byCause[size_t(c) % byCause.size()];
+                const int64_t at = b->bytes.endedAt - startedAt;
+                first = first == 0 ? at : std::min(first, at);
+                last = std::max(last, at);
+            }
+        for (size_t c = 1; c < byCause.size(); ++c)
+            if (byCause[c])
+                std::printf("links ended at the client: %d %s, from %.1f s to %.1f s after the start\n",
+                            byCause[c], net::LinkCauseName(net::LinkCause(c)), double(first) / 1e6,
+                            double(last) / 1e6);
+    }
+    // Reliable loss for clients that stay: rooms none of whose members lost its link.
+    {
+        uint64_t expected = 0, delivered = 0;
+        int rooms = 0;
+        for (size_t r = 0; r + size_t(opt.perRoom) <= bots.size(); r += size_t(opt.perRoom)) {
+            bool whole = true;
+            uint64_t sent = 0, got = 0;
+            for (size_t i = r; i < r + size_t(opt.perRoom); ++i) {
+                whole = whole && bots[i]->seated && bots[i]->cause == net::DisconnectCause::None;
+                sent += bots[i]->countedSent, got += bots[i]->countedReceived;
+            }
+            if (!whole) continue;
+            ++rooms;
+            expected += sent * uint64_t(opt.perRoom - 1);
+            delivered += got;
+        }
+        std::printf(
+            "reliable calls in the %d rooms whose clients all stayed: expected %llu, delivered %llu, "
+            "lost %lld\n",
+            rooms, (unsigned long long)expected, (unsigned long long)delivered,
+            (long long)expected - (long long)delivered);
+    }
     Histogram all, loops, calls, callsFromWrite, spread;
     for (auto& st : stats)
         all.Merge(st.latency), loops.Merge(st.loop), calls.Merge(st.rpcLatency),
@@ -532,7 +694,13 @@ int main(int argc, char** argv) {
                 (unsigned long long)shared.rpcReceived.load(),
                 (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
     std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
-    if (serverPid > 0) std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
+    if (serverPid > 0) {
+        std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
+        std::printf("server peak RSS: %.1f MB\n", PeakRssMb(serverPid));
+        const SocketCounts srv = UdpSockets(opt.port), cli = UdpSockets(0);
+        std::printf("datagrams the kernel dropped for full buffers over the run: server %llu, clients %llu\n",
+                    (unsigned long long)srv.drops, (unsigned long long)cli.drops);
+    }
     if (haveCounts1) {
         const auto rate = [&](uint64_t a, uint64_t b) { return double(b - a) / measured; };
         std::printf("server datagrams per second: out %.0f, in %.0f\n", rate(link0.out, link1.out),
@@ -546,6 +714,18 @@ int main(int argc, char** argv) {
     }
     if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 
+    std::fflush(stdout);
+    // Each client's goodbye waits a moment for its last data's acknowledgement: a slow server
+    // would make thousands of them, one after another, take minutes, so the threads share them.
+    {
+        std::vector<std::thread> enders;
+        const size_t share = (bots.size() + size_t(opt.threads) - 1) / size_t(std::max(opt.threads, 1));
+        for (size_t from = 0; from < bots.size(); from += share)
+            enders.emplace_back([&, from] {
+                for (size_t i = from; i < std::min(bots.size(), from + share); ++i) bots[i].reset();
+            });
+        for (auto& e : enders) e.join();
+    }
     bots.clear();
     proxy.reset();
     if (serverPid > 0) {

@@ -17,6 +17,13 @@ int ParseLoadOptions(int argc, char** argv, LoadOptions& opt, bool& parsed) {
     app.add_option("--room-prefix", opt.roomPrefix,
                    "room names (several generators on one server need their own)");
     app.add_option("--server-exe", opt.serverExe, "server program to start when no --port is given");
+    app.add_option("--server-core", opt.serverCore, "pin the started server to this core")
+        ->check(CLI::Range(0, 1023));
+    app.add_flag("--trace", opt.trace, "a line a second: links ended, server CPU, socket queues and drops");
+    app.add_option("--server-priority", opt.serverPriority,
+                   "the started server's nice value: on a shared host, below 0 gives it its core")
+        ->check(CLI::Range(-20, 19));
+    app.add_option("--server-log", opt.serverLog, "file for the started server's log");
     app.add_option("--loss", opt.loss, "share of datagrams a proxy drops each way (0 to 0.5)")
         ->check(CLI::Range(0.0, 0.5));
     try {

@@ -11,6 +11,11 @@ struct LoadOptions {
     uint16_t port = 0;
     std::string serverExe = VDR_SERVER_EXE;
     std::string roomPrefix = "load-";
+    int serverCore = -1;
+    int serverPriority = 0;  // the started server's nice value (below 0 needs the privilege)    // pin the
+                             // started server to this core (-1: left to the scheduler)
+    bool trace = false;      // a line a second on the links, the server's CPU and the sockets
+    std::string serverLog;   // the started server's log (its stderr) goes here (default: nowhere)
 };
 
 // Fills `opt`; otherwise the exit code to leave with (0 after --help, 2 for a bad flag).

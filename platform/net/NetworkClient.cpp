@@ -208,7 +208,8 @@ void NetworkClient::HandleTransport() {
                 transport_->Flush();
                 break;
             case TransportEvent::Kind::Disconnected: {
-                const DisconnectCause cause = goodbye_ ? goodbye_->cause
+                const DisconnectCause cause = goodbye_                      ? goodbye_->cause
+                                              : ev.cause == LinkCause::Busy ? DisconnectCause::ServerFull
                                               : state_ == ClientState::Connecting
                                                   ? DisconnectCause::ConnectFailed
                                                   : DisconnectCause::Timeout;

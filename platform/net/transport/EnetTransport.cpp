@@ -2,7 +2,9 @@
 
 #include <enet/enet.h>
 #include <fcntl.h>
+#include <linux/sock_diag.h>
 #include <sodium.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,12 +38,19 @@ constexpr double kByeWaitSeconds = 0.5;
 constexpr enet_uint32 kMinRttVarianceMs = 10;
 // ENet doubles a resend's wait each time, without end: past a few losses in a row a reliable
 // message would wait seconds, and a peer on a lossy path would reach the deadline on a handful of
-// tries. Waits are held at this, so a deadline allows many tries.
+// tries. Waits are held at this, so a deadline allows many tries; but never below the round trip
+// itself (rtt + 4 * variance, ENet's first wait): when acknowledgements wait in a busy reader's
+// socket, resending sooner than they can come back only adds datagrams to the queue that holds
+// them up.
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
 
-void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs) {
+void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs, bool belowRoundTrip = false) {
     if (enet_list_empty(&p->sentReliableCommands)) return;
+    if (!belowRoundTrip)
+        capMs = std::max<enet_uint32>(capMs,
+                                      std::min<enet_uint32>(p->roundTripTime + 4 * p->roundTripTimeVariance,
+                                                            ENET_PEER_TIMEOUT_MAXIMUM));
     for (ENetList* list : {&p->sentReliableCommands, &p->outgoingCommands})
         for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
              it = enet_list_next(it)) {
@@ -51,20 +60,51 @@ void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs) {
     const auto* first = reinterpret_cast<ENetOutgoingCommand*>(enet_list_begin(&p->sentReliableCommands));
     const enet_uint32 due = first->sentTime + first->roundTripTimeout;
     if (int32_t(due - p->nextTimeout) < 0) p->nextTimeout = due;
-}  // a client's own end waits this long for its data's acks
+}
+
+// Of a gap between two services, what is past this (the process was not run, or its loop stalled)
+// is not counted against a peer: what the peer sent meanwhile, its acknowledgements among them,
+// waits unread in our socket, and ENet checks its deadlines and resends before it reads. The part
+// below it always counts, so a loop that is only ever slow still reaches deadlines and resends.
+constexpr enet_uint32 kStallMs = 100;
+
+// How far past kStallMs the gap since `lastRead` (ENet's clock; 0: never read) has gone, or 0.
+enet_uint32 LateBy(enet_uint32 lastRead) {
+    const enet_uint32 gap = enet_time_get() - lastRead;
+    return lastRead != 0 && gap > kStallMs ? gap - kStallMs : 0;
+}
+
+// Moves a peer's timers on by `ms`, as if the gap had not been: its deadline, its resends and its
+// pings. Round trips are measured from the times datagrams carry, which this leaves alone.
+void SkipGap(ENetPeer* p, enet_uint32 ms) {
+    if (p->state == ENET_PEER_STATE_DISCONNECTED || p->state == ENET_PEER_STATE_ZOMBIE) return;
+    for (ENetListIterator it = enet_list_begin(&p->sentReliableCommands);
+         it != enet_list_end(&p->sentReliableCommands); it = enet_list_next(it))
+        reinterpret_cast<ENetOutgoingCommand*>(it)->sentTime += ms;
+    if (p->earliestTimeout != 0) p->earliestTimeout += ms;
+    p->nextTimeout += ms;
+    p->lastReceiveTime += ms;
+}
 constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two slots
 // What a disconnect says, in ENet's disconnect data.
 constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3;
 
 // The handshake, in datagrams of our own that ENet never sends: the first word would be an
 // unconnected ENet header with the compression flag set, which we never use.
-//   request  [kMagic][kRequest][kVersion][zeros to kCookieRequestBytes]
+//   request  [kMagic][kRequest][kVersion][8-byte nonce][zeros to kCookieRequestBytes]
 //   reply    [kMagic][kReply][kVersion][u32 cookie][u32 server clock][server public key]
+//   busy     [kMagic][kBusy][kVersion][the request's nonce]: full or saturated, try later
 //   key      [kMagic][kKey][kVersion][u32 cookie][connect id][u32 client clock][client public key]
 //            [8-byte tag of all before it, under the client's sending key]
 constexpr std::array<uint8_t, 6> kMagic{0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kVersion = 2;
+constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kBusy = 4, kVersion = 2;
 constexpr size_t kHead = kMagic.size() + 2;
+constexpr size_t kNonceBytes = 8, kBusyBytes = kHead + kNonceBytes;
+static_assert(kBusyBytes <= kCookieRequestBytes);
+// The server counts itself saturated this long after its socket last overflowed (a backlog it
+// reads in the next polls is not that): meanwhile it lets no one new in, so those it serves keep
+// their links.
+constexpr double kSaturatedSeconds = 2;
 static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
               kCookieReplyBytes <= kCookieRequestBytes);
 static_assert(kSessionKeyBytes == kHead + 4 + 4 + 4 + crypto_kx_PUBLICKEYBYTES + crypto_shorthash_BYTES);
@@ -182,6 +222,16 @@ uint32_t Seal(const ShortKey& key, const ENetBuffer* b, size_t count, uint32_t c
     f ^= uint16_t(clock >> 16);
     std::memcpy(scratch.data() + at, &f, 4);
     return TagOf(key, scratch.data(), n);
+}
+
+// Datagrams the system has dropped on this socket for want of room in its receive buffer.
+uint64_t SocketDrops(ENetSocket socket) {
+    uint32_t info[SK_MEMINFO_VARS] = {};
+    socklen_t len = sizeof info;
+    if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &len) != 0 ||
+        len <= SK_MEMINFO_DROPS * sizeof info[0])
+        return 0;
+    return info[SK_MEMINFO_DROPS];
 }
 
 double NowSeconds() {
@@ -341,6 +391,10 @@ public:
         pending_.clear();
         ActiveScope scope(this);
         now_ = NowSeconds();
+        if (const enet_uint32 late = LateBy(lastRead_)) {
+            ++stats_.stalls;
+            for (size_t i = 0; i < host_->peerCount; ++i) SkipGap(&host_->peers[i], late);
+        }
         ENetEvent ev;
         auto wait = enet_uint32(std::max(timeoutMs, 0));
         for (int pass = 0; pass < kServicePasses; ++pass) {
@@ -354,6 +408,12 @@ public:
             if (r < 0 || enet_socket_wait(host_->socket, &cond, 0) != 0 || !(cond & ENET_SOCKET_WAIT_RECEIVE))
                 break;
         }
+        if (const uint64_t drops = SocketDrops(host_->socket); drops > stats_.socketDrops) {
+            stats_.socketDrops = drops;
+            saturatedUntil_ = now_ + kSaturatedSeconds;
+        }
+        lastRead_ = enet_time_get();
+        lastRead_ += lastRead_ == 0;
         TakeCounts();
         if (now_ >= nextCapSweep_) {
             nextCapSweep_ = now_ + kResendCapSweepSeconds;
@@ -366,7 +426,7 @@ public:
                 if (slots_[i].id)
                     CapResendWaits(&p);
                 else if (p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT)
-                    CapResendWaits(&p, kConnectRetryMs);
+                    CapResendWaits(&p, kConnectRetryMs, true);
             }
             SweepSessions();
         }
@@ -621,6 +681,18 @@ private:
             ++stats_.refusedUnproven;
             return;
         }
+        if (now_ < saturatedUntil_ || sessions_.size() - halfOpen_ >= maxClients_) {
+            // Said at once, where a connect refused later would leave the client to time out; the
+            // nonce shows it answers this request. Smaller than the request, as every answer.
+            uint8_t busy[kBusyBytes];
+            std::memcpy(busy, d, kHead + kNonceBytes);
+            busy[kMagic.size()] = kBusy;
+            ENetBuffer buf{busy, sizeof busy};
+            enet_socket_send(host_->socket, &from, &buf, 1);
+            ++stats_.datagramsSent;
+            ++stats_.refusedBusy;
+            return;
+        }
         uint8_t reply[kCookieReplyBytes];
         std::memcpy(reply, kMagic.data(), kMagic.size());
         reply[kMagic.size()] = kReply;
@@ -791,7 +863,8 @@ private:
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
-    double now_ = 0, nextCapSweep_ = 0;
+    double now_ = 0, nextCapSweep_ = 0, saturatedUntil_ = 0;
+    enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
     bool flushing_ = false;
 };
 
@@ -825,7 +898,8 @@ public:
         crypto_kx_keypair(publicKey_.data(), secretKey_.data());
         session_ = {};
         proving_ = true;
-        haveCookie_ = wrongServer_ = false;
+        haveCookie_ = wrongServer_ = busy_ = false;
+        randombytes_buf(nonce_.data(), nonce_.size());
         nextRequest_ = 0;
         SendRequest(NowSeconds());
         return true;
@@ -841,6 +915,7 @@ public:
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
         ActiveScope scope(this);
+        if (const enet_uint32 late = LateBy(lastRead_); peer_ && late) SkipGap(peer_, late);
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
             ENetEvent ev;
@@ -851,10 +926,14 @@ public:
             }
             if (!host_) return;
         }
-        if (wrongServer_) {
-            // Not the server this client was told to trust (or a key no exchange can use).
+        lastRead_ = enet_time_get();
+        lastRead_ += lastRead_ == 0;
+        if (wrongServer_ || busy_) {
+            // Not the server this client was told to trust (or a key no exchange can use), or one
+            // that takes no one new now.
+            const LinkCause cause = busy_ ? LinkCause::Busy : LinkCause::Refused;
             Close();
-            out.push_back(EndEvent(0, LinkCause::Refused));
+            out.push_back(EndEvent(0, cause));
             return;
         }
         if (peer_ && connected_) CapResendWaits(peer_);
@@ -862,7 +941,7 @@ public:
         // ENet tries a connect again after half a second, then one, two, four: a try refused for
         // want of a half-open place (or that overtook its key) would wait seconds for the next.
         // Every try carries its key, so tries come often instead.
-        if (peer_ && !connected_) CapResendWaits(peer_, kConnectRetryMs);
+        if (peer_ && !connected_) CapResendWaits(peer_, kConnectRetryMs, true);
         if (!proving_) return;
         if (haveCookie_) {
             proving_ = false;
@@ -911,6 +990,7 @@ private:
 
     void Close() {
         peer_ = nullptr;
+        lastRead_ = 0;
         connected_ = proving_ = false;
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
@@ -925,6 +1005,7 @@ private:
         std::memcpy(req, kMagic.data(), kMagic.size());
         req[kMagic.size()] = kRequest;
         req[kMagic.size() + 1] = kVersion;
+        std::memcpy(req + kHead, nonce_.data(), nonce_.size());
         ENetBuffer buf{req, sizeof req};
         enet_socket_send(host_->socket, &server_, &buf, 1);
     }
@@ -945,6 +1026,11 @@ private:
     }
 
     void TakeReply(const uint8_t* d, size_t n) {
+        if (proving_ && !haveCookie_ && n == kBusyBytes && d[kMagic.size()] == kBusy &&
+            d[kMagic.size() + 1] == kVersion && sodium_memcmp(d + kHead, nonce_.data(), nonce_.size()) == 0) {
+            busy_ = true;
+            return;
+        }
         if (!proving_ || haveCookie_ || n != kCookieReplyBytes || d[kMagic.size()] != kReply ||
             d[kMagic.size() + 1] != kVersion)
             return;
@@ -1027,13 +1113,15 @@ private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     ENetAddress server_{};
-    bool connected_ = false, proving_ = false, haveCookie_ = false, wrongServer_ = false;
+    bool connected_ = false, proving_ = false, haveCookie_ = false, wrongServer_ = false, busy_ = false;
+    std::array<uint8_t, kNonceBytes> nonce_{};
     uint32_t cookie_ = 0;
     double nextRequest_ = 0;
     PublicKey publicKey_{};
     std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
     Session session_;
     uint32_t verifiedTag_ = 0;
+    enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
 };
 

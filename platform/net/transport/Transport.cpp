@@ -14,6 +14,8 @@ const char* LinkCauseName(LinkCause cause) {
             return "over its buffer cap";
         case LinkCause::Refused:
             return "refused";
+        case LinkCause::Busy:
+            return "the server is full or saturated: try again later";
     }
     return "unknown";
 }

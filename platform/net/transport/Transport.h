@@ -22,6 +22,7 @@ enum class LinkCause : uint8_t {
     TimedOut,      // silence, or reliable data unacknowledged past the deadline
     OverCapacity,  // more data queued for the peer than its cap
     Refused,       // the other end broke the link's rules
+    Busy,          // the server takes no one new now: it is full, or saturated
 };
 const char* LinkCauseName(LinkCause cause);
 
@@ -47,9 +48,12 @@ struct TransportStats {
     uint64_t refusedLimits = 0;     // connects over the per-address limits or for a live address
     uint64_t refusedForged = 0;     // datagrams whose session tag did not hold (or over the cap of those)
     uint64_t refusedReplayed = 0;   // datagrams of a session sent again too late
+    uint64_t refusedBusy = 0;       // cookie requests answered "busy": the server full or saturated
+    uint64_t socketDrops = 0;       // datagrams the system dropped for a full receive buffer
     size_t halfOpen = 0;            // proven connects not completed yet
     uint64_t cutOff = 0;            // peers ended for their cap or the deadline
     uint64_t resent = 0;            // reliable datagrams sent again, over the live peers' recent past
+    uint64_t stalls = 0;            // polls that came so late their gap was not counted against peers
 };
 
 class ClientTransport {

@@ -1,0 +1,221 @@
+// The ENet link past what a server can take: when one end is not run for a while (a stalled loop,
+// a process the machine did not schedule), what the other end sent meanwhile waits in its socket
+// and is no reason to cut it off; a server full or saturated tells newcomers so.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <thread>
+#include <vector>
+
+#include "platform/net/transport/EnetTransport.h"
+
+namespace net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Kind = TransportEvent::Kind;
+
+struct Stall {
+    const char* name;
+    bool server;  // which end stops running: the server, or the client
+};
+void PrintTo(const Stall& s, std::ostream* os) {
+    *os << s.name;
+}
+
+class EnetStall : public ::testing::TestWithParam<Stall> {
+protected:
+    std::unique_ptr<ServerTransport> server;
+    std::unique_ptr<ClientTransport> client;
+    std::vector<TransportEvent> serverEvents, clientEvents;
+    PeerId peer = 0;
+    uint32_t sentUp = 0, sentDown = 0;
+
+    void PollServer() {
+        std::vector<TransportEvent> got;
+        server->Poll(got, 0);
+        for (auto& e : got) {
+            if (e.kind == Kind::Connected) peer = e.peer;
+            serverEvents.push_back(std::move(e));
+        }
+        server->Flush();
+    }
+    void PollClient() {
+        std::vector<TransportEvent> got;
+        client->Poll(got);
+        for (auto& e : got) clientEvents.push_back(std::move(e));
+        client->Flush();
+    }
+    // A reliable message numbered in order, from either end.
+    static std::vector<uint8_t> Numbered(uint32_t n) {
+        std::vector<uint8_t> d(40, 0);
+        std::memcpy(d.data(), &n, sizeof n);
+        return d;
+    }
+    void SendUp() { client->Send(Channel::Reliable, Numbered(sentUp++)); }
+    void SendDown() { server->Send(peer, Channel::Reliable, Numbered(sentDown++)); }
+    // The reliable messages in `events` are numbered 0, 1, 2... with none missing.
+    static uint32_t InOrder(const std::vector<TransportEvent>& events) {
+        uint32_t next = 0;
+        for (const auto& e : events) {
+            if (e.kind != Kind::Data || e.channel != Channel::Reliable) continue;
+            uint32_t n = 0;
+            std::memcpy(&n, e.data.data(), sizeof n);
+            EXPECT_EQ(n, next) << "out of order or missing";
+            next = n + 1;
+        }
+        return next;
+    }
+    static size_t Ends(const std::vector<TransportEvent>& events) {
+        size_t n = 0;
+        for (const auto& e : events) n += e.kind == Kind::Disconnected;
+        return n;
+    }
+    // Both ends run (the stalled one only when `both`), each sending a message every 20 ms.
+    void Run(double seconds, bool both) {
+        const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+        auto nextSend = Clock::now();
+        while (Clock::now() < until) {
+            const bool serverRuns = both || !GetParam().server, clientRuns = both || GetParam().server;
+            if (Clock::now() >= nextSend) {
+                nextSend += std::chrono::milliseconds(20);
+                if (clientRuns) SendUp();
+                if (serverRuns) SendDown();
+            }
+            if (serverRuns) PollServer();
+            if (clientRuns) PollClient();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+};
+
+TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
+    // The end that stalls has the short deadline: a stall longer than it, with the other end alive
+    // and sending throughout, must not end the link at either end.
+    EnetOptions shortDeadline, longDeadline;
+    shortDeadline.deadlineSeconds = 1;
+    longDeadline.deadlineSeconds = 30;
+    server = ListenEnet("127.0.0.1", 0, 4, GetParam().server ? shortDeadline : longDeadline);
+    ASSERT_TRUE(server);
+    client = CreateEnetClient(GetParam().server ? longDeadline : shortDeadline);
+    ASSERT_TRUE(client->Connect("127.0.0.1", server->Port()));
+    const auto connectBound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+    while ((peer == 0 || clientEvents.empty()) && Clock::now() < connectBound) {
+        PollServer();
+        PollClient();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_NE(peer, 0u);
+    ASSERT_EQ(clientEvents.size(), 1u);
+    ASSERT_EQ(clientEvents[0].kind, Kind::Connected);
+
+    Run(0.5, true);
+    // The stalling end has data out that the other end acknowledges while it stalls.
+    if (GetParam().server) {
+        SendDown();
+        server->Flush();
+    } else {
+        SendUp();
+        client->Flush();
+    }
+    Run(2.5, false);
+    Run(1.5, true);
+    const auto drainBound = Clock::now() + std::chrono::seconds(30);  // only ends a hung run
+    while ((InOrder(serverEvents) != sentUp || InOrder(clientEvents) != sentDown) &&
+           Clock::now() < drainBound) {
+        PollServer();
+        PollClient();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    EXPECT_EQ(Ends(serverEvents), 0u) << "the server ended the link";
+    EXPECT_EQ(Ends(clientEvents), 0u) << "the client ended the link";
+    EXPECT_EQ(InOrder(serverEvents), sentUp) << "every message up arrived";
+    EXPECT_EQ(InOrder(clientEvents), sentDown) << "every message down arrived";
+    if (GetParam().server) EXPECT_GE(server->Stats().stalls, 1u) << "the stall was seen";
+}
+
+// A server that takes no one new, because its client places are taken or because its socket
+// overflowed a moment ago, says so at once: the newcomer hears "busy", where it used to be left to
+// time out, and those already in keep their places. Once the overflow is past, newcomers get in.
+TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
+    for (const bool saturate : {false, true}) {
+        SCOPED_TRACE(saturate ? "saturated" : "full");
+        auto server = ListenEnet("127.0.0.1", 0, saturate ? 8 : 1);
+        ASSERT_TRUE(server);
+        std::vector<TransportEvent> serverEvents;
+        const auto pollServer = [&] {
+            server->Poll(serverEvents, 0);
+            server->Flush();
+        };
+        // Runs a client until its link is up or has ended; returns how it ended (None: up).
+        const auto connect = [&](ClientTransport& c) {
+            EXPECT_TRUE(c.Connect("127.0.0.1", server->Port()));
+            const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+            std::vector<TransportEvent> got;
+            while (Clock::now() < bound) {
+                pollServer();
+                c.Poll(got);
+                for (const auto& e : got) {
+                    if (e.kind == Kind::Connected) return LinkCause::None;
+                    if (e.kind == Kind::Disconnected) return e.cause;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            return LinkCause::TimedOut;
+        };
+        auto first = CreateEnetClient();
+        ASSERT_EQ(connect(*first), LinkCause::None);
+        const auto seen = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+        std::vector<TransportEvent> firstEvents;
+        while (serverEvents.empty() && Clock::now() < seen) {
+            pollServer();
+            first->Poll(firstEvents);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_FALSE(serverEvents.empty());
+        ASSERT_EQ(serverEvents[0].kind, Kind::Connected);
+        if (saturate) {
+            // More than the socket holds, while the server does not read.
+            const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(server->Port());
+            to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            const std::vector<uint8_t> junk(1200, 0x5A);
+            for (int i = 0; i < 40000; ++i)
+                sendto(fd, junk.data(), junk.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            close(fd);
+            pollServer();
+            EXPECT_GT(server->Stats().socketDrops, 0u);
+        }
+        auto second = CreateEnetClient();
+        EXPECT_EQ(connect(*second), LinkCause::Busy);
+        EXPECT_GE(server->Stats().refusedBusy, 1u);
+        first->Poll(firstEvents);
+        for (const auto& e : firstEvents)
+            EXPECT_NE(e.kind, Kind::Disconnected) << "the client in lost its place";
+        if (!saturate) continue;
+        // The overflow over, a newcomer is let in again.
+        LinkCause later = LinkCause::Busy;
+        const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+        while (later == LinkCause::Busy && Clock::now() < bound) {
+            auto third = CreateEnetClient();
+            later = connect(*third);
+        }
+        EXPECT_EQ(later, LinkCause::None);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EnetStall, ::testing::Values(Stall{"Server", true}, Stall{"Client", false}),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace net

@@ -1164,10 +1164,15 @@ TEST_F(EnetTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
     ASSERT_NE(peers[0], peers[1]);
     Client& third = AddClient(server->Port());
 
-    // The third keeps trying all along: several of its tries are refused.
+    // The third is told the server is full, while the two in it go on.
     std::vector<StreamCheck> checks;
-    ASSERT_TRUE(
-        ExchangeWithTwoClients(peers, 50, 0, checks, [&] { return server->Stats().refusedLimits >= 3; }));
+    const auto toldBusy = [&] {
+        return std::any_of(third.events.begin(), third.events.end(), [](const TransportEvent& e) {
+            return e.kind == Kind::Disconnected && e.cause == LinkCause::Busy;
+        });
+    };
+    ASSERT_TRUE(ExchangeWithTwoClients(peers, 50, 0, checks, toldBusy));
+    EXPECT_GE(server->Stats().refusedBusy, 1u);
     EXPECT_EQ(Count(third.events, Kind::Connected), 0u);
     EXPECT_EQ(Count(serverEvents, Kind::Connected), 2u);
     for (const TransportEvent& e : serverEvents)

@@ -65,10 +65,17 @@ struct Arena {
         }
         ActorData& target = *actors[static_cast<size_t>(frame) % actors.size()];
         DamageReciever& receiver = *target.components->mainDamageReceiver;
-        receiver.ApplyDamage(-1, 7, 5, 0, 0, DamageType::Physical, 1, 0, false, {}, {0, 0, -2}, {0, 0, -1},
-                             nullptr);
-        target.statsManager->ApplyDamage(false, 0, DamageType::Healing, -1, 0, 1, {}, {}, {}, nullptr, 5, 7,
-                                         -1, 0);
+        receiver.ApplyDamage(VDR::Hit{.attackerActorId = -1,
+                                      .attackerPlayerId = 7,
+                                      .attackerTeamId = 5,
+                                      .damage = 1,
+                                      .impulse = {0, 0, -2},
+                                      .direction = {0, 0, -1}});
+        target.statsManager->ApplyDamage(VDR::Hit{.attackerActorId = -1,
+                                                  .attackerPlayerId = 7,
+                                                  .attackerTeamId = 5,
+                                                  .damageType = DamageType::Healing,
+                                                  .damage = -1});
     }
 };
 

@@ -76,12 +76,16 @@ void ActorStatsManager::SetHitCollidersEnabled(bool on) {
                 if (engine::Collider* c = receiver->GetCollider()) c->SetEnabled(on);
 }
 
-bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, DamageType damageType,
-                                    float damage, float /*unusedValue*/, float coefficient,
-                                    const Vector3& /*hitPoint*/, const Vector3& impulse,
-                                    const Vector3& direction, const Effects* effects, int attackerTeamId,
-                                    int attackerPlayerId, int attackerActorId, int /*unusedFlag*/) {
+bool ActorStatsManager::ApplyDamage(const Hit& hit) {
     if (ActorIsDead()) return false;
+    const float damage = hit.damage;
+    const float coefficient = hit.coefficient;
+    const Vector3& direction = hit.direction;
+    const int attackerTeamId = hit.attackerTeamId;
+    const int attackerPlayerId = hit.attackerPlayerId;
+    const int attackerActorId = hit.attackerActorId;
+    // A heal shows as healing whatever the hit called it.
+    DamageType damageType = hit.damageType;
     const Actor* self = actor_.TryGet();
     ActorData& data = *actorData_;
     ComponentFinder* finder = componentFinder_.TryGet();
@@ -89,7 +93,7 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
 
     lastAttackerPlayerId_ = attackerPlayerId;
     lastAttackerActorId_ = attackerActorId;
-    lastImpulse_ = impulse;
+    lastImpulse_ = hit.impulse;
 
     float amount;
     if (damage > 0) {
@@ -98,7 +102,7 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
         lastResistanceFactor_ = damageType == DamageType::Physical
                                     ? r
                                     : 0.5f * r + 0.5f * data.GetIncomingDamageFactor(DamageType::Physical);
-        lastWeaponType_ = WeaponTypesContainer::GetWeaponType(weaponTypeId);
+        lastWeaponType_ = WeaponTypesContainer::GetWeaponType(hit.weaponTypeId);
         lastWeaponTypeFactor_ = data.GetWeaponTypeFactor(lastWeaponType_);
 
         const Vector3 forward = data.actorTransform ? data.actorTransform->forward() : transform()->forward();
@@ -122,7 +126,7 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
         RecordDamage(damage, attackerPlayerId, attackerActorId);
 
         const float f =
-            ignoreModifiers
+            hit.ignoreModifiers
                 ? 1.0f
                 : lastBlockFactor_ *
                       (lastBackstabFactor_ * ((lastResistanceFactor_ * coefficient) * lastWeaponTypeFactor_));
@@ -147,9 +151,9 @@ bool ActorStatsManager::ApplyDamage(bool ignoreModifiers, int weaponTypeId, Dama
     }
     EventsManager::RaiseActorDamaged(attackerTeamId, attackerPlayerId, attackerActorId, amount);
 
-    if (data.isMine && effects && !lastHitBlocked_)
+    if (data.isMine && hit.effects && !lastHitBlocked_)
         if (ActorEffectsManager* effectsManager = data.effectsManager.TryGet())
-            for (const ActorEffectActivator& activator : *effects)
+            for (const ActorEffectActivator& activator : *hit.effects)
                 if (activator.hasEffectData())
                     effectsManager->AddEffect(attackerActorId, attackerPlayerId, attackerTeamId, activator);
 

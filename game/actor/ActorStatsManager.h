@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/actor/Hit.h"
 #include "game/core/ActorEnums.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
@@ -36,7 +37,6 @@ struct Hitter {
 class ActorStatsManager : public engine::Component {
 public:
     using Vector3 = engine::Vector3;
-    using Effects = std::vector<ActorEffectActivator>;
 
     // What the local player earns from this actor's death or knock-down.
     struct Reward {
@@ -49,12 +49,8 @@ public:
     void SetPlayerControlled(bool on);
     void Tick();
 
-    // Damage > 0 hurts, damage <= 0 heals its absolute value. True when the hit was blocked; a heal
-    // and any call on a dead actor answer false. Arguments 5, 7 and 14 are carried, not used.
-    bool ApplyDamage(bool ignoreModifiers, int weaponTypeId, DamageType damageType, float damage,
-                     float unusedValue, float coefficient, const Vector3& hitPoint, const Vector3& impulse,
-                     const Vector3& direction, const Effects* effects, int attackerTeamId,
-                     int attackerPlayerId, int attackerActorId, int unusedFlag);
+    // True when the hit was blocked; a heal and any hit on a dead actor answer false.
+    bool ApplyDamage(const Hit& hit);
 
     void SetHitCollidersEnabled(bool on);
 

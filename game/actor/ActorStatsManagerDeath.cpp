@@ -221,8 +221,12 @@ void ActorStatsManager::Kill(bool creditLastAttacker) {
         actorId = lastAttackerActorId_;  // keeps the killer's actor, so a bot's kill is no suicide
     }
     const Vector3 forward = data.actorTransform ? data.actorTransform->forward() : transform()->forward();
-    ApplyDamage(true, 0, DamageType::Physical, data.GetHealthMax() + 1, 0, 1, Vector3::zero, Vector3::zero,
-                forward * -0.25f, nullptr, data.teamId, playerId, actorId, 0);
+    ApplyDamage(Hit{.attackerActorId = actorId,
+                    .attackerPlayerId = playerId,
+                    .attackerTeamId = data.teamId,
+                    .damage = data.GetHealthMax() + 1,
+                    .ignoreModifiers = true,
+                    .direction = forward * -0.25f});
 }
 
 void ActorStatsManager::MoveHealthBarAnchor(const Vector3& localPosition) {

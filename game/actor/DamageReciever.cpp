@@ -21,9 +21,11 @@ const bool kHazardTargets = [] {
         auto* data = dynamic_cast<ActorData*>(actor);
         DamageReciever* r = data ? data->damageReceiver.TryGet() : nullptr;
         if (!r) return;
-        r->ApplyDamage(-1, GameConstants::NEUTRAL_PLAYER_ID, GameConstants::NEUTRAL_TEAM_ID, 0, -1,
-                       DamageType::Physical, amount, 1, true, r->transform()->position(),
-                       engine::Vector3::zero, engine::Vector3::zero, nullptr);
+        r->ApplyDamage(Hit{.attackerPlayerId = GameConstants::NEUTRAL_PLAYER_ID,
+                           .attackerTeamId = GameConstants::NEUTRAL_TEAM_ID,
+                           .damage = amount,
+                           .ignoreReceiverCoefficient = true,
+                           .point = r->transform()->position()});
     };
     return true;
 }();
@@ -40,27 +42,21 @@ bool DamageReciever::IsOwnHit(const ActorData& owner, int attackerPlayerId, int 
     return attackerActorId == owner.actorId || (attackerPlayerId >= 0 && attackerPlayerId == owner.playerId);
 }
 
-HitResult DamageReciever::ApplyDamage(int attackerActorId, int attackerPlayerId, int attackerTeamId,
-                                      int weaponTypeId, int flag, DamageType damageType, float damage,
-                                      float value, bool ignoreReceiverCoefficient,
-                                      const engine::Vector3& hitPoint, const engine::Vector3& impulse,
-                                      const engine::Vector3& direction,
-                                      const std::vector<ActorEffectActivator>* effects) {
+HitResult DamageReciever::ApplyDamage(const Hit& hit) {
     const ActorData& owner = *actorData_;
-    const float c = ignoreReceiverCoefficient ? 1.0f : damageMultiplier;
     auto apply = [&]() {
-        lastHitBlocked_ = statsManager_->ApplyDamage(false, weaponTypeId, damageType, damage, value, c,
-                                                     hitPoint, impulse, direction, effects, attackerTeamId,
-                                                     attackerPlayerId, attackerActorId, flag);
+        Hit scaled = hit;
+        if (!hit.ignoreReceiverCoefficient) scaled.coefficient *= damageMultiplier;
+        lastHitBlocked_ = statsManager_->ApplyDamage(scaled);
         return lastHitBlocked_;
     };
-    if (IsOwnHit(owner, attackerPlayerId, attackerActorId))
+    if (IsOwnHit(owner, hit.attackerPlayerId, hit.attackerActorId))
         return apply() ? HitResult::Blocked : HitResult::Friendly;
-    if (attackerTeamId != owner.teamId) {
-        if (damage < 0) return HitResult::Ignored;
+    if (hit.attackerTeamId != owner.teamId) {
+        if (hit.damage < 0) return HitResult::Ignored;
         return apply() ? HitResult::Blocked : HitResult::Damaged;
     }
-    if (damage > 0) return HitResult::Friendly;
+    if (hit.damage > 0) return HitResult::Friendly;
     apply();
     return HitResult::Friendly;
 }

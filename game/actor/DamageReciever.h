@@ -2,10 +2,8 @@
 // One hit volume of a character. Bullets and effects hand it their hit; it decides from the
 // attacker's player and team whether the hit applies, scales it by its own multiplier and passes
 // it to the character's stats manager.
-#include <vector>
-
+#include "game/actor/Hit.h"
 #include "game/core/ActorEnums.h"
-#include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -28,11 +26,7 @@ public:
 
     void Initialize(ComponentFinder& finder);
 
-    HitResult ApplyDamage(int attackerActorId, int attackerPlayerId, int attackerTeamId, int weaponTypeId,
-                          int flag, DamageType damageType, float damage, float value,
-                          bool ignoreReceiverCoefficient, const engine::Vector3& hitPoint,
-                          const engine::Vector3& impulse, const engine::Vector3& direction,
-                          const std::vector<ActorEffectActivator>* effects);
+    HitResult ApplyDamage(const Hit& hit);
 
     int GetActorId() const;
     // The owner's own player may always hit it; enemies may.

@@ -55,9 +55,18 @@ HitResult Bullet::ApplyDamage(DamageReciever& receiver, float coefficient, const
                               const Vector3& forceVector, const Vector3& direction) {
     const float c = applyDamageToTarget ? coefficient : 0.0f;
     if (!applyDamageToSameActorId && receiver.GetActorId() == ownerActorId) return HitResult::Ignored;
-    lastHitResult = receiver.ApplyDamage(
-        ownerActorId, ownerPlayerId, teamId, weaponTypeId, weaponId, damageType, c * effectiveDamage,
-        hitParameter, ignoreDamageRecieverCoeff, hitPoint, forceVector, direction, &effects);
+    lastHitResult = receiver.ApplyDamage(Hit{.attackerActorId = ownerActorId,
+                                             .attackerPlayerId = ownerPlayerId,
+                                             .attackerTeamId = teamId,
+                                             .weaponTypeId = weaponTypeId,
+                                             .weaponId = weaponId,
+                                             .damageType = damageType,
+                                             .damage = c * effectiveDamage,
+                                             .ignoreReceiverCoefficient = ignoreDamageRecieverCoeff,
+                                             .point = hitPoint,
+                                             .impulse = forceVector,
+                                             .direction = direction,
+                                             .effects = &effects});
     if (lastHitResult == HitResult::Friendly && ignoreFriendlyColliders) return HitResult::Ignored;
     OnHitApplied(lastHitResult);
     return lastHitResult;

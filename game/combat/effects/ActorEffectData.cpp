@@ -88,8 +88,13 @@ void ApplyEffectHit(ComponentFinder& finder, int actorId, int playerId, int team
     if (!receiver || !data) return;
     const engine::Transform* at = data->actorTransform.TryGet();
     const engine::Vector3 point = at ? at->position() : receiver->transform()->position();
-    receiver->ApplyDamage(actorId, playerId, teamId, 0, -1, damageType, amount, 1.0f, true, point,
-                          engine::Vector3::zero, engine::Vector3::zero, nullptr);
+    receiver->ApplyDamage(Hit{.attackerActorId = actorId,
+                              .attackerPlayerId = playerId,
+                              .attackerTeamId = teamId,
+                              .damageType = damageType,
+                              .damage = amount,
+                              .ignoreReceiverCoefficient = true,
+                              .point = point});
 }
 
 }  // namespace VDR

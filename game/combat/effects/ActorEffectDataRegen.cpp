@@ -44,8 +44,12 @@ void ApplySelfHeal(ComponentFinder& finder, int actorId, int playerId, int teamI
     if (!stats || !data) return;
     const engine::Transform* at = data->actorTransform.TryGet();
     const engine::Vector3 point = at ? at->position() : engine::Vector3::zero;
-    stats->ApplyDamage(false, 0, DamageType::Healing, -amount, 1.0f, 1.0f, point, engine::Vector3::zero,
-                       engine::Vector3::zero, nullptr, teamId, playerId, actorId, -1);
+    stats->ApplyDamage(Hit{.attackerActorId = actorId,
+                           .attackerPlayerId = playerId,
+                           .attackerTeamId = teamId,
+                           .damageType = DamageType::Healing,
+                           .damage = -amount,
+                           .point = point});
 }
 
 }  // namespace VDR

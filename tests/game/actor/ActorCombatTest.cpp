@@ -139,7 +139,11 @@ TEST_F(ActorCombat, HitsUntilKnockedDownAndASecondKnockWithinTenSecondsKills) {
     // Healed back above the reserve it stands up: the heal pays 50/408 of a reward, the revive a
     // quarter of one.
     Frames(5);
-    stats.ApplyDamage(false, 0, DamageType::Nature, -50, 0, 1, {}, {}, {}, nullptr, 0, kLocal, by, 0);
+    stats.ApplyDamage(VDR::Hit{.attackerActorId = by,
+                               .attackerPlayerId = kLocal,
+                               .attackerTeamId = 0,
+                               .damageType = DamageType::Nature,
+                               .damage = -50});
     EXPECT_FALSE(victim->IsKnocked());
     EXPECT_FLOAT_EQ(victim->GetSpeedMax(), 2.6f);
     EXPECT_EQ(LocalXp(), 50 + 12 + 25);
@@ -155,8 +159,8 @@ TEST_F(ActorCombat, HitsUntilKnockedDownAndASecondKnockWithinTenSecondsKills) {
     EXPECT_FLOAT_EQ(victim->components->lootSpawner->lastShare, 1);
     // Dead: no more damage, events or ticks, and gone at the end of the frame.
     const size_t raised = events.damaged.size();
-    EXPECT_FALSE(
-        stats.ApplyDamage(false, 0, DamageType::Physical, 10, 0, 1, {}, {}, {}, nullptr, 0, kLocal, by, 0));
+    EXPECT_FALSE(stats.ApplyDamage(
+        VDR::Hit{.attackerActorId = by, .attackerPlayerId = kLocal, .attackerTeamId = 0, .damage = 10}));
     EXPECT_EQ(events.damaged.size(), raised);
     engine::Ref<ActorData> gone(victim);
     const int id = victim->actorId;

@@ -172,7 +172,12 @@ TEST_F(ActorRegistry, HitVolumesRouteByAttackerPlayerAndTeam) {
     Hit(*player, "Head", 4, 5, 0, elsewhere);
     const float head = events.last;
     Receiver(*player, "Head")
-        .ApplyDamage(elsewhere, 5, 0, 0, 0, DamageType::Physical, 4, 0, true, {}, {}, {0, 0, -1}, nullptr);
+        .ApplyDamage(VDR::Hit{.attackerActorId = elsewhere,
+                              .attackerPlayerId = 5,
+                              .attackerTeamId = 0,
+                              .damage = 4,
+                              .ignoreReceiverCoefficient = true,
+                              .direction = {0, 0, -1}});
     EXPECT_FLOAT_EQ(head, events.last * 1.5f);
 }
 

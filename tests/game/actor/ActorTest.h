@@ -90,8 +90,15 @@ protected:
                          const Vector3& impulse = Vector3::zero,
                          const std::vector<ActorEffectActivator>* effects = nullptr) {
         return Receiver(target, hitBox)
-            .ApplyDamage(attackerActorId, attackerPlayerId, attackerTeamId, weaponTypeId, 0, type, damage, 0,
-                         false, Vector3::zero, impulse, direction, effects);
+            .ApplyDamage(VDR::Hit{.attackerActorId = attackerActorId,
+                                  .attackerPlayerId = attackerPlayerId,
+                                  .attackerTeamId = attackerTeamId,
+                                  .weaponTypeId = weaponTypeId,
+                                  .damageType = type,
+                                  .damage = damage,
+                                  .impulse = impulse,
+                                  .direction = direction,
+                                  .effects = effects});
     }
     static ActorStatsManager& Stats(ActorData& a) { return *a.statsManager; }
     static Actor& Root(ActorData& a) { return *a.actor; }

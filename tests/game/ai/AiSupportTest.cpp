@@ -37,8 +37,11 @@ protected:
             ->Find("HitBoxes/Body")
             ->gameObject()
             ->GetComponent<DamageReciever>()
-            ->ApplyDamage(999, -5, attackerTeam, 0, 0, DamageType::Physical, damage, 0, false, Vector3::zero,
-                          Vector3::zero, {0, 0, -1}, nullptr);
+            ->ApplyDamage(VDR::Hit{.attackerActorId = 999,
+                                   .attackerPlayerId = -5,
+                                   .attackerTeamId = attackerTeam,
+                                   .damage = damage,
+                                   .direction = {0, 0, -1}});
     }
     static void HealthFraction(ActorData& a, float f) {
         a.SetHealth(a.GetHealthKnockReserve() + f * a.GetHealthUprightMax());

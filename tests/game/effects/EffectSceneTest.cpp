@@ -162,9 +162,12 @@ TEST_F(EffectScene, TheShippedStunArrivesWithAHitAndHoldsTheTarget) {
     // No records of the test's own: the registry reads the shipped ones.
     ActorData& target = Target();
     const std::vector<ActorEffectActivator> bash = {Act(3, 1, 1.5f)};
-    target.components->mainDamageReceiver->ApplyDamage(5, kEnemy, kEnemyTeam, 0, 0, DamageType::Physical, 10,
-                                                       0, false, Vector3::zero, Vector3::zero, {0, 0, -1},
-                                                       &bash);
+    target.components->mainDamageReceiver->ApplyDamage(VDR::Hit{.attackerActorId = 5,
+                                                                .attackerPlayerId = kEnemy,
+                                                                .attackerTeamId = kEnemyTeam,
+                                                                .damage = 10,
+                                                                .direction = {0, 0, -1},
+                                                                .effects = &bash});
     ASSERT_NE(Running(target, 3), nullptr);
     EXPECT_TRUE(target.components->animationManager->stunned);
     EXPECT_TRUE(target.IsAttackForbidden());

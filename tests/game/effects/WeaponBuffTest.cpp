@@ -48,9 +48,11 @@ TEST_F(WeaponBuff, ArmsTheFirstSlotsPrimaryForItsTimeAndItsHitsApplyTheOnHitReco
     ASSERT_EQ(shot.size(), 1u);
     EXPECT_EQ(shot[0].actorEffectData, 11);
     EXPECT_FLOAT_EQ(shot[0].effectTimePrimary, 3);
-    victim.components->mainDamageReceiver->ApplyDamage(archer.actorId, archer.playerId, archer.teamId, 0, 0,
-                                                       DamageType::Physical, 1, 0, false, Vector3::zero,
-                                                       Vector3::zero, Vector3::zero, &shot);
+    victim.components->mainDamageReceiver->ApplyDamage(VDR::Hit{.attackerActorId = archer.actorId,
+                                                                .attackerPlayerId = archer.playerId,
+                                                                .attackerTeamId = archer.teamId,
+                                                                .damage = 1,
+                                                                .effects = &shot});
     ASSERT_NE(Running(victim, 11), nullptr);
     EXPECT_FLOAT_EQ(Running(victim, 11)->EffectPower(), 5);
     EXPECT_FLOAT_EQ(Running(victim, 11)->EffectTimeLeft(), 3);

@@ -233,8 +233,11 @@ TEST_F(ActorCalls, ACopyAtNoHealthDiesOnItsOwnersWordWithTheOwnersKiller) {
     KillCounter counter;
     EventsManager::AddActorKilledListener({&counter, &KillCounter::OnKilled});
     there->SetHealth(0);
-    there->statsManager->ApplyDamage(true, 0, DamageType::Physical, 10, 0, 1, Vector3::zero, Vector3::zero,
-                                     Vector3::zero, nullptr, 1, 7, 0, 0);
+    there->statsManager->ApplyDamage(VDR::Hit{.attackerActorId = 0,
+                                              .attackerPlayerId = 7,
+                                              .attackerTeamId = 1,
+                                              .damage = 10,
+                                              .ignoreModifiers = true});
     EXPECT_FALSE(there->actor->isDead());
     EXPECT_EQ(counter.kills, 0);
     here->statsManager->DieKilledBy(42);

@@ -67,8 +67,11 @@ void Hit(ActorData& npc, std::int32_t player, std::int32_t actor, float damage) 
         ->Find("HitBoxes/Body")
         ->gameObject()
         ->GetComponent<DamageReciever>()
-        ->ApplyDamage(actor, player, 0, 0, 0, DamageType::Physical, damage, 0, false, engine::Vector3::zero,
-                      engine::Vector3::zero, {0, 0, -1}, nullptr);
+        ->ApplyDamage(VDR::Hit{.attackerActorId = actor,
+                               .attackerPlayerId = player,
+                               .attackerTeamId = 0,
+                               .damage = damage,
+                               .direction = {0, 0, -1}});
 }
 
 // Both players' hits as every client sees them: the guest's player takes a third, the host's

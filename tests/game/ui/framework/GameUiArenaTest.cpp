@@ -46,8 +46,11 @@ protected:
         ActorData* local = PlayerSpawner::LocalPlayer();
         ASSERT_NE(local, nullptr);
         auto* body = local->transform()->Find("HitBoxes/Body")->gameObject()->GetComponent<DamageReciever>();
-        body->ApplyDamage(-1, 999, -1000000, 0, 0, DamageType::Physical, 1e6f, 0, false,
-                          engine::Vector3::zero, engine::Vector3::zero, {0, 0, -1}, nullptr);
+        body->ApplyDamage(VDR::Hit{.attackerActorId = -1,
+                                   .attackerPlayerId = 999,
+                                   .attackerTeamId = -1000000,
+                                   .damage = 1e6f,
+                                   .direction = {0, 0, -1}});
     }
 };
 

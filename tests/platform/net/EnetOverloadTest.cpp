@@ -11,10 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <ostream>
-#include <thread>
 #include <vector>
 
 #include "platform/net/transport/EnetTransport.h"
+#include "tests/support/Poll.h"
 
 namespace net {
 namespace {
@@ -38,15 +38,6 @@ protected:
     PeerId peer = 0;
     uint32_t sentUp = 0, sentDown = 0;
 
-    void PollServer() {
-        std::vector<TransportEvent> got;
-        server->Poll(got, 0);
-        for (auto& e : got) {
-            if (e.kind == Kind::Connected) peer = e.peer;
-            serverEvents.push_back(std::move(e));
-        }
-        server->Flush();
-    }
     void PollClient() {
         std::vector<TransportEvent> got;
         client->Poll(got);
@@ -78,21 +69,42 @@ protected:
         for (const auto& e : events) n += e.kind == Kind::Disconnected;
         return n;
     }
-    // Both ends run (the stalled one only when `both`), each sending a message every 20 ms.
-    void Run(double seconds, bool both) {
+    // One look at the ends that run: the server's poll waits on its socket for what comes, a
+    // client alone has no such wait and pauses instead.
+    void Step(bool serverRuns, bool clientRuns) {
+        if (serverRuns) {
+            std::vector<TransportEvent> got;
+            server->Poll(got, 1);
+            for (auto& e : got) {
+                if (e.kind == Kind::Connected) peer = e.peer;
+                serverEvents.push_back(std::move(e));
+            }
+            server->Flush();
+        } else {
+            testsupport::PollPause();
+        }
+        if (clientRuns) PollClient();
+    }
+    // Both ends run until `done` holds; false at the bound, which only ends a hung run.
+    template <class Done>
+    bool RunUntil(Done done) {
+        const auto bound = Clock::now() + std::chrono::seconds(60);
+        while (!done()) {
+            if (Clock::now() >= bound) return false;
+            Step(true, true);
+        }
+        return true;
+    }
+    // The stall itself: only the end that does not stall runs, sending a message every 20 ms. Its
+    // length against the stalled end's deadline is what the test is about, so it is time.
+    void Stall(double seconds) {
+        const bool serverRuns = !GetParam().server;
         const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-        auto nextSend = Clock::now();
-        while (Clock::now() < until) {
-            const bool serverRuns = both || !GetParam().server, clientRuns = both || GetParam().server;
+        for (auto nextSend = Clock::now(); Clock::now() < until; Step(serverRuns, !serverRuns))
             if (Clock::now() >= nextSend) {
                 nextSend += std::chrono::milliseconds(20);
-                if (clientRuns) SendUp();
-                if (serverRuns) SendDown();
+                serverRuns ? SendDown() : SendUp();
             }
-            if (serverRuns) PollServer();
-            if (clientRuns) PollClient();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
     }
 };
 
@@ -106,17 +118,17 @@ TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
     ASSERT_TRUE(server);
     client = CreateEnetClient(GetParam().server ? longDeadline : shortDeadline);
     ASSERT_TRUE(client->Connect("127.0.0.1", server->Port()));
-    const auto connectBound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
-    while ((peer == 0 || clientEvents.empty()) && Clock::now() < connectBound) {
-        PollServer();
-        PollClient();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_NE(peer, 0u);
+    ASSERT_TRUE(RunUntil([&] { return peer != 0 && !clientEvents.empty(); }));
     ASSERT_EQ(clientEvents.size(), 1u);
     ASSERT_EQ(clientEvents[0].kind, Kind::Connected);
 
-    Run(0.5, true);
+    // Ten messages each way, one at a time, so both ends have measured the round trip.
+    for (int i = 0; i < 10; ++i) {
+        SendUp();
+        SendDown();
+        ASSERT_TRUE(
+            RunUntil([&] { return InOrder(serverEvents) == sentUp && InOrder(clientEvents) == sentDown; }));
+    }
     // The stalling end has data out that the other end acknowledges while it stalls.
     if (GetParam().server) {
         SendDown();
@@ -125,21 +137,20 @@ TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
         SendUp();
         client->Flush();
     }
-    Run(2.5, false);
-    Run(1.5, true);
-    const auto drainBound = Clock::now() + std::chrono::seconds(30);  // only ends a hung run
-    while ((InOrder(serverEvents) != sentUp || InOrder(clientEvents) != sentDown) &&
-           Clock::now() < drainBound) {
-        PollServer();
-        PollClient();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Stall(2.5);
+    // Both run again until everything arrived, or an end gave the link up.
+    RunUntil([&] {
+        return Ends(serverEvents) + Ends(clientEvents) > 0 ||
+               (InOrder(serverEvents) == sentUp && InOrder(clientEvents) == sentDown);
+    });
 
     EXPECT_EQ(Ends(serverEvents), 0u) << "the server ended the link";
     EXPECT_EQ(Ends(clientEvents), 0u) << "the client ended the link";
     EXPECT_EQ(InOrder(serverEvents), sentUp) << "every message up arrived";
     EXPECT_EQ(InOrder(clientEvents), sentDown) << "every message down arrived";
-    if (GetParam().server) EXPECT_GE(server->Stats().stalls, 1u) << "the stall was seen";
+    if (GetParam().server) {
+        EXPECT_GE(server->Stats().stalls, 1u) << "the stall was seen";
+    }
 }
 
 // A server that takes no one new, because its client places are taken or because its socket
@@ -151,8 +162,9 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
         auto server = ListenEnet("127.0.0.1", 0, saturate ? 8 : 1);
         ASSERT_TRUE(server);
         std::vector<TransportEvent> serverEvents;
+        // Waits up to a millisecond on the server's socket for what comes.
         const auto pollServer = [&] {
-            server->Poll(serverEvents, 0);
+            server->Poll(serverEvents, 1);
             server->Flush();
         };
         // Runs a client until its link is up or has ended; returns how it ended (None: up).
@@ -167,7 +179,6 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
                     if (e.kind == Kind::Connected) return LinkCause::None;
                     if (e.kind == Kind::Disconnected) return e.cause;
                 }
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return LinkCause::TimedOut;
         };
@@ -178,7 +189,6 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
         while (serverEvents.empty() && Clock::now() < seen) {
             pollServer();
             first->Poll(firstEvents);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         ASSERT_FALSE(serverEvents.empty());
         ASSERT_EQ(serverEvents[0].kind, Kind::Connected);

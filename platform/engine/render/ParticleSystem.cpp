@@ -234,30 +234,21 @@ void ParticleSystem::EmitOne(const EmitParams* params) {
     }
     p.randomSeed = static_cast<std::uint32_t>(Random01() * 4294967040.f);
     particles_.push_back(p);
-    Grow(p);
+    // The first live particle starts the box afresh: a cleared system may have left one behind.
+    if (particles_.size() == 1) extent_.Reset();
+    extent_.Add(p);
 }
 
-void ParticleSystem::Grow(const Particle& p) {
-    float size = std::max({p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
-    if (particles_.size() == 1) {
-        extentMin_ = extentMax_ = p.position;
-        extentSize_ = size;
-        return;
-    }
-    extentMin_ = Vector3::Min(extentMin_, p.position);
-    extentMax_ = Vector3::Max(extentMax_, p.position);
-    extentSize_ = std::max(extentSize_, size);
+void ParticleSystem::Extent::Reset() {
+    lo = Vector3(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity);
+    hi = -lo;
+    size = 0;
 }
 
-void ParticleSystem::RebuildExtent() {
-    if (particles_.empty()) return;
-    extentMin_ = extentMax_ = particles_.front().position;
-    extentSize_ = 0;
-    for (const Particle& p : particles_) {
-        extentMin_ = Vector3::Min(extentMin_, p.position);
-        extentMax_ = Vector3::Max(extentMax_, p.position);
-        extentSize_ = std::max({extentSize_, p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
-    }
+void ParticleSystem::Extent::Add(const Particle& p) {
+    lo = Vector3::Min(lo, p.position);
+    hi = Vector3::Max(hi, p.position);
+    size = std::max({size, p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
 }
 
 void ParticleSystem::Emit(int count) {
@@ -288,21 +279,15 @@ void ParticleSystem::Simulate(float seconds) {
     double dt = seconds;
     // Age first: a particle set to no remaining lifetime ends here. The same pass measures the
     // survivors' extent afresh, so the dead no longer widen it.
-    Vector3 lo(Mathf::Infinity, Mathf::Infinity, Mathf::Infinity), hi = -lo;
-    float size = 0;
+    extent_.Reset();
     std::erase_if(particles_, [&](Particle& p) {
         p.remainingLifetime -= seconds;
         if (p.remainingLifetime <= 0) return true;
         p.position += p.velocity * seconds;
         p.rotation3D += p.angularVelocity3D * seconds;
-        lo = Vector3::Min(lo, p.position);
-        hi = Vector3::Max(hi, p.position);
-        size = std::max({size, p.startSize3D.x, p.startSize3D.y, p.startSize3D.z});
+        extent_.Add(p);
         return false;
     });
-    extentMin_ = lo;
-    extentMax_ = hi;
-    extentSize_ = size;
     if (playing_ && emitting_) {
         double duration = std::max(main.duration, 0.0001f);
         double left = dt;
@@ -331,17 +316,18 @@ int ParticleSystem::GetParticles(Particle* buffer, int size) const {
 void ParticleSystem::SetParticles(const Particle* buffer, int size) {
     int n = std::clamp(size, 0, main.maxParticles);
     particles_.assign(buffer, buffer + n);
-    RebuildExtent();
+    extent_.Reset();
+    for (const Particle& p : particles_) extent_.Add(p);
 }
 
 Bounds ParticleSystemRenderer::bounds() const {
     auto* ps = GetComponent<ParticleSystem>();
     if (!ps || ps->particleCount() == 0) return Renderer::bounds();
     Bounds b;
-    b.SetMinMax(ps->extentMin_, ps->extentMax_);
+    b.SetMinMax(ps->extent_.lo, ps->extent_.hi);
     // Local particles move with the object: its box taken into the world holds each of them.
     if (ps->main.simulationSpace != ParticleSystemSimulationSpace::World) b = WorldBounds(b, transform());
-    b.extents += Vector3::one * (ps->extentSize_ * 0.5f);
+    b.extents += Vector3::one * (ps->extent_.size * 0.5f);
     return b;
 }
 

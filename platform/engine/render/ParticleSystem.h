@@ -227,12 +227,15 @@ private:
     Vector3 ShapePoint(Vector3& direction);
     // The live particles' box in the simulation space and their largest start size, kept as they
     // move, are born and die, so drawing reads the extent without walking every particle.
-    void Grow(const Particle& p);
-    void RebuildExtent();
+    struct Extent {
+        Vector3 lo, hi;
+        float size = 0;
+        void Reset();
+        void Add(const Particle& p);
+    };
 
     std::vector<Particle> particles_;
-    Vector3 extentMin_, extentMax_;
-    float extentSize_ = 0;
+    Extent extent_;
     double time_ = 0;
     double emitDebt_ = 0;  // fractional particles owed by the rate
     bool playing_ = false, emitting_ = false, paused_ = false;

@@ -14,10 +14,6 @@ ClipRef RandomClip(const std::vector<ClipRef>& clips, int count) {
     return clips[static_cast<size_t>(engine::Random::Range(0, n))];
 }
 
-// The settings' music and sounds sliders; every source in content is routed through one.
-[[maybe_unused]] static const bool kMasterLevels =
-    engine::AudioMixer::DeclareLevels("Master", {"musicVol", "soundsVol"});
-
 VDR_FIELD_RANGE(SfxData, sfxType, 0, 7);
 VDR_FIELD_RANGE(SfxData, volumeScale, 0, 1);
 VDR_FIELD_RANGE(SurfaceSoundsData, surfaceType, 0, 10);

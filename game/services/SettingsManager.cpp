@@ -261,13 +261,13 @@ float SettingsManager::ToDecibels(float volume) {
 void SettingsManager::ApplySoundsVolume(float value) {
     const float db = ToDecibels(value);
     State().sounds = db != kSilentDecibels;
-    MasterMixer()->SetFloat("soundsVol", db);
+    MasterMixer()->SetFloat(kSoundsLevel, db);
 }
 
 void SettingsManager::ApplyMusicVolume(float value) {
     const float db = ToDecibels(value);
     State().music = db != kSilentDecibels;
-    MasterMixer()->SetFloat("musicVol", db);
+    MasterMixer()->SetFloat(kMusicLevel, db);
 }
 
 int SettingsManager::RegionIndexOf(const std::optional<std::string>& text) {
@@ -321,8 +321,12 @@ void SettingsManager::OnRegionDropdownChanged(int index) {
     engine::Prefs::Save();
 }
 
+// Declared at load, so a file's route is checked against them before any mixer is made.
+[[maybe_unused]] static const bool kMasterLevels = engine::AudioMixer::DeclareLevels(
+    SettingsManager::kMixerName, {SettingsManager::kMusicLevel, SettingsManager::kSoundsLevel});
+
 std::shared_ptr<engine::AudioMixer> SettingsManager::MasterMixer() {
-    return engine::AudioMixer::Get(kMixerName, {{"musicVol", 0.0f}, {"soundsVol", 0.0f}});
+    return engine::AudioMixer::Get(kMixerName, {{kMusicLevel, 0.0f}, {kSoundsLevel, 0.0f}});
 }
 
 bool SettingsManager::soundsOn() {

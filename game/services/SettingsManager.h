@@ -26,6 +26,9 @@ namespace VDR {
 class SettingsManager : public engine::Behaviour {
 public:
     static constexpr const char* kMixerName = "Master";
+    // Its two levels, the music and the sounds sliders': every audio source in content names one.
+    static constexpr const char* kMusicLevel = "musicVol";
+    static constexpr const char* kSoundsLevel = "soundsVol";
     // Server region preferences: the one chosen by hand (empty: automatic), and the multiplayer
     // client's best-region summary ("code;...").
     static constexpr std::string_view kManualRegionKey = "PUNCloudManualRegion";

@@ -53,24 +53,24 @@ bool Pump(const std::vector<Peer*>& peers, Clock::time_point deadline, const std
     return false;
 }
 
-// "A killed B" for every kill line, in order (each process times kills from its own arena load).
-// Two characters controlled on two clients that kill each other within one round trip are each
-// seen dying first where they are controlled: kills that close together are taken as one group.
-// The gap is measured on each process's own clock, and two processes can see one pair of kills
-// 0.45 s and 0.55 s apart, so a group spans gaps of up to a second.
+// Every kill line: when (each process times kills from its own arena load) and "A killed B".
+struct Kill {
+    double at;
+    std::string what;
+};
+std::vector<Kill> Feed(const std::string& out) {
+    std::vector<Kill> feed;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("kill ", 0) == 0)
+            feed.push_back({std::atof(line.c_str() + 5), line.substr(line.find(" s  ") + 4)});
+    return feed;
+}
+
+// "A killed B" for every kill line, in order.
 std::vector<std::string> Kills(const std::string& out) {
     std::vector<std::string> kills;
-    std::istringstream lines(out);
-    double last = -1;
-    size_t groupStart = 0;
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("kill ", 0) != 0) continue;
-        const double at = std::atof(line.c_str() + 5);
-        if (at - last > 1.0) groupStart = kills.size();
-        last = at;
-        kills.push_back(line.substr(line.find(" s  ") + 4));
-        std::sort(kills.begin() + long(groupStart), kills.end());
-    }
+    for (Kill& k : Feed(out)) kills.push_back(std::move(k.what));
     return kills;
 }
 
@@ -133,8 +133,24 @@ std::string MasterOf(const std::string& out) {
     return out.substr(from, at - from);
 }
 
-bool IsSuffix(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
-    return part.size() <= whole.size() && std::equal(part.rbegin(), part.rend(), whole.rbegin());
+// Whether `part`'s kills are the last of `whole`'s, in order. Two characters controlled on two
+// clients that kill each other within one round trip are each seen dying first where they are
+// controlled, so two neighbouring kills may stand in either order when they are close in both
+// feeds; each process measures the gap on its own clock (one pair was seen 0.45 s and 0.55 s
+// apart), so close is within a second.
+bool FeedEndsWith(const std::vector<Kill>& part, const std::vector<Kill>& whole) {
+    if (part.size() > whole.size()) return false;
+    const size_t from = whole.size() - part.size();
+    const auto close = [](const Kill& a, const Kill& b) { return b.at - a.at <= 1.0; };
+    for (size_t i = 0; i < part.size(); ++i) {
+        const Kill *p = &part[i], *w = &whole[from + i];
+        if (p->what == w->what) continue;
+        const bool swapped = i + 1 < part.size() && p->what == w[1].what && p[1].what == w->what &&
+                             close(p[0], p[1]) && close(w[0], w[1]);
+        if (!swapped) return false;
+        ++i;
+    }
+    return true;
 }
 
 class OnlineMatchTest : public ::testing::Test {
@@ -207,14 +223,15 @@ TEST_F(OnlineMatchTest, ThreeProcessesPrintOneFeedOneGameOverAndOneBoard) {
     EXPECT_TRUE(bob.Has("as player 2 of 2") || bob.Has("as player 3 of 3")) << bob.out;
 
     // Each joined later than Ann and may have missed her first kills: the rest is the same feed.
-    const auto a = Kills(ann.out), b = Kills(bob.out), c = Kills(cyd.out);
+    const auto a = Feed(ann.out), b = Feed(bob.out), c = Feed(cyd.out);
     ASSERT_FALSE(b.empty()) << bob.out;
-    EXPECT_TRUE(IsSuffix(b, a)) << ann.out << bob.out;
-    EXPECT_TRUE(IsSuffix(c, a)) << ann.out << cyd.out;
+    EXPECT_TRUE(FeedEndsWith(b, a)) << ann.out << bob.out;
+    EXPECT_TRUE(FeedEndsWith(c, a)) << ann.out << cyd.out;
     // Kills between the players' own characters travel to all three.
-    const auto human = [](const std::string& k) {
-        return (k.rfind("Ann", 0) == 0 || k.rfind("Bob", 0) == 0 || k.rfind("Cyd", 0) == 0) &&
-               (k.ends_with("Ann") || k.ends_with("Bob") || k.ends_with("Cyd"));
+    const auto human = [](const Kill& k) {
+        const std::string& w = k.what;
+        return (w.rfind("Ann", 0) == 0 || w.rfind("Bob", 0) == 0 || w.rfind("Cyd", 0) == 0) &&
+               (w.ends_with("Ann") || w.ends_with("Bob") || w.ends_with("Cyd"));
     };
     EXPECT_TRUE(std::any_of(c.begin(), c.end(), human)) << cyd.out;
 
@@ -276,7 +293,7 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     EXPECT_THAT(board, HasSubstr("\nDan ")) << survivors[0]->out;
     for (Peer* p : {survivors[1], &dan}) EXPECT_EQ(Board(p->out), board) << survivors[0]->out << p->out;
     // The late joiner sees the same kills in the same order, and his own count on every board.
-    EXPECT_TRUE(IsSuffix(Kills(dan.out), Kills(survivors[0]->out))) << dan.out << survivors[0]->out;
+    EXPECT_TRUE(FeedEndsWith(Feed(dan.out), Feed(survivors[0]->out))) << dan.out << survivors[0]->out;
     EXPECT_EQ(KillsOf(board, "Dan"), FeedKillsOf(dan.out, "Dan")) << dan.out;
     kill(server.process.pid, SIGTERM);
     server.process.Wait(deadline);

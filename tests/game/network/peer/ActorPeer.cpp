@@ -137,9 +137,11 @@ int Host(multiplayer::NetworkSession& s) {
     if (forged) Say("host forged " + Describe(*forged) + " human " + std::to_string(forged->isHuman));
     // The forger leaves once both of us have handled what it sent.
     if (!RunUntil([&] { return PlayerCount(client) == 2; })) return Fail("the forger stayed");
+    // The guest's character may be gone already: its death can come in the frame that hears the
+    // forger leave. The fields stay in pairs either way.
     ActorData* guest = Find(false);
-    Say("host after " + (guest ? Describe(*guest) : std::string("gone")) + " dropped " +
-        std::to_string(dropped));
+    Say("host after dropped " + std::to_string(dropped) + " " +
+        (guest ? Describe(*guest) : std::string("guest gone")));
     // The guest's character dies; the master stays until its copy is gone and all the guest sent
     // about it (its signal comes after) is here.
     const bool gone = RunUntil([&] { return !Find(false) && Signalled(client, "died"); });

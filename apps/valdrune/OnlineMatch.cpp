@@ -17,6 +17,8 @@
 #include "game/data/ItemsStatsContainer.h"
 #include "game/data/SceneData.h"
 #include "game/loot/LootManager.h"
+#include "game/match/Director.h"
+#include "game/match/ScoreCounter.h"
 #include "game/network/NetworkLauncher.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/session/Boot.h"
@@ -53,6 +55,25 @@ std::string NameOf(const net::Player& p) {
 constexpr const char* kBoardReadKey = "boardRead";
 // How long a runner waits for that after its own board, for a player that never prints one.
 constexpr double kBoardWaitSeconds = 10.0;
+// How long after game over the board waits for the final counts of a player whose game never
+// says them (one that does says them at once): well inside the 10 s restart countdown, which
+// would take the board away.
+constexpr double kFinalCountsWaitSeconds = 6.0;
+
+// Nothing on the board can change any more: the game-over call ran here, the team scores stand
+// and every counter in the match has its owner's final counts.
+bool BoardIsFinal() {
+    const Director* director = Director::Instance();
+    return director && director->gameOverHandled && director->TeamScoresFinal() &&
+           ScoreCounter::AllActiveFinal();
+}
+
+size_t CountersNotFinal() {
+    size_t n = 0;
+    for (const auto& ref : ScoreCounter::activeCounters)
+        if (const ScoreCounter* c = ref.TryGet(); c && !c->refused() && !c->IsFinal()) ++n;
+    return n;
+}
 
 bool EveryoneReadTheBoard(const net::NetworkClient& client) {
     const net::Room* room = client.CurrentRoom();
@@ -356,18 +377,28 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
             }
             stats.Add(took);
             const double now = OnlineRun::Seconds();
-            if (gameOverAt < 0 && match->IsGameOver()) gameOverAt = now;
-            // The board is read a second after the game-over call, once the last counts have
-            // streamed in on every client; the room is left once every other client has read its
-            // board with this player's row on it.
+            if (gameOverAt < 0 && match->IsGameOver()) {
+                gameOverAt = now;
+                Say("valdrune: game over; the board follows once every player's final counts are in\n");
+            }
+            // The board is read once it is final: every client then prints the same one. The room
+            // is left once every other client has read its board with this player's row on it.
             if (leaveAt > 0) {
                 if (EveryoneReadTheBoard(client) || now >= leaveAt) {
                     run.Leave();
                     run.exitCode = kExitPlayed;
                     break;
                 }
-            } else if ((gameOverAt >= 0 && now - gameOverAt >= 1.0) ||
+            } else if ((gameOverAt >= 0 && (BoardIsFinal() || now - gameOverAt >= kFinalCountsWaitSeconds)) ||
                        now - run.joinedAt() >= setup.capSeconds) {
+                if (gameOverAt >= 0 && !BoardIsFinal())
+                    std::fprintf(stderr,
+                                 "valdrune: the board is read without every final count: %zu player(s) "
+                                 "did not say theirs within %.0f s of game over%s\n",
+                                 CountersNotFinal(), kFinalCountsWaitSeconds,
+                                 Director::Instance() && !Director::Instance()->TeamScoresFinal()
+                                     ? ", nor the team scores"
+                                     : "");
                 Say("%s", OfflineMatch::FormatEnd(match->ReadEnd()).c_str());
                 // What other members made never gives this game a second data object: one holds
                 // the game's data, its sounds, effects and loot.

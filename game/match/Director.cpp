@@ -196,6 +196,7 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
     gameOverHandled = true;
     gameOverTeamId = teamId;
     gameOverWinnerFlag = winnerFlag;
+    ScoreCounter::OnGameOver();
     const bool won = winnerFlag != (teamId != Session::LocalTeamId());
     lastWon = won;
     PayGameOverReward(won);
@@ -209,6 +210,8 @@ void Director::GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::Mess
 }
 
 void Director::ScoreTeamPoint(std::int32_t teamId) {
+    // The scores stand once the match is over: that is what the boards show.
+    if (gameOver) return;
     if (teamId == 0)
         ++redScore;
     else if (teamId == 1)
@@ -319,6 +322,7 @@ void Director::OnNetworkSerializeView(multiplayer::NetworkStream& stream, const 
         timeUntillRestart = left;
     }
     SerializeModeState(stream, info);
+    if (!stream.isWriting() && gameOverHandled) streamedAfterGameOver_ = true;
 }
 
 int Director::RoundReward(float total) {

@@ -71,6 +71,11 @@ public:
     // would. Every handler of one death may ask: the answer is decided once and kept.
     bool CreditsKill(const ActorData& victim, int killerPlayerId);
 
+    // The board's team scores can no longer change: on the owner once the game-over call ran; on
+    // the others once a stream the owner wrote after it came in (its calls and its stream share
+    // one ordered channel, and the owner's scores stop when it declares game over).
+    bool TeamScoresFinal() const { return gameOverHandled && (OwnsView() || streamedAfterGameOver_); }
+
     // "GameOverRPC" (winnerFlag, teamId).
     void GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::MessageInfo& info);
 
@@ -124,6 +129,7 @@ private:
     void OnActorKilledEvent(ActorData& victim, int killerPlayerId) { OnActorKilled(victim, killerPlayerId); }
     void OnDominationPointEvent(int teamId, int amount) { OnDominationPointChanged(teamId, amount); }
     bool registered_ = false;
+    bool streamedAfterGameOver_ = false;
     std::unordered_map<std::int32_t, double> lastCreditedDeath_;  // victim player id -> time
     const ActorData* creditVictim_ = nullptr;                     // the death last decided
     long long creditFrame_ = -1;

@@ -107,6 +107,9 @@ void ScoreCounter::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
     // Handed over either way, the count goes on from what was shown.
     if (owner != isOwner) creditedKills_ = streamedKills_ = kills;
     isOwner = owner;
+    // A master that left before saying a bot's final counts: the new one says what it shows.
+    const Director* director = Director::Instance();
+    if (owner && !final_ && director && director->gameOverHandled) SendFinalCount();
 }
 
 void ScoreCounter::OnScoreCounterStarted(int /*ownerActorNr*/) {
@@ -225,7 +228,7 @@ void ScoreCounter::SetActive(bool value) {
 }
 
 void ScoreCounter::SetLevel(std::uint8_t value) {
-    if (OwnsView()) level = value;
+    if (OwnsView() && !final_) level = value;
 }
 
 bool ScoreCounter::AppearanceDiffers(const EquipmentSet& s) {
@@ -256,7 +259,7 @@ ScoreCounter* ScoreCounter::FindByPlayerId(std::int32_t id) {
 
 void ScoreCounter::AddScore(std::int32_t id, std::int32_t points) {
     ScoreCounter* counter = FindByPlayerId(id);
-    if (!counter || !counter->OwnsView()) return;
+    if (!counter || !counter->OwnsView() || counter->final_) return;
     counter->score += points;
     Session::MarkPlayersChanged();
 }
@@ -279,7 +282,7 @@ void ScoreCounter::AddScoreRPC(std::int32_t points, const net::MessageInfo& info
                                   ", not the master client: ignored");
         return;
     }
-    if (!OwnsView()) return;
+    if (!OwnsView() || final_) return;
     score += points;
     Session::MarkPlayersChanged();
 }
@@ -306,6 +309,48 @@ void ScoreCounter::CreditedKillsRPC(std::int32_t credited, const net::MessageInf
     creditedKills_ = static_cast<std::int16_t>(credited);
     killsBaselineTaken_ = true;
     ShowKills();
+}
+
+void ScoreCounter::OnGameOver() {
+    const std::vector<engine::Ref<ScoreCounter>> counters = allCounters;
+    for (const auto& ref : counters)
+        if (ScoreCounter* c = ref.TryGet(); c && !c->refused_ && !c->final_ && c->OwnsView())
+            c->SendFinalCount();
+}
+
+void ScoreCounter::SendFinalCount() {
+    final_ = true;
+    multiplayer::NetworkView* view = networkView();
+    const net::NetworkClient& client = multiplayer::Network::Client();
+    if (!view || !view->bound() || client.OfflineMode() || !client.InRoom()) return;
+    view->RPC("FinalCountRPC", net::RpcTarget::Others, level, score, kills, deaths);
+}
+
+void ScoreCounter::FinalCountRPC(std::uint8_t finalLevel, std::int32_t finalScore, std::int16_t finalKills,
+                                 std::int16_t finalDeaths, const net::MessageInfo& info) {
+    const multiplayer::NetworkView* view = networkView();
+    if (!view || !view->bound() || info.senderActor != view->ownerActorNr() || finalKills < 0 ||
+        finalDeaths < 0) {
+        engine::Debug::LogWarning("FinalCountRPC (kills " + std::to_string(finalKills) + ", deaths " +
+                                  std::to_string(finalDeaths) + ") from player " +
+                                  std::to_string(info.senderActor) +
+                                  ": not the counter's owner, or a count below zero; ignored");
+        return;
+    }
+    if (OwnsView() || refused_) return;
+    level = finalLevel;
+    score = finalScore;
+    deaths = finalDeaths;
+    streamedKills_ = finalKills;
+    killsBaselineTaken_ = true;
+    ShowKills();
+    final_ = true;
+}
+
+bool ScoreCounter::AllActiveFinal() {
+    for (const auto& ref : activeCounters)
+        if (const ScoreCounter* c = ref.TryGet(); c && !c->refused_ && !c->final_) return false;
+    return true;
 }
 
 void ScoreCounter::SortActiveByScore() {
@@ -352,6 +397,13 @@ void ScoreCounter::CountActiveByTeam(std::int32_t team, std::int32_t& sameTeam, 
 }
 
 void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
+    // Counts stop with the final word: a kill after it shows on no board. Its own death still
+    // times the respawn.
+    if (final_) {
+        if (isOwner && victim.playerId == playerId && victim.actorArchetype == ActorArchetype::Player)
+            deathTime = NetworkTime();
+        return;
+    }
     Director* director = killerPlayerId == playerId ? Director::Instance() : nullptr;
     const bool credited = director && director->CreditsKill(victim, killerPlayerId);
     if (!isOwner) {
@@ -418,6 +470,8 @@ void ScoreCounter::Read(multiplayer::NetworkStream& stream) {
     if (BitPacking::IsBitSet(flags, 3)) newKills = stream.Next<std::int16_t>();
     if (BitPacking::IsBitSet(flags, 4)) newDeaths = stream.Next<std::int16_t>();
     changedFlags = flags;
+    // The owner's final word stands over any record sent before it.
+    if (final_) return;
     if (newActive) SetActive(*newActive);
     if (newLevel) level = *newLevel;
     if (newScore) score = *newScore;
@@ -439,6 +493,6 @@ void ScoreCounter::ShowKills() {
 }
 
 VDR_COMPONENT(ScoreCounter);
-VDR_NETWORK_METHODS(ScoreCounter, AddScoreRPC, CreditedKillsRPC);
+VDR_NETWORK_METHODS(ScoreCounter, AddScoreRPC, CreditedKillsRPC, FinalCountRPC);
 
 }  // namespace VDR

@@ -10,6 +10,11 @@
 //
 // Stream: a flag byte (bit 0 active, 1 level, 2 score, 3 kills, 4 deaths), then the flagged
 // values in that order; the first write after start carries all five (31).
+//
+// At game over each owner stops counting and tells the others its board values once, reliably
+// ("FinalCountRPC"); a follower takes them and its counter is final. Reliable calls and these
+// streams share one ordered channel that the room server relays in one order to all, so every
+// death the owner counted reaches a follower before the owner's final word does.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,6 +83,16 @@ public:
     // "CreditedKillsRPC" (kills): the master's count of another's kills, told to a player who
     // comes in later; taken only from the master, never by the counter's owner.
     void CreditedKillsRPC(std::int32_t kills, const net::MessageInfo& info);
+    // "FinalCountRPC" (level, score, kills, deaths): the owner's counts at game over, taken only
+    // from the counter's owner; kills are still held to those this client saw credited.
+    void FinalCountRPC(std::uint8_t finalLevel, std::int32_t finalScore, std::int16_t finalKills,
+                       std::int16_t finalDeaths, const net::MessageInfo& info);
+    // The game-over call ran here: every counter this client owns stops and says its final counts.
+    static void OnGameOver();
+    // Its owner has said its final counts (or this client is the owner and said them).
+    bool IsFinal() const { return final_; }
+    // Every active counter is final.
+    static bool AllActiveFinal();
     static std::int32_t MyPositionPersonal();
     static std::int32_t MyPositionInTeam();
     static std::int32_t GetAverageLevel();
@@ -103,6 +118,8 @@ private:
     static void SortActiveByScore();
 
     void ShowKills();
+    // On the owner: its counts stop here and the others hear them once.
+    void SendFinalCount();
 
     bool refused_ = false;
     // Another's counter shows the kills this client saw credited, never more than its owner
@@ -111,6 +128,8 @@ private:
     std::int16_t streamedKills_ = 0;
     // Made before this client joined: the master's count, else the first stream, is the past.
     bool killsBaselineTaken_ = false;
+    // No count changes any more: the owner's final word is in (or, on the owner, was sent).
+    bool final_ = false;
 };
 
 }  // namespace VDR

@@ -244,6 +244,32 @@ TEST_F(OnlineMatchTest, ThreeProcessesPrintOneFeedOneGameOverAndOneBoard) {
     EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
 }
 
+// A player's game stopped at the final whistle, its last counts maybe not yet sent: the others
+// hold their boards for its final word, and once it goes on every board is the same.
+TEST_F(OnlineMatchTest, APlayerStoppedAtGameOverHasItsFinalCountsOnEveryBoard) {
+    const auto deadline = Clock::now() + std::chrono::seconds(400);
+    Duel d;
+    ASSERT_TRUE(StartDuel(d, deadline, "3")) << d.server.out << d.ann.out;
+    Peer &server = d.server, &ann = d.ann, &bob = d.bob, &cyd = d.cyd;
+    const std::string over = "valdrune: game over;";
+    ASSERT_TRUE(Pump({&ann, &bob, &cyd}, deadline, [&] { return ann.Has(over); })) << ann.out;
+    kill(bob.process.pid, SIGSTOP);
+    // Held while the others see the end and a little past, inside the link's deadline and the
+    // boards' wait for a silent player: a board read meanwhile without Bob's word would show.
+    ASSERT_TRUE(Pump({&ann, &cyd}, deadline, [&] { return cyd.Has(over); })) << cyd.out;
+    const auto heldUntil = Clock::now() + std::chrono::milliseconds(1500);
+    Pump({&ann, &cyd}, heldUntil, [] { return false; });
+    kill(bob.process.pid, SIGCONT);
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+
+    const std::string board = Board(ann.out);
+    EXPECT_THAT(board, HasSubstr("\nBob ")) << ann.out;
+    for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Board(p->out), board) << ann.out << p->out;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_FALSE(p->Has("without every final count")) << p->out;
+    kill(server.process.pid, SIGTERM);
+    EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
+}
+
 TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     const auto deadline = Clock::now() + std::chrono::seconds(450);
     Duel d;
@@ -435,8 +461,8 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     // late joiner's too.
     const std::string board = Board(ann.out);
     ASSERT_THAT(board, HasSubstr("winner: ")) << ann.out;
-    // The winner reached the maximum; the board is read a second after the game over, and a kill
-    // in that second may count beyond it.
+    // The winner reached the maximum; a kill its game counted before it handled the game over
+    // may count beyond it.
     const auto winnerAt = board.find("winner: ") + 8;
     EXPECT_GE(KillsOf(board, board.substr(winnerAt, board.find('\n', winnerAt) - winnerAt)),
               std::stoi(kLiarMatchScore))

@@ -242,5 +242,40 @@ TEST_F(ScoreCounterTest, AFollowerShowsNoMoreKillsThanItSawCredited) {
     EXPECT_EQ(follower->kills, 0) << "the owner's lower count is taken: it may have been reset";
 }
 
+// At game over the owner's counts stop where they stand and are final: the board shows them,
+// and nothing after the whistle (a kill, points, a level) moves them; a death still times its
+// respawn.
+TEST_F(ScoreCounterTest, AtGameOverTheOwnersCountsStopAndAreFinal) {
+    OfflineRoom(std::int16_t(50));
+    auto* director = MakeDirector<DirectorDeathmatch>("DirectorDeathmatch");
+    ASSERT_NE(director, nullptr);
+    ScoreCounter* victim = BotCounter(-1000001, -1000001);
+    ScoreCounter* killer = BotCounter(-1000002, -1000002, 3);
+    Frames(2);
+    const auto kill = [&] {
+        ActorData* body = Spawn("ActorBot", {0, 0, 3}, -1000001, -1000001);
+        Frames(1);
+        Kill(*body, -1000002, -1000002, 77);
+        AwaitRespawn();
+    };
+    kill();
+    ASSERT_EQ(killer->kills, 1);
+    EXPECT_FALSE(ScoreCounter::AllActiveFinal());
+    director->DeclareGameOver(true, -1000002);
+    Frames(1);
+    ASSERT_TRUE(director->gameOverHandled);
+    EXPECT_TRUE(killer->IsFinal() && victim->IsFinal() && ScoreCounter::AllActiveFinal());
+    const std::int32_t score = killer->score;
+    const double diedAt = victim->deathTime;
+    kill();
+    ScoreCounter::AddScore(-1000002, 10);
+    killer->SetLevel(9);
+    EXPECT_EQ(killer->kills, 1);
+    EXPECT_EQ(killer->score, score);
+    EXPECT_EQ(killer->level, 3);
+    EXPECT_EQ(victim->deaths, 1);
+    EXPECT_GT(victim->deathTime, diedAt) << "its respawn is still timed";
+}
+
 }  // namespace
 }  // namespace matchtest

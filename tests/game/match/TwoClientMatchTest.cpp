@@ -79,4 +79,28 @@ TEST(TwoClientMatchTest, ForgeriesAreRefusedTheWinnerIsPaidALateJoinerSeesTheEnd
     EXPECT_EQ(room.Stop(), 0);
 }
 
+// The guest's last counts have not streamed when the match ends: the host's board takes them
+// from the guest's final word all the same, holds its kills to those it saw credited, and
+// nothing sent after that word (another record, a word forged for another's counter) moves it.
+TEST(TwoClientMatchTest, EveryBoardTakesEachOwnersFinalCountsWhateverItsStreamLastSaid) {
+    testsupport::PeerRoom room("final-");
+    ASSERT_TRUE(room.ok()) << room.listening;
+    Process host = room.Spawn(VDR_MATCH_PEER_EXE, "host");
+    std::string hostOut, guestOut;
+    ASSERT_TRUE(ReadUntil(host, "ready as player", Bound(), hostOut)) << hostOut;
+    Process guest = room.Spawn(VDR_MATCH_PEER_EXE, "guest");
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut << hostOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
+
+    EXPECT_NE(hostOut.find("before game over: guest score 5\n"), std::string::npos) << hostOut;
+    EXPECT_NE(guestOut.find("own counts at game over: score 42, final 1"), std::string::npos) << guestOut;
+    EXPECT_NE(hostOut.find("board final: guest score 42, kills 0, deaths 3, level 2"), std::string::npos)
+        << hostOut;
+    EXPECT_NE(guestOut.find("own score after game over 99"), std::string::npos) << guestOut;
+    EXPECT_NE(hostOut.find("after the final word: guest score 42, own score 30, forged final refused 1"),
+              std::string::npos)
+        << hostOut;
+    EXPECT_EQ(room.Stop(), 0);
+}
+
 }  // namespace

@@ -2,8 +2,9 @@
 //   vdr_match_peer host|guest|late PORT ROOM DATA_DIR
 // Each runs the deathmatch arena with its director and score counters as the game does; the
 // host creates the room and the director, the guest wins and takes over as master when the host
-// leaves, the late joiner comes after the end. Prints what it saw, one line each; exits 0 when
-// everything held.
+// leaves, the late joiner comes after the end. In a room named "final-...", the host ends the match
+// while the guest's last counts have not streamed. Prints what it saw, one line each; exits 0 when everything
+// held.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -245,10 +246,85 @@ int Late(multiplayer::NetworkSession&) {
     return 0;
 }
 
+// Game over while the guest's last counts are still its own: its board values come from its
+// final word, which no record sent before or after it changes.
+int FinalHost(multiplayer::NetworkSession&) {
+    net::NetworkClient& client = Network::Client();
+    GameManager::SetLocalPlayerId(LocalId());
+    engine::GameObject* go = Network::InstantiateRoomObject("DirectorDeathmatch", engine::Vector3::zero,
+                                                            engine::Quaternion::identity);
+    Director* director = go ? go->GetComponent<Director>() : nullptr;
+    ScoreCounter* mine = OwnCounter();
+    if (!director || !mine) return Fail("director and counter");
+    Say("ready as player %d", LocalId());
+    std::int32_t guestId = 0;
+    ScoreCounter* guest = nullptr;
+    if (!RunUntil([&] {
+            for (const auto& [nr, p] : client.CurrentRoom()->players)
+                if (nr != client.LocalActorNr()) guestId = std::atoi(p.userId.c_str());
+            return (guest = CounterOf(guestId)) != nullptr;
+        }))
+        return Fail("no guest counter");
+    mine->score = 30;
+    if (!peersupport::AwaitSignal("held")) return Fail("the guest did not hold its counts");
+    Say("before game over: guest score %d", guest->score);
+    director->DeclareGameOver(true, LocalId());
+    if (!RunUntil([&] { return director->TeamScoresFinal() && ScoreCounter::AllActiveFinal(); }))
+        return Fail("the board never became final");
+    Say("board final: guest score %d, kills %d, deaths %d, level %d", guest->score, int(guest->kills),
+        int(guest->deaths), int(guest->level));
+    // The guest has streamed other counts since and forged this client's final word.
+    if (!peersupport::AwaitSignal("after")) return Fail("the guest did not go on");
+    Say("after the final word: guest score %d, own score %d, forged final refused %d", guest->score,
+        mine->score, Logged("FinalCountRPC (") ? 1 : 0);
+    peersupport::Signal("done");
+    if (!peersupport::Sync()) return Fail("the guest did not answer");
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int FinalGuest(multiplayer::NetworkSession&) {
+    net::NetworkClient& client = Network::Client();
+    Director* director = JoinedMatch();
+    if (!director) return Fail("no director");
+    ScoreCounter* mine = OwnCounter();
+    if (!mine || !RunUntil([&] { return CounterOf(LocalId()) == mine; })) return Fail("own counter");
+    ScoreCounter* host = nullptr;
+    const net::Player* master = client.CurrentRoom()->GetPlayer(client.CurrentRoom()->masterClientId);
+    if (!master ||
+        !RunUntil([&] { return (host = CounterOf(std::atoi(master->userId.c_str()))) != nullptr; }))
+        return Fail("no host counter");
+    mine->score = 5;
+    mine->level = 2;
+    // Written, then handled by the host: its board has these before game over.
+    if (!RunUntil([&] { return mine->sentScore == 5; }) || !peersupport::Sync())
+        return Fail("the host did not answer");
+    // Counts the stream has not carried yet, as when a stalled client's last write is late:
+    // marked as sent, they never stream. Kills it never made are claimed among them.
+    mine->score = 42, mine->sentScore = 42;
+    mine->deaths = 3, mine->sentDeaths = 3;
+    mine->kills = 2, mine->sentKills = 2;
+    peersupport::Signal("held");
+    if (!RunUntil([&] { return director->gameOverHandled; })) return Fail("no game over");
+    Say("own counts at game over: score %d, final %d", mine->score, mine->IsFinal() ? 1 : 0);
+    // After the final word: a record of other counts, and a final word forged for the host.
+    mine->score = 99;
+    ScoreCounter::AddScore(LocalId(), 10);
+    host->networkView()->RPC("FinalCountRPC", net::RpcTarget::Others, std::uint8_t(9), std::int32_t(1000),
+                             std::int16_t(50), std::int16_t(0));
+    if (!peersupport::Sync()) return Fail("the host did not answer");
+    Say("own score after game over %d", mine->score);
+    peersupport::Signal("after");
+    if (!peersupport::AwaitSignal("done")) return Fail("the host did not finish");
+    engine::Runtime::Reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc > 1) role = argv[1];
+    const bool finalCounts = argc > 3 && std::string(argv[3]).rfind("final-", 0) == 0;
     peersupport::PeerSetup setup{"vdr_match_peer"};
     // The restart countdown runs in game time and streams on the wall clock's grid: game time
     // must not outrun the wall clock, or one send interval would hold seconds of it.
@@ -259,5 +335,8 @@ int main(int argc, char** argv) {
     setup.hostRoom->customRoomProperties["ms"] = net::Value(kMaxScore);
     setup.log = [](std::string_view m) { logs.emplace_back(m); };
     setup.scene = Arena;
-    return peersupport::RunPeer(argc, argv, setup, {{"host", Host}, {"guest", Guest}, {"late", Late}});
+    return peersupport::RunPeer(argc, argv, setup,
+                                {{"host", finalCounts ? FinalHost : Host},
+                                 {"guest", finalCounts ? FinalGuest : Guest},
+                                 {"late", Late}});
 }

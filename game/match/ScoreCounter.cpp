@@ -159,9 +159,18 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         name = creator->nickname;
     }
     auto existing = countersByPlayerId.find(id);
-    if (existing != countersByPlayerId.end() && existing->second.IsLive() &&
-        existing->second.TryGet() != this)
+    ScoreCounter* previous = existing == countersByPlayerId.end() ? nullptr : existing->second.TryGet();
+    if (previous == this) previous = nullptr;
+    // A player's newer counter stands for it: a reload makes one while the old one's destruction
+    // may still be on its way here. A counter claiming another creator's id is refused.
+    if (previous && (view->isRoomObject() || !previous->networkView() ||
+                     previous->networkView()->isRoomObject() ||
+                     previous->networkView()->creatorActorNr() != info.senderActor))
         refuse("player " + std::to_string(id) + " already has a counter");
+    if (previous) {
+        previous->refused_ = true;
+        previous->SetEnabled(false);
+    }
 
     isBot = bot;
     playerId = id;

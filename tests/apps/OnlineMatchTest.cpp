@@ -53,6 +53,19 @@ bool Pump(const std::vector<Peer*>& peers, Clock::time_point deadline, const std
     return false;
 }
 
+// Waits for every one of `peers` to end, reading them all (and `alsoRead`) meanwhile, so no
+// peer's lines wait unread in its pipe while another is waited for, and one still running when
+// the deadline passes is killed with what it printed kept. Each peer's exit status, in order.
+std::vector<int> WaitAll(const std::vector<Peer*>& peers, Clock::time_point deadline,
+                         std::vector<Peer*> alsoRead = {}) {
+    alsoRead.insert(alsoRead.begin(), peers.begin(), peers.end());
+    Pump(alsoRead, deadline,
+         [&] { return std::all_of(peers.begin(), peers.end(), [](Peer* p) { return p->process.Ended(); }); });
+    std::vector<int> codes;
+    for (Peer* p : peers) codes.push_back(p->process.Wait(deadline, &p->out));
+    return codes;
+}
+
 // Every kill line: when (each process times kills from its own arena load) and "A killed B".
 struct Kill {
     double at;
@@ -213,7 +226,9 @@ TEST_F(OnlineMatchTest, ThreeProcessesPrintOneFeedOneGameOverAndOneBoard) {
     Duel d;
     ASSERT_TRUE(StartDuel(d, deadline, "4")) << d.server.out << d.ann.out;
     Peer &server = d.server, &ann = d.ann, &bob = d.bob, &cyd = d.cyd;
-    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+    const std::vector<Peer*> players = {&ann, &bob, &cyd};
+    const std::vector<int> codes = WaitAll(players, deadline, {&server});
+    for (size_t i = 0; i < players.size(); ++i) EXPECT_EQ(codes[i], 0) << players[i]->out;
 
     EXPECT_THAT(ann.out, HasSubstr("room 'duel' plays team-deathmatch in ArenaFrostpeak to 4"));
     EXPECT_THAT(bob.out, HasSubstr("room 'duel' plays team-deathmatch in ArenaFrostpeak to 4"));
@@ -309,8 +324,9 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
         << survivors[0]->out << survivors[1]->out;
 
     Peer dan = Player("Dan", d.port, {"--room", "duel", "--seconds", "450"});
-    EXPECT_EQ(dan.process.Wait(deadline, &dan.out), 0) << dan.out;
-    for (Peer* p : survivors) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+    const std::vector<Peer*> last = {&dan, survivors[0], survivors[1]};
+    const std::vector<int> codes = WaitAll(last, deadline, {&server});
+    for (size_t i = 0; i < last.size(); ++i) EXPECT_EQ(codes[i], 0) << last[i]->out;
     EXPECT_THAT(dan.out, HasSubstr("as player 3 of 3"));
     // Dan came into the running match: he saw kills before its end.
     ASSERT_FALSE(Kills(dan.out).empty()) << "the match ended before Dan joined it: " << dan.out;
@@ -404,18 +420,22 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 // Long enough that the late joiner comes in before the end: at 8 a loaded sanitizer run ended the
 // match while the liar was still lying.
 constexpr const char* kLiarMatchScore = "16";
+// Three even players take 1 to 7.5 minutes to reach it. Each game's own cap ends a longer match
+// with its board (and a winner of "time limit"); the test's bound, past the caps and the board
+// wait, only ends a hung run.
+constexpr const char* kLiarMatchSeconds = "540";
 
 TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
-    const auto deadline = Clock::now() + std::chrono::seconds(450);
+    const auto deadline = Clock::now() + std::chrono::seconds(580);
     Peer server;
     const std::string port = StartServer(server, deadline);
     ASSERT_FALSE(port.empty()) << server.out;
     Peer ann = Player("Ann", port,
                       {"--room", "arena", "--mode", "deathmatch", "--arena", "colosseum", "--bots", "3",
-                       "--max-score", kLiarMatchScore, "--seconds", "450"});
+                       "--max-score", kLiarMatchScore, "--seconds", kLiarMatchSeconds});
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'arena' as player 1 of 1"); }))
         << ann.out;
-    Peer bob = Player("Bob", port, {"--room", "arena", "--seconds", "450"});
+    Peer bob = Player("Bob", port, {"--room", "arena", "--seconds", kLiarMatchSeconds});
     // Honest kills count: the feed has begun on both.
     ASSERT_TRUE(
         Pump({&ann, &bob}, deadline, [&] { return !Kills(ann.out).empty() && !Kills(bob.out).empty(); }))
@@ -444,9 +464,10 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_FALSE(p->Has("final table")) << p->out;
         EXPECT_THAT(p->out, HasSubstr("dropped instantiation of 'DirectorDeathmatch' (view "));
     }
-    Peer cyd = Player("Cyd", port, {"--room", "arena", "--seconds", "450"});
-    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
-    EXPECT_EQ(liar.process.Wait(deadline, &liar.out), 0) << liar.out;
+    Peer cyd = Player("Cyd", port, {"--room", "arena", "--seconds", kLiarMatchSeconds});
+    const std::vector<Peer*> last = {&ann, &bob, &cyd, &liar};
+    const std::vector<int> codes = WaitAll(last, deadline, {&server});
+    for (size_t i = 0; i < last.size(); ++i) EXPECT_EQ(codes[i], 0) << last[i]->out;
     kill(server.process.pid, SIGTERM);
     server.process.Wait(deadline, &server.out);
     ASSERT_THAT(liar.out, HasSubstr("liar: made every template")) << liar.out;

@@ -45,7 +45,7 @@ struct Process {
 
     Process() = default;
     // One owner per child: a moved-from process neither kills nor closes anything.
-    Process(Process&& o) noexcept : pid(o.pid), out(o.out), buffered(std::move(o.buffered)) {
+    Process(Process&& o) noexcept : pid(o.pid), out(o.out), buffered(std::move(o.buffered)), code_(o.code_) {
         o.pid = -1;
         o.out = -1;
     }
@@ -55,6 +55,7 @@ struct Process {
             pid = std::exchange(o.pid, -1);
             out = std::exchange(o.out, -1);
             buffered = std::move(o.buffered);
+            code_ = o.code_;
         }
         return *this;
     }
@@ -95,28 +96,53 @@ struct Process {
             buffered.append(buf, size_t(n));
         }
     }
-    // Everything it printed until it ends (or the deadline), and its exit status (-1: killed).
-    int Wait(Clock::time_point deadline, std::string* output = nullptr) {
+    // Whether it has ended; reaps it, keeping its status for Wait. Its output stays to be read.
+    bool Ended() {
+        if (pid <= 0) return true;
         int status = 0;
-        for (;;) {
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        pid = -1;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+    // Everything it printed until it ends (or the deadline), and its exit status (-1: killed).
+    // One killed at the deadline keeps what it printed before, so a hung run's log shows where
+    // each process stood.
+    int Wait(Clock::time_point deadline, std::string* output = nullptr) {
+        while (!Ended()) {
+            if (Clock::now() >= deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+                pid = -1;
+                code_ = -1;
+                break;
+            }
             std::string line = ReadLine(std::min(deadline, Clock::now() + std::chrono::milliseconds(50)));
             if (!line.empty() && output) *output += line + "\n";
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                pid = -1;
-                while (output && !(line = ReadLine(Clock::now() + std::chrono::milliseconds(100))).empty())
-                    *output += line + "\n";
-                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            }
-            if (Clock::now() >= deadline) break;
         }
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-        pid = -1;
-        return -1;
+        // The rest of its pipe, up to the end its exit closed, a last line without its newline too.
+        if (output) {
+            std::string rest = std::exchange(buffered, "");
+            char buf[4096];
+            // A child of its own may hold the pipe open: the pipe is read while it has more to give.
+            const auto end = Clock::now() + std::chrono::seconds(5);
+            for (pollfd pfd{out, POLLIN, 0}; Clock::now() < end && poll(&pfd, 1, 100) > 0;) {
+                const ssize_t n = read(out, buf, sizeof buf);
+                if (n <= 0) break;
+                rest.append(buf, size_t(n));
+            }
+            // Line by line as ReadLine gives them: empty lines are not kept.
+            std::istringstream lines(rest);
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty()) *output += line + "\n";
+        }
+        return code_;
     }
     ~Process() { Release(); }
 
 private:
+    int code_ = -1;
+
     void Release() {
         if (pid > 0) {
             kill(pid, SIGKILL);

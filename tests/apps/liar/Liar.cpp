@@ -235,12 +235,13 @@ int main(int argc, char** argv) {
         liar.For(0.02);
     }
     Say("staying with its director");
+    // Longer than the games let a match run: the test's own bound ends a hung run first.
     if (!liar.Until(
             [&] {
                 Listen(c, heard);
                 return heard.gameOverFrom != 0;
             },
-            400))
+            600))
         return Say("failed: no game over from the master"), 1;
     Say(std::string("heard game over from actor ") + std::to_string(heard.gameOverFrom) +
         " with its director " + (director->IsAlive() ? "alive" : "gone"));

@@ -93,7 +93,11 @@ public:
     virtual void SendAbilitiesCooldown() = 0;
     // "WeaponsSetRPC" with the ammunition the weapons manager collected.
     virtual void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) = 0;
+    // "ActorDeathRPC", sent before this client's own handlers of the death run, so that what they
+    // send (a game over the kill decides) follows the death on every client.
     virtual void SendDeath(int lastAttackerPlayerId) = 0;
+    // The dead character goes: over the network where it is this client's, else its object offline.
+    virtual void RemoveAfterDeath() = 0;
     // This client's copy of a networked object made by this actor; none on other clients.
     virtual engine::GameObject* NetworkInstantiate(const engine::TemplateRef& prefab,
                                                    const engine::Vector3& position,

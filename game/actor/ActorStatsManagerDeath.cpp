@@ -188,6 +188,7 @@ void ActorStatsManager::Die() {
             killer && killer != &data && killer->isMine && killer->actorArchetype == ActorArchetype::Player)
             loot->GiveLootToKiller(*killer);
 
+    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
     EventsManager::RaiseActorKilled(data, lastAttackerPlayerId_);
     if (lastAttackerPlayerId_ == local) DamageVisualizer::ShowKillIndicator(false);
     if (finder)
@@ -203,7 +204,7 @@ void ActorStatsManager::Die() {
             if (ActorStatsManager* stats = m->statsManager.TryGet()) stats->Kill(false);
         }
     }
-    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
+    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->RemoveAfterDeath();
 }
 
 void ActorStatsManager::DieKilledBy(int killerPlayerId) {

@@ -40,6 +40,7 @@ const bool kResetRegistered = engine::Runtime::OnReset([] {
     ScoreCounter::botCounters.clear();
     ScoreCounter::botRanking.clear();
     ScoreCounter::countersByPlayerId.clear();
+    ScoreCounter::waitingForPlace.clear();
     ScoreCounter::activeCount = 0;
 });
 
@@ -87,7 +88,10 @@ void ScoreCounter::OnDisable() {
     EventsManager::RaisePlayersChanged();
     // Another counter may have taken the id since: its entry stays.
     auto it = countersByPlayerId.find(playerId);
-    if (it != countersByPlayerId.end() && it->second.TryGet() == this) countersByPlayerId.erase(it);
+    if (it != countersByPlayerId.end() && it->second.TryGet() == this) {
+        countersByPlayerId.erase(it);
+        TakeWaitingPlace(playerId);
+    }
     if (engine::GameObject* model = characterModel.TryGet()) engine::Destroy(model);
     characterModel.Reset();
 }
@@ -156,31 +160,34 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         if (!creator) refuse("its creator is not in the room");
         // The creator's own id, whatever the data claims.
         if (!PlayerIdOf(*creator, id)) refuse("its creator has no numeric id");
-        name = creator->nickname;
     }
     auto existing = countersByPlayerId.find(id);
     ScoreCounter* previous = existing == countersByPlayerId.end() ? nullptr : existing->second.TryGet();
     if (previous == this) previous = nullptr;
-    // A player's newer counter stands for it: a reload makes one while the old one's destruction
-    // may still be on its way here. A counter claiming another creator's id is refused.
-    if (previous && (view->isRoomObject() || !previous->networkView() ||
-                     previous->networkView()->isRoomObject() ||
-                     previous->networkView()->creatorActorNr() != info.senderActor))
-        refuse("player " + std::to_string(id) + " already has a counter");
     if (previous) {
-        previous->refused_ = true;
-        previous->SetEnabled(false);
+        // Another game's second counter may be its reload's, made while its first one's
+        // destruction is still on its way here: it takes the first one's place once that goes.
+        const multiplayer::NetworkView* before = previous->networkView();
+        if (!bot && !view->isMine() && before && !before->isMine() &&
+            before->creatorActorNr() == info.senderActor) {
+            playerId = id;
+            waitingForPlace.emplace_back(this);
+        }
+        refuse("player " + std::to_string(id) + " already has a counter");
     }
-
     isBot = bot;
-    playerId = id;
     // A counter made before this client joined has a past only its stream tells.
     if (const multiplayer::NetworkSession* session = view->session())
         killsBaselineTaken_ = info.sentServerTime >= session->JoinedAt();
+    if (!isBot) {
+        Register(id, *creator);
+        return;
+    }
+    playerId = id;
     gameObject()->SetName("Score counter " + std::to_string(playerId));
     if (engine::Transform* root = Session::MatchRoot()) transform()->SetParent(root);
     countersByPlayerId[playerId] = this;
-    if (isBot) {
+    {
         botCounters.emplace_back(this);
         botRanking.emplace_back(this);
         teamId = team;
@@ -197,14 +204,36 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         for (std::size_t i = 0; i < 7; ++i) *slots[i] = data[27 + i].Get<std::int16_t>();
         std::int32_t* stats[] = {&a.str, &a.vit, &a.dex, &a.inl};
         for (std::size_t i = 0; i < 4; ++i) *stats[i] = data[34 + i].Get<std::uint8_t>();
-    } else {
-        SetActive(true);
-        level = 0;
-        playerName = name;
-        if (auto t = creator->Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID)))
-            teamId = *t;
     }
     Session::MarkPlayersChanged();
+}
+
+void ScoreCounter::Register(std::int32_t id, const net::Player& creator) {
+    playerId = id;
+    gameObject()->SetName("Score counter " + std::to_string(playerId));
+    if (engine::Transform* root = Session::MatchRoot()) transform()->SetParent(root);
+    countersByPlayerId[playerId] = this;
+    SetActive(true);
+    level = 0;
+    playerName = creator.nickname;
+    if (auto t = creator.Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID))) teamId = *t;
+    Session::MarkPlayersChanged();
+}
+
+void ScoreCounter::TakeWaitingPlace(std::int32_t id) {
+    for (auto it = waitingForPlace.rbegin(); it != waitingForPlace.rend(); ++it) {
+        ScoreCounter* c = it->TryGet();
+        if (!c || c->playerId != id || c->gameObject()->pendingDestroy()) continue;
+        waitingForPlace.erase(std::next(it).base());
+        const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+        const multiplayer::NetworkView* view = c->networkView();
+        const net::Player* creator = room && view ? room->GetPlayer(view->creatorActorNr()) : nullptr;
+        if (!creator) return;
+        c->refused_ = false;
+        c->SetEnabled(true);
+        c->Register(id, *creator);
+        return;
+    }
 }
 
 void ScoreCounter::SetActive(bool value) {

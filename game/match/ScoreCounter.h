@@ -60,6 +60,9 @@ public:
     static inline std::vector<engine::Ref<ScoreCounter>> botCounters;
     static inline std::vector<engine::Ref<ScoreCounter>> botRanking;
     static inline std::unordered_map<std::int32_t, engine::Ref<ScoreCounter>> countersByPlayerId;
+    // Another game's second counters, refused while its first one stands; the newest takes the
+    // first one's place when that goes.
+    static inline std::vector<engine::Ref<ScoreCounter>> waitingForPlace;
     static inline std::int32_t activeCount = 0;
 
     ScoreCounter();
@@ -118,6 +121,10 @@ private:
     static void SortActiveByScore();
 
     void ShowKills();
+    // A player's counter in the registries and on the board, named and teamed as its creator is.
+    void Register(std::int32_t id, const net::Player& creator);
+    // The newest counter waiting for player `id`'s place takes it.
+    static void TakeWaitingPlace(std::int32_t id);
     // On the owner: its counts stop here and the others hear them once.
     void SendFinalCount();
 

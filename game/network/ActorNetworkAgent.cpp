@@ -531,16 +531,20 @@ void ActorNetworkAgent::SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t
 }
 
 void ActorNetworkAgent::SendDeath(int lastAttackerPlayerId) {
+    const multiplayer::NetworkView* v = networkView();
+    const multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
+    // A remote copy's death echoes nothing.
+    if (s && v->isMine() && !s->client().OfflineMode() && s->client().InRoom())
+        Announce("ActorDeathRPC", std::int32_t(lastAttackerPlayerId));
+}
+
+void ActorNetworkAgent::RemoveAfterDeath() {
     multiplayer::NetworkView* v = networkView();
     if (!v || !v->bound()) {
         if (viewIsMine) engine::Destroy(gameObject());
         return;
     }
-    multiplayer::NetworkSession* s = v->session();
-    if (!s || !v->isMine()) return;  // a remote copy's death echoes nothing
-    if (!s->client().OfflineMode() && s->client().InRoom())
-        Announce("ActorDeathRPC", std::int32_t(lastAttackerPlayerId));
-    s->Destroy(gameObject());
+    if (multiplayer::NetworkSession* s = v->session(); s && v->isMine()) s->Destroy(gameObject());
 }
 
 void ActorNetworkAgent::ResendState(int joinerActorNr) {

@@ -142,6 +142,7 @@ public:
     // "WeaponsSetRPC" with the ammunition the weapons manager collected.
     void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) override;
     void SendDeath(int lastAttackerPlayerId) override;
+    void RemoveAfterDeath() override;
     // A player's score counter started here: the next two writes carry everything, and that
     // player gets the snapshots and effects once per send interval.
     void ResendState(int joinerActorNr);

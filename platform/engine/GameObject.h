@@ -40,6 +40,8 @@ public:
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Being destroyed: it goes at the end of this destruction pass.
+    bool pendingDestroy() const { return pendingDestroy_; }
     void SetActive(bool active);
 
     Transform* transform() const { return transform_; }

@@ -275,7 +275,9 @@ TEST_F(OnlineMatchTest, APlayerStoppedAtGameOverHasItsFinalCountsOnEveryBoard) {
     const auto heldUntil = Clock::now() + std::chrono::milliseconds(1500);
     Pump({&ann, &cyd}, heldUntil, [] { return false; });
     kill(bob.process.pid, SIGCONT);
-    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(p->process.Wait(deadline, &p->out), 0) << p->out;
+    const std::vector<Peer*> players = {&ann, &bob, &cyd};
+    const std::vector<int> codes = WaitAll(players, deadline, {&server});
+    for (size_t i = 0; i < players.size(); ++i) EXPECT_EQ(codes[i], 0) << players[i]->out;
 
     const std::string board = Board(ann.out);
     EXPECT_THAT(board, HasSubstr("\nBob ")) << ann.out;

@@ -106,27 +106,6 @@ TEST_F(ScoreCounterTest, CreationDataIsCheckedBeforeAnyRegistryChanges) {
     EXPECT_EQ(ScoreCounter::FindByPlayerId(-1000001), bot);
 }
 
-// A player's game that makes its counter again (a reload whose old counter's destruction is still
-// on its way) is shown by the newer one: refusing it left that player with no row once the old
-// one went.
-TEST_F(ScoreCounterTest, APlayersNewerCounterTakesTheOldOnesPlace) {
-    OfflineRoom(std::int16_t(10));
-    ScoreCounter* old = PlayerCounter();
-    ASSERT_NE(old, nullptr);
-    ASSERT_FALSE(old->refused());
-    ScoreCounter* newer = PlayerCounter();
-    ASSERT_NE(newer, nullptr);
-    EXPECT_FALSE(newer->refused());
-    EXPECT_TRUE(old->refused());
-    EXPECT_EQ(ScoreCounter::FindByPlayerId(newer->playerId), newer);
-    ASSERT_EQ(ScoreCounter::activeCounters.size(), 1u);
-    EXPECT_EQ(ScoreCounter::activeCounters[0].TryGet(), newer);
-    Network::Destroy(old->gameObject());
-    Frames(1);
-    EXPECT_EQ(ScoreCounter::FindByPlayerId(newer->playerId), newer);
-    EXPECT_EQ(ScoreCounter::activeCounters.size(), 1u);
-}
-
 // A refused counter stays off the board whatever its stream says (a refused second counter of a
 // player once showed on every other board as a nameless row with that player's count).
 TEST_F(ScoreCounterTest, ARefusedCounterShowsNothingItsStreamSays) {

@@ -397,6 +397,7 @@ TEST_F(OfflineActor, DeathRemovesTheCharacterAndSendsNothing) {
     Character offline(true, false);
     engine::Ref<engine::GameObject> go(offline.go);
     offline.agent->SendDeath(3);
+    offline.agent->RemoveAfterDeath();
     engine::Runtime::Step(0.02);
     EXPECT_FALSE(go.IsLive());
     for (const std::string& l : logs) EXPECT_EQ(l.find("ActorDeathRPC"), std::string::npos) << l;

@@ -1,0 +1,89 @@
+// A match's score as the other clients hear it.
+#include "tests/game/network/RoomRig.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/actor/ActorStatsManager.h"
+#include "game/match/Director.h"
+#include "game/match/ScoreCounter.h"
+
+namespace nettest {
+namespace {
+
+class MatchEnd : public RoomRig {};
+
+// The kill that ends a match reaches every client before its game over: the victim's game sends
+// the death before its own handlers (the director's count among them) end the match. The other
+// way round, the killer's game stopped counting at the game over and missed the kill that won it.
+TEST_F(MatchEnd, TheWinningKillReachesEveryClientBeforeItsGameOver) {
+    NetworkSession& ann = Join("Ann");
+    ASSERT_TRUE(ann.client().SetRoomProperties({{"ms", net::Value(std::int16_t(1))}}));
+    ASSERT_NE(Spawn(ann, "DirectorTeamDeathmatch", {}, true), nullptr);
+    engine::GameObject* bot = Spawn(ann, "ActorPlayer", BotRecord(-1000001, 1).Write(), true);
+    ASSERT_NE(bot, nullptr);
+    net::NetworkClient& ben = BareJoin("Ben");
+    ben.SetLocalPlayerProperties({{"t", net::Value(std::int32_t(0))}});
+    ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    ScoreCounter* killer = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        killer = ScoreCounter::FindByPlayerId(std::stoi(ben.UserId()));
+        return killer && killer->active && killer->teamId == 0 && ben.Views().size() >= 3;
+    }));
+    std::vector<std::string> heard;
+    for (const net::ViewPtr& v : ben.Views())
+        v->SetRpcHandler([&](const net::RpcCall& call) { heard.push_back(call.method); });
+
+    bot->GetComponent<ActorData>()->statsManager->DieKilledBy(killer->playerId);
+    const auto at = [&](const char* method) {
+        return std::find(heard.begin(), heard.end(), method) - heard.begin();
+    };
+    ASSERT_TRUE(FramesUntil([&] { return at("GameOverRPC") < std::ptrdiff_t(heard.size()); }))
+        << "the kill did not end the match";
+    EXPECT_LT(at("ActorDeathRPC"), at("GameOverRPC"));
+}
+
+// Another game's second counter (its reload's, made while the first one's destruction is still on
+// its way) takes the first one's place when that goes: refusing it for good left the player with no
+// row on the board. While the first stands, the second is refused.
+TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
+    Join("Ann");
+    net::NetworkClient& ben = BareJoin("Ben");
+    const std::int32_t id = std::stoi(ben.UserId());
+    const auto rows = [&] {
+        return std::count_if(ScoreCounter::activeCounters.begin(), ScoreCounter::activeCounters.end(),
+                             [&](const auto& ref) { return ref.TryGet() && ref.TryGet()->playerId == id; });
+    };
+    net::ViewPtr first =
+        ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    ScoreCounter* shown = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (shown = ScoreCounter::FindByPlayerId(id)) != nullptr; }));
+    net::ViewPtr second =
+        ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    Frames(5);
+    EXPECT_EQ(ScoreCounter::FindByPlayerId(id), shown);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(Logged("player " + std::to_string(id) + " already has a counter"));
+
+    ben.Destroy(*first);
+    ScoreCounter* taken = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        taken = ScoreCounter::FindByPlayerId(id);
+        return taken && taken != shown;
+    })) << "no counter took the first one's place";
+    EXPECT_FALSE(taken->refused());
+    EXPECT_TRUE(taken->active);
+    EXPECT_EQ(taken->playerName, "Ben");
+    EXPECT_EQ(rows(), 1);
+    // Its stream shows from then on.
+    second->AddObserver({[](net::StreamWriter& w) {
+                             w.SendNext(net::Value(std::uint8_t(1 << 2)));
+                             w.SendNext(net::Value(std::int32_t(40)));
+                         },
+                         nullptr});
+    EXPECT_TRUE(FramesUntil([&] { return taken->score == 40; }));
+}
+
+}  // namespace
+}  // namespace nettest

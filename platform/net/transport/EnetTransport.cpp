@@ -44,6 +44,8 @@ constexpr enet_uint32 kMinRttVarianceMs = 10;
 // them up.
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
+// A message queued costs ENet a packet and an outgoing command beside its data (fragments more).
+static_assert(kQueuedMessageOverhead >= sizeof(ENetPacket) + sizeof(ENetOutgoingCommand));
 
 void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs, bool belowRoundTrip = false) {
     if (enet_list_empty(&p->sentReliableCommands)) return;
@@ -87,7 +89,7 @@ void SkipGap(ENetPeer* p, enet_uint32 ms) {
 }
 constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two slots
 // What a disconnect says, in ENet's disconnect data.
-constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3;
+constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3, kByeBusy = 4;
 
 // The handshake, in datagrams of our own that ENet never sends: the first word would be an
 // unconnected ENet header with the compression flag set, which we never use.
@@ -354,6 +356,7 @@ public:
           options_(std::move(options)),
           identity_(options_.identity ? *options_.identity : NewServerIdentity()),
           slots_(host->peerCount) {
+        for (Slot& slot : slots_) slot.total = &queuedBytes_;
         crypto_shorthash_keygen(key_.data());
         options_.identity.reset();  // the one copy of the secret is identity_
         host_->intercept = OnIntercept;
@@ -373,7 +376,12 @@ public:
         ENetPeer* peer = Find(id);
         if (!peer || data.size() > options_.maxMessageBytes) return;
         Slot& slot = slots_[id & 0xffff];
-        if (slot.queuedBytes + data.size() > options_.maxQueuedBytes)
+        const size_t cost = data.size() + kQueuedMessageOverhead;
+        if (slot.queuedBytes + cost > options_.maxQueuedBytes) return CutOff(id, LinkCause::OverCapacity);
+        // Past the cap of all peers together only a peer within its share still gets more: the
+        // one holding the most goes first, not whoever is sent to next.
+        if (HeldBytes() + cost > options_.maxTotalBytes &&
+            slot.queuedBytes + cost > options_.maxTotalBytes / std::max<size_t>(1, Connected()))
             return CutOff(id, LinkCause::OverCapacity);
         const enet_uint32 flags =
             channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
@@ -381,7 +389,8 @@ public:
         if (!packet) return;
         packet->userData = &slot;
         packet->freeCallback = OnPacketFree;
-        slot.queuedBytes += packet->dataLength;
+        slot.queuedBytes += cost;
+        queuedBytes_ += cost;
         peer->roundTripTimeVariance = std::max(peer->roundTripTimeVariance, kMinRttVarianceMs);
         if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     }
@@ -417,8 +426,10 @@ public:
         TakeCounts();
         if (now_ >= nextCapSweep_) {
             nextCapSweep_ = now_ + kResendCapSweepSeconds;
+            waitingBytes_ = 0;
             for (size_t i = 0; i < host_->peerCount; ++i) {
                 ENetPeer& p = host_->peers[i];
+                waitingBytes_ += p.totalWaitingData;
                 // ENet answers a connect again after half a second, then a second later: with the
                 // client's acknowledgement of the first two lost, the half-open deadline came first
                 // and the server dropped a client that was connected at its end. The answer goes
@@ -479,7 +490,8 @@ private:
     struct Slot {
         PeerId id = 0;  // 0: no live connection; else the generation in the high half, the index below
         size_t queuedBytes = 0;
-        uint32_t connectId = 0;  // its session's; ENet clears the peer's own when it resets it
+        uint32_t connectId = 0;   // its session's; ENet clears the peer's own when it resets it
+        size_t* total = nullptr;  // the server's count of all slots' queued bytes
     };
     struct Bucket {
         double tokens = 0, last = 0;
@@ -487,8 +499,17 @@ private:
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
         auto* slot = static_cast<Slot*>(packet->userData);
-        if (slot) slot->queuedBytes -= std::min(slot->queuedBytes, packet->dataLength);
+        if (!slot) return;
+        const size_t n = std::min(slot->queuedBytes, packet->dataLength + kQueuedMessageOverhead);
+        slot->queuedBytes -= n;
+        *slot->total -= std::min(*slot->total, n);
     }
+
+    // Data out queued or unacknowledged (exact), and data in waiting (as of the last sweep).
+    size_t HeldBytes() const { return queuedBytes_ + waitingBytes_; }
+    size_t Connected() const { return sessions_.size() - halfOpen_; }
+    // Whether a newcomer could be given a client place now.
+    bool Room() const { return Connected() < maxClients_ && HeldBytes() < options_.maxTotalBytes; }
 
     ENetPeer* Find(PeerId id) {
         const size_t index = id & 0xffff;
@@ -511,6 +532,10 @@ private:
     void Handle(ENetEvent& ev, std::vector<TransportEvent>& out) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                if (!Room()) {
+                    TurnAway(ev.peer);
+                    break;
+                }
                 const size_t index = size_t(ev.peer - host_->peers);
                 generation_ = uint16_t(generation_ + 1) ? uint16_t(generation_ + 1) : 1;
                 const PeerId id = PeerId(generation_) << 16 | PeerId(index);
@@ -616,7 +641,7 @@ private:
         }
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
         // Only the client slots; the half-open have theirs apart.
-        if (sessions_.size() - halfOpen_ >= maxClients_) return Refuse(stats_.refusedLimits);
+        if (Connected() >= maxClients_) return Refuse(stats_.refusedLimits);
         return 0;
     }
 
@@ -681,7 +706,7 @@ private:
             ++stats_.refusedUnproven;
             return;
         }
-        if (now_ < saturatedUntil_ || sessions_.size() - halfOpen_ >= maxClients_) {
+        if (now_ < saturatedUntil_ || !Room()) {
             // Said at once, where a connect refused later would leave the client to time out; the
             // nonce shows it answers this request. Smaller than the request, as every answer.
             uint8_t busy[kBusyBytes];
@@ -703,6 +728,21 @@ private:
         ENetBuffer buf{reply, sizeof reply};
         enet_socket_send(host_->socket, &from, &buf, 1);
         ++stats_.datagramsSent;
+    }
+
+    // A connect completed at ENet while no client place is free: half-open links have places of
+    // their own, so more may complete than slots were free when they came. Told it is busy, as a
+    // cookie request then would be.
+    void TurnAway(ENetPeer* peer) {
+        const uint32_t connectId = peer->connectID;
+        peer->data = nullptr;
+        enet_peer_disconnect_now(peer, kByeBusy);  // tagged under its session, still there
+        if (auto it = sessions_.find(connectId); it != sessions_.end()) {
+            Opened(it->second);  // out of the half-open counts
+            sodium_memzero(&it->second, sizeof it->second);
+            sessions_.erase(it);
+        }
+        ++stats_.refusedBusy;
     }
 
     // A proven client's key for its session: the exchange is done here, once per connect, and the
@@ -856,6 +896,7 @@ private:
     std::unordered_map<enet_uint32, size_t> halfOpenByHost_;
     std::deque<uint32_t> halfOpenOrder_;  // connect ids, oldest first; some already gone
     size_t halfOpen_ = 0;
+    size_t queuedBytes_ = 0, waitingBytes_ = 0;
     uint32_t sweep_ = 0;
     uint32_t verifiedTag_ = 0;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
@@ -1096,6 +1137,7 @@ private:
                 if (ev.peer != peer_) break;
                 out.push_back(EndEvent(0, ev.data == kByeServer   ? LinkCause::Closed
                                           : ev.data == kByeCutOff ? LinkCause::OverCapacity
+                                          : ev.data == kByeBusy   ? LinkCause::Busy
                                                                   : LinkCause::TimedOut));
                 Close();
                 break;

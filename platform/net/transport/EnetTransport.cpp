@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -44,6 +45,9 @@ constexpr enet_uint32 kMinRttVarianceMs = 10;
 // them up.
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
+// A client's acknowledgements wait for its next flush at most this long: a little past the flush
+// interval of a client at its default send rate (16 a second).
+constexpr double kAckHoldSeconds = 0.075;
 // A message queued costs ENet a packet and an outgoing command beside its data (fragments more).
 static_assert(kQueuedMessageOverhead >= sizeof(ENetPacket) + sizeof(ENetOutgoingCommand));
 
@@ -345,6 +349,98 @@ uint32_t RandomSeed() {
     return rd();
 }
 
+// ENet acknowledges what it reads at once, in a datagram of its own, while the data for the same
+// peer leaves a moment later at the flush (the server's tick, the client's send grid): per
+// reliable datagram in, one more out. The acknowledgements of a datagram ENet is sure to take are
+// held back here (their flag cleared before ENet reads it) and queued at the flush, so they leave
+// with that data.
+class HeldAcknowledgements {
+public:
+    // `d` is a datagram from `peer` whose tag held, before ENet reads it. Commands are vouched for
+    // in order, as ENet will handle them, up to the first whose handling could fail or change the
+    // link (ENet acknowledges that one and the rest itself): an acknowledgement of data ENet then
+    // drops would lose it.
+    void Hold(ENetPeer& peer, size_t maxPacketBytes, size_t maxWaitingBytes, uint8_t* d, size_t n,
+              double now) {
+        if (peer.state != ENET_PEER_STATE_CONNECTED || n < 8) return;
+        const auto word = uint16_t(d[0] << 8 | d[1]);
+        const auto session =
+            uint8_t((word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+        if (!(word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) ||
+            session != peer.incomingSessionID)
+            return;
+        // ENet refuses data past this, checked before each command: the whole datagram fits below.
+        if (peer.totalWaitingData + n >= maxWaitingBytes) return;
+        const auto sentTime = uint16_t(d[2] << 8 | d[3]);
+        for (size_t at = 8; at + sizeof(ENetProtocolCommandHeader) <= n;) {
+            uint8_t& command = d[at];
+            const int number = command & ENET_PROTOCOL_COMMAND_MASK;
+            const uint8_t channel = d[at + 1];
+            size_t size = 0, lengthAt = 0;
+            switch (number) {
+                case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE:
+                    size = sizeof(ENetProtocolAcknowledge);
+                    break;
+                case ENET_PROTOCOL_COMMAND_PING:
+                    size = sizeof(ENetProtocolPing);
+                    break;
+                case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                    size = sizeof(ENetProtocolSendReliable),
+                    lengthAt = offsetof(ENetProtocolSendReliable, dataLength);
+                    break;
+                case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                    size = sizeof(ENetProtocolSendUnreliable),
+                    lengthAt = offsetof(ENetProtocolSendUnreliable, dataLength);
+                    break;
+                case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                    size = sizeof(ENetProtocolSendUnsequenced),
+                    lengthAt = offsetof(ENetProtocolSendUnsequenced, dataLength);
+                    break;
+                default:
+                    return;  // ENet's own handling from here
+            }
+            if (at + size > n) return;
+            size_t data = 0;
+            if (lengthAt != 0) {
+                data = size_t(d[at + lengthAt] << 8 | d[at + lengthAt + 1]);
+                if (channel >= peer.channelCount || data > maxPacketBytes || data > n - at - size) return;
+            }
+            if (command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) {
+                Held h{&peer, peer.connectID, {}, sentTime};
+                h.command.header.command = command;
+                h.command.header.channelID = channel;
+                h.command.header.reliableSequenceNumber = uint16_t(d[at + 2] << 8 | d[at + 3]);
+                if (held_.empty()) since_ = now;
+                held_.push_back(h);
+                command &= uint8_t(~ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+            }
+            at += size + data;
+        }
+    }
+
+    // Queues what was held on its peers, on the links they were held for.
+    void Release() {
+        for (Held& h : held_)
+            if ((h.peer->state == ENET_PEER_STATE_CONNECTED ||
+                 h.peer->state == ENET_PEER_STATE_DISCONNECT_LATER) &&
+                h.peer->connectID == h.connectId)
+                enet_peer_queue_acknowledgement(h.peer, &h.command, h.sentTime);
+        held_.clear();
+    }
+    bool HeldLongerThan(double seconds, double now) const { return !held_.empty() && now - since_ > seconds; }
+    void Drop() { held_.clear(); }  // the host and its peers are going
+
+private:
+    struct Held {
+        ENetPeer* peer;
+        uint32_t connectId;
+        ENetProtocol command;
+        uint16_t sentTime;
+    };
+    std::vector<Held> held_;
+    double since_ = 0;  // when the oldest was held
+};
+
 // ---- server -----------------------------------------------------------------------------
 
 class EnetServer final : public ServerTransport, Interceptor {
@@ -399,6 +495,7 @@ public:
         for (auto& ev : pending_) out.push_back(std::move(ev));
         pending_.clear();
         ActiveScope scope(this);
+        held_.Release();  // a Poll with no Flush since the last: they go now
         now_ = NowSeconds();
         if (const enet_uint32 late = LateBy(lastRead_)) {
             ++stats_.stalls;
@@ -448,6 +545,7 @@ public:
 
     void Flush() override {
         ActiveScope scope(this);
+        held_.Release();
         flushing_ = true;
         // ENet walks its peers in slot order; starting each flush somewhere else means a socket
         // buffer that fills up mid-flush never always costs the same peers.
@@ -614,7 +712,9 @@ private:
                 return 1;
             auto it = sessions_.find(p.connectID);
             if (it == sessions_.end()) return 1;
-            return Admit(it->second, d, n, p.connectID);
+            if (Admit(it->second, d, n, p.connectID) != 0) return 1;
+            held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n, now_);
+            return 0;
         }
         // Unconnected: only a proven connect, with its session's tag, gets through.
         const size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
@@ -901,6 +1001,7 @@ private:
     uint32_t verifiedTag_ = 0;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
     std::vector<TransportEvent> pending_;
+    HeldAcknowledgements held_;
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
@@ -956,6 +1057,8 @@ public:
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
         ActiveScope scope(this);
+        // A program that flushes seldom (or not at all) still has what it read acknowledged.
+        if (held_.HeldLongerThan(kAckHoldSeconds, NowSeconds())) held_.Release();
         if (const enet_uint32 late = LateBy(lastRead_); peer_ && late) SkipGap(peer_, late);
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
@@ -1002,6 +1105,7 @@ public:
     void Flush() override {
         if (!host_) return;
         ActiveScope scope(this);
+        held_.Release();
         enet_host_flush(host_);
     }
 
@@ -1010,6 +1114,7 @@ public:
         if (peer_ && connected_) {
             // What was queued leaves first, and gets a moment to be acknowledged: ENet drops
             // whatever of a peer's data it has not handed over yet when its goodbye arrives.
+            held_.Release();
             enet_host_flush(host_);
             const double until = NowSeconds() + kByeWaitSeconds;
             ENetEvent ev;
@@ -1030,6 +1135,7 @@ private:
     }
 
     void Close() {
+        held_.Drop();
         peer_ = nullptr;
         lastRead_ = 0;
         connected_ = proving_ = false;
@@ -1108,7 +1214,11 @@ private:
                                      ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
         if (peerId != 0 && peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 1;
         const uint32_t field = peerId == 0 ? peer_->connectID : 0;
-        return Open(session_, d, n, field, NowSeconds(), verifiedTag_) == Verdict::Pass ? 0 : 1;
+        const double now = NowSeconds();
+        if (Open(session_, d, n, field, now, verifiedTag_) != Verdict::Pass) return 1;
+        if (peerId == 0 && connected_)
+            held_.Hold(*peer_, host_->maximumPacketSize, host_->maximumWaitingData, d, n, now);
+        return 0;
     }
 
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
@@ -1165,6 +1275,7 @@ private:
     uint32_t verifiedTag_ = 0;
     enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
+    HeldAcknowledgements held_;
 };
 
 }  // namespace

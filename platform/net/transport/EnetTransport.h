@@ -24,7 +24,9 @@
 //  - the client slots are checked again when a connect completes: half-open links have places of
 //    their own, so more of them can be on their way than slots are free, and those past the slots
 //    are told the server is busy;
-//  - each flush starts at another peer, so a full socket buffer never always costs the same peers.
+//  - each flush starts at another peer, so a full socket buffer never always costs the same peers;
+//  - what the server reads is acknowledged in the datagram its flush sends the peer anyway, not in
+//    one of its own sent while it reads.
 #include <array>
 #include <cstddef>
 #include <cstdint>

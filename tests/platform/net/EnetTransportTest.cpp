@@ -1406,6 +1406,41 @@ INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
                              return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
                          });
 
+// Each end acknowledges what it reads in the datagram its next flush sends anyway, not in one of
+// its own sent while reading: when every call is answered in the same tick and the next call
+// follows the answer, each end sends one datagram per call, not two. (A stalled run may add
+// ENet's pings and resends; far fewer.)
+TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
+    Listen(8);
+    ConnectClient();
+    ClientTransport& client = *clients[0]->transport;
+    const TransportStats before = server->Stats();
+    constexpr uint32_t kCalls = 200;
+    uint32_t sent = 0, answered = 0;
+    std::vector<TransportEvent> got;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+    while (answered < kCalls && Clock::now() < deadline) {
+        got.clear();
+        server->Poll(got, 0);
+        for (const TransportEvent& e : got)
+            if (e.kind == Kind::Data) server->Send(e.peer, Channel::Reliable, e.data);
+        server->Flush();
+        got.clear();
+        client.Poll(got);
+        answered += uint32_t(Count(got, Kind::Data));
+        if (sent == answered && sent < kCalls) client.Send(Channel::Reliable, CallMessage(sent++));
+        client.Flush();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));  // paces the loop, no more
+    }
+    ASSERT_EQ(answered, kCalls);
+    const TransportStats after = server->Stats();
+    const uint64_t resent = after.reliableResent - before.reliableResent;
+    EXPECT_LT(after.ackOnlySent - before.ackOnlySent, kCalls / 10);
+    EXPECT_LT(after.sentOutsideFlush - before.sentOutsideFlush, resent + kCalls / 10);
+    EXPECT_LT(after.datagramsSent - before.datagramsSent, resent + kCalls + kCalls / 10);
+    EXPECT_LT(after.datagramsReceived - before.datagramsReceived, kCalls + kCalls / 5) << "from the client";
+}
+
 // Half-open links have places of their own, so more proven connects can be on their way than
 // client slots are free. Those that complete once the slots are taken are told the server is busy
 // and get no slot: raw clients that all complete at once, and a real client whose acknowledgement

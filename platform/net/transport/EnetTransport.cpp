@@ -474,10 +474,11 @@ public:
         Slot& slot = slots_[id & 0xffff];
         const size_t cost = data.size() + kQueuedMessageOverhead;
         if (slot.queuedBytes + cost > options_.maxQueuedBytes) return CutOff(id, LinkCause::OverCapacity);
-        // Past the cap of all peers together only a peer within its share still gets more: the
-        // one holding the most goes first, not whoever is sent to next.
+        // Past the cap of all peers together a peer holding more than twice its share gets no
+        // more: the ones holding the most go first, not whoever is sent to next, and peers whose
+        // queues all grow at once (a server past its core) are not cut off for it.
         if (HeldBytes() + cost > options_.maxTotalBytes &&
-            slot.queuedBytes + cost > options_.maxTotalBytes / std::max<size_t>(1, Connected()))
+            slot.queuedBytes + cost > 2 * options_.maxTotalBytes / std::max<size_t>(1, Connected()))
             return CutOff(id, LinkCause::OverCapacity);
         const enet_uint32 flags =
             channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;

@@ -60,8 +60,9 @@ struct EnetOptions {
     size_t maxQueuedBytes = 256 << 10;   // per peer: outgoing messages not yet sent or acknowledged
     size_t maxWaitingBytes = 256 << 10;  // per peer: incoming data held before delivery
     // All peers' queued, unacknowledged and waiting data: while it is reached, newcomers are told
-    // the server is busy, and a send past it cuts off its peer if that peer holds more than its
-    // share (this over the connected peers).
+    // the server is busy, and a send past it cuts off its peer if that peer holds more than twice
+    // its share (this over the connected peers). All peers together then hold at most about twice
+    // this.
     size_t maxTotalBytes = 32 << 20;
     size_t maxPeersPerAddress = 64;           // live peers from one IP address
     double connectsPerSecondPerAddress = 20;  // proven connect attempts from one IP address (bursts 2x)

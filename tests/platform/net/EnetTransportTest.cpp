@@ -1488,8 +1488,8 @@ TEST_F(EnetTransportTest, ConnectsCompletingPastTheSlotsAreToldBusy) {
 }
 
 // All peers' data together has a cap beside each one's. At it newcomers are told the server is
-// busy; a send past it cuts off a peer holding more than its share, never one within it, and what
-// that frees lets newcomers in again. The one that stays gets all it was sent.
+// busy; a send past it cuts off a peer holding more than twice its share, never one within that,
+// and what that frees lets newcomers in again. The one that stays gets all it was sent.
 TEST_F(EnetTransportTest, AtTheCapOfAllPeersNewcomersAreToldBusyAndTheLargestHolderGoes) {
     // Messages of one unit each, as the caps count them.
     const Bytes message(1024 - kQueuedMessageOverhead, 7);
@@ -1498,7 +1498,8 @@ TEST_F(EnetTransportTest, AtTheCapOfAllPeersNewcomersAreToldBusyAndTheLargestHol
     options.maxTotalBytes = 64 * kUnit;
     Listen(8, options);
     const PeerId big = ConnectClient(Roomy()), small = ConnectClient(Roomy());
-    ASSERT_NE(small, 0u);
+    ConnectClient(Roomy());
+    ASSERT_NE(ConnectClient(Roomy()), 0u);           // four peers: twice a share is half the cap
     clients[0]->paused = clients[1]->paused = true;  // neither acknowledges what it is sent
     auto send = [&](PeerId p, int n) {
         for (int i = 0; i < n; ++i) server->Send(p, Channel::Reliable, message);
@@ -1514,7 +1515,7 @@ TEST_F(EnetTransportTest, AtTheCapOfAllPeersNewcomersAreToldBusyAndTheLargestHol
     ASSERT_TRUE(RunUntil([&] { return toldBusy(turnedAway); }, 30));
     EXPECT_EQ(Count(turnedAway.events, Kind::Connected), 0u);
 
-    send(small, 1);  // past the cap, but within its half
+    send(small, 8);  // past the cap, but within its half
     EXPECT_EQ(server->Stats().cutOff, 0u);
     send(big, 1);  // past the cap and its half
     EXPECT_EQ(server->Stats().cutOff, 1u);
@@ -1524,7 +1525,7 @@ TEST_F(EnetTransportTest, AtTheCapOfAllPeersNewcomersAreToldBusyAndTheLargestHol
 
     EXPECT_NE(ConnectClient(Roomy()), 0u) << "room again once the largest holder is gone";
     clients[1]->paused = false;
-    EXPECT_TRUE(RunUntil([&] { return Count(clients[1]->events, Kind::Data) == 25; }, 30));
+    EXPECT_TRUE(RunUntil([&] { return Count(clients[1]->events, Kind::Data) == 32; }, 30));
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected, small), 0u);
 }
 

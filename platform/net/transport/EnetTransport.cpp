@@ -45,9 +45,6 @@ constexpr enet_uint32 kMinRttVarianceMs = 10;
 // them up.
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
-// A client's acknowledgements wait for its next flush at most this long: a little past the flush
-// interval of a client at its default send rate (16 a second).
-constexpr double kAckHoldSeconds = 0.075;
 // A message queued costs ENet a packet and an outgoing command beside its data (fragments more).
 static_assert(kQueuedMessageOverhead >= sizeof(ENetPacket) + sizeof(ENetOutgoingCommand));
 
@@ -349,19 +346,18 @@ uint32_t RandomSeed() {
     return rd();
 }
 
-// ENet acknowledges what it reads at once, in a datagram of its own, while the data for the same
-// peer leaves a moment later at the flush (the server's tick, the client's send grid): per
-// reliable datagram in, one more out. The acknowledgements of a datagram ENet is sure to take are
-// held back here (their flag cleared before ENet reads it) and queued at the flush, so they leave
-// with that data.
+// ENet acknowledges what it reads at once, in a datagram of its own, while a server's data for
+// the same peer leaves a moment later at the tick's flush: per reliable datagram in, one more out.
+// The acknowledgements of a datagram ENet is sure to take are held back here (their flag cleared
+// before ENet reads it) and queued at the flush, so they leave with that data. (A client holding
+// its own until its send grid's next flush slows the server's resends by as much: not done.)
 class HeldAcknowledgements {
 public:
     // `d` is a datagram from `peer` whose tag held, before ENet reads it. Commands are vouched for
     // in order, as ENet will handle them, up to the first whose handling could fail or change the
     // link (ENet acknowledges that one and the rest itself): an acknowledgement of data ENet then
     // drops would lose it.
-    void Hold(ENetPeer& peer, size_t maxPacketBytes, size_t maxWaitingBytes, uint8_t* d, size_t n,
-              double now) {
+    void Hold(ENetPeer& peer, size_t maxPacketBytes, size_t maxWaitingBytes, uint8_t* d, size_t n) {
         if (peer.state != ENET_PEER_STATE_CONNECTED || n < 8) return;
         const auto word = uint16_t(d[0] << 8 | d[1]);
         const auto session =
@@ -410,7 +406,6 @@ public:
                 h.command.header.command = command;
                 h.command.header.channelID = channel;
                 h.command.header.reliableSequenceNumber = uint16_t(d[at + 2] << 8 | d[at + 3]);
-                if (held_.empty()) since_ = now;
                 held_.push_back(h);
                 command &= uint8_t(~ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
             }
@@ -427,8 +422,6 @@ public:
                 enet_peer_queue_acknowledgement(h.peer, &h.command, h.sentTime);
         held_.clear();
     }
-    bool HeldLongerThan(double seconds, double now) const { return !held_.empty() && now - since_ > seconds; }
-    void Drop() { held_.clear(); }  // the host and its peers are going
 
 private:
     struct Held {
@@ -438,7 +431,6 @@ private:
         uint16_t sentTime;
     };
     std::vector<Held> held_;
-    double since_ = 0;  // when the oldest was held
 };
 
 // ---- server -----------------------------------------------------------------------------
@@ -714,7 +706,7 @@ private:
             auto it = sessions_.find(p.connectID);
             if (it == sessions_.end()) return 1;
             if (Admit(it->second, d, n, p.connectID) != 0) return 1;
-            held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n, now_);
+            held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n);
             return 0;
         }
         // Unconnected: only a proven connect, with its session's tag, gets through.
@@ -1058,8 +1050,6 @@ public:
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
         ActiveScope scope(this);
-        // A program that flushes seldom (or not at all) still has what it read acknowledged.
-        if (held_.HeldLongerThan(kAckHoldSeconds, NowSeconds())) held_.Release();
         if (const enet_uint32 late = LateBy(lastRead_); peer_ && late) SkipGap(peer_, late);
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
@@ -1106,7 +1096,6 @@ public:
     void Flush() override {
         if (!host_) return;
         ActiveScope scope(this);
-        held_.Release();
         enet_host_flush(host_);
     }
 
@@ -1115,7 +1104,6 @@ public:
         if (peer_ && connected_) {
             // What was queued leaves first, and gets a moment to be acknowledged: ENet drops
             // whatever of a peer's data it has not handed over yet when its goodbye arrives.
-            held_.Release();
             enet_host_flush(host_);
             const double until = NowSeconds() + kByeWaitSeconds;
             ENetEvent ev;
@@ -1136,7 +1124,6 @@ private:
     }
 
     void Close() {
-        held_.Drop();
         peer_ = nullptr;
         lastRead_ = 0;
         connected_ = proving_ = false;
@@ -1215,11 +1202,7 @@ private:
                                      ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
         if (peerId != 0 && peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 1;
         const uint32_t field = peerId == 0 ? peer_->connectID : 0;
-        const double now = NowSeconds();
-        if (Open(session_, d, n, field, now, verifiedTag_) != Verdict::Pass) return 1;
-        if (peerId == 0 && connected_)
-            held_.Hold(*peer_, host_->maximumPacketSize, host_->maximumWaitingData, d, n, now);
-        return 0;
+        return Open(session_, d, n, field, NowSeconds(), verifiedTag_) == Verdict::Pass ? 0 : 1;
     }
 
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
@@ -1276,7 +1259,6 @@ private:
     uint32_t verifiedTag_ = 0;
     enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
-    HeldAcknowledgements held_;
 };
 
 }  // namespace

@@ -1406,10 +1406,9 @@ INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
                              return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
                          });
 
-// Each end acknowledges what it reads in the datagram its next flush sends anyway, not in one of
-// its own sent while reading: when every call is answered in the same tick and the next call
-// follows the answer, each end sends one datagram per call, not two. (A stalled run may add
-// ENet's pings and resends; far fewer.)
+// The server acknowledges what it reads in the datagram its flush sends the peer anyway, not in
+// one of its own while reading: a client whose every call is answered in the same tick gets one
+// datagram back per call, not two. (A stalled run may add ENet's pings and resends; far fewer.)
 TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
     Listen(8);
     ConnectClient();
@@ -1438,7 +1437,6 @@ TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
     EXPECT_LT(after.ackOnlySent - before.ackOnlySent, kCalls / 10);
     EXPECT_LT(after.sentOutsideFlush - before.sentOutsideFlush, resent + kCalls / 10);
     EXPECT_LT(after.datagramsSent - before.datagramsSent, resent + kCalls + kCalls / 10);
-    EXPECT_LT(after.datagramsReceived - before.datagramsReceived, kCalls + kCalls / 5) << "from the client";
 }
 
 // Half-open links have places of their own, so more proven connects can be on their way than

@@ -63,7 +63,7 @@ struct EnetOptions {
     // the server is busy, and a send past it cuts off its peer if that peer holds more than twice
     // its share (this over the connected peers). All peers together then hold at most about twice
     // this.
-    size_t maxTotalBytes = 32 << 20;
+    size_t maxTotalBytes = 64 << 20;
     size_t maxPeersPerAddress = 64;           // live peers from one IP address
     double connectsPerSecondPerAddress = 20;  // proven connect attempts from one IP address (bursts 2x)
     double halfOpenSeconds = 1.5;             // a proven connect not completed in this long is dropped

@@ -12,6 +12,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -44,6 +45,8 @@ constexpr enet_uint32 kMinRttVarianceMs = 10;
 // them up.
 constexpr enet_uint32 kMaxResendWaitMs = 400;
 constexpr double kResendCapSweepSeconds = 0.05;
+// A message queued costs ENet a packet and an outgoing command beside its data (fragments more).
+static_assert(kQueuedMessageOverhead >= sizeof(ENetPacket) + sizeof(ENetOutgoingCommand));
 
 void CapResendWaits(ENetPeer* p, enet_uint32 capMs = kMaxResendWaitMs, bool belowRoundTrip = false) {
     if (enet_list_empty(&p->sentReliableCommands)) return;
@@ -87,7 +90,7 @@ void SkipGap(ENetPeer* p, enet_uint32 ms) {
 }
 constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two slots
 // What a disconnect says, in ENet's disconnect data.
-constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3;
+constexpr enet_uint32 kByeClient = 1, kByeServer = 2, kByeCutOff = 3, kByeBusy = 4;
 
 // The handshake, in datagrams of our own that ENet never sends: the first word would be an
 // unconnected ENet header with the compression flag set, which we never use.
@@ -343,6 +346,93 @@ uint32_t RandomSeed() {
     return rd();
 }
 
+// ENet acknowledges what it reads at once, in a datagram of its own, while a server's data for
+// the same peer leaves a moment later at the tick's flush: per reliable datagram in, one more out.
+// The acknowledgements of a datagram ENet is sure to take are held back here (their flag cleared
+// before ENet reads it) and queued at the flush, so they leave with that data. (A client holding
+// its own until its send grid's next flush slows the server's resends by as much: not done.)
+class HeldAcknowledgements {
+public:
+    // `d` is a datagram from `peer` whose tag held, before ENet reads it. Commands are vouched for
+    // in order, as ENet will handle them, up to the first whose handling could fail or change the
+    // link (ENet acknowledges that one and the rest itself): an acknowledgement of data ENet then
+    // drops would lose it.
+    void Hold(ENetPeer& peer, size_t maxPacketBytes, size_t maxWaitingBytes, uint8_t* d, size_t n) {
+        if (peer.state != ENET_PEER_STATE_CONNECTED || n < 8) return;
+        const auto word = uint16_t(d[0] << 8 | d[1]);
+        const auto session =
+            uint8_t((word & ENET_PROTOCOL_HEADER_SESSION_MASK) >> ENET_PROTOCOL_HEADER_SESSION_SHIFT);
+        if (!(word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) || (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) ||
+            session != peer.incomingSessionID)
+            return;
+        // ENet refuses data past this, checked before each command: the whole datagram fits below.
+        if (peer.totalWaitingData + n >= maxWaitingBytes) return;
+        const auto sentTime = uint16_t(d[2] << 8 | d[3]);
+        for (size_t at = 8; at + sizeof(ENetProtocolCommandHeader) <= n;) {
+            uint8_t& command = d[at];
+            const int number = command & ENET_PROTOCOL_COMMAND_MASK;
+            const uint8_t channel = d[at + 1];
+            size_t size = 0, lengthAt = 0;
+            switch (number) {
+                case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE:
+                    size = sizeof(ENetProtocolAcknowledge);
+                    break;
+                case ENET_PROTOCOL_COMMAND_PING:
+                    size = sizeof(ENetProtocolPing);
+                    break;
+                case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+                    size = sizeof(ENetProtocolSendReliable),
+                    lengthAt = offsetof(ENetProtocolSendReliable, dataLength);
+                    break;
+                case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+                    size = sizeof(ENetProtocolSendUnreliable),
+                    lengthAt = offsetof(ENetProtocolSendUnreliable, dataLength);
+                    break;
+                case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+                    size = sizeof(ENetProtocolSendUnsequenced),
+                    lengthAt = offsetof(ENetProtocolSendUnsequenced, dataLength);
+                    break;
+                default:
+                    return;  // ENet's own handling from here
+            }
+            if (at + size > n) return;
+            size_t data = 0;
+            if (lengthAt != 0) {
+                data = size_t(d[at + lengthAt] << 8 | d[at + lengthAt + 1]);
+                if (channel >= peer.channelCount || data > maxPacketBytes || data > n - at - size) return;
+            }
+            if (command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) {
+                Held h{&peer, peer.connectID, {}, sentTime};
+                h.command.header.command = command;
+                h.command.header.channelID = channel;
+                h.command.header.reliableSequenceNumber = uint16_t(d[at + 2] << 8 | d[at + 3]);
+                held_.push_back(h);
+                command &= uint8_t(~ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+            }
+            at += size + data;
+        }
+    }
+
+    // Queues what was held on its peers, on the links they were held for.
+    void Release() {
+        for (Held& h : held_)
+            if ((h.peer->state == ENET_PEER_STATE_CONNECTED ||
+                 h.peer->state == ENET_PEER_STATE_DISCONNECT_LATER) &&
+                h.peer->connectID == h.connectId)
+                enet_peer_queue_acknowledgement(h.peer, &h.command, h.sentTime);
+        held_.clear();
+    }
+
+private:
+    struct Held {
+        ENetPeer* peer;
+        uint32_t connectId;
+        ENetProtocol command;
+        uint16_t sentTime;
+    };
+    std::vector<Held> held_;
+};
+
 // ---- server -----------------------------------------------------------------------------
 
 class EnetServer final : public ServerTransport, Interceptor {
@@ -354,6 +444,7 @@ public:
           options_(std::move(options)),
           identity_(options_.identity ? *options_.identity : NewServerIdentity()),
           slots_(host->peerCount) {
+        for (Slot& slot : slots_) slot.total = &queuedBytes_;
         crypto_shorthash_keygen(key_.data());
         options_.identity.reset();  // the one copy of the secret is identity_
         host_->intercept = OnIntercept;
@@ -373,7 +464,13 @@ public:
         ENetPeer* peer = Find(id);
         if (!peer || data.size() > options_.maxMessageBytes) return;
         Slot& slot = slots_[id & 0xffff];
-        if (slot.queuedBytes + data.size() > options_.maxQueuedBytes)
+        const size_t cost = data.size() + kQueuedMessageOverhead;
+        if (slot.queuedBytes + cost > options_.maxQueuedBytes) return CutOff(id, LinkCause::OverCapacity);
+        // Past the cap of all peers together a peer holding more than twice its share gets no
+        // more: the ones holding the most go first, not whoever is sent to next, and peers whose
+        // queues all grow at once (a server past its core) are not cut off for it.
+        if (HeldBytes() + cost > options_.maxTotalBytes &&
+            slot.queuedBytes + cost > 2 * options_.maxTotalBytes / std::max<size_t>(1, Connected()))
             return CutOff(id, LinkCause::OverCapacity);
         const enet_uint32 flags =
             channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNSEQUENCED;
@@ -381,7 +478,8 @@ public:
         if (!packet) return;
         packet->userData = &slot;
         packet->freeCallback = OnPacketFree;
-        slot.queuedBytes += packet->dataLength;
+        slot.queuedBytes += cost;
+        queuedBytes_ += cost;
         peer->roundTripTimeVariance = std::max(peer->roundTripTimeVariance, kMinRttVarianceMs);
         if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     }
@@ -390,6 +488,7 @@ public:
         for (auto& ev : pending_) out.push_back(std::move(ev));
         pending_.clear();
         ActiveScope scope(this);
+        held_.Release();  // a Poll with no Flush since the last: they go now
         now_ = NowSeconds();
         if (const enet_uint32 late = LateBy(lastRead_)) {
             ++stats_.stalls;
@@ -417,8 +516,10 @@ public:
         TakeCounts();
         if (now_ >= nextCapSweep_) {
             nextCapSweep_ = now_ + kResendCapSweepSeconds;
+            waitingBytes_ = 0;
             for (size_t i = 0; i < host_->peerCount; ++i) {
                 ENetPeer& p = host_->peers[i];
+                waitingBytes_ += p.totalWaitingData;
                 // ENet answers a connect again after half a second, then a second later: with the
                 // client's acknowledgement of the first two lost, the half-open deadline came first
                 // and the server dropped a client that was connected at its end. The answer goes
@@ -437,6 +538,7 @@ public:
 
     void Flush() override {
         ActiveScope scope(this);
+        held_.Release();
         flushing_ = true;
         // ENet walks its peers in slot order; starting each flush somewhere else means a socket
         // buffer that fills up mid-flush never always costs the same peers.
@@ -479,7 +581,8 @@ private:
     struct Slot {
         PeerId id = 0;  // 0: no live connection; else the generation in the high half, the index below
         size_t queuedBytes = 0;
-        uint32_t connectId = 0;  // its session's; ENet clears the peer's own when it resets it
+        uint32_t connectId = 0;   // its session's; ENet clears the peer's own when it resets it
+        size_t* total = nullptr;  // the server's count of all slots' queued bytes
     };
     struct Bucket {
         double tokens = 0, last = 0;
@@ -487,8 +590,17 @@ private:
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
         auto* slot = static_cast<Slot*>(packet->userData);
-        if (slot) slot->queuedBytes -= std::min(slot->queuedBytes, packet->dataLength);
+        if (!slot) return;
+        const size_t n = std::min(slot->queuedBytes, packet->dataLength + kQueuedMessageOverhead);
+        slot->queuedBytes -= n;
+        *slot->total -= std::min(*slot->total, n);
     }
+
+    // Data out queued or unacknowledged (exact), and data in waiting (as of the last sweep).
+    size_t HeldBytes() const { return queuedBytes_ + waitingBytes_; }
+    size_t Connected() const { return sessions_.size() - halfOpen_; }
+    // Whether a newcomer could be given a client place now.
+    bool Room() const { return Connected() < maxClients_ && HeldBytes() < options_.maxTotalBytes; }
 
     ENetPeer* Find(PeerId id) {
         const size_t index = id & 0xffff;
@@ -511,6 +623,10 @@ private:
     void Handle(ENetEvent& ev, std::vector<TransportEvent>& out) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
+                if (!Room()) {
+                    TurnAway(ev.peer);
+                    break;
+                }
                 const size_t index = size_t(ev.peer - host_->peers);
                 generation_ = uint16_t(generation_ + 1) ? uint16_t(generation_ + 1) : 1;
                 const PeerId id = PeerId(generation_) << 16 | PeerId(index);
@@ -589,7 +705,9 @@ private:
                 return 1;
             auto it = sessions_.find(p.connectID);
             if (it == sessions_.end()) return 1;
-            return Admit(it->second, d, n, p.connectID);
+            if (Admit(it->second, d, n, p.connectID) != 0) return 1;
+            held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n);
+            return 0;
         }
         // Unconnected: only a proven connect, with its session's tag, gets through.
         const size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
@@ -616,7 +734,7 @@ private:
         }
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
         // Only the client slots; the half-open have theirs apart.
-        if (sessions_.size() - halfOpen_ >= maxClients_) return Refuse(stats_.refusedLimits);
+        if (Connected() >= maxClients_) return Refuse(stats_.refusedLimits);
         return 0;
     }
 
@@ -681,7 +799,7 @@ private:
             ++stats_.refusedUnproven;
             return;
         }
-        if (now_ < saturatedUntil_ || sessions_.size() - halfOpen_ >= maxClients_) {
+        if (now_ < saturatedUntil_ || !Room()) {
             // Said at once, where a connect refused later would leave the client to time out; the
             // nonce shows it answers this request. Smaller than the request, as every answer.
             uint8_t busy[kBusyBytes];
@@ -703,6 +821,21 @@ private:
         ENetBuffer buf{reply, sizeof reply};
         enet_socket_send(host_->socket, &from, &buf, 1);
         ++stats_.datagramsSent;
+    }
+
+    // A connect completed at ENet while no client place is free: half-open links have places of
+    // their own, so more may complete than slots were free when they came. Told it is busy, as a
+    // cookie request then would be.
+    void TurnAway(ENetPeer* peer) {
+        const uint32_t connectId = peer->connectID;
+        peer->data = nullptr;
+        enet_peer_disconnect_now(peer, kByeBusy);  // tagged under its session, still there
+        if (auto it = sessions_.find(connectId); it != sessions_.end()) {
+            Opened(it->second);  // out of the half-open counts
+            sodium_memzero(&it->second, sizeof it->second);
+            sessions_.erase(it);
+        }
+        ++stats_.refusedBusy;
     }
 
     // A proven client's key for its session: the exchange is done here, once per connect, and the
@@ -856,10 +989,12 @@ private:
     std::unordered_map<enet_uint32, size_t> halfOpenByHost_;
     std::deque<uint32_t> halfOpenOrder_;  // connect ids, oldest first; some already gone
     size_t halfOpen_ = 0;
+    size_t queuedBytes_ = 0, waitingBytes_ = 0;
     uint32_t sweep_ = 0;
     uint32_t verifiedTag_ = 0;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
     std::vector<TransportEvent> pending_;
+    HeldAcknowledgements held_;
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
@@ -1096,6 +1231,7 @@ private:
                 if (ev.peer != peer_) break;
                 out.push_back(EndEvent(0, ev.data == kByeServer   ? LinkCause::Closed
                                           : ev.data == kByeCutOff ? LinkCause::OverCapacity
+                                          : ev.data == kByeBusy   ? LinkCause::Busy
                                                                   : LinkCause::TimedOut));
                 Close();
                 break;

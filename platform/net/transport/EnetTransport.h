@@ -20,8 +20,13 @@
 //    that already has a live peer never disturbs that peer;
 //  - each peer's memory is capped in bytes (queued plus unacknowledged data out, waiting data in),
 //    and a peer over its cap, or whose reliable data stays unacknowledged past the deadline, is cut
-//    off with a cause;
-//  - each flush starts at another peer, so a full socket buffer never always costs the same peers.
+//    off with a cause; all peers' together have a cap too;
+//  - the client slots are checked again when a connect completes: half-open links have places of
+//    their own, so more of them can be on their way than slots are free, and those past the slots
+//    are told the server is busy;
+//  - each flush starts at another peer, so a full socket buffer never always costs the same peers;
+//  - what the server reads is acknowledged in the datagram its flush sends the peer anyway, not in
+//    one of its own sent while it reads.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +55,15 @@ std::string KeyHex(const PublicKey& key);
 std::optional<PublicKey> ParseKeyHex(std::string_view hex);  // 64 hex digits
 
 struct EnetOptions {
-    double deadlineSeconds = 10;              // unacknowledged reliable data (or silence) this long: cut off
-    size_t maxMessageBytes = 1 << 20;         // larger messages are refused in both directions
-    size_t maxQueuedBytes = 256 << 10;        // per peer: outgoing data not yet sent or acknowledged
-    size_t maxWaitingBytes = 256 << 10;       // per peer: incoming data held before delivery
+    double deadlineSeconds = 10;         // unacknowledged reliable data (or silence) this long: cut off
+    size_t maxMessageBytes = 1 << 20;    // larger messages are refused in both directions
+    size_t maxQueuedBytes = 256 << 10;   // per peer: outgoing messages not yet sent or acknowledged
+    size_t maxWaitingBytes = 256 << 10;  // per peer: incoming data held before delivery
+    // All peers' queued, unacknowledged and waiting data: while it is reached, newcomers are told
+    // the server is busy, and a send past it cuts off its peer if that peer holds more than twice
+    // its share (this over the connected peers). All peers together then hold at most about twice
+    // this.
+    size_t maxTotalBytes = 64 << 20;
     size_t maxPeersPerAddress = 64;           // live peers from one IP address
     double connectsPerSecondPerAddress = 20;  // proven connect attempts from one IP address (bursts 2x)
     double halfOpenSeconds = 1.5;             // a proven connect not completed in this long is dropped
@@ -72,6 +82,9 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
                                             EnetOptions options = {});
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options = {});
 ClientTransportFactory EnetClientFactory(EnetOptions options = {});
+
+// What the caps count for each message queued beside its data: ENet's own records of it.
+inline constexpr size_t kQueuedMessageOverhead = 192;
 
 // Sizes of the handshake's own datagrams, for tests: the request a client sends, the server's
 // answer, which is never larger, and the client's session key, which gets no answer.

@@ -37,8 +37,9 @@ struct TransportEvent {
 
 // What a server transport holds and has done, for logs, tests and the load generator.
 struct TransportStats {
-    size_t peers = 0;          // every peer the link holds, connected or on its way
-    size_t bufferedBytes = 0;  // queued, unacknowledged and waiting data of all peers
+    size_t peers = 0;  // every peer the link holds, connected or on its way
+    size_t bufferedBytes =
+        0;  // queued, unacknowledged (as the caps count them) and waiting data of all peers
     uint64_t datagramsSent = 0, datagramsReceived = 0;
     uint64_t ackOnlySent = 0;       // datagrams out that carry acknowledgements and nothing else
     uint64_t reliableSent = 0;      // reliable commands out, first sends and resends
@@ -48,7 +49,7 @@ struct TransportStats {
     uint64_t refusedLimits = 0;     // connects over the per-address limits or for a live address
     uint64_t refusedForged = 0;     // datagrams whose session tag did not hold (or over the cap of those)
     uint64_t refusedReplayed = 0;   // datagrams of a session sent again too late
-    uint64_t refusedBusy = 0;       // cookie requests answered "busy": the server full or saturated
+    uint64_t refusedBusy = 0;       // newcomers told "busy" (server full, saturated or at its memory cap)
     uint64_t socketDrops = 0;       // datagrams the system dropped for a full receive buffer
     size_t halfOpen = 0;            // proven connects not completed yet
     uint64_t cutOff = 0;            // peers ended for their cap or the deadline

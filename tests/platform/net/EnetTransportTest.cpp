@@ -432,6 +432,33 @@ protected:
         m[sizeof raw::kHead + 1] = raw::kVersion + 1;
         return m;
     }
+    // Raw clients on 127.x.y.1, .2, ... (`subnet` gives x.y), each through the cookie exchange
+    // with its session keys made; none if they do not all get there.
+    std::vector<std::unique_ptr<raw::Peer>> KeyedRawPeers(size_t n, uint32_t subnet) {
+        std::vector<std::unique_ptr<raw::Peer>> peers;
+        for (uint32_t i = 0; i < n; ++i)
+            peers.push_back(std::make_unique<raw::Peer>(subnet | (i + 1), server->Port()));
+        for (auto& p : peers) p->RequestCookie();
+        size_t keyed = 0;
+        const bool all = RunUntil(
+            [&] {
+                for (auto& p : peers)
+                    if (!p->keyed() && p->TakeReply()) ++keyed;
+                return keyed == n;
+            },
+            30);
+        if (!all) peers.clear();
+        return peers;
+    }
+    // Whether the proxy has passed on an ENet datagram from the server (not the cookie exchange's):
+    // its answer to a connect, the first time.
+    bool AnsweredConnect() {
+        for (const Bytes& d : proxy->TakeCaptured(LossyProxy::kToClient))
+            if (d.size() < sizeof raw::kHead || std::memcmp(d.data(), raw::kHead, sizeof raw::kHead) != 0)
+                answered_ = true;
+        return answered_;
+    }
+    bool answered_ = false;
     // The first two clients and the server send each other these many messages; true once all are
     // sent, every reliable one has arrived and `also` holds.
     bool ExchangeWithTwoClients(const PeerId (&peers)[2], uint32_t reliable, uint32_t unreliable,
@@ -1348,18 +1375,8 @@ TEST_P(EnetTransportHalfOpen, ConnectsNeverCompletedHoldNoClientSlot) {
     options.halfOpenSeconds = GetParam().seconds;
     constexpr size_t kSlots = 6, kAttackers = 130;
     Listen(kSlots, options);
-    std::vector<std::unique_ptr<raw::Peer>> attackers;
-    for (uint32_t i = 0; i < kAttackers; ++i)
-        attackers.push_back(std::make_unique<raw::Peer>(0x7F010000 | (i + 1), server->Port()));
-    for (auto& a : attackers) a->RequestCookie();
-    size_t keyed = 0;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            for (auto& a : attackers)
-                if (!a->keyed() && a->TakeReply()) ++keyed;
-            return keyed == kAttackers;
-        },
-        30));
+    std::vector<std::unique_ptr<raw::Peer>> attackers = KeyedRawPeers(kAttackers, 0x7F010000);
+    ASSERT_EQ(attackers.size(), kAttackers);
     const TransportStats before = server->Stats();
     for (auto& a : attackers) a->SendKeyAndConnect();
     ASSERT_TRUE(RunUntil(
@@ -1388,6 +1405,127 @@ INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
                          [](const auto& info) {
                              return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
                          });
+
+// The server acknowledges what it reads in the datagram its flush sends the peer anyway, not in
+// one of its own while reading: a client whose every call is answered in the same tick gets one
+// datagram back per call, not two. (A stalled run may add ENet's pings and resends; far fewer.)
+TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
+    Listen(8);
+    ConnectClient();
+    ClientTransport& client = *clients[0]->transport;
+    const TransportStats before = server->Stats();
+    constexpr uint32_t kCalls = 200;
+    uint32_t sent = 0, answered = 0;
+    std::vector<TransportEvent> got;
+    const auto deadline = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+    while (answered < kCalls && Clock::now() < deadline) {
+        got.clear();
+        server->Poll(got, 0);
+        for (const TransportEvent& e : got)
+            if (e.kind == Kind::Data) server->Send(e.peer, Channel::Reliable, e.data);
+        server->Flush();
+        got.clear();
+        client.Poll(got);
+        answered += uint32_t(Count(got, Kind::Data));
+        if (sent == answered && sent < kCalls) client.Send(Channel::Reliable, CallMessage(sent++));
+        client.Flush();
+        std::this_thread::sleep_for(std::chrono::microseconds(100));  // paces the loop, no more
+    }
+    ASSERT_EQ(answered, kCalls);
+    const TransportStats after = server->Stats();
+    const uint64_t resent = after.reliableResent - before.reliableResent;
+    EXPECT_LT(after.ackOnlySent - before.ackOnlySent, kCalls / 10);
+    EXPECT_LT(after.sentOutsideFlush - before.sentOutsideFlush, resent + kCalls / 10);
+    EXPECT_LT(after.datagramsSent - before.datagramsSent, resent + kCalls + kCalls / 10);
+}
+
+// Half-open links have places of their own, so more proven connects can be on their way than
+// client slots are free. Those that complete once the slots are taken are told the server is busy
+// and get no slot: raw clients that all complete at once, and a real client whose acknowledgement
+// of the server's answer is held back until they have.
+TEST_F(EnetTransportTest, ConnectsCompletingPastTheSlotsAreToldBusy) {
+    constexpr size_t kSlots = 3, kRaw = 6;
+    EnetOptions options = Roomy();
+    options.halfOpenSeconds = 30;  // the real client's link must not end at this deadline first
+    Listen(kSlots, options);
+    StartProxy({});
+    std::vector<std::unique_ptr<raw::Peer>> raws = KeyedRawPeers(kRaw, 0x7F020000);
+    ASSERT_EQ(raws.size(), kRaw);
+    for (auto& r : raws) r->SendKeyAndConnect();
+
+    // The real client's connect is answered, and its path to the server goes dark before its
+    // acknowledgement of the answer can pass.
+    Client& late = AddClient(proxy->Port(), options);
+    ASSERT_TRUE(RunUntil([&] { return AnsweredConnect(); }, 30,
+                         [&] {
+                             if (AnsweredConnect()) proxy->SetBlackhole(LossyProxy::kToServer, true);
+                         }));
+
+    size_t completed = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            for (auto& r : raws)
+                if (!r->connected() && r->Complete()) ++completed;
+            return completed == kRaw &&
+                   Count(serverEvents, Kind::Connected) + server->Stats().refusedBusy == kRaw;
+        },
+        30));
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), kSlots);
+    EXPECT_EQ(server->Stats().refusedBusy, kRaw - kSlots);
+
+    proxy->SetBlackhole(LossyProxy::kToServer, false);
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            return std::any_of(late.events.begin(), late.events.end(), [](const TransportEvent& e) {
+                return e.kind == Kind::Disconnected && e.cause == LinkCause::Busy;
+            });
+        },
+        30));
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), kSlots);
+    EXPECT_EQ(server->Stats().peers, kSlots) << "those turned away hold no peer";
+}
+
+// All peers' data together has a cap beside each one's. At it newcomers are told the server is
+// busy; a send past it cuts off a peer holding more than twice its share, never one within that,
+// and what that frees lets newcomers in again. The one that stays gets all it was sent.
+TEST_F(EnetTransportTest, AtTheCapOfAllPeersNewcomersAreToldBusyAndTheLargestHolderGoes) {
+    // Messages of one unit each, as the caps count them.
+    const Bytes message(1024 - kQueuedMessageOverhead, 7);
+    constexpr size_t kUnit = 1024;
+    EnetOptions options = Roomy();
+    options.maxTotalBytes = 64 * kUnit;
+    Listen(8, options);
+    const PeerId big = ConnectClient(Roomy()), small = ConnectClient(Roomy());
+    ConnectClient(Roomy());
+    ASSERT_NE(ConnectClient(Roomy()), 0u);           // four peers: twice a share is half the cap
+    clients[0]->paused = clients[1]->paused = true;  // neither acknowledges what it is sent
+    auto send = [&](PeerId p, int n) {
+        for (int i = 0; i < n; ++i) server->Send(p, Channel::Reliable, message);
+    };
+    send(big, 40);
+    send(small, 24);  // the cap exactly
+    auto toldBusy = [](const Client& c) {
+        return std::any_of(c.events.begin(), c.events.end(), [](const TransportEvent& e) {
+            return e.kind == Kind::Disconnected && e.cause == LinkCause::Busy;
+        });
+    };
+    Client& turnedAway = AddClient(server->Port());
+    ASSERT_TRUE(RunUntil([&] { return toldBusy(turnedAway); }, 30));
+    EXPECT_EQ(Count(turnedAway.events, Kind::Connected), 0u);
+
+    send(small, 8);  // past the cap, but within its half
+    EXPECT_EQ(server->Stats().cutOff, 0u);
+    send(big, 1);  // past the cap and its half
+    EXPECT_EQ(server->Stats().cutOff, 1u);
+    ASSERT_TRUE(RunUntil([&] { return Count(serverEvents, Kind::Disconnected, big) == 1; }, 30));
+    EXPECT_EQ(serverEvents.back().cause, LinkCause::OverCapacity);
+    EXPECT_LE(server->Stats().bufferedBytes, options.maxTotalBytes);
+
+    EXPECT_NE(ConnectClient(Roomy()), 0u) << "room again once the largest holder is gone";
+    clients[1]->paused = false;
+    EXPECT_TRUE(RunUntil([&] { return Count(clients[1]->events, Kind::Data) == 32; }, 30));
+    EXPECT_EQ(Count(serverEvents, Kind::Disconnected, small), 0u);
+}
 
 // The client's acknowledgements of the server's answer to its connect are lost for a while (its
 // path to the server is dark from the moment that answer is on its way). The answer comes again

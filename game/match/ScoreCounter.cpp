@@ -161,6 +161,10 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         // The creator's own id, whatever the data claims.
         if (!PlayerIdOf(*creator, id)) refuse("its creator has no numeric id");
     }
+    // A counter made before this client joined has a past only its stream tells (a
+    // second one waiting for its place too).
+    if (const multiplayer::NetworkSession* session = view->session())
+        killsBaselineTaken_ = info.sentServerTime >= session->JoinedAt();
     auto existing = countersByPlayerId.find(id);
     ScoreCounter* previous = existing == countersByPlayerId.end() ? nullptr : existing->second.TryGet();
     if (previous == this) previous = nullptr;
@@ -176,9 +180,6 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         refuse("player " + std::to_string(id) + " already has a counter");
     }
     isBot = bot;
-    // A counter made before this client joined has a past only its stream tells.
-    if (const multiplayer::NetworkSession* session = view->session())
-        killsBaselineTaken_ = info.sentServerTime >= session->JoinedAt();
     if (!isBot) {
         Register(id, *creator);
         return;

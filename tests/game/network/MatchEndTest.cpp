@@ -76,13 +76,15 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
     EXPECT_TRUE(taken->active);
     EXPECT_EQ(taken->playerName, "Ben");
     EXPECT_EQ(rows(), 1);
-    // Its stream shows from then on.
+    // Its stream shows from then on, but for kills nobody here saw credited.
     second->AddObserver({[](net::StreamWriter& w) {
-                             w.SendNext(net::Value(std::uint8_t(1 << 2)));
+                             w.SendNext(net::Value(std::uint8_t(1 << 2 | 1 << 3)));
                              w.SendNext(net::Value(std::int32_t(40)));
+                             w.SendNext(net::Value(std::int16_t(77)));
                          },
                          nullptr});
     EXPECT_TRUE(FramesUntil([&] { return taken->score == 40; }));
+    EXPECT_EQ(taken->kills, 0);
 }
 
 }  // namespace

@@ -220,6 +220,8 @@ void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
     line.victimPlayerId = victim.playerId;
     line.victimTeamId = victim.teamId;
     line.victimActorType = static_cast<int>(victim.actorType);
+    const Director* director = Director::Instance();
+    line.afterGameOver = director && director->gameOverHandled;
     line.killer = NameOfPlayer(killerPlayerId);
     line.victim = victim.displayName.empty() ? NameOfPlayer(victim.playerId) : victim.displayName;
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(victim.playerId)) line.victim = c->playerName;
@@ -298,7 +300,7 @@ std::string OfflineMatch::FormatKill(const KillLine& line) {
     char time[32];
     std::snprintf(time, sizeof time, "%7.2f", line.matchTime);
     return std::string("kill ") + time + " s  " + TerminalSafe(line.killer) + " killed " +
-           TerminalSafe(line.victim) + "\n";
+           TerminalSafe(line.victim) + (line.afterGameOver ? "  (after game over)\n" : "\n");
 }
 
 std::string OfflineMatch::FormatEnd(const MatchEnd& end) {

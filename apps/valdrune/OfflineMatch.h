@@ -48,7 +48,8 @@ struct KillLine {
     double matchTime = 0;  // simulated seconds since the arena loaded
     std::string killer, victim;
     int killerPlayerId = 0, victimPlayerId = 0, victimTeamId = 0;
-    int victimActorType = 0;  // ActorData::ActorType
+    int victimActorType = 0;     // ActorData::ActorType
+    bool afterGameOver = false;  // the whistle had gone here: no board counts it
 };
 
 // One row of the score board as it shows it.

@@ -222,19 +222,35 @@ void ScoreCounter::Register(std::int32_t id, const net::Player& creator) {
 }
 
 void ScoreCounter::TakeWaitingPlace(std::int32_t id) {
-    for (auto it = waitingForPlace.rbegin(); it != waitingForPlace.rend(); ++it) {
-        ScoreCounter* c = it->TryGet();
-        if (!c || c->playerId != id || c->gameObject()->pendingDestroy()) continue;
-        waitingForPlace.erase(std::next(it).base());
-        const net::Room* room = multiplayer::Network::Client().CurrentRoom();
-        const multiplayer::NetworkView* view = c->networkView();
-        const net::Player* creator = room && view ? room->GetPlayer(view->creatorActorNr()) : nullptr;
-        if (!creator) return;
-        c->refused_ = false;
-        c->SetEnabled(true);
-        c->Register(id, *creator);
-        return;
+    for (auto it = waitingForPlace.rbegin(); it != waitingForPlace.rend(); ++it)
+        if (ScoreCounter* c = it->TryGet(); c && c->playerId == id) {
+            c->TakePlace();
+            return;
+        }
+}
+
+bool ScoreCounter::TakePlace() {
+    const auto self = std::find_if(waitingForPlace.begin(), waitingForPlace.end(),
+                                   [this](const engine::Ref<ScoreCounter>& r) { return r.TryGet() == this; });
+    if (self == waitingForPlace.end()) return false;
+    waitingForPlace.erase(self);
+    const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+    const multiplayer::NetworkView* view = networkView();
+    const net::Player* creator = room && view ? room->GetPlayer(view->creatorActorNr()) : nullptr;
+    if (!creator || gameObject()->pendingDestroy()) return false;
+    // The same game's older counter, if it still stands here, is what its reload left behind.
+    if (auto it = countersByPlayerId.find(playerId); it != countersByPlayerId.end()) {
+        ScoreCounter* old = it->second.TryGet();
+        countersByPlayerId.erase(it);
+        if (old) {
+            old->refused_ = true;
+            old->SetEnabled(false);
+        }
     }
+    refused_ = false;
+    SetEnabled(true);
+    Register(playerId, *creator);
+    return true;
 }
 
 void ScoreCounter::SetActive(bool value) {
@@ -376,7 +392,7 @@ void ScoreCounter::FinalCountRPC(std::uint8_t finalLevel, std::int32_t finalScor
                                   ": not the counter's owner, or a count below zero; ignored");
         return;
     }
-    if (OwnsView() || refused_) return;
+    if (OwnsView() || (refused_ && !TakePlace())) return;
     level = finalLevel;
     score = finalScore;
     deaths = finalDeaths;
@@ -466,8 +482,10 @@ void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
 
 void ScoreCounter::OnNetworkSerializeView(multiplayer::NetworkStream& stream,
                                           const net::MessageInfo& /*info*/) {
-    // A refused counter shows nothing: its stream would put a nameless row on the board.
-    if (refused_) return;
+    // A refused counter shows nothing: its stream would put a nameless row on the board. A game's
+    // second counter waiting for its place takes it once its owner writes it: a game writes only
+    // the counter it has, so the older one here is gone there.
+    if (refused_ && (stream.isWriting() || !TakePlace())) return;
     if (stream.isWriting())
         Write(stream);
     else if (!OwnsView())

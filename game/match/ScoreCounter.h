@@ -60,8 +60,8 @@ public:
     static inline std::vector<engine::Ref<ScoreCounter>> botCounters;
     static inline std::vector<engine::Ref<ScoreCounter>> botRanking;
     static inline std::unordered_map<std::int32_t, engine::Ref<ScoreCounter>> countersByPlayerId;
-    // Another game's second counters, refused while its first one stands; the newest takes the
-    // first one's place when that goes.
+    // Another game's second counters, refused while its first one stands; one takes the first
+    // one's place when that goes or when its owner writes it.
     static inline std::vector<engine::Ref<ScoreCounter>> waitingForPlace;
     static inline std::int32_t activeCount = 0;
 
@@ -125,6 +125,8 @@ private:
     void Register(std::int32_t id, const net::Player& creator);
     // The newest counter waiting for player `id`'s place takes it.
     static void TakeWaitingPlace(std::int32_t id);
+    // This counter, waiting for its player's place, takes it from whatever stands there.
+    bool TakePlace();
     // On the owner: its counts stop here and the others hear them once.
     void SendFinalCount();
 

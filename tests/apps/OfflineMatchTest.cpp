@@ -149,10 +149,11 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
     const std::string table = OfflineMatch::FormatEnd(end);
     SCOPED_TRACE(table);
 
-    // Every kill of a player's character is on its victim's counter, and on the board.
+    // Every kill of a player's character before the whistle is on its victim's counter, and on
+    // the board.
     std::map<int, int> deathsOf;
     for (const KillLine& k : match.feed())
-        if (ScoreCounter::FindByPlayerId(k.victimPlayerId)) ++deathsOf[k.victimPlayerId];
+        if (!k.afterGameOver && ScoreCounter::FindByPlayerId(k.victimPlayerId)) ++deathsOf[k.victimPlayerId];
     int boardDeaths = 0;
     for (const TableRow& r : end.rows) boardDeaths += std::stoi(r.deaths);
     int counted = 0;

@@ -66,17 +66,23 @@ std::vector<int> WaitAll(const std::vector<Peer*>& peers, Clock::time_point dead
     return codes;
 }
 
-// Every kill line: when (each process times kills from its own arena load) and "A killed B".
+// Every kill line: when (each process times kills from its own arena load), "A killed B", and
+// whether it came after that game's game over, when no board counts it any more.
 struct Kill {
     double at;
     std::string what;
+    bool late = false;
 };
 std::vector<Kill> Feed(const std::string& out) {
+    static const std::string kLate = "  (after game over)";
     std::vector<Kill> feed;
     std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("kill ", 0) == 0)
-            feed.push_back({std::atof(line.c_str() + 5), line.substr(line.find(" s  ") + 4)});
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("kill ", 0) != 0) continue;
+        Kill k{std::atof(line.c_str() + 5), line.substr(line.find(" s  ") + 4)};
+        if (k.what.ends_with(kLate)) k.late = true, k.what.resize(k.what.size() - kLate.size());
+        feed.push_back(std::move(k));
+    }
     return feed;
 }
 
@@ -133,8 +139,8 @@ int KillsOf(const std::string& board, const std::string& name) {
 // row should show.
 int FeedKillsOf(const std::string& out, const std::string& name) {
     int n = 0;
-    for (const std::string& k : Kills(out.substr(0, out.find("final table\n"))))
-        n += k.rfind(name + " killed ", 0) == 0 && k != name + " killed " + name;
+    for (const Kill& k : Feed(out))
+        n += !k.late && k.what.rfind(name + " killed ", 0) == 0 && k.what != name + " killed " + name;
     return n;
 }
 
@@ -404,9 +410,10 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
 // of victims whose name begins with `notOf`.
 int FeedKillsBy(const std::string& out, const std::string& killer, const std::string& notOf) {
     int n = 0;
-    for (const std::string& k : Kills(out.substr(0, out.find("final table\n")))) {
-        const std::string victim = k.substr(k.find(" killed ") + 8);
-        n += k.rfind(killer + " killed ", 0) == 0 && victim != killer && victim.rfind(notOf, 0) != 0;
+    for (const Kill& k : Feed(out)) {
+        const std::string victim = k.what.substr(k.what.find(" killed ") + 8);
+        n += !k.late && k.what.rfind(killer + " killed ", 0) == 0 && victim != killer &&
+             victim.rfind(notOf, 0) != 0;
     }
     return n;
 }

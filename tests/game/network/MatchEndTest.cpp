@@ -46,7 +46,7 @@ TEST_F(MatchEnd, TheWinningKillReachesEveryClientBeforeItsGameOver) {
 
 // Another game's second counter (its reload's, made while the first one's destruction is still on
 // its way) takes the first one's place when that goes: refusing it for good left the player with no
-// row on the board. While the first stands, the second is refused.
+// row on the board. While the first stands, and its owner writes only the first, the second waits.
 TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
     Join("Ann");
     net::NetworkClient& ben = BareJoin("Ben");
@@ -85,6 +85,35 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
                          nullptr});
     EXPECT_TRUE(FramesUntil([&] { return taken->score == 40; }));
     EXPECT_EQ(taken->kills, 0);
+}
+
+// A game's first counter that its reload left here and nobody destroys writes nothing; its second
+// one, which its owner writes, takes the place: the player's row shows what its game counts.
+TEST_F(MatchEnd, AnotherGamesSecondCounterTakesThePlaceOnceItsOwnerWritesIt) {
+    Join("Ann");
+    net::NetworkClient& ben = BareJoin("Ben");
+    const std::int32_t id = std::stoi(ben.UserId());
+    ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    ScoreCounter* stale = nullptr;
+    ASSERT_TRUE(FramesUntil([&] { return (stale = ScoreCounter::FindByPlayerId(id)) != nullptr; }));
+    net::ViewPtr live =
+        ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    Frames(5);
+    ASSERT_EQ(ScoreCounter::FindByPlayerId(id), stale);
+    live->AddObserver({[](net::StreamWriter& w) {
+                           w.SendNext(net::Value(std::uint8_t(1 << 2)));
+                           w.SendNext(net::Value(std::int32_t(30)));
+                       },
+                       nullptr});
+    ScoreCounter* shown = nullptr;
+    ASSERT_TRUE(FramesUntil([&] {
+        shown = ScoreCounter::FindByPlayerId(id);
+        return shown && shown != stale && shown->score == 30;
+    }));
+    EXPECT_TRUE(stale->refused());
+    EXPECT_EQ(std::count_if(ScoreCounter::activeCounters.begin(), ScoreCounter::activeCounters.end(),
+                            [&](const auto& ref) { return ref.TryGet() && ref.TryGet()->playerId == id; }),
+              1);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ int KillsOf(const std::string& board, const std::string& name) {
 // row should show.
 int FeedKillsOf(const std::string& out, const std::string& name) {
     int n = 0;
-    for (const Kill& k : Feed(out))
+    for (const Kill& k : Feed(out.substr(0, out.find("final table\n"))))
         n += !k.late && k.what.rfind(name + " killed ", 0) == 0 && k.what != name + " killed " + name;
     return n;
 }
@@ -410,7 +410,7 @@ std::vector<std::string> LinesStartingWith(const std::string& out, const std::st
 // of victims whose name begins with `notOf`.
 int FeedKillsBy(const std::string& out, const std::string& killer, const std::string& notOf) {
     int n = 0;
-    for (const Kill& k : Feed(out)) {
+    for (const Kill& k : Feed(out.substr(0, out.find("final table\n")))) {
         const std::string victim = k.what.substr(k.what.find(" killed ") + 8);
         n += !k.late && k.what.rfind(killer + " killed ", 0) == 0 && victim != killer &&
              victim.rfind(notOf, 0) != 0;

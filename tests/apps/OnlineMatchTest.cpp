@@ -318,15 +318,16 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     std::vector<Peer*> survivors;
     for (Peer* p : players)
         if (p != master) survivors.push_back(p);
+    // A hand-over by ping may have come just before the kill, ahead of its lines: what counts is
+    // that both saw the master go and name the same other one.
     const std::string masterLeft = "left (" + masterName + ")";
     ASSERT_TRUE(Pump(survivors, deadline,
                      [&] {
-                         for (Peer* p : survivors) {
-                             const auto at = p->out.find(masterLeft);
-                             if (at == std::string::npos ||
-                                 p->out.find("is the master client now", at) == std::string::npos)
+                         const std::string next = MasterOf(survivors[0]->out);
+                         for (Peer* p : survivors)
+                             if (!p->Has(masterLeft) || MasterOf(p->out) == masterName ||
+                                 MasterOf(p->out) != next)
                                  return false;
-                         }
                          return true;
                      }))
         << survivors[0]->out << survivors[1]->out;

@@ -29,14 +29,16 @@ TEST(ChildProcessTest, KeepsAllItPrintedWhetherItEndsOrIsKilledAtTheBound) {
     };
     const Case cases[] = {
         {"ends", "exit 3", false, 3},
-        {"hangs", "exec sleep 600", true, -1},
+        // Blocks opening a pipe nobody writes to: it never ends on its own.
+        {"hangs", "mkfifo never && exec cat never", true, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const fs::path printed = dir / c.what;
         // Two lines and a last one without its newline, then a file that says they are written.
-        Process p = Process::Spawn(
-            {"/bin/sh", "-c", "printf 'one\\ntwo\\nthree' && : > '" + printed.string() + "' && " + c.then});
+        Process p = Process::Spawn({"/bin/sh", "-c",
+                                    "cd '" + dir.string() + "' && printf 'one\\ntwo\\nthree' && : > '" +
+                                        printed.string() + "' && " + c.then});
         for (const auto bound = Bound(); !fs::exists(printed) && Clock::now() < bound;)
             testsupport::PollPause();
         ASSERT_TRUE(fs::exists(printed));

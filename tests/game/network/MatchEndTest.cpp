@@ -12,7 +12,14 @@
 namespace nettest {
 namespace {
 
-class MatchEnd : public RoomRig {};
+class MatchEnd : public RoomRig {
+protected:
+    // How many rows the board has for player `id`.
+    static long RowsOf(std::int32_t id) {
+        return std::count_if(ScoreCounter::activeCounters.begin(), ScoreCounter::activeCounters.end(),
+                             [&](const auto& ref) { return ref.TryGet() && ref.TryGet()->playerId == id; });
+    }
+};
 
 // The kill that ends a match reaches every client before its game over: the victim's game sends
 // the death before its own handlers (the director's count among them) end the match. The other
@@ -51,10 +58,6 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
     Join("Ann");
     net::NetworkClient& ben = BareJoin("Ben");
     const std::int32_t id = std::stoi(ben.UserId());
-    const auto rows = [&] {
-        return std::count_if(ScoreCounter::activeCounters.begin(), ScoreCounter::activeCounters.end(),
-                             [&](const auto& ref) { return ref.TryGet() && ref.TryGet()->playerId == id; });
-    };
     net::ViewPtr first =
         ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
     ScoreCounter* shown = nullptr;
@@ -63,7 +66,7 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
         ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
     Frames(5);
     EXPECT_EQ(ScoreCounter::FindByPlayerId(id), shown);
-    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(RowsOf(id), 1);
     EXPECT_TRUE(Logged("player " + std::to_string(id) + " already has a counter"));
 
     ben.Destroy(*first);
@@ -75,7 +78,7 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
     EXPECT_FALSE(taken->refused());
     EXPECT_TRUE(taken->active);
     EXPECT_EQ(taken->playerName, "Ben");
-    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(RowsOf(id), 1);
     // Its stream shows from then on, but for kills nobody here saw credited.
     second->AddObserver({[](net::StreamWriter& w) {
                              w.SendNext(net::Value(std::uint8_t(1 << 2 | 1 << 3)));
@@ -111,9 +114,7 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesThePlaceOnceItsOwnerWritesIt) {
         return shown && shown != stale && shown->score == 30;
     }));
     EXPECT_TRUE(stale->refused());
-    EXPECT_EQ(std::count_if(ScoreCounter::activeCounters.begin(), ScoreCounter::activeCounters.end(),
-                            [&](const auto& ref) { return ref.TryGet() && ref.TryGet()->playerId == id; }),
-              1);
+    EXPECT_EQ(RowsOf(id), 1);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "platform/net/transport/EnetTransport.h"
 #include "platform/net/transport/fuzz/RawPeer.h"
+#include "tests/support/Poll.h"
 
 namespace net {
 namespace {
@@ -1429,7 +1430,7 @@ TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
         answered += uint32_t(Count(got, Kind::Data));
         if (sent == answered && sent < kCalls) client.Send(Channel::Reliable, CallMessage(sent++));
         client.Flush();
-        std::this_thread::sleep_for(std::chrono::microseconds(100));  // paces the loop, no more
+        testsupport::PollPause();
     }
     ASSERT_EQ(answered, kCalls);
     const TransportStats after = server->Stats();

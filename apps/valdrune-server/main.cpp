@@ -31,11 +31,12 @@ void PrintLinkCounts(const net::RoomServer& server) {
     const auto ls = server.LinkStats();
     std::printf(
         "link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent; "
-        "%llu acks alone, %llu reliable sends, %llu reliable resends, %llu out while polling\n",
+        "%llu acks alone, %llu reliable sends, %llu reliable resends, %llu out while polling, %llu states "
+        "shed\n",
         (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
         ls.bufferedBytes, (unsigned long long)ls.resent, (unsigned long long)ls.ackOnlySent,
         (unsigned long long)ls.reliableSent, (unsigned long long)ls.reliableResent,
-        (unsigned long long)ls.sentOutsideFlush);
+        (unsigned long long)ls.sentOutsideFlush, (unsigned long long)ls.statesShed);
     std::fflush(stdout);
 }
 

@@ -259,7 +259,7 @@ private:
 
 // The server's datagram counters, which it prints on stdout when sent SIGUSR1.
 struct LinkCounts {
-    uint64_t out = 0, in = 0, ackOnly = 0, reliable = 0, resent = 0, polling = 0;
+    uint64_t out = 0, in = 0, ackOnly = 0, reliable = 0, resent = 0, polling = 0, shed = 0;
 };
 bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     if (pid <= 0) return false;
@@ -269,14 +269,14 @@ bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
         pollfd pfd{fd, POLLIN, 0};
         if (poll(&pfd, 1, 2000) <= 0 || read(fd, &ch, 1) != 1) return false;
         if (ch == '\n') {
-            unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0;
+            unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0, sh = 0;
             if (std::sscanf(line.c_str(), "link: %llu datagrams out, %llu in", &o, &i) == 2) {
                 if (const char* more = std::strchr(line.c_str(), ';'))
                     std::sscanf(more,
                                 "; %llu acks alone, %llu reliable sends, %llu reliable resends, %llu out "
-                                "while polling",
-                                &a, &r, &rr, &p);
-                c = {o, i, a, r, rr, p};
+                                "while polling, %llu states shed",
+                                &a, &r, &rr, &p, &sh);
+                c = {o, i, a, r, rr, p, sh};
                 return true;
             }
             line.clear();
@@ -703,8 +703,9 @@ int main(int argc, char** argv) {
     }
     if (haveCounts1) {
         const auto rate = [&](uint64_t a, uint64_t b) { return double(b - a) / measured; };
-        std::printf("server datagrams per second: out %.0f, in %.0f\n", rate(link0.out, link1.out),
-                    rate(link0.in, link1.in));
+        std::printf(
+            "server datagrams per second: out %.0f, in %.0f (%.0f of them states shed while behind)\n",
+            rate(link0.out, link1.out), rate(link0.in, link1.in), rate(link0.shed, link1.shed));
         std::printf(
             "  of those out: %.0f acknowledgements alone, %.0f sent while polling; reliable sends %.0f/s, "
             "%.0f of "

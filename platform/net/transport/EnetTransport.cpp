@@ -108,6 +108,7 @@ static_assert(kBusyBytes <= kCookieRequestBytes);
 // reads in the next polls is not that): meanwhile it lets no one new in, so those it serves keep
 // their links.
 constexpr double kSaturatedSeconds = 2;
+constexpr uint32_t kFillCheckEvery = 64;  // datagrams read between looks at the socket's fill
 static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
               kCookieReplyBytes <= kCookieRequestBytes);
 static_assert(kSessionKeyBytes == kHead + 4 + 4 + 4 + crypto_kx_PUBLICKEYBYTES + crypto_shorthash_BYTES);
@@ -227,14 +228,19 @@ uint32_t Seal(const ShortKey& key, const ENetBuffer* b, size_t count, uint32_t c
     return TagOf(key, scratch.data(), n);
 }
 
-// Datagrams the system has dropped on this socket for want of room in its receive buffer.
-uint64_t SocketDrops(ENetSocket socket) {
+// The system's accounts of this socket's receive side (all 0 when it will not say).
+struct SocketFill {
+    uint64_t drops = 0;   // datagrams dropped for want of room in its receive buffer
+    uint32_t queued = 0;  // bytes waiting to be read, as the buffer counts them
+    uint32_t buffer = 0;  // the buffer's size
+};
+SocketFill SocketFillOf(ENetSocket socket) {
     uint32_t info[SK_MEMINFO_VARS] = {};
     socklen_t len = sizeof info;
     if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &len) != 0 ||
         len <= SK_MEMINFO_DROPS * sizeof info[0])
-        return 0;
-    return info[SK_MEMINFO_DROPS];
+        return {};
+    return {info[SK_MEMINFO_DROPS], info[SK_MEMINFO_RMEM_ALLOC], info[SK_MEMINFO_RCVBUF]};
 }
 
 double NowSeconds() {
@@ -346,6 +352,64 @@ uint32_t RandomSeed() {
     return rd();
 }
 
+// The bytes of one command of a datagram, the data after it among them, for the commands ENet
+// handles without a change to the link; 0 for any other, or for one that runs past the datagram or
+// that ENet would refuse (a channel the peer lacks, data over the largest message).
+size_t PlainCommandBytes(const uint8_t* d, size_t n, size_t at, size_t channels, size_t maxPacketBytes) {
+    if (at + sizeof(ENetProtocolCommandHeader) > n) return 0;
+    size_t size = 0, lengthAt = 0;
+    switch (d[at] & ENET_PROTOCOL_COMMAND_MASK) {
+        case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE:
+            size = sizeof(ENetProtocolAcknowledge);
+            break;
+        case ENET_PROTOCOL_COMMAND_PING:
+            size = sizeof(ENetProtocolPing);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+            size = sizeof(ENetProtocolSendReliable),
+            lengthAt = offsetof(ENetProtocolSendReliable, dataLength);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+            size = sizeof(ENetProtocolSendUnreliable),
+            lengthAt = offsetof(ENetProtocolSendUnreliable, dataLength);
+            break;
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+            size = sizeof(ENetProtocolSendUnsequenced),
+            lengthAt = offsetof(ENetProtocolSendUnsequenced, dataLength);
+            break;
+        default:
+            return 0;
+    }
+    if (at + size > n) return 0;
+    if (lengthAt == 0) return size;
+    const size_t data = size_t(d[at + lengthAt] << 8 | d[at + lengthAt + 1]);
+    if (d[at + 1] >= channels || data > maxPacketBytes || data > n - at - size) return 0;
+    return size + data;
+}
+
+// Whether a datagram of a connected peer carries unreliable data and nothing else: no
+// acknowledgement, no reliable command, nothing ENet would answer. Dropping it loses states only,
+// which are unreliable by contract.
+bool OnlyUnreliable(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t* d, size_t n) {
+    if (peer.state != ENET_PEER_STATE_CONNECTED || n < 2) return false;
+    const auto word = uint16_t(d[0] << 8 | d[1]);
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+    size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
+    bool any = false;
+    while (at + sizeof(ENetProtocolCommandHeader) <= n) {
+        const int command = d[at] & ENET_PROTOCOL_COMMAND_MASK;
+        if ((command != ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE &&
+             command != ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) ||
+            (d[at] & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE))
+            return false;
+        const size_t bytes = PlainCommandBytes(d, n, at, peer.channelCount, maxPacketBytes);
+        if (bytes == 0) return false;
+        at += bytes;
+        any = true;
+    }
+    return any;
+}
+
 // ENet acknowledges what it reads at once, in a datagram of its own, while a server's data for
 // the same peer leaves a moment later at the tick's flush: per reliable datagram in, one more out.
 // The acknowledgements of a datagram ENet is sure to take are held back here (their flag cleared
@@ -369,47 +433,18 @@ public:
         if (peer.totalWaitingData + n >= maxWaitingBytes) return;
         const auto sentTime = uint16_t(d[2] << 8 | d[3]);
         for (size_t at = 8; at + sizeof(ENetProtocolCommandHeader) <= n;) {
+            const size_t bytes = PlainCommandBytes(d, n, at, peer.channelCount, maxPacketBytes);
+            if (bytes == 0) return;  // ENet's own handling from here
             uint8_t& command = d[at];
-            const int number = command & ENET_PROTOCOL_COMMAND_MASK;
-            const uint8_t channel = d[at + 1];
-            size_t size = 0, lengthAt = 0;
-            switch (number) {
-                case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE:
-                    size = sizeof(ENetProtocolAcknowledge);
-                    break;
-                case ENET_PROTOCOL_COMMAND_PING:
-                    size = sizeof(ENetProtocolPing);
-                    break;
-                case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
-                    size = sizeof(ENetProtocolSendReliable),
-                    lengthAt = offsetof(ENetProtocolSendReliable, dataLength);
-                    break;
-                case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
-                    size = sizeof(ENetProtocolSendUnreliable),
-                    lengthAt = offsetof(ENetProtocolSendUnreliable, dataLength);
-                    break;
-                case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-                    size = sizeof(ENetProtocolSendUnsequenced),
-                    lengthAt = offsetof(ENetProtocolSendUnsequenced, dataLength);
-                    break;
-                default:
-                    return;  // ENet's own handling from here
-            }
-            if (at + size > n) return;
-            size_t data = 0;
-            if (lengthAt != 0) {
-                data = size_t(d[at + lengthAt] << 8 | d[at + lengthAt + 1]);
-                if (channel >= peer.channelCount || data > maxPacketBytes || data > n - at - size) return;
-            }
             if (command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) {
                 Held h{&peer, peer.connectID, {}, sentTime};
                 h.command.header.command = command;
-                h.command.header.channelID = channel;
+                h.command.header.channelID = d[at + 1];
                 h.command.header.reliableSequenceNumber = uint16_t(d[at + 2] << 8 | d[at + 3]);
                 held_.push_back(h);
                 command &= uint8_t(~ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
             }
-            at += size + data;
+            at += bytes;
         }
     }
 
@@ -494,6 +529,7 @@ public:
             ++stats_.stalls;
             for (size_t i = 0; i < host_->peerCount; ++i) SkipGap(&host_->peers[i], late);
         }
+        CheckFill();
         ENetEvent ev;
         auto wait = enet_uint32(std::max(timeoutMs, 0));
         for (int pass = 0; pass < kServicePasses; ++pass) {
@@ -507,10 +543,7 @@ public:
             if (r < 0 || enet_socket_wait(host_->socket, &cond, 0) != 0 || !(cond & ENET_SOCKET_WAIT_RECEIVE))
                 break;
         }
-        if (const uint64_t drops = SocketDrops(host_->socket); drops > stats_.socketDrops) {
-            stats_.socketDrops = drops;
-            saturatedUntil_ = now_ + kSaturatedSeconds;
-        }
+        CheckFill();
         lastRead_ = enet_time_get();
         lastRead_ += lastRead_ == 0;
         TakeCounts();
@@ -594,6 +627,23 @@ private:
         const size_t n = std::min(slot->queuedBytes, packet->dataLength + kQueuedMessageOverhead);
         slot->queuedBytes -= n;
         *slot->total -= std::min(*slot->total, n);
+    }
+
+    // The socket's fill, looked at once a Poll and every few datagrams read: past a quarter of its
+    // buffer the server sheds states until it is down to a sixteenth; a drop there means it is
+    // saturated, and newcomers are told so for a while.
+    void CheckFill() {
+        sinceFillCheck_ = 0;
+        const SocketFill f = SocketFillOf(host_->socket);
+        if (f.drops > stats_.socketDrops) {
+            stats_.socketDrops = f.drops;
+            saturatedUntil_ = now_ + kSaturatedSeconds;
+        }
+        shedding_ = f.queued > f.buffer / (shedding_ ? 16 : 4);
+    }
+    bool Behind() {
+        if (++sinceFillCheck_ >= kFillCheckEvery) CheckFill();
+        return shedding_;
     }
 
     // Data out queued or unacknowledged (exact), and data in waiting (as of the last sweep).
@@ -706,6 +756,11 @@ private:
             auto it = sessions_.find(p.connectID);
             if (it == sessions_.end()) return 1;
             if (Admit(it->second, d, n, p.connectID) != 0) return 1;
+            // Behind on its socket, the server reads on but handles acknowledgements and reliable
+            // data first: left to the system, a full socket drops whatever comes, acknowledgements
+            // among them, and every one lost is a resend that draws another into the full socket.
+            if (Behind() && OnlyUnreliable(p, host->maximumPacketSize, d, n))
+                return Refuse(stats_.statesShed);
             held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n);
             return 0;
         }
@@ -992,6 +1047,8 @@ private:
     size_t queuedBytes_ = 0, waitingBytes_ = 0;
     uint32_t sweep_ = 0;
     uint32_t verifiedTag_ = 0;
+    uint32_t sinceFillCheck_ = 0;
+    bool shedding_ = false;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
     std::vector<TransportEvent> pending_;
     HeldAcknowledgements held_;

@@ -55,6 +55,7 @@ struct TransportStats {
     uint64_t cutOff = 0;            // peers ended for their cap or the deadline
     uint64_t resent = 0;            // reliable datagrams sent again, over the live peers' recent past
     uint64_t stalls = 0;            // polls that came so late their gap was not counted against peers
+    uint64_t statesShed = 0;        // datagrams of unreliable data only, dropped while behind on the socket
 };
 
 class ClientTransport {

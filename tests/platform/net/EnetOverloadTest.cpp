@@ -7,9 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -222,6 +225,119 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
         }
         EXPECT_EQ(later, LinkCause::None);
     }
+}
+
+// Bytes waiting in the receive queue of the UDP socket bound to `port`, from /proc/net/udp.
+size_t QueuedAt(uint16_t port) {
+    FILE* f = std::fopen("/proc/net/udp", "r");
+    if (!f) return 0;
+    char line[512];
+    size_t queued = 0;
+    std::fgets(line, sizeof line, f);  // the heading
+    while (std::fgets(line, sizeof line, f)) {
+        unsigned local = 0;
+        unsigned long rx = 0;
+        if (std::sscanf(line, " %*d: %*x:%x %*x:%*x %*x %*x:%lx", &local, &rx) == 2 && local == port)
+            queued = rx;
+    }
+    std::fclose(f);
+    return queued;
+}
+
+// A server behind on its socket reads on, and of what waits drops states (unreliable by
+// contract) to handle acknowledgements and calls first: every call arrives, in order, and nothing
+// is shed once it has caught up.
+TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
+    auto server = ListenEnet("127.0.0.1", 0, 8);
+    ASSERT_TRUE(server);
+    std::vector<TransportEvent> serverEvents;
+    const auto pollServer = [&] {
+        server->Poll(serverEvents, 1);
+        server->Flush();
+    };
+    constexpr size_t kClients = 4;
+    std::vector<std::unique_ptr<ClientTransport>> clients;
+    std::vector<std::vector<TransportEvent>> clientEvents(kClients);
+    const auto pollClients = [&] {
+        for (size_t c = 0; c < kClients; ++c) {
+            clients[c]->Poll(clientEvents[c]);
+            clients[c]->Flush();
+        }
+    };
+    const auto serverSaw = [&](Kind kind, std::optional<Channel> channel = {}) {
+        return size_t(std::count_if(serverEvents.begin(), serverEvents.end(), [&](const TransportEvent& e) {
+            return e.kind == kind && (!channel || e.channel == *channel);
+        }));
+    };
+    for (size_t c = 0; c < kClients; ++c) {
+        clients.push_back(CreateEnetClient());
+        ASSERT_TRUE(clients.back()->Connect("127.0.0.1", server->Port()));
+    }
+    const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+    while (serverSaw(Kind::Connected) < kClients && Clock::now() < bound) {
+        pollServer();
+        pollClients();
+    }
+    ASSERT_EQ(serverSaw(Kind::Connected), kClients);
+
+    // The server's socket as large as the server asks for it: the system gives what it allows.
+    int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    int size = 8 << 20;
+    socklen_t len = sizeof size;
+    setsockopt(probe, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    getsockopt(probe, SOL_SOCKET, SO_RCVBUF, &size, &len);
+    close(probe);
+
+    // The server does not read while each client sends states, one datagram each, and a call with
+    // every eighth, until its socket is half full.
+    const std::vector<uint8_t> state(60, 0x11);
+    uint32_t calls = 0, states = 0;
+    while (QueuedAt(server->Port()) < size_t(size) / 2 && Clock::now() < bound)
+        for (size_t c = 0; c < kClients; ++c) {
+            clients[c]->Send(Channel::Unreliable, state);
+            ++states;
+            if (states % 8 == 0) {
+                std::vector<uint8_t> call(40, 0);
+                std::memcpy(call.data(), &calls, sizeof calls);
+                clients[c]->Send(Channel::Reliable, call);
+                ++calls;
+            }
+            clients[c]->Flush();
+        }
+    ASSERT_GT(calls, 0u);
+    while (serverSaw(Kind::Data, Channel::Reliable) < calls && Clock::now() < bound) {
+        pollServer();
+        pollClients();
+    }
+    const TransportStats behind = server->Stats();
+    std::vector<uint32_t> got;
+    for (const TransportEvent& e : serverEvents)
+        if (e.kind == Kind::Data && e.channel == Channel::Reliable) {
+            uint32_t n = 0;
+            std::memcpy(&n, e.data.data(), sizeof n);
+            got.push_back(n);
+        }
+    EXPECT_EQ(got.size(), calls) << "every call arrived";
+    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
+    EXPECT_EQ(serverSaw(Kind::Disconnected), 0u);
+    EXPECT_GT(behind.statesShed, 0u);
+    EXPECT_LT(serverSaw(Kind::Data, Channel::Unreliable), states) << "states were shed";
+    EXPECT_LE(serverSaw(Kind::Data, Channel::Unreliable) + behind.statesShed, states);
+
+    // Caught up, it sheds nothing.
+    const size_t before = serverSaw(Kind::Data, Channel::Unreliable);
+    for (int i = 0; i < 20; ++i) {
+        for (auto& c : clients) c->Send(Channel::Unreliable, state);
+        pollClients();
+        pollServer();
+    }
+    while (serverSaw(Kind::Data, Channel::Unreliable) < before + 20 * kClients && Clock::now() < bound) {
+        pollServer();
+        pollClients();
+        testsupport::PollPause();
+    }
+    EXPECT_EQ(serverSaw(Kind::Data, Channel::Unreliable), before + 20 * kClients);
+    EXPECT_EQ(server->Stats().statesShed, behind.statesShed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EnetStall, ::testing::Values(Stall{"Server", true}, Stall{"Client", false}),

@@ -1,4 +1,5 @@
 #include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/RoundTrip.h"
 
 #include <enet/enet.h>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -35,8 +37,8 @@ constexpr double kRequestRetrySeconds = 0.2;
 constexpr double kByeWaitSeconds = 0.5;
 // ENet times a resend at rtt + 4 * variance, which on loopback is a few milliseconds: a reader
 // that is a moment late (a busy thread, a slow tick) then costs resends that load everyone more.
-// Holding the variance up keeps the first resend at 40 ms or more.
-constexpr enet_uint32 kMinRttVarianceMs = 10;
+// Holding the variance up keeps the first resend at 20 ms or more.
+constexpr enet_uint32 kMinRttVarianceMs = 5;
 // ENet doubles a resend's wait each time, without end: past a few losses in a row a reliable
 // message would wait seconds, and a peer on a lossy path would reach the deadline on a handful of
 // tries. Waits are held at this, so a deadline allows many tries; but never below the round trip
@@ -410,6 +412,41 @@ bool OnlyUnreliable(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t* 
     return any;
 }
 
+// Our estimate of a peer's round trip (see RoundTripEstimate), taken from the acknowledgements
+// it sends and given to ENet before each send, from which ENet times that send's resend.
+class RoundTrip {
+public:
+    // The acknowledgements in a datagram from the other end that passed its tag, read before ENet
+    // reads it; `now` is ENet's service time.
+    void Sample(const uint8_t* d, size_t n, size_t channels, size_t maxPacketBytes, enet_uint32 now) {
+        if (n < 2) return;
+        const auto word = uint16_t(d[0] << 8 | d[1]);
+        if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return;
+        size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
+        while (at + sizeof(ENetProtocolCommandHeader) <= n) {
+            const size_t bytes = PlainCommandBytes(d, n, at, channels, maxPacketBytes);
+            if (bytes == 0) return;
+            if ((d[at] & ENET_PROTOCOL_COMMAND_MASK) == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE) {
+                const size_t sentAt = at + offsetof(ENetProtocolAcknowledge, receivedSentTime);
+                const auto ms = uint16_t(uint16_t(now) - uint16_t(d[sentAt] << 8 | d[sentAt + 1]));
+                if (ms < 0x8000) estimate_.Add(std::max<double>(ms, 1));
+            }
+            at += bytes;
+        }
+    }
+    // Before a send: ENet's estimate is replaced with this one, the variance held up.
+    void Give(ENetPeer& peer) const {
+        if (estimate_.Known()) {
+            peer.roundTripTime = enet_uint32(std::ceil(estimate_.Rtt()));
+            peer.roundTripTimeVariance = enet_uint32(std::ceil(estimate_.Variance()));
+        }
+        peer.roundTripTimeVariance = std::max(peer.roundTripTimeVariance, kMinRttVarianceMs);
+    }
+
+private:
+    RoundTripEstimate estimate_;
+};
+
 // ENet acknowledges what it reads at once, in a datagram of its own, while a server's data for
 // the same peer leaves a moment later at the tick's flush: per reliable datagram in, one more out.
 // The acknowledgements of a datagram ENet is sure to take are held back here (their flag cleared
@@ -515,7 +552,7 @@ public:
         packet->freeCallback = OnPacketFree;
         slot.queuedBytes += cost;
         queuedBytes_ += cost;
-        peer->roundTripTimeVariance = std::max(peer->roundTripTimeVariance, kMinRttVarianceMs);
+        slot.roundTrip.Give(*peer);
         if (enet_peer_send(peer, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     }
 
@@ -616,6 +653,7 @@ private:
         size_t queuedBytes = 0;
         uint32_t connectId = 0;   // its session's; ENet clears the peer's own when it resets it
         size_t* total = nullptr;  // the server's count of all slots' queued bytes
+        RoundTrip roundTrip;
     };
     struct Bucket {
         double tokens = 0, last = 0;
@@ -682,6 +720,7 @@ private:
                 const PeerId id = PeerId(generation_) << 16 | PeerId(index);
                 slots_[index].id = id;
                 slots_[index].connectId = ev.peer->connectID;
+                slots_[index].roundTrip = {};
                 ev.peer->data = reinterpret_cast<void*>(uintptr_t(id));
                 if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) Opened(it->second);
                 OnPeerConnected(ev.peer, options_);
@@ -761,6 +800,9 @@ private:
             // among them, and every one lost is a resend that draws another into the full socket.
             if (Behind() && OnlyUnreliable(p, host->maximumPacketSize, d, n))
                 return Refuse(stats_.statesShed);
+            if (p.state == ENET_PEER_STATE_CONNECTED)
+                slots_[peerId].roundTrip.Sample(d, n, p.channelCount, host->maximumPacketSize,
+                                                host->serviceTime);
             held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n);
             return 0;
         }
@@ -1101,6 +1143,7 @@ public:
         if (!peer_ || !connected_ || data.size() > options_.maxMessageBytes) return;
         ENetPacket* packet = enet_packet_create(data.data(), data.size(),
                                                 channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        roundTrip_.Give(*peer_);
         if (packet && enet_peer_send(peer_, uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
     }
 
@@ -1259,7 +1302,10 @@ private:
                                      ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
         if (peerId != 0 && peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 1;
         const uint32_t field = peerId == 0 ? peer_->connectID : 0;
-        return Open(session_, d, n, field, NowSeconds(), verifiedTag_) == Verdict::Pass ? 0 : 1;
+        if (Open(session_, d, n, field, NowSeconds(), verifiedTag_) != Verdict::Pass) return 1;
+        if (connected_)
+            roundTrip_.Sample(d, n, peer_->channelCount, host->maximumPacketSize, host->serviceTime);
+        return 0;
     }
 
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
@@ -1313,6 +1359,7 @@ private:
     PublicKey publicKey_{};
     std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
     Session session_;
+    RoundTrip roundTrip_;
     uint32_t verifiedTag_ = 0;
     enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};

@@ -684,6 +684,31 @@ private:
         return shedding_;
     }
 
+    // Every datagram in and out looks up its session by connect id, where the map's nodes are
+    // scattered: a direct-mapped cache in front of it holds where they are (nodes stay put until
+    // erased, and each erase clears its line).
+    struct CacheLine {
+        uint32_t connectId = 0;
+        Session* session = nullptr;
+    };
+    static constexpr int kCacheBits = 13;
+    CacheLine& LineOf(uint32_t connectId) {
+        return sessionCache_[size_t(uint32_t(connectId * 2654435761u) >> (32 - kCacheBits))];
+    }
+    Session* FindSession(uint32_t connectId) {
+        CacheLine& line = LineOf(connectId);
+        if (line.session && line.connectId == connectId) return line.session;
+        auto it = sessions_.find(connectId);
+        if (it == sessions_.end()) return nullptr;
+        line = {connectId, &it->second};
+        return line.session;
+    }
+    std::unordered_map<uint32_t, Session>::iterator EraseSession(
+        std::unordered_map<uint32_t, Session>::iterator it) {
+        if (CacheLine& line = LineOf(it->first); line.connectId == it->first) line = {};
+        return sessions_.erase(it);
+    }
+
     // Data out queued or unacknowledged (exact), and data in waiting (as of the last sweep).
     size_t HeldBytes() const { return queuedBytes_ + waitingBytes_; }
     size_t Connected() const { return sessions_.size() - halfOpen_; }
@@ -792,9 +817,9 @@ private:
             if (p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_ZOMBIE ||
                 !SameAddress(p.address, from))
                 return 1;
-            auto it = sessions_.find(p.connectID);
-            if (it == sessions_.end()) return 1;
-            if (Admit(it->second, d, n, p.connectID) != 0) return 1;
+            Session* session = FindSession(p.connectID);
+            if (!session) return 1;
+            if (Admit(*session, d, n, p.connectID) != 0) return 1;
             // Behind on its socket, the server reads on but handles acknowledgements and reliable
             // data first: left to the system, a full socket drops whatever comes, acknowledgements
             // among them, and every one lost is a resend that draws another into the full socket.
@@ -880,10 +905,10 @@ private:
         if (count == 0 || b->dataLength < 6) return 0;
         uint32_t connectId = 0;
         std::memcpy(&connectId, static_cast<const uint8_t*>(b->data) + b->dataLength - 4, 4);
-        auto it = sessions_.find(connectId);
-        if (it == sessions_.end()) return 0;
-        CountOut(it->second, b, count);
-        return Seal(it->second.tx, b, count, host_->serviceTime, scratch_);
+        Session* session = FindSession(connectId);
+        if (!session) return 0;
+        CountOut(*session, b, count);
+        return Seal(session->tx, b, count, host_->serviceTime, scratch_);
     }
 
     static int Refuse(uint64_t& counter) {
@@ -930,7 +955,7 @@ private:
         if (auto it = sessions_.find(connectId); it != sessions_.end()) {
             Opened(it->second);  // out of the half-open counts
             sodium_memzero(&it->second, sizeof it->second);
-            sessions_.erase(it);
+            EraseSession(it);
         }
         ++stats_.refusedBusy;
     }
@@ -1014,7 +1039,7 @@ private:
         }
         Opened(it->second);  // out of the half-open counts
         sodium_memzero(&it->second, sizeof it->second);
-        sessions_.erase(it);
+        EraseSession(it);
     }
 
     void EndSession(size_t index) {
@@ -1022,7 +1047,7 @@ private:
         auto it = sessions_.find(connectId);
         if (connectId == 0 || it == sessions_.end() || it->second.halfOpen) return;
         sodium_memzero(&it->second, sizeof it->second);
-        sessions_.erase(it);
+        EraseSession(it);
     }
 
     // Sessions end with their peers; half-open ones at their deadline, peer and all.
@@ -1039,13 +1064,13 @@ private:
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& p = host_->peers[i];
             if (p.state == ENET_PEER_STATE_DISCONNECTED) continue;
-            auto it = sessions_.find(p.connectID);
-            if (it == sessions_.end()) continue;
-            if (it->second.halfOpen && now_ - it->second.created > options_.halfOpenSeconds) {
+            Session* session = FindSession(p.connectID);
+            if (!session) continue;
+            if (session->halfOpen && now_ - session->created > options_.halfOpenSeconds) {
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
                 continue;
             }
-            it->second.seen = sweep_;
+            session->seen = sweep_;
         }
         for (auto it = sessions_.begin(); it != sessions_.end();) {
             Session& s = it->second;
@@ -1056,7 +1081,7 @@ private:
             }
             Opened(s);  // out of the half-open counts
             sodium_memzero(&s, sizeof s);
-            it = sessions_.erase(it);
+            it = EraseSession(it);
         }
     }
 
@@ -1083,6 +1108,7 @@ private:
     std::array<uint8_t, crypto_shorthash_KEYBYTES> key_{};  // for cookies
     std::unordered_map<enet_uint32, Bucket> buckets_;       // proven sources only
     std::unordered_map<uint32_t, Session> sessions_;        // by connect id
+    std::vector<CacheLine> sessionCache_ = std::vector<CacheLine>(size_t(1) << kCacheBits);
     std::unordered_map<enet_uint32, size_t> halfOpenByHost_;
     std::deque<uint32_t> halfOpenOrder_;  // connect ids, oldest first; some already gone
     size_t halfOpen_ = 0;

@@ -27,6 +27,11 @@
 //  - each flush starts at another peer, so a full socket buffer never always costs the same peers;
 //  - what the server reads is acknowledged in the datagram its flush sends the peer anyway, not in
 //    one of its own sent while it reads.
+//  - behind on its socket, the server drops the datagrams that carry states and nothing else (once
+//    their tag holds) and handles acknowledgements and calls first: a full socket would drop
+//    those too, and each acknowledgement lost is a resend into the same full socket;
+//  - resends are timed from a round trip of our own, taken from the acknowledgements read: ENet's,
+//    rounded down at each step, stays several milliseconds above a fast path's.
 #include <array>
 #include <cstddef>
 #include <cstdint>

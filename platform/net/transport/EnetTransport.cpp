@@ -1252,6 +1252,7 @@ private:
     void Close() {
         peer_ = nullptr;
         lastRead_ = 0;
+        roundTrip_ = {};
         connected_ = proving_ = false;
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;

@@ -4,7 +4,6 @@
 // ENet keeps its own in whole milliseconds, each step rounded down: an estimate less than 8 ms
 // above the samples never comes down, and its variance settles near that gap, so on a 1 ms path
 // ENet waited 30 ms or more before a resend.
-#include <algorithm>
 #include <cmath>
 
 namespace net {
@@ -22,9 +21,6 @@ public:
     bool Known() const { return rtt_ > 0; }
     double Rtt() const { return rtt_; }
     double Variance() const { return variance_; }
-    // How long a reliable message waits for its acknowledgement before it is sent again, with the
-    // variance held at `minVariance` or more.
-    double ResendWait(double minVariance) const { return rtt_ + 4 * std::max(variance_, minVariance); }
 
 private:
     double rtt_ = 0, variance_ = 0;

@@ -222,11 +222,10 @@ void ScoreCounter::Register(std::int32_t id, const net::Player& creator) {
 }
 
 void ScoreCounter::TakeWaitingPlace(std::int32_t id) {
-    for (auto it = waitingForPlace.rbegin(); it != waitingForPlace.rend(); ++it)
-        if (ScoreCounter* c = it->TryGet(); c && c->playerId == id) {
-            c->TakePlace();
-            return;
-        }
+    // Newest first; one that cannot take it (being destroyed itself) leaves the list, and the
+    // next one tries.
+    for (size_t i = waitingForPlace.size(); i-- > 0;)
+        if (ScoreCounter* c = waitingForPlace[i].TryGet(); c && c->playerId == id && c->TakePlace()) return;
 }
 
 bool ScoreCounter::TakePlace() {

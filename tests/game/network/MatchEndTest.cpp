@@ -19,6 +19,28 @@ protected:
         return std::count_if(ScoreCounter::activeCounters.begin(), ScoreCounter::activeCounters.end(),
                              [&](const auto& ref) { return ref.TryGet() && ref.TryGet()->playerId == id; });
     }
+    // Ann in the room and Ben's game with two counters: the first shown here (null if it never
+    // was), the second made after it and refused while the first stands.
+    struct TwoCounters {
+        net::NetworkClient* ben = nullptr;
+        std::int32_t id = 0;
+        net::ViewPtr first, second;
+        ScoreCounter* shown = nullptr;
+    };
+    TwoCounters BenWithTwoCounters() {
+        Join("Ann");
+        net::NetworkClient& ben = BareJoin("Ben");
+        TwoCounters c;
+        c.ben = &ben;
+        c.id = std::stoi(ben.UserId());
+        c.first =
+            ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+        if (!FramesUntil([&] { return (c.shown = ScoreCounter::FindByPlayerId(c.id)) != nullptr; })) return c;
+        c.second =
+            ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+        Frames(5);
+        return c;
+    }
 };
 
 // The kill that ends a match reaches every client before its game over: the victim's game sends
@@ -55,21 +77,13 @@ TEST_F(MatchEnd, TheWinningKillReachesEveryClientBeforeItsGameOver) {
 // its way) takes the first one's place when that goes: refusing it for good left the player with no
 // row on the board. While the first stands, and its owner writes only the first, the second waits.
 TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
-    Join("Ann");
-    net::NetworkClient& ben = BareJoin("Ben");
-    const std::int32_t id = std::stoi(ben.UserId());
-    net::ViewPtr first =
-        ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
-    ScoreCounter* shown = nullptr;
-    ASSERT_TRUE(FramesUntil([&] { return (shown = ScoreCounter::FindByPlayerId(id)) != nullptr; }));
-    net::ViewPtr second =
-        ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
-    Frames(5);
+    const auto [ben, id, first, second, shown] = BenWithTwoCounters();
+    ASSERT_NE(shown, nullptr);
     EXPECT_EQ(ScoreCounter::FindByPlayerId(id), shown);
     EXPECT_EQ(RowsOf(id), 1);
     EXPECT_TRUE(Logged("player " + std::to_string(id) + " already has a counter"));
 
-    ben.Destroy(*first);
+    ben->Destroy(*first);
     ScoreCounter* taken = nullptr;
     ASSERT_TRUE(FramesUntil([&] {
         taken = ScoreCounter::FindByPlayerId(id);
@@ -93,15 +107,8 @@ TEST_F(MatchEnd, AnotherGamesSecondCounterTakesTheFirstOnesPlaceWhenItGoes) {
 // A game's first counter that its reload left here and nobody destroys writes nothing; its second
 // one, which its owner writes, takes the place: the player's row shows what its game counts.
 TEST_F(MatchEnd, AnotherGamesSecondCounterTakesThePlaceOnceItsOwnerWritesIt) {
-    Join("Ann");
-    net::NetworkClient& ben = BareJoin("Ben");
-    const std::int32_t id = std::stoi(ben.UserId());
-    ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
-    ScoreCounter* stale = nullptr;
-    ASSERT_TRUE(FramesUntil([&] { return (stale = ScoreCounter::FindByPlayerId(id)) != nullptr; }));
-    net::ViewPtr live =
-        ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
-    Frames(5);
+    const auto [ben, id, first, live, stale] = BenWithTwoCounters();
+    ASSERT_NE(stale, nullptr);
     ASSERT_EQ(ScoreCounter::FindByPlayerId(id), stale);
     live->AddObserver({[](net::StreamWriter& w) {
                            w.SendNext(net::Value(std::uint8_t(1 << 2)));

@@ -107,7 +107,7 @@ bool ChooseContentDir(const RunnerOptions& o, const char* argv0) {
         std::error_code ec;
         fs::path self = fs::read_symlink("/proc/self/exe", ec);
         if (ec) self = argv0;
-        dir = VDR::runner::FindContentDir(self);
+        dir = VDR::runner::FindContentDir(self, VDR_SOURCE_DIR);
         if (dir.empty()) {
             std::fprintf(stderr, "valdrune: no game content in ./content nor beside %s; give --content-dir\n",
                          self.c_str());

@@ -94,13 +94,19 @@ TEST(RunnerTest, TwoDataFoldersOnOneCloudFolderShareTheAutosave) {
 }
 
 // From another folder and with no content named, the runner finds the content beside its own
-// build tree; a folder named that holds none is said to be missing, not broken.
+// build tree, or from a build tree outside the source tree (a copy of the program elsewhere); a
+// folder named that holds none is said to be missing, not broken.
 TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
     const fs::path base = fs::path(::testing::TempDir()) / ("vdr-content-" + std::to_string(::getpid()));
     fs::create_directories(base / "data");
     const std::string run =
         "cd '" + base.string() + "' && env -u VDR_CONTENT_DIR " VDR_GAME_EXE " --data-dir data ";
     EXPECT_EQ(std::system((run + "--frames 2 >out 2>err").c_str()), 0) << ReadAll(base / "err");
+    EXPECT_THAT(ReadAll(base / "out"), HasSubstr("ran 2 frames"));
+    fs::copy_file(VDR_GAME_EXE, base / "valdrune");
+    const std::string outside =
+        "cd '" + base.string() + "' && env -u VDR_CONTENT_DIR ./valdrune --data-dir data ";
+    EXPECT_EQ(std::system((outside + "--frames 2 >out 2>err").c_str()), 0) << ReadAll(base / "err");
     EXPECT_THAT(ReadAll(base / "out"), HasSubstr("ran 2 frames"));
     const int status = std::system((run + "--content-dir nowhere --frames 2 >out 2>err").c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);

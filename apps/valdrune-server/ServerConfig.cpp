@@ -76,7 +76,8 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) {
              c.settings.maxObjectsPerMember = size_t(std::get<int64_t>(v));
          }},
-        {"max_instantiations_per_second", "objects one member makes per second", K::Number, 0.1, 100000,
+        // Buckets hold twice the rate: below 0.5 a second one could never hold a whole token.
+        {"max_instantiations_per_second", "objects one member makes per second", K::Number, 0.5, 100000,
          [](ServerConfig& c, const Value& v) {
              c.settings.maxInstantiationsPerSecond = std::get<double>(v);
          }},
@@ -93,7 +94,7 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.tickMs = std::get<double>(v); }},
         {"max_peers_per_address", "live connections from one IP address", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.link.maxPeersPerAddress = size_t(std::get<int64_t>(v)); }},
-        {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.1,
+        {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.5,
          10000,
          [](ServerConfig& c, const Value& v) { c.link.connectsPerSecondPerAddress = std::get<double>(v); }},
         {"max_half_open", "connects proven but not completed yet, in all (apart from the client slots)",

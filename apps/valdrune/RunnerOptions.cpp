@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/engine/ui/Utf8.h"
 #include "platform/net/transport/EnetTransport.h"
 
 namespace {
@@ -71,6 +72,43 @@ bool HasControl(const std::string& text) {
     for (unsigned char c : text)
         if (c < 0x20 || c == 0x7f) return true;
     return false;
+}
+
+// Every text flag given takes a value. A path may hold any bytes; a name is UTF-8 (a nickname is
+// then cleaned as the menu cleans a typed one); the rest are UTF-8 without control characters.
+bool CheckTextFlags(const CLI::App& app, const RunnerOptions& o) {
+    enum Kind { Path, Name, Text };
+    struct Flag {
+        const char* name;
+        const std::string& value;
+        Kind kind;
+    };
+    const Flag flags[] = {{"--data-dir", o.dataDir, Path},
+                          {"--cloud-dir", o.cloudDir, Path},
+                          {"--content-dir", o.contentDir, Path},
+                          {"--scene", o.scene, Text},
+                          {"--mode", o.mode, Text},
+                          {"--arena", o.arena, Text},
+                          {"--server", o.server, Text},
+                          {"--nickname", o.nickname, Name},
+                          {"--server-key", o.serverKey, Text},
+                          {"--room", o.room, Text},
+                          {"--password", o.password, Text}};
+    for (const Flag& f : flags) {
+        if (app.get_option(f.name)->count() == 0) continue;
+        const char* problem = nullptr;
+        if (f.value.empty())
+            problem = "a value, and was given an empty one";
+        else if (f.kind != Path && !engine::IsValidUtf8(f.value))
+            problem = "UTF-8 text";
+        else if (f.kind == Text && HasControl(f.value))
+            problem = "text without control characters";
+        if (problem) {
+            std::fprintf(stderr, "valdrune: %s takes %s\n", f.name, problem);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -150,7 +188,7 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
                        o.width) &&
         ReadWhole<int>("--height", height, 1, kMaxWindowPixels, "a whole number of pixels from 1 to 16384",
                        o.height);
-    if (!ok) return 2;
+    if (!ok || !CheckTextFlags(app, o)) return 2;
     if (o.window && !kFrontendBuilt) {
         std::fprintf(stderr,
                      "valdrune: --window needs the desktop front end, which this build leaves out "
@@ -160,8 +198,7 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     o.headless = !o.window;
     if (auto* cloud = app.get_option("--cloud-dir"); cloud->count() > 0) {
         std::error_code ec;
-        if (o.cloudDir.empty() ||
-            (std::filesystem::exists(o.cloudDir, ec) && !std::filesystem::is_directory(o.cloudDir, ec))) {
+        if (std::filesystem::exists(o.cloudDir, ec) && !std::filesystem::is_directory(o.cloudDir, ec)) {
             std::fprintf(stderr, "valdrune: --cloud-dir '%s' is not a folder\n", o.cloudDir.c_str());
             return 2;
         }

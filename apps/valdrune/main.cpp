@@ -172,8 +172,8 @@ int PlayMatch(const RunnerOptions& o, Display& display) {
 
 // The --nickname flag, as the menu's name field takes a typed name: cleaned and stored.
 void StoreNickname(const std::string& typed) {
-    const std::string stored = engine::Prefs::GetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, "Player");
-    const std::string name = VDR::PlayerNameHandler::CleanName(typed, stored.empty() ? "Player" : stored);
+    const std::string name =
+        VDR::PlayerNameHandler::CleanName(typed, VDR::PlayerNameHandler::StoredName("Player"));
     engine::Prefs::SetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, name);
     engine::Prefs::Save();
 }

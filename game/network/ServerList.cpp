@@ -8,6 +8,7 @@
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/Session.h"
+#include "game/core/StoredValues.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
@@ -172,7 +173,7 @@ void ServerList::Start() {
         b->onClick.AddListener([] {
             if (NetworkLauncher* l = NetworkLauncher::Instance()) l->TryJoinSelectedRoom();
         });
-    sortColumn = engine::Prefs::GetInt(GameConstants::ROOM_LIST_SORT_BY_FIELD_ID, 0);
+    sortColumn = StoredValues::Int(GameConstants::ROOM_LIST_SORT_BY_FIELD_ID, 0, 0, kSortColumns - 1);
     for (std::size_t i = 0; i < sortModeButtons.size(); ++i)
         if (engine::Button* b = sortModeButtons[i].TryGet())
             b->onClick.AddListener(

@@ -8,6 +8,7 @@
 #include "game/core/MatchHud.h"
 #include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
+#include "game/core/StoredValues.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ProgressText.h"
@@ -42,8 +43,7 @@ void EquipmentSetsContainer::Initialise() {
     initialised = true;
     const std::int32_t unlocked = GetUnlockedCount();
     for (std::int32_t i = 0; i < kSlots; ++i) LoadSet(i, unlocked);
-    std::int32_t index = engine::Prefs::GetInt(activeSetKey, 0);
-    if (!InTable(index)) index = 0;
+    const std::int32_t index = StoredValues::Int(activeSetKey, 0, 0, kSlots - 1);
     selectedIndex = index;
     currentSet = &sets[static_cast<size_t>(index)];
     if (currentSet->unl <= 1) {

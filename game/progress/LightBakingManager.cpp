@@ -11,6 +11,7 @@
 #include "game/core/MatchHud.h"
 #include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
+#include "game/core/StoredValues.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
@@ -33,17 +34,10 @@ const bool kResetRegistered = engine::Runtime::OnReset([] { LightBakingManager::
 
 // A stored table parameter, held to its bounds; a value outside them is named and the default used.
 std::int32_t ReadInt(const char* key, std::int32_t fallback, std::int32_t min, std::int32_t max) {
-    const std::int32_t v = engine::Prefs::GetInt(key, fallback);
-    if (v >= min && v <= max) return v;
-    ProgressText::Problem(std::string("stored '") + key + "' " + std::to_string(v) +
-                          " is out of range; using " + std::to_string(fallback));
-    return fallback;
+    return StoredValues::Int(key, fallback, min, max);
 }
 float ReadFloat(const char* key, float fallback, float min, float max) {
-    const float v = engine::Prefs::GetFloat(key, fallback);
-    if (std::isfinite(v) && v >= min && v <= max) return v;
-    ProgressText::Problem(std::string("stored '") + key + "' is out of range; using the default");
-    return fallback;
+    return StoredValues::Float(key, fallback, min, max);
 }
 
 const std::vector<const ClassData*>& Classes() {

@@ -9,6 +9,7 @@
 #include "game/audio/SoundsContainer.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/StoredValues.h"
 #include "game/localization/LocalizationData.h"
 #include "game/localization/LocalizationRecords.h"
 #include "game/ui/ObjectFinder.h"
@@ -122,7 +123,7 @@ void ControlsSettingsManager::Start() {
         if (child) e.defaultSizeChild = child->sizeDelta();
         e.defaultScale = 1;
     }
-    leftieMode = engine::Prefs::GetInt(GameConstants::LEFTIE_MODE, 0) > 0;
+    leftieMode = StoredValues::Flag(GameConstants::LEFTIE_MODE, false);
     SetLeftieMode(leftieMode);
     if (dropdown) {
         dropdown->SetValue(leftieMode ? 1 : 0);

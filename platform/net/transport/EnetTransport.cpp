@@ -1408,7 +1408,12 @@ std::optional<ServerIdentity> ReadIdentity(int fd, const std::string& file, std:
     ServerIdentity id;
     struct stat st {};
     const bool statted = fstat(fd, &st) == 0;
-    if (!statted || !S_ISREG(st.st_mode) || (st.st_mode & 077) != 0) {
+    if (!statted || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = file + " is not a regular file; nothing was changed";
+        return std::nullopt;
+    }
+    if ((st.st_mode & 077) != 0) {
         close(fd);
         error = file + " may be read by others: make it the owner's alone (chmod 600)";
         return std::nullopt;
@@ -1450,7 +1455,8 @@ std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& fold
         error = folder + " is not a folder";
         return std::nullopt;
     }
-    int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    // Non-blocking: a pipe in the key's place is refused at once instead of waiting for a writer.
+    int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd >= 0) return ReadIdentity(fd, file.string(), error);
     if (errno != ENOENT) {
         error = file.string() + " cannot be read: " + std::strerror(errno);
@@ -1482,7 +1488,7 @@ std::optional<ServerIdentity> LoadOrCreateServerIdentity(const std::string& fold
         error = file.string() + " cannot be written: " + std::strerror(linkErrno);
         return std::nullopt;
     }
-    fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = file.string() + " cannot be read: " + std::strerror(errno);
         return std::nullopt;

@@ -83,13 +83,21 @@ bool IsKing(const ActorData& a) {
     return a.actorType == ActorType::King;
 }
 
+// Chests stand under the neutral ids (as a red king's player id is): they are no fighters, so the
+// feed neither names them nor tells of their breaking.
+bool IsFighter(const ActorData& a) {
+    return IsKing(a) || a.teamId != GameConstants::NEUTRAL_TEAM_ID;
+}
+
 std::string NameOfPlayer(int playerId) {
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(playerId)) return c->playerName;
     for (const engine::Ref<ActorData>& r : ActorData::allActors)
-        if (const ActorData* a = r.TryGet(); a && a->playerId == playerId && !a->displayName.empty())
+        if (const ActorData* a = r.TryGet();
+            a && IsFighter(*a) && a->playerId == playerId && !a->displayName.empty())
             // A king's minions kill under its player id: the feed cannot tell which of them did.
             return IsKing(*a) ? TeamColour(a->teamId) + " king's side" : a->displayName;
     if (playerId == GameConstants::ENEMY_PLAYER_ID) return "enemies";
+    if (playerId == GameConstants::NEUTRAL_PLAYER_ID) return "the arena";
     return "player " + std::to_string(playerId);
 }
 
@@ -214,6 +222,7 @@ void OfflineMatch::OnSceneLoaded(const std::string& sceneName) {
 }
 
 void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
+    if (!IsFighter(victim)) return;
     KillLine line;
     line.matchTime = MatchTime();
     line.killerPlayerId = killerPlayerId;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "platform/engine/ui/Utf8.h"
@@ -138,7 +139,8 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         "The player's cloud folder (saved games, leaderboards); two data folders on one are two devices");
     app.add_option("--content-dir", o.contentDir,
                    "Where the game's content lives (wins over VDR_CONTENT_DIR)");
-    app.add_option("--seed", seed, "Random seed (a whole number)");
+    app.add_option("--seed", seed, "Random seed (a whole number; drawn at random when not given)");
+    app.add_flag("--verbose", o.verbose, "Also print the content's lists and the engine's diagnostics");
     auto* modeOpt = app.add_option("--mode", o.mode, "Play a bot match of this mode (id or name)");
     auto* arenaOpt = app.add_option("--arena", o.arena, "Play the bot match in this arena (id or name)");
     auto* botsOpt = app.add_option("--bots", bots, "Bots in the match (1 to 254)");
@@ -189,6 +191,8 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         ReadWhole<int>("--height", height, 1, kMaxWindowPixels, "a whole number of pixels from 1 to 16384",
                        o.height);
     if (!ok || !CheckTextFlags(app, o)) return 2;
+    // A new match each run: the seed is drawn, and printed, so that one can be played again.
+    if (seed.empty()) o.seed = static_cast<int>(std::random_device{}() & 0x7fffffff);
     if (o.window && !kFrontendBuilt) {
         std::fprintf(stderr,
                      "valdrune: --window needs the desktop front end, which this build leaves out "

@@ -197,12 +197,14 @@ int main(int argc, char** argv) {
     if (!o.cloudDir.empty()) VDR::OnlineServices::SetCloudDir(o.cloudDir);
     if (!ChooseContentDir(o, argv[0])) return 1;
     engine::Random::InitState(o.seed);
+    Say("seed " + std::to_string(o.seed) + "\n");
 
     // Broken content stops the game before anything is half-built, with every problem of every
     // family said at once.
     std::vector<std::string> problems;
     try {
-        Say(VDR::GameDataReport());
+        const std::string lists = VDR::GameDataReport();
+        if (o.verbose) Say(lists);
         for (auto family :
              {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
               &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems, &VDR::UiContent::Problems,
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
         setup.maxScore = o.maxScore;
         setup.matchFlags = o.match;
         setup.frameTime = o.frameTime;
+        setup.verbose = o.verbose;
         setup.capSeconds = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                            : o.seconds >= 0 ? o.seconds
                                             : 600;
@@ -288,7 +291,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Say(VDR::Boot::Report());
+    if (o.verbose) Say(VDR::Boot::Report());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
     char tail[96];

@@ -161,8 +161,10 @@ std::int32_t NetworkLauncher::BuildLevelCapSearchList() {
     }
     std::sort(ownLevelCaps.begin(), ownLevelCaps.end());
     levelCapSearchList.insert(levelCapSearchList.end(), ownLevelCaps.begin(), ownLevelCaps.end());
-    // Without a created character there is no cap to try: rooms open to every level (0).
-    if (levelCapSearchList.empty()) levelCapSearchList.push_back(0);
+    // Rooms open to every level (cap 0, what a room made without a cap carries) take anyone: they
+    // are tried last, and alone without a created character.
+    if (std::find(levelCapSearchList.begin(), levelCapSearchList.end(), 0) == levelCapSearchList.end())
+        levelCapSearchList.push_back(0);
     if (!selectedCreated) preferredLevelCap = levelCapSearchList.front();
     return static_cast<std::int32_t>(levelCapSearchList.size());
 }

@@ -199,7 +199,8 @@ protected:
         fs::create_directories(data);
         std::vector<std::string> args = {VDR_GAME_EXE,        "--content-dir", VDR_SOURCE_DIR "/content",
                                          "--data-dir",        data.string(),   "--server",
-                                         "127.0.0.1:" + port, "--nickname",    name};
+                                         "127.0.0.1:" + port, "--nickname",    name,
+                                         "--verbose"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Peer{SpawnMerged(args), ""};
     }
@@ -394,6 +395,29 @@ TEST_F(OnlineMatchTest, QuickPlayMakesARoomWhenNoneIsOpenAndTheNextOneJoinsIt) {
         EXPECT_THAT(p->out, HasSubstr("left the room and the server on signal " + std::to_string(signal)));
     }
     EXPECT_THAT(eve.out, ::testing::Not(HasSubstr("entered")));
+    kill(server.process.pid, SIGTERM);
+    EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
+}
+
+// A room made by name carries no level cap: quick play, after its own caps, joins it.
+TEST_F(OnlineMatchTest, QuickPlayJoinsARoomWaitingForPlayers) {
+    const auto deadline = Clock::now() + std::chrono::seconds(300);
+    Peer server;
+    const std::string port = StartServer(server, deadline);
+    ASSERT_FALSE(port.empty()) << server.out;
+    Peer dan = Player("Dan", port, {"--room", "waiting", "--mode", "team-deathmatch", "--bots", "3"});
+    ASSERT_TRUE(Pump({&dan}, deadline, [&] { return dan.Has("in room 'waiting' as player 1 of 1"); }))
+        << dan.out;
+    Peer cyd = Player("Cyd", port, {"--quick-play", "--seconds", "15"});
+    EXPECT_EQ(cyd.process.Wait(deadline, &cyd.out), 0) << cyd.out;
+    EXPECT_THAT(cyd.out, HasSubstr("quick play joined room 'waiting'\n"));
+    EXPECT_THAT(cyd.out, HasSubstr("in room 'waiting' as player 2 of 2"));
+    // Leaving at --seconds while the room plays on: the standing so far, no winner, and the feed
+    // ends with the board.
+    EXPECT_THAT(cyd.out, HasSubstr("winner: none yet (left at --seconds; the room plays on)\n"));
+    EXPECT_EQ(Kills(cyd.out.substr(cyd.out.find("final table"))).size(), 0u) << cyd.out;
+    kill(dan.process.pid, SIGTERM);
+    EXPECT_EQ(dan.process.Wait(deadline, &dan.out), 0) << dan.out;
     kill(server.process.pid, SIGTERM);
     EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
 }

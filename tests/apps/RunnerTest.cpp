@@ -32,6 +32,22 @@ TEST(RunnerTest, OneSeedGivesOneFeedAndTable) {
     const Outcome second = RunGame(args);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.out.rfind("seed 11\n", 0), 0u);
+}
+
+// Without --seed each run is a new match: its seed is drawn and printed first, and given back it
+// plays that match again.
+TEST(RunnerTest, ARunWithoutASeedDrawsOneAndSaysIt) {
+    const std::string args = "--mode deathmatch --arena colosseum --bots 2 --seconds 25";
+    const Outcome first = RunGame(args), second = RunGame(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const auto seedOf = [](const std::string& out) { return out.substr(0, out.find('\n')); };
+    ASSERT_THAT(seedOf(first.out), ::testing::MatchesRegex("seed [0-9]+"));
+    EXPECT_NE(seedOf(first.out), seedOf(second.out));
+    EXPECT_NE(first.out, second.out);
+    const Outcome again = RunGame(args + " --" + seedOf(first.out));
+    EXPECT_EQ(again.out, first.out);
 }
 
 TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {

@@ -18,6 +18,7 @@
 #include "game/match/ScoreTable.h"
 #include "game/match/ScoreTableManager.h"
 #include "game/match/ScoreTableRow.h"
+#include "game/network/NetworkLauncher.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoader.h"
@@ -217,6 +218,9 @@ void OfflineMatch::OnSceneLoaded(const std::string& sceneName) {
     manager->gameModeDataTest = setup_.mode->id;
     manager->playersCountTest = players;
     manager->spawnBotsTest = true;
+    // As the offline create screen makes a room: capped at the selected character's level bracket,
+    // so the bots are drawn near its level rather than from every level.
+    manager->levelsGradeTest = NetworkLauncher::SelectedLevelCap();
     manager->maxScoreTest =
         setup_.maxScore >= 0 ? static_cast<std::int16_t>(setup_.maxScore) : setup_.mode->GetMaxScore(players);
 }

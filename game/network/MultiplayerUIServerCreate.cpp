@@ -207,11 +207,10 @@ void MultiplayerUIServerCreate::InitializeLevelCapDropdown() {
     levelCapSeen.clear();
     dropdown->ClearOptions();
     currentLevelCapId = StoredValues::Int(levelCapKey, 0, 0, 255);
-    LightBakingManager* levels = LightBakingManager::Instance();
     for (std::int32_t i = 0; i < EquipmentSetsContainer::kSlots; ++i) {
         const EquipmentSet set = EquipmentSetsContainer::GetSet(i);
         if (set.unl < 2) continue;
-        const std::int32_t cap = GameUtils::LevelToBracket(levels ? levels->GetLevelForXp(set.cl) : 0);
+        const std::int32_t cap = NetworkLauncher::LevelCapOf(set);
         if (levelCapSeen.insert(cap).second) levelCapIds.push_back(cap);
     }
     std::sort(levelCapIds.begin(), levelCapIds.end());

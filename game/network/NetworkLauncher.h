@@ -28,6 +28,7 @@ class NetworkClient;
 namespace VDR {
 
 class MultiplayerUIServerCreate;
+class EquipmentSet;
 class ServerList;
 
 class NetworkLauncher : public multiplayer::NetworkBehaviour {
@@ -104,6 +105,10 @@ public:
     static bool QuickPlayNext(QuickPlaySearch& search);
     // The expected properties of quick play's random join in that level cap.
     static net::Properties QuickPlayFilter(std::uint8_t levelCap);
+    // The level-cap id of a created character's class level, and of the selected character (0,
+    // open to every level, when it is not a created one).
+    static std::uint8_t LevelCapOf(const EquipmentSet& set);
+    static std::uint8_t SelectedLevelCap();
 
     // The joined room's handler: activates its mode and difficulty and loads its map, holding
     // the client's messages until it has loaded. An empty string when the load started, else

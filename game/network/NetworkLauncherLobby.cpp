@@ -45,13 +45,17 @@ std::string MinutesSeconds(double seconds) {
     const long s = total % 60;
     return std::to_string(total / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
+}  // namespace
 
-// The level-cap id of a created character's class level.
-std::uint8_t LevelCapOf(const EquipmentSet& set) {
+std::uint8_t NetworkLauncher::LevelCapOf(const EquipmentSet& set) {
     LightBakingManager* levels = LightBakingManager::Instance();
     return GameUtils::LevelToBracket(levels ? levels->GetLevelForXp(set.cl) : 0);
 }
-}  // namespace
+
+std::uint8_t NetworkLauncher::SelectedLevelCap() {
+    const EquipmentSet set = EquipmentSetsContainer::GetSet(EquipmentSetsContainer::GetSelectedIndex());
+    return set.unl >= 2 ? LevelCapOf(set) : 0;
+}
 
 NetworkLauncher* NetworkLauncher::Instance() {
     return KeptInstance<NetworkLauncher>().TryGet();

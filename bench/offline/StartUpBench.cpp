@@ -1,7 +1,8 @@
 // The start of the game as the runner makes it, from the first scene through the starter to the
-// menu: with the preferences of a new player, and with the largest preferences file the store
-// takes (4,096 keys, 1 MiB as it is written). Every start reads the file; the boot saves it several
-// times over. The peak resident size of the whole run is its last counter.
+// menu: with the preferences of a new player, and with about the largest preferences file the store
+// takes (4,096 keys and 1 MiB as it is written) that still leaves room for the game's own hundred
+// keys. Every start reads the file; the boot saves it several times over. The peak resident size
+// of the whole run is its last counter.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -30,10 +31,10 @@ fs::path FreshDataDir(const char* name) {
     return dir;
 }
 
-// 4,096 texts whose written file just fits the store's bound.
+// 3,950 texts of 238 bytes: with the game's own keys, within 1% of both bounds.
 void WriteLargestPreferences(const fs::path& dir) {
     nlohmann::json strings = nlohmann::json::object();
-    for (int i = 0; i < 4096; ++i) {
+    for (int i = 0; i < 3950; ++i) {
         char key[8];
         std::snprintf(key, sizeof key, "k%04d", i);
         strings[key] = std::string(238, 'p');

@@ -170,10 +170,17 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
             ->needs(serverOpt)
             ->excludes(roomOpt);
     for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt}) opt->excludes(quickOpt);
+    // A usage error is one line, named for the program, as every other refusal is.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("valdrune: ") + e.what() + " (--help lists the flags)\n";
+    });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version leave with 0; every usage error (an unknown flag, a pair that
+        // excludes each other, a value missing) with 2, whatever CLI11's own code for it.
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
 
     const bool ok =

@@ -79,6 +79,9 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
         {"--quick-play", "--quick-play requires --server"},
         {"--server 127.0.0.1:5055 --quick-play --room x", "--room excludes --quick-play"},
         {"--server 127.0.0.1:5055 --quick-play --mode deathmatch", "--mode excludes --quick-play"},
+        {"--no-such-flag", "--no-such-flag"},
+        {"--nickname Ann", "--nickname requires --server"},
+        {"--bots", "--bots"},
         {"--cloud-dir ''", "--cloud-dir takes a value"},
         {"--cloud-dir /etc/hostname", "--cloud-dir '/etc/hostname' is not a folder"},
 #ifndef VDR_FRONTEND_BUILT
@@ -89,7 +92,7 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome r = RunGame(c.args);
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 2);
         EXPECT_THAT(r.err, HasSubstr(c.says));
         EXPECT_THAT(r.out, ::testing::Not(HasSubstr("final table")));
     }

@@ -204,6 +204,9 @@ TEST_F(ServerSettings, EachSettingHasOneCheckFromFlagOrFile) {
          "control character"},
         {"password property with a tab", {"--password-property", "p\tw"}, "--password-property", "control"},
         {"empty config path", {"--config", ""}, "--config", "empty"},
+        // usage errors leave with 2 like every other bad setting, whatever the parser's own code
+        {"an unknown flag", {"--max-clientz", "5"}, "--max-clientz", "not expected"},
+        {"a flag without its value", {"--port"}, "--port", "required"},
         {"region not UTF-8 in the file",
          {"--config", Write("u.json", "{\"region\": \"eu\xff\"}")},
          "u.json",

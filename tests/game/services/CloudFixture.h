@@ -140,8 +140,9 @@ protected:
         return cloudDir_ / "snapshots" / (name + ".snap");
     }
     // The autosave's bytes as another device reads them.
-    std::string CloudRecord() {
-        auto reader = services::CreateLocalGamesService({cloudDir_, nullptr});
+    std::string CloudRecord() { return CloudRecordIn(cloudDir_); }
+    static std::string CloudRecordIn(const std::filesystem::path& cloud) {
+        auto reader = services::CreateLocalGamesService({cloud, nullptr});
         std::string out;
         reader->Authenticate(nullptr);
         engine::Runtime::Step(1.0 / 60);

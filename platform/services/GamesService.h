@@ -52,6 +52,7 @@ public:
     virtual bool IsAuthenticated() const = 0;
     virtual void SignOut() = 0;
 
+    // Opens by name; the metadata is open for one read and one commit.
     virtual void Open(const std::string& name, std::function<void(RequestStatus, SnapshotMetadata)> done) = 0;
     // The snapshot's bytes; empty for a snapshot never written. A damaged file fails.
     virtual void Read(const SnapshotMetadata& open,

@@ -71,7 +71,9 @@ TEST_F(CloudRaceTest, TwoDevicesCommittingAtOnceEndEveryRoundWithBothDevicesProg
         ASSERT_NE(outA.find(round + " done"), std::string::npos) << outA;
         ASSERT_NE(outB.find(round + " done"), std::string::npos) << outB;
         const int conflicts = Conflicts(outA) + Conflicts(outB);
-        if (r % 2 == 0) EXPECT_GE(conflicts, 1) << outA << outB;
+        if (r % 2 == 0) {
+            EXPECT_GE(conflicts, 1) << outA << outB;
+        }
         refused += conflicts;
 
         const std::string text = CloudRecordIn(dir / "cloud");

@@ -35,6 +35,14 @@ protected:
         PhysicsStaticManager::Instance()->SetBalance(500);
         EquipmentSetsContainer::CreateCharacter(true, 0);
     }
+    // Another device on the folder commits `record` to the snapshot; then `held` goes on.
+    static void CommitsFirst(services::IGamesService& other, const std::string& snapshot,
+                             const std::string& record, std::function<void()> held) {
+        other.Open(snapshot, [&other, record, held](services::RequestStatus, services::SnapshotMetadata m) {
+            other.Commit(m, {"theirs", 60.0}, {record.begin(), record.end()}, nullptr);
+            held();
+        });
+    }
     int BackupCount() const {
         int n = 0;
         for (const auto& e : std::filesystem::directory_iterator(cloudDir() / "snapshots"))
@@ -105,11 +113,7 @@ TEST_F(CloudSaveTest, ACommitAnotherDeviceCameBeforeIsMergedAndCommittedAgain) {
         int left = n;
         games->beforeCommit = [&](const services::SnapshotMetadata& m, std::function<void()> commit) {
             if (m.fileName != "AUTO_SAVE_NAME" || left-- <= 0) return commit();
-            other->Open(
-                m.fileName, [&, commit](services::RequestStatus, services::SnapshotMetadata theirOpen) {
-                    other->Commit(theirOpen, {"AUTOSAVE", 60.0 * n}, {theirs.begin(), theirs.end()}, nullptr);
-                    commit();
-                });
+            CommitsFirst(*other, m.fileName, theirs, std::move(commit));
         };
         logs.clear();
         SignInAndSettle();
@@ -136,10 +140,7 @@ TEST_F(CloudSaveTest, ACommitAnotherDeviceCameBeforeIsMergedAndCommittedAgain) {
     other->Authenticate(nullptr);
     games->beforeCommit = [&](const services::SnapshotMetadata& m, std::function<void()> commit) {
         if (m.fileName == "AUTO_SAVE_NAME" || !std::exchange(once, false)) return commit();
-        other->Open(m.fileName, [&, commit](services::RequestStatus, services::SnapshotMetadata theirOpen) {
-            other->Commit(theirOpen, {"theirs", 60.0}, {theirs.begin(), theirs.end()}, nullptr);
-            commit();
-        });
+        CommitsFirst(*other, m.fileName, theirs, std::move(commit));
     };
     PhysicsStaticManager::Instance()->SetBalance(650);
     Settle();

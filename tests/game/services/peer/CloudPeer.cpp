@@ -40,6 +40,11 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
+int Hung(const std::string& round) {
+    Say("round " + round + " hung");
+    return 1;
+}
+
 template <class Pred>
 bool Until(Pred done) {
     const auto start = Clock::now();
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         const std::string name = std::to_string(r);
         const fs::path dir = root / ("round-" + name);
-        if (!Until([&] { return fs::exists(dir / "start"); })) return Say("round " + name + " hung"), 1;
+        if (!Until([&] { return fs::exists(dir / "start"); })) return Hung(name);
         engine::Paths::SetDataDir(dir / role);
         OnlineServices::SetCloudDir(dir / "cloud");
         engine::Runtime::Reset();
@@ -160,7 +165,7 @@ int main(int argc, char** argv) {
         const auto start = Clock::now();
         do {
             engine::Runtime::Step(1.0 / 60);
-            if (Clock::now() - start > kHung || counted->hung) return Say("round " + name + " hung"), 1;
+            if (Clock::now() - start > kHung || counted->hung) return Hung(name);
         } while (Busy());
         Say("round " + name + " done conflicts " + std::to_string(counted->conflicts));
     }

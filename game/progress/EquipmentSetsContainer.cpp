@@ -244,20 +244,27 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
     };
     if (arr == j->end()) return restoredOnce(), true;  // no sets: nothing to merge
     if (!arr->is_array()) return fail("'esArr' is not an array");
-    // Every set is read before any slot changes.
-    std::vector<EquipmentSet> restored;
+    // Every set is read before any slot changes, through the same check as a stored set; what
+    // fails it is named and left out, the slot's own value kept.
+    std::vector<std::optional<EquipmentSet>> restored;
     for (const auto& entry : *arr) {
         if (restored.size() == static_cast<size_t>(kSlots)) break;
-        if (!entry.is_object()) return fail("a set is not an object");
+        const size_t i = restored.size();
+        const std::string where = "cloud sets 's': set " + std::to_string(i);
+        if (!entry.is_object()) {
+            ProgressText::Problem(where + " is not an object; left out");
+            restored.emplace_back();
+            continue;
+        }
         std::vector<std::string> problems;
-        restored.push_back(EquipmentSet::FromJson(entry, &problems));
-        LogProblems("cloud set " + std::to_string(restored.size() - 1), problems);
+        restored.push_back(EquipmentSet::FromJson(entry, &problems, &sets[i]));
+        LogProblems(where, problems);
     }
     restoredOnce();
     for (size_t i = 0; i < restored.size(); ++i) {
         // A character made on this device stays when the cloud slot holds none.
-        if (restored[i].unl < 2 && sets[i].unl >= 2) continue;
-        sets[i].CombineEquipmentSets(restored[i]);
+        if (!restored[i] || (restored[i]->unl < 2 && sets[i].unl >= 2)) continue;
+        sets[i].CombineEquipmentSets(*restored[i]);
         SaveSet(static_cast<std::int32_t>(i));
     }
     MatchHud::ReloadArmory();

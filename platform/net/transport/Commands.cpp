@@ -34,24 +34,28 @@ size_t PlainCommandBytes(const uint8_t* d, size_t n, size_t at, size_t channels,
     return size + data;
 }
 
-bool OnlyUnreliable(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t* d, size_t n) {
-    if (peer.state != ENET_PEER_STATE_CONNECTED || n < 2) return false;
+Sheddable SheddableOf(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t* d, size_t n) {
+    if (peer.state != ENET_PEER_STATE_CONNECTED || n < 2) return Sheddable::No;
     const auto word = uint16_t(d[0] << 8 | d[1]);
-    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+    if (word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return Sheddable::No;
     size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
-    bool any = false;
+    bool any = false, pings = false;
     while (at + sizeof(ENetProtocolCommandHeader) <= n) {
         const int command = d[at] & ENET_PROTOCOL_COMMAND_MASK;
-        if ((command != ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE &&
-             command != ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) ||
-            (d[at] & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE))
-            return false;
+        const bool acknowledged = d[at] & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+        // A ping is sent reliably: dropped, it is sent again, and carries nothing else.
+        if (command == ENET_PROTOCOL_COMMAND_PING)
+            pings = true;
+        else if ((command != ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE &&
+                  command != ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED) ||
+                 acknowledged)
+            return Sheddable::No;
         const size_t bytes = PlainCommandBytes(d, n, at, peer.channelCount, maxPacketBytes);
-        if (bytes == 0) return false;
+        if (bytes == 0) return Sheddable::No;
         at += bytes;
         any = true;
     }
-    return any;
+    return !any ? Sheddable::No : pings ? Sheddable::Pings : Sheddable::States;
 }
 
 }  // namespace net::link

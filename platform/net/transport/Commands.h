@@ -20,10 +20,12 @@ namespace net::link {
 // that ENet would refuse (a channel the peer lacks, data over the largest message).
 size_t PlainCommandBytes(const uint8_t* d, size_t n, size_t at, size_t channels, size_t maxPacketBytes);
 
-// Whether a datagram of a connected peer carries unreliable data and nothing else: no
-// acknowledgement, no reliable command, nothing ENet would answer. Dropping it loses states only,
-// which are unreliable by contract.
-bool OnlyUnreliable(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t* d, size_t n);
+// What a server behind on its socket may drop of a connected peer's datagram: one of unreliable
+// data and nothing else (no acknowledgement, no reliable command, nothing ENet would answer) loses
+// states only, which are unreliable by contract; one that also carries pings loses nothing, since
+// a ping is sent again. Anything else is never dropped.
+enum class Sheddable : uint8_t { No, States, Pings };
+Sheddable SheddableOf(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t* d, size_t n);
 
 // Our estimate of a peer's round trip (see RoundTripEstimate), taken from the acknowledgements
 // it sends and given to ENet before each send, from which ENet times that send's resend.

@@ -82,8 +82,10 @@ public:
             // Not the server this client was told to trust (or a key no exchange can use), or one
             // that takes no one new now.
             const LinkCause cause = busy_ ? LinkCause::Busy : LinkCause::Refused;
+            const BusyReason why = busyReason_;
             Close();
             out.push_back(EndEvent(0, cause));
+            out.back().busy = why;
             return;
         }
         if (peer_ && connected_) CapResendWaits(peer_);
@@ -180,6 +182,7 @@ private:
         if (proving_ && !haveCookie_ && n == kBusyBytes && d[kMagic.size()] == kBusy &&
             d[kMagic.size() + 1] == kVersion && sodium_memcmp(d + kHead, nonce_.data(), nonce_.size()) == 0) {
             busy_ = true;
+            busyReason_ = ReasonOf(d[kHead + kNonceBytes]);
             return;
         }
         if (!proving_ || haveCookie_ || n != kCookieReplyBytes || d[kMagic.size()] != kReply ||
@@ -248,10 +251,11 @@ private:
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
                 if (ev.peer != peer_) break;
-                out.push_back(EndEvent(0, ev.data == kByeServer   ? LinkCause::Closed
-                                          : ev.data == kByeCutOff ? LinkCause::OverCapacity
-                                          : ev.data == kByeBusy   ? LinkCause::Busy
-                                                                  : LinkCause::TimedOut));
+                out.push_back(EndEvent(0, ev.data == kByeServer          ? LinkCause::Closed
+                                          : ev.data == kByeCutOff        ? LinkCause::OverCapacity
+                                          : (ev.data & 0xFF) == kByeBusy ? LinkCause::Busy
+                                                                         : LinkCause::TimedOut));
+                if ((ev.data & 0xFF) == kByeBusy) out.back().busy = ReasonOf(uint8_t(ev.data >> 8));
                 Close();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
@@ -268,7 +272,13 @@ private:
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     ENetAddress server_{};
+    // A reason this end does not know is none said.
+    static BusyReason ReasonOf(uint8_t said) {
+        return said <= uint8_t(BusyReason::Memory) ? BusyReason(said) : BusyReason::None;
+    }
+
     bool connected_ = false, proving_ = false, haveCookie_ = false, wrongServer_ = false, busy_ = false;
+    BusyReason busyReason_ = BusyReason::None;
     std::array<uint8_t, kNonceBytes> nonce_{};
     uint32_t cookie_ = 0;
     double nextRequest_ = 0;

@@ -9,12 +9,15 @@
 #include <cstddef>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <random>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/net/transport/Admission.h"
 #include "platform/net/transport/Commands.h"
+#include "platform/net/transport/DatagramBatch.h"
 #include "platform/net/transport/EnetLink.h"
 #include "platform/net/transport/EnetTransport.h"
 #include "platform/net/transport/Handshake.h"
@@ -25,12 +28,14 @@ namespace {
 
 using namespace link;
 
-constexpr int kServerSocketBuffer = 8 << 20;
 constexpr int kServicePasses = 8;  // per Poll, each up to 256 datagrams: a flood cannot hold a Poll
-// The server counts itself saturated this long after its socket last overflowed (a backlog it
-// reads in the next polls is not that): meanwhile it lets no one new in, so those it serves keep
-// their links.
-constexpr double kSaturatedSeconds = 2;
+// Behind on its socket, reading what waits (and shedding what may be shed) comes before the tick.
+constexpr int kServicePassesBehind = 32;
+// What the receive buffer is sized for: datagrams of a tenth of a second's stall from every client
+// place (a datagram takes some 1 KiB of buffer on loopback), within what a host can spare.
+constexpr size_t kReceiveBytesPerClient = 4 << 10;
+constexpr size_t kMinReceiveBuffer = 1 << 20, kMaxReceiveBuffer = 32 << 20;
+constexpr int kSendBuffer = 8 << 20;
 constexpr uint32_t kFillCheckEvery = 64;  // datagrams read between looks at the socket's fill
 // A half-open link is not pushed out for a newer one before this: time enough for its connect.
 constexpr double kHalfOpenGraceSeconds = 0.25;
@@ -58,7 +63,8 @@ public:
           maxClients_(maxClients),
           options_(std::move(options)),
           identity_(options_.identity ? *options_.identity : NewServerIdentity()),
-          slots_(host->peerCount) {
+          slots_(host->peerCount),
+          batch_(std::make_unique<DatagramBatch>(host->socket)) {
         for (Slot& slot : slots_) slot.total = &queuedBytes_;
         crypto_shorthash_keygen(key_.data());
         options_.identity.reset();  // the one copy of the secret is identity_
@@ -67,9 +73,11 @@ public:
     }
     ~EnetServer() override {
         ActiveScope scope(this);
+        BatchScope batched(batch_.get());
         for (size_t i = 0; i < host_->peerCount; ++i)
             if (slots_[i].id) enet_peer_disconnect_now(&host_->peers[i], kByeServer);
         enet_host_flush(host_);
+        batch_->FlushSends();
         enet_host_destroy(host_);  // frees the packets, which still count against slots_
         sodium_memzero(identity_.secretKey.data(), identity_.secretKey.size());
         ReleaseEnet();
@@ -103,26 +111,36 @@ public:
         for (auto& ev : pending_) out.push_back(std::move(ev));
         pending_.clear();
         ActiveScope scope(this);
+        BatchScope batched(batch_.get());
         held_.Release();  // a Poll with no Flush since the last: they go now
-        now_ = NowSeconds();
+        now_ = pollStart_ = NowSeconds();
         if (const enet_uint32 late = LateBy(lastRead_)) {
             ++stats_.stalls;
             for (size_t i = 0; i < host_->peerCount; ++i) SkipGap(&host_->peers[i], late);
         }
         CheckFill();
         ENetEvent ev;
-        auto wait = enet_uint32(std::max(timeoutMs, 0));
-        for (int pass = 0; pass < kServicePasses; ++pass) {
-            int r = enet_host_service(host_, &ev, wait);
+        const size_t before = out.size();
+        const int passes =
+            admission_.Sheds(Admission::Level::ShedStates) ? kServicePassesBehind : kServicePasses;
+        for (int pass = 0; pass < passes; ++pass) {
+            // ENet is never let wait itself: the batch answers its reads, so the socket is waited
+            // on here, only while nothing has come.
+            batch_->NewPass();
+            int r = enet_host_service(host_, &ev, 0);
             while (r > 0) {
                 Handle(ev, out);
                 r = enet_host_check_events(host_, &ev);
             }
-            wait = 0;
+            if (r < 0) break;
+            if (batch_->MoreWaiting()) continue;
             enet_uint32 cond = ENET_SOCKET_WAIT_RECEIVE;
-            if (r < 0 || enet_socket_wait(host_->socket, &cond, 0) != 0 || !(cond & ENET_SOCKET_WAIT_RECEIVE))
+            if (pass > 0 || timeoutMs <= 0 || out.size() > before ||
+                enet_socket_wait(host_->socket, &cond, enet_uint32(timeoutMs)) != 0 ||
+                !(cond & ENET_SOCKET_WAIT_RECEIVE))
                 break;
         }
+        if (options_.tickStall) options_.tickStall();
         CheckFill();
         lastRead_ = enet_time_get();
         lastRead_ += lastRead_ == 0;
@@ -151,6 +169,7 @@ public:
 
     void Flush() override {
         ActiveScope scope(this);
+        BatchScope batched(batch_.get());
         held_.Release();
         flushing_ = true;
         // ENet walks its peers in slot order; starting each flush somewhere else means a socket
@@ -167,6 +186,10 @@ public:
         host_->peerCount = n;
         flushing_ = false;
         TakeCounts();
+        batch_->FlushSends();
+        // The tick's work, Poll to here, tells the seating how much time it leaves.
+        if (pollStart_ > 0) admission_.Tick(pollStart_, NowSeconds());
+        pollStart_ = 0;
     }
 
     void DisconnectPeer(PeerId id) override {
@@ -178,6 +201,10 @@ public:
     }
 
     uint16_t Port() const override { return port_; }
+    void SetReceiveBuffer(uint32_t asked, uint32_t granted) {
+        stats_.receiveBufferAsked = asked;
+        stats_.receiveBuffer = granted;
+    }
 
     TransportStats Stats() const override {
         TransportStats st = stats_;
@@ -187,6 +214,12 @@ public:
             st.bufferedBytes += slots_[i].queuedBytes + host_->peers[i].totalWaitingData;
             st.resent += host_->peers[i].packetsLost;
         }
+        st.receiveCalls = batch_->receiveCalls;
+        st.datagramsRead = batch_->datagramsRead;
+        st.sendCalls = batch_->sendCalls;
+        st.datagramsWritten = batch_->datagramsWritten;
+        st.level = uint8_t(admission_.Current());
+        st.seatRate = admission_.Rate();
         return st;
     }
 
@@ -210,21 +243,19 @@ private:
         *slot->total -= std::min(*slot->total, n);
     }
 
-    // The socket's fill, looked at once a Poll and every few datagrams read: past a quarter of its
-    // buffer the server sheds states until it is down to a sixteenth; a drop there means it is
-    // saturated, and newcomers are told so for a while.
+    // The socket's fill, looked at once a Poll and every few datagrams read, sets how far behind
+    // the server is (see Admission); a drop there, by the kernel's count, means it is saturated.
     void CheckFill() {
         sinceFillCheck_ = 0;
         const SocketFill f = SocketFillOf(host_->socket);
-        if (f.drops > stats_.socketDrops) {
-            stats_.socketDrops = f.drops;
-            saturatedUntil_ = now_ + kSaturatedSeconds;
-        }
-        shedding_ = f.queued > f.buffer / (shedding_ ? 16 : 4);
+        const uint64_t drops = std::max(f.drops, batch_->KernelDrops());
+        const bool dropped = drops > stats_.socketDrops;
+        stats_.socketDrops = std::max(stats_.socketDrops, drops);
+        admission_.Fill(f.queued, f.buffer, dropped, now_);
     }
-    bool Behind() {
+    Admission::Level Behind() {
         if (++sinceFillCheck_ >= kFillCheckEvery) CheckFill();
-        return shedding_;
+        return admission_.Current();
     }
 
     // Every datagram in and out looks up its session by connect id, where the map's nodes are
@@ -255,8 +286,12 @@ private:
     // Data out queued or unacknowledged (exact), and data in waiting (as of the last sweep).
     size_t HeldBytes() const { return queuedBytes_ + waitingBytes_; }
     size_t Connected() const { return sessions_.size() - halfOpen_; }
-    // Whether a newcomer could be given a client place now.
-    bool Room() const { return Connected() < maxClients_ && HeldBytes() < options_.maxTotalBytes; }
+    // Why a newcomer could not be given a client place now, if it could not.
+    BusyReason Full() const {
+        return Connected() >= maxClients_              ? BusyReason::Full
+               : HeldBytes() >= options_.maxTotalBytes ? BusyReason::Memory
+                                                       : BusyReason::None;
+    }
 
     ENetPeer* Find(PeerId id) {
         const size_t index = id & 0xffff;
@@ -279,7 +314,7 @@ private:
     void Handle(ENetEvent& ev, std::vector<TransportEvent>& out) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
-                if (!Room()) {
+                if (Full() != BusyReason::None) {
                     TurnAway(ev.peer);
                     break;
                 }
@@ -366,8 +401,12 @@ private:
             // Behind on its socket, the server reads on but handles acknowledgements and reliable
             // data first: left to the system, a full socket drops whatever comes, acknowledgements
             // among them, and every one lost is a resend that draws another into the full socket.
-            if (Behind() && OnlyUnreliable(p, host->maximumPacketSize, d, n))
-                return Refuse(stats_.statesShed);
+            if (const Admission::Level level = Behind(); level >= Admission::Level::ShedStates) {
+                const Sheddable what = SheddableOf(p, host->maximumPacketSize, d, n);
+                if (what == Sheddable::States) return Refuse(stats_.statesShed);
+                if (what == Sheddable::Pings && level >= Admission::Level::ShedPings)
+                    return Refuse(stats_.pingsShed);
+            }
             if (p.state == ENET_PEER_STATE_CONNECTED)
                 slots_[peerId].roundTrip.Sample(d, n, p.channelCount, host->maximumPacketSize,
                                                 host->serviceTime);
@@ -464,16 +503,19 @@ private:
             ++stats_.refusedUnproven;
             return;
         }
-        if (now_ < saturatedUntil_ || !Room()) {
+        BusyReason full = Full();
+        if (full == BusyReason::None && !admission_.Seat(now_)) full = BusyReason::Saturated;
+        if (full != BusyReason::None) {
             // Said at once, where a connect refused later would leave the client to time out; the
             // nonce shows it answers this request. Smaller than the request, as every answer.
             uint8_t busy[kBusyBytes];
             std::memcpy(busy, d, kHead + kNonceBytes);
             busy[kMagic.size()] = kBusy;
+            busy[kHead + kNonceBytes] = uint8_t(full);
             ENetBuffer buf{busy, sizeof busy};
             enet_socket_send(host_->socket, &from, &buf, 1);
             ++stats_.datagramsSent;
-            ++stats_.refusedBusy;
+            CountBusy(full);
             return;
         }
         uint8_t reply[kCookieReplyBytes];
@@ -494,13 +536,21 @@ private:
     void TurnAway(ENetPeer* peer) {
         const uint32_t connectId = peer->connectID;
         peer->data = nullptr;
-        enet_peer_disconnect_now(peer, kByeBusy);  // tagged under its session, still there
+        const BusyReason why = Full();
+        enet_peer_disconnect_now(peer, kByeBusy | enet_uint32(why) << 8);  // tagged under its session
         if (auto it = sessions_.find(connectId); it != sessions_.end()) {
             Opened(it->second);  // out of the half-open counts
             sodium_memzero(&it->second, sizeof it->second);
             EraseSession(it);
         }
+        CountBusy(why);
+    }
+
+    void CountBusy(BusyReason why) {
         ++stats_.refusedBusy;
+        ++(why == BusyReason::Full     ? stats_.busyFull
+           : why == BusyReason::Memory ? stats_.busyMemory
+                                       : stats_.busySaturated);
     }
 
     // A proven client's key for its session: the exchange is done here, once per connect, and the
@@ -659,14 +709,16 @@ private:
     uint32_t sweep_ = 0;
     uint32_t verifiedTag_ = 0;
     uint32_t sinceFillCheck_ = 0;
-    bool shedding_ = false;
+    std::unique_ptr<DatagramBatch> batch_;
+    Admission admission_;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
     std::vector<TransportEvent> pending_;
     HeldAcknowledgements held_;
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};
     uint16_t generation_ = 0;
-    double now_ = 0, nextCapSweep_ = 0, saturatedUntil_ = 0;
+    double now_ = 0, nextCapSweep_ = 0;
+    double pollStart_ = 0;      // when the tick's Poll began (0: no Poll since the last Flush)
     enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
     bool flushing_ = false;
 };
@@ -694,12 +746,23 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
         return nullptr;
     }
     SetUpHost(h, options, RandomSeed());
-    // Room for a few slow ticks' worth of datagrams from thousands of clients (the kernel caps it).
-    enet_socket_set_option(h->socket, ENET_SOCKOPT_RCVBUF, kServerSocketBuffer);
-    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, kServerSocketBuffer);
+    // The system caps what a process may ask for (net.core.rmem_max) unless it may pass the cap;
+    // the size granted is what the server reports.
+    const auto asked =
+        int(options.receiveBufferBytes
+                ? std::min<size_t>(options.receiveBufferBytes, kMaxReceiveBuffer)
+                : std::clamp(clients * kReceiveBytesPerClient, kMinReceiveBuffer, kMaxReceiveBuffer));
+    if (setsockopt(h->socket, SOL_SOCKET, SO_RCVBUFFORCE, &asked, sizeof asked) != 0)
+        setsockopt(h->socket, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    int granted = 0;
+    socklen_t len = sizeof granted;
+    getsockopt(h->socket, SOL_SOCKET, SO_RCVBUF, &granted, &len);
+    enet_socket_set_option(h->socket, ENET_SOCKOPT_SNDBUF, kSendBuffer);
     ENetAddress bound{};
     enet_socket_get_address(h->socket, &bound);
-    return std::make_unique<EnetServer>(h, bound.port, clients, std::move(options));
+    auto server = std::make_unique<EnetServer>(h, bound.port, clients, std::move(options));
+    server->SetReceiveBuffer(uint32_t(asked), uint32_t(std::max(granted, 0)));
+    return server;
 }
 
 }  // namespace net

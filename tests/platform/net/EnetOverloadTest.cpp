@@ -280,19 +280,15 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
     }
     ASSERT_EQ(serverSaw(Kind::Connected), kClients);
 
-    // The server's socket as large as the server asks for it: the system gives what it allows.
-    int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    int size = 8 << 20;
-    socklen_t len = sizeof size;
-    setsockopt(probe, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    getsockopt(probe, SOL_SOCKET, SO_RCVBUF, &size, &len);
-    close(probe);
+    // The server's socket as the system granted it.
+    const size_t size = server->Stats().receiveBuffer;
+    ASSERT_GT(size, 0u);
 
     // The server does not read while each client sends states, one datagram each, and a call with
     // every eighth, until its socket is half full.
     const std::vector<uint8_t> state(60, 0x11);
     uint32_t calls = 0, states = 0;
-    while (QueuedAt(server->Port()) < size_t(size) / 2 && Clock::now() < bound)
+    while (QueuedAt(server->Port()) < size / 2 && Clock::now() < bound)
         for (size_t c = 0; c < kClients; ++c) {
             clients[c]->Send(Channel::Unreliable, state);
             ++states;

@@ -23,11 +23,13 @@ public:
 
     struct Settings {
         double firstRate = 2000;  // seats a second at the start: as many as it may, until the ticks say
-        double minRate = 20, maxRate = 2000;
-        double rateStep = 100;        // added each window while the server has room
-        double window = 0.1;          // seconds between changes of the rate
-        double busyHigh = 0.9;        // the ticks' share of the time past which the rate halves
-        double busyLow = 0.75;        // and under which it may grow
+        double minRate = 50, maxRate = 2000;
+        double rateStep = 200;  // added each window while the server has room
+        double window = 0.1;    // seconds between changes of the rate
+        // The ticks' share of the time past which the rate halves (they leave the loop no rest: a
+        // server at its core's end, or one whose core is shared), and under which it may grow.
+        double busyHigh = 0.98;
+        double busyLow = 0.9;
         double saturatedSeconds = 2;  // how long a kernel drop keeps newcomers out
     };
 

@@ -179,10 +179,19 @@ private:
     }
 
     void TakeReply(const uint8_t* d, size_t n) {
-        if (proving_ && !haveCookie_ && n == kBusyBytes && d[kMagic.size()] == kBusy &&
-            d[kMagic.size() + 1] == kVersion && sodium_memcmp(d + kHead, nonce_.data(), nonce_.size()) == 0) {
-            busy_ = true;
-            busyReason_ = ReasonOf(d[kHead + kNonceBytes]);
+        if (n == kBusyBytes && d[kMagic.size()] == kBusy && d[kMagic.size() + 1] == kVersion) {
+            // An answer to this client's request, or to the key of its connect in progress.
+            std::array<uint8_t, kNonceBytes> keyProof{};
+            PutBe32(keyProof.data(), cookie_);
+            if (peer_) std::memcpy(keyProof.data() + 4, &peer_->connectID, 4);
+            const bool toRequest =
+                proving_ && !haveCookie_ && sodium_memcmp(d + kHead, nonce_.data(), kNonceBytes) == 0;
+            const bool toKey = !proving_ && peer_ && !connected_ &&
+                               sodium_memcmp(d + kHead, keyProof.data(), kNonceBytes) == 0;
+            if (toRequest || toKey) {
+                busy_ = true;
+                busyReason_ = ReasonOf(d[kHead + kNonceBytes]);
+            }
             return;
         }
         if (!proving_ || haveCookie_ || n != kCookieReplyBytes || d[kMagic.size()] != kReply ||

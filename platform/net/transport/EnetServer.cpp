@@ -505,19 +505,7 @@ private:
         }
         BusyReason full = Full();
         if (full == BusyReason::None && !admission_.Seat(now_)) full = BusyReason::Saturated;
-        if (full != BusyReason::None) {
-            // Said at once, where a connect refused later would leave the client to time out; the
-            // nonce shows it answers this request. Smaller than the request, as every answer.
-            uint8_t busy[kBusyBytes];
-            std::memcpy(busy, d, kHead + kNonceBytes);
-            busy[kMagic.size()] = kBusy;
-            busy[kHead + kNonceBytes] = uint8_t(full);
-            ENetBuffer buf{busy, sizeof busy};
-            enet_socket_send(host_->socket, &from, &buf, 1);
-            ++stats_.datagramsSent;
-            CountBusy(full);
-            return;
-        }
+        if (full != BusyReason::None) return TellBusy(d + kHead, from, full);
         uint8_t reply[kCookieReplyBytes];
         std::memcpy(reply, kMagic.data(), kMagic.size());
         reply[kMagic.size()] = kReply;
@@ -543,6 +531,22 @@ private:
             sodium_memzero(&it->second, sizeof it->second);
             EraseSession(it);
         }
+        CountBusy(why);
+    }
+
+    // Said at once, where a connect refused later would leave the client to time out. `proof` is
+    // what shows the client it answers its own datagram: a request's nonce, or a key's cookie and
+    // connect id. Smaller than what it answers, as every answer.
+    void TellBusy(const uint8_t* proof, const ENetAddress& to, BusyReason why) {
+        uint8_t busy[kBusyBytes];
+        std::memcpy(busy, kMagic.data(), kMagic.size());
+        busy[kMagic.size()] = kBusy;
+        busy[kMagic.size() + 1] = kVersion;
+        std::memcpy(busy + kHead, proof, kNonceBytes);
+        busy[kHead + kNonceBytes] = uint8_t(why);
+        ENetBuffer buf{busy, sizeof busy};
+        enet_socket_send(host_->socket, &to, &buf, 1);
+        ++stats_.datagramsSent;
         CountBusy(why);
     }
 
@@ -572,6 +576,10 @@ private:
         b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
         b.last = now_;
         if (b.tokens < 1) return void(++stats_.refusedLimits);
+        // No client place for it now: told so, as a request would be, rather than left to try until
+        // its deadline. Half-open places run out unsaid: a real client tries again until an older
+        // one has had its time and gives way, so holding them all turns no one away.
+        if (const BusyReason full = Full(); full != BusyReason::None) return TellBusy(d + kHead, from, full);
         if (!MakeHalfOpenRoom()) return void(++stats_.refusedLimits);
         b.tokens -= 1;
         uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];

@@ -19,7 +19,8 @@ constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two sl
 // unconnected ENet header with the compression flag set, which we never use.
 //   request  [kMagic][kRequest][kVersion][8-byte nonce][zeros to kCookieRequestBytes]
 //   reply    [kMagic][kReply][kVersion][u32 cookie][u32 server clock][server public key]
-//   busy     [kMagic][kBusy][kVersion][the request's nonce][BusyReason]: try later
+//   busy     [kMagic][kBusy][kVersion][the request's nonce, or the key's cookie and connect id]
+//            [BusyReason]: try later
 //   key      [kMagic][kKey][kVersion][u32 cookie][connect id][u32 client clock][client public key]
 //            [8-byte tag of all before it, under the client's sending key]
 constexpr std::array<uint8_t, 6> kMagic{0xFF, 0xFF, 'V', 'D', 'R', 'C'};

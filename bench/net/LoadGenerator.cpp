@@ -324,6 +324,7 @@ struct Bot : net::ClientListener {
     int room = 0, index = 0;
     bool creator = false;
     double nextJoin = 0.5;
+    int tries = 0;  // makes and joins of its room tried
     double nextRpc = 0, retryAt = 0;
     int64_t rpcSeq = 0;
     std::atomic<uint64_t> countedSent{0}, countedReceived{0};  // calls of the measured span
@@ -422,14 +423,17 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
             }
             if (c.State() == net::ClientState::ConnectedToMaster && !b->view) {
                 const std::string name = opt.roomPrefix + std::to_string(b->room);
-                if (b->creator) {
-                    net::RoomOptions o;
-                    o.maxPlayers = uint8_t(opt.perRoom);
-                    c.CreateRoom(name, o);
-                } else if (t >= b->nextJoin) {
-                    // The room may not exist yet: try again a little later.
+                // The room may not exist yet, or its maker may have been turned away by a full
+                // server: each member makes it or joins it, turn about, a little later each time.
+                if ((b->creator && b->tries == 0) || t >= b->nextJoin) {
                     b->nextJoin = t + 0.2;
-                    c.JoinRoom(name);
+                    if ((b->tries++ + (b->creator ? 0 : 1)) % 2 == 0) {
+                        net::RoomOptions o;
+                        o.maxPlayers = uint8_t(opt.perRoom);
+                        c.CreateRoom(name, o);
+                    } else {
+                        c.JoinRoom(name);
+                    }
                 }
             }
             if (c.InRoom() && !b->view) {
@@ -490,7 +494,10 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO,
                                          opt.serverLog.empty() ? "/dev/null" : opt.serverLog.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const std::string maxClients = std::to_string(total + 64), maxRooms = std::to_string(opt.rooms + 16);
+        // The server takes at most 4,079 clients (ENet's 4,095 peers, less its spare): past that, the
+        // rest are the ones it turns away.
+        const std::string maxClients = std::to_string(std::min(total + 64, 4079)),
+                          maxRooms = std::to_string(opt.rooms + 16);
         // Every client of the generator comes from 127.0.0.1: the per-address limits are lifted.
         std::vector<std::string> args = {opt.serverExe, "--port",
                                          "0",           "--max-clients",

@@ -32,11 +32,16 @@ void PrintLinkCounts(const net::RoomServer& server) {
     std::printf(
         "link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent; "
         "%llu acks alone, %llu reliable sends, %llu reliable resends, %llu out while polling, %llu states "
-        "shed\n",
+        "shed, %llu pings shed; %llu read in %llu calls, %llu written in %llu calls; %llu dropped by the "
+        "kernel; busy: %llu full, %llu saturated, %llu at the memory cap\n",
         (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
         ls.bufferedBytes, (unsigned long long)ls.resent, (unsigned long long)ls.ackOnlySent,
         (unsigned long long)ls.reliableSent, (unsigned long long)ls.reliableResent,
-        (unsigned long long)ls.sentOutsideFlush, (unsigned long long)ls.statesShed);
+        (unsigned long long)ls.sentOutsideFlush, (unsigned long long)ls.statesShed,
+        (unsigned long long)ls.pingsShed, (unsigned long long)ls.datagramsRead,
+        (unsigned long long)ls.receiveCalls, (unsigned long long)ls.datagramsWritten,
+        (unsigned long long)ls.sendCalls, (unsigned long long)ls.socketDrops, (unsigned long long)ls.busyFull,
+        (unsigned long long)ls.busySaturated, (unsigned long long)ls.busyMemory);
     std::fflush(stdout);
 }
 
@@ -101,6 +106,12 @@ int main(int argc, char** argv) {
     std::printf("server key %s\n", publicKey.c_str());
     std::fflush(stdout);
     LogLine("listening on " + config.address + ":" + std::to_string(boundPort) + ", server key " + publicKey);
+    {
+        const auto ls = server.LinkStats();
+        LogLine("receive buffer: " + std::to_string(ls.receiveBuffer) + " bytes granted, " +
+                std::to_string(ls.receiveBufferAsked) + " asked" +
+                (ls.receiveBuffer < ls.receiveBufferAsked ? " (the system's cap: net.core.rmem_max)" : ""));
+    }
 
     // A fixed tick lets the relays made for one client leave together in one datagram: the
     // datagrams, not the messages, are the server's main cost. Members of a room write at about

@@ -507,6 +507,30 @@ TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
 // client slots are free. Those that complete once the slots are taken are told the server is busy
 // and get no slot: raw clients that all complete at once, and a real client whose acknowledgement
 // of the server's answer is held back until they have.
+// A client given its cookie while a place was free, whose key comes once the last place is taken,
+// is told the server is full at once, rather than left to try until its deadline.
+TEST_F(EnetTransportTest, AKeyForAServerThatFilledMeanwhileIsToldItIsFull) {
+    Listen(1);
+    std::vector<std::unique_ptr<raw::Peer>> raws = KeyedRawPeers(1, 0x7F030000);
+    ASSERT_EQ(raws.size(), 1u);
+    Client& c = AddClient(server->Port());  // its request is on its way
+    std::vector<TransportEvent> got;
+    server->Poll(got, 0);  // and answered with a cookie, which the client has not read yet
+    server->Flush();
+    raws[0]->SendKeyAndConnect();
+    const auto bound = Clock::now() + std::chrono::seconds(30);  // only ends a hung run
+    while (!(raws[0]->connected() || raws[0]->Complete()) || Count(got, Kind::Connected) == 0) {
+        ASSERT_LT(Clock::now(), bound);
+        server->Poll(got, 1);
+        server->Flush();
+    }
+    ASSERT_TRUE(RunUntil([&] { return Count(c.events, Kind::Disconnected) == 1; }, 30));
+    EXPECT_EQ(c.events.back().cause, LinkCause::Busy);
+    EXPECT_EQ(c.events.back().busy, BusyReason::Full);
+    EXPECT_EQ(Count(c.events, Kind::Connected), 0u);
+    EXPECT_GE(server->Stats().busyFull, 1u);
+}
+
 TEST_F(EnetTransportTest, ConnectsCompletingPastTheSlotsAreToldBusy) {
     constexpr size_t kSlots = 3, kRaw = 6;
     EnetOptions options = Roomy();

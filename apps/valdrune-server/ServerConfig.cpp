@@ -46,6 +46,10 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.settings.region = std::get<std::string>(v); }},
         {"app_version", "app version clients must send (empty accepts any)", K::Text, 0, 64,
          [](ServerConfig& c, const Value& v) { c.settings.appVersion = std::get<std::string>(v); }},
+        {"log_level",
+         "what the log on stderr holds: error, warning (and refusals, cut-offs) or info "
+         "(and connects, joins, leaves; the default)",
+         K::Text, 4, 7, [](ServerConfig& c, const Value& v) { c.logLevel = std::get<std::string>(v); }},
         {"max_clients", "connected clients at most", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.settings.maxClients = size_t(std::get<int64_t>(v)); }},
         {"max_players_per_room", "players in one room at most", K::Integer, 1, 255,
@@ -170,6 +174,8 @@ std::string Check(ServerConfig& config, const Setting& s, const Value& v) {
             in_addr a{};
             if (inet_pton(AF_INET, text.c_str(), &a) != 1) return Shown(text) + " is not an IPv4 address";
         }
+        if (s.name == "log_level" && text != "error" && text != "warning" && text != "info")
+            return Shown(text) + " is not error, warning or info";
     }
     s.set(config, v);
     return {};
@@ -197,10 +203,32 @@ std::string FromJson(ServerConfig& config, const Setting& s, const nlohmann::jso
 
 }  // namespace
 
+// A bound as the help shows it: whole when it is whole, else as short as it reads.
+std::string Bound(double v) {
+    std::ostringstream out;
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        out << int64_t(v);
+    else
+        out << v;
+    return out.str();
+}
+
 const std::vector<SettingInfo>& Settings() {
     static const std::vector<SettingInfo> infos = [] {
         std::vector<SettingInfo> out;
-        for (const auto& s : Table()) out.push_back({s.name, s.help});
+        for (const auto& s : Table()) {
+            switch (s.kind) {
+                case Setting::Kind::Integer:
+                    out.push_back({s.name, s.help, "INT", Bound(s.lo) + " to " + Bound(s.hi)});
+                    break;
+                case Setting::Kind::Number:
+                    out.push_back({s.name, s.help, "NUMBER", Bound(s.lo) + " to " + Bound(s.hi)});
+                    break;
+                case Setting::Kind::Text:
+                    out.push_back({s.name, s.help, "TEXT", Bound(s.lo) + " to " + Bound(s.hi) + " bytes"});
+                    break;
+            }
+        }
         return out;
     }();
     return infos;

@@ -24,7 +24,7 @@ int ParseCommandLine(int argc, char** argv, ServerConfig& config, bool& parsed) 
     for (size_t i = 0; i < table.size(); ++i) {
         std::string flag = "--" + table[i].name;
         std::replace(flag.begin(), flag.end(), '_', '-');
-        app.add_option(flag, flags[i], table[i].help);
+        app.add_option(flag, flags[i], table[i].help + " (" + table[i].range + ")")->type_name(table[i].type);
     }
     // A usage error is one line, named for the program, as every other refusal is.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {

@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <map>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -17,7 +19,7 @@
 
 namespace {
 
-std::atomic<bool> gStop{false}, gReport{false};
+std::atomic<bool> gStop{false}, gReport{false}, gHangUp{false};
 
 void OnSignal(int) {
     gStop = true;
@@ -25,6 +27,45 @@ void OnSignal(int) {
 void OnReportSignal(int) {
     gReport = true;
 }
+void OnHangUp(int) {
+    gHangUp = true;
+}
+
+// A room or player name on the operator's terminal: its control bytes shown as '?'.
+std::string Printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return text;
+}
+
+// The rooms, their players and how many messages a second each room's members sent since the last
+// report, on stdout, for the operator.
+struct RoomReporter {
+    double lastAt = 0;
+    std::map<std::string, uint64_t> lastMessages;
+
+    void Print(const net::RoomServer& server) {
+        const double now = server.Now();
+        const double span = std::max(now - lastAt, 1e-3);
+        const auto rooms = server.Rooms();
+        std::printf("rooms: %zu, clients: %zu\n", rooms.size(), server.ClientCount());
+        std::map<std::string, uint64_t> counts;
+        for (const net::RoomReport& r : rooms) {
+            const auto before = lastMessages.find(r.name);
+            const uint64_t since = r.messages - (before == lastMessages.end() ? 0 : before->second);
+            std::printf("room %s: %zu of %u players, master actor %d, %.1f messages/s\n",
+                        Printable(r.name).c_str(), r.players.size(), unsigned(r.maxPlayers), int(r.master),
+                        double(since) / span);
+            for (const auto& p : r.players)
+                std::printf("  actor %d %s (user %s)\n", int(p.actorNr), Printable(p.nickname).c_str(),
+                            Printable(p.userId).c_str());
+            counts[r.name] = r.messages;
+        }
+        lastMessages = std::move(counts);
+        lastAt = now;
+        std::fflush(stdout);
+    }
+};
 
 // The link's counters on stdout, one line, for the load generator and operators.
 void PrintLinkCounts(const net::RoomServer& server) {
@@ -54,7 +95,12 @@ std::string DefaultDataDir() {
     return "";
 }
 
+// What the log keeps (--log-level): 0 errors, 1 warnings too, 2 everything.
+int gLogLevel = 2;
+
 void LogLine(std::string_view line) {
+    const int level = line.starts_with("error: ") ? 0 : line.starts_with("warning: ") ? 1 : 2;
+    if (level > gLogLevel) return;
     const auto t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -85,13 +131,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string publicKey = net::KeyHex(identity->publicKey);
+    gLogLevel = config.logLevel == "error" ? 0 : config.logLevel == "warning" ? 1 : 2;
     net::EnetOptions link = config.link;
     link.identity = std::move(identity);
     link.maxMessageBytes = std::max<size_t>(4 * s.maxMessageBytes, 64 << 10);
     link.maxWaitingBytes = std::max(link.maxWaitingBytes, link.maxMessageBytes);
-    auto transport = net::ListenEnet(config.address, config.port, s.maxClients + 16, std::move(link));
+    std::string listenError;
+    auto transport =
+        net::ListenEnet(config.address, config.port, s.maxClients + 16, std::move(link), &listenError);
     if (!transport) {
-        std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << "\n";
+        std::cerr << "valdrune-server: cannot listen on " << config.address << ":" << config.port << ": "
+                  << listenError << "\n";
         return 1;
     }
     const uint16_t boundPort = transport->Port();
@@ -100,6 +150,10 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGUSR1, OnReportSignal);
+    // The log is stderr, which the server does not reopen: a hang-up (a closed terminal, a
+    // supervisor's reload) is logged and ignored.
+    std::signal(SIGHUP, OnHangUp);
+    RoomReporter reporter{server.Now(), {}};
     // The first line on stdout tells scripts and tests where the server is.
     std::printf("listening on %s:%u\n", config.address.c_str(), unsigned(boundPort));
     std::fflush(stdout);
@@ -122,7 +176,11 @@ int main(int argc, char** argv) {
     auto next = std::chrono::steady_clock::now();
     while (!gStop) {
         server.Service(0);
-        if (gReport.exchange(false)) PrintLinkCounts(server);
+        if (gReport.exchange(false)) {
+            reporter.Print(server);
+            PrintLinkCounts(server);
+        }
+        if (gHangUp.exchange(false)) LogLine("hang-up signal ignored: the log is stderr, nothing to reopen");
         next += tick;
         const auto now = std::chrono::steady_clock::now();
         if (next < now)

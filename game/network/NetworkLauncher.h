@@ -20,6 +20,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
 #include "platform/net/RoomTypes.h"
+#include "platform/net/wire/BuildVersion.h"
 
 namespace net {
 class NetworkClient;
@@ -147,7 +148,7 @@ public:
     std::string roomCreateFailedNotice;
 
     std::uint8_t roomTag = 1;
-    std::string gameVersion = "0";
+    std::string gameVersion = net::BuildGameVersion();
     bool onlineRequested = false;
     std::string selectedRoomName;
     std::string selectedRoomPassword;  // the lobby's "p": "" for an open room, a mark for a locked one

@@ -18,6 +18,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -248,9 +249,10 @@ void NetworkLauncher::CreateRoomOffline(std::uint8_t maxPlayers, const std::stri
                {password, roomId, sceneId, modeId, difficulty, maxScore, levelCapId, bots, knockouts});
 }
 
-void NetworkLauncher::OnCreateRoomFailed(std::int16_t code, const std::string&) {
-    engine::Debug::LogAlways(engine::LogType::Warning,
-                             "network: the room could not be made (code " + std::to_string(code) + ")");
+void NetworkLauncher::OnCreateRoomFailed(std::int16_t code, const std::string& message) {
+    // The server's own words when it gave them (cleaned: they come from outside), else the code's.
+    const std::string why = message.empty() ? net::ErrorCodeName(code) : engine::RemoveUnprintable(message);
+    engine::Debug::LogAlways(engine::LogType::Warning, "network: the room could not be made: " + why);
     SetIndicator(false);
     Notice(Own(roomCreateFailedNotice));
 }

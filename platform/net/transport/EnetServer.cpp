@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -734,12 +735,16 @@ private:
 }  // namespace
 
 std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t port, size_t maxPeers,
-                                            EnetOptions options) {
-    if (!AcquireEnet()) return nullptr;
+                                            EnetOptions options, std::string* error) {
+    const auto fail = [&](std::string why) -> std::unique_ptr<ServerTransport> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!AcquireEnet()) return fail("ENet cannot start");
     ENetAddress addr{};
     if (enet_address_set_host_ip(&addr, host.c_str()) != 0) {
         ReleaseEnet();
-        return nullptr;
+        return fail("'" + host + "' is not an IPv4 address");
     }
     addr.port = port;
     // Half-open links get ENet peers of their own beyond the client slots; near ENet's limit the
@@ -748,10 +753,13 @@ std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t po
     const size_t reserve = std::clamp<size_t>(options.maxHalfOpen, 1, 64);
     const size_t clients = std::clamp<size_t>(maxPeers, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - reserve);
     options.maxHalfOpen = std::clamp<size_t>(options.maxHalfOpen, 1, ENET_PROTOCOL_MAXIMUM_PEER_ID - clients);
+    errno = 0;
     ENetHost* h = enet_host_create(&addr, clients + options.maxHalfOpen, kChannels, 0, 0);
     if (!h) {
+        // The socket's own failure (a port in use, an address not this machine's) is what errno holds.
+        const int why = errno;
         ReleaseEnet();
-        return nullptr;
+        return fail(why ? std::strerror(why) : "the socket could not be made");
     }
     SetUpHost(h, options, RandomSeed());
     // The system caps what a process may ask for (net.core.rmem_max) unless it may pass the cap;

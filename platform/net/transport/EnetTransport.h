@@ -91,9 +91,10 @@ struct EnetOptions {
     uint16_t firstSequence = 0;
 };
 
-// Binds host:port (port 0: the system picks a free one, see Port()). Null when it cannot bind.
+// Binds host:port (port 0: the system picks a free one, see Port()). Null when it cannot bind,
+// the system's reason in `error` when given.
 std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t port, size_t maxPeers,
-                                            EnetOptions options = {});
+                                            EnetOptions options = {}, std::string* error = nullptr);
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options = {});
 ClientTransportFactory EnetClientFactory(EnetOptions options = {});
 

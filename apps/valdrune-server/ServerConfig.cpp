@@ -47,8 +47,8 @@ const std::vector<Setting>& Table() {
         {"app_version", "app version clients must send (empty accepts any)", K::Text, 0, 64,
          [](ServerConfig& c, const Value& v) { c.settings.appVersion = std::get<std::string>(v); }},
         {"log_level",
-         "what the log on stderr holds: error, warning (and refusals, cut-offs) or info "
-         "(and connects, joins, leaves; the default)",
+         "what the log on stderr holds: errors, warnings too (refusals, cut-offs), or info too "
+         "(connects, joins, leaves; the default)",
          K::Text, 4, 7, [](ServerConfig& c, const Value& v) { c.logLevel = std::get<std::string>(v); }},
         {"max_clients", "connected clients at most", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.settings.maxClients = size_t(std::get<int64_t>(v)); }},
@@ -225,7 +225,9 @@ const std::vector<SettingInfo>& Settings() {
                     out.push_back({s.name, s.help, "NUMBER", Bound(s.lo) + " to " + Bound(s.hi)});
                     break;
                 case Setting::Kind::Text:
-                    out.push_back({s.name, s.help, "TEXT", Bound(s.lo) + " to " + Bound(s.hi) + " bytes"});
+                    out.push_back({s.name, s.help, "TEXT",
+                                   s.name == "log_level" ? "error, warning or info"
+                                                         : Bound(s.lo) + " to " + Bound(s.hi) + " bytes"});
                     break;
             }
         }

@@ -131,7 +131,12 @@ void NetworkClient::Service() {
     if (!Online() || !transport_) return;
     const double now = Now();
     if (state_ == ClientState::Connecting && now - connectStarted_ > settings_.connectTimeout) {
-        OnConnectionLost(DisconnectCause::ConnectFailed);
+        // A link that never came up says what it was told on the way that it could not trust.
+        BusyReason busy = BusyReason::None;
+        const LinkCause heard = linkUp_ ? LinkCause::None : transport_->Unconfirmed(busy);
+        OnConnectionLost(heard == LinkCause::Busy           ? DisconnectCause::ServerFull
+                         : heard == LinkCause::OtherVersion ? DisconnectCause::ProtocolMismatch
+                                                            : DisconnectCause::ConnectFailed);
         return;
     }
     if (state_ == ClientState::Joining && now - joinStarted_ > settings_.operationTimeout) {
@@ -201,6 +206,7 @@ void NetworkClient::HandleTransport() {
     for (auto& ev : events_) {
         switch (ev.kind) {
             case TransportEvent::Kind::Connected:
+                linkUp_ = true;
                 // The welcome comes back for this; nothing else may be sent before it.
                 transport_->Send(Channel::Reliable,
                                  Encode(HelloMsg{settings_.appVersion, settings_.gameVersion,
@@ -208,11 +214,12 @@ void NetworkClient::HandleTransport() {
                 transport_->Flush();
                 break;
             case TransportEvent::Kind::Disconnected: {
-                const DisconnectCause cause = goodbye_                      ? goodbye_->cause
-                                              : ev.cause == LinkCause::Busy ? DisconnectCause::ServerFull
-                                              : state_ == ClientState::Connecting
-                                                  ? DisconnectCause::ConnectFailed
-                                                  : DisconnectCause::Timeout;
+                const DisconnectCause cause =
+                    goodbye_                              ? goodbye_->cause
+                    : ev.cause == LinkCause::Busy         ? DisconnectCause::ServerFull
+                    : ev.cause == LinkCause::OtherVersion ? DisconnectCause::ProtocolMismatch
+                    : state_ == ClientState::Connecting   ? DisconnectCause::ConnectFailed
+                                                          : DisconnectCause::Timeout;
                 // Messages that came before the loss are handled first, unless the queue is held.
                 if (queueRunning_)
                     incoming_.push_back(GoodbyeMsg{cause, "connection lost"});
@@ -263,7 +270,7 @@ bool NetworkClient::Connect() {
         return false;
     }
     goodbye_.reset();
-    haveTimeSample_ = false;
+    haveTimeSample_ = linkUp_ = false;
     incoming_.clear();
     outgoing_.clear();
     state_ = ClientState::Connecting;

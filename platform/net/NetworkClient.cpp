@@ -251,6 +251,12 @@ void NetworkClient::Receive(std::span<const uint8_t> bytes) {
         OnPong(*pong);  // timing must not wait behind a paused queue
         return;
     }
+    if (auto* probe = std::get_if<ProbeMsg>(&*res.message)) {
+        // Answered at once, outside the send grid: the server times the round trip by it.
+        transport_->Send(Channel::Reliable, Encode(ProbeReplyMsg{probe->nonce}));
+        transport_->Flush();
+        return;
+    }
     if (auto* bye = std::get_if<GoodbyeMsg>(&*res.message)) goodbye_ = *bye;
     incoming_.push_back(std::move(*res.message));
 }
@@ -402,7 +408,8 @@ void NetworkClient::HandleMessage(Message& m) {
             } else if (!InRoom()) {
                 // Room traffic that crossed our leave on the way: nothing to apply it to.
             } else if constexpr (std::is_same_v<T, PlayerJoinedMsg>) {
-                Player p{msg.player.actorNr, msg.player.userId, msg.player.nickname, msg.player.props, false};
+                Player p{msg.player.actorNr, msg.player.userId, msg.player.nickname, msg.player.props, false,
+                         msg.player.pingMs};
                 room_->players[p.actorNr] = p;
                 Notify([&](ClientListener& l) { l.OnPlayerEnteredRoom(p); });
             } else if constexpr (std::is_same_v<T, PlayerLeftMsg>) {
@@ -431,6 +438,7 @@ void NetworkClient::HandleMessage(Message& m) {
                 auto it = room_->players.find(msg.actorNr);
                 if (it == room_->players.end()) return;
                 if (msg.nickname) it->second.nickname = *msg.nickname;
+                if (msg.pingMs) it->second.pingMs = *msg.pingMs;
                 MergeProperties(it->second.customProperties, msg.props);
                 if (!msg.props.empty()) {
                     const Player p = it->second;
@@ -572,7 +580,7 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
     r.propertiesListedInLobby = m.lobbyKeys;
     r.masterClientId = m.masterActor;
     for (const auto& p : m.players)
-        r.players[p.actorNr] = Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor};
+        r.players[p.actorNr] = Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor, p.pingMs};
     localActor_ = m.localActor;
     room_ = std::move(r);
     roomList_.clear();

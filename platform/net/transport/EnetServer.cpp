@@ -208,6 +208,10 @@ public:
     }
 
     uint16_t Port() const override { return port_; }
+    uint32_t PeerAddress(PeerId id) const override {
+        const size_t index = id & 0xffff;
+        return id && index < slots_.size() && slots_[index].id == id ? host_->peers[index].address.host : 0;
+    }
     void SetReceiveBuffer(uint32_t asked, uint32_t granted) {
         stats_.receiveBufferAsked = asked;
         stats_.receiveBuffer = granted;

@@ -109,6 +109,9 @@ public:
     // Ends a connection after the data already queued for it.
     virtual void DisconnectPeer(PeerId peer) = 0;
     virtual uint16_t Port() const = 0;
+    // The address a peer's datagrams come from (IPv4, network order): what limits per address go
+    // by. 0 when the link has none.
+    virtual uint32_t PeerAddress(PeerId) const { return 0; }
     virtual TransportStats Stats() const { return {}; }
 };
 

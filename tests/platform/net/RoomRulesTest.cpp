@@ -234,11 +234,59 @@ TEST_F(RoomRules, PasswordStaysOnTheServer) {
         EXPECT_EQ(looker.rec.lastFailCode, kWrongPassword);
         EXPECT_FALSE(looker.rec.lastFailMessage.empty());
     }
+    // A wrong one costs a second before the next is looked at, the right one too.
+    now += 1;
     looker->JoinRoom("locked", "hunter2");
     Pump();
     EXPECT_TRUE(looker->InRoom());
     EXPECT_EQ(looker->CurrentRoom()->Get<std::string>("p"), "*");
     for (const auto& line : serverLog) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// Guessing a room's password: each wrong one makes the next wait twice as long (1, 2, 4, 8 s),
+// the fifth locks the guesser out for five minutes, and every refusal says how long; no password,
+// right or wrong, is looked at meanwhile. Another player, the right password in hand, joins at
+// once all the while, and so does the guesser once its wait is over.
+TEST_F(RoomRules, PasswordGuessesAreSlowedAndLockedOutAndTheRightOneStillJoins) {
+    RoomOptions locked;
+    locked.customRoomProperties = {{"p", Value("7291")}};
+    TestClient& host = Host("vault", locked);
+    TestClient& guesser = Connected("guesser");
+    struct Step {
+        double after;           // seconds after the last try
+        const char* password;
+        const char* says;  // in the refusal; null: it joins
+    };
+    const Step steps[] = {
+        {0, "0000", "(1 of 5 before a lockout): try again in 1 s"},
+        {0.5, "7291", "too soon after a wrong password: try again in 1 s"},
+        {0.6, "0001", "(2 of 5 before a lockout): try again in 2 s"},
+        {2.1, "0002", "(3 of 5 before a lockout): try again in 4 s"},
+        {4.1, "0003", "(4 of 5 before a lockout): try again in 8 s"},
+        {8.1, "0004", "5 in a row: locked out for 300 s"},
+        {100, "7291", "too many wrong passwords: locked out for 200 s"},
+        {200.1, "7291", nullptr},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.password + std::string(" after ") + std::to_string(step.after) + " s");
+        now += step.after;
+        guesser->JoinRoom("vault", step.password);
+        Pump();
+        if (!step.says) {
+            EXPECT_TRUE(guesser->InRoom());
+            continue;
+        }
+        EXPECT_FALSE(guesser->InRoom());
+        EXPECT_EQ(guesser.rec.lastFailCode, kWrongPassword);
+        EXPECT_NE(guesser.rec.lastFailMessage.find(step.says), std::string::npos) << guesser.rec.lastFailMessage;
+        if (std::string(step.password) != "0004") continue;
+        // Locked out, the guesser holds up no one else.
+        TestClient& friendOf = Connected("friend");
+        friendOf->JoinRoom("vault", "7291");
+        Pump();
+        EXPECT_TRUE(friendOf->InRoom());
+    }
+    EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 3);
 }
 
 TEST_F(RoomRules, RandomJoinMatchesTypedPublishedProperties) {
@@ -330,6 +378,55 @@ TEST_F(RoomRules, MasterLeavingHandsRoomObjectsToTheNextMaster) {
     EXPECT_TRUE(c->Destroy(*botOnC));
     Pump();
     EXPECT_FALSE(botOnB->IsAlive());
+}
+
+// What a master sent before it heard the role had moved (its room object's state behind its own
+// hand-over) is dropped unsaid: not relayed, not refused back to it, not logged as a rejection.
+TEST_F(RoomRules, WhatAFormerMasterSentOnTheWayIsDroppedUnsaid) {
+    TestClient& a = NewClient("host", [](ClientSettings& s) { s.serializationRate = 0; });  // writes each frame
+    ASSERT_TRUE(a->Connect());
+    Pump();
+    a->CreateRoom("r", {});
+    Pump();
+    TestClient& b = Guest("r");
+    ViewPtr bot = a->InstantiateRoomObject("Bot", Vector3(), Quaternion());
+    bot->AddObserver({[](StreamWriter& w) { w.SendNext(Value(int16_t(7))); }, nullptr});
+    Pump();
+    const ServerStats before = server->Stats();
+    ASSERT_TRUE(a->SetMasterClient(b->LocalActorNr()));
+    a->Service();  // its bot's state leaves right behind the hand-over, before it hears of it
+    Pump();
+    ASSERT_TRUE(b->IsMasterClient());
+    EXPECT_GT(server->Stats().handedOver, before.handedOver);
+    EXPECT_EQ(server->Stats().rejected, before.rejected);
+    EXPECT_TRUE(a.errors.empty()) << a.errors.front();
+    for (const auto& line : serverLog) EXPECT_EQ(line.find("rejected from"), std::string::npos) << line;
+}
+
+// Each member's round trip is what the server measures on its link, published to the room: a
+// member claiming a ping of -1 for itself changes nothing, and one that answers late is measured
+// late. Every member sees the same figures.
+TEST_F(RoomRules, EachMembersRoundTripIsTheServersMeasureNotItsClaim) {
+    TestClient& a = Host("r");
+    TestClient& b = Guest("r");
+    b->SetLocalPlayerProperties({{"p", Value(-1.0f)}});
+    // b reads its link a tenth of the frames only.
+    for (int frame = 0; frame < 400; ++frame) {
+        now += 0.01;
+        server->Service(0);
+        a->Service();
+        if (frame % 10 == 0) b->Service();
+        server->Service(0);
+    }
+    const int32_t aNr = a->LocalActorNr(), bNr = b->LocalActorNr();
+    const Player* aSeen = a->CurrentRoom()->GetPlayer(aNr);
+    const Player* bSeen = a->CurrentRoom()->GetPlayer(bNr);
+    ASSERT_TRUE(aSeen && bSeen);
+    EXPECT_GT(aSeen->pingMs, 0);
+    EXPECT_GT(bSeen->pingMs, 3 * aSeen->pingMs);
+    EXPECT_EQ(bSeen->Get<float>("p"), -1.0f) << "its claim stands as a claim";
+    EXPECT_EQ(b->CurrentRoom()->GetPlayer(bNr)->pingMs, bSeen->pingMs);
+    EXPECT_EQ(b->CurrentRoom()->GetPlayer(aNr)->pingMs, aSeen->pingMs);
 }
 
 TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {

@@ -1,5 +1,7 @@
 #include "apps/valdrune/OnlineMatch.h"
 
+#include <netdb.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -342,6 +344,16 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         client.SetTransportFactory(net::EnetClientFactory(link));
     }
     NetworkLauncher::ApplySendRates(client);
+    // A host that does not resolve is said as such, not as a server that does not answer.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (const int error = getaddrinfo(setup.host.c_str(), nullptr, &hints, &found); error != 0) {
+        std::fprintf(stderr, "valdrune: the room server's host '%s' does not resolve: %s\n",
+                     TerminalSafe(setup.host).c_str(), gai_strerror(error));
+        return kExitUnreachable;
+    }
+    freeaddrinfo(found);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());
 

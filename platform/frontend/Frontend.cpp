@@ -87,8 +87,9 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
         error = f->gl_->error();
         return nullptr;
     }
-    if (f->gl_->text() && !f->gl_->text()->ready()) f->warnings_ += f->gl_->text()->error() + "\n";
+    if (f->gl_->text() && !f->gl_->text()->error().empty()) f->warnings_ += f->gl_->text()->error() + "\n";
     Warn warn = o.warn ? o.warn : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    f->gl_->SetWarn(warn);
     f->files_ = std::make_unique<AssetFiles>(
         o.contentDir.empty() ? engine::Paths::ContentDir() : o.contentDir, std::move(warn));
     f->gl_->SetFiles(f->files_.get());

@@ -135,6 +135,18 @@ bool Frontend::PumpEvents() {
     return open;
 }
 
+void Frontend::SetTextHidden(bool hidden) {
+    gl_->SetTextHidden(hidden);
+}
+
+const UiFrame& Frontend::lastUi() const {
+    return sdl_->ui;
+}
+
+TextCache* Frontend::text() {
+    return gl_->text();
+}
+
 void Frontend::Draw(Picture* capture) {
     BuildSceneFrame(sdl_->scene, bodyColour_);
     BuildUiFrame(sdl_->ui);

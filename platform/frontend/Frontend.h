@@ -10,11 +10,13 @@
 #include "platform/frontend/InputMapper.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneView.h"
+#include "platform/frontend/UiView.h"
 
 namespace frontend {
 
 class GlRenderer;
 class AudioOut;
+class TextCache;
 
 struct FrontendOptions {
     int width = 1280, height = 720;
@@ -45,6 +47,13 @@ public:
     // Draws the engine's current state and shows it; with `capture`, the frame is read back
     // first.
     void Draw(Picture* capture = nullptr);
+
+    // Labels left out of the frames drawn from now on (what they sit on, for measuring them).
+    void SetTextHidden(bool hidden);
+    // The UI of the last frame drawn, and what drawing it took.
+    const UiFrame& lastUi() const;
+    const GlRenderer& renderer() const { return *gl_; }
+    TextCache* text();
 
     int width() const { return width_; }
     int height() const { return height_; }

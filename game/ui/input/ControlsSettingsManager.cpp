@@ -82,7 +82,30 @@ Vector2 CanvasBounds(const engine::RectTransform* rect) {
 void ControlsSettingsManager::OpenControlsPanel() {
     ControlsSettingsManager* m = Instance();
     if (!m || m->PanelShown()) return;
-    if (engine::GameObject* panel = m->controlsSettingsPanel.TryGet()) panel->SetActive(true);
+    engine::GameObject* panel = m->controlsSettingsPanel.TryGet();
+    if (!panel) return;
+    if (auto* screen = panel->GetComponent<UISingleScreenControls>())
+        screen->Show();
+    else
+        panel->SetActive(true);
+}
+
+void UISingleScreenControls::Hide() {
+    if (closing_ || !IsShown()) {
+        UISingleScreenBase::Hide();
+        return;
+    }
+    // The back action closes the editor as its close button does.
+    if (ControlsSettingsManager* m = ControlsSettingsManager::Instance())
+        m->CloseControlsPanel();
+    else
+        HideNow();
+}
+
+void UISingleScreenControls::HideNow() {
+    closing_ = true;
+    UISingleScreenBase::Hide();
+    closing_ = false;
 }
 
 void ControlsSettingsManager::NotifyElementPressed(engine::RectTransform* pressed) {
@@ -367,11 +390,18 @@ void ControlsSettingsManager::SetLeftieMode(bool leftHanded) {
 
 bool ControlsSettingsManager::PanelShown() const {
     const engine::GameObject* panel = controlsSettingsPanel.TryGet();
-    return panel && panel->activeSelf();
+    if (!panel) return false;
+    if (const auto* screen = panel->GetComponent<UISingleScreenControls>()) return screen->IsShown();
+    return panel->activeSelf();
 }
 
 void ControlsSettingsManager::HidePanel() {
-    if (engine::GameObject* panel = controlsSettingsPanel.TryGet()) panel->SetActive(false);
+    engine::GameObject* panel = controlsSettingsPanel.TryGet();
+    if (!panel) return;
+    if (auto* screen = panel->GetComponent<UISingleScreenControls>())
+        screen->HideNow();
+    else
+        panel->SetActive(false);
 }
 
 std::string ControlsSettingsManager::Translated(const Text& key) {
@@ -443,6 +473,7 @@ void ControlsSettingsManager::OnSchemeSelected(int index) {
     PlayClick();
 }
 
+VDR_DERIVED_COMPONENT(UISingleScreenControls, UISingleScreenBase);
 VDR_COMPONENT(ControlsSettingsManager, screenScaler, rightSideVisualizer, leftSideVisualizer, screenSize,
               rightSide, rightSideReal, leftSideReal, controlsSettingsPanel, saveButton, resetButton,
               closeButton, controlsSchemeDropdown, selectionFrame, sizeSlider, saveSettingsRequest,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/framework/UISingleScreenBase.h"
 #include "game/ui/hud/ScreenScaler.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldList.h"
@@ -39,6 +40,18 @@ VDR_STRUCT(ControlElement, ppKey, rectTransform, rectTransformChild, rectTransfo
 
 // The manager's list; a load refuses two elements with one key, or one without its editor copy.
 struct ControlElementList : std::vector<ControlElement> {};
+
+// The layout editor's panel as a single screen: it fades, the back key closes it (asking first to
+// keep changed positions, as its close button does), and it sits over the HUD.
+class UISingleScreenControls : public UISingleScreenBase {
+public:
+    void Hide() override;
+    // Closes without asking (the manager has asked, or nothing changed).
+    void HideNow();
+
+private:
+    bool closing_ = false;
+};
 
 class ControlsSettingsManager : public engine::Behaviour {
 public:

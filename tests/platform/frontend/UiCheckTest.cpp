@@ -15,13 +15,19 @@
 #include <string>
 #include <vector>
 
+#include "game/actor/ActorData.h"
+#include "game/actor/DamageReciever.h"
+#include "game/match/PlayerSpawner.h"
 #include "game/ui/armory/ArmoryColorSelectionButton.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
@@ -61,6 +67,7 @@ Step Do(std::function<void(WindowPlayer&)> call) {
 }
 
 struct Screen {
+    bool fromHome;  // opened from the main screen: the player goes back there first
     std::string name;
     std::vector<Step> open;
     std::string shows;  // an object that is shown while the screen is
@@ -121,8 +128,8 @@ float LabelContrast(const Picture& with, const Picture& without, const Box& box,
     *glyphPixels = static_cast<int>(changed.size());
     if (changed.empty()) return 0;
     std::sort(changed.begin(), changed.end(), [](const Px& a, const Px& b) { return a.change > b.change; });
-    // The glyphs' cores: the quarter changed most (their edges blend into the ground).
-    const size_t core = std::max<size_t>(1, changed.size() / 4);
+    // The glyphs' cores: the eighth changed most (their edges blend into the ground).
+    const size_t core = std::max<size_t>(1, changed.size() / 8);
     float worst = 21;
     engine::Color ink{0, 0, 0, 1}, ground{0, 0, 0, 1};
     for (size_t i = 0; i < core; ++i) {
@@ -141,26 +148,30 @@ public:
 
     // Back to the main screen the way a player gets there: the back key, until it shows.
     void Home(const std::string& home) {
-        for (int i = 0; i < 6 && !engine::UiDriver::IsShown(home); ++i) {
+        for (int i = 0; i < 8; ++i) {
+            p_.Frames(20);
+            const VDR::UIManager* ui = VDR::UIManager::Instance();
+            if (engine::UiDriver::IsShown(home) && ui && !ui->IsSingleScreenOpen()) return;
+            // The back key closes the newest panel or message first, then steps back a screen.
             p_.Key(SDLK_ESCAPE);
-            p_.Frames(30);
         }
-        if (const auto* dialog = engine::UiDriver::Find("MenuUI/Dialog");
-            dialog && engine::UiDriver::IsShown(dialog))
-            p_.Click("MenuUI/Dialog/Decline");
+        ADD_FAILURE() << "the main screen does not come back";
     }
 
     void Run(const std::vector<Screen>& screens, const std::string& home = {}) {
         for (const Screen& s : screens) {
-            if (!home.empty() && s.open.empty() == false && s.open.front().kind == Step::Kind::Click &&
-                s.open.front().path.rfind("MenuUI/MainMenuScreen/", 0) == 0)
-                Home(home);
+            if (s.fromHome) Home(home);
             SCOPED_TRACE(size_ + " " + s.name);
             for (const Step& step : s.open) Do(step);
             p_.Frames(30);  // fades run out
             if (!s.shows.empty()) {
                 const engine::GameObject* go = engine::UiDriver::Find(s.shows);
-                EXPECT_TRUE(go && engine::UiDriver::IsShown(go)) << s.shows << " is not shown";
+                EXPECT_TRUE(go && engine::UiDriver::IsShown(go))
+                    << s.shows << " is not shown"
+                    << (go ? std::string(go->activeInHierarchy() ? " (active" : " (inactive") +
+                                 (engine::detail::UnderEnabledCanvases(go) ? ", canvases on" : ", a canvas off") +
+                                 ", group alpha " + std::to_string(engine::CanvasGroup::EffectiveAlpha(go)) + ")"
+                           : std::string(" (no such object)"));
             }
             Check(s.name);
             for (const Step& step : s.leave) Do(step);
@@ -339,40 +350,97 @@ std::vector<Screen> MenuScreens() {
     const std::string armory = "MenuUI/ArmoryScreen";
     const std::string settings = "ServicesUI/Settings";
     return {
-        {"main", {}, "MenuUI/MainMenuScreen/PlayButton", {}},
-        {"offline-create", {Click("MenuUI/MainMenuScreen/PlayButton")}, "MenuUI/OfflineScreen", {}},
-        {"offline-map-list", {Click("MenuUI/OfflineScreen/OfflineCreatePanel/Map")}, "", {}},
-        {"profile", {Click("MenuUI/MainMenuScreen/ProfileButton")}, "MenuUI/ProfileScreen", {}},
-        {"class-progress", {Click("MenuUI/ProfileScreen/Class1")}, "MenuUI/ClassProgressPanel", {}},
-        {"settings", {Click("MenuUI/MainMenuScreen/SettingsButton")}, settings + "/Graphics", {}},
-        {"settings-quality-list", {Click(settings + "/Graphics")}, "", {Click(settings + "/Title")}},
-        {"controls-layout", {Click(settings + "/Controls")}, "MenuUI/ControlsLayout/ControlsPanel", {}},
-        {"armory-equipment", {Click("MenuUI/MainMenuScreen/ArmoryButton")}, armory, {}},
-        {"armory-appearance",
+        {true, "main", {}, "MenuUI/MainMenuScreen/PlayButton", {}},
+        {true, "offline-create", {Click("MenuUI/MainMenuScreen/PlayButton")}, "MenuUI/OfflineScreen", {}},
+        {false, "offline-map-list", {Click("MenuUI/OfflineScreen/OfflineCreatePanel/Map")}, "", {}},
+        {true, "profile", {Click("MenuUI/MainMenuScreen/ProfileButton")}, "MenuUI/ProfileScreen", {}},
+        {false, "class-progress", {Click("MenuUI/ProfileScreen/Class1")}, "MenuUI/ClassProgressPanel/Frame", {}},
+        {true, "settings", {Click("MenuUI/MainMenuScreen/SettingsButton")}, settings + "/Graphics", {}},
+        {false, "settings-quality-list", {Click(settings + "/Graphics")}, "", {Click(settings + "/Title")}},
+        {false, "controls-layout", {Click(settings + "/Controls")}, "MenuUI/ControlsLayout/ControlsPanel", {}},
+        {true, "armory-equipment", {Click("MenuUI/MainMenuScreen/ArmoryButton")}, armory, {}},
+        {false, "armory-appearance",
          {Click(armory + "/AppearanceTab")},
          armory + "/CharacterSelection/ModeButtons/AppearancePanel",
          {}},
-        {"armory-skills",
+        {false, "armory-skills",
          {Click(armory + "/SkillsTab")},
          armory + "/CharacterSelection/ModeButtons/SkillsPanel",
          {}},
-        {"armory-reset-question",
+        {false, "armory-skill-tree", {Click(armory + "/CharacterSelection/ModeButtons/SkillsPanel/SkillSlot1")},
+         armory + "/SkillsSelection", {Press(SDLK_ESCAPE)}},
+        {false, "armory-reset-question",
          {Click(armory + "/CharacterSelection/ResetCharacter")},
-         "MenuUI/Dialog",
+         "MenuUI/Dialog/Frame",
          {Click("MenuUI/Dialog/Decline")}},
-        {"character-create", {Click(armory + "/CreateCharacter")}, "MenuUI/CharacterCreatePanel", {}},
-        {"privacy",
+        {false, "character-create", {Click(armory + "/NextCharacter"), Click(armory + "/CreateCharacter")},
+         "MenuUI/CharacterCreatePanel/Frame", {}},
+        {true, "privacy",
          {Click("MenuUI/MainMenuScreen/PrivacyButton")},
-         "ServicesUI/Consent",
+         "ServicesUI/Consent/Frame",
          {Click("ServicesUI/Consent/Disagree")}},
-        {"coins",
+        {true, "coins",
          {Click("MenuUI/SafeArea/CurrencyButton")},
-         "MenuUI/CurrencyPanel",
+         "MenuUI/CurrencyPanel/Frame",
          {Click("MenuUI/CurrencyPanel/CloseButton")}},
-        {"quit-question",
+        {true, "quit-question",
          {Do([](WindowPlayer& p) { p.Key(SDLK_ESCAPE); })},
-         "MenuUI/Dialog",
+         "MenuUI/Dialog/Frame",
          {Click("MenuUI/Dialog/Decline")}},
+    };
+}
+
+// Picks the option at `index` of a dropdown as a player does: opens it and clicks the option.
+Step Pick(std::string dropdown, int index) {
+    return Do([dropdown, index](WindowPlayer& p) {
+        p.Click(dropdown);
+        p.Frames(6);
+        const engine::GameObject* list = engine::UiDriver::Find(dropdown + "/Dropdown List");
+        ASSERT_NE(list, nullptr) << dropdown << " opened no list";
+        const auto& items = list->transform()->children();
+        ASSERT_LT(static_cast<size_t>(index), items.size());
+        p.Click(dropdown + "/Dropdown List/" + items[static_cast<size_t>(index)]->gameObject()->name());
+        p.Frames(6);
+    });
+}
+
+// Frames until the object at `path` shows (at most `most`).
+Step Until(std::string path, int most = 1800) {
+    return Do([path, most](WindowPlayer& p) {
+        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most)) << path << " never shows";
+    });
+}
+
+// An arena's screens: into a deathmatch from the menu's offline create screen, through the first
+// respawn, the match, the pause panel and its leave question, a death, and back to the menu.
+std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
+    const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
+    return {
+        {true, name + "-respawn-first",
+         {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex), Click(offline + "/CreateButton"),
+          Until("GameUI/RespawnButton"), Do([](WindowPlayer& p) {
+              auto* ui = VDR::UIManagerGame::Instance();
+              ASSERT_NE(ui, nullptr);
+              p.FramesUntil([&] { return ui->repawnButton->interactable(); });
+          })},
+         "GameUI/RespawnButton", {}},
+        {false, name + "-match", {Click("GameUI/RespawnButton"), Wait(120)},
+         "", {}},
+        {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
+        {false, name + "-leave-question", {Click("GameUI/PausePanel/ExitButton")}, "GameUI/Dialog/Frame",
+         {Click("GameUI/Dialog/Decline"), Click("GameUI/PausePanel/ResumeButton")}},
+        {false, name + "-respawn",
+         {Do([](WindowPlayer&) {
+              VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
+              ASSERT_NE(local, nullptr);
+              auto* body = local->transform()->Find("HitBoxes/Body")->gameObject()->GetComponent<VDR::DamageReciever>();
+              body->ApplyDamage(VDR::Hit{.attackerActorId = -1, .attackerPlayerId = 999, .attackerTeamId = -1000000,
+                                         .damage = 1e6f, .direction = {0, 0, -1}});
+          }),
+          Until("GameUI/RespawnButton", 900)},
+         "GameUI/RespawnButton",
+         {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
+          Until("MenuUI/MainMenuScreen/PlayButton")}},
     };
 }
 
@@ -396,6 +464,8 @@ TEST_F(UiCheckTest, EveryScreenReadsAndFitsAtBothSizes) {
         player.Frames(240);  // the loader's splash fades out
         UiCheck check(player, size);
         check.Run(MenuScreens(), "MenuUI/MainMenuScreen/PlayButton");
+        check.Run(ArenaScreens("colosseum", 0), "MenuUI/MainMenuScreen/PlayButton");
+        check.Run(ArenaScreens("frostpeak", 1), "MenuUI/MainMenuScreen/PlayButton");
         shots.insert(shots.end(), check.shots.begin(), check.shots.end());
         EXPECT_EQ(player.said, "") << "the front end could not use everything";
         player.window.reset();

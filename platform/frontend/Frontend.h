@@ -35,8 +35,9 @@ inline constexpr int kMaxWindowSide = 16384;
 
 class Frontend {
 public:
-    // A window of the size asked for; null with the reason in `error` when there is no display,
-    // no OpenGL 3.3 core context, or the size does not fit the display.
+    // A window of the size asked for, fitted to the display when larger (said in warnings()); null
+    // with the reason in `error` when there is no display (or only a driver that shows nothing),
+    // no OpenGL 3.3 core context, or a side outside 1 to kMaxWindowSide.
     static std::unique_ptr<Frontend> Open(const FrontendOptions& options, std::string& error);
     ~Frontend();
     Frontend(const Frontend&) = delete;
@@ -48,6 +49,8 @@ public:
     // first.
     void Draw(Picture* capture = nullptr);
 
+    // Reads the UI tree and draws it alone, as the UI pass of a frame does (for measuring it).
+    void DrawUiPass();
     // Labels left out of the frames drawn from now on (what they sit on, for measuring them).
     void SetTextHidden(bool hidden);
     // The UI of the last frame drawn, and what drawing it took.

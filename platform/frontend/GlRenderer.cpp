@@ -600,6 +600,15 @@ void GlRenderer::Draw(const SceneFrame& scene, const UiFrame& ui, int width, int
     Sweep();
 }
 
+void GlRenderer::DrawUiPass(const UiFrame& ui, int width, int height) {
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DrawUi(ui, width, height);
+    glBindVertexArray(0);
+    Sweep();
+}
+
 Picture GlRenderer::ReadPixels(int width, int height) const {
     Picture p;
     p.width = width;

@@ -37,6 +37,8 @@ public:
     void SetWarn(std::function<void(const std::string&)> warn) { warn_ = std::move(warn); }
 
     void Draw(const SceneFrame& scene, const UiFrame& ui, int width, int height);
+    // The UI alone over what the frame holds (the UI pass of a frame, for measuring it).
+    void DrawUiPass(const UiFrame& ui, int width, int height);
     // Labels left out of the next frame (a frame of what the labels sit on).
     void SetTextHidden(bool hidden) { textHidden_ = hidden; }
 

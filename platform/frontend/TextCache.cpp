@@ -37,10 +37,12 @@ TextCache::TextCache(std::vector<std::string> regularFonts, std::vector<std::str
     if (regularFonts.empty()) regularFonts = {kRegular};
     if (boldFonts.empty()) boldFonts = {kBold};
     auto note = [this](const std::string& line) { error_ += (error_.empty() ? "" : "\n") + line; };
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    // SDL2_ttf counts its starts: each cache starts it once and ends its own start.
+    if (TTF_Init() != 0) {
         note(std::string("SDL2_ttf did not start: ") + TTF_GetError());
         return;
     }
+    ttfStarted_ = true;
     std::error_code ec;
     for (auto [list, out] : {std::pair{&regularFonts, &regular_}, std::pair{&boldFonts, &bold_}})
         for (size_t i = 0; i < list->size(); ++i) {
@@ -68,7 +70,7 @@ TextCache::~TextCache() {
     for (auto& [key, t] : textures_) glDeleteTextures(1, &t.texture);
     for (auto& [key, f] : fonts_)
         if (f) TTF_CloseFont(f);
-    if (TTF_WasInit()) TTF_Quit();
+    if (ttfStarted_) TTF_Quit();
 }
 
 TTF_Font* TextCache::Font(size_t face, int size, bool bold) {

@@ -53,6 +53,7 @@ private:
     size_t FaceFor(char32_t character, bool bold, bool* found = nullptr);
     std::vector<Face> regular_, bold_;
     bool ready_ = false;
+    bool ttfStarted_ = false;
     std::string error_;
     std::map<std::tuple<bool, size_t, int>, TTF_Font*> fonts_;
     std::unordered_map<char32_t, int> faceOf_[2];  // -1: no face has it

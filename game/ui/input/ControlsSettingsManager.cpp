@@ -144,6 +144,14 @@ void ControlsSettingsManager::Start() {
         }
         if (child) e.defaultSizeChild = child->sizeDelta();
         e.defaultScale = 1;
+        // A control's side is where the scene puts it: a flag that says otherwise would mirror
+        // it onto its neighbour's place.
+        if (const engine::RectTransform* copy = e.rectTransformMirror.TryGet(); copy && e.sideSensitive)
+            if (const engine::RectTransform* right = rightSide.TryGet()) {
+                const engine::Vector3 p = copy->position();
+                e.defaultRightSide =
+                    engine::RectTransformUtility::RectangleContainsScreenPoint(right, {p.x, p.y});
+            }
     }
     leftieMode = engine::Prefs::GetInt(GameConstants::LEFTIE_MODE, 0) > 0;
     SetLeftieMode(leftieMode);
@@ -155,6 +163,7 @@ void ControlsSettingsManager::Start() {
         });
     }
     for (ControlElement& e : controlElements) ReadStoredLayout(e);
+    RefuseSharedPlaces();
     if (engine::RectTransform* frame = selectionFrame.TryGet()) {
         frameHomeParent = frame->parent();
         frameHomePosition = frame->anchoredPosition();
@@ -224,6 +233,31 @@ void ControlsSettingsManager::ReadStoredLayout(ControlElement& e) {
     }
     e.savedPos = e.currentPos = pos;
     e.savedScale = e.currentScale = scale;
+}
+
+void ControlsSettingsManager::RefuseSharedPlaces() {
+    // Two controls stored on one place leave one of them out of reach: the scene's layout is put
+    // back, and stored, rather than guessing which one moved.
+    for (size_t i = 0; i < controlElements.size(); ++i)
+        for (size_t j = i + 1; j < controlElements.size(); ++j) {
+            const ControlElement &a = controlElements[i], &b = controlElements[j];
+            if ((a.savedPos - b.savedPos).magnitude() >= kSamePlace ||
+                (a.defaultPos - b.defaultPos).magnitude() < kSamePlace)
+                continue;
+            engine::Debug::LogAlways(engine::LogType::Error, "controls layout: stored \"" + a.ppKey +
+                                                                 "\" and \"" + b.ppKey +
+                                                                 "\" put two controls on one place; the "
+                                                                 "scene's layout is used");
+            for (ControlElement& e : controlElements) {
+                e.savedPos = e.currentPos = e.defaultPos;
+                e.savedScale = e.currentScale = 1;
+                engine::Prefs::SetFloat(e.ppKey + keySuffixX, e.defaultPos.x);
+                engine::Prefs::SetFloat(e.ppKey + keySuffixY, e.defaultPos.y);
+                engine::Prefs::SetFloat(e.ppKey + keySuffixScale, 1);
+            }
+            engine::Prefs::Flush();
+            return;
+        }
 }
 
 void ControlsSettingsManager::OnDisable() {

@@ -60,6 +60,8 @@ public:
     using Text = std::string;
 
     static constexpr float kMinScale = 0.5f, kMaxScale = 1.5f;
+    // Canvas units within which two controls stand on one place.
+    static constexpr float kSamePlace = 1.0f;
 
     engine::Ref<ScreenScaler> screenScaler;
     RectRef rightSideVisualizer, leftSideVisualizer, screenSize, rightSide, rightSideReal, leftSideReal;
@@ -112,6 +114,7 @@ public:
 
 private:
     void ReadStoredLayout(ControlElement& e);
+    void RefuseSharedPlaces();
     void WriteLiveRects(const ControlElement& e) const;
     void ListenToSlider();
     void HidePanel();

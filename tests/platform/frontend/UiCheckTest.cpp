@@ -8,15 +8,21 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
+#include "game/localization/LocalizationRecords.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/armory/ArmoryColorSelectionButton.h"
 #include "game/ui/framework/UIManager.h"
@@ -169,8 +175,10 @@ public:
                 EXPECT_TRUE(go && engine::UiDriver::IsShown(go))
                     << s.shows << " is not shown"
                     << (go ? std::string(go->activeInHierarchy() ? " (active" : " (inactive") +
-                                 (engine::detail::UnderEnabledCanvases(go) ? ", canvases on" : ", a canvas off") +
-                                 ", group alpha " + std::to_string(engine::CanvasGroup::EffectiveAlpha(go)) + ")"
+                                 (engine::detail::UnderEnabledCanvases(go) ? ", canvases on"
+                                                                           : ", a canvas off") +
+                                 ", group alpha " + std::to_string(engine::CanvasGroup::EffectiveAlpha(go)) +
+                                 ")"
                            : std::string(" (no such object)"));
             }
             Check(s.name);
@@ -188,11 +196,11 @@ private:
                 if (const engine::GameObject* go = engine::UiDriver::Find(step.path))
                     EXPECT_TRUE(engine::UiDriver::IsShown(go)) << step.path << " is not shown to click";
                 p_.Click(step.path);
-                p_.Frames(6);
+                p_.Frames(20);  // a panel it closes fades out first, and holds the screen till then
                 break;
             case Step::Kind::Key:
                 p_.Key(step.key);
-                p_.Frames(6);
+                p_.Frames(20);
                 break;
             case Step::Kind::Wait:
                 p_.Frames(step.frames);
@@ -312,7 +320,7 @@ void ContactSheet(const std::vector<std::string>& shots) {
     sheet.height = rows * (kThumbH + kCaption);
     sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 24);
     for (size_t i = 3; i < sheet.rgba.size(); i += 4) sheet.rgba[i] = 255;
-    if (TTF_WasInit() == 0) TTF_Init();
+    TTF_Init();
     TTF_Font* font = TTF_OpenFont(frontend::TextCache::kRegular, 14);
     for (size_t n = 0; n < shots.size(); ++n) {
         Picture shot;
@@ -341,6 +349,7 @@ void ContactSheet(const std::vector<std::string>& shots) {
         }
     }
     if (font) TTF_CloseFont(font);
+    TTF_Quit();
     WindowPlayer::Keep("contact-sheet", sheet);
 }
 
@@ -354,37 +363,63 @@ std::vector<Screen> MenuScreens() {
         {true, "offline-create", {Click("MenuUI/MainMenuScreen/PlayButton")}, "MenuUI/OfflineScreen", {}},
         {false, "offline-map-list", {Click("MenuUI/OfflineScreen/OfflineCreatePanel/Map")}, "", {}},
         {true, "profile", {Click("MenuUI/MainMenuScreen/ProfileButton")}, "MenuUI/ProfileScreen", {}},
-        {false, "class-progress", {Click("MenuUI/ProfileScreen/Class1")}, "MenuUI/ClassProgressPanel/Frame", {}},
+        {false,
+         "class-progress",
+         {Click("MenuUI/ProfileScreen/Class1")},
+         "MenuUI/ClassProgressPanel/Frame",
+         {}},
         {true, "settings", {Click("MenuUI/MainMenuScreen/SettingsButton")}, settings + "/Graphics", {}},
         {false, "settings-quality-list", {Click(settings + "/Graphics")}, "", {Click(settings + "/Title")}},
-        {false, "controls-layout", {Click(settings + "/Controls")}, "MenuUI/ControlsLayout/ControlsPanel", {}},
+        {false,
+         "controls-layout",
+         {Click(settings + "/Controls")},
+         "MenuUI/ControlsLayout/ControlsPanel",
+         {}},
         {true, "armory-equipment", {Click("MenuUI/MainMenuScreen/ArmoryButton")}, armory, {}},
-        {false, "armory-appearance",
+        {false,
+         "armory-appearance",
          {Click(armory + "/AppearanceTab")},
          armory + "/CharacterSelection/ModeButtons/AppearancePanel",
          {}},
-        {false, "armory-skills",
+        {false,
+         "armory-skills",
          {Click(armory + "/SkillsTab")},
          armory + "/CharacterSelection/ModeButtons/SkillsPanel",
          {}},
-        {false, "armory-skill-tree", {Click(armory + "/CharacterSelection/ModeButtons/SkillsPanel/SkillSlot1")},
-         armory + "/SkillsSelection", {Press(SDLK_ESCAPE)}},
-        {false, "armory-reset-question",
+        {false,
+         "armory-skill-tree",
+         {Click(armory + "/CharacterSelection/ModeButtons/SkillsPanel/SkillSlot1")},
+         armory + "/SkillsSelection",
+         {Press(SDLK_ESCAPE)}},
+        {false,
+         "armory-reset-question",
          {Click(armory + "/CharacterSelection/ResetCharacter")},
          "MenuUI/Dialog/Frame",
          {Click("MenuUI/Dialog/Decline")}},
-        {false, "character-create", {Click(armory + "/NextCharacter"), Click(armory + "/CreateCharacter")},
-         "MenuUI/CharacterCreatePanel/Frame", {}},
-        {true, "privacy",
+        {false,
+         "character-create",
+         {Click(armory + "/NextCharacter"), Click(armory + "/CreateCharacter")},
+         "MenuUI/CharacterCreatePanel/Frame",
+         {}},
+        {true,
+         "privacy",
          {Click("MenuUI/MainMenuScreen/PrivacyButton")},
          "ServicesUI/Consent/Frame",
          {Click("ServicesUI/Consent/Disagree")}},
-        {true, "coins",
+        {true,
+         "coins",
          {Click("MenuUI/SafeArea/CurrencyButton")},
          "MenuUI/CurrencyPanel/Frame",
          {Click("MenuUI/CurrencyPanel/CloseButton")}},
-        {true, "quit-question",
-         {Do([](WindowPlayer& p) { p.Key(SDLK_ESCAPE); })},
+        {true,
+         "quit-question",
+         // The back key on the main screen (pressed again while a back step's cooldown runs).
+         {Do([](WindowPlayer& p) {
+             for (int i = 0; i < 3 && !engine::UiDriver::IsShown("MenuUI/Dialog/Frame"); ++i) {
+                 p.Key(SDLK_ESCAPE);
+                 p.Frames(40);
+             }
+         })},
          "MenuUI/Dialog/Frame",
          {Click("MenuUI/Dialog/Decline")}},
     };
@@ -407,7 +442,8 @@ Step Pick(std::string dropdown, int index) {
 // Frames until the object at `path` shows (at most `most`).
 Step Until(std::string path, int most = 1800) {
     return Do([path, most](WindowPlayer& p) {
-        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most)) << path << " never shows";
+        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most))
+            << path << " never shows";
     });
 }
 
@@ -416,26 +452,37 @@ Step Until(std::string path, int most = 1800) {
 std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
     const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
     return {
-        {true, name + "-respawn-first",
-         {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex), Click(offline + "/CreateButton"),
-          Until("GameUI/RespawnButton"), Do([](WindowPlayer& p) {
+        {true,
+         name + "-respawn-first",
+         {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex),
+          Click(offline + "/CreateButton"), Until("GameUI/RespawnButton"), Do([](WindowPlayer& p) {
               auto* ui = VDR::UIManagerGame::Instance();
               ASSERT_NE(ui, nullptr);
               p.FramesUntil([&] { return ui->repawnButton->interactable(); });
           })},
-         "GameUI/RespawnButton", {}},
-        {false, name + "-match", {Click("GameUI/RespawnButton"), Wait(120)},
-         "", {}},
+         "GameUI/RespawnButton",
+         {}},
+        {false, name + "-match", {Click("GameUI/RespawnButton"), Wait(120)}, "", {}},
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
-        {false, name + "-leave-question", {Click("GameUI/PausePanel/ExitButton")}, "GameUI/Dialog/Frame",
+        {false,
+         name + "-leave-question",
+         {Click("GameUI/PausePanel/ExitButton")},
+         "GameUI/Dialog/Frame",
          {Click("GameUI/Dialog/Decline"), Click("GameUI/PausePanel/ResumeButton")}},
-        {false, name + "-respawn",
+        {false,
+         name + "-respawn",
          {Do([](WindowPlayer&) {
               VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
               ASSERT_NE(local, nullptr);
-              auto* body = local->transform()->Find("HitBoxes/Body")->gameObject()->GetComponent<VDR::DamageReciever>();
-              body->ApplyDamage(VDR::Hit{.attackerActorId = -1, .attackerPlayerId = 999, .attackerTeamId = -1000000,
-                                         .damage = 1e6f, .direction = {0, 0, -1}});
+              auto* body = local->transform()
+                               ->Find("HitBoxes/Body")
+                               ->gameObject()
+                               ->GetComponent<VDR::DamageReciever>();
+              body->ApplyDamage(VDR::Hit{.attackerActorId = -1,
+                                         .attackerPlayerId = 999,
+                                         .attackerTeamId = -1000000,
+                                         .damage = 1e6f,
+                                         .direction = {0, 0, -1}});
           }),
           Until("GameUI/RespawnButton", 900)},
          "GameUI/RespawnButton",
@@ -471,6 +518,67 @@ TEST_F(UiCheckTest, EveryScreenReadsAndFitsAtBothSizes) {
         player.window.reset();
     }
     ContactSheet(shots);
+}
+
+// Every name the game gives and every text of the seven languages has all its glyphs in the
+// theme's fonts: no missing-glyph box. One line of them mixed is drawn and kept.
+TEST_F(UiCheckTest, EveryNameAndTextDrawsWithoutAMissingGlyphBox) {
+    frontendtest::TempDataDir data("glyphs");
+    engine::Runtime::Reset();
+    WindowPlayer player(1280, 720, data.path);
+    ASSERT_TRUE(player.ready) << player.error;
+    frontend::TextCache* text = player.window->text();
+    ASSERT_TRUE(text && text->ready());
+    std::vector<std::string> names;
+    // The names unnamed players and bots are given, with every digit their numbers take.
+    for (int n = 0; n < 10; ++n) {
+        names.push_back("玩家 " + std::to_string(n));
+        names.push_back("机器人 " + std::to_string(n));
+    }
+    for (const VDR::LocalizationData* r : VDR::LocalizationRecords::Get().all())
+        for (const std::string* t :
+             {&r->en, &r->de, &r->es, &r->fr, &r->it, &r->pt, &r->ru, &r->en_desc, &r->de_desc, &r->es_desc,
+              &r->fr_desc, &r->it_desc, &r->pt_desc, &r->ru_desc})
+            if (!t->empty()) names.push_back(*t);
+    for (const std::string& name : names) {
+        const std::u32string missing = text->Missing(name);
+        EXPECT_TRUE(missing.empty()) << "'" << name << "' has " << missing.size()
+                                     << " glyph(s) no font draws";
+    }
+    // Latin, Cyrillic and CJK names in one label.
+    engine::GameObject* label = engine::UiDriver::Find("MenuUI/PlayerName");
+    ASSERT_NE(label, nullptr);
+    label->GetComponent<engine::Text>()->SetText("Ann · Бэла · 玩家 3 · 机器人 7");
+    player.Frames(240);
+    player.Shot("glyphs/mixed-names");
+}
+
+// The icons shipped under content/sprites/game-icons are the set's own (make-icons.py writes them
+// from the npm package install-deps brings), each named by the table.
+TEST(ShippedIconsTest, EachIconIsTheSetsOwnAndTheTableNamesIt) {
+    const std::filesystem::path set =
+        VDR_SOURCE_DIR "/build/npm/node_modules/@iconify-json/game-icons/icons.json";
+    if (!std::filesystem::exists(set))
+        GTEST_SKIP() << set << " is not installed (scripts/install-deps.sh --frontend)";
+    const nlohmann::json icons = nlohmann::json::parse(std::ifstream(set));
+    const std::filesystem::path folder = VDR_SOURCE_DIR "/content/sprites/game-icons";
+    std::set<std::string> named;
+    const nlohmann::json table =
+        nlohmann::json::parse(std::ifstream(VDR_SOURCE_DIR "/content/sprites/icons.json"));
+    for (const auto& [sprite, entry] : table["icons"].items()) named.insert(entry["icon"].get<std::string>());
+    std::set<std::string> shipped;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().stem().string();
+        SCOPED_TRACE(name);
+        shipped.insert(name);
+        ASSERT_TRUE(icons["icons"].contains(name)) << "not an icon of the set";
+        std::ifstream in(file.path());
+        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(svg.find(icons["icons"][name]["body"].get<std::string>()), std::string::npos)
+            << "differs from the set's";
+    }
+    EXPECT_EQ(shipped, named);
+    EXPECT_TRUE(std::filesystem::is_regular_file(VDR_SOURCE_DIR "/content/sprites/ATTRIBUTION.md"));
 }
 
 }  // namespace

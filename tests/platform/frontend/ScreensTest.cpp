@@ -12,6 +12,7 @@
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "game/localization/LocalizationRecords.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "game/ui/input/ButtonAbility.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -182,6 +183,26 @@ TEST_F(ScreensTest, AtAFirstStartTheConsumableButtonsStandApartAndKey4UsesTheFir
     SDL_PushEvent(&up);
     p->window->PumpEvents();
     match.Step();
+}
+
+// The menu shows what is told while it is up (sign-in failed, purchases, unlocks, overweight): it
+// has a notifications manager of its own.
+TEST_F(ScreensTest, TheMenuShowsItsNotifications) {
+    frontendtest::TempDataDir data("menu-notes");
+    auto p = Start(data.path);
+    ASSERT_TRUE(p->ready) << p->error;
+    ASSERT_NE(VDR::NotificationsManager::GetInstance(), nullptr) << "the menu has no notifications manager";
+    const std::string said = VDR::LocalizationRecords::Get().Find("ui_sign_in_failed")->en;
+    VDR::NotificationsManager::ShowText(7, said);
+    EXPECT_TRUE(p->FramesUntil(
+        [&] {
+            for (const std::string& t : engine::UiDriver::VisibleTexts())
+                if (t == said) return true;
+            return false;
+        },
+        60))
+        << "'" << said << "' is not shown";
+    p->Shot("screens/menu-notification");
 }
 
 // A stored layout with two controls on one place is put back to the scene's layout, said once.

@@ -128,8 +128,11 @@ BENCHMARK(BM_UiPassMatchHud)->Unit(benchmark::kMicrosecond);
 
 // The menu's armory, opened from the main screen, after the match (which leaves for the menu).
 void BM_UiPassArmory(benchmark::State& state) {
-    if (!Ready(state)) return;
     Scene& s = Shared();
+    if (!s.window) {
+        state.SkipWithError(("no window: " + s.error).c_str());
+        return;
+    }
     static const bool inArmory = [&s] {
         s.match.reset();
         if (!engine::SceneManager::LoadScene("Menu")) return false;

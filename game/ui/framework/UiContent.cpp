@@ -181,52 +181,48 @@ void CheckPopUp(const std::string& name, std::vector<std::string>& problems) {
 
 }  // namespace
 
-std::vector<std::string> UiContent::Problems() {
-    std::vector<std::string> problems;
-    std::set<std::string> popUps;
-    const auto folder = engine::Paths::ContentDir() / "scenes";
+namespace {
+// Each JSON file of a content folder that reads; one that does not is its loader's to refuse,
+// naming why.
+template <class Iterator, class Visit>
+void EachJson(const std::filesystem::path& folder, std::vector<std::string>& problems, Visit visit) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : Iterator(folder, ec)) {
         if (entry.path().extension() != ".json" || entry.path().filename() == "build.json") continue;
         Json doc;
         try {
             doc = engine::LoadJsonFile(entry.path());
         } catch (const std::exception&) {
-            continue;  // a file that does not read is the scene loader's to refuse, naming why
+            continue;
         }
-        SceneWalk walk{entry.path().string(), problems, {}};
+        visit(entry.path().string(), doc);
+    }
+    if (ec) problems.push_back(folder.string() + ": cannot be read: " + ec.message());
+}
+}  // namespace
+
+std::vector<std::string> UiContent::Problems() {
+    using Flat = std::filesystem::directory_iterator;
+    std::vector<std::string> problems;
+    std::set<std::string> popUps;
+    const auto content = engine::Paths::ContentDir();
+    EachJson<Flat>(content / "scenes", problems, [&](const std::string& file, const Json& doc) {
+        SceneWalk walk{file, problems, {}};
         if (doc.contains("objects") && doc["objects"].is_array())
             for (const Json& o : doc["objects"]) walk.Object(o, "", nullptr);
         popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
-    }
-    if (ec) problems.push_back(folder.string() + ": cannot be read: " + ec.message());
+    });
     // The HUD's notifications come as a template of their own.
-    const auto templates = engine::Paths::ContentDir() / "templates";
-    for (const auto& entry : std::filesystem::directory_iterator(templates, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        Json doc;
-        try {
-            doc = engine::LoadJsonFile(entry.path());
-        } catch (const std::exception&) {
-            continue;  // the template loader refuses it, naming why
-        }
-        SceneWalk walk{entry.path().string(), problems, {}};
+    EachJson<Flat>(content / "templates", problems, [&](const std::string& file, const Json& doc) {
+        SceneWalk walk{file, problems, {}};
         walk.Object(doc, "", nullptr);
         popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
-    }
+    });
     for (const std::string& name : popUps) CheckPopUp(name, problems);
     // The design data's records name the icons of items, abilities, effects, classes and scenes.
-    const auto data = engine::Paths::ContentDir() / "data";
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(data, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        Json doc;
-        try {
-            doc = engine::LoadJsonFile(entry.path());
-        } catch (const std::exception&) {
-            continue;  // the data loader refuses it, naming why
-        }
-        RecordSprites(doc, entry.path().string(), "", problems);
-    }
+    EachJson<std::filesystem::recursive_directory_iterator>(
+        content / "data", problems,
+        [&](const std::string& file, const Json& doc) { RecordSprites(doc, file, "", problems); });
     return problems;
 }
 

@@ -81,6 +81,8 @@ void UIManagerMenu::GoBack() {
             case ScreenId::Screen15:
             case ScreenId::Screen17:
             case ScreenId::Screen18:
+            // The offline create screen is left the way it was entered, not a dead end.
+            case ScreenId::Screen20:
                 ShowScreen(ScreenId::Previous);
                 break;
             case ScreenId::ArmoryScreen:

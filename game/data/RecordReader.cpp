@@ -4,7 +4,7 @@
 
 #include "game/localization/ContentError.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 
 #include <cmath>
 #include <limits>
@@ -14,10 +14,22 @@ namespace VDR {
 
 nlohmann::json ParseDataFile(const std::string& text, const std::string& file) {
     try {
-        return engine::ParseJson(text);
+        return engine::ParseContentJson(text);
     } catch (const std::exception& e) {
         throw ContentError({file + ": not readable JSON: " + e.what()});
     }
+}
+
+std::string ReadDataText(const std::filesystem::path& path, const std::string& file) {
+    try {
+        return engine::ReadContentText(path);
+    } catch (const std::exception& e) {
+        throw ContentError({file + ": cannot be read: " + e.what()});
+    }
+}
+
+nlohmann::json ReadDataFile(const std::filesystem::path& path, const std::string& file) {
+    return ParseDataFile(ReadDataText(path, file), file);
 }
 
 RecordReader::RecordReader(const Json& record, std::string where, std::vector<std::string>& problems)
@@ -40,6 +52,12 @@ const RecordReader::Json* RecordReader::Raw(const char* name) {
     if (!json_.is_object()) return nullptr;
     auto it = json_.find(name);
     return it == json_.end() ? nullptr : &*it;
+}
+
+const RecordReader::Json& RecordReader::Section(const char* name) {
+    static const Json kNone;
+    const Json* v = Raw(name);
+    return v ? *v : kNone;
 }
 
 const RecordReader::Json* RecordReader::List(const char* name) {

@@ -2,6 +2,7 @@
 // Reads one design record's fields from JSON with its types checked. Every problem names the
 // file, the record and the field; fields nobody asked for are reported too (they are typos).
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json_fwd.hpp>
 #include <set>
@@ -9,8 +10,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/core/GameConstants.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
+#include "platform/engine/system/ContentLimits.h"
 
 namespace VDR {
 
@@ -49,12 +52,18 @@ inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"
 inline constexpr FieldRange kActorAiType{0, 3, "a bot fighting style from 0 to 3"};
 inline constexpr FieldRange kDamageStat{0, 2, "0 (strength), 1 (dexterity) or 2 (intelligence)"};
 // The longest list a record may hold: far above any table the game has (a few dozen rows).
-inline constexpr std::size_t kMaxListLength = 4096;
+inline constexpr std::size_t kMaxListLength = engine::content::kMaxEntries;
+// A class level (levels count from 0 to the top level).
+inline constexpr FieldRange kClassLevel{0, GameConstants::LEVEL_MAX, "a class level from 0 to 49"};
 }  // namespace Ranges
 
-// A data file's text as JSON, nested no deeper than the engine's reading limit; a ContentError
-// naming the file when it is not that.
+// A data file's text as JSON within the content caps (engine/system/ContentLimits.h); a
+// ContentError naming the file when it is not that.
 nlohmann::json ParseDataFile(const std::string& text, const std::string& file);
+// A data file read whole within the caps (a regular file, not too large), and its text parsed as
+// above; `file` names it in the ContentError.
+std::string ReadDataText(const std::filesystem::path& path, const std::string& file);
+nlohmann::json ReadDataFile(const std::filesystem::path& path, const std::string& file);
 
 class RecordReader {
 public:
@@ -69,6 +78,9 @@ public:
     bool Has(const char* name) const;
     // The raw field, marked as read; null when absent.
     const Json* Raw(const char* name);
+    // The raw field, marked as read, for a reader of its own (a nested section); null when absent,
+    // which that reader reports as not an object.
+    const Json& Section(const char* name);
     // The raw field when it is a list of at most Ranges::kMaxListLength entries (a problem
     // otherwise); null when absent or refused.
     const Json* List(const char* name);

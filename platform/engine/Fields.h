@@ -62,7 +62,7 @@ template <class T>
 struct FieldTraits;
 
 // Far above any list a template or scene holds (a few dozen entries).
-inline constexpr size_t kMaxFieldListLength = 4096;
+inline constexpr size_t kMaxFieldListLength = content::kMaxEntries;
 
 namespace detail {
 

@@ -191,4 +191,55 @@ TEST(RunnerTest, ABrokenUiFileIsNamedOnStderr) {
     fs::remove_all(base);
 }
 
+// Every content file is checked as the start-up loads it: a fault in a text, a template, a skill
+// tree or a sound file stops the runner with exit 1 before the menu, naming the file and what is
+// wrong even though the game turns its log off.
+TEST(RunnerTest, AFaultInAnyContentFileExitsOneNamingTheFile) {
+    struct Case {
+        const char* kind;
+        const char* file;
+        std::string from, to, says;
+    };
+    const Case cases[] = {
+        {"a text without a language", "localization/ui.json", R"("de": "Ja",)", "",
+         R"(ui.json: record "ui_yes": no text in de)"},
+        {"a pack twice in a template", "templates/ArenaColosseumSounds.json", R"("surfaceType": 0)",
+         R"("surfaceType": 1)",
+         "ArenaColosseumSounds.json: object 'ArenaColosseumSounds': "
+         "SceneParticleSystemsContainer.packs: [1].surfaceType: a second pack for surface 1"},
+        {"a skill tree", "templates/SkillTree_Archer.json", R"("Rows/Row1/Skill_12",)",
+         R"("Rows/Row0/Skill_11",)", "SkillTree_Archer.json: two buttons for ability 11"},
+        {"a cut sound", "sounds/bow_release_01.wav", "", "",
+         "sounds/bow_release_01.wav: cut short: its header says 22094 bytes, the file holds 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const fs::path base =
+            fs::path(::testing::TempDir()) / ("vdr-load-rule-" + std::to_string(::getpid()));
+        fs::remove_all(base);
+        fs::create_directories(base / "data");
+        fs::copy(VDR_SOURCE_DIR "/content", base / "content", fs::copy_options::recursive);
+        const fs::path file = base / "content" / c.file;
+        if (c.from.empty()) {
+            fs::resize_file(file, 100);
+        } else {
+            std::string text = ReadAll(file);
+            const size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos) << c.from;
+            text.replace(at, c.from.size(), c.to);
+            std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        }
+        const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" + (base / "content").string() +
+                                "' --data-dir '" + (base / "data").string() + "' --frames 2 >'" +
+                                (base / "out").string() + "' 2>'" + (base / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
+        const std::string err = ReadAll(base / "err");
+        EXPECT_THAT(err, HasSubstr("the content is broken"));
+        EXPECT_THAT(err, HasSubstr(c.says));
+        EXPECT_THAT(ReadAll(base / "out"), ::testing::Not(HasSubstr("ran 2 frames")));
+        fs::remove_all(base);
+    }
+}
+
 }  // namespace

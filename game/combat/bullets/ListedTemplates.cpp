@@ -9,7 +9,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -20,7 +20,7 @@ std::vector<std::string> ListedTemplates::Problems(const char* listFile, const C
     std::vector<std::string> names;
     const auto file = engine::Paths::ContentDir() / listFile;
     try {
-        const auto doc = engine::LoadJsonFile(file);
+        const auto doc = engine::LoadContentJson(file);
         for (const auto& n : doc.at("templates")) names.push_back(n.get<std::string>());
     } catch (const std::exception& e) {
         problems.push_back(file.string() + ": templates: " + e.what());

@@ -12,7 +12,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/SpriteCatalog.h"
 
@@ -191,7 +191,7 @@ void EachJson(const std::filesystem::path& folder, std::vector<std::string>& pro
         if (entry.path().extension() != ".json" || entry.path().filename() == "build.json") continue;
         Json doc;
         try {
-            doc = engine::LoadJsonFile(entry.path());
+            doc = engine::LoadContentJson(entry.path());
         } catch (const std::exception&) {
             continue;
         }

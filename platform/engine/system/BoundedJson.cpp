@@ -15,8 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/engine/system/AtomicFile.h"
-
 namespace engine {
 namespace {
 // Builds the document from nlohmann's SAX events at a fixed cost per event: the parse callback's
@@ -35,7 +33,8 @@ public:
     using Str = typename J::string_t;
     using Bin = typename J::binary_t;
 
-    BoundedBuilder(J& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+    BoundedBuilder(J& root, int maxDepth, std::size_t maxEntries)
+        : root_(root), maxDepth_(maxDepth), maxEntries_(maxEntries) {}
 
     bool null() { return Put(nullptr); }
     bool boolean(bool v) { return Put(v); }
@@ -81,6 +80,18 @@ private:
         throw JsonDuplicateKeyError("duplicate key " + Quoted(k) + " in " + Pointer(levels_.size() - 1));
     }
 
+    // Checked as each member arrives, so a list far past the cap is never held whole.
+    void CountEntry() const {
+        const Level& level = levels_.back();
+        if (values_.size() - level.values < maxEntries_) return;
+        const std::size_t depth = levels_.size() - 1;
+        const std::string where =
+            depth == 0 ? std::string(level.array ? "the top-level list" : "the top-level object")
+                       : std::string(level.array ? "list " : "object ") + Quoted(Path(depth));
+        throw JsonEntriesError(where + " has more than " + std::to_string(maxEntries_) +
+                               (level.array ? " entries" : " members"));
+    }
+
     // Whether the open object already names `k`: scanned while small, then through a set.
     bool Has(Level& level, const Str& k) {
         const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(level.keys_from);
@@ -92,17 +103,20 @@ private:
 
     template <class V>
     bool Put(V&& v) {
+        if (!levels_.empty()) CountEntry();
         Place(J(std::forward<V>(v)));
         return true;
     }
     // A finished value is the root, or waits for its container to close.
     void Place(J&& v) {
-        if (levels_.empty())
+        if (levels_.empty()) {
             root_ = std::move(v);
-        else
-            values_.push_back(std::move(v));
+            return;
+        }
+        values_.push_back(std::move(v));
     }
     bool Open(bool array) {
+        if (!levels_.empty()) CountEntry();
         if (static_cast<int>(levels_.size()) >= maxDepth_)
             throw JsonDepthError("nested deeper than " + std::to_string(maxDepth_) + " levels");
         levels_.push_back(Level{array, values_.size(), keys_.size(), nullptr});
@@ -147,9 +161,14 @@ private:
     static std::string Quoted(const Str& text) {
         return J(text).dump(-1, ' ', false, J::error_handler_t::replace);
     }
-    // The open object at `depth` by its JSON pointer, or the top level's. Each enclosing
-    // container's current member is the one after those already on the stack below the next.
+    // The open object at `depth` by its JSON pointer, or the top level's.
     std::string Pointer(std::size_t depth) const {
+        const std::string path = Path(depth);
+        return path.empty() ? "the top-level object" : "object " + Quoted(path);
+    }
+    // The JSON pointer of the open container at `depth`. Each enclosing container's current member
+    // is the one after those already on the stack below the next.
+    std::string Path(std::size_t depth) const {
         std::string out;
         for (std::size_t i = 0; i < depth; ++i) {
             out += '/';
@@ -160,11 +179,12 @@ private:
             for (char c : keys_[levels_[i + 1].keys_from - 1])
                 out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
         }
-        return out.empty() ? "the top-level object" : "object " + Quoted(out);
+        return out;
     }
 
     J& root_;
     int maxDepth_;
+    std::size_t maxEntries_;
     std::vector<Level> levels_;
     std::vector<J> values_;
     std::vector<Str> keys_;
@@ -240,9 +260,9 @@ private:
 };
 
 template <class J, unsigned kFlags>
-bool ParseFast(std::string_view text, int maxDepth, J& root) {
+bool ParseFast(std::string_view text, int maxDepth, std::size_t maxEntries, J& root) {
     try {
-        BoundedBuilder<J> builder(root, maxDepth);
+        BoundedBuilder<J> builder(root, maxDepth, maxEntries);
         FastEvents<J> events(builder);
         rapidjson::MemoryStream in(text.data(), text.size());
         rapidjson::Reader reader;
@@ -256,44 +276,32 @@ bool ParseFast(std::string_view text, int maxDepth, J& root) {
 }
 
 template <class J>
-bool ParseFast(std::string_view text, int maxDepth, J& root) {
+bool ParseFast(std::string_view text, int maxDepth, std::size_t maxEntries, J& root) {
     if (text.find('\0') != std::string_view::npos) return false;
     // The recursive reader is the faster; the builder stops it at maxDepth, so its stack is
     // bounded only while that limit is modest.
-    if (maxDepth <= kMaxJsonDepth) return ParseFast<J, rapidjson::kParseDefaultFlags>(text, maxDepth, root);
-    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, maxDepth, root);
+    if (maxDepth <= kMaxJsonDepth)
+        return ParseFast<J, rapidjson::kParseDefaultFlags>(text, maxDepth, maxEntries, root);
+    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, maxDepth, maxEntries, root);
 }
 
 template <class J>
-J Parse(std::string_view text, int maxDepth) {
+J Parse(std::string_view text, int maxDepth, std::size_t maxEntries) {
     J root;
-    if (ParseFast(text, maxDepth, root)) return root;
+    if (ParseFast(text, maxDepth, maxEntries, root)) return root;
     root = J();
-    BoundedBuilder<J> builder(root, maxDepth);
+    BoundedBuilder<J> builder(root, maxDepth, maxEntries);
     J::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
     return root;
 }
 }  // namespace
 
-nlohmann::json ParseJson(std::string_view text, int maxDepth) {
-    return Parse<nlohmann::json>(text, maxDepth);
+nlohmann::json ParseJson(std::string_view text, int maxDepth, std::size_t maxEntries) {
+    return Parse<nlohmann::json>(text, maxDepth, maxEntries);
 }
 
-nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth) {
-    return Parse<nlohmann::ordered_json>(text, maxDepth);
-}
-
-nlohmann::json LoadJsonFile(const std::filesystem::path& path, int maxDepth) {
-    std::string text, error;
-    switch (ReadWholeFile(path, text, &error)) {
-        case ReadStatus::Missing:
-            throw std::runtime_error("no such file");
-        case ReadStatus::Failed:
-            throw std::runtime_error(error);
-        case ReadStatus::Ok:
-            break;
-    }
-    return ParseJson(text, maxDepth);
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth, std::size_t maxEntries) {
+    return Parse<nlohmann::ordered_json>(text, maxDepth, maxEntries);
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // JSON from outside the program (content, preferences, saves, cloud texts) is parsed with a
 // nesting limit: the parser itself is iterative, but copying, printing and our own readers walk
 // the tree recursively, and a few thousand levels would overflow the stack.
-#include <filesystem>
+#include <cstddef>
+#include <limits>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +25,12 @@ public:
     using JsonLimitError::JsonLimitError;
 };
 
+// Thrown for a list with more entries, or an object with more members, than the limit.
+class JsonEntriesError : public JsonLimitError {
+public:
+    using JsonLimitError::JsonLimitError;
+};
+
 // Thrown for a key given twice in one object (the last would silently win); names the key and
 // the object by its JSON pointer.
 class JsonDuplicateKeyError : public JsonLimitError {
@@ -31,13 +38,14 @@ public:
     using JsonLimitError::JsonLimitError;
 };
 
-// Parses `text` whole in time linear in its size; objects and arrays may nest at most `maxDepth`
-// levels and no object may name a key twice. Invalid UTF-8 is refused as nlohmann refuses it.
-nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
-nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+inline constexpr std::size_t kNoEntryLimit = std::numeric_limits<std::size_t>::max();
 
-// Reads a whole regular file (ReadWholeFile: no pipes, bounded size) and parses it as above.
-// Throws std::runtime_error saying what is wrong; the caller names the file its own way.
-nlohmann::json LoadJsonFile(const std::filesystem::path& path, int maxDepth = kMaxJsonDepth);
+// Parses `text` whole in time linear in its size; objects and arrays may nest at most `maxDepth`
+// levels, hold at most `maxEntries` entries or members each, and no object may name a key twice.
+// Invalid UTF-8 is refused as nlohmann refuses it.
+nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth,
+                         std::size_t maxEntries = kNoEntryLimit);
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth = kMaxJsonDepth,
+                                        std::size_t maxEntries = kNoEntryLimit);
 
 }  // namespace engine

@@ -1,9 +1,9 @@
 // Loading the largest scenes the content caps allow (platform/engine/system/ContentLimits.h), read,
-// built and woken as the game loads a scene: one at the object cap, one at the component cap, one
-// placing a template until the expanded-bytes cap, and the 32 MiB file of 2.57 M small objects
-// (every list within its cap) that the object cap now refuses. Each load runs in a child process
-// of its own, so its peak memory ("peak_MB", the child's resident growth over the load) is its own;
-// the time is the load alone.
+// built and woken as the game loads a scene: one at the object cap, one at the component cap (the
+// heaviest: 65,536 box colliders on meshes), one placing a template until the expanded-bytes cap,
+// and the 32 MiB file of 2.57 M small objects (every list within its cap) that the value cap now
+// refuses. Each load runs in a child process of its own, so its peak memory ("peak_MB", the
+// child's resident growth over the load) is its own; the time is the load alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -93,26 +93,50 @@ const Shape kShapes[] = {
     {"Objects", "65,536 bare objects (the object cap)"},
     {"Scenery", "65,536 objects of 2 components, mesh and box collider (the component cap)"},
     {"Lines", "a 4,096-point line template placed to the 32 MiB expanded-bytes cap"},
-    {"SmallObjects", "32 MiB of 2.57 M small objects: refused at the object cap"},
+    {"SmallObjects", "32 MiB of 2.57 M small objects: refused at the value cap"},
+    {"Plain", "a navigation mesh over the largest floor the cell cap allows (340 m square)"},
+    {"NavigatedScenery", "the scenery above on a floor with its navigation mesh"},
 };
 
+fs::path ContentPath() {
+    return fs::temp_directory_path() / ("vdr-bench-scene-load-" + std::to_string(::getpid()));
+}
+
+void WriteContent(const fs::path& d) {
+    fs::remove_all(d);
+    fs::create_directories(d / "scenes");
+    fs::create_directories(d / "templates");
+    const std::string line = LineTemplate();
+    std::ofstream(d / "templates" / "Line.json") << line;
+    std::ofstream(d / "scenes" / "Objects.json") << Scene(16, kMaxEntries - 1, Bare);
+    std::ofstream(d / "scenes" / "Scenery.json") << Scene(16, kMaxEntries - 1, Scenery);
+    std::ofstream(d / "scenes" / "Lines.json")
+        << PlacedLines(engine::content::kMaxExpandedBytes / (line.size() + 64));
+    std::ofstream(d / "scenes" / "SmallObjects.json") << SmallObjectsAtTheFileCap();
+    std::string navigated = Scene(16, kMaxEntries - 2, Scenery);
+    navigated.erase(navigated.size() - 2);  // "]}": a floor and the settings go after the objects
+    std::ofstream(d / "scenes" / "NavigatedScenery.json")
+        << navigated +
+               R"(, {"name": "floor", "position": [128, -0.5, 128], "components": {"BoxCollider": {"size": [340, 1, 340]}}}],
+        "settings": {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.5, "agentSlope": 40, "tileSize": 240, "layerMask": 1}}})";
+    std::ofstream(d / "scenes" / "Plain.json")
+        << R"({"objects": [{"name": "floor", "position": [0, -0.5, 0], "components": {"BoxCollider": {"size": [341, 1, 341]}}}],
+        "settings": {"navigation": {"agentRadius": 0.5, "agentHeight": 2, "agentClimb": 0.5, "agentSlope": 40, "tileSize": 240, "layerMask": 1}}})";
+}
+
+// Written once, by a child: the texts' memory never becomes heap the loads could reuse unseen.
 const fs::path& ContentDir() {
     static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / ("vdr-bench-scene-load-" + std::to_string(::getpid()));
-        fs::remove_all(d);
-        fs::create_directories(d / "scenes");
-        fs::create_directories(d / "templates");
-        const std::string line = LineTemplate();
-        std::ofstream(d / "templates" / "Line.json") << line;
-        std::ofstream(d / "scenes" / "Objects.json") << Scene(16, kMaxEntries - 1, Bare);
-        std::ofstream(d / "scenes" / "Scenery.json") << Scene(16, kMaxEntries - 1, Scenery);
-        std::ofstream(d / "scenes" / "Lines.json")
-            << PlacedLines(engine::content::kMaxExpandedBytes / (line.size() + 64));
-        std::ofstream(d / "scenes" / "SmallObjects.json") << SmallObjectsAtTheFileCap();
-        std::atexit([] {
-            fs::remove_all(fs::temp_directory_path() /
-                           ("vdr-bench-scene-load-" + std::to_string(::getpid())));
-        });
+        const fs::path d = ContentPath();
+        const pid_t writer = ::fork();
+        if (writer == 0) {
+            WriteContent(d);
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(writer, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::abort();
+        std::atexit([] { fs::remove_all(ContentPath()); });
         return d;
     }();
     return dir;
@@ -182,7 +206,7 @@ void BM_LoadLargestScene(benchmark::State& state) {
     state.SetLabel(std::string(shape.label) + (last.loaded ? "" : " [refused]"));
 }
 BENCHMARK(BM_LoadLargestScene)
-    ->DenseRange(0, 3)
+    ->DenseRange(0, 5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);

@@ -129,12 +129,6 @@ private:
             problems_.push_back(file_ + ": " + section + " is not a list");
             return;
         }
-        if (value.size() > Ranges::kMaxListLength) {
-            problems_.push_back(file_ + ": " + section + " has " + std::to_string(value.size()) +
-                                " records, at most " + std::to_string(Ranges::kMaxListLength) +
-                                " are allowed");
-            return;
-        }
         for (size_t i = 0; i < value.size(); ++i)
             fn(value[i], file_ + ": " + section + "[" + std::to_string(i) + "]");
     }

@@ -32,6 +32,16 @@ nlohmann::json ReadDataFile(const std::filesystem::path& path, const std::string
     return ParseDataFile(ReadDataText(path, file), file);
 }
 
+std::optional<nlohmann::json> ReadDataFile(const std::filesystem::path& path,
+                                           std::vector<std::string>& problems) {
+    try {
+        return ReadDataFile(path, path.filename().string());
+    } catch (const ContentError& e) {
+        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
+        return std::nullopt;
+    }
+}
+
 RecordReader::RecordReader(const Json& record, std::string where, std::vector<std::string>& problems)
     : json_(record), where_(std::move(where)), problems_(problems) {
     if (!json_.is_object()) Problem("is not an object");
@@ -65,11 +75,6 @@ const RecordReader::Json* RecordReader::List(const char* name) {
     if (!v) return nullptr;
     if (!v->is_array()) {
         Problem(std::string("field ") + name + " is not a list");
-        return nullptr;
-    }
-    if (v->size() > Ranges::kMaxListLength) {
-        Problem(std::string("field ") + name + " has " + std::to_string(v->size()) + " entries, at most " +
-                std::to_string(Ranges::kMaxListLength) + " are allowed");
         return nullptr;
     }
     return v;

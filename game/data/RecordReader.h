@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -13,7 +14,6 @@
 #include "game/core/GameConstants.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
-#include "platform/engine/system/ContentLimits.h"
 
 namespace VDR {
 
@@ -51,8 +51,6 @@ inline constexpr FieldRange kShortId{0, 32767, "from 0 to 32767 (it travels as 1
 inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"};
 inline constexpr FieldRange kActorAiType{0, 3, "a bot fighting style from 0 to 3"};
 inline constexpr FieldRange kDamageStat{0, 2, "0 (strength), 1 (dexterity) or 2 (intelligence)"};
-// The longest list a record may hold: far above any table the game has (a few dozen rows).
-inline constexpr std::size_t kMaxListLength = engine::content::kMaxEntries;
 // A class level (levels count from 0 to the top level).
 inline constexpr FieldRange kClassLevel{0, GameConstants::LEVEL_MAX, "a class level from 0 to 49"};
 }  // namespace Ranges
@@ -64,6 +62,10 @@ nlohmann::json ParseDataFile(const std::string& text, const std::string& file);
 // above; `file` names it in the ContentError.
 std::string ReadDataText(const std::filesystem::path& path, const std::string& file);
 nlohmann::json ReadDataFile(const std::filesystem::path& path, const std::string& file);
+// As above, named by its file name; none, with what is wrong added to `problems`, when it does not
+// read.
+std::optional<nlohmann::json> ReadDataFile(const std::filesystem::path& path,
+                                           std::vector<std::string>& problems);
 
 class RecordReader {
 public:
@@ -81,8 +83,8 @@ public:
     // The raw field, marked as read, for a reader of its own (a nested section); null when absent,
     // which that reader reports as not an object.
     const Json& Section(const char* name);
-    // The raw field when it is a list of at most Ranges::kMaxListLength entries (a problem
-    // otherwise); null when absent or refused.
+    // The raw field when it is a list (a problem otherwise; the file's reader held its length to
+    // the content caps); null when absent or refused.
     const Json* List(const char* name);
 
     void Read(const char* name, bool& out);
@@ -91,7 +93,6 @@ public:
     void Read(const char* name, std::int16_t& out, const FieldRange& range);
     void Read(const char* name, float& out, const FieldRange& range);
     void Read(const char* name, std::string& out);
-    // Lists hold at most Ranges::kMaxListLength entries.
     void Read(const char* name, std::vector<bool>& out);
     void Read(const char* name, std::vector<std::int32_t>& out, const FieldRange& range);
     void Read(const char* name, std::vector<std::string>& out);

@@ -5,7 +5,6 @@
 
 #include "game/data/ProgressText.h"
 #include "game/data/RecordReader.h"
-#include "game/localization/ContentError.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
 
@@ -34,15 +33,10 @@ ProgressSettings ProgressSettings::Read(std::vector<std::string>& problems) {
     ProgressSettings s;
     const auto path = engine::Paths::ContentDir() / "settings" / "progress.json";
     const std::string file = path.filename().string();
-    nlohmann::json doc;
-    try {
-        doc = ReadDataFile(path, file);
-    } catch (const ContentError& e) {
-        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
-        return s;
-    }
+    const std::optional<nlohmann::json> doc = ReadDataFile(path, problems);
+    if (!doc) return s;
     const std::size_t before = problems.size();
-    RecordReader top(doc, file, problems);
+    RecordReader top(*doc, file, problems);
     {
         RecordReader wallet(top.Section("wallet"), file + ": wallet", problems);
         std::string key, prefix;

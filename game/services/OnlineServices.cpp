@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/data/RecordReader.h"
-#include "game/localization/ContentError.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
@@ -66,9 +65,8 @@ ServicesConfig OnlineServices::ReadConfig(std::vector<std::string>& problems) {
     const auto path = engine::Paths::ContentDir() / "settings" / "services.json";
     const std::string file = path.filename().string();
     ServicesConfig c;
-    try {
-        const nlohmann::json doc = ReadDataFile(path, file);
-        RecordReader top(doc, file, problems);
+    if (const std::optional<nlohmann::json> doc = ReadDataFile(path, problems)) {
+        RecordReader top(*doc, file, problems);
         RecordReader games(top.Section("gamesService"), file + ": gamesService", problems);
         RecordReader ids(games.Section("ids"), games.where() + ".ids", problems);
         for (int i = 0; i < 11; ++i) ReadTexts(ids, {{kIdNames[i], &c.ids[static_cast<size_t>(i)]}}, 64);
@@ -78,8 +76,6 @@ ServicesConfig OnlineServices::ReadConfig(std::vector<std::string>& problems) {
         RecordReader build(top.Section("build"), file + ": build", problems);
         ReadTexts(build, {{"adAppKey", &c.adAppKey}}, 48);
         ReadTexts(build, {{"privacyPolicyUrl", &c.privacyPolicyUrl}, {"updateUrl", &c.updateUrl}}, 2048);
-    } catch (const ContentError& e) {
-        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
     }
     // A file with a problem leaves no key or address at all.
     if (problems.size() != before) return ServicesConfig{};

@@ -9,7 +9,6 @@
 #include "game/core/GameConstants.h"
 #include "game/data/DataServices.h"
 #include "game/data/RecordReader.h"
-#include "game/localization/ContentError.h"
 #include "game/services/OnlineServices.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -118,15 +117,10 @@ const bool kReset = engine::Runtime::OnReset([] {
 
 std::vector<std::string> RemoteSettingsManager::DefaultsProblems(const std::filesystem::path& path) {
     std::vector<std::string> problems;
-    const std::string file = path.filename().string();
-    nlohmann::json doc;
-    try {
-        doc = ReadDataFile(path, file);
-    } catch (const ContentError& e) {
-        return e.problems();
-    }
+    const std::optional<nlohmann::json> doc = ReadDataFile(path, problems);
+    if (!doc) return problems;
     {
-        RecordReader rd(doc, file, problems);  // its end names keys no row reads
+        RecordReader rd(*doc, path.filename().string(), problems);  // its end names keys no row reads
         for (const Row& r : kRows) {
             std::ostringstream says;
             says << "from " << r.min << " to " << r.max;

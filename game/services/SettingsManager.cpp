@@ -77,16 +77,11 @@ std::vector<engine::QualityPreset> SettingsManager::ReadQualityPresets(std::vect
     const std::size_t before = problems.size();
     const auto path = engine::Paths::ContentDir() / "settings" / "quality.json";
     const std::string file = path.filename().string();
-    nlohmann::json doc;
-    try {
-        doc = ReadDataFile(path, file);
-    } catch (const ContentError& e) {
-        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
-        return {};
-    }
+    const std::optional<nlohmann::json> doc = ReadDataFile(path, problems);
+    if (!doc) return {};
     std::vector<engine::QualityPreset> presets;
     {
-        RecordReader top(doc, file, problems);
+        RecordReader top(*doc, file, problems);
         const nlohmann::json* levels = top.List("levels");
         if (!levels || levels->size() != engine::QualitySettings::kLevels)
             top.Problem("levels must list exactly " + std::to_string(engine::QualitySettings::kLevels) +

@@ -76,16 +76,9 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
 // Every template parsed and built without waking; the templates the game makes its kept objects
 // from carry the component it takes from them.
 void Templates(std::vector<std::string>& problems) {
-    for (const std::string& name : NamesIn(engine::Paths::ContentDir() / "templates")) {
-        std::shared_ptr<const engine::Template> t;
-        try {
-            t = engine::Resources::LoadOrThrow(name);
-        } catch (const std::exception& e) {
-            problems.push_back(e.what());
-            continue;
-        }
-        if (std::string why = engine::CheckBuild(*t); !why.empty()) problems.push_back(why);
-    }
+    for (const std::string& name : NamesIn(engine::Paths::ContentDir() / "templates"))
+        if (const auto t = engine::Resources::Load(name, problems))
+            if (std::string why = engine::CheckBuild(*t); !why.empty()) problems.push_back(why);
     const struct {
         const char* name;
         std::type_index type;
@@ -94,16 +87,10 @@ void Templates(std::vector<std::string>& problems) {
         {"SceneParticleSystems", typeid(ParticleSystemsContainer), "ParticleSystemsContainer"},
         {UpdateManager::kTemplateName.data(), typeid(UpdateManager), "UpdateManager"},
     };
-    for (const auto& k : kKept) {
-        std::shared_ptr<const engine::Template> t;
-        try {
-            t = engine::Resources::LoadOrThrow(k.name);
-        } catch (const std::exception&) {
-            continue;  // named above
-        }
-        if (!engine::RootHolds(*t, k.type))
+    std::vector<std::string> namedAbove;
+    for (const auto& k : kKept)
+        if (const auto t = engine::Resources::Load(k.name, namedAbove); t && !engine::RootHolds(*t, k.type))
             problems.push_back(t->file() + ": no " + k.typeName + " at its root");
-    }
 }
 
 void Animators(std::vector<std::string>& problems) {

@@ -103,6 +103,15 @@ std::shared_ptr<const Template> Resources::Load(const std::string& name) {
     }
 }
 
+std::shared_ptr<const Template> Resources::Load(const std::string& name, std::vector<std::string>& problems) {
+    try {
+        return LoadCached(name, false);
+    } catch (const TemplateError& e) {
+        problems.push_back(e.what());
+        return nullptr;
+    }
+}
+
 bool Resources::IsContentName(const std::string& name) {
     return detail::IsSafeContentName(name);
 }

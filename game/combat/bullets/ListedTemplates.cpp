@@ -26,13 +26,8 @@ std::vector<std::string> ListedTemplates::Problems(const char* listFile, const C
         problems.push_back(file.string() + ": templates: " + e.what());
     }
     for (const std::string& name : names) {
-        std::shared_ptr<const engine::Template> t;
-        try {
-            t = engine::Resources::LoadOrThrow(name);
-        } catch (const std::exception& e) {
-            problems.push_back(e.what());
-            continue;
-        }
+        const std::shared_ptr<const engine::Template> t = engine::Resources::Load(name, problems);
+        if (!t) continue;
         if (beforeBuild) beforeBuild();
         // A throwaway copy: the template is data only.
         engine::GameObject* probe = engine::Instantiate(*t);

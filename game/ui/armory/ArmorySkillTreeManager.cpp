@@ -50,15 +50,8 @@ std::vector<std::string> ArmorySkillTreeManager::ContentProblems() {
     std::vector<std::string> problems;
     for (const ClassData* cls : GameDatabase::Get().classes) {
         if (cls->SkillTree().empty()) continue;
-        const std::string where =
-            "class " + std::to_string(cls->id) + ": skill tree \"" + cls->SkillTree() + "\"";
-        std::shared_ptr<const engine::Template> t;
-        try {
-            t = engine::Resources::LoadOrThrow(cls->SkillTree());
-        } catch (const std::exception& e) {
-            problems.push_back(where + " does not load: " + e.what());
-            continue;
-        }
+        const std::shared_ptr<const engine::Template> t = engine::Resources::Load(cls->SkillTree(), problems);
+        if (!t) continue;
         engine::GameObject* tree = nullptr;
         try {
             tree = engine::InstantiateOrThrow(*t);

@@ -146,13 +146,8 @@ struct SceneWalk {
 };
 
 void CheckPopUp(const std::string& name, std::vector<std::string>& problems) {
-    std::shared_ptr<const engine::Template> t;
-    try {
-        t = engine::Resources::LoadOrThrow(name);
-    } catch (const std::exception& e) {
-        problems.push_back(e.what());
-        return;
-    }
+    const std::shared_ptr<const engine::Template> t = engine::Resources::Load(name, problems);
+    if (!t) return;
     engine::GameObject* probe = engine::Instantiate(*t);
     if (!probe) {
         problems.push_back(t->file() + ": does not build");

@@ -33,8 +33,7 @@ public:
     using Str = typename J::string_t;
     using Bin = typename J::binary_t;
 
-    BoundedBuilder(J& root, int maxDepth, std::size_t maxEntries)
-        : root_(root), maxDepth_(maxDepth), maxEntries_(maxEntries) {}
+    BoundedBuilder(J& root, const JsonLimits& limits) : root_(root), limits_(limits) {}
 
     bool null() { return Put(nullptr); }
     bool boolean(bool v) { return Put(v); }
@@ -80,16 +79,20 @@ private:
         throw JsonDuplicateKeyError("duplicate key " + Quoted(k) + " in " + Pointer(levels_.size() - 1));
     }
 
-    // Checked as each member arrives, so a list far past the cap is never held whole.
-    void CountEntry() const {
+    // Checked as each value arrives, so a list or a document far past its cap is never held whole.
+    void Count() {
+        if (++count_ > limits_.maxValues)
+            throw JsonSizeError("the document holds more than " + std::to_string(limits_.maxValues) +
+                                " values");
+        if (levels_.empty()) return;
         const Level& level = levels_.back();
-        if (values_.size() - level.values < maxEntries_) return;
+        if (values_.size() - level.values < limits_.maxEntries) return;
         const std::size_t depth = levels_.size() - 1;
         const std::string where =
             depth == 0 ? std::string(level.array ? "the top-level list" : "the top-level object")
                        : std::string(level.array ? "list " : "object ") + Quoted(Path(depth));
-        throw JsonEntriesError(where + " has more than " + std::to_string(maxEntries_) +
-                               (level.array ? " entries" : " members"));
+        throw JsonSizeError(where + " has more than " + std::to_string(limits_.maxEntries) +
+                            (level.array ? " entries" : " members"));
     }
 
     // Whether the open object already names `k`: scanned while small, then through a set.
@@ -103,7 +106,7 @@ private:
 
     template <class V>
     bool Put(V&& v) {
-        if (!levels_.empty()) CountEntry();
+        Count();
         Place(J(std::forward<V>(v)));
         return true;
     }
@@ -116,9 +119,9 @@ private:
         values_.push_back(std::move(v));
     }
     bool Open(bool array) {
-        if (!levels_.empty()) CountEntry();
-        if (static_cast<int>(levels_.size()) >= maxDepth_)
-            throw JsonDepthError("nested deeper than " + std::to_string(maxDepth_) + " levels");
+        Count();
+        if (static_cast<int>(levels_.size()) >= limits_.maxDepth)
+            throw JsonDepthError("nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
         levels_.push_back(Level{array, values_.size(), keys_.size(), nullptr});
         return true;
     }
@@ -183,8 +186,8 @@ private:
     }
 
     J& root_;
-    int maxDepth_;
-    std::size_t maxEntries_;
+    JsonLimits limits_;
+    std::size_t count_ = 0;
     std::vector<Level> levels_;
     std::vector<J> values_;
     std::vector<Str> keys_;
@@ -193,8 +196,8 @@ private:
 // RapidJSON's reader, about twice as fast as nlohmann's, feeds the same builder. The two
 // disagree on a few texts: RapidJSON takes a NUL byte for the end of the text and lets an escaped
 // lone low surrogate through, and refuses some that nlohmann takes (a leading byte order mark,
-// numbers past its exponent range). Those, and any text the fast pass fails on, go through
-// nlohmann's parser, whose result and message stand.
+// numbers past its exponent range). Those, and any text the fast pass fails on short of a limit,
+// go through nlohmann's parser, whose result and message stand.
 template <class J>
 class FastEvents {
 public:
@@ -260,9 +263,9 @@ private:
 };
 
 template <class J, unsigned kFlags>
-bool ParseFast(std::string_view text, int maxDepth, std::size_t maxEntries, J& root) {
+bool ParseFast(std::string_view text, const JsonLimits& limits, J& root) {
     try {
-        BoundedBuilder<J> builder(root, maxDepth, maxEntries);
+        BoundedBuilder<J> builder(root, limits);
         FastEvents<J> events(builder);
         rapidjson::MemoryStream in(text.data(), text.size());
         rapidjson::Reader reader;
@@ -270,38 +273,51 @@ bool ParseFast(std::string_view text, int maxDepth, std::size_t maxEntries, J& r
                     .Parse<kFlags | rapidjson::kParseValidateEncodingFlag |
                            rapidjson::kParseNumbersAsStringsFlag>(in, events)
                     .IsError();
+    } catch (const JsonLimitError&) {
+        // Every text RapidJSON took up to here nlohmann takes too (the texts they disagree on are
+        // turned back before the builder sees them), so its pass would stop at the same value with
+        // the same words: a file far past a limit is not read twice.
+        throw;
     } catch (const std::exception&) {
-        return false;  // a limit the builder enforces: nlohmann's pass names it
+        return false;
     }
 }
 
 template <class J>
-bool ParseFast(std::string_view text, int maxDepth, std::size_t maxEntries, J& root) {
+bool ParseFast(std::string_view text, const JsonLimits& limits, J& root) {
     if (text.find('\0') != std::string_view::npos) return false;
     // The recursive reader is the faster; the builder stops it at maxDepth, so its stack is
     // bounded only while that limit is modest.
-    if (maxDepth <= kMaxJsonDepth)
-        return ParseFast<J, rapidjson::kParseDefaultFlags>(text, maxDepth, maxEntries, root);
-    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, maxDepth, maxEntries, root);
+    if (limits.maxDepth <= kMaxJsonDepth)
+        return ParseFast<J, rapidjson::kParseDefaultFlags>(text, limits, root);
+    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, limits, root);
 }
 
 template <class J>
-J Parse(std::string_view text, int maxDepth, std::size_t maxEntries) {
+J Parse(std::string_view text, const JsonLimits& limits) {
     J root;
-    if (ParseFast(text, maxDepth, maxEntries, root)) return root;
+    if (ParseFast(text, limits, root)) return root;
     root = J();
-    BoundedBuilder<J> builder(root, maxDepth, maxEntries);
+    BoundedBuilder<J> builder(root, limits);
     J::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
     return root;
 }
 }  // namespace
 
-nlohmann::json ParseJson(std::string_view text, int maxDepth, std::size_t maxEntries) {
-    return Parse<nlohmann::json>(text, maxDepth, maxEntries);
+nlohmann::json ParseJson(std::string_view text, int maxDepth) {
+    return Parse<nlohmann::json>(text, JsonLimits{maxDepth});
 }
 
-nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth, std::size_t maxEntries) {
-    return Parse<nlohmann::ordered_json>(text, maxDepth, maxEntries);
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth) {
+    return Parse<nlohmann::ordered_json>(text, JsonLimits{maxDepth});
+}
+
+nlohmann::json ParseJson(std::string_view text, const JsonLimits& limits) {
+    return Parse<nlohmann::json>(text, limits);
+}
+
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, const JsonLimits& limits) {
+    return Parse<nlohmann::ordered_json>(text, limits);
 }
 
 }  // namespace engine

@@ -25,8 +25,9 @@ public:
     using JsonLimitError::JsonLimitError;
 };
 
-// Thrown for a list with more entries, or an object with more members, than the limit.
-class JsonEntriesError : public JsonLimitError {
+// Thrown for a list with more entries, or an object with more members, than the limit, or a
+// document of more values.
+class JsonSizeError : public JsonLimitError {
 public:
     using JsonLimitError::JsonLimitError;
 };
@@ -38,14 +39,19 @@ public:
     using JsonLimitError::JsonLimitError;
 };
 
-inline constexpr std::size_t kNoEntryLimit = std::numeric_limits<std::size_t>::max();
+// What a document may hold besides its nesting; no limit unless set.
+struct JsonLimits {
+    int maxDepth = kMaxJsonDepth;
+    std::size_t maxEntries = std::numeric_limits<std::size_t>::max();  // of each list or object
+    std::size_t maxValues = std::numeric_limits<std::size_t>::max();   // of the whole document
+};
 
 // Parses `text` whole in time linear in its size; objects and arrays may nest at most `maxDepth`
-// levels, hold at most `maxEntries` entries or members each, and no object may name a key twice.
-// Invalid UTF-8 is refused as nlohmann refuses it.
-nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth,
-                         std::size_t maxEntries = kNoEntryLimit);
-nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth = kMaxJsonDepth,
-                                        std::size_t maxEntries = kNoEntryLimit);
+// levels and no object may name a key twice. Invalid UTF-8 is refused as nlohmann refuses it.
+nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+// As above within `limits`, each refused as the value past it arrives (JsonSizeError).
+nlohmann::json ParseJson(std::string_view text, const JsonLimits& limits);
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, const JsonLimits& limits);
 
 }  // namespace engine

@@ -12,13 +12,19 @@ namespace engine {
 static_assert(content::kMaxFileBytes == kMaxReadBytes, "content files are read whole like any other");
 static_assert(content::kMaxJsonDepth == kMaxJsonDepth, "content nests as any JSON the game reads");
 
+namespace {
+JsonLimits Limits(int maxDepth) {
+    return {maxDepth < content::kMaxJsonDepth ? maxDepth : content::kMaxJsonDepth, content::kMaxEntries,
+            content::kMaxValues};
+}
+}  // namespace
+
 nlohmann::json ParseContentJson(std::string_view text, int maxDepth) {
-    return ParseJson(text, maxDepth < content::kMaxJsonDepth ? maxDepth : content::kMaxJsonDepth,
-                     content::kMaxEntries);
+    return ParseJson(text, Limits(maxDepth));
 }
 
 nlohmann::ordered_json ParseContentOrderedJson(std::string_view text) {
-    return ParseOrderedJson(text, content::kMaxJsonDepth, content::kMaxEntries);
+    return ParseOrderedJson(text, Limits(content::kMaxJsonDepth));
 }
 
 std::string ReadContentText(const std::filesystem::path& path) {

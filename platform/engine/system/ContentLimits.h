@@ -12,6 +12,10 @@ inline constexpr std::size_t kMaxFileBytes = 32u << 20;
 inline constexpr int kMaxJsonDepth = 64;
 // Any list holds at most this many entries, and any object this many members.
 inline constexpr std::size_t kMaxEntries = 4096;
+// A file holds at most this many values (every number, text, list and object counted): 32 MiB of
+// tiny values would take near a GB to hold as a document before any rule could look at it. The
+// largest shipped file holds about 9,000.
+inline constexpr std::size_t kMaxValues = 1u << 20;
 // Objects nest at most this many levels in a template or scene (a root is level 1), counted
 // through the templates it places.
 inline constexpr int kMaxObjectDepth = 128;
@@ -25,5 +29,8 @@ inline constexpr std::size_t kMaxTemplateNesting = 32;
 inline constexpr std::size_t kMaxObjects = 65536;
 inline constexpr std::size_t kMaxComponents = 131072;
 inline constexpr std::size_t kMaxExpandedBytes = 32u << 20;
+// A scene's navigation mesh is built over at most this many cells (2,048 x 2,048: 340 m square at
+// the default cell of a third of the agent's radius); the shipped arenas take about 130,000.
+inline constexpr std::size_t kMaxNavigationCells = 1u << 22;
 
 }  // namespace engine::content

@@ -277,7 +277,8 @@ TEST(ContentFileTest, LoadContentJsonSaysWhatIsWrong) {
 }
 
 // Every list and object of a content file holds at most content::kMaxEntries entries, wherever it
-// sits; the refusal comes as the entry past the cap arrives, naming where it is.
+// sits, and the file at most content::kMaxValues values; the refusal comes as the value past a cap
+// arrives, naming where it is.
 TEST(ContentFileTest, ListsAndObjectsPastTheEntryCapAreRefusedNamingWhere) {
     const auto list = [](std::size_t n, const std::string& item) {
         std::string s = "[";
@@ -303,6 +304,9 @@ TEST(ContentFileTest, ListsAndObjectsPastTheEntryCapAreRefusedNamingWhere) {
         {"{\"a\": [0, {\"b\": " + list(cap + 1, "[]") + "}]}", R"(list "/a/1/b" has more than 4096 entries)"},
         {object(cap + 1), "the top-level object has more than 4096 members"},
         {"[" + object(cap + 1) + "]", R"(object "/0" has more than 4096 members)"},
+        // Lists within their cap, but more values than a document may hold.
+        {list(200, list(cap, "0")), ""},
+        {list(257, list(cap, "0")), "the document holds more than 1048576 values"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -310,7 +314,7 @@ TEST(ContentFileTest, ListsAndObjectsPastTheEntryCapAreRefusedNamingWhere) {
             try {
                 ordered ? (void)ParseContentOrderedJson(c.text) : (void)ParseContentJson(c.text);
                 EXPECT_STREQ(c.says, "");
-            } catch (const JsonEntriesError& e) {
+            } catch (const JsonSizeError& e) {
                 EXPECT_STREQ(e.what(), c.says);
             }
         }

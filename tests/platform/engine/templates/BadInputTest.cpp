@@ -179,13 +179,20 @@ TEST_F(BadInputTest, WhatAFileBuildsIsBoundedCountingTheTemplatesItPlaces) {
     const auto scene = [&](const char* name, const std::string& objects) {
         Write("scenes/" + std::string(name) + ".json", R"({"objects": [)" + objects + "]}");
     };
-    scene("AtTheObjectCap", Forest(16, lists - 1));
+    scene("AtTheObjectCap", Forest(lists, 15));
     scene("OneObjectPast", Forest(16, lists - 1) + R"(,{"name": "one more"})");
     scene("GrovesPast", Placements("Grove", 17));
     scene("BusyPast", Placements("Busy", 33));
     scene("WordyPast", Placements("Wordy", 33));
     scene("LongList", Forest(lists + 1, 0));
     Write("templates/LongChildren.json", R"({"children": [)" + Forest(lists + 1, 0) + "]}");
+    // The 32 MiB file of 2.57 M small objects, every list within its cap, goes no further than the
+    // values a file may hold.
+    std::string small = R"({"objects": [)";
+    const std::string grove = R"({"name": "r", "children": [)" + Forest(lists - 1, 0) + "]},";
+    while (small.size() + grove.size() + 2 < content::kMaxFileBytes) small += grove;
+    small.back() = ']';
+    Write("scenes/SmallObjects.json", small + "}");
     std::string members;
     for (std::size_t i = 0; i <= lists; ++i)
         members += std::string(i ? "," : "") + R"("k)" + std::to_string(i) + R"(": 0)";
@@ -200,6 +207,7 @@ TEST_F(BadInputTest, WhatAFileBuildsIsBoundedCountingTheTemplatesItPlaces) {
         {"BusyPast", "BusyPast.json: objects[32].template: the file builds more than 131072 components"},
         {"WordyPast", "WordyPast.json: objects[31].template: the file builds from more than 32 MiB of text"},
         {"LongList", R"(LongList.json: invalid JSON: list "/objects" has more than 4096 entries)"},
+        {"SmallObjects", "SmallObjects.json: invalid JSON: the document holds more than 1048576 values"},
         {"WideObject",
          R"(WideObject.json: invalid JSON: object "/objects/0/components/Guard" has more than 4096 members)"},
     };

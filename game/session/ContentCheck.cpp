@@ -34,6 +34,7 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/ContentFileCache.h"
 #include "platform/engine/ui/RichText.h"
+#include "platform/engine/ui/SpriteCatalog.h"
 #include "platform/engine/ui/UiTheme.h"
 
 namespace VDR::ContentCheck {
@@ -98,16 +99,21 @@ void Animators(std::vector<std::string>& problems) {
         Collect(problems, [&] { engine::AnimatorController::Load(name); });
 }
 
-// The toolkit's style sheet (required) and theme (optional).
+// The toolkit's style sheet (required), theme and icon table (optional): a fault the front end
+// would draw past (a plain frame for a sprite at fault) is the content's all the same.
 void Toolkit(std::vector<std::string>& problems) {
-    const fs::path ui = engine::Paths::ContentDir() / "ui";
-    Collect(problems, [&] {
-        engine::StyleSheet::Parse(engine::ReadToolkitFile(ui / "styles.json"), (ui / "styles.json").string());
-    });
+    const fs::path content = engine::Paths::ContentDir();
+    Collect(problems, [&] { engine::StyleSheet::Load(content / "ui" / "styles.json"); });
     std::error_code ec;
-    if (fs::exists(ui / "theme.json", ec))
+    if (fs::exists(content / "ui" / "theme.json", ec))
+        Collect(problems,
+                [&] { Append(problems, engine::UiTheme::Load(content / "ui" / "theme.json").problems); });
+    const fs::path icons = content / "sprites" / "icons.json";
+    if (fs::exists(icons, ec))
         Collect(problems, [&] {
-            engine::UiTheme::Parse(engine::ReadToolkitFile(ui / "theme.json"), (ui / "theme.json").string());
+            Append(problems, engine::SpriteCatalog::Parse(engine::ReadToolkitFile(icons), icons.string(),
+                                                          content / "sprites")
+                                 .problems);
         });
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tests/support/ExitCodes.h"
 #include "tests/support/RunGame.h"
 
 namespace {
@@ -184,7 +185,7 @@ TEST(RunnerTest, BrokenContentOfSeveralKindsIsNamedAtOnce) {
                                     "[\"NoSuch_" + std::string(list).substr(0, 4) + "\", "))
             << list;
     const Outcome run = content.Run();
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, testsupport::ExitCodeOf("valdrune", "the content is broken"));
     EXPECT_THAT(run.err, HasSubstr("the content is broken"));
     EXPECT_THAT(run.err, HasSubstr("NoSuch_rayB"));
     EXPECT_THAT(run.err, HasSubstr("NoSuch_defe"));
@@ -195,7 +196,7 @@ TEST(RunnerTest, ABrokenUiFileIsNamedOnStderr) {
     const ContentToBreak content("broken-ui");
     ASSERT_TRUE(content.Replace("scenes/Menu.json", "\"homeScreenId\": 14", "\"homeScreenId\": 1"));
     const Outcome run = content.Run();
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, testsupport::ExitCodeOf("valdrune", "the content is broken"));
     EXPECT_THAT(run.err, HasSubstr("the content is broken"));
     EXPECT_THAT(run.err, HasSubstr("Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"));
 }
@@ -229,7 +230,7 @@ TEST(RunnerTest, AFaultInAnyContentFileExitsOneNamingTheFile) {
         else
             ASSERT_TRUE(content.Replace(c.file, c.from, c.to)) << c.from;
         const Outcome run = content.Run();
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, testsupport::ExitCodeOf("valdrune", "the content is broken"));
         EXPECT_THAT(run.err, HasSubstr("the content is broken"));
         EXPECT_THAT(run.err, HasSubstr(c.says));
         EXPECT_THAT(run.out, ::testing::Not(HasSubstr("ran 2 frames")));

@@ -19,22 +19,15 @@
 #include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
-#include "game/combat/abilities/spells/SpellContent.h"
-#include "game/combat/bullets/deferred/DeferredBulletContent.h"
-#include "game/combat/bullets/networked/NetworkedBulletContent.h"
-#include "game/combat/bullets/rays/RayBulletContent.h"
 #include "game/core/GameConstants.h"
 #include "game/data/GameDataReport.h"
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
-#include "game/localization/ContentError.h"
-#include "game/loot/LootContent.h"
 #include "game/network/PlayerNameHandler.h"
 #include "game/services/OnlineServices.h"
 #include "game/session/Boot.h"
+#include "game/session/ContentCheck.h"
 #include "game/session/SceneLoader.h"
-#include "game/ui/framework/UiContent.h"
-#include "game/ui/hud/HudContent.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -199,20 +192,10 @@ int main(int argc, char** argv) {
     engine::Random::InitState(o.seed);
     Say("seed " + std::to_string(o.seed) + "\n");
 
-    // Broken content stops the game before anything is half-built, with every problem of every
-    // family said at once.
-    std::vector<std::string> problems;
-    try {
-        const std::string lists = VDR::GameDataReport();
-        if (o.verbose) Say(lists);
-        for (auto family :
-             {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
-              &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems, &VDR::UiContent::Problems,
-              &VDR::LootContent::Problems, &VDR::HudContent::Problems})
-            for (std::string& p : family()) problems.push_back(std::move(p));
-    } catch (const VDR::ContentError& e) {
-        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
-    }
+    // Broken content stops the game before anything is half-built: every content file is loaded
+    // and checked here, with every problem of every family said at once.
+    std::vector<std::string> problems = VDR::ContentCheck::Problems();
+    if (problems.empty() && o.verbose) Say(VDR::GameDataReport());
     if (!problems.empty()) {
         std::fprintf(stderr, "valdrune: the content is broken:\n");
         for (const auto& p : problems) std::fprintf(stderr, "  %s\n", p.c_str());

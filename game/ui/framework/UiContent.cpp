@@ -12,7 +12,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/SpriteCatalog.h"
 
@@ -146,13 +146,8 @@ struct SceneWalk {
 };
 
 void CheckPopUp(const std::string& name, std::vector<std::string>& problems) {
-    std::shared_ptr<const engine::Template> t;
-    try {
-        t = engine::Resources::LoadOrThrow(name);
-    } catch (const std::exception& e) {
-        problems.push_back(e.what());
-        return;
-    }
+    const std::shared_ptr<const engine::Template> t = engine::Resources::Load(name, problems);
+    if (!t) return;
     engine::GameObject* probe = engine::Instantiate(*t);
     if (!probe) {
         problems.push_back(t->file() + ": does not build");
@@ -191,7 +186,7 @@ void EachJson(const std::filesystem::path& folder, std::vector<std::string>& pro
         if (entry.path().extension() != ".json" || entry.path().filename() == "build.json") continue;
         Json doc;
         try {
-            doc = engine::LoadJsonFile(entry.path());
+            doc = engine::LoadContentJson(entry.path());
         } catch (const std::exception&) {
             continue;
         }

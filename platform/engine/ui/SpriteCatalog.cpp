@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/ContentFileCache.h"
 #include "platform/engine/ui/UiTheme.h"
@@ -42,7 +42,7 @@ SpriteCatalog SpriteCatalog::Parse(std::string_view text, const std::string& sou
                                    const std::filesystem::path& folder) {
     json doc;
     try {
-        doc = ParseJson(text);
+        doc = ParseContentJson(text);
     } catch (const std::exception& e) {
         throw std::runtime_error(source + ": not valid JSON: " + e.what());
     }

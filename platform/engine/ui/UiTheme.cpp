@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/ui/ContentFileCache.h"
 
 namespace engine {
@@ -138,7 +138,7 @@ float ContrastRatio(const Color& a, const Color& b) {
 UiTheme UiTheme::Parse(std::string_view text, const std::string& source) {
     json doc;
     try {
-        doc = ParseJson(text);
+        doc = ParseContentJson(text);
     } catch (const std::exception& e) {
         throw std::runtime_error(source + ": not valid JSON: " + e.what());
     }

@@ -18,7 +18,8 @@ struct ServerConfig {
     std::string address = "127.0.0.1";
     uint16_t port = 5055;
     double tickMs = 2;
-    std::string dataDir;  // the server's own files (its key pair); empty: the default folder
+    std::string dataDir;    // the server's own files (its key pair); empty: the default folder
+    std::string clockFile;  // a shared test clock (engine::FileClock) instead of the steady clock
     net::ServerSettings settings;
     net::EnetOptions link;
 };

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
 
 #include "apps/valdrune-server/ServerConfig.h"
+#include "platform/engine/system/FileClock.h"
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/EnetTransport.h"
 
@@ -79,6 +81,15 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
+    std::shared_ptr<engine::FileClock> testClock;
+    if (!config.clockFile.empty()) {
+        std::string error;
+        testClock = engine::FileClock::Open(config.clockFile, error);
+        if (!testClock) {
+            std::cerr << "valdrune-server: clock_file: " << error << "\n";
+            return 2;
+        }
+    }
     const std::string publicKey = net::KeyHex(identity->publicKey);
     net::EnetOptions link = config.link;
     link.identity = std::move(identity);
@@ -90,7 +101,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const uint16_t boundPort = transport->Port();
-    net::RoomServer server(s, std::move(transport), {}, LogLine);
+    net::RoomServer::Clock clock;
+    if (testClock) clock = [testClock] { return testClock->Now(); };
+    net::RoomServer server(s, std::move(transport), std::move(clock), LogLine);
 
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);

@@ -11,9 +11,13 @@
 #include "game/core/Session.h"
 #include "game/match/RelationsManager.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/progress/EquipmentSetSelectionManager.h"
+#include "game/progress/EquipmentSetsContainer.h"
+#include "game/ui/framework/UIScreen.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/game/ui/hud/HudFixture.h"
+#include "tests/support/ArenaScene.h"
 
 namespace nettest {
 namespace {
@@ -104,6 +108,12 @@ TEST_F(VoteKick, TheMasterTakesOnlyARealRequestAndOneAnswerPerPlayerAndKicksThro
     r.Send("KV_ReplyRPC", net::RpcTarget::MasterClient, {net::Value(true)});
     Frames(3);
     EXPECT_TRUE(Logged("no vote runs"));
+    // A call from an actor that is no player of the room (gone before its call was read).
+    manager->KV_ReplyRPC(true, net::MessageInfo{99, now});
+    manager->KV_MasterRequestRPC(t.id, 99, net::MessageInfo{99, now});
+    EXPECT_TRUE(Logged("an answer from actor 99, no player of the room"));
+    EXPECT_TRUE(Logged("a request from actor 99, no player of the room"));
+    EXPECT_FALSE(manager->voteActive);
 
     // A real one: 4 players, the requester's own yes counted.
     r.Send("KV_MasterRequestRPC", net::RpcTarget::MasterClient, Ids(t.id, r.id));
@@ -245,6 +255,28 @@ TEST_F(VoteKick, ANewMasterFinishesTheVoteWithTheLastCountsAndForgedResultsChang
     ASSERT_TRUE(FramesUntil([] { return RelationsManager::IsRoomBanned("arena"); }));
     EXPECT_EQ(engine::Prefs::GetInt(GameConstants::DISCONNECT_REASON_ID, 0),
               RelationsManager::kReasonKickedByVote);
+}
+
+// Both arenas carry the manager on its scene view with its seven texts, and the respawn screen
+// the set selection with a button per saved character.
+TEST_F(VoteKick, BothArenasCarryTheManagerAndTheSetSelection) {
+    for (const char* arena : {"ArenaColosseum", "ArenaFrostpeak"}) {
+        SCOPED_TRACE(arena);
+        engine::Runtime::Reset();
+        ASSERT_TRUE(testsupport::LoadArenaWithoutMatch(arena)) << ::testing::PrintToString(logs);
+        auto* m = engine::FindObjectOfType<RelationsManager>();
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->networkView()->sceneViewId, 2);
+        for (const LocalizationDataRef* text : {&m->notEnoughPlayersLD, &m->tooOftenLD, &m->kickOutLD, &m->yesLD,
+                                                &m->noLD, &m->wasKickedLD, &m->wasNotKickedLD})
+            EXPECT_FALSE(text->Text().empty()) << text->id();
+        auto* respawn = engine::FindObjectOfType<UIScreenRespawn>(true);
+        ASSERT_NE(respawn, nullptr);
+        ASSERT_TRUE(respawn->equipmentSetSelectionManager);
+        EXPECT_EQ(respawn->equipmentSetSelectionManager->equipmentSetSelectionButtons.size(),
+                  static_cast<std::size_t>(EquipmentSetsContainer::kSlots));
+        EXPECT_FALSE(respawn->equipmentSetSelectionManager->roomLevelLimitMessage.Text().empty());
+    }
 }
 
 }  // namespace

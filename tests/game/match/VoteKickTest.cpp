@@ -267,8 +267,8 @@ TEST_F(VoteKick, BothArenasCarryTheManagerAndTheSetSelection) {
         auto* m = engine::FindObjectOfType<RelationsManager>();
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->networkView()->sceneViewId, 2);
-        for (const LocalizationDataRef* text : {&m->notEnoughPlayersLD, &m->tooOftenLD, &m->kickOutLD, &m->yesLD,
-                                                &m->noLD, &m->wasKickedLD, &m->wasNotKickedLD})
+        for (const LocalizationDataRef* text : {&m->notEnoughPlayersLD, &m->tooOftenLD, &m->kickOutLD,
+                                                &m->yesLD, &m->noLD, &m->wasKickedLD, &m->wasNotKickedLD})
             EXPECT_FALSE(text->Text().empty()) << text->id();
         auto* respawn = engine::FindObjectOfType<UIScreenRespawn>(true);
         ASSERT_NE(respawn, nullptr);

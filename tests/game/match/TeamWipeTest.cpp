@@ -25,9 +25,7 @@ TEST_F(TeamWipeTest, TheTeamsActorsDieOneAFrameLastFirstAsByThemselvesAndNoOneEl
     auto* director = MakeDirector<DirectorTeamDeathmatch>("DirectorTeamDeathmatch");
     ASSERT_NE(director, nullptr);
     ActorData* red = Spawn("ActorBot", {0, 0, 0}, -1000001, 0);
-    std::vector<ActorData*> blue;
-    for (int i = 0; i < 3; ++i)
-        blue.push_back(Spawn("ActorBot", {3.0f * float(i + 1), 0, 0}, -1000002 - i, 1));
+    for (int i = 0; i < 3; ++i) Spawn("ActorBot", {3.0f * float(i + 1), 0, 0}, -1000002 - i, 1);
     ActorData* human = Spawn("ActorPlayer", {0, 0, 6}, 7, 1);
     human->isHuman = true;
     Frames(2);
@@ -35,7 +33,8 @@ TEST_F(TeamWipeTest, TheTeamsActorsDieOneAFrameLastFirstAsByThemselvesAndNoOneEl
     EventsManager::AddActorKilledListener({&deaths, &Deaths::OnKilled});
 
     director->StartCoroutine(director->KillTeamActors(1));
-    auto dead = [](ActorData* a) { return Root(*a).isDead(); };
+    // The dead go (their bodies stay): the survivors are read, the dead counted from the bus.
+    const engine::Ref<ActorData> redRef(red), humanRef(human);
     EXPECT_TRUE(deaths.seen.empty()) << "it waits a frame first";
     for (int n = 1; n <= 3; ++n) {
         Frames(1);
@@ -46,9 +45,9 @@ TEST_F(TeamWipeTest, TheTeamsActorsDieOneAFrameLastFirstAsByThemselvesAndNoOneEl
     const std::vector<std::pair<int, int>> expected = {
         {-1000004, -1000004}, {-1000003, -1000003}, {-1000002, -1000002}};
     EXPECT_EQ(deaths.seen, expected) << "the last registered first, each credited to itself";
-    for (ActorData* b : blue) EXPECT_TRUE(dead(b));
-    EXPECT_FALSE(dead(red));
-    EXPECT_FALSE(dead(human));
+    ASSERT_TRUE(redRef && humanRef);
+    EXPECT_FALSE(Root(*redRef).isDead());
+    EXPECT_FALSE(Root(*humanRef).isDead());
 }
 
 class TeamWipeRoomTest : public nettest::RoomRig {};

@@ -105,7 +105,8 @@ function(vdr_executable target)
 endfunction()
 
 # vdr_test(<target> [DEPS <targets...>] [TIMEOUT <seconds>])
-# Every .cpp in the calling folder becomes one GoogleTest binary registered with CTest. TIMEOUT
+# Every .cpp in the calling folder becomes one GoogleTest binary registered with CTest, its main
+# giving each test a home of its own (tests/support/TestMain.cpp). TIMEOUT
 # replaces CTest's default bound for tests that carry a longer bound of their own.
 function(vdr_test target)
   cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
@@ -117,7 +118,7 @@ function(vdr_test target)
   if(NOT _src)
     return()  # a folder whose tests are still being written
   endif()
-  vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} vdr_test_main)
   gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "VDR_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content" ${_timeout})
 endfunction()
@@ -129,5 +130,5 @@ function(vdr_bench target)
   if(NOT _src)
     return()
   endif()
-  vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  vdr_executable(${target} SOURCES ${_src} DEPS ${ARG_DEPS} vdr_bench_main)
 endfunction()

@@ -46,6 +46,10 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.settings.region = std::get<std::string>(v); }},
         {"app_version", "app version clients must send (empty accepts any)", K::Text, 0, 64,
          [](ServerConfig& c, const Value& v) { c.settings.appVersion = std::get<std::string>(v); }},
+        {"log_level",
+         "what the log on stderr holds: errors, warnings too (refusals, cut-offs), or info too "
+         "(connects, joins, leaves; the default)",
+         K::Text, 4, 7, [](ServerConfig& c, const Value& v) { c.logLevel = std::get<std::string>(v); }},
         {"max_clients", "connected clients at most", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.settings.maxClients = size_t(std::get<int64_t>(v)); }},
         {"max_players_per_room", "players in one room at most", K::Integer, 1, 255,
@@ -76,7 +80,8 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) {
              c.settings.maxObjectsPerMember = size_t(std::get<int64_t>(v));
          }},
-        {"max_instantiations_per_second", "objects one member makes per second", K::Number, 0.1, 100000,
+        // Buckets hold twice the rate: below 0.5 a second one could never hold a whole token.
+        {"max_instantiations_per_second", "objects one member makes per second", K::Number, 0.5, 100000,
          [](ServerConfig& c, const Value& v) {
              c.settings.maxInstantiationsPerSecond = std::get<double>(v);
          }},
@@ -93,7 +98,7 @@ const std::vector<Setting>& Table() {
          [](ServerConfig& c, const Value& v) { c.tickMs = std::get<double>(v); }},
         {"max_peers_per_address", "live connections from one IP address", K::Integer, 1, double(kMaxPeers),
          [](ServerConfig& c, const Value& v) { c.link.maxPeersPerAddress = size_t(std::get<int64_t>(v)); }},
-        {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.1,
+        {"connects_per_second_per_address", "connect attempts per second from one IP address", K::Number, 0.5,
          10000,
          [](ServerConfig& c, const Value& v) { c.link.connectsPerSecondPerAddress = std::get<double>(v); }},
         {"max_half_open", "connects proven but not completed yet, in all (apart from the client slots)",
@@ -173,6 +178,8 @@ std::string Check(ServerConfig& config, const Setting& s, const Value& v) {
             in_addr a{};
             if (inet_pton(AF_INET, text.c_str(), &a) != 1) return Shown(text) + " is not an IPv4 address";
         }
+        if (s.name == "log_level" && text != "error" && text != "warning" && text != "info")
+            return Shown(text) + " is not error, warning or info";
     }
     s.set(config, v);
     return {};
@@ -200,10 +207,34 @@ std::string FromJson(ServerConfig& config, const Setting& s, const nlohmann::jso
 
 }  // namespace
 
+// A bound as the help shows it: whole when it is whole, else as short as it reads.
+std::string Bound(double v) {
+    std::ostringstream out;
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        out << int64_t(v);
+    else
+        out << v;
+    return out.str();
+}
+
 const std::vector<SettingInfo>& Settings() {
     static const std::vector<SettingInfo> infos = [] {
         std::vector<SettingInfo> out;
-        for (const auto& s : Table()) out.push_back({s.name, s.help});
+        for (const auto& s : Table()) {
+            switch (s.kind) {
+                case Setting::Kind::Integer:
+                    out.push_back({s.name, s.help, "INT", Bound(s.lo) + " to " + Bound(s.hi)});
+                    break;
+                case Setting::Kind::Number:
+                    out.push_back({s.name, s.help, "NUMBER", Bound(s.lo) + " to " + Bound(s.hi)});
+                    break;
+                case Setting::Kind::Text:
+                    out.push_back({s.name, s.help, "TEXT",
+                                   s.name == "log_level" ? "error, warning or info"
+                                                         : Bound(s.lo) + " to " + Bound(s.hi) + " bytes"});
+                    break;
+            }
+        }
         return out;
     }();
     return infos;

@@ -18,15 +18,17 @@ struct ServerConfig {
     std::string address = "127.0.0.1";
     uint16_t port = 5055;
     double tickMs = 2;
-    std::string dataDir;    // the server's own files (its key pair); empty: the default folder
-    std::string clockFile;  // a shared test clock (engine::FileClock) instead of the steady clock
+    std::string dataDir;            // the server's own files (its key pair); empty: the default folder
+    std::string logLevel = "info";  // "error", "warning" or "info": what the log holds
+    std::string clockFile;          // a shared test clock (engine::FileClock) instead of the steady clock
     net::ServerSettings settings;
     net::EnetOptions link;
 };
 
-// One setting as the config file names it ("max_clients"); its flag is the same with dashes.
+// One setting as the config file names it ("max_clients"); its flag is the same with dashes. `type`
+// and `range` say what it takes ("INT", "0 to 65535").
 struct SettingInfo {
-    std::string name, help;
+    std::string name, help, type, range;
 };
 const std::vector<SettingInfo>& Settings();
 

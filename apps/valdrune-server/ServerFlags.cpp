@@ -24,12 +24,19 @@ int ParseCommandLine(int argc, char** argv, ServerConfig& config, bool& parsed) 
     for (size_t i = 0; i < table.size(); ++i) {
         std::string flag = "--" + table[i].name;
         std::replace(flag.begin(), flag.end(), '_', '-');
-        app.add_option(flag, flags[i], table[i].help);
+        app.add_option(flag, flags[i], table[i].help + " (" + table[i].range + ")")->type_name(table[i].type);
     }
+    // A usage error is one line, named for the program, as every other refusal is.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("valdrune-server: ") + e.what() + " (--help lists the flags)\n";
+    });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version leave with 0; every usage error (an unknown flag, a pair that
+        // excludes each other, a value missing) with 2, whatever CLI11's own code for it.
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
 
     // Given, even empty, it is read: `--config ""` is a mistake, never "no file".

@@ -18,6 +18,7 @@
 #include "game/match/ScoreTable.h"
 #include "game/match/ScoreTableManager.h"
 #include "game/match/ScoreTableRow.h"
+#include "game/network/NetworkLauncher.h"
 #include "game/session/Boot.h"
 #include "game/session/GameManager.h"
 #include "game/session/SceneLoader.h"
@@ -83,13 +84,21 @@ bool IsKing(const ActorData& a) {
     return a.actorType == ActorType::King;
 }
 
+// Chests stand under the neutral ids (as a red king's player id is): they are no fighters, so the
+// feed neither names them nor tells of their breaking.
+bool IsFighter(const ActorData& a) {
+    return IsKing(a) || a.teamId != GameConstants::NEUTRAL_TEAM_ID;
+}
+
 std::string NameOfPlayer(int playerId) {
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(playerId)) return c->playerName;
     for (const engine::Ref<ActorData>& r : ActorData::allActors)
-        if (const ActorData* a = r.TryGet(); a && a->playerId == playerId && !a->displayName.empty())
+        if (const ActorData* a = r.TryGet();
+            a && IsFighter(*a) && a->playerId == playerId && !a->displayName.empty())
             // A king's minions kill under its player id: the feed cannot tell which of them did.
             return IsKing(*a) ? TeamColour(a->teamId) + " king's side" : a->displayName;
     if (playerId == GameConstants::ENEMY_PLAYER_ID) return "enemies";
+    if (playerId == GameConstants::NEUTRAL_PLAYER_ID) return "the arena";
     return "player " + std::to_string(playerId);
 }
 
@@ -209,11 +218,15 @@ void OfflineMatch::OnSceneLoaded(const std::string& sceneName) {
     manager->gameModeDataTest = setup_.mode->id;
     manager->playersCountTest = players;
     manager->spawnBotsTest = true;
+    // As the offline create screen makes a room: capped at the selected character's level bracket,
+    // so the bots are drawn near its level rather than from every level.
+    manager->levelsGradeTest = NetworkLauncher::SelectedLevelCap();
     manager->maxScoreTest =
         setup_.maxScore >= 0 ? static_cast<std::int16_t>(setup_.maxScore) : setup_.mode->GetMaxScore(players);
 }
 
 void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
+    if (!IsFighter(victim)) return;
     KillLine line;
     line.matchTime = MatchTime();
     line.killerPlayerId = killerPlayerId;

@@ -1,5 +1,7 @@
 #include "apps/valdrune/OnlineMatch.h"
 
+#include <netdb.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -344,6 +346,16 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         client.SetTransportFactory(net::EnetClientFactory(link));
     }
     NetworkLauncher::ApplySendRates(client);
+    // A host that does not resolve is said as such, not as a server that does not answer.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (const int error = getaddrinfo(setup.host.c_str(), nullptr, &hints, &found); error != 0) {
+        std::fprintf(stderr, "valdrune: the room server's host '%s' does not resolve: %s\n",
+                     TerminalSafe(setup.host).c_str(), gai_strerror(error));
+        return kExitUnreachable;
+    }
+    freeaddrinfo(found);
     ResumeTokenStore::Restore(client);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());
@@ -402,16 +414,27 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
                                  Director::Instance() && !Director::Instance()->TeamScoresFinal()
                                      ? ", nor the team scores"
                                      : "");
-                Say("%s", OfflineMatch::FormatEnd(match->ReadEnd()).c_str());
+                // At --seconds before any game over the room plays on without this player: its
+                // board is the standing so far, it names no winner, and no one waits to read it.
+                const bool capped = gameOverAt < 0;
+                MatchEnd end = match->ReadEnd();
+                if (capped) end.winner = "none yet (left at --seconds; the room plays on)";
+                match->onKill = nullptr;  // the board closes the feed
+                Say("%s", OfflineMatch::FormatEnd(end).c_str());
                 // What other members made never gives this game a second data object: one holds
                 // the game's data, its sounds, effects and loot.
-                Say("valdrune: data containers: %zu object(s)\n", DataObjects());
+                if (setup.verbose) Say("valdrune: data containers: %zu object(s)\n", DataObjects());
                 const double span = std::max(now - statsFrom, 1e-9);
                 Say("valdrune: %s; %lld frames, %.3f ms mean, %.3f ms worst; %.0f B/s up, %.0f B/s down\n",
                     client.IsMasterClient() ? "master" : "guest", stats.frames,
                     1000 * stats.total / double(std::max(stats.frames, 1LL)), 1000 * stats.worst,
                     double(client.Stats().bytesSent - sentAtJoin) / span,
                     double(client.Stats().bytesReceived - receivedAtJoin) / span);
+                if (capped) {
+                    run.Leave();
+                    run.exitCode = kExitPlayed;
+                    break;
+                }
                 client.SetLocalPlayerProperties({{kBoardReadKey, net::Value(true)}});
                 leaveAt = now + kBoardWaitSeconds;
             }

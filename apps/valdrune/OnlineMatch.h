@@ -34,6 +34,7 @@ struct OnlineSetup {
     int bots = -1, maxScore = -1;
     bool matchFlags = false;  // any of them given
     double frameTime = 1.0 / 60.0;
+    bool verbose = false;     // diagnostics too (the data containers at the end)
     double capSeconds = 600;  // of play in the room, wall clock
 };
 

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <random>
 #include <string>
 
+#include "platform/engine/ui/Utf8.h"
 #include "platform/net/transport/EnetTransport.h"
 
 namespace {
@@ -73,6 +75,43 @@ bool HasControl(const std::string& text) {
     return false;
 }
 
+// Every text flag given takes a value. A path may hold any bytes; a name is UTF-8 (a nickname is
+// then cleaned as the menu cleans a typed one); the rest are UTF-8 without control characters.
+bool CheckTextFlags(const CLI::App& app, const RunnerOptions& o) {
+    enum Kind { Path, Name, Text };
+    struct Flag {
+        const char* name;
+        const std::string& value;
+        Kind kind;
+    };
+    const Flag flags[] = {{"--data-dir", o.dataDir, Path},
+                          {"--cloud-dir", o.cloudDir, Path},
+                          {"--content-dir", o.contentDir, Path},
+                          {"--scene", o.scene, Text},
+                          {"--mode", o.mode, Text},
+                          {"--arena", o.arena, Text},
+                          {"--server", o.server, Text},
+                          {"--nickname", o.nickname, Name},
+                          {"--server-key", o.serverKey, Text},
+                          {"--room", o.room, Text},
+                          {"--password", o.password, Text}};
+    for (const Flag& f : flags) {
+        if (app.get_option(f.name)->count() == 0) continue;
+        const char* problem = nullptr;
+        if (f.value.empty())
+            problem = "a value, and was given an empty one";
+        else if (f.kind != Path && !engine::IsValidUtf8(f.value))
+            problem = "UTF-8 text";
+        else if (f.kind == Text && HasControl(f.value))
+            problem = "text without control characters";
+        if (problem) {
+            std::fprintf(stderr, "valdrune: %s takes %s\n", f.name, problem);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
@@ -100,7 +139,8 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         "The player's cloud folder (saved games, leaderboards); two data folders on one are two devices");
     app.add_option("--content-dir", o.contentDir,
                    "Where the game's content lives (wins over VDR_CONTENT_DIR)");
-    app.add_option("--seed", seed, "Random seed (a whole number)");
+    app.add_option("--seed", seed, "Random seed (a whole number; drawn at random when not given)");
+    app.add_flag("--verbose", o.verbose, "Also print the content's lists and the engine's diagnostics");
     auto* modeOpt = app.add_option("--mode", o.mode, "Play a bot match of this mode (id or name)");
     auto* arenaOpt = app.add_option("--arena", o.arena, "Play the bot match in this arena (id or name)");
     auto* botsOpt = app.add_option("--bots", bots, "Bots in the match (1 to 254)");
@@ -130,10 +170,17 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
             ->needs(serverOpt)
             ->excludes(roomOpt);
     for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt}) opt->excludes(quickOpt);
+    // A usage error is one line, named for the program, as every other refusal is.
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return std::string("valdrune: ") + e.what() + " (--help lists the flags)\n";
+    });
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        return app.exit(e);
+        // --help and --version leave with 0; every usage error (an unknown flag, a pair that
+        // excludes each other, a value missing) with 2, whatever CLI11's own code for it.
+        const int code = app.exit(e);
+        return code == 0 ? 0 : 2;
     }
 
     const bool ok =
@@ -150,7 +197,9 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
                        o.width) &&
         ReadWhole<int>("--height", height, 1, kMaxWindowPixels, "a whole number of pixels from 1 to 16384",
                        o.height);
-    if (!ok) return 2;
+    if (!ok || !CheckTextFlags(app, o)) return 2;
+    // A new match each run: the seed is drawn, and printed, so that one can be played again.
+    if (seed.empty()) o.seed = static_cast<int>(std::random_device{}() & 0x7fffffff);
     if (o.window && !kFrontendBuilt) {
         std::fprintf(stderr,
                      "valdrune: --window needs the desktop front end, which this build leaves out "
@@ -160,8 +209,7 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     o.headless = !o.window;
     if (auto* cloud = app.get_option("--cloud-dir"); cloud->count() > 0) {
         std::error_code ec;
-        if (o.cloudDir.empty() ||
-            (std::filesystem::exists(o.cloudDir, ec) && !std::filesystem::is_directory(o.cloudDir, ec))) {
+        if (std::filesystem::exists(o.cloudDir, ec) && !std::filesystem::is_directory(o.cloudDir, ec)) {
             std::fprintf(stderr, "valdrune: --cloud-dir '%s' is not a folder\n", o.cloudDir.c_str());
             return 2;
         }

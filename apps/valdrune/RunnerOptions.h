@@ -18,7 +18,8 @@ struct RunnerOptions {
     std::string dataDir;
     std::string contentDir;
     std::string cloudDir;  // the player's cloud folder; empty: "cloud" in the data folder
-    int seed = 0;
+    int seed = 0;          // drawn at random when not given (printed first, so a run can be repeated)
+    bool verbose = false;  // the content's lists and the engine's diagnostics too
     std::string scene;
     // A bot match: offline, or online in a room made with these. Names are resolved against the
     // content once it is loaded.

@@ -107,7 +107,7 @@ bool ChooseContentDir(const RunnerOptions& o, const char* argv0) {
         std::error_code ec;
         fs::path self = fs::read_symlink("/proc/self/exe", ec);
         if (ec) self = argv0;
-        dir = VDR::runner::FindContentDir(self);
+        dir = VDR::runner::FindContentDir(self, VDR_SOURCE_DIR);
         if (dir.empty()) {
             std::fprintf(stderr, "valdrune: no game content in ./content nor beside %s; give --content-dir\n",
                          self.c_str());
@@ -172,8 +172,8 @@ int PlayMatch(const RunnerOptions& o, Display& display) {
 
 // The --nickname flag, as the menu's name field takes a typed name: cleaned and stored.
 void StoreNickname(const std::string& typed) {
-    const std::string stored = engine::Prefs::GetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, "Player");
-    const std::string name = VDR::PlayerNameHandler::CleanName(typed, stored.empty() ? "Player" : stored);
+    const std::string name =
+        VDR::PlayerNameHandler::CleanName(typed, VDR::PlayerNameHandler::StoredName("Player"));
     engine::Prefs::SetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, name);
     engine::Prefs::Save();
 }
@@ -197,12 +197,14 @@ int main(int argc, char** argv) {
     if (!o.cloudDir.empty()) VDR::OnlineServices::SetCloudDir(o.cloudDir);
     if (!ChooseContentDir(o, argv[0])) return 1;
     engine::Random::InitState(o.seed);
+    Say("seed " + std::to_string(o.seed) + "\n");
 
     // Broken content stops the game before anything is half-built, with every problem of every
     // family said at once.
     std::vector<std::string> problems;
     try {
-        Say(VDR::GameDataReport());
+        const std::string lists = VDR::GameDataReport();
+        if (o.verbose) Say(lists);
         for (auto family :
              {&VDR::NetworkedBulletContent::Problems, &VDR::RayBulletContent::Problems,
               &VDR::DeferredBulletContent::Problems, &VDR::SpellContent::Problems, &VDR::UiContent::Problems,
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
         setup.maxScore = o.maxScore;
         setup.matchFlags = o.match;
         setup.frameTime = o.frameTime;
+        setup.verbose = o.verbose;
         setup.capSeconds = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                            : o.seconds >= 0 ? o.seconds
                                             : 600;
@@ -288,7 +291,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    Say(VDR::Boot::Report());
+    if (o.verbose) Say(VDR::Boot::Report());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
     char tail[96];

@@ -92,5 +92,3 @@ void BM_AnimationSideOfAFrame(benchmark::State& state) {
 BENCHMARK(BM_AnimationSideOfAFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -44,8 +44,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// CPU seconds a process has used (user + system), from /proc.
-double CpuSeconds(pid_t pid) {
+// CPU seconds a process has used (user + system, or the system's part alone), from /proc.
+double CpuSeconds(pid_t pid, bool kernelOnly = false) {
     if (pid <= 0) return 0;
     FILE* f = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
     if (!f) return 0;
@@ -56,7 +56,7 @@ double CpuSeconds(pid_t pid) {
     if (!p || n == 0) return 0;
     unsigned long utime = 0, stime = 0;
     std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime, &stime);
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+    return double((kernelOnly ? 0 : utime) + stime) / double(sysconf(_SC_CLK_TCK));
 }
 
 // What the kernel says of UDP sockets, from /proc/net/udp: datagrams dropped for a full receive
@@ -115,6 +115,8 @@ struct ByteCounts {
     // How the client's link ended, as its own end saw it, and when (µs on the steady clock).
     std::atomic<net::LinkCause> ended{net::LinkCause::None};
     std::atomic<int64_t> endedAt{0};
+    std::atomic<net::BusyReason> lastBusy{net::BusyReason::None};  // what the server said last it was busy
+    std::atomic<uint32_t> toldBusy{0};
 };
 
 class CountingTransport final : public net::ClientTransport {
@@ -131,6 +133,11 @@ public:
         inner_->Poll(out);
         for (size_t i = before; i < out.size(); ++i) {
             counts_.received += out[i].data.size();
+            if (out[i].kind == net::TransportEvent::Kind::Disconnected &&
+                out[i].cause == net::LinkCause::Busy) {
+                counts_.lastBusy = out[i].busy;
+                ++counts_.toldBusy;
+            }
             if (out[i].kind == net::TransportEvent::Kind::Disconnected &&
                 counts_.ended == net::LinkCause::None) {
                 counts_.ended = out[i].cause;
@@ -260,23 +267,28 @@ private:
 // The server's datagram counters, which it prints on stdout when sent SIGUSR1.
 struct LinkCounts {
     uint64_t out = 0, in = 0, ackOnly = 0, reliable = 0, resent = 0, polling = 0, shed = 0;
+    uint64_t pingsShed = 0, read = 0, readCalls = 0, written = 0, writeCalls = 0, kernelDrops = 0;
+    uint64_t busyFull = 0, busySaturated = 0, busyMemory = 0;
 };
 bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     if (pid <= 0) return false;
     kill(pid, SIGUSR1);
     std::string line;
-    for (char ch; line.size() < 256;) {
+    for (char ch; line.size() < 1024;) {
         pollfd pfd{fd, POLLIN, 0};
         if (poll(&pfd, 1, 2000) <= 0 || read(fd, &ch, 1) != 1) return false;
         if (ch == '\n') {
-            unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0, sh = 0;
+            unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0, sh = 0, ps = 0, rd = 0, rc = 0,
+                               wr = 0, wc = 0, kd = 0, bf = 0, bs = 0, bm = 0;
             if (std::sscanf(line.c_str(), "link: %llu datagrams out, %llu in", &o, &i) == 2) {
                 if (const char* more = std::strchr(line.c_str(), ';'))
                     std::sscanf(more,
                                 "; %llu acks alone, %llu reliable sends, %llu reliable resends, %llu out "
-                                "while polling, %llu states shed",
-                                &a, &r, &rr, &p, &sh);
-                c = {o, i, a, r, rr, p, sh};
+                                "while polling, %llu states shed, %llu pings shed; %llu read in %llu calls, "
+                                "%llu written in %llu calls; %llu dropped by the kernel; busy: %llu full, "
+                                "%llu saturated, %llu at the memory cap",
+                                &a, &r, &rr, &p, &sh, &ps, &rd, &rc, &wr, &wc, &kd, &bf, &bs, &bm);
+                c = {o, i, a, r, rr, p, sh, ps, rd, rc, wr, wc, kd, bf, bs, bm};
                 return true;
             }
             line.clear();
@@ -312,6 +324,7 @@ struct Bot : net::ClientListener {
     int room = 0, index = 0;
     bool creator = false;
     double nextJoin = 0.5;
+    int tries = 0;  // makes and joins of its room tried
     double nextRpc = 0, retryAt = 0;
     int64_t rpcSeq = 0;
     std::atomic<uint64_t> countedSent{0}, countedReceived{0};  // calls of the measured span
@@ -410,14 +423,17 @@ void RunThread(std::vector<Bot*> bots, const std::vector<std::unique_ptr<Bot>>& 
             }
             if (c.State() == net::ClientState::ConnectedToMaster && !b->view) {
                 const std::string name = opt.roomPrefix + std::to_string(b->room);
-                if (b->creator) {
-                    net::RoomOptions o;
-                    o.maxPlayers = uint8_t(opt.perRoom);
-                    c.CreateRoom(name, o);
-                } else if (t >= b->nextJoin) {
-                    // The room may not exist yet: try again a little later.
+                // The room may not exist yet, or its maker may have been turned away by a full
+                // server: each member makes it or joins it, turn about, a little later each time.
+                if ((b->creator && b->tries == 0) || t >= b->nextJoin) {
                     b->nextJoin = t + 0.2;
-                    c.JoinRoom(name);
+                    if ((b->tries++ + (b->creator ? 0 : 1)) % 2 == 0) {
+                        net::RoomOptions o;
+                        o.maxPlayers = uint8_t(opt.perRoom);
+                        c.CreateRoom(name, o);
+                    } else {
+                        c.JoinRoom(name);
+                    }
                 }
             }
             if (c.InRoom() && !b->view) {
@@ -478,7 +494,10 @@ int main(int argc, char** argv) {
         posix_spawn_file_actions_addopen(&fa, STDERR_FILENO,
                                          opt.serverLog.empty() ? "/dev/null" : opt.serverLog.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const std::string maxClients = std::to_string(total + 64), maxRooms = std::to_string(opt.rooms + 16);
+        // The server takes at most 4,079 clients (ENet's 4,095 peers, less its spare): past that, the
+        // rest are the ones it turns away.
+        const std::string maxClients = std::to_string(std::min(total + 64, 4079)),
+                          maxRooms = std::to_string(opt.rooms + 16);
         // Every client of the generator comes from 127.0.0.1: the per-address limits are lifted.
         std::vector<std::string> args = {opt.serverExe, "--port",
                                          "0",           "--max-clients",
@@ -582,7 +601,26 @@ int main(int argc, char** argv) {
     while (shared.inRoom < total && Clock::now() < setupDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const int seated = shared.inRoom;
-    std::printf("%d of %d clients in their rooms\n", seated, total);
+    std::printf("%d of %d clients in their rooms (%.1f s after the start)\n", seated, total,
+                double(NowMicros() - startedAt) / 1e6);
+    // Every client not seated was told why, or was not: the last reason each was given.
+    {
+        std::array<int, 4> byReason{};
+        int silent = 0;
+        for (auto& b : bots)
+            if (!b->seated) {
+                if (b->bytes.toldBusy == 0)
+                    ++silent;
+                else
+                    ++byReason[size_t(b->bytes.lastBusy.load()) % byReason.size()];
+            }
+        if (seated < total)
+            std::printf(
+                "  not seated: %d last told the server was full, %d saturated, %d at its memory cap, %d "
+                "busy with no reason, %d never told busy\n",
+                byReason[size_t(net::BusyReason::Full)], byReason[size_t(net::BusyReason::Saturated)],
+                byReason[size_t(net::BusyReason::Memory)], byReason[size_t(net::BusyReason::None)], silent);
+    }
     if (shared.refusedBusy)
         std::printf(
             "  connects refused as the server was full or saturated: %d (each tried again a second later)\n",
@@ -596,7 +634,7 @@ int main(int argc, char** argv) {
 
     uint64_t sent0 = 0, recv0 = 0;
     for (auto& b : bots) sent0 += b->bytes.sent, recv0 += b->bytes.received;
-    const double cpu0 = CpuSeconds(serverPid);
+    const double cpu0 = CpuSeconds(serverPid), kernel0 = CpuSeconds(serverPid, true);
     LinkCounts link0, link1;
     const bool haveCounts = ReadCounts(serverPid, serverOut, link0);
     shared.measuring = true;
@@ -605,6 +643,7 @@ int main(int argc, char** argv) {
     shared.sending = false;
     const double measured = std::chrono::duration<double>(Clock::now() - m0).count();
     const double serverCpu = (CpuSeconds(serverPid) - cpu0) / measured;
+    const double serverKernel = (CpuSeconds(serverPid, true) - kernel0) / measured;
     const bool haveCounts1 = haveCounts && ReadCounts(serverPid, serverOut, link1);
     uint64_t sent1 = 0, recv1 = 0;
     for (auto& b : bots) sent1 += b->bytes.sent, recv1 += b->bytes.received;
@@ -695,7 +734,8 @@ int main(int argc, char** argv) {
                 (long long)shared.rpcExpected.load() - (long long)shared.rpcReceived.load());
     std::printf("bytes per player per second (payload): up %.0f, down %.0f\n", up, down);
     if (serverPid > 0) {
-        std::printf("server CPU: %.0f%% of one core\n", 100 * serverCpu);
+        std::printf("server CPU: %.0f%% of one core (%.0f%% in the kernel)\n", 100 * serverCpu,
+                    serverCpu > 0 ? 100 * serverKernel / serverCpu : 0.0);
         std::printf("server peak RSS: %.1f MB\n", PeakRssMb(serverPid));
         const SocketCounts srv = UdpSockets(opt.port), cli = UdpSockets(0);
         std::printf("datagrams the kernel dropped for full buffers over the run: server %llu, clients %llu\n",
@@ -712,6 +752,19 @@ int main(int argc, char** argv) {
             "them resends\n",
             rate(link0.ackOnly, link1.ackOnly), rate(link0.polling, link1.polling),
             rate(link0.reliable, link1.reliable), rate(link0.resent, link1.resent));
+        const auto per = [](uint64_t a0, uint64_t a1, uint64_t c0, uint64_t c1) {
+            return c1 > c0 ? double(a1 - a0) / double(c1 - c0) : 0.0;
+        };
+        std::printf(
+            "  pings shed %.0f/s; datagrams per system call: read %.1f, written %.1f; the server's socket "
+            "dropped %llu over the run by its own count\n",
+            rate(link0.pingsShed, link1.pingsShed),
+            per(link0.read, link1.read, link0.readCalls, link1.readCalls),
+            per(link0.written, link1.written, link0.writeCalls, link1.writeCalls),
+            (unsigned long long)link1.kernelDrops);
+        std::printf("  newcomers told busy over the run: %llu full, %llu saturated, %llu at the memory cap\n",
+                    (unsigned long long)link1.busyFull, (unsigned long long)link1.busySaturated,
+                    (unsigned long long)link1.busyMemory);
     }
     if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 

@@ -18,14 +18,18 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// One int field of the text form with the range a stored value is held to. Clamped fields are
-// pulled into range; the others go back to their default.
+// One int field of the text form with the range a stored value is held to, and what it names in
+// the content. Clamped fields are pulled into range; the others keep the value they had.
+enum class Names { Nothing, Class, Item };
 struct IntField {
     const char* key;
     std::int32_t EquipmentSet::*member;
     std::int32_t min;
     std::int32_t max;
     bool clamp;
+    Names names = Names::Nothing;
+    ItemType item = ItemType::None;
+    const char* what = "";  // what an item field names, for the refusal
 };
 
 constexpr std::int32_t kIdMin = EquipmentSet::kItemIdMin;
@@ -38,51 +42,69 @@ constexpr std::int32_t kIntMin = std::numeric_limits<std::int32_t>::min();
 constexpr IntField kHead[] = {
     {"id", &EquipmentSet::id, 0, GameConstants::EQUIPMENT_SETS_AMOUNT_MAX - 1, false},
     {"unl", &EquipmentSet::unl, 0, 2, true}};
-constexpr IntField kBody[] = {{"cl", &EquipmentSet::cl, 0, kIdMax, false},
-                              {"b", &EquipmentSet::b, kIdMin, kIdMax, false},
-                              {"bt", &EquipmentSet::bt, kIdMin, kIdMax, false},
-                              {"c", &EquipmentSet::c, kIdMin, kIdMax, false},
-                              {"g", &EquipmentSet::g, kIdMin, kIdMax, false},
-                              {"hc", &EquipmentSet::hc, kIdMin, kIdMax, false},
-                              {"l", &EquipmentSet::l, kIdMin, kIdMax, false},
-                              {"fh", &EquipmentSet::fh, kIdMin, kIdMax, false},
-                              {"ha", &EquipmentSet::ha, kIdMin, kIdMax, false},
-                              {"h", &EquipmentSet::h, kIdMin, kIdMax, false},
-                              {"wp0", &EquipmentSet::wp0, kIdMin, kIdMax, false},
-                              {"ws0", &EquipmentSet::ws0, kIdMin, kIdMax, false},
-                              {"wp1", &EquipmentSet::wp1, kIdMin, kIdMax, false},
-                              {"ws1", &EquipmentSet::ws1, kIdMin, kIdMax, false},
-                              {"s0", &EquipmentSet::s0, kIdMin, kIdMax, false},
-                              {"s1", &EquipmentSet::s1, kIdMin, kIdMax, false},
-                              {"s2", &EquipmentSet::s2, kIdMin, kIdMax, false},
-                              {"c_s", &EquipmentSet::c_s, 0, kRgbMax, false},
-                              {"c_e", &EquipmentSet::c_e, 0, kRgbMax, false},
-                              {"c_h", &EquipmentSet::c_h, 0, kRgbMax, false},
-                              {"c_l", &EquipmentSet::c_l, 0, kRgbMax, false},
-                              {"c_sc", &EquipmentSet::c_sc, 0, kRgbMax, false},
-                              {"c_m0", &EquipmentSet::c_m0, 0, kRgbMax, false},
-                              {"c_m1", &EquipmentSet::c_m1, 0, kRgbMax, false},
-                              {"c_l0", &EquipmentSet::c_l0, 0, kRgbMax, false},
-                              {"c_l1", &EquipmentSet::c_l1, 0, kRgbMax, false},
-                              {"c_c0", &EquipmentSet::c_c0, 0, kRgbMax, false},
-                              {"c_c1", &EquipmentSet::c_c1, 0, kRgbMax, false},
-                              {"strj", &EquipmentSet::strj, 0, EquipmentSet::kAttributeMax, true},
-                              {"vitj", &EquipmentSet::vitj, 0, EquipmentSet::kAttributeMax, true},
-                              {"dexj", &EquipmentSet::dexj, 0, EquipmentSet::kAttributeMax, true},
-                              {"inlj", &EquipmentSet::inlj, 0, EquipmentSet::kAttributeMax, true},
-                              {"spj", &EquipmentSet::spj, kIntMin, kIntMax, false}};
+constexpr IntField kBody[] = {
+    {"cl", &EquipmentSet::cl, 0, kIdMax, false, Names::Class},
+    {"b", &EquipmentSet::b, kIdMin, kIdMax, false, Names::Item, ItemType::Body, "body armour"},
+    {"bt", &EquipmentSet::bt, kIdMin, kIdMax, false, Names::Item, ItemType::Boots, "boots"},
+    {"c", &EquipmentSet::c, kIdMin, kIdMax, false, Names::Item, ItemType::Cloak, "cloak"},
+    {"g", &EquipmentSet::g, kIdMin, kIdMax, false, Names::Item, ItemType::Gloves, "gloves"},
+    {"hc", &EquipmentSet::hc, kIdMin, kIdMax, false, Names::Item, ItemType::HeadCovering, "head covering"},
+    {"l", &EquipmentSet::l, kIdMin, kIdMax, false, Names::Item, ItemType::Legs, "legs"},
+    {"fh", &EquipmentSet::fh, kIdMin, kIdMax, false, Names::Item, ItemType::FacialHair, "facial hair"},
+    {"ha", &EquipmentSet::ha, kIdMin, kIdMax, false, Names::Item, ItemType::Hair, "hair"},
+    {"h", &EquipmentSet::h, kIdMin, kIdMax, false, Names::Item, ItemType::Head, "head"},
+    {"wp0", &EquipmentSet::wp0, kIdMin, kIdMax, false, Names::Item, ItemType::Weapon, "weapon"},
+    {"ws0", &EquipmentSet::ws0, kIdMin, kIdMax, false, Names::Item, ItemType::Weapon, "weapon"},
+    {"wp1", &EquipmentSet::wp1, kIdMin, kIdMax, false, Names::Item, ItemType::Weapon, "weapon"},
+    {"ws1", &EquipmentSet::ws1, kIdMin, kIdMax, false, Names::Item, ItemType::Weapon, "weapon"},
+    {"s0", &EquipmentSet::s0, kIdMin, kIdMax, false, Names::Item, ItemType::Ability, "ability"},
+    {"s1", &EquipmentSet::s1, kIdMin, kIdMax, false, Names::Item, ItemType::Ability, "ability"},
+    {"s2", &EquipmentSet::s2, kIdMin, kIdMax, false, Names::Item, ItemType::Ability, "ability"},
+    {"c_s", &EquipmentSet::c_s, 0, kRgbMax, false},
+    {"c_e", &EquipmentSet::c_e, 0, kRgbMax, false},
+    {"c_h", &EquipmentSet::c_h, 0, kRgbMax, false},
+    {"c_l", &EquipmentSet::c_l, 0, kRgbMax, false},
+    {"c_sc", &EquipmentSet::c_sc, 0, kRgbMax, false},
+    {"c_m0", &EquipmentSet::c_m0, 0, kRgbMax, false},
+    {"c_m1", &EquipmentSet::c_m1, 0, kRgbMax, false},
+    {"c_l0", &EquipmentSet::c_l0, 0, kRgbMax, false},
+    {"c_l1", &EquipmentSet::c_l1, 0, kRgbMax, false},
+    {"c_c0", &EquipmentSet::c_c0, 0, kRgbMax, false},
+    {"c_c1", &EquipmentSet::c_c1, 0, kRgbMax, false},
+    {"strj", &EquipmentSet::strj, 0, EquipmentSet::kAttributeMax, true},
+    {"vitj", &EquipmentSet::vitj, 0, EquipmentSet::kAttributeMax, true},
+    {"dexj", &EquipmentSet::dexj, 0, EquipmentSet::kAttributeMax, true},
+    {"inlj", &EquipmentSet::inlj, 0, EquipmentSet::kAttributeMax, true},
+    {"spj", &EquipmentSet::spj, kIntMin, kIntMax, false}};
 
 void Problem(std::vector<std::string>* problems, std::string text) {
     if (problems) problems->push_back(std::move(text));
 }
 
+// Whether the content has what the field names: a class, or an item of the field's type (0 and -1
+// wear nothing).
+bool InContent(const IntField& f, std::int32_t v) {
+    switch (f.names) {
+        case Names::Nothing:
+            return true;
+        case Names::Class: {
+            // The class table answers its first class for an unknown id.
+            const ClassData* known = ClassesDataContainer::GetClassData(v);
+            return known && known->id == v;
+        }
+        case Names::Item:
+            return v == 0 || v == -1 || ItemsStatsContainer::GetItem(f.item, v) != nullptr;
+    }
+    return false;
+}
+
 void ReadInt(const Json& in, const IntField& f, EquipmentSet& set, std::vector<std::string>* problems) {
     auto it = in.find(f.key);
     if (it == in.end()) return;
-    const std::int32_t fallback = EquipmentSet().*f.member;
+    const std::int32_t fallback = set.*f.member;
     if (!it->is_number_integer()) {
         Problem(problems,
-                std::string("'") + f.key + "' is not a whole number; default " + std::to_string(fallback));
+                std::string("'") + f.key + "' is not a whole number; left at " + std::to_string(fallback));
         return;
     }
     // Unsigned values above int64 are read through the unsigned form so they never wrap.
@@ -94,6 +116,12 @@ void ReadInt(const Json& in, const IntField& f, EquipmentSet& set, std::vector<s
     } else {
         v = it->get<long long>();
     }
+    if (v >= f.min && v <= f.max && !InContent(f, static_cast<std::int32_t>(v))) {
+        Problem(problems, std::string("'") + f.key + "' " + std::to_string(v) + " names no " +
+                              (f.names == Names::Class ? "class" : f.what) + " of the content; left at " +
+                              std::to_string(fallback));
+        return;
+    }
     if (v >= f.min && v <= f.max) {
         set.*f.member = static_cast<std::int32_t>(v);
         return;
@@ -103,7 +131,7 @@ void ReadInt(const Json& in, const IntField& f, EquipmentSet& set, std::vector<s
         Problem(problems, std::string("'") + f.key + "' " + std::to_string(v) + " held to " +
                               std::to_string(set.*f.member));
     } else {
-        Problem(problems, std::string("'") + f.key + "' " + std::to_string(v) + " out of range; default " +
+        Problem(problems, std::string("'") + f.key + "' " + std::to_string(v) + " out of range; left at " +
                               std::to_string(fallback));
     }
 }
@@ -506,8 +534,10 @@ std::string EquipmentSet::ToText() {
     return j.dump();
 }
 
-EquipmentSet EquipmentSet::FromJson(const Json& in, std::vector<std::string>* problems) {
-    EquipmentSet set;
+EquipmentSet EquipmentSet::FromJson(const Json& in, std::vector<std::string>* problems,
+                                    const EquipmentSet* base) {
+    EquipmentSet set = base ? *base : EquipmentSet();
+    set.CopyAttributesToText();
     if (!in.is_object()) {
         Problem(problems, "a set is not a JSON object");
         return set;
@@ -517,7 +547,8 @@ EquipmentSet EquipmentSet::FromJson(const Json& in, std::vector<std::string>* pr
         if (it->is_boolean()) {
             set.gr = it->get<bool>();
         } else {
-            Problem(problems, "'gr' is not true or false; default true");
+            Problem(problems,
+                    std::string("'gr' is not true or false; left at ") + (set.gr ? "true" : "false"));
         }
     }
     for (const IntField& f : kBody) ReadInt(in, f, set, problems);
@@ -525,14 +556,14 @@ EquipmentSet EquipmentSet::FromJson(const Json& in, std::vector<std::string>* pr
     return set;
 }
 
-std::optional<EquipmentSet> EquipmentSet::FromText(std::string_view text,
-                                                   std::vector<std::string>* problems) {
+std::optional<EquipmentSet> EquipmentSet::FromText(std::string_view text, std::vector<std::string>* problems,
+                                                   const EquipmentSet* base) {
     auto j = ProgressText::Parse(text, ProgressText::kMaxSetTextBytes);
     if (!j || !j->is_object()) {
         Problem(problems, "not a JSON object");
         return std::nullopt;
     }
-    return FromJson(*j, problems);
+    return FromJson(*j, problems, base);
 }
 
 }  // namespace VDR

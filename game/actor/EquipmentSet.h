@@ -87,11 +87,15 @@ public:
     // The compact text form (runs CopyAttributesToText first).
     std::string ToText();
     void WriteJson(nlohmann::ordered_json& out);
-    // A set read from text: stored fields present overwrite the defaults, then
-    // CopyAttributesFromText. Values of the wrong type or out of range are reset to their default
-    // (and named in `problems`); none when the text is not a JSON object.
-    static std::optional<EquipmentSet> FromText(std::string_view text, std::vector<std::string>* problems);
-    static EquipmentSet FromJson(const nlohmann::ordered_json& in, std::vector<std::string>* problems);
+    // A set read from text, one check for every set the game reads (stored or from the cloud):
+    // fields present overwrite those of `base` (the defaults without one), then
+    // CopyAttributesFromText. A value of the wrong type, out of range or naming a class or item
+    // the content does not have keeps `base`'s value and is named in `problems`; none when the
+    // text is not a JSON object.
+    static std::optional<EquipmentSet> FromText(std::string_view text, std::vector<std::string>* problems,
+                                                const EquipmentSet* base = nullptr);
+    static EquipmentSet FromJson(const nlohmann::ordered_json& in, std::vector<std::string>* problems,
+                                 const EquipmentSet* base = nullptr);
 
     // Damage per second to two decimals, halves to even.
     static float RoundDps(float value);

@@ -1,6 +1,10 @@
 #include "game/data/ConsumablesContainer.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "game/core/EventsManager.h"
+#include "game/core/StoredValues.h"
 #include "game/data/DataServices.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "platform/engine/Runtime.h"
@@ -53,7 +57,7 @@ void ConsumablesContainer::SetConsumableAmount(const ItemDataAbility& item, std:
 
 std::int32_t ConsumablesContainer::LoadConsumableAmount(const ItemDataAbility& item) {
     if (!IsConsumable(item)) return 1;
-    item.amaunt = engine::Prefs::GetInt(item.amauntKey, 0);
+    item.amaunt = StoredValues::Int(item.amauntKey, 0, kMinAmount, kMaxAmount);
     return item.amaunt;
 }
 
@@ -63,7 +67,9 @@ std::int32_t ConsumablesContainer::GetConsumableAmount(const ItemDataAbility& it
 
 void ConsumablesContainer::AddConsumableAmount(const ItemDataAbility& item, std::int32_t change) {
     if (!IsConsumable(item)) return;
-    const std::int32_t amount = LoadConsumableAmount(item) + change;
+    // In 64 bits: a change from a caller must not wrap the sum.
+    const auto amount = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(std::int64_t{LoadConsumableAmount(item)} + change, kMinAmount, kMaxAmount));
     SetConsumableAmount(item, amount);
     EventsManager::RaiseConsumableChanged(item.itemId, amount);
     if (change >= 0) DataServices::ShowNotification(13, 1.0f, item.TranslatedName(), item.sprite);

@@ -17,12 +17,19 @@ public:
     static void Reset();
     // Stores and sets the amount; no event, no notice.
     static void SetConsumableAmount(const ItemDataAbility& item, std::int32_t amount);
-    // The stored amount (0 when absent), also written to the record; 1 for a non-consumable.
+    // The stored amount (0 when absent, or when outside what play can make: told), also written to
+    // the record; 1 for a non-consumable.
     static std::int32_t LoadConsumableAmount(const ItemDataAbility& item);
     // The record's amount; 1 for a non-consumable.
     static std::int32_t GetConsumableAmount(const ItemDataAbility& item);
-    // Not clamped. Raises ConsumableChanged, then shows the gain notice when change >= 0.
+    // Not clamped to 0 (one use at 0 stores -1), but kept within [kMinAmount, kMaxAmount]. Raises
+    // ConsumableChanged, then shows the gain notice when change >= 0.
     static void AddConsumableAmount(const ItemDataAbility& item, std::int32_t change);
+
+    // What play can make: each run and each spawn start at 1, a use at 0 leaves -1, and one life
+    // gathers far fewer pick-ups than the top.
+    static constexpr std::int32_t kMinAmount = -1;
+    static constexpr std::int32_t kMaxAmount = 9999;
 
     static bool IsConsumable(const ItemData& item);
 };

@@ -128,6 +128,12 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
     return out;
 }
 
+namespace {
+// A scene loaded without the starter (a test, a tool) still finds the records its texts name.
+[[maybe_unused]] const bool loadsOnFirstUse =
+    engine::Records::SetLoader("LocalizationData", [] { LocalizationRecords::Get(); });
+}  // namespace
+
 const LocalizationRecords& LocalizationRecords::Get() {
     auto& loaded = Loaded();
     if (!loaded) {

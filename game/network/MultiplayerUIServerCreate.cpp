@@ -1,8 +1,10 @@
 #include "game/network/MultiplayerUIServerCreate.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/core/GameUtils.h"
+#include "game/core/StoredValues.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameDatabase.h"
 #include "game/data/GameModeDataContainer.h"
@@ -83,14 +85,14 @@ void MultiplayerUIServerCreate::Initialize() {
             if (auto* s = self.TryGet()) s->OnPasswordChanged(text);
         });
     }
-    bots = offlineMode || engine::Prefs::GetInt(botsKey, 1) > 0;
+    bots = offlineMode || StoredValues::Flag(botsKey, true);
     if (engine::Toggle* t = botsToggle.TryGet()) {
         t->onValueChanged.AddListener([self](bool on) {
             if (auto* s = self.TryGet()) s->OnBotsChanged(on);
         });
         t->SetIsOn(bots);
     }
-    knockouts = engine::Prefs::GetInt(knockoutsKey, 1) > 0;
+    knockouts = StoredValues::Flag(knockoutsKey, true);
     if (engine::Toggle* t = knockoutsToggle.TryGet()) {
         t->onValueChanged.AddListener([self](bool on) {
             if (auto* s = self.TryGet()) s->OnKnockoutsChanged(on);
@@ -101,7 +103,7 @@ void MultiplayerUIServerCreate::Initialize() {
     InitializeModeDropdown();
     InitializeDifficultyDropdown();
     if (playersSlider) {
-        playersCount = engine::Prefs::GetInt(maxPlayersKey, 8);
+        playersCount = StoredValues::Int(maxPlayersKey, 8, 1, 255);
         UpdatePlayersSlider();
     }
     if (engine::Button* b = buttonCreate.TryGet())
@@ -121,10 +123,11 @@ void MultiplayerUIServerCreate::GenerateRoomId() {
 void MultiplayerUIServerCreate::InitializeMapDropdown() {
     engine::Dropdown* dropdown = mapDropdown.TryGet();
     if (!dropdown) return;
-    serverMapSelectedId = engine::Prefs::GetInt(mapKey, 0);
     mapScenes.clear();
     for (const SceneData* scene : AllScenes())
         if (scene && scene->multiplayer) mapScenes.push_back(scene);
+    serverMapSelectedId =
+        StoredValues::Int(mapKey, 0, 0, std::max(0, static_cast<int>(mapScenes.size()) - 1));
     optionTexts.clear();
     for (const SceneData* scene : mapScenes) optionTexts.push_back(NameOf(scene));
     dropdown->ClearOptions();
@@ -144,7 +147,7 @@ void MultiplayerUIServerCreate::InitializeMapDropdown() {
 void MultiplayerUIServerCreate::InitializeModeDropdown() {
     engine::Dropdown* dropdown = modeDropdown.TryGet();
     if (!dropdown) return;
-    gameModeId = engine::Prefs::GetInt(modeKey, 0);
+    gameModeId = StoredValues::Int(modeKey, 0, 0, std::numeric_limits<std::int16_t>::max());
     optionTexts.clear();
     dropdown->ClearOptions();
     listedModes.clear();
@@ -177,7 +180,8 @@ void MultiplayerUIServerCreate::InitializeDifficultyDropdown() {
     if (!dropdown) return;
     const DifficultyDataContainer* table = DifficultyDataContainer::Instance();
     const int n = table ? static_cast<int>(table->difficulties.size()) : 0;
-    difficultyId = std::clamp(engine::Prefs::GetInt(difficultyKey, 1), 0, std::max(0, n - 1));
+    difficultyId =
+        std::clamp(StoredValues::Int(difficultyKey, 1, 0, std::max(0, n - 1)), 0, std::max(0, n - 1));
     optionTexts.clear();
     difficultyIds.clear();
     for (int i = 0; i < n; ++i) {
@@ -202,12 +206,11 @@ void MultiplayerUIServerCreate::InitializeLevelCapDropdown() {
     levelCapIds.clear();
     levelCapSeen.clear();
     dropdown->ClearOptions();
-    currentLevelCapId = engine::Prefs::GetInt(levelCapKey, 0);
-    LightBakingManager* levels = LightBakingManager::Instance();
+    currentLevelCapId = StoredValues::Int(levelCapKey, 0, 0, 255);
     for (std::int32_t i = 0; i < EquipmentSetsContainer::kSlots; ++i) {
         const EquipmentSet set = EquipmentSetsContainer::GetSet(i);
         if (set.unl < 2) continue;
-        const std::int32_t cap = GameUtils::LevelToBracket(levels ? levels->GetLevelForXp(set.cl) : 0);
+        const std::int32_t cap = NetworkLauncher::LevelCapOf(set);
         if (levelCapSeen.insert(cap).second) levelCapIds.push_back(cap);
     }
     std::sort(levelCapIds.begin(), levelCapIds.end());

@@ -20,6 +20,7 @@
 #include "platform/engine/ui/Button.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
 #include "platform/net/RoomTypes.h"
+#include "platform/net/wire/BuildVersion.h"
 
 namespace net {
 class NetworkClient;
@@ -28,6 +29,7 @@ class NetworkClient;
 namespace VDR {
 
 class MultiplayerUIServerCreate;
+class EquipmentSet;
 class ServerList;
 
 class NetworkLauncher : public multiplayer::NetworkBehaviour {
@@ -104,6 +106,10 @@ public:
     static bool QuickPlayNext(QuickPlaySearch& search);
     // The expected properties of quick play's random join in that level cap.
     static net::Properties QuickPlayFilter(std::uint8_t levelCap);
+    // The level-cap id of a created character's class level, and of the selected character (0,
+    // open to every level, when it is not a created one).
+    static std::uint8_t LevelCapOf(const EquipmentSet& set);
+    static std::uint8_t SelectedLevelCap();
 
     // The joined room's handler: activates its mode and difficulty and loads its map, holding
     // the client's messages until it has loaded. An empty string when the load started, else
@@ -145,7 +151,7 @@ public:
     std::string roomCreateFailedNotice;
 
     std::uint8_t roomTag = 1;
-    std::string gameVersion = "0";
+    std::string gameVersion = net::BuildGameVersion();
     bool onlineRequested = false;
     std::string selectedRoomName;
     std::string selectedRoomPassword;  // the lobby's "p": "" for an open room, a mark for a locked one

@@ -19,6 +19,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -46,13 +47,17 @@ std::string MinutesSeconds(double seconds) {
     const long s = total % 60;
     return std::to_string(total / 60) + (s < 10 ? ":0" : ":") + std::to_string(s);
 }
+}  // namespace
 
-// The level-cap id of a created character's class level.
-std::uint8_t LevelCapOf(const EquipmentSet& set) {
+std::uint8_t NetworkLauncher::LevelCapOf(const EquipmentSet& set) {
     LightBakingManager* levels = LightBakingManager::Instance();
     return GameUtils::LevelToBracket(levels ? levels->GetLevelForXp(set.cl) : 0);
 }
-}  // namespace
+
+std::uint8_t NetworkLauncher::SelectedLevelCap() {
+    const EquipmentSet set = EquipmentSetsContainer::GetSet(EquipmentSetsContainer::GetSelectedIndex());
+    return set.unl >= 2 ? LevelCapOf(set) : 0;
+}
 
 NetworkLauncher* NetworkLauncher::Instance() {
     return KeptInstance<NetworkLauncher>().TryGet();
@@ -163,8 +168,10 @@ std::int32_t NetworkLauncher::BuildLevelCapSearchList() {
     }
     std::sort(ownLevelCaps.begin(), ownLevelCaps.end());
     levelCapSearchList.insert(levelCapSearchList.end(), ownLevelCaps.begin(), ownLevelCaps.end());
-    // Without a created character there is no cap to try: rooms open to every level (0).
-    if (levelCapSearchList.empty()) levelCapSearchList.push_back(0);
+    // Rooms open to every level (cap 0, what a room made without a cap carries) take anyone: they
+    // are tried last, and alone without a created character.
+    if (std::find(levelCapSearchList.begin(), levelCapSearchList.end(), 0) == levelCapSearchList.end())
+        levelCapSearchList.push_back(0);
     if (!selectedCreated) preferredLevelCap = levelCapSearchList.front();
     return static_cast<std::int32_t>(levelCapSearchList.size());
 }
@@ -244,9 +251,10 @@ void NetworkLauncher::CreateRoomOffline(std::uint8_t maxPlayers, const std::stri
                {password, roomId, sceneId, modeId, difficulty, maxScore, levelCapId, bots, knockouts});
 }
 
-void NetworkLauncher::OnCreateRoomFailed(std::int16_t code, const std::string&) {
-    engine::Debug::LogAlways(engine::LogType::Warning,
-                             "network: the room could not be made (code " + std::to_string(code) + ")");
+void NetworkLauncher::OnCreateRoomFailed(std::int16_t code, const std::string& message) {
+    // The server's own words when it gave them (cleaned: they come from outside), else the code's.
+    const std::string why = message.empty() ? net::ErrorCodeName(code) : engine::RemoveUnprintable(message);
+    engine::Debug::LogAlways(engine::LogType::Warning, "network: the room could not be made: " + why);
     SetIndicator(false);
     Notice(Own(roomCreateFailedNotice));
 }

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <climits>
 
+#include "game/core/StoredValues.h"
 #include "game/network/NetworkLauncher.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/net/NetworkClient.h"
@@ -7,11 +9,12 @@
 namespace VDR {
 
 int NetworkLauncher::SendRate() {
-    return std::clamp(engine::Prefs::GetInt("ntw_p_0", 16), 10, 16);
+    // Stored as received from the remote settings, and held to what the link takes where used.
+    return std::clamp(StoredValues::Int("ntw_p_0", 16, INT_MIN, INT_MAX), 10, 16);
 }
 
 int NetworkLauncher::SerializationRate() {
-    return std::clamp(engine::Prefs::GetInt("ntw_p_1", 12), 8, 12);
+    return std::clamp(StoredValues::Int("ntw_p_1", 12, INT_MIN, INT_MAX), 8, 12);
 }
 
 void NetworkLauncher::ApplySendRates(net::NetworkClient& client) {

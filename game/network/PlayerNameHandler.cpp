@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "game/core/GameConstants.h"
+#include "game/core/StoredValues.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/InputField.h"
@@ -75,7 +77,8 @@ bool PlayerNameHandler::HasDecimalDigit(std::string_view text) {
 }
 
 std::string PlayerNameHandler::CleanName(std::string_view typed, const std::string& fallback) {
-    std::string name(Trim(typed));
+    // Escapes and bidi or zero-width marks would reach other players' screens and terminals.
+    std::string name(Trim(engine::RemoveUnprintable(typed)));
     if (name.empty() || (HasDecimalDigit(name) && CollapseSpaces(name).starts_with("玩家 "))) return fallback;
     const size_t length = engine::Utf8Length(name);
     if (length < kMinLength) return fallback;
@@ -85,6 +88,15 @@ std::string PlayerNameHandler::CleanName(std::string_view typed, const std::stri
 
 std::string PlayerNameHandler::CutPeerName(std::string_view name) {
     return engine::TruncateUtf8(name, kMaxLength);
+}
+
+std::string PlayerNameHandler::StoredName(const std::string& fallback) {
+    return StoredValues::Text(GameConstants::PLAYER_NICKNAME_KEY, fallback,
+                              [](std::string_view stored) -> std::optional<std::string> {
+                                  std::string name = CleanName(stored, "");
+                                  if (name.empty()) return std::nullopt;
+                                  return name;
+                              });
 }
 
 void PlayerNameHandler::Start() {
@@ -97,7 +109,7 @@ void PlayerNameHandler::Start() {
 
 void PlayerNameHandler::SetName(const std::string& newName) {
     if (newName.empty()) {
-        currentName = engine::Prefs::GetString(GameConstants::PLAYER_NICKNAME_KEY, defaultName);
+        currentName = StoredName(defaultName);
     } else {
         currentName = CleanName(newName, defaultName);
         engine::Prefs::SetString(GameConstants::PLAYER_NICKNAME_KEY, currentName);

@@ -31,6 +31,8 @@ public:
 
     // The nickname a typed name becomes (empty input gives `fallback`).
     static std::string CleanName(std::string_view typed, const std::string& fallback);
+    // The stored nickname, taken as a typed one is (a bad one told, `fallback` when none is left).
+    static std::string StoredName(const std::string& fallback);
     // A name another player chose, as this client shows it: cut to 12 code points.
     static std::string CutPeerName(std::string_view name);
     static bool HasDecimalDigit(std::string_view text);

@@ -8,6 +8,7 @@
 #include "game/core/GameUtils.h"
 #include "game/core/ObjectPool.h"
 #include "game/core/Session.h"
+#include "game/core/StoredValues.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
@@ -19,6 +20,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/UiTheme.h"
+#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 
@@ -89,6 +91,16 @@ void ServerListElement::Start() {
         });
 }
 
+bool ServerListElement::IsServiceMadeName(std::string_view name) {
+    return name.size() == 16 && name.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::string ServerListElement::ShownName(std::string_view name, std::int16_t roomId) {
+    // A room made by name shows its name; one the service named (16 hex digits) its number.
+    return IsServiceMadeName(name) ? std::to_string(roomId)
+                                   : engine::TruncateUtf8(engine::RemoveUnprintable(name), kShownNameLength);
+}
+
 void ServerListElement::SetRow(bool versionMatches, const std::string& name, std::int16_t roomVersion,
                                const std::string& roomPassword, std::int16_t roomId,
                                const std::string& players, std::uint8_t sceneId, std::uint8_t modeId,
@@ -113,7 +125,7 @@ void ServerListElement::SetRow(bool versionMatches, const std::string& name, std
     mark(lockedText, hasPassword);
     mark(botsText, bots);
     mark(knockoutsText, knockouts);
-    if (engine::Text* t = roomIdText.TryGet()) t->SetText(std::to_string(roomId));
+    if (engine::Text* t = roomIdText.TryGet()) t->SetText(ShownName(name, roomId));
     if (engine::Text* t = playersText.TryGet()) t->SetText(players);
     if (engine::Text* t = mapText.TryGet()) t->SetText(NameOr(Session::SceneDataById(sceneId)));
     if (engine::Text* t = modeText.TryGet()) {
@@ -172,7 +184,7 @@ void ServerList::Start() {
         b->onClick.AddListener([] {
             if (NetworkLauncher* l = NetworkLauncher::Instance()) l->TryJoinSelectedRoom();
         });
-    sortColumn = engine::Prefs::GetInt(GameConstants::ROOM_LIST_SORT_BY_FIELD_ID, 0);
+    sortColumn = StoredValues::Int(GameConstants::ROOM_LIST_SORT_BY_FIELD_ID, 0, 0, kSortColumns - 1);
     for (std::size_t i = 0; i < sortModeButtons.size(); ++i)
         if (engine::Button* b = sortModeButtons[i].TryGet())
             b->onClick.AddListener(

@@ -68,6 +68,11 @@ public:
     engine::Color primaryColor, highlightColor, normalColor;
 
     // Ids this build's tables lack show "?".
+    // What the room column shows: a room made by name its name (cut to kShownNameLength code
+    // points), one the service named its number.
+    static constexpr std::size_t kShownNameLength = 16;
+    static bool IsServiceMadeName(std::string_view name);
+    static std::string ShownName(std::string_view name, std::int16_t roomId);
     void SetRow(bool versionMatches, const std::string& name, std::int16_t roomVersion,
                 const std::string& roomPassword, std::int16_t roomId, const std::string& players,
                 std::uint8_t sceneId, std::uint8_t modeId, std::uint8_t difficulty, std::uint8_t levelCapId,

@@ -6,7 +6,6 @@
 #include "game/data/ClassesDataContainer.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
-#include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
@@ -31,8 +30,7 @@ void EquipmentSetSelectionButton::SetState(int state, int level, const Equipment
     Show(glow, true);
     // A class the table lacks shows the first class.
     if (const ClassData* cls = ClassesDataContainer::GetClassData(set->cl)) {
-        if (engine::Image* icon = classIcon.TryGet())
-            icon->SetSprite(engine::Sprite::Named(cls->badgeSprite));
+        if (engine::Image* icon = classIcon.TryGet()) icon->SetSpriteName(cls->badgeSprite);
         if (engine::Text* t = classText.TryGet()) t->SetText(cls->TranslatedName().value_or(""));
         if (engine::Image* g = glow.TryGet()) g->SetColor(cls->badgeColor);
     }

@@ -17,7 +17,6 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
-#include "platform/engine/ui/Sprite.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -134,7 +133,7 @@ void EquipmentSetSelectionManager::ShowCurrentSet() {
     for (const auto& [id, image] : weapons) {
         if (!image) continue;
         const ItemData* item = ItemsStatsContainer::GetItem(ItemType::Weapon, id);
-        image->SetSprite(engine::Sprite::Named(item && !item->sprite.empty() ? item->sprite : emptySprite));
+        image->SetSpriteName(item && !item->sprite.empty() ? item->sprite : emptySprite);
     }
     const std::tuple<std::int32_t, engine::Image*, engine::Text*> skills[] = {
         {set.s0, icon_skill_0.TryGet(), text_skill_0.TryGet()},
@@ -142,7 +141,7 @@ void EquipmentSetSelectionManager::ShowCurrentSet() {
         {set.s2, icon_skill_2.TryGet(), text_skill_2.TryGet()}};
     for (const auto& [id, image, text] : skills) {
         const ItemData* item = ItemsStatsContainer::GetItem(ItemType::Ability, id);
-        if (image) image->SetSprite(engine::Sprite::Named(item ? item->sprite : emptySprite));
+        if (image) image->SetSpriteName(item ? item->sprite : emptySprite);
         if (text) text->SetText(item ? item->TranslatedName().value_or("") : "");
     }
 }

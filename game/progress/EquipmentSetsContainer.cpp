@@ -8,6 +8,7 @@
 #include "game/core/MatchHud.h"
 #include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
+#include "game/core/StoredValues.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/GameDataContainer.h"
 #include "game/data/ProgressText.h"
@@ -42,8 +43,7 @@ void EquipmentSetsContainer::Initialise() {
     initialised = true;
     const std::int32_t unlocked = GetUnlockedCount();
     for (std::int32_t i = 0; i < kSlots; ++i) LoadSet(i, unlocked);
-    std::int32_t index = engine::Prefs::GetInt(activeSetKey, 0);
-    if (!InTable(index)) index = 0;
+    const std::int32_t index = StoredValues::Int(activeSetKey, 0, 0, kSlots - 1);
     selectedIndex = index;
     currentSet = &sets[static_cast<size_t>(index)];
     if (currentSet->unl <= 1) {
@@ -244,20 +244,27 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
     };
     if (arr == j->end()) return restoredOnce(), true;  // no sets: nothing to merge
     if (!arr->is_array()) return fail("'esArr' is not an array");
-    // Every set is read before any slot changes.
-    std::vector<EquipmentSet> restored;
+    // Every set is read before any slot changes, through the same check as a stored set; what
+    // fails it is named and left out, the slot's own value kept.
+    std::vector<std::optional<EquipmentSet>> restored;
     for (const auto& entry : *arr) {
         if (restored.size() == static_cast<size_t>(kSlots)) break;
-        if (!entry.is_object()) return fail("a set is not an object");
+        const size_t i = restored.size();
+        const std::string where = "cloud sets 's': set " + std::to_string(i);
+        if (!entry.is_object()) {
+            ProgressText::Problem(where + " is not an object; left out");
+            restored.emplace_back();
+            continue;
+        }
         std::vector<std::string> problems;
-        restored.push_back(EquipmentSet::FromJson(entry, &problems));
-        LogProblems("cloud set " + std::to_string(restored.size() - 1), problems);
+        restored.push_back(EquipmentSet::FromJson(entry, &problems, &sets[i]));
+        LogProblems(where, problems);
     }
     restoredOnce();
     for (size_t i = 0; i < restored.size(); ++i) {
         // A character made on this device stays when the cloud slot holds none.
-        if (restored[i].unl < 2 && sets[i].unl >= 2) continue;
-        sets[i].CombineEquipmentSets(restored[i]);
+        if (!restored[i] || (restored[i]->unl < 2 && sets[i].unl >= 2)) continue;
+        sets[i].CombineEquipmentSets(*restored[i]);
         SaveSet(static_cast<std::int32_t>(i));
     }
     MatchHud::ReloadArmory();

@@ -51,7 +51,8 @@ public:
     void SetStats(std::int32_t str, std::int32_t vit, std::int32_t dex, std::int32_t inl);
     void ResetStats();
     std::int32_t GetLastCreatedIndex() const;
-    // Once per installation. False, changing no set, for a cloud text that does not read.
+    // Once per installation. False, changing no set, for a cloud text that does not read; a set
+    // or field failing the check every stored set passes is named and left out.
     bool ImportSets(std::string_view text);
 
     void SaveSet(std::int32_t index);

@@ -12,7 +12,7 @@ namespace VDR {
 
 void LevelsVisualiserButton::Start() {
     const ClassData& cls = *classData;
-    if (engine::Image* icon = levelIcon.TryGet()) icon->SetSprite(engine::Sprite::Named(cls.badgeSprite));
+    if (engine::Image* icon = levelIcon.TryGet()) icon->SetSpriteName(cls.badgeSprite);
     if (engine::Image* glow = glowImage.TryGet()) glow->SetColor(cls.badgeColor);
     // Only the menu has the class-progress screen.
     if (!SceneUi::MenuUiPresent()) return;

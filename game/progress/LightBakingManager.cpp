@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -11,6 +12,7 @@
 #include "game/core/MatchHud.h"
 #include "game/core/SaveScrambler.h"
 #include "game/core/Singleton.h"
+#include "game/core/StoredValues.h"
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
 #include "game/data/GameDataContainer.h"
@@ -33,17 +35,10 @@ const bool kResetRegistered = engine::Runtime::OnReset([] { LightBakingManager::
 
 // A stored table parameter, held to its bounds; a value outside them is named and the default used.
 std::int32_t ReadInt(const char* key, std::int32_t fallback, std::int32_t min, std::int32_t max) {
-    const std::int32_t v = engine::Prefs::GetInt(key, fallback);
-    if (v >= min && v <= max) return v;
-    ProgressText::Problem(std::string("stored '") + key + "' " + std::to_string(v) +
-                          " is out of range; using " + std::to_string(fallback));
-    return fallback;
+    return StoredValues::Int(key, fallback, min, max);
 }
 float ReadFloat(const char* key, float fallback, float min, float max) {
-    const float v = engine::Prefs::GetFloat(key, fallback);
-    if (std::isfinite(v) && v >= min && v <= max) return v;
-    ProgressText::Problem(std::string("stored '") + key + "' is out of range; using the default");
-    return fallback;
+    return StoredValues::Float(key, fallback, min, max);
 }
 
 const std::vector<const ClassData*>& Classes() {
@@ -335,36 +330,57 @@ std::string LightBakingManager::ExportLevels() {
     return nlohmann::ordered_json{{"d", std::move(nodes)}}.dump();
 }
 
-bool LightBakingManager::ImportLevels(std::string_view text) {
-    // Every node is checked before any class changes.
-    auto fail = [](const std::string& why) {
-        ProgressText::Problem("cloud class levels 'l' not imported: " + why);
+bool LightBakingManager::CheckOutsideLevel(std::int32_t classId, double level, const std::string& where) {
+    // The class table answers its first class for an unknown id.
+    if (!KnownClass(classId)) {
+        ProgressText::Problem(where + ": class " + std::to_string(classId) + " is unknown; left out");
         return false;
-    };
+    }
+    if (!std::isfinite(level) || level < 0 || level > kLevelMax) {
+        char shown[32];
+        std::snprintf(shown, sizeof shown, "%g", level);
+        ProgressText::Problem(where + ": class " + std::to_string(classId) + " level " + shown +
+                              " is outside 0 to " + std::to_string(kLevelMax) + "; left out");
+        return false;
+    }
+    return true;
+}
+
+bool LightBakingManager::ImportLevels(std::string_view text) {
+    const std::string where = "cloud class levels 'l'";
     auto j = ProgressText::Parse(text, ProgressText::kMaxCloudTextBytes);
-    if (!j || !j->is_object()) return fail("not a JSON object");
-    auto d = j->find("d");
-    if (d == j->end() || !d->is_array()) return fail("no 'd' array");
+    auto d = j && j->is_object() ? j->find("d") : nlohmann::ordered_json::iterator{};
+    if (!j || !j->is_object() || d == j->end() || !d->is_array()) {
+        ProgressText::Problem(where + " not imported: not a JSON object with a 'd' array");
+        return false;
+    }
+    // Every node is checked before any class changes; a node that fails is named and left out.
     LightBakingContainer parsed;
+    std::size_t index = 0;
     for (const auto& node : *d) {
-        if (!node.is_object()) return fail("a node is not an object");
-        auto i = node.find("i");
-        auto v = node.find("v");
-        if (i == node.end() || !i->is_number_integer() || v == node.end() || !v->is_number())
-            return fail("a node lacks a whole 'i' or a numeric 'v'");
-        const long long id = i->get<long long>();
-        const double level = v->get<double>();
-        if (id < std::numeric_limits<std::int32_t>::min() || id > kIntMax || !std::isfinite(level))
-            return fail("a node's 'i' or 'v' is out of range");
-        // The class table answers its first class for an unknown id.
-        if (const ClassData* known = ClassesDataContainer::GetClassData(static_cast<std::int32_t>(id));
-            !known || known->id != id) {
-            ProgressText::Problem("cloud class levels 'l': class " + std::to_string(id) +
-                                  " is unknown; skipped");
+        const std::string at = where + " node " + std::to_string(index++);
+        const auto i = node.is_object() ? node.find("i") : node.end();
+        const auto v = node.is_object() ? node.find("v") : node.end();
+        if (!node.is_object() || i == node.end() || v == node.end()) {
+            ProgressText::Problem(at + " lacks 'i' or 'v'; left out");
             continue;
         }
-        parsed.d.emplace_back(static_cast<std::int32_t>(id),
-                              static_cast<float>(std::clamp(level, 0.0, static_cast<double>(kLevelMax))));
+        // Unsigned values are looked at as such, so none wraps into a class id.
+        bool whole =
+            i->is_number_integer() && (!i->is_number_unsigned() || i->get<unsigned long long>() <= kIntMax);
+        const long long id = whole ? i->get<long long>() : 0;
+        whole = whole && id >= -kIntMax - 1 && id <= kIntMax;
+        if (!whole) {
+            ProgressText::Problem(at + ": 'i' is not a whole 32-bit class id; left out");
+            continue;
+        }
+        if (!v->is_number()) {
+            ProgressText::Problem(at + ": 'v' is not a number; left out");
+            continue;
+        }
+        const double level = v->get<double>();
+        if (!CheckOutsideLevel(static_cast<std::int32_t>(id), level, at)) continue;
+        parsed.d.emplace_back(static_cast<std::int32_t>(id), static_cast<float>(level));
     }
     lastExport = parsed;
     for (const BakingNode& node : parsed.d) MergeClassLevel(node.i, node.v);
@@ -372,7 +388,7 @@ bool LightBakingManager::ImportLevels(std::string_view text) {
 }
 
 void LightBakingManager::MergeClassLevel(std::int32_t classId, float level) {
-    if (!std::isfinite(level)) return;
+    if (!CheckOutsideLevel(classId, level, "cloud level")) return;
     if (level > GetFractionalLevel(LoadClassXp(classId)))
         SetClassXp(classId, GetXpForFractionalLevel(level), false);
 }

@@ -58,9 +58,14 @@ public:
 
     std::string ExportLevels();
     const std::optional<LightBakingContainer>& LastExport() const { return lastExport; }
-    // False, changing nothing, for text that is not the export form.
+    // False, changing nothing, for text that is not the export form; a node that fails
+    // CheckOutsideLevel is named and left out.
     bool ImportLevels(std::string_view text);
+    // A level from the cloud (a record, a leaderboard), raising the class when above its own.
     void MergeClassLevel(std::int32_t classId, float level);
+    // The check every class level from outside the device passes: a class of the content (as
+    // stored experience is read) and a level of 0 to LEVEL_MAX; a failure is named after `where`.
+    static bool CheckOutsideLevel(std::int32_t classId, double level, const std::string& where);
 
     // The stored experience text: none when unreadable (told apart from absent, which is 0).
     static std::optional<std::int32_t> ParseStoredXp(std::string_view text);

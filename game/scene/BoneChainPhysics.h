@@ -1,7 +1,6 @@
 #pragma once
-// Minimal form, to be completed with the scene dressing: the spring-bone chain of a cape. `on` is
-// its own setting; the visibility checker switches the component's enabled state. The motion
-// itself is the engine's spring bone.
+// The spring-bone chain of a cape. `on` is its own setting; the visibility checker switches the
+// component's enabled state. The motion itself is the engine's spring bone.
 #include "platform/engine/anim/SpringBone.h"
 
 namespace VDR {

@@ -1,14 +1,10 @@
 #include "game/scene/GraphicsSettingsObjectsActivator.h"
 
 #include "game/core/EventsManager.h"
+#include "game/services/SettingsManager.h"
 #include "platform/engine/Fields.h"
-#include "platform/engine/system/Prefs.h"
 
 namespace VDR {
-
-namespace {
-constexpr int kDefaultQuality = 2;
-}
 
 void GraphicsSettingsObjectsActivator::ApplyGraphicsQuality(int quality) {
     if (!started) return;
@@ -23,7 +19,7 @@ void GraphicsSettingsObjectsActivator::OnEnable() {
 
 void GraphicsSettingsObjectsActivator::Start() {
     started = true;
-    ApplyGraphicsQuality(engine::Prefs::GetInt("graphicsQuality", kDefaultQuality));
+    ApplyGraphicsQuality(SettingsManager::StoredGraphicsQuality());
 }
 
 void GraphicsSettingsObjectsActivator::OnDisable() {

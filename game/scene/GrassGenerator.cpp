@@ -7,17 +7,16 @@
 
 #include "game/core/EventsManager.h"
 #include "game/core/MatchCamera.h"
+#include "game/services/SettingsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/physics/Physics.h"
 #include "platform/engine/physics/RaycastHit.h"
-#include "platform/engine/system/Prefs.h"
 
 namespace VDR {
 
 namespace {
-constexpr int kDefaultQuality = 2;
 constexpr float kRayHeight = 25;
 constexpr float kRayLength = 500;
 constexpr int kGrassLayer = 31;
@@ -281,7 +280,7 @@ void GrassGenerator::Start() {
             renderer->SetMaterial(grassMaterial);
         }
     started = true;
-    ApplyGraphicsQuality(engine::Prefs::GetInt("graphicsQuality", kDefaultQuality));
+    ApplyGraphicsQuality(SettingsManager::StoredGraphicsQuality());
 }
 
 void GrassGenerator::OnDisable() {

@@ -7,21 +7,34 @@
 namespace VDR {
 
 ScenePointsManager* ScenePointsManager::Instance() {
-    return FindSingleton(KeptInstance<ScenePointsManager>());
+    ScenePointsManager* manager = FindSingleton(KeptInstance<ScenePointsManager>());
+    if (manager) manager->InitializePoints();
+    return manager;
+}
+
+void ScenePointsManager::Awake() {
+    KeptInstance<ScenePointsManager>() = this;
+    InitializePoints();
+}
+
+void ScenePointsManager::InitializePoints() {
+    if (pointsInitialized) return;
+    for (const auto& ref : scenePoints)
+        if (ScenePoint* point = ref.TryGet()) point->ResolveTeamId();
+    pointsInitialized = true;
 }
 
 engine::Transform* ScenePointsManager::FindPoint(int actorType, int teamId) {
-    for (const auto& ref : scenePoints) {
-        ScenePoint* point = ref.TryGet();
-        if (point && point->actorType == actorType && point->teamId == teamId) return point->Place();
-    }
-    return nullptr;
+    ScenePoint* point = FindScenePoint(actorType, teamId);
+    return point ? point->Place() : nullptr;
 }
 
 ScenePoint* ScenePointsManager::FindScenePoint(int actorType, int teamId) {
     for (const auto& ref : scenePoints) {
         ScenePoint* point = ref.TryGet();
-        if (point && point->actorType == actorType && point->teamId == teamId) return point;
+        if (!point) continue;
+        lastPoint = point;
+        if (point->TeamId() == teamId && point->actorType == actorType) return point;
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Minimal form, to be completed by the scene-dressing subsystem: the scene's markers as the match
-// reads them, the kings' places by team and the capture areas in the scene's order.
+// The scene's points by actor type and side, searched in their order, and the markers of its
+// capture zones. Each point's team type is resolved into its team id once, when the manager wakes
+// or is first found, whichever comes first.
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -15,6 +16,8 @@ class ScenePointsManager : public engine::Behaviour {
 public:
     std::vector<engine::Ref<ScenePoint>> scenePoints;
     std::vector<engine::Ref<engine::Transform>> conquestPoints;  // each with a collider marking its area
+    engine::Ref<ScenePoint> lastPoint;                           // the point the last lookup examined
+    bool pointsInitialized = false;
 
     // The scene's manager (cached); none when the scene has none.
     static ScenePointsManager* Instance();
@@ -25,7 +28,11 @@ public:
     // The capture areas; none when the scene has no manager.
     static const std::vector<engine::Ref<engine::Transform>>* GetConquestPoints();
 
+    void Awake() override;
     void OnDestroy() override;
+
+private:
+    void InitializePoints();
 };
 
 }  // namespace VDR

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "game/core/GameConstants.h"
+#include "game/core/StoredValues.h"
 #include "game/services/OnlineServices.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
@@ -14,7 +15,8 @@
 namespace VDR {
 
 int DataPrivacyManager::GetConsentStatus() {
-    return engine::Prefs::GetInt(GameConstants::DATA_PRIVACY_CONSENT_STATUS_KEY, 0);
+    return StoredValues::Int(GameConstants::DATA_PRIVACY_CONSENT_STATUS_KEY, 0, 0,
+                             static_cast<int>(ConsentStatus::Granted));
 }
 
 void DataPrivacyManager::SetConsentStatus(int status) {

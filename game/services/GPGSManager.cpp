@@ -27,8 +27,11 @@ using services::RequestStatus;
 using services::SnapshotMetadata;
 
 namespace {
-constexpr double kCommitPlayStep = 60;  // each commit plays one minute longer, so it wins conflicts
+constexpr double kCommitPlayStep = 60;  // each commit plays one minute longer
 constexpr std::size_t kMaxRecordBytes = 1u << 20;
+// Commits refused in a row because another device committed first, before the chain gives up
+// until the next request.
+constexpr int kMaxConflictRetries = 8;
 
 const bool kStateReset = engine::Runtime::OnReset([] {
     GPGSManager::cloudBusy = false;
@@ -38,6 +41,11 @@ const bool kStateReset = engine::Runtime::OnReset([] {
 
 void Problem(const std::string& message) {
     engine::Debug::LogAlways(engine::LogType::Error, "cloud save: " + message);
+}
+
+// The service answered: a refused commit (another device's came first) is no lost connection.
+bool Reached(RequestStatus status) {
+    return status == RequestStatus::Success || status == RequestStatus::Conflict;
 }
 
 bool InMenu() {
@@ -195,6 +203,19 @@ engine::Coroutine GPGSManager::DelayedSync() {
 
 void GPGSManager::StepFailed() {
     savePending = false;
+    conflictRetries = 0;
+}
+
+bool GPGSManager::RetryAfterConflict(const std::string& snapshot) {
+    if (++conflictRetries > kMaxConflictRetries) {
+        Problem("snapshot '" + snapshot + "' was changed by another device before each of " +
+                std::to_string(kMaxConflictRetries + 1) + " commits; the next save tries again");
+        StepFailed();
+        return false;
+    }
+    engine::Debug::Log("cloud save: snapshot '" + snapshot +
+                       "' was changed by another device; merging it and committing again");
+    return true;
 }
 
 void GPGSManager::OpenAutosave() {
@@ -251,9 +272,16 @@ void GPGSManager::CommitAutosave(const SnapshotMetadata& meta) {
 }
 
 void GPGSManager::OnAutosaveCommitted(RequestStatus status) {
-    EventsManager::RaiseCloudConnectionChanged(status == RequestStatus::Success);
+    EventsManager::RaiseCloudConnectionChanged(Reached(status));
     SetCloudBusy(false);
+    if (status == RequestStatus::Conflict) {
+        // Read and merged again, so the other device's progress is in what this one commits.
+        if (!RetryAfterConflict(lastAutosave.fileName)) return;
+        autosaveLoaded = false;
+        return OpenAutosave();
+    }
     if (status != RequestStatus::Success) return StepFailed();
+    conflictRetries = 0;
     if (savePending) {
         savePending = false;
         OpenAutosave();
@@ -288,8 +316,14 @@ void GPGSManager::CommitBackup(const SnapshotMetadata& meta) {
 }
 
 void GPGSManager::OnBackupCommitted(RequestStatus status) {
-    EventsManager::RaiseCloudConnectionChanged(status == RequestStatus::Success);
+    EventsManager::RaiseCloudConnectionChanged(Reached(status));
     SetCloudBusy(false);
+    // The day's backup holds the later save: opened again and written over what came first.
+    if (status == RequestStatus::Conflict) {
+        if (RetryAfterConflict(backupName)) WriteBackup();
+        return;
+    }
+    if (status == RequestStatus::Success) conflictRetries = 0;
     // A save asked for meanwhile runs as a full pass on the autosave.
     if (savePending) {
         savePending = false;
@@ -436,6 +470,8 @@ bool GPGSManager::ApplySaveData(std::span<const std::uint8_t> bytes) {
         ServiceHooks::importBalance(c);
     if (const std::string s = member("s"); !s.empty() && ServiceHooks::importSets)
         ServiceHooks::importSets(s);
+    // The merged stores are exported afresh for the next record, never from caches made before.
+    unlocksDirty = classLevelsDirty = equipmentSetsDirty = true;
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The games-service manager: signs the player in (by itself at start unless they signed out),
 // keeps the cloud autosave in step with the progress on the device (open, read once a run and
-// merge, commit), writes a dated backup after each save, reports class levels to leaderboards and
+// merge, commit; read and merged again when another device committed first), writes a dated
+// backup after each save, reports class levels to leaderboards and
 // loads a saved game the player picks. Its state goes out as CloudConnectionChanged,
 // CloudSyncBusyChanged and CloudSignInBusyChanged.
 #include <chrono>
@@ -77,6 +78,8 @@ public:
     bool savePending = false;
     bool delayedSyncWaiting = false;
     bool deleting = false;
+    // Commits in a row refused because another device had committed first.
+    int conflictRetries = 0;
     // The deferred request's reason (the sync waits while it holds one).
     std::optional<int> deferredReason;
     // The reason of the last request, as it came.
@@ -109,6 +112,9 @@ private:
     void OnChosenGameRead(services::RequestStatus status, std::vector<std::uint8_t> bytes);
     // A failed step: the chain stops, and the next request starts it again.
     void StepFailed();
+    // Whether to merge and commit again after a commit another device's came before; false, the
+    // chain stopped, after too many in a row.
+    bool RetryAfterConflict(const std::string& snapshot);
     // Keeps an unreadable snapshot's bytes in the data folder, so nothing of it is lost.
     void KeepAside(const std::string& snapshot, std::span<const std::uint8_t> bytes);
     // Runs `fn` on this manager when it still exists.

@@ -8,6 +8,7 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameUtils.h"
 #include "game/core/ServiceHooks.h"
+#include "game/core/StoredValues.h"
 #include "game/localization/LocalizationManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -52,22 +53,9 @@ Flags& State() {
     return flags;
 }
 
-void Bad(std::string_view key, std::string_view what) {
-    engine::Debug::LogAlways(engine::LogType::Warning, "settings: stored '" + std::string(key) + "' " +
-                                                           std::string(what) + "; the default is used");
-}
-// A stored whole number in [min, max], else the default (told).
-int ReadInt(std::string_view key, int def, int min, int max) {
-    const int v = engine::Prefs::GetInt(key, def);
-    if (v >= min && v <= max) return v;
-    Bad(key, "is out of range");
-    return def;
-}
+// Volumes and the sensitivity are sliders from 0 to 1.
 float ReadFloat(std::string_view key, float def) {
-    const float v = engine::Prefs::GetFloat(key, def);
-    if (std::isfinite(v) && v >= 0 && v <= 1) return v;
-    Bad(key, "is not between 0 and 1");
-    return def;
+    return StoredValues::Float(key, def, 0, 1);
 }
 void Store(std::string_view key, int v) {
     engine::Prefs::SetInt(key, v);
@@ -111,16 +99,17 @@ void SettingsManager::LoadStored() {
     State();
     LoadQualityPresets();
     // The graphics index is any dropdown entry; ApplyQualityLevel maps one beyond the levels.
-    currentGraphicsQuality = ReadInt(graphicsQualityKey, 2, 0, 63);
+    currentGraphicsQuality = StoredGraphicsQuality();
     currentSoundsVolume = ReadFloat(soundsVolumeKey, 1.0f);
     currentMusicVolume = ReadFloat(musicVolumeKey, 1.0f);
-    currentMaxFpsMode = ReadInt(maxFpsModeKey, 1, 0, 3);
-    currentAutoAimMode = ReadInt(autoAimModeKey, 0, 0, 2);
+    currentMaxFpsMode = StoredValues::Int(maxFpsModeKey, 1, 0, int(maxFpsLabels.size()) - 1);
+    currentAutoAimMode = AutoAimMode();
     currentLookSensitivity = ReadFloat(lookSensitivityKey, 0.5f);
     LoadStaticJoystick();
     const std::string manual = engine::Prefs::GetString(kManualRegionKey);
     if (!manual.empty() && RegionIndexOf(manual) == kAutoRegion) {
-        Bad(kManualRegionKey, "names no region");
+        engine::Debug::LogAlways(engine::LogType::Warning, "prefs: stored '" + std::string(kManualRegionKey) +
+                                                               "' names no region; the default is used");
         engine::Prefs::SetString(kManualRegionKey, "");
         engine::Prefs::Save();
     }
@@ -244,7 +233,7 @@ void SettingsManager::SetStaticJoystick(bool on) {
 
 void SettingsManager::LoadStaticJoystick() {
     State();
-    staticJoystickOn = engine::Prefs::GetInt(staticJoystickKey, 0) > 0;
+    staticJoystickOn = StoredValues::Flag(staticJoystickKey, false);
 }
 
 void SettingsManager::OnControlsSettingsClicked() {
@@ -338,7 +327,12 @@ bool SettingsManager::musicOn() {
 
 int SettingsManager::AutoAimMode() {
     // The store and the screen write the key with the member; a test may set the key alone.
-    return engine::Prefs::GetInt(autoAimModeKey, 0);
+    return StoredValues::Int(autoAimModeKey, 0, 0, 2);
+}
+
+int SettingsManager::StoredGraphicsQuality() {
+    // The graphics index is any dropdown entry; ApplyQualityLevel maps one beyond the levels.
+    return StoredValues::Int(graphicsQualityKey, 2, 0, 63);
 }
 
 VDR_COMPONENT(SettingsManager, controlsSettingsButton, graphicsDropdown, regionDropdown, maxFpsDropdown,

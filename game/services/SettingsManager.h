@@ -60,6 +60,8 @@ public:
     static inline int currentMaxFpsMode = 0;
     static inline int currentAutoAimMode = 0;
     static constexpr std::string_view graphicsQualityKey = "graphicsQuality";
+    // The stored graphics index, checked as the screen's dropdown writes it.
+    static int StoredGraphicsQuality();
     static constexpr std::string_view manualRegionKey = kManualRegionKey;
     static constexpr std::string_view bestRegionKey = kBestRegionKey;
 

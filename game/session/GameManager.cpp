@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 
 #include "game/actor/ActorData.h"
@@ -9,6 +10,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
 #include "game/core/UpdateManager.h"
+#include "game/data/DataServices.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationManager.h"
@@ -126,6 +128,13 @@ void GameManager::DisconnectToMenu() {
 
 void GameManager::Awake() {
     Kept() = this;
+    // With no mode active (a copy that missed the set-up), the mode registry falls back to the room's.
+    DataServices::roomGameModeId = []() -> std::optional<int> {
+        const net::Room* room = Client().CurrentRoom();
+        if (!room) return std::nullopt;
+        const auto mode = NetworkLauncher::ReadRoomProperties(room->customProperties).modeId;
+        return mode ? std::optional<int>(*mode) : std::nullopt;
+    };
     matchScene_ = gameModeDataTest >= 0;
     if (matchScene_ && (playersCountTest < 1 || playersCountTest > 255)) {
         LogError("playersCountTest " + std::to_string(playersCountTest) +

@@ -10,8 +10,10 @@
 
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/SpriteCatalog.h"
 #include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/AssetFiles.h"
+#include "platform/frontend/SpriteArt.h"
 
 namespace frontend {
 
@@ -145,7 +147,63 @@ void Upload(unsigned& vao, unsigned& vbo, const std::vector<float>& data, int st
 
 constexpr long long kKeepFrames = 300;
 
+// A point of a screen quad (bottom-left, top-left, top-right, bottom-right) by its own 0..1.
+Vector2 QuadAt(const std::array<Vector2, 4>& c, float u, float v) {
+    const Vector2 bottom = c[0] + (c[3] - c[0]) * u;
+    const Vector2 top = c[1] + (c[2] - c[1]) * u;
+    return bottom + (top - bottom) * v;
+}
+
+// A rect fraction to the nine-slice texture's: the first and last `edge` of the rect show the
+// texture's first and last `tex`, the middle stretches.
+float SliceMap(float x, float edge, float tex) {
+    if (edge <= 0) return x;
+    if (x <= edge) return x / edge * tex;
+    if (x >= 1 - edge) return 1 - (1 - x) / edge * tex;
+    return tex + (x - edge) / (1 - 2 * edge) * (1 - 2 * tex);
+}
+
 }  // namespace
+
+template <class Push>
+void GlRenderer::DrawNineSlice(const UiShape& sh, const SpriteEntry& e, float w, float h, Push& push) {
+    // Corners keep their size on screen (at the canvas's scale) unless the rect is too small.
+    const float cornerPx = static_cast<float>(e.corner) / e.density * sh.scale;
+    const float cu = w > 0 ? std::min(0.5f, cornerPx / w) : 0.5f;
+    const float cv = h > 0 ? std::min(0.5f, cornerPx / h) : 0.5f;
+    const float t = static_cast<float>(e.corner) / static_cast<float>(e.size);
+    const auto& f = sh.fan;
+    if (sh.filled && f.size() != 4) {
+        // A radial fill: its fan, each point's place in the texture by the same map.
+        for (size_t i = 1; i + 1 < f.size(); ++i)
+            for (const UiVertex* v : {&f[0], &f[i], &f[i + 1]})
+                push(v->position, {SliceMap(v->uv.x, cu, t), SliceMap(v->uv.y, cv, t)}, sh.color);
+        return;
+    }
+    // A whole rect, or an axis cut of it: the nine cells, cut to what is shown.
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (sh.filled) {
+        u0 = v0 = 1, u1 = v1 = 0;
+        for (const UiVertex& v : f) {
+            u0 = std::min(u0, v.uv.x), u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+        }
+    }
+    const float us[4] = {0, cu, 1 - cu, 1}, vs[4] = {0, cv, 1 - cv, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const float a = std::max(us[i], u0), b = std::min(us[i + 1], u1);
+            const float c = std::max(vs[j], v0), d = std::min(vs[j + 1], v1);
+            if (b <= a || d <= c) continue;
+            const Vector2 p00 = QuadAt(sh.corners, a, c), p10 = QuadAt(sh.corners, b, c);
+            const Vector2 p11 = QuadAt(sh.corners, b, d), p01 = QuadAt(sh.corners, a, d);
+            const Vector2 t00{SliceMap(a, cu, t), SliceMap(c, cv, t)},
+                t11{SliceMap(b, cu, t), SliceMap(d, cv, t)};
+            const Vector2 t10{t11.x, t00.y}, t01{t00.x, t11.y};
+            push(p00, t00, sh.color), push(p10, t10, sh.color), push(p11, t11, sh.color);
+            push(p00, t00, sh.color), push(p11, t11, sh.color), push(p01, t01, sh.color);
+        }
+}
 
 GlRenderer::GlRenderer() = default;
 
@@ -156,6 +214,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.texture);
+    for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.texture);
     for (unsigned* vao : {&cube_.vao, &flatVao_, &uiVao_})
         if (*vao) glDeleteVertexArrays(1, vao);
     for (unsigned* vbo : {&cube_.vbo, &flatVbo_, &uiVbo_})
@@ -194,8 +253,7 @@ bool GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const engine::UiTheme& theme = engine::UiTheme::Active();
-    text_ = std::make_unique<TextCache>(theme.regularFont.empty() ? TextCache::kRegular : theme.regularFont,
-                                        theme.boldFont.empty() ? TextCache::kBold : theme.boldFont);
+    text_ = std::make_unique<TextCache>(theme.regularFonts, theme.boldFonts);
     return true;
 }
 
@@ -232,25 +290,93 @@ unsigned GlRenderer::Texture(const std::shared_ptr<engine::Texture2D>& texture) 
     e.source = texture;
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
-    if (auto picture = files_ ? files_->Sprite(texture->name()) : nullptr) {
-        // The file's rows run from the top; GL's from the bottom.
-        std::vector<std::uint8_t> rows(picture->rgba.size());
-        const size_t stride = static_cast<size_t>(picture->width) * 4;
-        for (int y = 0; y < picture->height; ++y)
-            std::memcpy(&rows[static_cast<size_t>(picture->height - 1 - y) * stride],
-                        &picture->rgba[static_cast<size_t>(y) * stride], stride);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rows.data());
-    } else {
-        // Rows from the bottom, as GL reads them too.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels32().data());
-    }
+    // Rows from the bottom, as GL reads them too.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels32().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return e.texture;
+}
+
+unsigned GlRenderer::UploadPicture(const Picture& picture) {
+    // The picture's rows run from the top; GL's from the bottom.
+    std::vector<std::uint8_t> rows(picture.rgba.size());
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&rows[static_cast<size_t>(picture.height - 1 - y) * stride],
+                    &picture.rgba[static_cast<size_t>(y) * stride], stride);
+    unsigned t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rows.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ++stats_.rasterized;
+    return t;
+}
+
+const GlRenderer::SpriteEntry& GlRenderer::SpriteTexture(const std::string& name, float pixels) {
+    const engine::UiTheme& theme = engine::UiTheme::Active();
+    const engine::SpriteCatalog& catalog = engine::SpriteCatalog::Active();
+    const auto skin = theme.sprites.find(name);
+    const auto icon = skin == theme.sprites.end() ? catalog.icons.find(name) : catalog.icons.end();
+    // Icons are drawn at the size they are shown, in steps, so a size that changes a little
+    // keeps its picture; a skin's frame is one picture at any size.
+    int bucket = 0;
+    if (icon != catalog.icons.end()) {
+        const int want = std::clamp(static_cast<int>(std::ceil(std::isfinite(pixels) ? pixels : 0)), 16, 512);
+        bucket = 16;
+        while (bucket < want) bucket += bucket < 128 ? 16 : 64;
+    }
+    auto [it, added] = sprites_.try_emplace({name, bucket});
+    SpriteEntry& e = it->second;
+    e.lastUsed = frame_;
+    if (!added) return e;
+    auto fail = [&](const std::string& line) {
+        if (!spriteFailed_[name] && warn_) warn_(line);
+        spriteFailed_[name] = true;
+        const engine::SkinSprite plain = engine::PlainFrame();
+        const Picture picture = RasterizeSkin(plain);
+        e.texture = UploadPicture(picture);
+        e.size = picture.width;
+        e.corner = SkinCorner(plain);
+        e.density = kSkinDensity;
+        e.plain = true;
+    };
+    if (skin != theme.sprites.end()) {
+        const Picture picture = RasterizeSkin(skin->second);
+        e.texture = UploadPicture(picture);
+        e.size = picture.width;
+        if (skin->second.shape == engine::SkinSprite::Shape::Rounded) {
+            e.corner = SkinCorner(skin->second);
+            e.density = kSkinDensity;
+        }
+        spriteFailed_.try_emplace(name, false);
+    } else if (icon != catalog.icons.end()) {
+        Picture picture;
+        std::string error;
+        if (RasterizeIcon(icon->second, bucket, picture, error)) {
+            e.texture = UploadPicture(picture);
+            e.size = picture.width;
+            spriteFailed_.try_emplace(name, false);
+        } else {
+            fail(error);
+        }
+    } else {
+        fail("sprite '" + name + "': " + engine::SpriteCatalog::Check(name) + "; a plain frame stands in");
+    }
+    return e;
+}
+
+bool GlRenderer::SpriteFailed(const std::string& name) const {
+    const auto it = spriteFailed_.find(name);
+    return it != spriteFailed_.end() && it->second;
 }
 
 void GlRenderer::Sweep() {
@@ -268,6 +394,14 @@ void GlRenderer::Sweep() {
         if (frame_ - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
             glDeleteTextures(1, &it->second.texture);
             it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.texture);
+            it = sprites_.erase(it);
         } else {
             ++it;
         }
@@ -332,6 +466,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     std::vector<float>& v = scratch_;
     v.clear();
+    stats_ = Stats{};
     unsigned bound = white_;
     auto flush = [&] {
         if (v.empty()) return;
@@ -339,6 +474,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 8));
+        ++stats_.drawCalls;
         v.clear();
     };
     auto use = [&](unsigned texture) {
@@ -357,12 +493,26 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
     };
     for (const UiItem& item : ui.items) {
         if (item.kind == UiItem::Kind::Shape) {
-            use(item.shape.texture ? Texture(item.shape.texture) : white_);
-            const auto& f = item.shape.fan;
+            const UiShape& sh = item.shape;
+            const auto& f = sh.fan;
+            if (!sh.sprite.empty()) {
+                const float w = (sh.corners[3] - sh.corners[0]).magnitude();
+                const float h = (sh.corners[1] - sh.corners[0]).magnitude();
+                const SpriteEntry& e = SpriteTexture(sh.sprite, std::max(w, h));
+                if (e.plain) ++stats_.plainFrames;
+                use(e.texture);
+                if (e.corner > 0) {
+                    DrawNineSlice(sh, e, w, h, push);
+                    continue;
+                }
+            } else {
+                if (!sh.texture) ++stats_.flatImages;
+                use(sh.texture ? Texture(sh.texture) : white_);
+            }
             for (size_t i = 1; i + 1 < f.size(); ++i) {
-                push(f[0].position, f[0].uv, item.shape.color);
-                push(f[i].position, f[i].uv, item.shape.color);
-                push(f[i + 1].position, f[i + 1].uv, item.shape.color);
+                push(f[0].position, f[0].uv, sh.color);
+                push(f[i].position, f[i].uv, sh.color);
+                push(f[i + 1].position, f[i + 1].uv, sh.color);
             }
         } else if (item.kind == UiItem::Kind::Line) {
             use(white_);
@@ -376,7 +526,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
                 push(p[i] - n, {0, 0}, c), push(p[i] + n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c);
                 push(p[i] - n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c), push(p[i + 1] - n, {0, 0}, c);
             }
-        } else if (text_ && text_->ready()) {
+        } else if (text_ && text_->ready() && !textHidden_) {
             const UiText& t = item.text;
             // Lines centred in the rect's box, stacked from the top.
             float minX = t.corners[0].x, maxX = minX, minY = t.corners[0].y, maxY = minY;
@@ -445,6 +595,15 @@ void GlRenderer::Draw(const SceneFrame& scene, const UiFrame& ui, int width, int
         DrawSolids(scene.bodies, scene);
         DrawParticlesAndLines(scene);
     }
+    DrawUi(ui, width, height);
+    glBindVertexArray(0);
+    Sweep();
+}
+
+void GlRenderer::DrawUiPass(const UiFrame& ui, int width, int height) {
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawUi(ui, width, height);
     glBindVertexArray(0);
     Sweep();

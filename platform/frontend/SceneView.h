@@ -41,7 +41,7 @@ struct SceneFrame {
     engine::Vector3 cameraRight, cameraUp;
     engine::Vector3 lightDirection{0, -1, 0};  // towards which the light shines
     engine::Color lightColor = engine::Color::white;
-    engine::Color clearColor{0.33f, 0.42f, 0.55f, 1};
+    engine::Color clearColor{0.16f, 0.2f, 0.27f, 1};
     std::vector<SolidDraw> geometry;  // the arena's static colliders
     std::vector<SolidDraw> bodies;    // renderers the camera sees, as boxes of their bounds
     std::vector<ParticleDraw> particles;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/wire/BuildVersion.h"
 #include "platform/net/wire/Protocol.h"
 #include "platform/net/wire/Value.h"
 
@@ -92,8 +93,8 @@ struct ClientSettings {
     std::string serverAddress = "127.0.0.1";
     uint16_t serverPort = 5055;
     std::string appVersion = "1";
-    std::string gameVersion = "0";  // rooms are only seen by clients of the same game version
-    std::string fixedRegion;        // the region preference; a self-hosted server has one region
+    std::string gameVersion = BuildGameVersion();  // rooms are only seen by clients of the same game version
+    std::string fixedRegion;  // the region preference; a self-hosted server has one region
     std::string nickname;
     int sendRate = 16;           // outgoing flushes per second (0: every Service call)
     int serializationRate = 12;  // state-stream writes per second

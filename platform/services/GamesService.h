@@ -2,7 +2,8 @@
 // The platform games service: sign-in, saved games (snapshots) in a cloud folder, leaderboards and
 // achievements. Every answer comes on the main thread on a later frame; every operation can be
 // told to fail. The local stand-in keeps the player's account in a folder: two game data folders
-// on one cloud folder are two devices of one player.
+// on one cloud folder are two devices of one player, and their commits never cross (each is
+// checked against the state it was made on and written under the folder's lock).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,7 +16,9 @@
 
 namespace services {
 
-enum class RequestStatus { Success = 1, Failed = -1, NotAuthorized = -3, BadName = -4 };
+// Conflict: the snapshot changed after it was opened (another device committed); open, read and
+// merge again before committing.
+enum class RequestStatus { Success = 1, Failed = -1, NotAuthorized = -3, BadName = -4, Conflict = -5 };
 enum class SelectStatus { Selected = 1, Cancelled = -1, Failed = -2 };
 
 struct SnapshotMetadata {
@@ -23,6 +26,9 @@ struct SnapshotMetadata {
     std::string description;
     double playedSeconds = 0;
     bool isOpen = false;
+    // The stored state the snapshot was opened on ("" for one never written); a commit is
+    // refused unless the snapshot still holds it.
+    std::string version;
 };
 
 // What a commit changes beside the bytes; an empty member keeps the snapshot's value.
@@ -46,12 +52,14 @@ public:
     virtual bool IsAuthenticated() const = 0;
     virtual void SignOut() = 0;
 
-    // Opens by name, keeping the snapshot of the longest play time when two commits crossed.
+    // Opens by name; the metadata is open for one read and one commit.
     virtual void Open(const std::string& name, std::function<void(RequestStatus, SnapshotMetadata)> done) = 0;
     // The snapshot's bytes; empty for a snapshot never written. A damaged file fails.
     virtual void Read(const SnapshotMetadata& open,
                       std::function<void(RequestStatus, std::vector<std::uint8_t>)> done) = 0;
-    // Writes bytes and update at once (atomically); the answer describes the committed snapshot.
+    // Writes bytes and update at once (atomically) when the snapshot still holds the state it was
+    // opened on, else answers Conflict and writes nothing; the answer describes the committed
+    // snapshot.
     virtual void Commit(const SnapshotMetadata& open, const SnapshotUpdate& update,
                         std::vector<std::uint8_t> bytes,
                         std::function<void(RequestStatus, SnapshotMetadata)> done) = 0;

@@ -1,11 +1,20 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <random>
+#include <set>
 #include <system_error>
+#include <thread>
 
 #include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
@@ -24,11 +33,71 @@ void Problem(const std::string& message) {
     engine::Debug::LogAlways(engine::LogType::Error, "games service: " + message);
 }
 
-std::uint64_t Fnv1a(const std::vector<std::uint8_t>& bytes) {
+template <class Bytes>
+std::uint64_t Fnv1a(const Bytes& bytes) {
     std::uint64_t h = 1469598103934665603ull;
-    for (std::uint8_t b : bytes) h = (h ^ b) * 1099511628211ull;
+    for (auto b : bytes) h = (h ^ static_cast<std::uint8_t>(b)) * 1099511628211ull;
     return h;
 }
+
+// A snapshot's version is the hash of its whole file; every commit's header carries a random
+// number of its own, so two commits of the same bytes are still two versions.
+std::string VersionOf(const std::string& raw) {
+    char out[17];
+    std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(Fnv1a(raw)));
+    return out;
+}
+
+std::uint64_t CommitNumber() {
+    static std::mt19937_64 rng{(static_cast<std::uint64_t>(std::random_device{}()) << 32) ^
+                               std::random_device{}() ^ static_cast<std::uint64_t>(::getpid())};
+    return rng();
+}
+
+// Commits, deletions and moves on one cloud folder hold its lock file, so that the check of what a
+// snapshot holds and the write after it are one step for every device on the folder. The lock
+// goes with the process holding it, however it ends.
+class FolderLock {
+public:
+    FolderLock(const fs::path& dir, std::string& why) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        const fs::path file = dir / ".lock";
+        fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+        struct stat st {};
+        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            why = file.string() + (fd_ < 0 ? std::string(" cannot be opened: ") + std::strerror(errno)
+                                           : std::string(" is not a regular file"));
+            Release();
+            return;
+        }
+        // Another device's commit holds it for a few milliseconds; one that holds it for
+        // seconds is stuck, and this commit fails rather than hang the game.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            if (err != EWOULDBLOCK || std::chrono::steady_clock::now() > deadline) {
+                why = file.string() + (err == EWOULDBLOCK ? std::string(" stayed locked by another device")
+                                                          : std::string(": ") + std::strerror(err));
+                Release();
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    ~FolderLock() { Release(); }
+    bool held() const { return fd_ >= 0; }
+
+private:
+    void Release() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+    int fd_ = -1;
+};
 
 bool ValidPlayed(double s) {
     return std::isfinite(s) && s >= 0 && s <= 1e12;
@@ -47,6 +116,7 @@ FileState ReadSnapshotFile(const fs::path& path, SnapshotFile& out, std::string&
     const auto st = engine::ReadWholeFile(path, raw, &why, kMaxSnapshotBytes + kMaxHeaderBytes);
     if (st == engine::ReadStatus::Missing) return FileState::Missing;
     if (st == engine::ReadStatus::Failed) return FileState::Damaged;
+    out.meta.version = VersionOf(raw);
     const auto nl = raw.find('\n');
     if (nl == std::string::npos || nl > kMaxHeaderBytes) return why = "no header line", FileState::Damaged;
     try {
@@ -95,7 +165,6 @@ public:
             if (ReadSnapshotFile(PathOf(name), file, why) == FileState::Ok) meta = file.meta;
             meta.fileName = name;
             meta.isOpen = true;
-            openedPlayed_[name] = meta.playedSeconds;
         }
         Answer(std::move(done), status, meta);
     }
@@ -107,17 +176,19 @@ public:
         if (status == RequestStatus::Success) {
             SnapshotFile file;
             std::string why;
-            switch (ReadSnapshotFile(PathOf(open.fileName), file, why)) {
-                case FileState::Missing:
-                    break;
-                case FileState::Ok:
-                    bytes = std::move(file.bytes);
-                    break;
-                case FileState::Damaged:
-                    Problem("snapshot '" + open.fileName + "' is damaged (" + why + "); not read, " +
-                            SetAside(open.fileName));
-                    status = RequestStatus::Failed;
-                    break;
+            FileState state = ReadSnapshotFile(PathOf(open.fileName), file, why);
+            std::optional<FolderLock> lock;
+            std::string lockWhy;
+            // A damaged file is looked at again under the lock before it is moved: another
+            // device may have just committed over it, and a good snapshot never goes aside.
+            if (state == FileState::Damaged && lock.emplace(config_.cloudDir, lockWhy).held())
+                state = ReadSnapshotFile(PathOf(open.fileName), file, why);
+            if (state == FileState::Ok) {
+                bytes = std::move(file.bytes);
+            } else if (state == FileState::Damaged) {
+                Problem("snapshot '" + open.fileName + "' is damaged (" + why + "); not read, " +
+                        (lock->held() ? SetAside(open.fileName) : "left in place: " + lockWhy));
+                status = RequestStatus::Failed;
             }
         }
         ServiceQueue::Post([status, bytes = std::move(bytes), done = std::move(done)]() mutable {
@@ -132,38 +203,19 @@ public:
         if (status == RequestStatus::Success) {
             meta.description = update.description.value_or(open.description);
             meta.playedSeconds = update.playedSeconds.value_or(open.playedSeconds);
-            SnapshotFile onDisk;
-            std::string why;
-            const FileState state = ReadSnapshotFile(PathOf(open.fileName), onDisk, why);
-            // A commit never writes over a damaged file: it goes aside first, or nothing is written.
-            if (state == FileState::Damaged) {
-                const std::string aside = SetAside(open.fileName);
-                Problem("snapshot '" + open.fileName + "' was damaged (" + why + "); " + aside);
-                std::error_code ec;
-                if (fs::exists(PathOf(open.fileName), ec) || ec) status = RequestStatus::Failed;
-            }
-            if (status != RequestStatus::Success) {
-                Problem("commit of '" + open.fileName + "' refused: the damaged file is still in its place");
-            } else if (state == FileState::Ok && onDisk.meta.playedSeconds > openedPlayed_[open.fileName] &&
-                       onDisk.meta.playedSeconds > meta.playedSeconds) {
-                Problem("snapshot '" + open.fileName +
-                        "' changed since it was opened; the longer one is kept");
-                status = RequestStatus::Failed;
-            } else if (!ValidPlayed(meta.playedSeconds) || bytes.size() > kMaxSnapshotBytes) {
-                Problem("commit of '" + open.fileName + "' refused: played time or size out of range");
-                status = RequestStatus::Failed;
-            } else if (!WriteSnapshot(open.fileName, meta, bytes)) {
-                status = RequestStatus::Failed;
-            } else {
-                openedPlayed_.erase(open.fileName);
-                meta.isOpen = false;
-            }
+            status = CommitLocked(open, meta, bytes);
         }
         Answer(std::move(done), status, meta);
     }
 
     void Delete(const SnapshotMetadata& open) override {
         if (CheckOpen("delete", open) != RequestStatus::Success) return;
+        std::string why;
+        FolderLock lock(config_.cloudDir, why);
+        if (!lock.held()) {
+            Problem("snapshot '" + open.fileName + "' not deleted: " + why);
+            return;
+        }
         std::error_code ec;
         fs::remove(PathOf(open.fileName), ec);
         if (ec) Problem("snapshot '" + open.fileName + "' could not be deleted: " + ec.message());
@@ -190,15 +242,15 @@ public:
 
     void ReportScore(std::int64_t score, const std::string& id, std::function<void(bool)> done) override {
         bool ok = signedIn_ && !faults.ShouldFail("reportScore") && !id.empty();
-        if (ok) {
-            nlohmann::json board = ReadTable("leaderboards.json", ok);
-            // The service keeps the player's best score.
-            if (ok && (!board.contains(id) || !board[id].is_number_integer() ||
-                       board[id].get<std::int64_t>() < score)) {
+        // The service keeps the player's best score.
+        if (ok)
+            ok = UpdateTable("leaderboards.json", [&](nlohmann::json& board) {
+                if (board.contains(id) && board[id].is_number_integer() &&
+                    board[id].get<std::int64_t>() >= score)
+                    return false;
                 board[id] = score;
-                ok = WriteTable("leaderboards.json", board);
-            }
-        }
+                return true;
+            });
         PostBool(std::move(done), ok);
     }
 
@@ -217,19 +269,84 @@ public:
 
     void ReportAchievement(const std::string& id, double percent, std::function<void(bool)> done) override {
         bool ok = signedIn_ && !faults.ShouldFail("achievement") && !id.empty() && std::isfinite(percent);
-        if (ok) {
-            nlohmann::json table = ReadTable("achievements.json", ok);
-            if (ok) {
+        if (ok)
+            ok = UpdateTable("achievements.json", [&](nlohmann::json& table) {
                 table[id] = std::clamp(std::max(percent, table.value(id, 0.0)), 0.0, 100.0);
-                ok = WriteTable("achievements.json", table);
-            }
-        }
+                return true;
+            });
         PostBool(std::move(done), ok);
     }
 
 private:
-    fs::path PathOf(const std::string& name) const {
-        return config_.cloudDir / "snapshots" / (name + ".snap");
+    // The commit's check and write, one step under the folder's lock; `meta` becomes the
+    // committed snapshot's.
+    RequestStatus CommitLocked(const SnapshotMetadata& open, SnapshotMetadata& meta,
+                               const std::vector<std::uint8_t>& bytes) {
+        const std::string& name = open.fileName;
+        if (!ValidPlayed(meta.playedSeconds) || bytes.size() > kMaxSnapshotBytes) {
+            Problem("commit of '" + name + "' refused: played time or size out of range");
+            return RequestStatus::Failed;
+        }
+        std::string why;
+        FolderLock lock(config_.cloudDir, why);
+        if (!lock.held()) {
+            Problem("commit of '" + name + "' refused: " + why);
+            return RequestStatus::Failed;
+        }
+        // No other commit on this folder runs now: every temp file of a snapshot is a killed one's.
+        RemoveKilledCommitsTemps();
+        SnapshotFile onDisk;
+        switch (ReadSnapshotFile(PathOf(name), onDisk, why)) {
+            case FileState::Missing:
+                onDisk.meta.version.clear();
+                break;
+            case FileState::Ok:
+                break;
+            case FileState::Damaged: {
+                // Nobody's progress: it goes aside whole, and the commit takes its place.
+                Problem("snapshot '" + name + "' was damaged (" + why + "); " + SetAside(name));
+                std::error_code ec;
+                if (fs::exists(PathOf(name), ec) || ec) {
+                    Problem("commit of '" + name + "' refused: the damaged file is still in its place");
+                    return RequestStatus::Failed;
+                }
+                onDisk.meta.version = open.version;
+                break;
+            }
+        }
+        if (onDisk.meta.version != open.version) {
+            // Another device committed after this one opened: what it wrote is to be merged first.
+            engine::Debug::Log("games service: snapshot '" + name +
+                               "' changed since it was opened; commit refused");
+            return RequestStatus::Conflict;
+        }
+        auto version = WriteSnapshot(name, meta, bytes);
+        if (!version) return RequestStatus::Failed;
+        meta.version = *version;
+        meta.isOpen = false;
+        return RequestStatus::Success;
+    }
+
+    fs::path SnapshotDir() const { return config_.cloudDir / "snapshots"; }
+    fs::path PathOf(const std::string& name) const { return SnapshotDir() / (name + ".snap"); }
+
+    // Under the folder's lock: the temp files that commits killed before their rename left, of
+    // snapshot files only (a cloud folder may hold anything else beside them).
+    void RemoveKilledCommitsTemps() const {
+        std::set<std::string> names;
+        std::error_code ec;
+        for (fs::directory_iterator it(SnapshotDir(), ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            const auto at = file.rfind(".snap.tmp-");
+            if (at != std::string::npos && IsValidSnapshotName(file.substr(0, at)))
+                names.insert(file.substr(0, at));
+        }
+        int removed = 0;
+        for (const std::string& name : names)
+            removed += engine::RemoveStaleTemps(PathOf(name), std::chrono::seconds(0));
+        if (removed > 0)
+            engine::Debug::Log("games service: removed " + std::to_string(removed) +
+                               " temp files of commits that did not finish");
     }
 
     RequestStatus Check(const char* op, const std::string& name) {
@@ -281,23 +398,25 @@ private:
                (ec ? ec.message() : std::string("no free name")) + ")";
     }
 
-    bool WriteSnapshot(const std::string& name, const SnapshotMetadata& meta,
-                       const std::vector<std::uint8_t>& bytes) {
+    // The new version, or none when the file was not written.
+    std::optional<std::string> WriteSnapshot(const std::string& name, const SnapshotMetadata& meta,
+                                             const std::vector<std::uint8_t>& bytes) {
         const nlohmann::json header = {{"magic", kMagic},
                                        {"description", meta.description},
                                        {"playedSeconds", meta.playedSeconds},
                                        {"size", bytes.size()},
-                                       {"fnv", Fnv1a(bytes)}};
+                                       {"fnv", Fnv1a(bytes)},
+                                       {"commit", CommitNumber()}};
         std::string out = header.dump(-1, ' ', true) + '\n';
         out.append(bytes.begin(), bytes.end());
         std::error_code ec;
-        fs::create_directories(PathOf(name).parent_path(), ec);
+        fs::create_directories(SnapshotDir(), ec);
         std::string why;
         if (!engine::WriteFileAtomic(PathOf(name), out, &why)) {
             Problem("snapshot '" + name + "' not written: " + why);
-            return false;
+            return std::nullopt;
         }
-        return true;
+        return VersionOf(out);
     }
 
     std::vector<SnapshotMetadata> List() const {
@@ -338,11 +457,21 @@ private:
         ok = false;
         return nlohmann::json::object();
     }
-    bool WriteTable(const char* file, const nlohmann::json& j) const {
-        std::error_code ec;
-        fs::create_directories(config_.cloudDir, ec);
+    // Read, changed and written back under the folder's lock, so no device's entry is lost to
+    // another's write; `change` says whether there is anything to write.
+    template <class Change>
+    bool UpdateTable(const char* file, Change change) const {
         std::string why;
-        if (engine::WriteFileAtomic(config_.cloudDir / file, j.dump(), &why)) return true;
+        FolderLock lock(config_.cloudDir, why);
+        if (!lock.held()) {
+            Problem(std::string(file) + " not written: " + why);
+            return false;
+        }
+        engine::RemoveStaleTemps(config_.cloudDir / file, std::chrono::seconds(0));
+        bool ok = true;
+        nlohmann::json table = ReadTable(file, ok);
+        if (!ok || !change(table)) return ok;
+        if (engine::WriteFileAtomic(config_.cloudDir / file, table.dump(), &why)) return true;
         Problem(std::string(file) + " not written: " + why);
         return false;
     }
@@ -350,7 +479,6 @@ private:
     LocalGamesServiceConfig config_;
     bool signedIn_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    std::map<std::string, double> openedPlayed_;
 };
 }  // namespace
 

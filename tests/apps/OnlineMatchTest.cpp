@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExitCodes.h"
 
 namespace {
 
@@ -199,7 +200,8 @@ protected:
         fs::create_directories(data);
         std::vector<std::string> args = {VDR_GAME_EXE,        "--content-dir", VDR_SOURCE_DIR "/content",
                                          "--data-dir",        data.string(),   "--server",
-                                         "127.0.0.1:" + port, "--nickname",    name};
+                                         "127.0.0.1:" + port, "--nickname",    name,
+                                         "--verbose"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Peer{SpawnMerged(args), ""};
     }
@@ -398,6 +400,29 @@ TEST_F(OnlineMatchTest, QuickPlayMakesARoomWhenNoneIsOpenAndTheNextOneJoinsIt) {
     EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
 }
 
+// A room made by name carries no level cap: quick play, after its own caps, joins it.
+TEST_F(OnlineMatchTest, QuickPlayJoinsARoomWaitingForPlayers) {
+    const auto deadline = Clock::now() + std::chrono::seconds(300);
+    Peer server;
+    const std::string port = StartServer(server, deadline);
+    ASSERT_FALSE(port.empty()) << server.out;
+    Peer dan = Player("Dan", port, {"--room", "waiting", "--mode", "team-deathmatch", "--bots", "3"});
+    ASSERT_TRUE(Pump({&dan}, deadline, [&] { return dan.Has("in room 'waiting' as player 1 of 1"); }))
+        << dan.out;
+    Peer cyd = Player("Cyd", port, {"--quick-play", "--seconds", "15"});
+    EXPECT_EQ(cyd.process.Wait(deadline, &cyd.out), 0) << cyd.out;
+    EXPECT_THAT(cyd.out, HasSubstr("quick play joined room 'waiting'\n"));
+    EXPECT_THAT(cyd.out, HasSubstr("in room 'waiting' as player 2 of 2"));
+    // Leaving at --seconds while the room plays on: the standing so far, no winner, and the feed
+    // ends with the board.
+    EXPECT_THAT(cyd.out, HasSubstr("winner: none yet (left at --seconds; the room plays on)\n"));
+    EXPECT_EQ(Kills(cyd.out.substr(cyd.out.find("final table"))).size(), 0u) << cyd.out;
+    kill(dan.process.pid, SIGTERM);
+    EXPECT_EQ(dan.process.Wait(deadline, &dan.out), 0) << dan.out;
+    kill(server.process.pid, SIGTERM);
+    EXPECT_EQ(server.process.Wait(deadline, &server.out), 0) << server.out;
+}
+
 // The lines of `out` that begin with `prefix`.
 std::vector<std::string> LinesStartingWith(const std::string& out, const std::string& prefix) {
     std::vector<std::string> found;
@@ -575,6 +600,11 @@ std::string DeadPort() {
     return std::to_string(ntohs(a.sin_port));
 }
 
+// The game's code for a cause, as the README's exit-code table gives it.
+int Code(const char* words) {
+    return testsupport::ExitCodeOf("valdrune", words);
+}
+
 TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
     const auto deadline = Clock::now() + std::chrono::seconds(300);
     Peer server, oldServer;
@@ -609,24 +639,44 @@ TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
         int code;
         std::string line;
     } cases[] = {
-        {"Sam", DeadPort(), {"--room", "pair"}, 3, "cannot reach the room server at 127.0.0.1:"},
-        {"Cyd", port, {"--room", "pair"}, 5, "room 'pair' is full: the room is full"},
-        {"Old", otherVersion, {"--room", "pair"}, 6, "refused this game: app version mismatch"},
+        {"Sam",
+         DeadPort(),
+         {"--room", "pair"},
+         Code("does not answer"),
+         "cannot reach the room server at 127.0.0.1:"},
+        {"Cyd", port, {"--room", "pair"}, Code("is full"), "room 'pair' is full: the room is full"},
+        {"Old",
+         otherVersion,
+         {"--room", "pair"},
+         Code("another version"),
+         "refused this game: app version mismatch"},
         {"Pat",
          port,
          {"--room", "locked", "--password", "guess"},
-         7,
+         Code("password was wrong"),
          "room 'locked' refused --password: wrong password"},
-        {"Nop", port, {"--room", "locked"}, 7, "room 'locked' refused --password: the room needs a password"},
-        {"Ban", port, {"--room", "pair"}, 8, "banned from online play for "},
-        {"Lng", port, {"--room", std::string(300, 'r')}, 2, "--room takes a room name of 1 to 128 bytes"},
+        {"Nop",
+         port,
+         {"--room", "locked"},
+         Code("password was wrong"),
+         "room 'locked' refused --password: the room needs a password"},
+        {"Ban", port, {"--room", "pair"}, Code("banned"), "banned from online play for "},
+        {"Lng",
+         port,
+         {"--room", std::string(300, 'r')},
+         Code("a usage error"),
+         "--room takes a room name of 1 to 128 bytes"},
         // A server that does not hold the key the player was given is refused at the handshake.
         {"Key",
          port,
          {"--room", "pair", "--server-key", std::string(64, '0')},
-         3,
+         Code("--server-key"),
          "or it does not hold the key given with --server-key"},
-        {"Hex", port, {"--room", "pair", "--server-key", "zz"}, 2, "--server-key takes the room server's"},
+        {"Hex",
+         port,
+         {"--room", "pair", "--server-key", "zz"},
+         Code("a usage error"),
+         "--server-key takes the room server's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.who);

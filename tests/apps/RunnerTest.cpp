@@ -32,6 +32,22 @@ TEST(RunnerTest, OneSeedGivesOneFeedAndTable) {
     const Outcome second = RunGame(args);
     ASSERT_EQ(second.exitCode, 0) << second.err;
     EXPECT_EQ(first.out, second.out);
+    EXPECT_EQ(first.out.rfind("seed 11\n", 0), 0u);
+}
+
+// Without --seed each run is a new match: its seed is drawn and printed first, and given back it
+// plays that match again.
+TEST(RunnerTest, ARunWithoutASeedDrawsOneAndSaysIt) {
+    const std::string args = "--mode deathmatch --arena colosseum --bots 2 --seconds 25";
+    const Outcome first = RunGame(args), second = RunGame(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const auto seedOf = [](const std::string& out) { return out.substr(0, out.find('\n')); };
+    ASSERT_THAT(seedOf(first.out), ::testing::MatchesRegex("seed [0-9]+"));
+    EXPECT_NE(seedOf(first.out), seedOf(second.out));
+    EXPECT_NE(first.out, second.out);
+    const Outcome again = RunGame(args + " --" + seedOf(first.out));
+    EXPECT_EQ(again.out, first.out);
 }
 
 TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
@@ -50,13 +66,23 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
         {"--mode tennis", "--mode"},
         {"--arena Menu", "--arena"},
         {"--arena 99", "--arena"},
-        {"--server 127.0.0.1:5055 --room ''", "--room takes a room name of 1 to 128 bytes"},
+        {"--server 127.0.0.1:5055 --room ''", "--room takes a value, and was given an empty one"},
+        {"--server 127.0.0.1:5055 --room \"$(printf 'r\\377')\"", "--room takes UTF-8 text"},
+        {"--server 127.0.0.1:5055 --room x --password \"$(printf '\\300\\200')\"", "--password takes UTF-8"},
+        {"--server 127.0.0.1:5055 --room \"$(printf 'a\\tb')\"", "--room takes text without control"},
+        {"--server 127.0.0.1:5055 --room x --nickname \"$(printf '\\377')\"", "--nickname takes UTF-8 text"},
+        {"--server '' --room x", "--server takes a value"},
+        {"--arena ''", "--arena takes a value"},
+        {"--mode ''", "--mode takes a value"},
         {"--server 127.0.0.1:5055 --room x --scene ArenaColosseum", "--scene"},
         {"--server 127.0.0.1:5055", "--server needs --room NAME or --quick-play"},
         {"--quick-play", "--quick-play requires --server"},
         {"--server 127.0.0.1:5055 --quick-play --room x", "--room excludes --quick-play"},
         {"--server 127.0.0.1:5055 --quick-play --mode deathmatch", "--mode excludes --quick-play"},
-        {"--cloud-dir ''", "--cloud-dir '' is not a folder"},
+        {"--no-such-flag", "--no-such-flag"},
+        {"--nickname Ann", "--nickname requires --server"},
+        {"--bots", "--bots"},
+        {"--cloud-dir ''", "--cloud-dir takes a value"},
         {"--cloud-dir /etc/hostname", "--cloud-dir '/etc/hostname' is not a folder"},
 #ifndef VDR_FRONTEND_BUILT
         {"--window", "--window needs the desktop front end, which this build leaves out"},
@@ -66,7 +92,7 @@ TEST(RunnerTest, ABadFlagValueExitsNonZeroNamingTheFlag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome r = RunGame(c.args);
-        EXPECT_NE(r.exitCode, 0);
+        EXPECT_EQ(r.exitCode, 2);
         EXPECT_THAT(r.err, HasSubstr(c.says));
         EXPECT_THAT(r.out, ::testing::Not(HasSubstr("final table")));
     }
@@ -94,13 +120,19 @@ TEST(RunnerTest, TwoDataFoldersOnOneCloudFolderShareTheAutosave) {
 }
 
 // From another folder and with no content named, the runner finds the content beside its own
-// build tree; a folder named that holds none is said to be missing, not broken.
+// build tree, or from a build tree outside the source tree (a copy of the program elsewhere); a
+// folder named that holds none is said to be missing, not broken.
 TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
     const fs::path base = fs::path(::testing::TempDir()) / ("vdr-content-" + std::to_string(::getpid()));
     fs::create_directories(base / "data");
     const std::string run =
         "cd '" + base.string() + "' && env -u VDR_CONTENT_DIR " VDR_GAME_EXE " --data-dir data ";
     EXPECT_EQ(std::system((run + "--frames 2 >out 2>err").c_str()), 0) << ReadAll(base / "err");
+    EXPECT_THAT(ReadAll(base / "out"), HasSubstr("ran 2 frames"));
+    fs::copy_file(VDR_GAME_EXE, base / "valdrune");
+    const std::string outside =
+        "cd '" + base.string() + "' && env -u VDR_CONTENT_DIR ./valdrune --data-dir data ";
+    EXPECT_EQ(std::system((outside + "--frames 2 >out 2>err").c_str()), 0) << ReadAll(base / "err");
     EXPECT_THAT(ReadAll(base / "out"), HasSubstr("ran 2 frames"));
     const int status = std::system((run + "--content-dir nowhere --frames 2 >out 2>err").c_str());
     EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);

@@ -13,6 +13,8 @@
 #include "game/combat/bullets/deferred/BulletStaticDeferred.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/core/GameConstants.h"
+#include "game/core/ObjectPool.h"
+#include "game/core/PoolTemplate.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/camera/GameCamera.h"
 #include "platform/engine/GameObject.h"
@@ -118,11 +120,21 @@ void BM_OneStrikeOverTwelveActors(benchmark::State& state) {
         engine::Instantiate(*engine::Resources::LoadOrThrow(kind), {0, 0.5f, 2.5f}, Quaternion::identity);
     auto* b = go->GetComponent<BulletStaticDeferred>();
     Launch(*b, 3000, 8);
+    // The hit effects a strike spawns go back to their pool between strikes, as their lifetime
+    // sends them back in play: a strike then finds the pool at its size.
+    const auto recycleHits = [&] {
+        if (b->hitEffect) ObjectPool::RecycleAll(PoolTemplate(b->hitEffect));
+    };
+    b->DeferredAction();
+    recycleHits();
     long long allocations = 0;
     for (auto _ : state) {
         const long long before = benchsupport::Allocations();
         b->DeferredAction();
         allocations += benchsupport::Allocations() - before;
+        state.PauseTiming();
+        recycleHits();
+        state.ResumeTiming();
     }
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));

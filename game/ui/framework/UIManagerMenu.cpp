@@ -2,6 +2,7 @@
 
 #include "game/core/GameConstants.h"
 #include "game/core/SceneUi.h"
+#include "game/core/StoredValues.h"
 #include "game/localization/LocalizationDataReferences.h"
 #include "game/network/MultiplayerUIManager.h"
 #include "game/network/NetworkLauncher.h"
@@ -45,7 +46,7 @@ void UIManagerMenu::FindComponents() {
 
 void UIManagerMenu::ShowDisconnectNotice() {
     const std::string_view key = GameConstants::DISCONNECT_REASON_ID;
-    const int reason = engine::Prefs::GetInt(key, 0);
+    const int reason = StoredValues::Int(key, 0, 0, kReasonVoteKicked);
     if (reason < 1) return;
     if (reason == kReasonVoteKicked || reason == kReasonPausedInMatch)
         ShowDialog(Translated(&LocalizationDataReferences::disconnectedLD),
@@ -68,7 +69,8 @@ void UIManagerMenu::Start() {
 }
 
 void UIManagerMenu::CheckForNewVersion() {
-    if (engine::Prefs::GetInt("app_v", 0) <= NetworkLauncher::NETWORK_VERSION) return;
+    if (StoredValues::Int("app_v", 0, 0, std::numeric_limits<int>::max()) <= NetworkLauncher::NETWORK_VERSION)
+        return;
     UIManager* ui = UIManager::Instance();
     if (!ui) return;
     ui->AskQuestion(&LocalizationDataReferences::newVersionAvailableLD, &LocalizationDataReferences::updateLD,
@@ -93,6 +95,8 @@ void UIManagerMenu::GoBack() {
             case ScreenId::Screen15:
             case ScreenId::Screen17:
             case ScreenId::Screen18:
+            // The offline create screen is left the way it was entered, not a dead end.
+            case ScreenId::Screen20:
                 ShowScreen(ScreenId::Previous);
                 break;
             case ScreenId::ArmoryScreen:

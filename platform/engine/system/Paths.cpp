@@ -13,7 +13,7 @@ namespace engine {
 namespace {
 std::filesystem::path gDataDir;
 std::filesystem::path gContentDir;
-bool gDataDirReady = false;
+std::filesystem::path gReadyDir;  // the data folder last made sure of
 
 std::filesystem::path EnvPath(const char* name) {
     const char* v = std::getenv(name);
@@ -33,22 +33,24 @@ std::filesystem::path DefaultDataDir() {
 }  // namespace
 
 std::filesystem::path Paths::DataDir() {
-    if (gDataDir.empty()) gDataDir = DefaultDataDir();
-    if (!gDataDirReady) {
+    // The default follows the environment as it is now, so a change of HOME (a test's own home)
+    // is never written past.
+    std::filesystem::path dir = gDataDir.empty() ? DefaultDataDir() : gDataDir;
+    if (dir != gReadyDir) {
         std::error_code ec;
-        std::filesystem::create_directories(gDataDir, ec);
+        std::filesystem::create_directories(dir, ec);
         if (ec) {
-            Debug::LogError("cannot create data folder " + gDataDir.string() + ": " + ec.message());
+            Debug::LogError("cannot create data folder " + dir.string() + ": " + ec.message());
         } else {
-            gDataDirReady = true;
+            gReadyDir = dir;
         }
     }
-    return gDataDir;
+    return dir;
 }
 
 void Paths::SetDataDir(std::filesystem::path dir) {
     gDataDir = std::move(dir);
-    gDataDirReady = false;
+    gReadyDir.clear();
 }
 
 std::filesystem::path Paths::ContentDir() {
@@ -64,7 +66,7 @@ void Paths::SetContentDir(std::filesystem::path dir) {
 void Paths::Reset() {
     gDataDir.clear();
     gContentDir.clear();
-    gDataDirReady = false;
+    gReadyDir.clear();
 }
 
 }  // namespace engine

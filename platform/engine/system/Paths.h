@@ -7,7 +7,7 @@ namespace engine {
 class Paths {
 public:
     // The data folder (prefs, saves). Default: $XDG_DATA_HOME/valdrune, else
-    // $HOME/.local/share/valdrune. Created on first use.
+    // $HOME/.local/share/valdrune, as the environment says at the call. Created on first use.
     static std::filesystem::path DataDir();
     static void SetDataDir(std::filesystem::path dir);
 

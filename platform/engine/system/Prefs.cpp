@@ -25,12 +25,18 @@ namespace {
 using Json = nlohmann::json;
 using Value = std::variant<int, float, double, std::string>;
 using Store = std::map<std::string, Value, std::less<>>;
+Json ToJson(const Value& value);
 
 constexpr const char* kFileName = "prefs.json";
 // The store is four flat sections: anything deeper is not ours.
 constexpr int kMaxDepth = 2;
-// Far above what the game stores (a few KB); a bigger file is treated as corrupt.
-constexpr std::size_t kMaxFileBytes = 16u << 20;
+// Far above what the game stores (about a hundred keys, a few KB). Bounded so that any store
+// within them loads, and is saved at each of the game's many saves, in a few milliseconds, and so
+// that whatever was read can always be written back; a bigger file is treated as corrupt.
+constexpr std::size_t kMaxFileBytes = 1u << 20;
+constexpr std::size_t kMaxKeys = 4096;
+// The written file's frame around its entries: braces, section names, indentation.
+constexpr std::size_t kFrameBytes = 128;
 // A save takes well under a second: a temp file this old belongs to a save that was killed.
 constexpr std::chrono::seconds kStaleTempAge{60};
 // JSON has no NaN or infinities; these texts stand for them in the floats section.
@@ -50,6 +56,8 @@ struct State {
     int batches = 0;
     std::filesystem::path file;
     Store values;
+    // What Encode(values) takes, counted as entries come and go (EntryBytes).
+    std::size_t bytes = kFrameBytes;
 };
 
 State& S() {
@@ -122,6 +130,23 @@ Json FloatToJson(float f) {
     return static_cast<double>(f);  // exact; the shortest round-trip text is written
 }
 
+// The bytes an entry takes in the written file, and the file's frame around its sections: the same
+// count for what is read and what is set, so a store that was read can be written back.
+std::size_t EntryBytes(std::string_view key, const Value& value) {
+    constexpr std::size_t kIndentAndPunctuation = 4 + 2 + 2;  // "    ", ": ", ",\n"
+    return Json(std::string(key)).dump().size() + ToJson(value).dump().size() + kIndentAndPunctuation;
+}
+
+std::size_t StoreBytes(const Store& values) {
+    std::size_t bytes = kFrameBytes;
+    for (const auto& [key, value] : values) bytes += EntryBytes(key, value);
+    return bytes;
+}
+
+std::string Limits() {
+    return "at most " + std::to_string(kMaxKeys) + " keys and " + std::to_string(kMaxFileBytes) + " bytes";
+}
+
 Store Decode(const std::string& text) {
     Json doc;
     try {
@@ -143,7 +168,21 @@ Store Decode(const std::string& text) {
         if (!v.is_string()) Bad(Field("strings", key) + " is not a string");
         values[key] = v.get<std::string>();
     }
+    if (values.size() > kMaxKeys || StoreBytes(values) > kMaxFileBytes)
+        Bad("holds more than a preferences file may (" + Limits() + ")");
     return values;
+}
+
+const char* SectionOf(const Value& value) {
+    static constexpr const char* kSections[] = {"ints", "floats", "doubles", "strings"};
+    return kSections[value.index()];
+}
+
+Json ToJson(const Value& value) {
+    if (auto* i = std::get_if<int>(&value)) return *i;
+    if (auto* f = std::get_if<float>(&value)) return FloatToJson(*f);
+    if (auto* d = std::get_if<double>(&value)) return DoubleToJson(*d);
+    return std::get<std::string>(value);
 }
 
 std::string Encode(const Store& values) {
@@ -151,17 +190,7 @@ std::string Encode(const Store& values) {
                 {"floats", Json::object()},
                 {"doubles", Json::object()},
                 {"strings", Json::object()}};
-    for (const auto& [key, value] : values) {
-        if (auto* i = std::get_if<int>(&value)) {
-            doc["ints"][key] = *i;
-        } else if (auto* f = std::get_if<float>(&value)) {
-            doc["floats"][key] = FloatToJson(*f);
-        } else if (auto* d = std::get_if<double>(&value)) {
-            doc["doubles"][key] = DoubleToJson(*d);
-        } else {
-            doc["strings"][key] = std::get<std::string>(value);
-        }
-    }
+    for (const auto& [key, value] : values) doc[SectionOf(value)][key] = ToJson(value);
     return doc.dump(2) + "\n";
 }
 
@@ -209,6 +238,7 @@ void EnsureLoaded(State& s) {
         case ReadStatus::Ok:
             try {
                 s.values = Decode(text);
+                s.bytes = StoreBytes(s.values);
                 return;
             } catch (const std::exception& e) {
                 error = e.what();
@@ -246,11 +276,20 @@ void Put(const char* call, std::string_view key, Value value) {
         return;
     }
     WithStore([&](State& s) {
-        if (auto it = s.values.find(key); it != s.values.end()) {
+        auto it = s.values.find(key);
+        const std::size_t old = it == s.values.end() ? 0 : EntryBytes(key, it->second);
+        const std::size_t bytes = s.bytes - old + EntryBytes(key, value);
+        if ((it == s.values.end() && s.values.size() >= kMaxKeys) || bytes > kMaxFileBytes) {
+            Debug::LogAlways(LogType::Error, std::string("prefs: ") + call + " of '" + std::string(key) +
+                                                 "' refused: the preferences hold " + Limits());
+            return;
+        }
+        if (it != s.values.end()) {
             it->second = std::move(value);
         } else {
             s.values.emplace(key, std::move(value));
         }
+        s.bytes = bytes;
         s.dirty = true;
     });
 }
@@ -315,13 +354,27 @@ bool Prefs::HasKey(std::string_view key) {
     return WithStore([&](State& s) { return s.values.contains(key); });
 }
 
+Prefs::Kind Prefs::KindOf(std::string_view key) {
+    return WithStore([&](State& s) {
+        auto it = s.values.find(key);
+        return it == s.values.end() ? Kind::None : static_cast<Kind>(it->second.index() + 1);
+    });
+}
+
 void Prefs::DeleteKey(std::string_view key) {
-    WithStore([&](State& s) { s.dirty |= s.values.erase(std::string(key)) > 0; });
+    WithStore([&](State& s) {
+        if (auto it = s.values.find(key); it != s.values.end()) {
+            s.bytes -= EntryBytes(key, it->second);
+            s.values.erase(it);
+            s.dirty = true;
+        }
+    });
 }
 
 void Prefs::DeleteAll() {
     WithStore([](State& s) {
         s.values.clear();
+        s.bytes = kFrameBytes;
         s.dirty = true;
     });
 }
@@ -354,6 +407,7 @@ void Prefs::Reset() {
     s.batches = 0;
     s.file.clear();
     s.values.clear();
+    s.bytes = kFrameBytes;
 }
 
 }  // namespace engine

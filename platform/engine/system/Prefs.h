@@ -1,7 +1,8 @@
 #pragma once
 // The engine's stored preferences: int, float, double and string values by key, kept in
 // <DataDir>/prefs.json. Loaded on first access; setters only mark the store dirty,
-// Save writes at once and the runner calls Flush at pause and quit.
+// Save writes at once and the runner calls Flush at pause and quit. The store is bounded (keys and
+// bytes, see Prefs.cpp): a set past the bounds is refused with an error line, as is a file past them.
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,9 @@ public:
     static void SetString(std::string_view key, std::string_view value);
 
     static bool HasKey(std::string_view key);
+    // The type a key is stored as, so that a reader can tell a mistyped value from an absent one.
+    enum class Kind { None, Int, Float, Double, String };
+    static Kind KindOf(std::string_view key);
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 

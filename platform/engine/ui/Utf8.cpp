@@ -85,4 +85,42 @@ void Utf8PopBack(std::string& text) {
     text.resize(start + len == text.size() ? start : text.size() - 1);
 }
 
+bool IsValidUtf8(std::string_view text) {
+    for (size_t pos = 0; pos < text.size();) {
+        size_t length = 0;
+        if (DecodeUtf8(text, pos, &length) == kReplacement && length == 1) return false;
+        pos += length;
+    }
+    return true;
+}
+
+bool IsUnprintable(char32_t c) {
+    // Cc, then Cf (Unicode 15), then Zl and Zp.
+    struct Range {
+        char32_t first, last;
+    };
+    static constexpr Range kRanges[] = {
+        {0x0000, 0x001F},   {0x007F, 0x009F},   {0x00AD, 0x00AD},   {0x0600, 0x0605},   {0x061C, 0x061C},
+        {0x06DD, 0x06DD},   {0x070F, 0x070F},   {0x0890, 0x0891},   {0x08E2, 0x08E2},   {0x180E, 0x180E},
+        {0x200B, 0x200F},   {0x2028, 0x202E},   {0x2060, 0x2064},   {0x2066, 0x206F},   {0xFEFF, 0xFEFF},
+        {0xFFF9, 0xFFFB},   {0x110BD, 0x110BD}, {0x110CD, 0x110CD}, {0x13430, 0x1343F}, {0x1BCA0, 0x1BCA3},
+        {0x1D173, 0x1D17A}, {0xE0001, 0xE0001}, {0xE0020, 0xE007F},
+    };
+    for (const Range& r : kRanges)
+        if (c >= r.first && c <= r.last) return true;
+    return false;
+}
+
+std::string RemoveUnprintable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t pos = 0; pos < text.size();) {
+        size_t length = 0;
+        const char32_t c = DecodeUtf8(text, pos, &length);
+        if (!IsUnprintable(c)) AppendUtf8(out, c);
+        pos += length;
+    }
+    return out;
+}
+
 }  // namespace engine

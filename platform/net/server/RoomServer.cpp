@@ -73,6 +73,7 @@ struct Room {
     std::optional<PasswordHash> password;
     int32_t master = 0;
     int32_t nextActor = 1;
+    uint64_t messages = 0;               // what its members have sent, for the operator's report
     std::map<int32_t, Session*> actors;  // ordered: lowest actor number first
     std::unordered_map<int32_t, ObjectRec> objects;
     std::list<Buffered> buffer;
@@ -149,6 +150,8 @@ struct RoomServer::Impl {
     void Log(const std::string& line) {
         if (log) log(line);
     }
+    // A refusal, a cut-off, a rejection: kept at the log's warning level.
+    void Warn(const std::string& line) { Log("warning: " + line); }
 
     // Everything for one client goes through its packets, in the order it was made.
     void SendTo(Session& s, Channel ch, std::span<const uint8_t> bytes) {
@@ -215,7 +218,7 @@ struct RoomServer::Impl {
         // A link the transport cut off (over its buffer cap, or silent past the deadline) is said
         // so, greeted or not: that is what an operator looks for.
         if (cause == LinkCause::OverCapacity || cause == LinkCause::TimedOut)
-            Log("client " + Who(it->second) + " cut off by the link: " + LinkCauseName(cause));
+            Warn("client " + Who(it->second) + " cut off by the link: " + LinkCauseName(cause));
         else if (it->second.greeted)
             Log("client " + it->second.userId + " disconnected");
         sessions.erase(it);
@@ -239,7 +242,7 @@ struct RoomServer::Impl {
         LogRejection(s, why);
         if (s.strikes > settings.maxStrikes) {
             ++stats.kickedForAbuse;
-            Log("client " + Who(s) + " disconnected: too many malformed or over-limit messages");
+            Warn("client " + Who(s) + " disconnected: too many malformed or over-limit messages");
             Drop(s, DisconnectCause::TooManyBadMessages, "too many malformed or over-limit messages");
             return false;
         }
@@ -252,9 +255,9 @@ struct RoomServer::Impl {
 
     void LogRejection(Session& s, const std::string& why) {
         if (s.rejectionsLogged < kRejectionsLoggedPerClient)
-            Log("rejected from " + Who(s) + ": " + why);
+            Warn("rejected from " + Who(s) + ": " + why);
         else if (s.rejectionsLogged == kRejectionsLoggedPerClient)
-            Log("further rejections from " + Who(s) + " are not logged");
+            Warn("further rejections from " + Who(s) + " are not logged");
         ++s.rejectionsLogged;
     }
 
@@ -265,8 +268,8 @@ struct RoomServer::Impl {
         ++stats.overLimit;
         if (std::find(s.limitsLogged.begin(), s.limitsLogged.end(), limit) == s.limitsLogged.end()) {
             s.limitsLogged.push_back(limit);
-            Log("refused from " + Who(s) + (s.room ? " in room " + s.room->name : std::string()) + ": " +
-                MsgTypeName(uint8_t(type)) + " " + limit);
+            Warn("refused from " + Who(s) + (s.room ? " in room " + s.room->name : std::string()) + ": " +
+                 MsgTypeName(uint8_t(type)) + " " + limit);
         }
         Send(s, RejectedMsg{uint8_t(type), limit});
         return Strike(s, std::string(MsgTypeName(uint8_t(type))) + " " + limit);
@@ -349,6 +352,7 @@ struct RoomServer::Impl {
 
     void OnMessage(Session& s, Channel channel, std::span<const uint8_t> data) {
         ++stats.received;
+        if (s.room) ++s.room->messages;
         if (s.tokens < 1) {
             ++stats.overLimit;
             Strike(s, "message rate over the limit");
@@ -359,7 +363,7 @@ struct RoomServer::Impl {
         if (!res.ok()) {
             ++stats.malformed;
             if (!s.greeted && data.size() >= 2 && data[0] != kProtocolVersion) {
-                Log("client " + Who(s) + " refused: " + res.error);
+                Warn("client " + Who(s) + " refused: " + res.error);
                 Drop(s, DisconnectCause::ProtocolMismatch, res.error);
                 return;
             }
@@ -415,7 +419,7 @@ struct RoomServer::Impl {
 
     void OnHello(Session& s, const HelloMsg& m) {
         if (!settings.appVersion.empty() && m.appVersion != settings.appVersion) {
-            Log("client peer#" + std::to_string(s.peer) + " refused: app version " + m.appVersion);
+            Warn("client peer#" + std::to_string(s.peer) + " refused: app version " + m.appVersion);
             Drop(s, DisconnectCause::AppVersionMismatch,
                  "app version " + m.appVersion + " is not served here (" + settings.appVersion + ")");
             return;
@@ -622,11 +626,11 @@ struct RoomServer::Impl {
             return Fail(s, RoomOp::Join, kGameDoesNotExist, "no such room");
         Room& r = *it->second;
         if (auto refusal = CanJoin(s, r)) {
-            Log("join of " + s.userId + " to " + r.name + " refused: " + refusal->second);
+            Warn("join of " + s.userId + " to " + r.name + " refused: " + refusal->second);
             return Fail(s, RoomOp::Join, refusal->first, refusal->second);
         }
         if (r.password && !r.password->Matches(m.password)) {
-            Log("join of " + s.userId + " to " + r.name + " refused: wrong password");
+            Warn("join of " + s.userId + " to " + r.name + " refused: wrong password");
             return Fail(s, RoomOp::Join, kWrongPassword,
                         m.password.empty() ? "the room needs a password" : "wrong password");
         }
@@ -973,6 +977,18 @@ size_t RoomServer::ClientCount() const {
 }
 size_t RoomServer::RoomCount() const {
     return impl_->rooms.size();
+}
+
+std::vector<RoomReport> RoomServer::Rooms() const {
+    std::vector<RoomReport> out;
+    out.reserve(impl_->rooms.size());
+    for (const auto& [name, room] : impl_->rooms) {
+        RoomReport r{room->name, room->gameVersion, room->maxPlayers, room->master, room->messages, {}};
+        for (const auto& [actor, session] : room->actors)
+            r.players.push_back({actor, session->userId, session->nickname});
+        out.push_back(std::move(r));
+    }
+    return out;
 }
 
 }  // namespace net

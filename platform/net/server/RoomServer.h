@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/net/transport/Transport.h"
 
@@ -45,6 +46,19 @@ struct ServerStats {
     uint64_t relayed = 0;
 };
 
+// One room as the operator's report shows it.
+struct RoomReport {
+    struct Player {
+        int32_t actorNr;
+        std::string userId, nickname;
+    };
+    std::string name, gameVersion;
+    uint8_t maxPlayers;
+    int32_t master;     // its actor number
+    uint64_t messages;  // received from its members so far
+    std::vector<Player> players;
+};
+
 class RoomServer {
 public:
     using Clock = std::function<double()>;
@@ -67,6 +81,8 @@ public:
     TransportStats LinkStats() const;
     size_t ClientCount() const;
     size_t RoomCount() const;
+    // Every room, in name order, with its players in actor order.
+    std::vector<RoomReport> Rooms() const;
 
     struct Impl;
 

@@ -28,13 +28,17 @@
 //  - what the server reads is acknowledged in the datagram its flush sends the peer anyway, not in
 //    one of its own sent while it reads.
 //  - behind on its socket, the server drops the datagrams that carry states and nothing else (once
-//    their tag holds) and handles acknowledgements and calls first: a full socket would drop
-//    those too, and each acknowledgement lost is a resend into the same full socket;
+//    their tag holds), further behind pings too, and furthest lets no one new in; it handles
+//    acknowledgements and calls first: a full socket would drop those too, and each
+//    acknowledgement lost is a resend into the same full socket. Newcomers are seated at the rate
+//    the server keeps up with, and told it is busy past it (see Admission.h);
+//  - its socket is read and written many datagrams to a system call (see DatagramBatch.h);
 //  - resends are timed from a round trip of our own, taken from the acknowledgements read: ENet's,
 //    rounded down at each step, stays several milliseconds above a fast path's.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,15 +80,21 @@ struct EnetOptions {
     size_t maxHalfOpenPerAddress = 4;
     std::optional<ServerIdentity> identity;  // server: its key pair (none: a new one for this run)
     std::optional<PublicKey> serverKey;      // client: connect only to the server holding this key
+    // Server: the socket's receive buffer (0: sized for every client place's share of a stall).
+    size_t receiveBufferBytes = 0;
+    // Tests only: called on the server's thread in each Poll once it has read, as part of the
+    // tick's work; one that takes its time makes the server slow on purpose.
+    std::function<void()> tickStall;
     // Tests only: the client's own address (127.0.0.x), so one process can stand for many hosts.
     std::string clientBindHost;
     // Tests only: both ends start their channel sequence numbers here, to cross the wrap early.
     uint16_t firstSequence = 0;
 };
 
-// Binds host:port (port 0: the system picks a free one, see Port()). Null when it cannot bind.
+// Binds host:port (port 0: the system picks a free one, see Port()). Null when it cannot bind,
+// the system's reason in `error` when given.
 std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t port, size_t maxPeers,
-                                            EnetOptions options = {});
+                                            EnetOptions options = {}, std::string* error = nullptr);
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options = {});
 ClientTransportFactory EnetClientFactory(EnetOptions options = {});
 

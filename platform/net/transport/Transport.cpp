@@ -20,4 +20,18 @@ const char* LinkCauseName(LinkCause cause) {
     return "unknown";
 }
 
+const char* BusyReasonName(BusyReason reason) {
+    switch (reason) {
+        case BusyReason::None:
+            return "no reason given";
+        case BusyReason::Full:
+            return "full";
+        case BusyReason::Saturated:
+            return "saturated";
+        case BusyReason::Memory:
+            return "at its memory cap";
+    }
+    return "unknown";
+}
+
 }  // namespace net

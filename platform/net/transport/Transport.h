@@ -26,13 +26,23 @@ enum class LinkCause : uint8_t {
 };
 const char* LinkCauseName(LinkCause cause);
 
+// Why a server told a newcomer it is busy.
+enum class BusyReason : uint8_t {
+    None,
+    Full,       // every client place is taken
+    Saturated,  // it is behind on its socket, or seating newcomers as fast as it keeps up
+    Memory,     // its peers' data together are at its cap
+};
+const char* BusyReasonName(BusyReason reason);
+
 struct TransportEvent {
     enum class Kind : uint8_t { Connected, Disconnected, Data };
     Kind kind = Kind::Data;
     PeerId peer = 0;  // server side: which client; client side: always 0
     Channel channel = Channel::Reliable;
     std::vector<uint8_t> data;
-    LinkCause cause = LinkCause::None;  // on Disconnected
+    LinkCause cause = LinkCause::None;   // on Disconnected
+    BusyReason busy = BusyReason::None;  // with LinkCause::Busy, when the server said why
 };
 
 // What a server transport holds and has done, for logs, tests and the load generator.
@@ -50,12 +60,19 @@ struct TransportStats {
     uint64_t refusedForged = 0;     // datagrams whose session tag did not hold (or over the cap of those)
     uint64_t refusedReplayed = 0;   // datagrams of a session sent again too late
     uint64_t refusedBusy = 0;       // newcomers told "busy" (server full, saturated or at its memory cap)
-    uint64_t socketDrops = 0;       // datagrams the system dropped for a full receive buffer
-    size_t halfOpen = 0;            // proven connects not completed yet
-    uint64_t cutOff = 0;            // peers ended for their cap or the deadline
-    uint64_t resent = 0;            // reliable datagrams sent again, over the live peers' recent past
-    uint64_t stalls = 0;            // polls that came so late their gap was not counted against peers
-    uint64_t statesShed = 0;        // datagrams of unreliable data only, dropped while behind on the socket
+    uint64_t busyFull = 0, busySaturated = 0, busyMemory = 0;  // of those, by the reason they were told
+    uint64_t socketDrops = 0;  // datagrams the system dropped for a full receive buffer
+    size_t halfOpen = 0;       // proven connects not completed yet
+    uint64_t cutOff = 0;       // peers ended for their cap or the deadline
+    uint64_t resent = 0;       // reliable datagrams sent again, over the live peers' recent past
+    uint64_t stalls = 0;       // polls that came so late their gap was not counted against peers
+    uint64_t statesShed = 0;   // datagrams of unreliable data only, dropped while behind on the socket
+    uint64_t pingsShed = 0;    // datagrams of pings (and unreliable data), dropped further behind
+    // System calls that moved datagrams, and how many they moved (several to a call when batched).
+    uint64_t receiveCalls = 0, datagramsRead = 0, sendCalls = 0, datagramsWritten = 0;
+    uint32_t receiveBuffer = 0, receiveBufferAsked = 0;  // the socket's receive buffer: granted, asked
+    uint8_t level = 0;                                   // how far behind (Admission::Level)
+    double seatRate = 0;                                 // newcomers let in a second at most, now
 };
 
 class ClientTransport {

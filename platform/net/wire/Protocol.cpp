@@ -9,6 +9,34 @@ bool IsBuffered(RpcTarget t) {
            t == RpcTarget::AllBufferedViaServer;
 }
 
+const char* ErrorCodeName(int16_t code) {
+    switch (code) {
+        case kOk:
+            return "done";
+        case kInvalidOperation:
+            return "not possible now";
+        case kNotConnected:
+            return "not connected";
+        case kWrongPassword:
+            return "the password is wrong or missing";
+        case kBannedFromRoom:
+            return "banned from the room";
+        case kGameIdAlreadyExists:
+            return "a room of that name exists";
+        case kGameFull:
+            return "the room is full";
+        case kGameClosed:
+            return "the room is closed";
+        case kGameDoesNotExist:
+            return "no such room";
+        case kNoRandomMatchFound:
+            return "no room matches";
+        case kServerFull:
+            return "the server holds as many rooms as it may";
+    }
+    return "refused";
+}
+
 const char* DisconnectCauseName(DisconnectCause c) {
     switch (c) {
         case DisconnectCause::None:

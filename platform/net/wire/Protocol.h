@@ -103,6 +103,9 @@ enum ErrorCode : int16_t {
     kServerFull = 32762,
 };
 
+// In words, for a player or an operator.
+const char* ErrorCodeName(int16_t code);
+
 enum class RoomOp : uint8_t { Create = 0, Join = 1, JoinRandom = 2 };
 
 struct PlayerRecord {

@@ -56,7 +56,7 @@ protected:
         std::string out, err;
     };
     // The game program on the edited content and this test's data folder, bounded in time.
-    Run RunGame(const std::string& args = "--frames 240") {
+    Run RunGame(const std::string& args = "--frames 240 --verbose") {
         const std::string tag = std::to_string(::getpid());
         const fs::path out = dataDir.parent_path() / ("vdr-startup-out-" + tag),
                        err = dataDir.parent_path() / ("vdr-startup-err-" + tag);

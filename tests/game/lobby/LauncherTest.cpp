@@ -158,17 +158,18 @@ TEST_F(LauncherTest, QuickPlayWithoutACharacterSearchesCapZeroThenMakesARoomWith
 TEST_F(LauncherTest, QuickPlayWalksTheCharactersCapsThenMakesARoomWithTheFirst) {
     Online();
     Characters({-1, 25, 5});
-    EXPECT_EQ(launcher->BuildLevelCapSearchList(), 2);
-    EXPECT_EQ(launcher->levelCapSearchList, (std::vector<std::uint8_t>{1, 3}));
+    // Rooms open to every level come last.
+    EXPECT_EQ(launcher->BuildLevelCapSearchList(), 3);
+    EXPECT_EQ(launcher->levelCapSearchList, (std::vector<std::uint8_t>{1, 3, 0}));
     EXPECT_EQ(launcher->preferredLevelCap, 1);
 
     Characters({15, 25, 5});  // levels only rise
-    ASSERT_EQ(launcher->BuildLevelCapSearchList(), 4);
-    EXPECT_EQ(launcher->levelCapSearchList, (std::vector<std::uint8_t>{2, 1, 2, 3}));
+    ASSERT_EQ(launcher->BuildLevelCapSearchList(), 5);
+    EXPECT_EQ(launcher->levelCapSearchList, (std::vector<std::uint8_t>{2, 1, 2, 3, 0}));
     BareRoom("three", Props(3));
     launcher->QuickPlay();
     ASSERT_TRUE(FramesUntil([&] { return Client().InRoom(); }));
-    EXPECT_EQ(Client().CurrentRoom()->name, "three") << "the last cap of the walk";
+    EXPECT_EQ(Client().CurrentRoom()->name, "three") << "the last of the characters' caps";
     {
         Network::Scope scope(*Network::Sessions().front());
         Client().LeaveRoom();

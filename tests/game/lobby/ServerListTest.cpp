@@ -149,5 +149,15 @@ TEST_F(ServerListTest, BannedRoomsAreLeftOutAndUnknownIdsShowAQuestionMark) {
     engine::Prefs::DeleteKey(GameConstants::BANNED_ROOMS_DATA);
 }
 
+// A room made by name shows its name in the room column, one the service named its number.
+TEST_F(ServerListTest, ARoomShowsItsNameOrTheNumberOfOneTheServiceNamed) {
+    Feed({Room("Ann's arena", 10562), Room("88a74942e48863e4", 20417)});
+    list->SetSortColumn(1);
+    ASSERT_TRUE(Rebuilt());
+    ASSERT_EQ(RowNames().size(), 2u);
+    EXPECT_EQ(RowOf("Ann's arena")->roomIdText->text(), "Ann's arena");
+    EXPECT_EQ(RowOf("88a74942e48863e4")->roomIdText->text(), "20417");
+}
+
 }  // namespace
 }  // namespace lobbytest

@@ -152,6 +152,13 @@ TEST_F(GameManagerTest, RoomSettingsBecomeTheMatchState) {
         EXPECT_EQ(GameManager::RoomNPCLevel(), c.npcLevel);
         EXPECT_NE(Director::Instance(), nullptr);
     }
+    // With no mode active, the mode registry reads the room's.
+    engine::Runtime::Reset();
+    Room(Props(2));
+    Arena();
+    GameModeDataContainer::SetActiveGameMode(nullptr);
+    ASSERT_NE(GameModeDataContainer::GetActiveGameMode(), nullptr);
+    EXPECT_EQ(GameModeDataContainer::GetActiveGameMode()->id, 2);
 }
 
 // A room without a valid game mode is refused with a message and ends in the menu, never half set up.

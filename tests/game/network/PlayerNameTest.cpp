@@ -30,6 +30,10 @@ TEST(PlayerNameClean, TypedNamesBecomeNicknames) {
              Case{"玩家   ٣", "Player"},
              Case{"玩家 abc", "玩家 abc"},
              Case{"Ana7", "Ana7"},
+             // escapes, bidi overrides, zero-width and line separators never reach a screen
+             Case{"\x1b[31mBob\x1b[0m", "[31mBob[0m"},
+             Case{"\u202eAnn\u200b\u2028", "Ann"},
+             Case{"\x07\x07\x07Al", "Player"},
          }) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(PlayerNameHandler::CleanName(c.typed, "Player"), c.name);

@@ -58,14 +58,14 @@ TEST_F(EquipmentSetTest, NewSetTextAndScrambledForm) {
 TEST_F(EquipmentSetTest, ReadingTakesPresentKeysAndHoldsValuesToTheirRanges) {
     std::vector<std::string> problems;
     auto s =
-        EquipmentSet::FromText(R"({"gr":false,"cl":2,"vitj":12,"spj":-3,"extra":[1,2],"b":7})", &problems);
+        EquipmentSet::FromText(R"({"gr":false,"cl":2,"vitj":12,"spj":-3,"extra":[1,2],"b":11})", &problems);
     ASSERT_TRUE(s);
     EXPECT_FALSE(s->gr);
     EXPECT_EQ(s->cl, 2);
     EXPECT_EQ(s->str, 0);  // no strj
     EXPECT_EQ(s->vit, 12);
     EXPECT_EQ(s->sp, -3);
-    EXPECT_EQ(s->b, 7);
+    EXPECT_EQ(s->b, 11);
     EXPECT_EQ(s->ha, 1);
     EXPECT_TRUE(problems.empty());
 
@@ -86,6 +86,14 @@ TEST_F(EquipmentSetTest, ReadingTakesPresentKeysAndHoldsValuesToTheirRanges) {
         {R"({"b":1.5})", &EquipmentSet::b, 1},
         {R"({"cl":99999999999999999999})", &EquipmentSet::cl, 0},
         {R"({"id":12})", &EquipmentSet::id, 0},
+        // In range, but naming nothing the content has.
+        {R"({"cl":7})", &EquipmentSet::cl, 0},
+        {R"({"b":7})", &EquipmentSet::b, 1},
+        {R"({"bt":5})", &EquipmentSet::bt, 0},
+        {R"({"h":3})", &EquipmentSet::h, 0},
+        {R"({"wp0":777})", &EquipmentSet::wp0, 1},
+        {R"({"ws1":12345})", &EquipmentSet::ws1, 0},
+        {R"({"s2":999})", &EquipmentSet::s2, -1},
     };
     for (const Case& c : cases) {
         problems.clear();
@@ -94,6 +102,26 @@ TEST_F(EquipmentSetTest, ReadingTakesPresentKeysAndHoldsValuesToTheirRanges) {
         EXPECT_EQ((*r).*c.field, c.expected) << c.text;
         EXPECT_EQ(problems.size(), 1u) << c.text;
     }
+    // Nothing worn (0 or -1) needs no item; each kind of item is looked up in its own table.
+    problems.clear();
+    auto worn =
+        EquipmentSet::FromText(R"({"b":0,"c":-1,"wp0":-1,"s0":0,"wp1":12,"s1":12,"ha":2})", &problems);
+    ASSERT_TRUE(worn);
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
+    EXPECT_EQ(worn->wp1, 12);
+    EXPECT_EQ(worn->s1, 12);
+    // A refused value keeps the base set's.
+    EquipmentSet base;
+    base.wp0 = 13, base.cl = 1, base.str = 40;
+    auto kept = EquipmentSet::FromText(R"({"wp0":777,"cl":7,"b":11})", &problems, &base);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->wp0, 13);
+    EXPECT_EQ(kept->cl, 1);
+    EXPECT_EQ(kept->b, 11);
+    EXPECT_EQ(kept->str, 40);
+    ASSERT_EQ(problems.size(), 2u);
+    EXPECT_EQ(problems[0], "'cl' 7 names no class of the content; left at 1");
+    EXPECT_EQ(problems[1], "'wp0' 777 names no weapon of the content; left at 13");
     for (const char* bad : {"", "[]", "nope", "{\"a\":", R"({"a":[[[[[[]]]]]]})"})
         EXPECT_FALSE(EquipmentSet::FromText(bad, nullptr)) << bad;
 }

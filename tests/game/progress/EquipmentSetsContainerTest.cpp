@@ -173,9 +173,9 @@ TEST_F(SetsStoreTest, ExportLeavesTheTableObjectsEditable) {
     EXPECT_EQ(text.rfind(R"({"esArr":[{"id":0,"unl":2,)", 0), 0u);
     EXPECT_EQ(current, &Store::GetCurrentSet());
     EXPECT_EQ(current, &Store::GetSetByIndex(1));
-    Store::SetItem(ItemSlot::Cloak, 5);
-    EXPECT_EQ(Store::GetCurrentSet().c, 5);
-    EXPECT_EQ(StoredSet(1)->c, 5);
+    Store::SetItem(ItemSlot::Cloak, 1);
+    EXPECT_EQ(Store::GetCurrentSet().c, 1);
+    EXPECT_EQ(StoredSet(1)->c, 1);
     EXPECT_NE(Store::ExportSets(), text);
 }
 
@@ -208,8 +208,7 @@ TEST_F(SetsStoreTest, ImportMergesOnceAndRefreshesTheArmory) {
 TEST_F(SetsStoreTest, UnreadableCloudSetsChangeNothing) {
     S();
     const std::string before = Store::ExportSets();
-    for (const char* bad :
-         {"not json", "[1]", R"({"esArr":5})", R"({"esArr":[{"cl":1},7]})", R"({"esArr":[[[[[[]]]]]]})"}) {
+    for (const char* bad : {"not json", "[1]", R"({"esArr":5})", R"({"esArr":[[[[[[]]]]]]})"}) {
         engine::Prefs::DeleteKey("equipmentSetDataRestored");
         EXPECT_FALSE(S()->ImportSets(bad)) << bad;
         EXPECT_EQ(Store::ExportSets(), before) << bad;
@@ -219,6 +218,56 @@ TEST_F(SetsStoreTest, UnreadableCloudSetsChangeNothing) {
     engine::Prefs::DeleteKey("equipmentSetDataRestored");
     EXPECT_TRUE(S()->ImportSets("{}"));  // no sets: nothing to merge
     EXPECT_EQ(Store::ExportSets(), before);
+}
+
+// A cloud set passes the check a stored one does; a set or field that fails it is named and left
+// out, the slot keeping its own, and the rest is merged and stored.
+TEST_F(SetsStoreTest, CloudSetsPassTheStoredSetsCheckAndWhatFailsIsLeftOut) {
+    S();
+    Store::CreateCharacter(true, 0);
+    Store::SetItem(ItemSlot::WeaponPrimary0, 2);
+    Store::SelectSet(2);
+    Store::CreateCharacter(false, 1);
+    Store::SetItem(ItemSlot::HeadCovering, 3);
+    const std::string slot1 = engine::Prefs::GetString(Store::SlotKey(1));
+    logs.clear();
+    ASSERT_TRUE(S()->ImportSets(
+        R"({"esArr":[{"unl":2,"cl":1,"wp0":777,"b":11,"ws0":3},7,)"
+        R"({"unl":2,"cl":55,"wp0":11,"hc":1e3,"b":12},{"unl":2,"cl":2,"bt":9,"s0":999,"l":1}]})"));
+
+    struct Expect {
+        int slot;
+        int EquipmentSet::*field;
+        int value;
+    };
+    for (const Expect& e : {Expect{0, &EquipmentSet::cl, 1},
+                            {0, &EquipmentSet::wp0, 2},
+                            {0, &EquipmentSet::b, 11},
+                            {0, &EquipmentSet::ws0, 3},
+                            {2, &EquipmentSet::cl, 1},
+                            {2, &EquipmentSet::wp0, 11},
+                            {2, &EquipmentSet::hc, 3},
+                            {2, &EquipmentSet::b, 12},
+                            {3, &EquipmentSet::cl, 2},
+                            {3, &EquipmentSet::bt, 0},
+                            {3, &EquipmentSet::unl, 2}}) {
+        SCOPED_TRACE("slot " + std::to_string(e.slot));
+        EXPECT_EQ(Store::GetSetByIndex(e.slot).*e.field, e.value);
+        EXPECT_EQ((*StoredSet(e.slot)).*e.field, e.value);  // stored as merged
+    }
+    EXPECT_EQ(engine::Prefs::GetString(Store::SlotKey(1)), slot1);
+    for (const char* said : {"cloud sets 's': set 0: 'wp0' 777 names no weapon of the content; left at 2",
+                             "cloud sets 's': set 1 is not an object; left out",
+                             "cloud sets 's': set 2: 'cl' 55 names no class of the content; left at 1",
+                             "cloud sets 's': set 2: 'hc' is not a whole number; left at 3",
+                             "cloud sets 's': set 3: 'bt' 9 names no boots of the content; left at 0"})
+        EXPECT_TRUE(Logged(said)) << said << "\n" << ::testing::PrintToString(logs);
+
+    // What was merged reads back through the stored sets' check without a word.
+    logs.clear();
+    RestartGame();
+    EXPECT_EQ(Store::GetSetByIndex(0).b, 11);
+    EXPECT_FALSE(Logged("stored set")) << ::testing::PrintToString(logs);
 }
 
 TEST_F(SetsStoreTest, ClassWithoutDefaultsCreatesNoSkillAndNoWeapons) {

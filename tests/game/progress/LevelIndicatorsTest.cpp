@@ -93,7 +93,7 @@ TEST_F(LevelIndicatorsTest, TheButtonShowsItsClassLevelAndDoesNothingOutsideTheM
     engine::Runtime::StepFrames(1, 0.02);
 
     EXPECT_EQ(text->text(), "LVL: 1");
-    EXPECT_EQ(button->levelIcon->sprite()->name, button->classData->badgeSprite);
+    EXPECT_EQ(button->levelIcon->spriteName(), button->classData->badgeSprite);
     EXPECT_EQ(button->glowImage->color(), button->classData->badgeColor);
     EXPECT_EQ(press->onClick.listenerCount(), 0) << "no menu, no class-progress screen to open";
 
@@ -117,7 +117,7 @@ TEST_F(LevelIndicatorsTest, TheMenusProfileShowsEachClassAndTheCurrentSetAndOpen
     ui->ShowScreen(15);
     engine::Runtime::StepFrames(2, 0.02);
 
-    GameObject* panel = GameObject::Find("ClassLevelsPanel");
+    GameObject* panel = GameObject::Find("ProfileScreen");
     ASSERT_NE(panel, nullptr);
     const auto buttons = panel->GetComponentsInChildren<LevelsVisualiserButton>();
     ASSERT_EQ(buttons.size(), 3u) << "one per class";

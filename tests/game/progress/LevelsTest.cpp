@@ -229,14 +229,56 @@ TEST_F(LevelsTest, ExportAndMergeRaiseOnlyWithoutNotices) {
 TEST_F(LevelsTest, UnreadableCloudLevelsChangeNothing) {
     auto* m = Levels();
     m->SetClassXp(0, 4574, false);
-    for (const char* bad : {"", "not json", "[]", R"({"x":1})", R"({"d":{}})", R"({"d":[{"i":0}]})",
-                            R"({"d":[{"i":2,"v":5},{"i":"1","v":9}]})", R"({"d":[[[[[[1]]]]]]})"}) {
+    for (const char* bad : {"", "not json", "[]", R"({"x":1})", R"({"d":{}})", R"({"d":[[[[[[1]]]]]]})"}) {
         EXPECT_FALSE(m->ImportLevels(bad)) << bad;
         EXPECT_EQ(m->LoadClassXp(0), 4574);
         EXPECT_EQ(m->LoadClassXp(2), 0) << bad;
     }
     EXPECT_TRUE(Logged("'l'"));
     EXPECT_TRUE(m->ImportLevels(R"({"d":[]})"));
+}
+
+// A class level from the cloud passes one check, a record's node or a leaderboard's score alike: a
+// node that fails is named and left out, and the record's other nodes are merged.
+TEST_F(LevelsTest, CloudLevelsOutsideTheTableOrOfNoClassAreNamedAndLeftOut) {
+    struct Case {
+        const char* node;
+        const char* said;
+    };
+    const Case cases[] = {
+        {R"({"i":1,"v":1e30})", "node 0: class 1 level 1e+30 is outside 0 to 49; left out"},
+        {R"({"i":1,"v":49.5})", "node 0: class 1 level 49.5 is outside 0 to 49; left out"},
+        {R"({"i":1,"v":-0.5})", "node 0: class 1 level -0.5 is outside 0 to 49; left out"},
+        {R"({"i":7,"v":3})", "node 0: class 7 is unknown; left out"},
+        {R"({"i":"1","v":3})", "node 0: 'i' is not a whole 32-bit class id; left out"},
+        {R"({"i":4294967297,"v":3})", "node 0: 'i' is not a whole 32-bit class id; left out"},
+        {R"({"i":1,"v":"9"})", "node 0: 'v' is not a number; left out"},
+        {R"({"i":1})", "node 0 lacks 'i' or 'v'; left out"},
+        {"5", "node 0 lacks 'i' or 'v'; left out"},
+    };
+    auto* m = Levels();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        m->SetClassXp(1, 0, false);
+        m->SetClassXp(2, 0, false);
+        logs.clear();
+        EXPECT_TRUE(m->ImportLevels(std::string(R"({"d":[)") + c.node + R"(,{"i":2,"v":5}]})"));
+        EXPECT_TRUE(Logged(std::string("cloud class levels 'l' ") + c.said))
+            << ::testing::PrintToString(logs);
+        EXPECT_EQ(m->LoadClassXp(1), 0);
+        EXPECT_FLOAT_EQ(m->GetFractionalLevel(m->LoadClassXp(2)), 5.0f);
+        ASSERT_EQ(m->LastExport()->d.size(), 1u);
+    }
+    // The level at the very top is a level.
+    EXPECT_TRUE(m->ImportLevels(R"({"d":[{"i":1,"v":49}]})"));
+    EXPECT_EQ(m->GetLevelForXp(1), 49);
+    // A leaderboard's score goes through the same check.
+    m->SetClassXp(0, 0, false);
+    logs.clear();
+    m->MergeClassLevel(0, 9e15f);
+    EXPECT_EQ(m->LoadClassXp(0), 0);
+    EXPECT_TRUE(Logged("cloud level: class 0 level 9e+15 is outside 0 to 49; left out"))
+        << ::testing::PrintToString(logs);
 }
 
 // Remote table changes reach the levels at the next start, keeping every fractional level.

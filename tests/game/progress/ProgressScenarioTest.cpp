@@ -128,15 +128,15 @@ TEST_F(ProgressScenarioTest, CloudRoundTripBetweenTwoInstallations) {
 
     // An edit after an export still reaches the selected set.
     EquipmentSetsContainer::ExportSets();
-    EquipmentSetsContainer::SetItem(ItemSlot::Gloves, 21);
-    EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().g, 21);
+    EquipmentSetsContainer::SetItem(ItemSlot::Gloves, 1);
+    EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().g, 1);
     EXPECT_EQ(&EquipmentSetsContainer::GetCurrentSet(), &merged);
 
     // And all of it survives a restart of B.
     RestartGame();
     EXPECT_EQ(EquipmentSetsContainer::GetSelectedIndex(), 1);
     EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().cl, 2);
-    EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().g, 21);
+    EXPECT_EQ(EquipmentSetsContainer::GetCurrentSet().g, 1);
     EXPECT_EQ(LightBakingManager::Instance()->GetStoredValue(2), 2);
     EXPECT_EQ(PhysicsStaticManager::Instance()->GetBalance(), 10);
 }

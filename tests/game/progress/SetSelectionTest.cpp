@@ -145,11 +145,11 @@ TEST_F(SetSelectionTest, TheDetailPanelTapsTheNoticeAndTheRefresh) {
     const EquipmentSet& set = EquipmentSetsContainer::GetCurrentSet();
     const ItemData* weapon = ItemsStatsContainer::GetItem(ItemType::Weapon, set.wp0);
     ASSERT_NE(weapon, nullptr);
-    EXPECT_EQ(m->icon_weaponP_0->sprite()->name, weapon->sprite);
+    EXPECT_EQ(m->icon_weaponP_0->spriteName(), weapon->sprite);
     const ItemData* skill = ItemsStatsContainer::GetItem(ItemType::Ability, set.s0);
     ASSERT_NE(skill, nullptr);
     EXPECT_EQ(m->text_skill_0->text(), skill->TranslatedName().value_or("?"));
-    EXPECT_EQ(m->icon_skill_2->sprite()->name, m->emptySprite) << "no third skill";
+    EXPECT_EQ(m->icon_skill_2->spriteName(), m->emptySprite) << "no third skill";
     EXPECT_EQ(m->text_skill_2->text(), "");
 
     // An available tap selects; the blocked set posts its notice at most once a second.

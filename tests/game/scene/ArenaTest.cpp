@@ -12,6 +12,7 @@
 #include "game/core/MatchCamera.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/network/MasterClientManager.h"
+#include "game/scene/ScenePointsManager.h"
 #include "game/session/Timer.h"
 #include "game/ui/ObjectFinder.h"
 #include "game/ui/framework/UIManager.h"
@@ -171,6 +172,19 @@ TEST_P(ArenaTest, EverySpawnPointStandsClearOnTheMeshAndReachesEveryCaptureAndKi
             EXPECT_LT((path.corners.back() - g->position()).magnitude(), 0.3f);
         }
     }
+}
+
+// Each arena has a king's place for red, blue and the enemies, by their team types, and its three
+// capture zones.
+TEST_P(ArenaTest, EachSideHasItsKingsPlace) {
+    LoadArena();
+    ScenePointsManager* manager = ScenePointsManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    for (int team :
+         {GameConstants::TEAM_RED_TEAM_ID, GameConstants::TEAM_BLUE_TEAM_ID, GameConstants::ENEMY_TEAM_ID})
+        EXPECT_NE(manager->FindPoint(4, team), nullptr) << team;
+    ASSERT_NE(ScenePointsManager::GetConquestPoints(), nullptr);
+    EXPECT_EQ(ScenePointsManager::GetConquestPoints()->size(), 3u);
 }
 
 TEST_P(ArenaTest, PathsAcrossTheGapTakeTheJumpLinkWhoseVolumeTellsABotToJump) {

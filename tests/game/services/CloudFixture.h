@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -30,6 +31,8 @@ public:
     std::map<std::string, int> calls;
     // Operation name to the call (1-based) that fails.
     std::map<std::string, int> failAt;
+    // Runs before a commit goes on (`commit`), e.g. another device's commit coming first.
+    std::function<void(const services::SnapshotMetadata&, std::function<void()> commit)> beforeCommit;
 
     void Authenticate(std::function<void(bool)> done) override {
         Count("authenticate");
@@ -51,7 +54,13 @@ public:
                 std::vector<std::uint8_t> b,
                 std::function<void(services::RequestStatus, services::SnapshotMetadata)> done) override {
         Count("commit");
-        inner_->Commit(m, u, std::move(b), std::move(done));
+        auto commit = [this, m, u, b = std::move(b), done = std::move(done)]() mutable {
+            inner_->Commit(m, u, std::move(b), std::move(done));
+        };
+        if (beforeCommit)
+            beforeCommit(m, std::move(commit));
+        else
+            commit();
     }
     void Delete(const services::SnapshotMetadata& m) override { inner_->Delete(m); }
     void ShowChooser(const std::string& t, int n, bool c, bool d,
@@ -139,22 +148,30 @@ protected:
     std::filesystem::path Snapshot(const std::string& name) const {
         return cloudDir_ / "snapshots" / (name + ".snap");
     }
-    // The autosave's bytes as another device reads them.
-    std::string CloudRecord() {
-        auto reader = services::CreateLocalGamesService({cloudDir_, nullptr});
+    // The autosave's bytes (or another snapshot's) as another device reads them.
+    std::string CloudRecord(const std::string& name = "AUTO_SAVE_NAME") {
+        return CloudRecordIn(cloudDir_, name);
+    }
+    static std::string CloudRecordIn(const std::filesystem::path& cloud,
+                                     const std::string& name = "AUTO_SAVE_NAME") {
+        auto reader = services::CreateLocalGamesService({cloud, nullptr});
         std::string out;
         reader->Authenticate(nullptr);
         engine::Runtime::Step(1.0 / 60);
-        reader->Open(OnlineServices::Config().autosaveName,
-                     [&](services::RequestStatus, services::SnapshotMetadata m) {
-                         reader->Read(m, [&](services::RequestStatus, std::vector<std::uint8_t> b) {
-                             out.assign(b.begin(), b.end());
-                         });
-                     });
+        reader->Open(name, [&](services::RequestStatus, services::SnapshotMetadata m) {
+            reader->Read(m, [&](services::RequestStatus, std::vector<std::uint8_t> b) {
+                out.assign(b.begin(), b.end());
+            });
+        });
         for (int i = 0; i < 3; ++i) engine::Runtime::Step(1.0 / 60);
         return out;
     }
     const std::filesystem::path& cloudDir() const { return cloudDir_; }
+    bool Logged(const std::string& part) const {
+        for (const auto& l : logs)
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
 
     static inline SceneData menu, match;
     static inline const SceneData* activeScene = nullptr;

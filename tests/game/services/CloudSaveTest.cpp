@@ -2,6 +2,7 @@
 #include <chrono>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "game/core/EventsManager.h"
 #include "game/core/GameUtils.h"
@@ -33,6 +34,14 @@ protected:
         SetLevel(0, 6.5f);
         PhysicsStaticManager::Instance()->SetBalance(500);
         EquipmentSetsContainer::CreateCharacter(true, 0);
+    }
+    // Another device on the folder commits `record` to the snapshot; then `held` goes on.
+    static void CommitsFirst(services::IGamesService& other, const std::string& snapshot,
+                             const std::string& record, std::function<void()> held) {
+        other.Open(snapshot, [&other, record, held](services::RequestStatus, services::SnapshotMetadata m) {
+            other.Commit(m, {"theirs", 60.0}, {record.begin(), record.end()}, nullptr);
+            held();
+        });
     }
     int BackupCount() const {
         int n = 0;
@@ -86,6 +95,58 @@ TEST_F(CloudSaveTest, TwoDevicesOnOneFolderMergeOnTheFirstSyncAndLaterSyncsOnlyC
     UseDevice("B");
     SignInAndSettle();
     EXPECT_EQ(Balance(), 50);
+}
+
+// Another device commits the autosave between this one's read and each of its first n commits:
+// every refused commit is read, merged and committed again, so what lands holds both devices'
+// progress; after nine refusals in a row the chain stops, and the next request merges and commits.
+TEST_F(CloudSaveTest, ACommitAnotherDeviceCameBeforeIsMergedAndCommittedAgain) {
+    const std::string theirs =
+        nlohmann::ordered_json{{"u", ""}, {"l", R"({"d":[{"i":1,"v":8.0}]})"}, {"c", "0"}, {"s", ""}}.dump();
+    for (const int n : {1, 8, 9}) {
+        SCOPED_TRACE(n);
+        std::filesystem::remove_all(cloudDir() / "snapshots");
+        UseDevice("A" + std::to_string(n));
+        MakeProgressOnA();
+        auto other = services::CreateLocalGamesService({cloudDir(), nullptr});
+        other->Authenticate(nullptr);
+        int left = n;
+        games->beforeCommit = [&](const services::SnapshotMetadata& m, std::function<void()> commit) {
+            if (m.fileName != "AUTO_SAVE_NAME" || left-- <= 0) return commit();
+            CommitsFirst(*other, m.fileName, theirs, std::move(commit));
+        };
+        logs.clear();
+        SignInAndSettle();
+        EXPECT_FALSE(GPGSManager::cloudBusy || Cloud()->savePending);
+        const bool gaveUp = n > 8;
+        EXPECT_EQ(Logged("before each of 9 commits"), gaveUp);
+        EXPECT_EQ(nlohmann::json::parse(CloudRecord())["c"], gaveUp ? "0" : "500");
+        if (gaveUp) {
+            games->beforeCommit = nullptr;
+            Cloud()->RequestCloudSync(0, false);
+            Settle();
+        }
+        EXPECT_NEAR(Level(1), 8.0f, 1e-3f);  // theirs, merged here
+        const auto record = nlohmann::json::parse(CloudRecord());
+        EXPECT_EQ(record["c"], "500");
+        EXPECT_NE(record["l"].get<std::string>().find(R"({"i":0,"v":6.5})"), std::string::npos);
+        EXPECT_NE(record["l"].get<std::string>().find(R"({"i":1,"v":8.0})"), std::string::npos);
+        games->beforeCommit = nullptr;
+    }
+
+    // The day's backup holds the later save: a backup another device wrote first is written over.
+    bool once = true;
+    auto other = services::CreateLocalGamesService({cloudDir(), nullptr});
+    other->Authenticate(nullptr);
+    games->beforeCommit = [&](const services::SnapshotMetadata& m, std::function<void()> commit) {
+        if (m.fileName == "AUTO_SAVE_NAME" || !std::exchange(once, false)) return commit();
+        CommitsFirst(*other, m.fileName, theirs, std::move(commit));
+    };
+    PhysicsStaticManager::Instance()->SetBalance(650);
+    Settle();
+    EXPECT_FALSE(once);
+    EXPECT_EQ(nlohmann::json::parse(CloudRecord(Cloud()->BackupName()))["c"], "650");
+    games->beforeCommit = nullptr;
 }
 
 TEST_F(CloudSaveTest, ARequestDuringACommitRunsOneMorePassAndTwoSavesADayLeaveOneBackup) {

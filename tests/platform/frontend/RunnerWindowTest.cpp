@@ -44,8 +44,10 @@ TEST(RunnerWindowTest, AWindowThatCannotBeMadeIsRefusedNamingWhy) {
         {"--width 800", "", "--window"},
         {"--window --headless", "", "--headless"},
         {"--window --spectate --scene ArenaColosseum", "", "--scene"},
-        // Xvfb's screen is 1920x1080.
-        {"--window --width 2560 --height 1440", "", "does not fit the display's 1920x1080"},
+        // SDL's drivers that draw nowhere.
+        {"--window --frames 5", "SDL_VIDEODRIVER=offscreen",
+         "video driver is 'offscreen', which shows nothing"},
+        {"--window --frames 5", "SDL_VIDEODRIVER=dummy", "video driver is 'dummy', which shows nothing"},
         // Without an X display (SDL kept to X11: a console may offer it another device).
         {"--window --frames 5", "env -u DISPLAY SDL_VIDEODRIVER=x11", "no display to open a window on"},
         // A driver that offers less than OpenGL 3.3.
@@ -57,6 +59,15 @@ TEST(RunnerWindowTest, AWindowThatCannotBeMadeIsRefusedNamingWhy) {
         EXPECT_GT(r.exitCode, 0) << "a crash or a success";
         EXPECT_THAT(r.err, HasSubstr(c.says));
     }
+}
+
+TEST(RunnerWindowTest, AWindowLargerThanTheDisplayIsFittedToIt) {
+    // Xvfb's screen is 1920x1080.
+    const Outcome r = RunGame("--window --width 2560 --height 1440 --frames 5");
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_THAT(
+        r.err,
+        HasSubstr("a window of 2560x1440 does not fit the display's 1920x1080; it opens at 1920x1080"));
 }
 
 TEST(RunnerWindowTest, ASpectatedMatchPrintsTheKillFeedOfTheHeadlessRunOfItsSeed) {

@@ -120,7 +120,7 @@ TEST_F(CallsTest, WrongCallsAreDroppedAndLoggedWithMethodAndSender) {
 TEST_F(CallsTest, HandlersSeeTheSenderTheServerStampedNotAForgedOne) {
     RawPeer raw(network, kPort);
     Frame();
-    raw.Send(net::HelloMsg{"1", "0", "mallory", ""});
+    raw.Send(net::HelloMsg{"1", net::BuildGameVersion(), "mallory", ""});
     Frames(2);
     raw.Send(net::JoinRoomMsg{"arena", ""});
     Frames(2);
@@ -162,7 +162,7 @@ TEST_F(CallsTest, CallsForViewsThatAreGoneAreDroppedAndLogged) {
     // A view no client knows.
     RawPeer raw(network, kPort);
     Frame();
-    raw.Send(net::HelloMsg{"1", "0", "mallory", ""});
+    raw.Send(net::HelloMsg{"1", net::BuildGameVersion(), "mallory", ""});
     Frames(2);
     raw.Send(net::JoinRoomMsg{"arena", ""});
     Frames(2);

@@ -52,7 +52,7 @@ protected:
     // A peer that joined the room "arena" by hand; returns its actor number.
     int32_t JoinRaw(RawPeer& raw) {
         Frame();
-        raw.Send(net::HelloMsg{"1", "0", "mallory", ""});
+        raw.Send(net::HelloMsg{"1", net::BuildGameVersion(), "mallory", ""});
         Frames(2);
         raw.Send(net::JoinRoomMsg{"arena", ""});
         Frames(2);

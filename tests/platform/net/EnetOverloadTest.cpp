@@ -8,15 +8,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <ostream>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "platform/net/transport/Admission.h"
 #include "platform/net/transport/EnetTransport.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/Poll.h"
 
 namespace net {
@@ -280,19 +287,15 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
     }
     ASSERT_EQ(serverSaw(Kind::Connected), kClients);
 
-    // The server's socket as large as the server asks for it: the system gives what it allows.
-    int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    int size = 8 << 20;
-    socklen_t len = sizeof size;
-    setsockopt(probe, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-    getsockopt(probe, SOL_SOCKET, SO_RCVBUF, &size, &len);
-    close(probe);
+    // The server's socket as the system granted it.
+    const size_t size = server->Stats().receiveBuffer;
+    ASSERT_GT(size, 0u);
 
     // The server does not read while each client sends states, one datagram each, and a call with
     // every eighth, until its socket is half full.
     const std::vector<uint8_t> state(60, 0x11);
     uint32_t calls = 0, states = 0;
-    while (QueuedAt(server->Port()) < size_t(size) / 2 && Clock::now() < bound)
+    while (QueuedAt(server->Port()) < size / 2 && Clock::now() < bound)
         for (size_t c = 0; c < kClients; ++c) {
             clients[c]->Send(Channel::Unreliable, state);
             ++states;
@@ -338,6 +341,152 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
     }
     EXPECT_EQ(serverSaw(Kind::Data, Channel::Unreliable), before + 20 * kClients);
     EXPECT_EQ(server->Stats().statesShed, behind.statesShed);
+}
+
+// A server made slow on purpose (each tick held up while `stalling`) under a ramp of connects:
+// its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
+// it sheds states and tells newcomers it is saturated, every seated client
+// keeps its link and every call arrives once and in order both ways; once the stall ends it comes
+// back down to shedding nothing and seats everyone who was turned away.
+TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecovers) {
+    constexpr size_t kClients = 48;
+    std::atomic<bool> stalling{false}, stop{false};
+    EnetOptions options;
+    options.receiveBufferBytes = 128 << 10;
+    options.tickStall = [&] {
+        if (stalling) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    };
+    auto server = ListenEnet("127.0.0.1", 0, kClients, options);
+    ASSERT_TRUE(server);
+    const uint16_t port = server->Port();
+
+    // The server's loop on a thread of its own: each call is checked in order per client and sent
+    // back to it; what the link says of itself is published after each tick.
+    std::mutex statsMutex;
+    TransportStats published;
+    const auto seen = [&] {
+        std::lock_guard lock(statsMutex);
+        return published;
+    };
+    std::atomic<bool> callsInOrder{true};
+    std::atomic<size_t> serverEnds{0};
+    std::thread loop([&] {
+        std::unordered_map<PeerId, uint32_t> next;
+        std::vector<TransportEvent> events;
+        while (!stop) {
+            events.clear();
+            server->Poll(events, 0);
+            for (const TransportEvent& e : events) {
+                if (e.kind == Kind::Connected) next[e.peer] = 0;
+                if (e.kind == Kind::Disconnected) ++serverEnds;
+                if (e.kind != Kind::Data || e.channel != Channel::Reliable) continue;
+                uint32_t n = 0;
+                std::memcpy(&n, e.data.data(), sizeof n);
+                if (n != next[e.peer]++) callsInOrder = false;
+                server->Send(e.peer, Channel::Reliable, e.data);
+            }
+            server->Flush();
+            {
+                std::lock_guard lock(statsMutex);
+                published = server->Stats();
+            }
+            testsupport::PollPause();  // the tick
+        }
+    });
+
+    struct Player {
+        std::unique_ptr<ClientTransport> link = CreateEnetClient();
+        bool seated = false, ended = false;
+        int retryIn = -1;  // steps until it tries again after a busy answer
+        uint32_t sent = 0, echoed = 0;
+        size_t toldBusy = 0;
+        BusyReason lastBusy = BusyReason::None;
+    };
+    std::vector<Player> players(kClients);
+    size_t started = 0, steps = 0;
+    bool sending = true, echoesInOrder = true;
+    const auto step = [&] {
+        ++steps;
+        if (started < kClients && steps % 4 == 0) players[started++].link->Connect("127.0.0.1", port);
+        for (size_t i = 0; i < started; ++i) {
+            Player& p = players[i];
+            std::vector<TransportEvent> events;
+            p.link->Poll(events);
+            for (const TransportEvent& e : events) {
+                if (e.kind == Kind::Connected) p.seated = true;
+                if (e.kind == Kind::Disconnected && (p.seated || e.cause != LinkCause::Busy)) p.ended = true;
+                if (e.kind == Kind::Disconnected && !p.seated && e.cause == LinkCause::Busy) {
+                    ++p.toldBusy;
+                    p.lastBusy = e.busy;
+                    p.retryIn = 50;
+                }
+                if (e.kind == Kind::Data && e.channel == Channel::Reliable) {
+                    uint32_t n = 0;
+                    std::memcpy(&n, e.data.data(), sizeof n);
+                    echoesInOrder = echoesInOrder && n == p.echoed++;
+                }
+            }
+            if (p.retryIn >= 0 && p.retryIn-- == 0) p.link->Connect("127.0.0.1", port);
+            if (p.seated && !p.ended && sending) {
+                p.link->Send(Channel::Unreliable, std::vector<uint8_t>(60, 0x22));
+                if (steps % 4 == 0) {
+                    std::vector<uint8_t> call(40, 0);
+                    std::memcpy(call.data(), &p.sent, sizeof p.sent);
+                    p.link->Send(Channel::Reliable, call);
+                    ++p.sent;
+                }
+            }
+            p.link->Flush();
+        }
+        testsupport::PollPause();
+    };
+    const auto seatedCount = [&] {
+        return size_t(
+            std::count_if(players.begin(), players.end(), [](const Player& p) { return p.seated; }));
+    };
+    const auto runUntil = [&](const std::function<bool()>& done) {
+        for (const auto bound = testsupport::Bound(); !done();) {
+            if (testsupport::Clock::now() > bound) return false;  // only ends a hung run
+            step();
+        }
+        return true;
+    };
+
+    EXPECT_TRUE(runUntil([&] { return seatedCount() >= 8; }));
+    stalling = true;
+    EXPECT_TRUE(runUntil([&] {
+        const TransportStats st = seen();
+        return st.statesShed > 0 && st.busySaturated > 0 && st.socketDrops > 0;
+    })) << "the slow server's socket did not overflow, or it shed no state or turned no newcomer away";
+    const TransportStats behind = seen();
+    stalling = false;
+    EXPECT_TRUE(runUntil([&] {
+        return seatedCount() == kClients &&
+               std::all_of(players.begin(), players.end(), [](const Player& p) { return p.sent > 0; });
+    })) << seatedCount()
+        << " seated";
+    sending = false;
+    EXPECT_TRUE(runUntil([&] {
+        const bool back = std::all_of(players.begin(), players.end(),
+                                      [](const Player& p) { return p.ended || p.echoed == p.sent; });
+        return back && seen().level == uint8_t(Admission::Level::Normal);
+    })) << "the server did not come back down";
+    stop = true;
+    loop.join();
+    EXPECT_GE(behind.level, uint8_t(Admission::Level::ShedStates));
+    EXPECT_TRUE(callsInOrder) << "a call reached the server twice, out of order or not at all";
+    EXPECT_TRUE(echoesInOrder);
+    EXPECT_EQ(serverEnds, 0u);
+    size_t turnedAway = 0;
+    for (const Player& p : players) {
+        EXPECT_FALSE(p.ended) << "a seated client lost its link, or one was refused without a reason";
+        EXPECT_EQ(p.echoed, p.sent);
+        EXPECT_GT(p.sent, 0u);
+        if (p.toldBusy == 0) continue;
+        ++turnedAway;
+        EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
+    }
+    EXPECT_GT(turnedAway, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EnetStall, ::testing::Values(Stall{"Server", true}, Stall{"Client", false}),

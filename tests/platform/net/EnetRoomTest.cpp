@@ -13,6 +13,7 @@
 #include "platform/net/NetworkClient.h"
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/EnetTransport.h"
+#include "platform/net/wire/BuildVersion.h"
 #include "platform/net/wire/Protocol.h"
 
 namespace net {
@@ -69,7 +70,7 @@ TEST(EnetRoom, RoomOverLoopbackSurvivesGarbageDatagrams) {
         raw->Poll(events);
         return !events.empty();
     }));
-    const Bytes hello = Encode(HelloMsg{"1", "0", "raw", ""});
+    const Bytes hello = Encode(HelloMsg{"1", net::BuildGameVersion(), "raw", ""});
     raw->Send(Channel::Reliable, hello);
     for (size_t n = 0; n < hello.size(); ++n) raw->Send(Channel::Unreliable, std::span(hello.data(), n));
     raw->Flush();

@@ -31,7 +31,7 @@ TEST_F(RoomRules, ForgedSenderIsOverwrittenAndForgedOwnershipRefused) {
 
     // An attacker speaking the protocol by hand, claiming to be the victim.
     RawClient attacker(network, 5055);
-    attacker.Send(HelloMsg{"1", "0", "mallory", ""});
+    attacker.Send(HelloMsg{"1", net::BuildGameVersion(), "mallory", ""});
     attacker.Send(JoinRoomMsg{"r", ""});
     Pump();
     const auto joined = attacker.Receive();
@@ -85,7 +85,7 @@ TEST_F(RoomRules, NonMasterCannotDoWhatOnlyTheMasterMay) {
 
     // ...and the server says no to a client that sends the messages anyway.
     RawClient raw(network, 5055);
-    raw.Send(HelloMsg{"1", "0", "raw", ""});
+    raw.Send(HelloMsg{"1", net::BuildGameVersion(), "raw", ""});
     raw.Send(JoinRoomMsg{"r", ""});
     raw.Send(SetMasterMsg{3});
     raw.Send(DestroyAllMsg{});
@@ -341,7 +341,7 @@ TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {
     guestCalls.Attach(*guest->GetView(v->ViewId()));
 
     RawClient noisy(network, 5055);
-    noisy.Send(HelloMsg{"1", "0", "noisy", ""});
+    noisy.Send(HelloMsg{"1", net::BuildGameVersion(), "noisy", ""});
     noisy.Send(JoinRoomMsg{"r", ""});
     Pump();
     const Bytes good = Encode(RpcMsg{0, 0, v->ViewId(), RpcTarget::Others, 0, "Hit", {Value(int32_t(1))}});

@@ -188,6 +188,15 @@ TEST_F(ServerSettings, EachSettingHasOneCheckFromFlagOrFile) {
     const std::vector<Case> cases = {
         {"zero tick", {"--tick-ms", "0"}, "--tick-ms", "out of range"},
         {"tick too short", {"--tick-ms", "0.1"}, "--tick-ms", "out of range"},
+        // a bucket that never holds one token admits nothing
+        {"connect rate below one a bucket",
+         {"--connects-per-second-per-address", "0.4"},
+         "--connects-per-second-per-address",
+         "out of range"},
+        {"instantiation rate below one a bucket",
+         {"--max-instantiations-per-second", "0.49"},
+         "--max-instantiations-per-second",
+         "out of range"},
         {"region not UTF-8 by flag", {"--region", "eu\xff"}, "--region", "not valid UTF-8"},
         {"region with a control character by flag",
          {"--region", "eu\x1b[2J"},
@@ -195,6 +204,9 @@ TEST_F(ServerSettings, EachSettingHasOneCheckFromFlagOrFile) {
          "control character"},
         {"password property with a tab", {"--password-property", "p\tw"}, "--password-property", "control"},
         {"empty config path", {"--config", ""}, "--config", "empty"},
+        // usage errors leave with 2 like every other bad setting, whatever the parser's own code
+        {"an unknown flag", {"--max-clientz", "5"}, "--max-clientz", "not expected"},
+        {"a flag without its value", {"--port"}, "--port", "required"},
         {"region not UTF-8 in the file",
          {"--config", Write("u.json", "{\"region\": \"eu\xff\"}")},
          "u.json",
@@ -265,4 +277,12 @@ TEST_F(ServerSettings, KeyPairIsKeptInTheDataFolder) {
     EXPECT_NE(refused.err.find("server.key may be read by others"), std::string::npos) << refused.err;
     EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
     EXPECT_EQ(fs::file_size(data / "server.key"), 32u);
+
+    // A pipe in the key's place is refused at once, not waited on.
+    fs::remove(data / "server.key");
+    ASSERT_EQ(::mkfifo((data / "server.key").c_str(), 0600), 0);
+    const Outcome pipe = RunServer(dir, {"--port", "0", "--data-dir", data.string()});
+    EXPECT_NE(pipe.status, 0);
+    EXPECT_NE(pipe.err.find("server.key is not a regular file"), std::string::npos) << pipe.err;
+    EXPECT_TRUE(fs::is_fifo(data / "server.key"));
 }

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/net/server/Sha256.h"
+#include "platform/net/wire/BuildVersion.h"
 #include "platform/net/wire/Protocol.h"
 #include "platform/net/wire/WireCodec.h"
 
@@ -85,7 +86,7 @@ std::vector<Message> SampleMessages() {
     list.rooms = {RoomListEntry{"room", true, true, false, 3, 8, {{"v", Value(int16_t(40))}}}};
     SetRoomPropsMsg props;
     props.open = false;
-    return {HelloMsg{"1", "0", "me", ""},
+    return {HelloMsg{"1", net::BuildGameVersion(), "me", ""},
             PingMsg{1.5},
             create,
             JoinRoomMsg{"room", "pw"},

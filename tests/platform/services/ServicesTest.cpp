@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include "platform/engine/Runtime.h"
@@ -88,12 +89,90 @@ TEST_F(ServicesTest, AnswersComeOnALaterFrameAndSnapshotsRoundTripThroughTheFold
     EXPECT_EQ(m2.playedSeconds, 60);
     EXPECT_EQ(m2.description, "save");
     EXPECT_EQ(Read(*b, m2), std::make_pair(RequestStatus::Success, std::string("first")));
+}
 
-    // A commit that crossed a longer one keeps the longer one.
-    auto [s3, stale] = Open(*a, "AUTO_SAVE_NAME");
-    EXPECT_EQ(Commit(*b, m2, "b wins", 180), RequestStatus::Success);
-    EXPECT_EQ(Commit(*a, stale, "a late", 120), RequestStatus::Failed);
-    EXPECT_EQ(Read(*a, Open(*a, "AUTO_SAVE_NAME").second).second, "b wins");
+// Two devices on one folder: a commit goes through only on the state it was opened on, whatever
+// play time either carries; the one refused opens again and commits on what the other wrote.
+TEST_F(ServicesTest, ACommitIsRefusedUnlessTheSnapshotStillHoldsWhatItWasOpenedOn) {
+    auto a = Games(), b = Games();
+    SignIn(*a);
+    SignIn(*b);
+    struct Case {
+        const char* what;
+        bool written;                                                // the snapshot exists before both open
+        std::function<void(const SnapshotMetadata& bOpen)> between;  // what happens after both opened
+        RequestStatus expected;
+        const char* kept;  // what the snapshot holds after a's commit
+    };
+    const Case cases[] = {
+        {"nothing in between", true, [](const SnapshotMetadata&) {}, RequestStatus::Success, "a"},
+        {"b committed a shorter play", true, [&](const SnapshotMetadata& m) { Commit(*b, m, "b", 30); },
+         RequestStatus::Conflict, "b"},
+        {"b committed the same play", true, [&](const SnapshotMetadata& m) { Commit(*b, m, "b", 120); },
+         RequestStatus::Conflict, "b"},
+        {"b committed a longer play", true, [&](const SnapshotMetadata& m) { Commit(*b, m, "b", 600); },
+         RequestStatus::Conflict, "b"},
+        {"b made it after both opened it missing", false,
+         [&](const SnapshotMetadata& m) { Commit(*b, m, "b", 60); }, RequestStatus::Conflict, "b"},
+        {"b deleted it", true, [&](const SnapshotMetadata& m) { b->Delete(m); }, RequestStatus::Conflict, ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "save" + std::to_string(n++);
+        if (c.written) ASSERT_EQ(Commit(*a, Open(*a, name).second, "first", 60), RequestStatus::Success);
+        const SnapshotMetadata aOpen = Open(*a, name).second;
+        c.between(Open(*b, name).second);
+        EXPECT_EQ(Commit(*a, aOpen, "a", 120), c.expected);
+        EXPECT_EQ(Read(*a, Open(*a, name).second).second, c.kept);
+        // Open again, the refused device commits on what is there now.
+        EXPECT_EQ(Commit(*a, Open(*a, name).second, "a again", 120), RequestStatus::Success);
+        EXPECT_EQ(Read(*b, Open(*b, name).second).second, "a again");
+        // One open serves one commit: a second on it would cross the first.
+        EXPECT_EQ(Commit(*a, aOpen, "stale", 900), RequestStatus::Conflict);
+    }
+
+    // The same bytes committed twice are two versions.
+    const SnapshotMetadata first = Open(*a, "same").second;
+    const SnapshotMetadata second = Open(*b, "same").second;
+    ASSERT_EQ(Commit(*a, first, "x", 60), RequestStatus::Success);
+    const SnapshotMetadata third = Open(*a, "same").second;
+    EXPECT_EQ(Commit(*b, second, "x", 60), RequestStatus::Conflict);
+    ASSERT_EQ(Commit(*b, Open(*b, "same").second, "x", 60), RequestStatus::Success);
+    EXPECT_EQ(Commit(*a, third, "x", 60), RequestStatus::Conflict);
+}
+
+// A commit killed before its rename leaves its temp file; the next commit on the folder, which no
+// other can run beside, removes every such temp of a snapshot and nothing else.
+TEST_F(ServicesTest, TempFilesOfKilledCommitsGoAtTheNextCommitAndNothingElseDoes) {
+    auto g = Games();
+    SignIn(*g);
+    ASSERT_EQ(Commit(*g, Open(*g, "AUTO_SAVE_NAME").second, "kept", 60), RequestStatus::Success);
+    const fs::path snaps = dir / "snapshots";
+    const std::vector<fs::path> killed = {snaps / "AUTO_SAVE_NAME.snap.tmp-Ab3xZ9",
+                                          snaps / "Backup01012026.snap.tmp-000000",
+                                          dir / "leaderboards.json.tmp-q1w2e3"};
+    const std::vector<fs::path> others = {snaps / "notes.txt",
+                                          snaps / "AUTO_SAVE_NAME.snap.tmp-longer1",
+                                          snaps / "AUTO_SAVE_NAME.snap.tmp-ab",
+                                          snaps / "..snap.tmp-abcdef",
+                                          dir / "prefs.json.tmp-abcdef",
+                                          dir / "AUTO_SAVE_NAME.snap.tmp-abcdef"};
+    for (const auto& p : killed) std::ofstream(p) << "half a commit";
+    for (const auto& p : others) std::ofstream(p) << "someone else's";
+    fs::create_directory(snaps / "AUTO_SAVE_NAME.snap.tmp-folder");
+    fs::create_symlink(dir / "outside", snaps / "AUTO_SAVE_NAME.snap.tmp-linked");
+    std::ofstream(dir / "outside") << "outside";
+
+    ASSERT_EQ(Commit(*g, Open(*g, "AUTO_SAVE_NAME").second, "next", 120), RequestStatus::Success);
+    g->ReportScore(10, "board", nullptr);
+    Frames(1);
+    for (const auto& p : killed) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const auto& p : others) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_directory(snaps / "AUTO_SAVE_NAME.snap.tmp-folder"));
+    EXPECT_TRUE(fs::is_symlink(snaps / "AUTO_SAVE_NAME.snap.tmp-linked"));
+    EXPECT_TRUE(fs::exists(dir / "outside"));
+    EXPECT_EQ(Read(*g, Open(*g, "AUTO_SAVE_NAME").second).second, "next");
 }
 
 TEST_F(ServicesTest, NamesThatWouldLeaveTheFolderAndDamagedFilesAreRefused) {

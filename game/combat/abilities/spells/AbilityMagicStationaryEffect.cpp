@@ -4,6 +4,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/animation/ActorAnimationManager.h"
+#include "game/combat/bullets/area/AreaQuery.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"
 #include "game/core/GameConstants.h"
@@ -53,13 +54,14 @@ void AbilityMagicStationaryEffect::Fire() {
     if (!applyEffectToAllies && !applyEffectToEnemies) return;
 
     castPosition = caster->transform()->position();
-    auto& buffer = GameUtils::colliderBuffer;
-    examinedColliders = engine::Physics::OverlapSphereNonAlloc(castPosition, maxRange, std::span(buffer),
-                                                               GameConstants::ACTORS_LAYERS);
+    // Copied out of the shared buffer: handing out an effect (an instant damage, a knock-down) may
+    // query it again before the loops are done.
+    AreaQuery found;
+    examinedColliders = found.Sphere(castPosition, maxRange, GameConstants::ACTORS_LAYERS);
     for (const ActorEffectActivator& activator : targetEffects) {
         if (!activator.hasEffectData() || examinedColliders == 0) continue;
         for (int i = 0; i < examinedColliders; ++i) {
-            ActorData* target = ActorData::FindByCollider(buffer[size_t(i)].TryGet());
+            ActorData* target = ActorData::FindByCollider(found[i]);
             if (!target) continue;
             if (!HandsOutHere(activator, *target)) continue;
             targetDistance = engine::Vector3::Distance(target->transform()->position(), castPosition) -

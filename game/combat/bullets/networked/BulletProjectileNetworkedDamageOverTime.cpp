@@ -2,6 +2,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
+#include "game/combat/bullets/area/AreaQuery.h"
 #include "game/combat/bullets/networked/NetworkedBulletFieldTraits.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
@@ -31,11 +32,11 @@ void BulletProjectileNetworkedDamageOverTime::FixedTick() {
 
 void BulletProjectileNetworkedDamageOverTime::DamageTick() {
     ++ticks;
-    auto& buffer = GameUtils::colliderBuffer;
-    overlapCount = engine::Physics::OverlapSphereNonAlloc(OwnTransform().position(), damageSphereRadius,
-                                                          buffer, GameConstants::ACTORS_LAYERS);
+    // Copied out of the shared buffer: a hand-off (a knock-down's search for a reviver) fills it again.
+    AreaQuery found;
+    overlapCount = found.Sphere(OwnTransform().position(), damageSphereRadius, GameConstants::ACTORS_LAYERS);
     for (int i = 0; i < overlapCount; ++i) {
-        ActorData* actor = ActorData::FindByCollider(buffer[static_cast<size_t>(i)].TryGet());
+        ActorData* actor = ActorData::FindByCollider(found[i]);
         DamageReciever* receiver = actor ? actor->damageReceiver.TryGet() : nullptr;
         if (!receiver) continue;
         ApplyDamage(*receiver, damageProportionPerHit, actor->transform()->position(), Vector3::zero,

@@ -28,7 +28,7 @@ namespace net::raw {
 using Bytes = std::vector<uint8_t>;
 
 inline constexpr uint8_t kHead[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-inline constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kVersion = 2;
+inline constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kVersion = 3;
 inline constexpr size_t kConnectBytes = 2 + 2 + 4 + sizeof(ENetProtocolConnect);
 
 inline sockaddr_in Loopback(uint16_t port, uint32_t hostOrderAddress = INADDR_LOOPBACK) {

@@ -6,6 +6,7 @@
 
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/InProcessTransport.h"
+#include "platform/net/wire/BuildVersion.h"
 #include "platform/net/wire/Protocol.h"
 
 namespace {
@@ -27,7 +28,7 @@ struct Rig {
     std::unique_ptr<net::ClientTransport> Join(const char* name, bool create) {
         auto t = network.CreateClient();
         t->Connect("127.0.0.1", 1);
-        t->Send(net::Channel::Reliable, net::Encode(net::HelloMsg{"1", "0", name, ""}));
+        t->Send(net::Channel::Reliable, net::Encode(net::HelloMsg{"1", net::BuildGameVersion(), name, ""}));
         if (create) {
             net::CreateRoomMsg m;
             m.name = "fuzz";

@@ -2,6 +2,7 @@
 // barrier's layers and what it stops, the hand-aimed marker and arc, the stream's switch and the
 // stationary spell's hand-outs.
 #include <cmath>
+#include <vector>
 
 #include "game/actor/ActorController.h"
 #include "game/combat/abilities/spells/AbilityMagicArealBullet.h"
@@ -14,7 +15,9 @@
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
+#include "game/core/GameUtils.h"
 #include "game/core/MatchCamera.h"
 #include "platform/engine/nav/NavMesh.h"
 #include "platform/engine/physics/Collider.h"
@@ -348,6 +351,48 @@ TEST_F(StationarySpell, ExactlyTheMinimumRangeIsServedNearerIsNot) {
         EXPECT_EQ(Has(ally, spell.targetEffects.front().actorEffectData), slack == 0);
         spell.Reset();
     }
+}
+
+// Handing out an effect may query the shared collider buffer again (an instant damage that knocks a
+// bot down sets it looking for a reviver): every enemy the cast found is served, none it did not.
+TEST_F(StationarySpell, EveryActorFoundIsServedWhateverAHandOffQueriesMeanwhile) {
+    struct Refill {
+        void On(int, int, int, float) {
+            engine::Physics::OverlapSphereNonAlloc({40, 1, 0}, 3, GameUtils::colliderBuffer,
+                                                   GameConstants::ACTORS_LAYERS);
+        }
+    } refill;
+    ActorData& caster = Caster({0, 0, 0}, 5, 1);
+    std::vector<ActorData*> inside, outside;
+    for (int i = 0; i < 4; ++i) {
+        const float turn = 1.5f * static_cast<float>(i);
+        inside.push_back(&Caster({2.5f * std::cos(turn), 0, 2.5f * std::sin(turn)}, 10 + i, 2));
+        outside.push_back(&Caster({40 + static_cast<float>(i), 0, 0}, 20 + i, 2));
+    }
+    auto& spell = Cast<AbilityMagicStationaryEffect>(caster, 22);
+    spell.maxRange = 4;
+    spell.applyEffectToEnemies = true;
+    // The frost nova's freeze made an instant damage (effect 10) for this test, put back after.
+    struct DamagingNova {
+        std::vector<ActorEffectActivator>& activators =
+            const_cast<ItemDataAbility&>(ItemOf(22)).actorEffectActivators;
+        const std::vector<ActorEffectActivator> kept = activators;
+        DamagingNova() { activators = {ActorEffectActivator{10, 0, 5, 0, 0, 0}}; }
+        ~DamagingNova() { activators = kept; }
+    } nova;
+    engine::Physics::SyncTransforms();
+    spell.Activate();
+    std::vector<float> before;
+    for (ActorData* a : inside) before.push_back(a->GetHealth());
+    for (ActorData* a : outside) before.push_back(a->GetHealth());
+    EventsManager::AddActorDamagedListener({&refill, &Refill::On});
+    spell.Fire();
+    Frames(2);
+    EventsManager::RemoveActorDamagedListener({&refill, &Refill::On});
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        EXPECT_LT(inside[i]->GetHealth(), before[i]) << "inside " << i;
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        EXPECT_EQ(outside[i]->GetHealth(), before[inside.size() + i]) << "outside " << i;
 }
 
 TEST_F(StationarySpell, ThirteenActorsInTheSphereGiveTwelveExamined) {

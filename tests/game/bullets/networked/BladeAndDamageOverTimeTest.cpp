@@ -5,10 +5,15 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "game/combat/bullets/networked/NetworkedBulletContent.h"
+#include "game/core/EventsManager.h"
+#include "game/core/GameConstants.h"
+#include "game/core/GameUtils.h"
 #include "game/scene/ParticleSystemsContainer.h"
 #include "game/ui/camera/GameCamera.h"
+#include "platform/engine/physics/Physics.h"
 #include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/system/Paths.h"
@@ -69,6 +74,43 @@ TEST_F(NetworkedTest, DamageOverTimeTicksPastItsCooldownSparesItsOwnerAndGoesOnW
     EXPECT_EQ(p.flightState, BulletProjectileNetworked::Lingering);
     Frames(51);
     EXPECT_EQ(p.ticks, 3) << "ticks go on while it lingers";
+}
+
+// A hand-off may query the shared collider buffer again (a bot knocked down looks for a reviver):
+// the tick still hands damage to every actor it found, and to none it did not.
+struct BufferRefill {
+    Vector3 at;
+    void On(int, int, int, float) {
+        engine::Physics::OverlapSphereNonAlloc(at, 3, VDR::GameUtils::colliderBuffer,
+                                               VDR::GameConstants::ACTORS_LAYERS);
+    }
+};
+
+TEST_F(NetworkedTest, ATickHitsWhatItFoundWhateverAHandOffQueriesMeanwhile) {
+    std::vector<ActorData*> inside, outside;
+    for (int i = 0; i < 4; ++i) {
+        inside.push_back(&Character({0.4f * static_cast<float>(i), 0, 1}, 10 + i, 1));
+        outside.push_back(&Character({40 + 0.4f * static_cast<float>(i), 0, 0}, 20 + i, 1));
+    }
+    Frames(1);
+    BufferRefill refill{{40, 1, 0}};
+    VDR::EventsManager::AddActorDamagedListener({&refill, &BufferRefill::On});
+    auto& p = Make<Dot>({0.5f, 1, 0}, Quaternion::identity, [](Dot& b) {
+        b.speed = 0.001f;
+        b.hitCooldown = 0;
+        b.damageSphereRadius = 2;
+        b.maxFlightTime = 10;
+    });
+    Launch(p, 99, 0, 5);
+    std::vector<float> before;
+    for (ActorData* a : inside) before.push_back(Health(*a));
+    for (ActorData* a : outside) before.push_back(Health(*a));
+    while (p.ticks == 0) Frames(1);
+    VDR::EventsManager::RemoveActorDamagedListener({&refill, &BufferRefill::On});
+    for (std::size_t i = 0; i < inside.size(); ++i)
+        EXPECT_LT(Health(*inside[i]), before[i]) << "inside " << i;
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        EXPECT_EQ(Health(*outside[i]), before[inside.size() + i]) << "outside " << i;
 }
 
 using Blade = Recording<BulletProjectileNetworkedRotationgBlade>;

@@ -486,9 +486,9 @@ struct Goodbye : net::ClientListener {
 };
 
 // A raw link that joins the room and asks the server to close the target's connection.
-int RawClose(const std::string& room, std::int32_t targetActor, std::uint16_t port) {
+int RawClose(const std::string& room, std::int32_t targetActor, const net::ClientSettings& settings) {
     auto link = net::EnetClientFactory({})();
-    if (!link || !link->Connect("127.0.0.1", port)) return -1;
+    if (!link || !link->Connect("127.0.0.1", settings.serverPort)) return -1;
     std::vector<net::TransportEvent> events;
     std::vector<std::span<const std::uint8_t>> parts;
     int rejected = 0;
@@ -504,7 +504,7 @@ int RawClose(const std::string& room, std::int32_t targetActor, std::uint16_t po
         for (auto& e : events) {
             if (e.kind == net::TransportEvent::Kind::Connected) {
                 connected = true;
-                send(net::HelloMsg{"1", "0", "raw", ""});
+                send(net::HelloMsg{settings.appVersion, settings.gameVersion, "raw", ""});
             }
             if (e.kind != net::TransportEvent::Kind::Data || !net::SplitPacket(e.data, parts).empty())
                 continue;
@@ -559,7 +559,7 @@ int Forger(const net::ClientSettings& settings, const std::string& room) {
     view->Rpc("KV_MasterRequestRPC", net::RpcTarget::MasterClient,
               {net::Value(target), net::Value(IdOf(c, "requester"))});
     const bool apiRefused = !c.CloseConnection(targetPlayer->actorNr, 300);
-    const int raw = RawClose(room, targetPlayer->actorNr, settings.serverPort);
+    const int raw = RawClose(room, targetPlayer->actorNr, settings);
     if (!peersupport::SyncBare(c)) return Fail("sync");
     c.SetLocalPlayerProperties({{"peer.F forged", net::Value(true)}});
     if (!peersupport::ServiceUntil(c, [&] {

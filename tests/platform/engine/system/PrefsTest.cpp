@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 #include <variant>
@@ -260,6 +261,14 @@ TEST_F(PrefsTest, InvalidUtf8IsRefusedWithAnErrorAndNothingElseIsLost) {
     EXPECT_EQ(Prefs::GetInt("kept"), 1);
 }
 
+// {"ints" or "floats": {"k0": value, ...}, "strings": {"s": text}}, minified.
+std::string ManyKeys(int keys, const std::string& value, const std::string& text) {
+    std::string out =
+        std::string("{\"") + (value.find('.') == std::string::npos ? "ints" : "floats") + "\":{";
+    for (int i = 0; i < keys; ++i) out += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + value;
+    return out + "},\"strings\":{\"s\":\"" + text + "\"}}";
+}
+
 // A bad file: the store starts empty, the file is moved aside byte for byte, one warning.
 class CorruptPrefsTest : public PrefsTest, public ::testing::WithParamInterface<std::string> {};
 
@@ -298,7 +307,9 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"ints": {"a": {"b": 1}}})", R"({"strings": {"a": ["x"]}})",
                       // deeply nested, and past the size limit
                       std::string(100000, '[') + std::string(100000, ']'),
-                      "{\"strings\": {\"a\": \"" + std::string(17u << 20, 'x') + "\"}}"));
+                      "{\"strings\": {\"a\": \"" + std::string(2u << 20, 'x') + "\"}}",
+                      // past the key limit, and within the size limit but too big to write back
+                      ManyKeys(4097, "1", ""), ManyKeys(4000, "0.1", std::string(1000000, 'x'))));
 
 // Whatever the log switch says (the game's starter turns it off), a file put aside is reported.
 TEST_F(PrefsTest, AFilePutAsideIsReportedWithTheLogSwitchedOff) {
@@ -350,19 +361,36 @@ TEST_F(PrefsTest, StaleTempFilesOfKilledSavesAreClearedAtStart) {
     EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
 }
 
-// A store that would not read back is not written: the last good file stays.
-TEST_F(PrefsTest, AStoreTooBigToReadBackIsNotSaved) {
-    Prefs::SetInt("a", 1);
+// The store is bounded in keys and bytes: a set past either is refused with one error line and
+// changes nothing; a store filled to the bounds saves and reads back whole.
+TEST_F(PrefsTest, SetsPastTheBoundsAreRefusedAndAFullStoreSavesAndReadsBack) {
+    Prefs::SetString("big", std::string(2u << 20, 'x'));
+    EXPECT_FALSE(Prefs::HasKey("big"));
+    ASSERT_THAT(log_.Lines(LogType::Error), SizeIs(1));
+    EXPECT_THAT(log_.Lines(LogType::Error)[0], HasSubstr("'big' refused"));
+
+    for (int i = 0; i < 4096; ++i) Prefs::SetInt("k" + std::to_string(i), i);
+    Prefs::SetInt("one too many", 1);
+    EXPECT_FALSE(Prefs::HasKey("one too many"));
+    Prefs::SetInt("k7", -7);  // a key already there may change
+    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(2));
+
+    // Texts in place of the numbers until the byte bound refuses one, then shorter ones: the store
+    // ends within a byte of its bound.
+    int next = 0;
+    for (std::size_t n = 4096; n > 0; n /= 2)
+        for (const std::size_t errors = log_.Lines(LogType::Error).size();
+             log_.Lines(LogType::Error).size() == errors;)
+            Prefs::SetString("k" + std::to_string(next++), std::string(n, 'y'));
+    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(2 + 13));
     ASSERT_TRUE(Prefs::Save());
-    const std::string before = ReadBytes(File());
-    Prefs::SetString("big", std::string(17u << 20, 'x'));
-    EXPECT_FALSE(Prefs::Save());
-    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(1));
-    EXPECT_EQ(ReadBytes(File()), before);
-    Prefs::DeleteKey("big");
-    EXPECT_TRUE(Prefs::Flush());
+    EXPECT_LE(std::filesystem::file_size(File()), 1u << 20);
+    std::map<std::string, std::string> kept;
+    for (int i = 0; i < 4096; ++i)
+        kept["k" + std::to_string(i)] = Prefs::GetString("k" + std::to_string(i), "-");
     Restart();
-    EXPECT_EQ(Prefs::GetInt("a"), 1);
+    for (const auto& [key, text] : kept) EXPECT_EQ(Prefs::GetString(key, "-"), text) << key;
+    EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
 }
 
 TEST_F(PrefsTest, UnreadableFileIsMovedAsideToo) {

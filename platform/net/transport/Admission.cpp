@@ -1,0 +1,88 @@
+#include "platform/net/transport/Admission.h"
+
+#include <algorithm>
+
+namespace net {
+
+namespace {
+
+// Where each step of the ladder is entered, as a share of the buffer (1/n); each is left under
+// half of it.
+constexpr uint32_t EntryDivisor(Admission::Level level) {
+    switch (level) {
+        case Admission::Level::ShedStates:
+            return 16;
+        case Admission::Level::ShedPings:
+            return 8;
+        case Admission::Level::Closed:
+            return 4;
+        case Admission::Level::Normal:
+            break;
+    }
+    return 1;
+}
+
+}  // namespace
+
+Admission::Admission(Settings settings) : s_(settings), rate_(settings.firstRate) {}
+
+void Admission::Fill(uint32_t queued, uint32_t buffer, bool dropped, double now) {
+    if (dropped) saturatedUntil_ = now + s_.saturatedSeconds;
+    const auto past = [&](Level l, uint32_t extra) {
+        return buffer > 0 && uint64_t(queued) * EntryDivisor(l) * extra >= buffer;
+    };
+    Level up = Level::Normal;
+    for (Level l : {Level::ShedStates, Level::ShedPings, Level::Closed})
+        if (past(l, 1)) up = l;
+    if (now < saturatedUntil_) up = Level::Closed;
+    if (up >= level_) {
+        level_ = up;
+        return;
+    }
+    // Down one step at a time, each once the backlog is under half its entry.
+    while (level_ > up && !past(level_, 2)) level_ = Level(uint8_t(level_) - 1);
+}
+
+void Admission::Tick(double start, double end) {
+    if (windowStart_ < 0) windowStart_ = start;
+    workInWindow_ += std::max(0.0, end - start);
+    if (end - windowStart_ >= s_.window) {
+        busy_ = std::min(1.0, workInWindow_ / (end - windowStart_));
+        Adjust(end);
+        windowStart_ = end;
+        workInWindow_ = 0;
+    }
+}
+
+void Admission::Adjust(double) {
+    if (level_ != Level::Normal || busy_ >= s_.busyHigh)
+        rate_ = std::max(s_.minRate, rate_ / 2);
+    else if (busy_ < s_.busyLow)
+        rate_ = std::min(s_.maxRate, rate_ + s_.rateStep);
+}
+
+bool Admission::Seat(double now) {
+    if (level_ == Level::Closed || now < saturatedUntil_) return false;
+    const double burst = std::max(1.0, rate_ * s_.window);
+    tokens_ = lastSeat_ == 0 ? burst : std::min(burst, tokens_ + std::max(0.0, now - lastSeat_) * rate_);
+    lastSeat_ = now;
+    if (tokens_ < 1) return false;
+    tokens_ -= 1;
+    return true;
+}
+
+const char* AdmissionLevelName(Admission::Level level) {
+    switch (level) {
+        case Admission::Level::Normal:
+            return "normal";
+        case Admission::Level::ShedStates:
+            return "shedding states";
+        case Admission::Level::ShedPings:
+            return "shedding states and pings";
+        case Admission::Level::Closed:
+            return "closed to newcomers";
+    }
+    return "?";
+}
+
+}  // namespace net

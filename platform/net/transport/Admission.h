@@ -1,0 +1,66 @@
+#pragma once
+// How far behind the server is on its socket, what it sheds for it, and how fast it seats
+// newcomers. Plain state with the time handed in, so every step is the same for the same input.
+//
+// The way back is a ladder on the bytes waiting in the receive buffer: past a sixteenth of the
+// buffer states are shed (datagrams of unreliable data only), past an eighth pings too, past a
+// quarter, or once the kernel has dropped a datagram, no newcomer is let in. Each step is left only
+// once the backlog is back under half its entry mark, so the ladder comes down in order as the
+// socket drains. Acknowledgements and reliable data are never shed: a lost acknowledgement is a
+// resend into the same full socket.
+//
+// Seating runs at a rate of its own: it grows while the socket is drained and the ticks leave
+// time to spare, and halves while the server is behind or its ticks take their whole period, so a
+// ramp of thousands of connects is let in as fast as the server keeps up and no faster. A connect
+// over the rate is told the server is busy, and tries again.
+#include <cstdint>
+
+namespace net {
+
+class Admission {
+public:
+    enum class Level : uint8_t { Normal, ShedStates, ShedPings, Closed };
+
+    struct Settings {
+        double firstRate = 2000;  // seats a second at the start: as many as it may, until the ticks say
+        double minRate = 50, maxRate = 2000;
+        double rateStep = 200;  // added each window while the server has room
+        double window = 0.1;    // seconds between changes of the rate
+        // The ticks' share of the time past which the rate halves (they leave the loop no rest: a
+        // server at its core's end, or one whose core is shared), and under which it may grow.
+        double busyHigh = 0.98;
+        double busyLow = 0.9;
+        double saturatedSeconds = 2;  // how long a kernel drop keeps newcomers out
+    };
+
+    Admission() : Admission(Settings{}) {}
+    explicit Admission(Settings settings);
+
+    // A look at the socket: bytes waiting, the buffer's size, and whether the kernel has dropped
+    // datagrams since the last look.
+    void Fill(uint32_t queued, uint32_t buffer, bool dropped, double now);
+    // One tick of the server's loop: its work ran from `start` to `end` (Poll to Flush).
+    void Tick(double start, double end);
+    // A newcomer asks for a place now: true takes one of the rate's seats.
+    bool Seat(double now);
+
+    Level Current() const { return level_; }
+    bool Sheds(Level what) const { return level_ >= what; }
+    double Rate() const { return rate_; }
+    // The share of the last full window's time the ticks took.
+    double Busy() const { return busy_; }
+
+private:
+    void Adjust(double now);
+
+    Settings s_;
+    Level level_ = Level::Normal;
+    double saturatedUntil_ = 0;
+    double rate_, tokens_ = 0, lastSeat_ = 0;
+    double windowStart_ = -1, workInWindow_ = 0, lastTickStart_ = -1, lastTickEnd_ = -1;
+    double busy_ = 0;
+};
+
+const char* AdmissionLevelName(Admission::Level level);
+
+}  // namespace net

@@ -1,0 +1,98 @@
+// The server's ladder back from a backed-up socket and its seating rate, step by step with the
+// time handed in.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/net/transport/Admission.h"
+
+namespace net {
+namespace {
+
+using Level = Admission::Level;
+constexpr uint32_t kBuffer = 1 << 20;
+
+struct Look {
+    uint32_t queued;
+    bool dropped;
+    Level expected;
+};
+
+TEST(Admission, TheLadderIsClimbedAsTheSocketFillsAndComesDownInOrderAsItDrains) {
+    Admission a;
+    const std::vector<Look> looks = {
+        {0, false, Level::Normal},
+        {kBuffer / 16 - 1, false, Level::Normal},
+        {kBuffer / 16, false, Level::ShedStates},
+        {kBuffer / 8, false, Level::ShedPings},
+        {kBuffer / 4, false, Level::Closed},
+        // Each step is left under half of where it was entered, one at a time.
+        {kBuffer / 8, false, Level::Closed},
+        {kBuffer / 8 - 1, false, Level::ShedPings},
+        {kBuffer / 16, false, Level::ShedPings},
+        {kBuffer / 16 - 1, false, Level::ShedStates},
+        {kBuffer / 32, false, Level::ShedStates},
+        {kBuffer / 32 - 1, false, Level::Normal},
+        // A socket that empties at once comes all the way down.
+        {kBuffer / 4, false, Level::Closed},
+        {0, false, Level::Normal},
+        // Back up again, straight to the step its fill says.
+        {kBuffer / 8, false, Level::ShedPings},
+    };
+    double now = 1;
+    for (const Look& look : looks) {
+        a.Fill(look.queued, kBuffer, look.dropped, now += 0.01);
+        EXPECT_EQ(a.Current(), look.expected) << look.queued << " of " << kBuffer;
+    }
+}
+
+TEST(Admission, AKernelDropClosesToNewcomersUntilItIsPastAndTheSocketHasDrained) {
+    Admission::Settings s;
+    s.saturatedSeconds = 2;
+    Admission a(s);
+    a.Fill(0, kBuffer, true, 10);
+    EXPECT_EQ(a.Current(), Level::Closed);
+    EXPECT_FALSE(a.Seat(10));
+    a.Fill(0, kBuffer, false, 11.9);
+    EXPECT_EQ(a.Current(), Level::Closed) << "within the time a drop keeps newcomers out";
+    EXPECT_FALSE(a.Seat(11.9));
+    a.Fill(kBuffer / 8, kBuffer, false, 12.1);
+    EXPECT_EQ(a.Current(), Level::Closed) << "past it, but the socket still holds a backlog";
+    a.Fill(0, kBuffer, false, 12.2);
+    EXPECT_EQ(a.Current(), Level::Normal);
+    EXPECT_TRUE(a.Seat(12.2));
+}
+
+// Ticks of `work` seconds every `period`, from `from` for `seconds`.
+double RunTicks(Admission& a, double from, double seconds, double period, double work) {
+    double t = from;
+    for (; t < from + seconds; t += period) a.Tick(t, t + work);
+    return t;
+}
+
+TEST(Admission, SeatingSlowsWhileTheTicksTakeTheirTimeAndGrowsBackWhenTheyLeaveRoom) {
+    Admission::Settings s;
+    s.firstRate = 1000, s.minRate = 20, s.maxRate = 1000, s.rateStep = 100, s.window = 0.1;
+    s.busyHigh = 0.9, s.busyLow = 0.75;
+    Admission a(s);
+    double t = RunTicks(a, 1, 1, 0.002, 0.0019);  // 95% of the time at work
+    EXPECT_DOUBLE_EQ(a.Rate(), 20) << "halved each window, down to the least";
+    EXPECT_GT(a.Busy(), 0.9);
+    // Past the rate, newcomers wait: at most the window's burst at once, then one per 1/rate.
+    int seated = 0;
+    for (int i = 0; i < 10; ++i) seated += a.Seat(t);
+    EXPECT_EQ(seated, 2);
+    EXPECT_FALSE(a.Seat(t + 0.01));
+    EXPECT_TRUE(a.Seat(t + 0.06));
+    t = RunTicks(a, t, 0.55, 0.002, 0.0005);  // a quarter of the time
+    EXPECT_GE(a.Rate(), 20 + 4 * 100) << "one step a window";
+    EXPECT_LE(a.Rate(), 20 + 5 * 100);
+    // Behind on the socket, the rate halves however short the ticks.
+    const double before = a.Rate();
+    a.Fill(kBuffer / 16, kBuffer, false, t);
+    RunTicks(a, t, 0.15, 0.002, 0.0005);
+    EXPECT_LE(a.Rate(), before / 2);
+}
+
+}  // namespace
+}  // namespace net

@@ -310,8 +310,9 @@ TEST_F(LauncherTest, ATeamModeOfNineOffersTeamsOfTwoUpToEight) {
 TEST_F(LauncherTest, UnderARoomBanQuickPlayMakesARandomRoomWithoutSearching) {
     BareRoom("fits", Props(0));
     engine::Prefs::SetString(GameConstants::BANNED_ROOMS_DATA,
-                             "[{\"room\": \"elsewhere\", \"end\": " +
-                                 std::to_string(NetworkLauncher::SecondsSince2020() + 600) + "}]");
+                             "{\"brl\": [{\"rid\": \"elsewhere\", \"bt\": " +
+                                 std::to_string(NetworkLauncher::SecondsSince2020() + 600) + "}]}");
+    RelationsManager::LoadBans();  // as the game does at start-up
     Online();
     launcher->QuickPlay();
     ASSERT_TRUE(FramesUntil([&] { return Client().InRoom(); }));

@@ -22,6 +22,7 @@
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/network/ResumeTokenStore.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
@@ -127,6 +128,7 @@ public:
         net::NetworkClient& c = client();
         if (connected_ || c.OfflineMode() || c.State() != net::ClientState::ConnectedToMaster) return;
         connected_ = true;
+        ResumeTokenStore::Keep(c);
         Say("valdrune: connected to the room server at %s\n", setup_.address.c_str());
         if (setup_.quickPlay) return QuickPlay();
         Join();
@@ -354,6 +356,7 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         return kExitUnreachable;
     }
     freeaddrinfo(found);
+    ResumeTokenStore::Restore(client);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());
 

@@ -11,6 +11,7 @@
 #include "game/match/RelationsManager.h"
 #include "game/network/MultiplayerUIServerCreate.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/network/ResumeTokenStore.h"
 #include "game/network/ServerList.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
@@ -124,6 +125,7 @@ void NetworkLauncher::ConnectToService() {
         Notice(text);
         return;
     }
+    ResumeTokenStore::Restore(c);
     if (!c.Connect()) {
         engine::Debug::LogAlways(engine::LogType::Warning, "network: could not start a connection to " +
                                                                c.Settings().serverAddress + ":" +
@@ -340,7 +342,9 @@ void NetworkLauncher::OnJoinedRoom() {
 
 void NetworkLauncher::OnConnectedToMaster() {
     net::NetworkClient& c = Client();
-    if (!onlineRequested || c.OfflineMode()) return;
+    if (c.OfflineMode()) return;
+    ResumeTokenStore::Keep(c);
+    if (!onlineRequested) return;
     engine::Prefs::Save();
     ShowPanel(connectionProgressScreen.TryGet(), false);
     SceneUi::ShowScreen(kMultiplayerScreen);

@@ -474,7 +474,8 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
          name + "-respawn",
          {Do([](WindowPlayer&) {
               VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
-              ASSERT_NE(local, nullptr);
+              // A bot may have got there first: the respawn screen is then already on its way.
+              if (!local || local->GetHealth() <= 0) return;
               auto* body = local->transform()
                                ->Find("HitBoxes/Body")
                                ->gameObject()

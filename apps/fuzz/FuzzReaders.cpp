@@ -2,7 +2,8 @@
 //   0: the stored preferences file (read, then saved back);
 //   1: one design-data file, loaded as the whole data folder, and read as the effect records;
 //   2: a scene's object list, parsed (templates it names come from the shipped content);
-//   3: the room server's config file, read as the server reads it.
+//   3: the room server's config file, read as the server reads it;
+//   4: a sound file, checked as a clip that names it loads.
 // A reader may refuse the input, never crash, hang or leak. apps/fuzz/corpus seeds each with
 // duplicate keys and long lists.
 #include <stdlib.h>
@@ -25,7 +26,8 @@
 #include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Prototype.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/audio/SoundFile.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
@@ -100,13 +102,16 @@ void FuzzDataFile(std::string_view bytes) {
 
 void FuzzScene(std::string_view bytes) {
     try {
-        const engine::TemplateJson doc = engine::ParseOrderedJson(bytes);
+        const engine::TemplateJson doc = engine::ParseContentOrderedJson(bytes);
         engine::detail::Prototype proto;
-        engine::detail::ParseObjectList(proto, "fuzz.json", doc, "objects");
+        engine::detail::ParseObjectList(proto, "fuzz.json", doc, "objects", bytes.size());
     } catch (const std::exception&) {
         // refused: fine
     }
     // The templates it loaded stay cached: only the shipped ones load, so the cache stays small.
+}
+void FuzzSound(std::string_view bytes) {
+    (void)engine::CheckWav(bytes);
 }
 void FuzzServerConfig(std::string_view bytes) {
     const fs::path file = S().root / "server.json";
@@ -120,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     S();
     if (size == 0) return 0;
     const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    switch (data[0] % 4) {
+    switch (data[0] % 5) {
         case 0:
             FuzzPrefs(bytes);
             break;
@@ -130,8 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 2:
             FuzzScene(bytes);
             break;
-        default:
+        case 3:
             FuzzServerConfig(bytes);
+            break;
+        default:
+            FuzzSound(bytes);
             break;
     }
     return 0;

@@ -118,6 +118,10 @@ const std::vector<Setting>& Table() {
          "folder of the server's key pair, made owner-only at first start (default "
          "$XDG_DATA_HOME/valdrune-server, else ~/.local/share/valdrune-server)",
          K::Text, 1, 4096, [](ServerConfig& c, const Value& v) { c.dataDir = std::get<std::string>(v); }},
+        {"clock_file",
+         "tests only: the server's clock is the one in this file (an engine FileClock), which stands "
+         "still until the test moves it",
+         K::Text, 1, 4096, [](ServerConfig& c, const Value& v) { c.clockFile = std::get<std::string>(v); }},
         {"link_deadline_seconds", "seconds a client may leave reliable data unacknowledged", K::Number, 0.5,
          600, [](ServerConfig& c, const Value& v) { c.link.deadlineSeconds = std::get<double>(v); }},
     };

@@ -20,6 +20,7 @@ struct ServerConfig {
     double tickMs = 2;
     std::string dataDir;            // the server's own files (its key pair); empty: the default folder
     std::string logLevel = "info";  // "error", "warning" or "info": what the log holds
+    std::string clockFile;          // a shared test clock (engine::FileClock) instead of the steady clock
     net::ServerSettings settings;
     net::EnetOptions link;
 };

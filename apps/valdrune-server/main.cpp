@@ -8,12 +8,14 @@
 #include <ctime>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "apps/valdrune-server/ServerConfig.h"
+#include "platform/engine/system/FileClock.h"
 #include "platform/net/server/RoomServer.h"
 #include "platform/net/transport/EnetTransport.h"
 
@@ -130,6 +132,15 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
+    std::shared_ptr<engine::FileClock> testClock;
+    if (!config.clockFile.empty()) {
+        std::string error;
+        testClock = engine::FileClock::Open(config.clockFile, error);
+        if (!testClock) {
+            std::cerr << "valdrune-server: clock_file: " << error << "\n";
+            return 2;
+        }
+    }
     const std::string publicKey = net::KeyHex(identity->publicKey);
     gLogLevel = config.logLevel == "error" ? 0 : config.logLevel == "warning" ? 1 : 2;
     net::EnetOptions link = config.link;
@@ -145,7 +156,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const uint16_t boundPort = transport->Port();
-    net::RoomServer server(s, std::move(transport), {}, LogLine);
+    net::RoomServer::Clock clock;
+    if (testClock) clock = [testClock] { return testClock->Now(); };
+    net::RoomServer server(s, std::move(transport), std::move(clock), LogLine);
 
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/network/PlayerNameHandler.h"
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace VDR::runner {
 

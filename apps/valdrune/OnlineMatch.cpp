@@ -1,5 +1,7 @@
 #include "apps/valdrune/OnlineMatch.h"
 
+#include <netdb.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
@@ -20,6 +22,7 @@
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/network/ResumeTokenStore.h"
 #include "game/scene/VisualEffectsContainer.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
@@ -125,6 +128,7 @@ public:
         net::NetworkClient& c = client();
         if (connected_ || c.OfflineMode() || c.State() != net::ClientState::ConnectedToMaster) return;
         connected_ = true;
+        ResumeTokenStore::Keep(c);
         Say("valdrune: connected to the room server at %s\n", setup_.address.c_str());
         if (setup_.quickPlay) return QuickPlay();
         Join();
@@ -199,7 +203,7 @@ public:
         }
         match_ = std::make_unique<OfflineMatch>(setup);
         match_->onKill = [](const KillLine& line) { Say("%s", OfflineMatch::FormatKill(line).c_str()); };
-        match_->Listen();
+        match_->Listen(!setup_.frame);
         if (const std::string error = NetworkLauncher::LoadJoinedRoom(); !error.empty()) {
             Leave();
             return Stop(kExitRefused, "room '%s' cannot be played: %s", TerminalSafe(r->name).c_str(),
@@ -342,6 +346,17 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         client.SetTransportFactory(net::EnetClientFactory(link));
     }
     NetworkLauncher::ApplySendRates(client);
+    // A host that does not resolve is said as such, not as a server that does not answer.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    addrinfo* found = nullptr;
+    if (const int error = getaddrinfo(setup.host.c_str(), nullptr, &hints, &found); error != 0) {
+        std::fprintf(stderr, "valdrune: the room server's host '%s' does not resolve: %s\n",
+                     TerminalSafe(setup.host).c_str(), gai_strerror(error));
+        return kExitUnreachable;
+    }
+    freeaddrinfo(found);
+    ResumeTokenStore::Restore(client);
     if (!client.Connect())
         run.Stop(kExitUnreachable, "cannot reach the room server at %s", setup.address.c_str());
 
@@ -362,6 +377,13 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         const auto before = SteadyClock::now();
         engine::Runtime::Step(setup.frameTime);
         const double took = std::chrono::duration<double>(SteadyClock::now() - before).count();
+        if (setup.frame && !setup.frame()) {
+            const bool inRoom = client.InRoom();
+            run.Leave();
+            Say("valdrune: the window was closed; %s\n", inRoom ? "left the room and the server" : "stopped");
+            run.exitCode = kExitPlayed;
+            break;
+        }
         if (!Boot::failure().empty()) {
             run.Leave();
             run.Stop(1, "the match stopped: %s", Boot::failure().c_str());

@@ -1,7 +1,9 @@
 // A 12-character offline match (11 bots and the local player, deathmatch in the colosseum) in a
 // 1280x720 window on whatever OpenGL the display gives (Mesa's software renderer under Xvfb): the
 // simulation's step, the drawing of a frame, and both together, as frames per second. Wall time:
-// the software renderer draws on threads of its own.
+// the software renderer draws on threads of its own. Then the UI pass alone (reading the UI tree,
+// drawing its sprites and labels from kept textures) of the match's HUD and of the menu's armory:
+// CPU time of the game's thread, draw calls and pictures made per frame (none once kept).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -15,9 +17,12 @@
 #include "apps/valdrune/Windowed.h"
 #include "game/session/Boot.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
+#include "platform/engine/ui/UiDriver.h"
 #include "platform/frontend/Frontend.h"
+#include "platform/frontend/GlRenderer.h"
 
 namespace {
 
@@ -44,6 +49,7 @@ Scene& Shared() {
         o.height = 720;
         o.audio = false;
         o.bodyColour = GameBodyColours();
+        o.shapes = GameShapes();
         s.window = frontend::Frontend::Open(o, s.error);
         if (!s.window) return s;
         UseSimulatedClock();
@@ -72,6 +78,16 @@ bool Ready(benchmark::State& state) {
     if (s.window && s.match) return true;
     state.SkipWithError(("no window: " + s.error).c_str());
     return false;
+}
+
+// The UI pass of the frame as it stands, repeated.
+void UiPass(benchmark::State& state, frontend::Frontend& window) {
+    window.DrawUiPass();  // pictures made here, once
+    for (auto _ : state) window.DrawUiPass();
+    const auto& stats = window.renderer().stats();
+    state.counters["draw_calls"] = stats.drawCalls;
+    state.counters["pictures_made"] = stats.rasterized;
+    state.counters["items"] = static_cast<double>(window.lastUi().items.size());
 }
 
 void Rate(benchmark::State& state) {
@@ -104,5 +120,35 @@ void BM_WholeFrame(benchmark::State& state) {
     Rate(state);
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UiPassMatchHud(benchmark::State& state) {
+    if (!Ready(state)) return;
+    UiPass(state, *Shared().window);
+}
+BENCHMARK(BM_UiPassMatchHud)->Unit(benchmark::kMicrosecond);
+
+// The menu's armory, opened from the main screen, after the match (which leaves for the menu).
+void BM_UiPassArmory(benchmark::State& state) {
+    Scene& s = Shared();
+    if (!s.window) {
+        state.SkipWithError(("no window: " + s.error).c_str());
+        return;
+    }
+    static const bool inArmory = [&s] {
+        s.match.reset();
+        if (!engine::SceneManager::LoadScene("Menu")) return false;
+        engine::Runtime::StepFrames(240, 1.0 / 60);
+        engine::UiDriver ui;
+        if (!ui.Click("MenuUI/MainMenuScreen/ArmoryButton")) return false;
+        ui.Frames(60);
+        return engine::UiDriver::IsShown("MenuUI/ArmoryScreen");
+    }();
+    if (!inArmory) {
+        state.SkipWithError("the armory did not open");
+        return;
+    }
+    UiPass(state, *s.window);
+}
+BENCHMARK(BM_UiPassArmory)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

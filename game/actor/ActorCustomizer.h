@@ -4,6 +4,7 @@
 // the body and its held weapons are shown. Players and NPCs derive their own forms.
 #include <memory>
 
+#include "game/core/GameEnums.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
@@ -34,6 +35,8 @@ public:
     virtual void StopRoutines();
     // A player's items and colours; other characters keep their model's look.
     virtual void ApplyEquipmentSet(const EquipmentSet& /*set*/, bool /*refresh*/) {}
+    // An item of the slot's type on the body; true when a mesh now shows in the slot.
+    virtual bool SetSlotItem(ItemSlot /*slot*/, int /*itemId*/) { return false; }
 
     // Freeze and slow-down effects and death share this one switch; a repeated value does nothing.
     void SetHighlight(bool on);

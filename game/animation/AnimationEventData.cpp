@@ -2,12 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
@@ -88,19 +87,22 @@ std::vector<const AnimationEventData*> AnimationEventData::ParseRecords(const st
     return out;
 }
 
-void AnimationEventData::EnsureShippedLoaded() {
+void AnimationEventData::LoadShipped() {
     Store& s = S();
     if (s.shippedLoaded) return;
     s.shippedLoaded = true;
     const auto path = engine::Paths::ContentDir() / "data" / "animation" / "hitRecords.json";
-    std::ifstream in(path);
-    if (!in) return;  // content without hit records: the clips' hit texts still work
-    std::stringstream text;
-    text << in.rdbuf();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return;  // the clips' hit texts still work
+    const std::string file = path.filename().string();
+    ParseRecords(ReadDataText(path, file), file);
+}
+
+void AnimationEventData::EnsureShippedLoaded() {
     try {
-        ParseRecords(text.str(), path.filename().string());
-    } catch (const std::exception& e) {
-        engine::Debug::LogAlways(engine::LogType::Error, e.what());
+        LoadShipped();
+    } catch (const ContentError& e) {
+        for (const std::string& p : e.problems()) engine::Debug::LogAlways(engine::LogType::Error, p);
     }
 }
 

@@ -32,7 +32,10 @@ struct AnimationEventData {
     // record and the field, registering nothing, when one is broken. The records are kept.
     static std::vector<const AnimationEventData*> ParseRecords(const std::string& jsonText,
                                                                const std::string& file);
-    // The shipped records, once per clean world; a broken file is logged and adds none.
+    // The shipped records, once per clean world (content without the file has none); a ContentError
+    // when the file is there but broken, which adds none.
+    static void LoadShipped();
+    // As LoadShipped, a broken file logged whatever the log setting.
     static void EnsureShippedLoaded();
 };
 

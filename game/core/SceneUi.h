@@ -31,6 +31,9 @@ struct SceneUiHooks {
     void (*showSingleScreen)(engine::GameObject* screen, bool shown) = nullptr;
     // The game's page in the store (the newer-version answers).
     void (*openStorePage)() = nullptr;
+    // The scene's UI manager is the menu's; the menu's class-progress screen for a class.
+    bool (*menuUiPresent)() = nullptr;
+    void (*showClassProgressScreen)(int classId, bool singleClassMode) = nullptr;
 };
 
 class SceneUi {
@@ -76,6 +79,11 @@ public:
 
     static void OpenStorePage() {
         if (hooks.openStorePage) hooks.openStorePage();
+    }
+
+    static bool MenuUiPresent() { return hooks.menuUiPresent && hooks.menuUiPresent(); }
+    static void ShowClassProgressScreen(int classId, bool singleClassMode) {
+        if (hooks.showClassProgressScreen) hooks.showClassProgressScreen(classId, singleClassMode);
     }
 
     static inline SceneUiHooks hooks;

@@ -42,8 +42,8 @@ T* CreateKeptObject(std::string name) {
 }
 
 // The manager made from its resource template, named "(singleton) <fullName>" and kept across
-// scene loads. A template that does not load (its error is logged) or lacks the component leaves
-// a bare object carrying the component, so the game keeps running.
+// scene loads. A template that does not load or lacks the component (said on stderr whatever the
+// log switch) leaves a bare object carrying the component, so the game keeps running.
 template <class T>
 T* CreateSingletonFromTemplate(const std::string& templateName, std::string_view fullName) {
     const std::string name = "(singleton) " + std::string(fullName);
@@ -54,7 +54,8 @@ T* CreateSingletonFromTemplate(const std::string& templateName, std::string_view
                 engine::DontDestroyOnLoad(go);
                 return component;
             }
-            engine::Debug::LogError("template '" + templateName + "' has no " + std::string(fullName));
+            engine::Debug::LogAlways(engine::LogType::Error,
+                                     t->file() + ": no " + std::string(fullName) + " at its root");
             engine::DestroyImmediate(go);
         }
     }

@@ -15,7 +15,7 @@
 #include "platform/engine/Records.h"
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -91,7 +91,7 @@ public:
         file_ = path.filename().string();
         Json doc;
         try {
-            doc = engine::LoadJsonFile(path);
+            doc = engine::LoadContentJson(path);
         } catch (const std::exception& e) {
             problems_.push_back(file_ + ": not readable JSON: " + e.what());
             return;
@@ -127,12 +127,6 @@ private:
               const std::function<void(const Json&, std::string)>& fn) {
         if (!value.is_array()) {
             problems_.push_back(file_ + ": " + section + " is not a list");
-            return;
-        }
-        if (value.size() > Ranges::kMaxListLength) {
-            problems_.push_back(file_ + ": " + section + " has " + std::to_string(value.size()) +
-                                " records, at most " + std::to_string(Ranges::kMaxListLength) +
-                                " are allowed");
             return;
         }
         for (size_t i = 0; i < value.size(); ++i)
@@ -365,7 +359,7 @@ private:
         rd.Read("itemName", it.itemName);
         rd.Read("itemLocalisationKey", it.itemLocalisationKey);
         if (!it.itemLocalisationKey.empty()) Text(it.itemLocalisationKey, rd.where());
-        rd.Read("levelRequirement", it.levelRequirement, Ranges::kNonNegative);
+        rd.Read("levelRequirement", it.levelRequirement, Ranges::kClassLevel);
         rd.Read("price", it.price, Ranges::kNonNegative);
         rd.Read("strengthBonus", it.strengthBonus, Ranges::kAnyInteger);
         rd.Read("vitalityBonus", it.vitalityBonus, Ranges::kAnyInteger);
@@ -463,7 +457,7 @@ private:
             if (!std::filesystem::is_regular_file(path, ec)) return;  // reported by RequireContentFile
             nlohmann::json t;
             try {
-                t = engine::LoadJsonFile(path);
+                t = engine::LoadContentJson(path);
             } catch (const std::exception& e) {
                 return rd.Problem("field template names " + file + ", which does not read: " + e.what());
             }

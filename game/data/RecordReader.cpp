@@ -4,7 +4,7 @@
 
 #include "game/localization/ContentError.h"
 #include "platform/engine/Resources.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 
 #include <cmath>
 #include <limits>
@@ -14,9 +14,31 @@ namespace VDR {
 
 nlohmann::json ParseDataFile(const std::string& text, const std::string& file) {
     try {
-        return engine::ParseJson(text);
+        return engine::ParseContentJson(text);
     } catch (const std::exception& e) {
         throw ContentError({file + ": not readable JSON: " + e.what()});
+    }
+}
+
+std::string ReadDataText(const std::filesystem::path& path, const std::string& file) {
+    try {
+        return engine::ReadContentText(path);
+    } catch (const std::exception& e) {
+        throw ContentError({file + ": cannot be read: " + e.what()});
+    }
+}
+
+nlohmann::json ReadDataFile(const std::filesystem::path& path, const std::string& file) {
+    return ParseDataFile(ReadDataText(path, file), file);
+}
+
+std::optional<nlohmann::json> ReadDataFile(const std::filesystem::path& path,
+                                           std::vector<std::string>& problems) {
+    try {
+        return ReadDataFile(path, path.filename().string());
+    } catch (const ContentError& e) {
+        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
+        return std::nullopt;
     }
 }
 
@@ -42,16 +64,17 @@ const RecordReader::Json* RecordReader::Raw(const char* name) {
     return it == json_.end() ? nullptr : &*it;
 }
 
+const RecordReader::Json& RecordReader::Section(const char* name) {
+    static const Json kNone;
+    const Json* v = Raw(name);
+    return v ? *v : kNone;
+}
+
 const RecordReader::Json* RecordReader::List(const char* name) {
     const Json* v = Raw(name);
     if (!v) return nullptr;
     if (!v->is_array()) {
         Problem(std::string("field ") + name + " is not a list");
-        return nullptr;
-    }
-    if (v->size() > Ranges::kMaxListLength) {
-        Problem(std::string("field ") + name + " has " + std::to_string(v->size()) + " entries, at most " +
-                std::to_string(Ranges::kMaxListLength) + " are allowed");
         return nullptr;
     }
     return v;

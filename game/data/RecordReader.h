@@ -2,13 +2,16 @@
 // Reads one design record's fields from JSON with its types checked. Every problem names the
 // file, the record and the field; fields nobody asked for are reported too (they are typos).
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "game/core/GameConstants.h"
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
 
@@ -48,13 +51,21 @@ inline constexpr FieldRange kShortId{0, 32767, "from 0 to 32767 (it travels as 1
 inline constexpr FieldRange kAbilityType{0, 10, "an ability family from 0 to 10"};
 inline constexpr FieldRange kActorAiType{0, 3, "a bot fighting style from 0 to 3"};
 inline constexpr FieldRange kDamageStat{0, 2, "0 (strength), 1 (dexterity) or 2 (intelligence)"};
-// The longest list a record may hold: far above any table the game has (a few dozen rows).
-inline constexpr std::size_t kMaxListLength = 4096;
+// A class level (levels count from 0 to the top level).
+inline constexpr FieldRange kClassLevel{0, GameConstants::LEVEL_MAX, "a class level from 0 to 49"};
 }  // namespace Ranges
 
-// A data file's text as JSON, nested no deeper than the engine's reading limit; a ContentError
-// naming the file when it is not that.
+// A data file's text as JSON within the content caps (engine/system/ContentLimits.h); a
+// ContentError naming the file when it is not that.
 nlohmann::json ParseDataFile(const std::string& text, const std::string& file);
+// A data file read whole within the caps (a regular file, not too large), and its text parsed as
+// above; `file` names it in the ContentError.
+std::string ReadDataText(const std::filesystem::path& path, const std::string& file);
+nlohmann::json ReadDataFile(const std::filesystem::path& path, const std::string& file);
+// As above, named by its file name; none, with what is wrong added to `problems`, when it does not
+// read.
+std::optional<nlohmann::json> ReadDataFile(const std::filesystem::path& path,
+                                           std::vector<std::string>& problems);
 
 class RecordReader {
 public:
@@ -69,8 +80,11 @@ public:
     bool Has(const char* name) const;
     // The raw field, marked as read; null when absent.
     const Json* Raw(const char* name);
-    // The raw field when it is a list of at most Ranges::kMaxListLength entries (a problem
-    // otherwise); null when absent or refused.
+    // The raw field, marked as read, for a reader of its own (a nested section); null when absent,
+    // which that reader reports as not an object.
+    const Json& Section(const char* name);
+    // The raw field when it is a list (a problem otherwise; the file's reader held its length to
+    // the content caps); null when absent or refused.
     const Json* List(const char* name);
 
     void Read(const char* name, bool& out);
@@ -79,7 +93,6 @@ public:
     void Read(const char* name, std::int16_t& out, const FieldRange& range);
     void Read(const char* name, float& out, const FieldRange& range);
     void Read(const char* name, std::string& out);
-    // Lists hold at most Ranges::kMaxListLength entries.
     void Read(const char* name, std::vector<bool>& out);
     void Read(const char* name, std::vector<std::int32_t>& out, const FieldRange& range);
     void Read(const char* name, std::vector<std::string>& out);

@@ -7,7 +7,7 @@
 #include "game/localization/ContentError.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -44,6 +44,33 @@ constexpr Field kFields[] = {
     {"ru_desc", &LocalizationData::ru_desc},
 };
 
+// Every text in each of the seven languages; a description, when a record has one, in all seven
+// too. Fields outside the table are typos.
+void CheckLanguages(const Json& r, const std::string& named, std::vector<std::string>& problems) {
+    // An empty text shows as nothing, as a missing one does.
+    const auto given = [&r](const std::string& field) {
+        auto f = r.find(field);
+        return f != r.end() && !(f->is_string() && f->get_ref<const std::string&>().empty());
+    };
+    std::string missing, missingDesc;
+    bool anyDesc = false;
+    for (const char* lang : LocalizationRecords::kLanguages) {
+        if (!given(lang)) missing += std::string(missing.empty() ? "" : ", ") + lang;
+        const std::string desc = std::string(lang) + "_desc";
+        if (given(desc))
+            anyDesc = true;
+        else
+            missingDesc += (missingDesc.empty() ? "" : ", ") + desc;
+    }
+    if (!missing.empty()) problems.push_back(named + ": no text in " + missing);
+    if (anyDesc && !missingDesc.empty()) problems.push_back(named + ": no description in " + missingDesc);
+    for (const auto& [name, value] : r.items()) {
+        bool known = name == "key";
+        for (const auto& f : kFields) known = known || name == f.name;
+        if (!known) problems.push_back(named + ": unknown field \"" + name + "\"");
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::filesystem::path& dir,
@@ -64,7 +91,7 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
         const std::string file = path.filename().string();
         Json doc;
         try {
-            doc = engine::LoadJsonFile(path);
+            doc = engine::LoadContentJson(path);
         } catch (const std::exception& e) {
             problems.push_back(file + ": not readable JSON: " + e.what());
             continue;
@@ -73,6 +100,9 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
             problems.push_back(file + ": top level is not an object");
             continue;
         }
+        for (const auto& [section, value] : doc.items())
+            if (section != "records" && section != "references")
+                problems.push_back(file + ": unknown section \"" + section + "\"");
         if (auto it = doc.find("records"); it != doc.end()) {
             if (!it->is_array()) problems.push_back(file + ": \"records\" is not an array");
             int index = 0;
@@ -95,6 +125,7 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
                     }
                     (*rec).*member = f->get<std::string>();
                 }
+                CheckLanguages(r, named, problems);
                 if (out->byKey_.count(rec->key)) {
                     problems.push_back(named + ": duplicate key");
                     continue;
@@ -127,6 +158,12 @@ std::unique_ptr<LocalizationRecords> LocalizationRecords::LoadFolder(const std::
                                "\"");
     return out;
 }
+
+namespace {
+// A scene loaded without the starter (a test, a tool) still finds the records its texts name.
+[[maybe_unused]] const bool loadsOnFirstUse =
+    engine::Records::SetLoader("LocalizationData", [] { LocalizationRecords::Get(); });
+}  // namespace
 
 const LocalizationRecords& LocalizationRecords::Get() {
     auto& loaded = Loaded();

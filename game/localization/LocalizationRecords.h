@@ -16,8 +16,12 @@ namespace VDR {
 
 class LocalizationRecords {
 public:
-    // Reads a folder; problems (unreadable file, bad JSON, a field of the wrong type, an empty or
-    // duplicate key, a reference to an absent key) are collected with file and record named.
+    // The languages every record has a text in, English first.
+    static constexpr const char* kLanguages[7] = {"en", "de", "es", "fr", "it", "pt", "ru"};
+
+    // Reads a folder; problems (unreadable file, bad JSON, a list past the content caps, a field of
+    // the wrong type or unknown, a text missing in one of the languages, an empty or duplicate key,
+    // a reference to an absent key) are collected with file and record named.
     static std::unique_ptr<LocalizationRecords> LoadFolder(const std::filesystem::path& dir,
                                                            std::vector<std::string>& problems);
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <type_traits>
 
@@ -22,13 +20,12 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
 
 namespace {
-
-constexpr std::uintmax_t kMaxTemplateBytes = 32u << 20;
 
 // A throwaway copy of a template, destroyed when it goes.
 struct Probe {
@@ -94,9 +91,12 @@ std::vector<std::string> SpawnerTemplates(std::vector<std::string>& problems) {
          !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
         const auto& path = it->path();
         if (path.extension() != ".json" || !it->is_regular_file(ec)) continue;
-        if (it->file_size(ec) > kMaxTemplateBytes) continue;  // the loader refuses it with its reason
-        std::ifstream in(path);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string text;
+        try {
+            text = engine::ReadContentText(path);
+        } catch (const std::exception&) {
+            continue;  // the template loader refuses it with its reason
+        }
         if (text.find("\"LootSpawner\"") == std::string::npos) continue;
         // Named by where it lies, not where a link points.
         auto relative = path.lexically_relative(root);

@@ -1,9 +1,11 @@
 #include "game/match/Director.h"
 
 #include <cmath>
+#include <vector>
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/audio/MusicManager.h"
 #include "game/core/EventsManager.h"
@@ -125,6 +127,21 @@ void Director::SubscribeEvents() {
 void Director::UnsubscribeEvents() {
     EventsManager::RemoveDominationPointScoredListener({this, &Director::OnDominationPointEvent});
     EventsManager::RemoveActorKilledListener({this, &Director::OnActorKilledEvent});
+}
+
+engine::Coroutine Director::KillTeamActors(std::int32_t teamIdToKill) {
+    co_await engine::NextFrame{};
+    if (!OwnsView()) co_return;
+    std::vector<engine::Ref<ActorData>> actorsDataToKill;
+    for (const auto& ref : ActorData::allActors)
+        if (const ActorData* a = ref.TryGet(); a && a->teamId == teamIdToKill && !a->isHuman)
+            actorsDataToKill.push_back(ref);
+    while (!actorsDataToKill.empty()) {
+        if (ActorData* a = actorsDataToKill.back().TryGet())
+            if (ActorStatsManager* stats = a->statsManager.TryGet()) stats->Kill(false);
+        actorsDataToKill.pop_back();
+        co_await engine::NextFrame{};
+    }
 }
 
 void Director::Tick() {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "game/core/IUpdatable.h"
+#include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
 #include "platform/multiplayer/NetworkBehaviour.h"
 
@@ -75,6 +76,12 @@ public:
     // the others once a stream the owner wrote after it came in (its calls and its stream share
     // one ordered channel, and the owner's scores stop when it declares game over).
     bool TeamScoresFinal() const { return gameOverHandled && (OwnsView() || streamedAfterGameOver_); }
+
+    // The team wipe a mode may start (StartCoroutine): a frame on, every live actor of the team
+    // that no human controls dies, one a frame, the last registered first, killed through its own
+    // stats and credited to itself; on the client that drives the director only, whose deaths the
+    // others learn. None of the modes starts it.
+    engine::Coroutine KillTeamActors(std::int32_t teamIdToKill);
 
     // "GameOverRPC" (winnerFlag, teamId).
     void GameOverRPC(bool winnerFlag, std::int32_t teamId, const net::MessageInfo& info);

@@ -18,9 +18,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 

@@ -4,11 +4,11 @@
 #include "game/match/ScoreTableManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 

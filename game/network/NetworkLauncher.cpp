@@ -5,11 +5,14 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "game/core/GameConstants.h"
 #include "game/data/DifficultyDataContainer.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/multiplayer/Network.h"
@@ -159,7 +162,20 @@ std::string NetworkLauncher::LoadJoinedRoom() {
     return "";
 }
 
+namespace {
+std::function<double()>& BanClock() {
+    static std::function<double()> clock;
+    return clock;
+}
+const bool kBanClockReset = engine::Runtime::OnReset([] { BanClock() = nullptr; });
+}  // namespace
+
+void NetworkLauncher::SetBanClock(std::function<double()> secondsSince2020) {
+    BanClock() = std::move(secondsSince2020);
+}
+
 double NetworkLauncher::SecondsSince2020() {
+    if (const auto& clock = BanClock()) return clock();
     using namespace std::chrono;
     constexpr double kEpoch2020 = 1577836800.0;  // 2020-01-01T00:00:00Z in Unix seconds
     return duration<double>(system_clock::now().time_since_epoch()).count() - kEpoch2020;

@@ -120,7 +120,10 @@ public:
     // 2020; decimal text as older builds stored it): the seconds left, 0 when none runs. An ended
     // ban's key is deleted, and so is a value that is no finite number (logged).
     static double OnlineBanSecondsLeft();
+    // UTC seconds since 1 January 2020, the clock of every ban. A test may put its own clock in
+    // (empty: the system clock again); a clean world puts the system clock back.
     static double SecondsSince2020();
+    static void SetBanClock(std::function<double()> secondsSince2020);
 
     // The running build's number, which the newer-version prompt compares "app_v" with.
     static constexpr std::int16_t buildVersion = NETWORK_VERSION;
@@ -209,6 +212,8 @@ private:
     void ConnectToService();
     void CreateRoom(bool offline, std::uint8_t maxPlayers, const RoomSettings& settings);
     void ShowPanel(engine::GameObject* panel, bool shown);
+    // The room server could not be reached: a notice naming its address and why.
+    void SayConnectFailed(const std::string& why);
     void Notice(const std::string& text);
     bool joinInFlight_ = false;
 };

@@ -11,6 +11,7 @@
 #include "game/match/RelationsManager.h"
 #include "game/network/MultiplayerUIServerCreate.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/network/ResumeTokenStore.h"
 #include "game/network/ServerList.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
@@ -18,7 +19,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -124,13 +125,22 @@ void NetworkLauncher::ConnectToService() {
         Notice(text);
         return;
     }
+    ResumeTokenStore::Restore(c);
     if (!c.Connect()) {
         engine::Debug::LogAlways(engine::LogType::Warning, "network: could not start a connection to " +
                                                                c.Settings().serverAddress + ":" +
                                                                std::to_string(c.Settings().serverPort));
         ShowPanel(connectionProgressScreen.TryGet(), false);
+        SayConnectFailed("the connection could not start");
         onlineRequested = false;
     }
+}
+
+void NetworkLauncher::SayConnectFailed(const std::string& why) {
+    const net::ClientSettings& s = Client().Settings();
+    const LocalizationData* record = LocalizationRecords::Get().Find("online_connect_failed");
+    const std::string lead = record ? record->TranslatedName().value_or("") : "";
+    Notice(lead + " " + s.serverAddress + ":" + std::to_string(s.serverPort) + " (" + why + ")");
 }
 
 bool NetworkLauncher::IsOnlineBanActive() {
@@ -309,10 +319,14 @@ void NetworkLauncher::OnJoinedLobby() {
     ShowPanel(connectionProgressScreen.TryGet(), false);
 }
 
-void NetworkLauncher::OnDisconnected(net::DisconnectCause) {
+void NetworkLauncher::OnDisconnected(net::DisconnectCause cause) {
     // A notice from before the connection now being made (going online first drops the offline
     // or old link) is not this connection's end.
     if (Client().State() != net::ClientState::Disconnected) return;
+    // Going online that ends before the lobby is reached is said, with the address and why.
+    if (onlineRequested && cause != net::DisconnectCause::ClientRequest &&
+        cause != net::DisconnectCause::None)
+        SayConnectFailed(net::DisconnectCauseName(cause));
     joinInFlight_ = false;
     SetIndicator(false);
     SceneUi::ShowScreen(kStartScreen);
@@ -340,7 +354,9 @@ void NetworkLauncher::OnJoinedRoom() {
 
 void NetworkLauncher::OnConnectedToMaster() {
     net::NetworkClient& c = Client();
-    if (!onlineRequested || c.OfflineMode()) return;
+    if (c.OfflineMode()) return;
+    ResumeTokenStore::Keep(c);
+    if (!onlineRequested) return;
     engine::Prefs::Save();
     ShowPanel(connectionProgressScreen.TryGet(), false);
     SceneUi::ShowScreen(kMultiplayerScreen);

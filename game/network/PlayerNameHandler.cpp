@@ -8,9 +8,9 @@
 #include "game/core/StoredValues.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 
 namespace VDR {

@@ -19,8 +19,8 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/UiTheme.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 

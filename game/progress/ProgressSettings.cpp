@@ -1,12 +1,10 @@
 #include "game/progress/ProgressSettings.h"
 
-#include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "game/data/ProgressText.h"
+#include "game/data/RecordReader.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
 
@@ -26,65 +24,51 @@ bool DigitFreeLetters(const std::string& s) {
     return true;
 }
 
-ProgressSettings Load() {
+}  // namespace
+
+ProgressSettings ProgressSettings::Read(std::vector<std::string>& problems) {
+    static constexpr FieldRange kFirstLevelXp{1, 1000000, "from 1 to 1000000"};
+    static constexpr FieldRange kLevelXpGrowth{0.5, 2, "from 0.5 to 2"};
+    static constexpr FieldRange kRewardMultiplier{0, 100, "from 0 to 100"};
     ProgressSettings s;
-    const auto file = engine::Paths::ContentDir() / "settings" / "progress.json";
-    const std::string where = file.string() + ": ";
-    std::ifstream in(file);
-    if (!in) {
-        ProgressText::Problem(where + "missing; the wallet stays closed");
-        return s;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto j = ProgressText::Parse(text.str(), 64 * 1024);
-    if (!j || !j->is_object()) {
-        ProgressText::Problem(where + "not a JSON object; the wallet stays closed");
-        return s;
-    }
-    const auto& wallet = (*j)["wallet"];
-    if (wallet.is_object() && wallet["key"].is_string() && wallet["prefix"].is_string()) {
-        const auto key = wallet["key"].get<std::string>();
-        const auto prefix = wallet["prefix"].get<std::string>();
-        if (key.empty()) {
-            ProgressText::Problem(where + "wallet.key is empty");
-        } else if (prefix.size() != 10 || !DigitFreeLetters(prefix)) {
-            ProgressText::Problem(where + "wallet.prefix must be ten letters without digits");
-        } else {
+    const auto path = engine::Paths::ContentDir() / "settings" / "progress.json";
+    const std::string file = path.filename().string();
+    const std::optional<nlohmann::json> doc = ReadDataFile(path, problems);
+    if (!doc) return s;
+    const std::size_t before = problems.size();
+    RecordReader top(*doc, file, problems);
+    {
+        RecordReader wallet(top.Section("wallet"), file + ": wallet", problems);
+        std::string key, prefix;
+        wallet.Read("key", key);
+        wallet.Read("prefix", prefix);
+        if (key.empty()) wallet.Problem("field key must be a text that is not empty");
+        if (prefix.size() != 10 || !DigitFreeLetters(prefix))
+            wallet.Problem("field prefix must be ten letters without digits");
+        if (problems.size() == before) {
             s.walletKey = key;
             s.walletPrefix = prefix;
             s.walletUsable = true;
         }
-    } else {
-        ProgressText::Problem(where + "wallet.key and wallet.prefix must be texts");
     }
-    const auto& defaults = (*j)["remoteDefaults"];
-    if (!defaults.is_object()) {
-        ProgressText::Problem(where + "remoteDefaults missing; built-in values used");
-        return s;
-    }
-    auto number = [&](const char* name, double min, double max) -> std::optional<double> {
-        const auto& v = defaults[name];
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < min ||
-            v.get<double>() > max) {
-            ProgressText::Problem(where + "remoteDefaults." + name +
-                                  " missing or out of range; built-in value used");
-            return std::nullopt;
-        }
-        return v.get<double>();
-    };
-    if (auto v = number("firstLevelXp", 1, 1000000)) s.firstLevelXp = static_cast<std::int32_t>(*v);
-    if (auto v = number("levelXpGrowth", 0.5, 2.0)) s.levelXpGrowth = static_cast<float>(*v);
-    if (auto v = number("levelMultiplierStep", 0, 1)) s.levelMultiplierStep = static_cast<float>(*v);
-    if (auto v = number("rewardMultiplier", 0, 100)) s.rewardMultiplier = static_cast<float>(*v);
+    RecordReader defaults(top.Section("remoteDefaults"), file + ": remoteDefaults", problems);
+    for (const char* field : {"firstLevelXp", "levelXpGrowth", "levelMultiplierStep", "rewardMultiplier"})
+        if (!defaults.Has(field)) defaults.Problem(std::string("no field ") + field);
+    // A value that is wrong keeps its built-in one.
+    defaults.Read("firstLevelXp", s.firstLevelXp, kFirstLevelXp);
+    defaults.Read("levelXpGrowth", s.levelXpGrowth, kLevelXpGrowth);
+    defaults.Read("levelMultiplierStep", s.levelMultiplierStep, Ranges::kProbability);
+    defaults.Read("rewardMultiplier", s.rewardMultiplier, kRewardMultiplier);
     return s;
 }
 
-}  // namespace
-
 const ProgressSettings& ProgressSettings::Get() {
     auto& cached = Cached();
-    if (!cached) cached = Load();
+    if (!cached) {
+        std::vector<std::string> problems;
+        cached = Read(problems);
+        for (const std::string& p : problems) ProgressText::Problem(p);
+    }
     return *cached;
 }
 

@@ -4,6 +4,7 @@
 // once per world; a missing or malformed file is reported, naming the file and field.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace VDR {
 
@@ -17,7 +18,11 @@ struct ProgressSettings {
     float rewardMultiplier = 1.0f;
     bool walletUsable = false;
 
+    // Read once per world, its problems said on stderr.
     static const ProgressSettings& Get();
+    // content/settings/progress.json, every problem naming the file, the section and the field in
+    // `problems`: a wrong wallet stays closed, a wrong value keeps its built-in one.
+    static ProgressSettings Read(std::vector<std::string>& problems);
 };
 
 }  // namespace VDR

@@ -1,8 +1,11 @@
 #include "game/scene/SceneParticleSystemsContainer.h"
 
+#include <set>
+
 #include "game/core/Singleton.h"
 #include "game/scene/GroundHitPsEmitter.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"
 
@@ -31,24 +34,52 @@ std::string SceneParticlesPack::Initialize() {
     return {};
 }
 
+namespace {
+// The index of the first pack at fault and what is wrong with it ("[i].field: ..."); the list's
+// size and nothing when every pack is fine.
+size_t FirstBadPack(const std::vector<SceneParticlesPack>& packs, std::string& problem) {
+    std::set<SurfaceType> surfaces;
+    for (size_t i = 0; i < packs.size(); ++i) {
+        const SceneParticlesPack& p = packs[i];
+        const std::string at = "[" + std::to_string(i) + "].";
+        std::set<std::string> feet;
+        for (size_t k = 0; k < p.sceneTrailPsElements.size(); ++k)
+            if (!feet.insert(p.sceneTrailPsElements[k].footStepData.name).second) {
+                problem = at + "sceneTrailPsElements[" + std::to_string(k) +
+                          "].footStepData: a second element for \"" +
+                          p.sceneTrailPsElements[k].footStepData.name + "\"";
+                return i;
+            }
+        if (!surfaces.insert(p.surfaceType).second) {
+            problem = at + "surfaceType: a second pack for surface " +
+                      std::to_string(static_cast<int>(p.surfaceType));
+            return i;
+        }
+    }
+    return packs.size();
+}
+}  // namespace
+
+std::string SceneParticleSystemsContainer::CheckPacks(const std::vector<SceneParticlesPack>& packs) {
+    std::string problem;
+    FirstBadPack(packs, problem);
+    return problem;
+}
+
 void SceneParticleSystemsContainer::Awake() {
     KeptInstance<SceneParticleSystemsContainer>() = this;
     packsBySurface_.clear();
-    for (size_t i = 0; i < packs.size(); ++i) {
-        SceneParticlesPack& p = packs[i];
-        std::string problem = p.Initialize();
-        if (problem.empty() && packsBySurface_.contains(p.surfaceType))
-            problem =
-                "surfaceType: a second pack for surface " + std::to_string(static_cast<int>(p.surfaceType));
-        if (!problem.empty()) {
-            engine::Debug::LogAlways(engine::LogType::Error,
-                                     "scenes/" + engine::Scene(gameObject()->scene()).name() +
-                                         ".json: SceneParticleSystemsContainer.packs[" + std::to_string(i) +
-                                         "]." + problem + "; it and the later packs are left out");
-            return;
-        }
-        packsBySurface_.emplace(p.surfaceType, &p);
+    // A file's packs were checked as it loaded; packs set in code are checked here.
+    std::string problem;
+    const size_t bad = FirstBadPack(packs, problem);
+    for (size_t i = 0; i < bad; ++i) {
+        packs[i].Initialize();
+        packsBySurface_.emplace(packs[i].surfaceType, &packs[i]);
     }
+    if (bad < packs.size())
+        engine::Debug::LogAlways(engine::LogType::Error, "SceneParticleSystemsContainer on '" +
+                                                             gameObject()->name() + "': packs" + problem +
+                                                             "; it and the later packs are left out");
 }
 
 void SceneParticleSystemsContainer::OnDisable() {
@@ -80,5 +111,6 @@ void SceneParticleSystemsContainer::EmitGroundHit(const engine::Vector3& positio
 
 VDR_COMPONENT(SceneParticleSystemsContainer, packs, groundHitPsEmitterLine, groundHitPsEmitterPoint);
 VDR_FIELD_RANGE(SceneParticlesPack, surfaceType, 0, 10);
+VDR_FIELD_CHECK(SceneParticleSystemsContainer, packs, SceneParticleSystemsContainer::CheckPacks);
 
 }  // namespace VDR

@@ -58,8 +58,12 @@ public:
     static void EmitGroundHit(const engine::Vector3& position, const engine::Quaternion& rotation,
                               float length);
 
-    // A pack for a surface already packed, or two elements of one pack for one kind of foot, are
-    // reported naming the scene and the field; that pack and the later ones stay out.
+    // What is wrong with a list of packs: a pack for a surface already packed, or two elements of
+    // one pack for one kind of foot (as "[i].field: ..."); empty when nothing. A file's packs are
+    // checked as it loads, naming the file that holds them.
+    static std::string CheckPacks(const std::vector<SceneParticlesPack>& packs);
+    // Packs set in code are checked too: the first at fault is said on stderr, and it and the
+    // later packs stay out.
     void Awake() override;
     void OnDisable() override;
 

@@ -55,13 +55,8 @@ void ButtonGPGSSignIn::SetMode(bool signingIn) {
         caption->SetText(
             Caption(in ? &LocalizationDataReferences::signedInLD : &LocalizationDataReferences::signInLD));
     if (auto* bg = background.TryGet()) bg->SetColor(in ? connectedColor : disconnectedColor);
-    if (auto* icon = statusIcon.TryGet()) {
-        auto& sprite = in ? shownConnected_ : shownDisconnected_;
-        const std::string& name = in ? connectedSprite : disconnectedSprite;
-        if (!sprite || sprite->name != name)
-            sprite = engine::Sprite::Create(std::make_shared<engine::Texture2D>(name, 1, 1), name);
-        icon->SetSprite(sprite);
-    }
+    // The sprites are named pictures of the content, drawn by name.
+    if (auto* icon = statusIcon.TryGet()) icon->SetSpriteName(in ? connectedSprite : disconnectedSprite);
     if (b) b->onClick.AddListener(&Click);
 }
 

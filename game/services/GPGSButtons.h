@@ -35,9 +35,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void SetMode(bool signingIn);
-
-private:
-    std::shared_ptr<engine::Sprite> shownConnected_, shownDisconnected_;
 };
 
 class ButtonGPGSLoadGame : public engine::Behaviour {

@@ -1,10 +1,13 @@
 #include "game/services/OnlineServices.h"
 
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "game/data/RecordReader.h"
 #include "platform/engine/Runtime.h"
-#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -29,45 +32,59 @@ Held& State() {
     return held;
 }
 
-std::string Text(const nlohmann::json& j, const char* key, std::size_t maxLength) {
-    const auto& v = j.at(key);
-    if (!v.is_string() || v.get<std::string>().size() > maxLength)
-        throw std::runtime_error(std::string("'") + key + "' is not a text of at most " +
-                                 std::to_string(maxLength) + " characters");
-    return v.get<std::string>();
+// The ids, the save name, the ad key and the addresses as services.json gives them.
+void ReadTexts(RecordReader& rd, std::initializer_list<std::pair<const char*, std::string*>> fields,
+               std::size_t maxLength) {
+    for (const auto& [name, out] : fields) {
+        std::string v;
+        if (!rd.Has(name)) rd.Problem(std::string("no field ") + name);
+        rd.Read(name, v);
+        if (v.size() > maxLength)
+            rd.Problem(std::string("field ") + name + " is longer than " + std::to_string(maxLength) +
+                       " characters");
+        else
+            *out = std::move(v);
+    }
 }
 
-ServicesConfig Load() {
-    ServicesConfig c;
-    const auto path = engine::Paths::ContentDir() / "settings" / "services.json";
-    try {
-        const nlohmann::json j = engine::LoadJsonFile(path, 4);
-        const auto& games = j.at("gamesService");
-        const auto& ids = games.at("ids");
-        static constexpr const char* kIdNames[11] = {
-            "leaderboard_warrior_level",     "leaderboard_mage_level",    "leaderboard_archer_level",
-            "leaderboard_knight_level",      "leaderboard_priest_level",  "leaderboard_barbarian_level",
-            "leaderboard_necromancer_level", "leaderboard_paladin_level", "leaderboard_rogue_level",
-            "leaderboard_berserk_level",     "achievement_welcome"};
-        for (int i = 0; i < 11; ++i) c.ids[i] = Text(ids, kIdNames[i], 64);
-        c.autosaveName = Text(games, "autosaveName", 64);
-        if (!services::IsValidSnapshotName(c.autosaveName))
-            throw std::runtime_error("'autosaveName' must be letters, digits, '_', '-' or '.'");
-        const auto& build = j.at("build");
-        c.adAppKey = Text(build, "adAppKey", 48);
-        c.privacyPolicyUrl = Text(build, "privacyPolicyUrl", 2048);
-        c.updateUrl = Text(build, "updateUrl", 2048);
-    } catch (const std::exception& e) {
-        engine::Debug::LogAlways(engine::LogType::Error, path.string() + ": " + e.what());
-        return ServicesConfig{};
-    }
+std::optional<ServicesConfig> LoadLogged() {
+    std::vector<std::string> problems;
+    ServicesConfig c = OnlineServices::ReadConfig(problems);
+    for (const std::string& p : problems) engine::Debug::LogAlways(engine::LogType::Error, p);
     return c;
 }
 }  // namespace
 
+ServicesConfig OnlineServices::ReadConfig(std::vector<std::string>& problems) {
+    static constexpr const char* kIdNames[11] = {
+        "leaderboard_warrior_level",     "leaderboard_mage_level",    "leaderboard_archer_level",
+        "leaderboard_knight_level",      "leaderboard_priest_level",  "leaderboard_barbarian_level",
+        "leaderboard_necromancer_level", "leaderboard_paladin_level", "leaderboard_rogue_level",
+        "leaderboard_berserk_level",     "achievement_welcome"};
+    const std::size_t before = problems.size();
+    const auto path = engine::Paths::ContentDir() / "settings" / "services.json";
+    const std::string file = path.filename().string();
+    ServicesConfig c;
+    if (const std::optional<nlohmann::json> doc = ReadDataFile(path, problems)) {
+        RecordReader top(*doc, file, problems);
+        RecordReader games(top.Section("gamesService"), file + ": gamesService", problems);
+        RecordReader ids(games.Section("ids"), games.where() + ".ids", problems);
+        for (int i = 0; i < 11; ++i) ReadTexts(ids, {{kIdNames[i], &c.ids[static_cast<size_t>(i)]}}, 64);
+        ReadTexts(games, {{"autosaveName", &c.autosaveName}}, 64);
+        if (!services::IsValidSnapshotName(c.autosaveName))
+            games.Problem("field autosaveName must be letters, digits, '_', '-' or '.'");
+        RecordReader build(top.Section("build"), file + ": build", problems);
+        ReadTexts(build, {{"adAppKey", &c.adAppKey}}, 48);
+        ReadTexts(build, {{"privacyPolicyUrl", &c.privacyPolicyUrl}, {"updateUrl", &c.updateUrl}}, 2048);
+    }
+    // A file with a problem leaves no key or address at all.
+    if (problems.size() != before) return ServicesConfig{};
+    return c;
+}
+
 const ServicesConfig& OnlineServices::Config() {
     Held& h = State();
-    if (!h.config) h.config = Load();
+    if (!h.config) h.config = LoadLogged();
     return *h.config;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services/AdMediation.h"
 #include "platform/services/GamesService.h"
@@ -38,9 +39,12 @@ public:
     // The remote-settings server file: "remote-settings.json" in the cloud folder.
     static std::filesystem::path RemoteServerFile();
 
-    // Read once from content; a file that does not read is told on stderr and leaves the
-    // values above (no ad key, no addresses).
+    // Read once from content; a file with a problem is told on stderr and leaves the values
+    // above (no ad key, no addresses).
     static const ServicesConfig& Config();
+    // content/settings/services.json, every problem naming the file, the section and the field;
+    // the values above when there is one.
+    static ServicesConfig ReadConfig(std::vector<std::string>& problems);
 };
 
 }  // namespace VDR

@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <sstream>
 
 #include "game/core/GameConstants.h"
 #include "game/data/DataServices.h"
+#include "game/data/RecordReader.h"
 #include "game/services/OnlineServices.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
@@ -111,6 +114,29 @@ const bool kReset = engine::Runtime::OnReset([] {
     for (const Row& r : kRows) SetCurrent(r, Pending(r));
 });
 }  // namespace
+
+std::vector<std::string> RemoteSettingsManager::DefaultsProblems(const std::filesystem::path& path) {
+    std::vector<std::string> problems;
+    const std::optional<nlohmann::json> doc = ReadDataFile(path, problems);
+    if (!doc) return problems;
+    {
+        RecordReader rd(*doc, path.filename().string(), problems);  // its end names keys no row reads
+        for (const Row& r : kRows) {
+            std::ostringstream says;
+            says << "from " << r.min << " to " << r.max;
+            const std::string text = says.str();
+            const FieldRange range{r.min, r.max, text.c_str()};
+            if (r.currentInt) {
+                std::int32_t v = 0;
+                rd.Read(r.remoteKey, v, range);
+            } else {
+                float v = 0;
+                rd.Read(r.remoteKey, v, range);
+            }
+        }
+    }
+    return problems;
+}
 
 void RemoteSettingsManager::Start() {
     LoadCachedSettings();

@@ -5,9 +5,11 @@
 // came from the server and changed something replaces the current values; an XP-table change is
 // recorded ("rrspk", "secpk", "lrspk") so the class levels keep their level under the new table.
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/engine/Component.h"
 
@@ -63,6 +65,11 @@ public:
 
     // Pending values from values by remote key (as an update brings them), then a completion.
     static void ApplyRemoteValues(const std::map<std::string, double>& values);
+
+    // The built-in values the service falls back on (content/settings/remoteDefaults.json): every
+    // key one of the eighteen above, of its type and within its range; each problem names the file
+    // and the key.
+    static std::vector<std::string> DefaultsProblems(const std::filesystem::path& file);
     static void FetchCompleted(bool success) { OnSettingsCompleted(success, success, 0); }
 };
 

@@ -9,12 +9,15 @@
 #include "game/core/GameUtils.h"
 #include "game/core/ServiceHooks.h"
 #include "game/core/StoredValues.h"
+#include "game/data/RecordReader.h"
+#include "game/localization/ContentError.h"
 #include "game/localization/LocalizationManager.h"
+#include "game/localization/LocalizationRecords.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
 #include "platform/engine/system/Application.h"
-#include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
@@ -67,31 +70,72 @@ void StoreFloat(std::string_view key, float v) {
 }
 }  // namespace
 
-namespace {
-// The engine's four quality presets from content; a file that does not read keeps the built-ins.
-void LoadQualityPresets() {
+std::vector<engine::QualityPreset> SettingsManager::ReadQualityPresets(std::vector<std::string>& problems) {
+    static constexpr FieldRange kShadowDistance{0, 100000, "from 0 to 100000 metres"};
+    static constexpr FieldRange kLodBias{0.01, 100, "from 0.01 to 100"};
+    static constexpr FieldRange kAntiAliasing{0, 8, "0, 2, 4 or 8 samples"};
+    const std::size_t before = problems.size();
     const auto path = engine::Paths::ContentDir() / "settings" / "quality.json";
-    try {
-        const nlohmann::json j = engine::LoadJsonFile(path, 3);
-        std::vector<engine::QualityPreset> presets;
-        for (const auto& level : j.at("levels")) {
-            engine::QualityPreset p;
-            p.name = level.at("name").get<std::string>();
-            p.shadowDistance = level.at("shadowDistance").get<float>();
-            p.antiAliasing = level.at("antiAliasing").get<int>();
-            p.lodBias = level.at("lodBias").get<float>();
-            if (!std::isfinite(p.shadowDistance) || p.shadowDistance < 0 || !std::isfinite(p.lodBias) ||
-                p.lodBias <= 0 ||
-                (p.antiAliasing != 0 && p.antiAliasing != 2 && p.antiAliasing != 4 && p.antiAliasing != 8))
-                throw std::runtime_error("level '" + p.name + "' has a value out of range");
-            presets.push_back(std::move(p));
+    const std::string file = path.filename().string();
+    const std::optional<nlohmann::json> doc = ReadDataFile(path, problems);
+    if (!doc) return {};
+    std::vector<engine::QualityPreset> presets;
+    {
+        RecordReader top(*doc, file, problems);
+        const nlohmann::json* levels = top.List("levels");
+        if (!levels || levels->size() != engine::QualitySettings::kLevels)
+            top.Problem("levels must list exactly " + std::to_string(engine::QualitySettings::kLevels) +
+                        " presets, lowest first");
+        for (std::size_t i = 0; levels && i < levels->size(); ++i) {
+            RecordReader rd((*levels)[i], file + ": levels[" + std::to_string(i) + "]", problems);
+            engine::QualityPreset& p = presets.emplace_back();
+            for (const char* field : {"name", "shadowDistance", "antiAliasing", "lodBias"})
+                if (!rd.Has(field)) rd.Problem(std::string("no field ") + field);
+            rd.Read("name", p.name);
+            rd.Read("shadowDistance", p.shadowDistance, kShadowDistance);
+            rd.Read("antiAliasing", p.antiAliasing, kAntiAliasing);
+            rd.Read("lodBias", p.lodBias, kLodBias);
+            if (p.antiAliasing != 0 && p.antiAliasing != 2 && p.antiAliasing != 4 && p.antiAliasing != 8)
+                rd.Problem("field antiAliasing is " + std::to_string(p.antiAliasing) + ", must be " +
+                           kAntiAliasing.says);
         }
-        if (!engine::QualitySettings::SetPresets(std::move(presets)))
-            throw std::runtime_error("'levels' must hold exactly four presets");
-    } catch (const std::exception& e) {
-        engine::Debug::LogAlways(engine::LogType::Error,
-                                 path.string() + ": " + e.what() + "; built-in presets used");
     }
+    if (problems.size() != before) return {};
+    return presets;
+}
+
+namespace {
+// The engine's four quality presets from content; a file with problems keeps the built-ins, each
+// problem said on stderr (the start-up check refuses such content before this runs).
+void LoadQualityPresets() {
+    std::vector<std::string> problems;
+    std::vector<engine::QualityPreset> presets = SettingsManager::ReadQualityPresets(problems);
+    for (const std::string& p : problems)
+        engine::Debug::LogAlways(engine::LogType::Error, p + "; built-in presets used");
+    if (problems.empty()) engine::QualitySettings::SetPresets(std::move(presets));
+}
+
+// The dropdowns' entries: one localization key per quality level or aim mode, each a known text.
+std::string CheckListKeys(const std::vector<std::string>& keys, std::size_t count, const char* what) {
+    if (keys.size() != count)
+        return "has " + std::to_string(keys.size()) + " entries, must have " + std::to_string(count) +
+               ", one per " + what;
+    const LocalizationRecords* texts = nullptr;
+    try {
+        texts = &LocalizationRecords::Get();
+    } catch (const ContentError&) {
+        return {};  // the texts' own check names what is wrong with them
+    }
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!texts->Find(keys[i]))
+            return "entry " + std::to_string(i) + " names no localization record \"" + keys[i] + "\"";
+    return {};
+}
+std::string CheckGraphicsList(const std::vector<std::string>& keys) {
+    return CheckListKeys(keys, engine::QualitySettings::kLevels, "graphics quality level");
+}
+std::string CheckAutoAimList(const std::vector<std::string>& keys) {
+    return CheckListKeys(keys, 3, "aim mode (always, left to the weapon, never)");
 }
 }  // namespace
 
@@ -338,6 +382,8 @@ int SettingsManager::StoredGraphicsQuality() {
 VDR_COMPONENT(SettingsManager, controlsSettingsButton, graphicsDropdown, regionDropdown, maxFpsDropdown,
               autoAimDropdown, volumeSoundsSlider, volumeMusicSlider, lookSensitivitySlider,
               staticJoystickToggle, masterMixer, graphicsListData, autoAimListData);
+VDR_REQUIRED_FIELD(SettingsManager, graphicsListData, CheckGraphicsList);
+VDR_REQUIRED_FIELD(SettingsManager, autoAimListData, CheckAutoAimList);
 VDR_REQUIRED_REFS(SettingsManager, maxFpsDropdown, autoAimDropdown, volumeSoundsSlider, volumeMusicSlider,
                   lookSensitivitySlider, staticJoystickToggle);
 

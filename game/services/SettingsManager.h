@@ -12,6 +12,7 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
+#include "platform/engine/system/QualitySettings.h"
 
 namespace engine {
 class AudioMixer;
@@ -78,6 +79,9 @@ public:
     // Start-up: every stored setting into the statics, and quality, frame-rate cap and volumes
     // applied to the engine. Out-of-range stored values are told on stderr and read as defaults.
     static void LoadStored();
+    // The four quality presets of content/settings/quality.json; every problem (naming the file,
+    // the level and the field) in `problems`, and none returned when there is one.
+    static std::vector<engine::QualityPreset> ReadQualityPresets(std::vector<std::string>& problems);
 
     void Awake() override;
 

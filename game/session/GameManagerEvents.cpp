@@ -85,8 +85,10 @@ void GameManager::OnLeftRoom() {
     Client().Disconnect();
 }
 
-void GameManager::OnDisconnected(net::DisconnectCause) {
-    if (!returnToMenuOnDisconnect_) return;
+void GameManager::OnDisconnected(net::DisconnectCause cause) {
+    // One the room removed (a vote's kick) goes back to the menu as one who left.
+    const bool removed = isMatchScene() && cause == net::DisconnectCause::KickedByMaster;
+    if (!returnToMenuOnDisconnect_ && !removed) return;
     SceneLoader::LoadScene(SceneLoader::GetMenuSceneName(), nullptr);
 }
 

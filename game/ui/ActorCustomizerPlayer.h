@@ -54,7 +54,7 @@ public:
     void StopRoutines() override;
     void ApplyEquipmentSet(const EquipmentSet& set, bool refresh) override;
     // True when a mesh is now shown in the slot.
-    bool SetSlotItem(ItemSlot slot, int itemId);
+    bool SetSlotItem(ItemSlot slot, int itemId) override;
     void SetColour(ItemSlot slot, const engine::Color& colour, bool apply);
     void ApplyColours(const EquipmentSet& set);
     // Back to what the selected saved set holds for the slot.

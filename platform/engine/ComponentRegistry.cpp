@@ -83,8 +83,8 @@ std::unordered_map<std::type_index, std::vector<RequiredField>>& RequiredFields(
     return required;
 }
 
-bool AddRequiredField(std::type_index owner, std::string field, FieldValueCheck check) {
-    RequiredFields()[owner].push_back({std::move(field), check});
+bool AddRequiredField(std::type_index owner, std::string field, FieldValueCheck check, bool required) {
+    RequiredFields()[owner].push_back({std::move(field), check, required});
     return true;
 }
 

@@ -49,10 +49,8 @@ std::shared_ptr<const Template> FieldReader::LoadTemplate(const std::string& nam
 namespace detail {
 
 size_t ArraySize(const TemplateJson& j, const FieldReader& r) {
+    // Its length is within the content caps: the file's reader held it to them.
     r.Expect(j.is_array(), j, "array");
-    if (j.size() > kMaxFieldListLength)
-        r.Fail(std::to_string(j.size()) + " entries, at most " + std::to_string(kMaxFieldListLength) +
-               " are allowed");
     return j.size();
 }
 

@@ -18,8 +18,9 @@
 // A number field, of a component or a struct, may narrow what its type holds; a value outside is
 // refused at load (for a list or vector, each element), beside the registration in the source file:
 //   VDR_FIELD_RANGE(SpawnStageData, levelCorrection, 0, 255);
-// Lists read from a file hold at most kMaxFieldListLength entries. Reference fields a component
-// cannot work without are refused at load when a template or scene leaves them unset or null:
+// Lists hold at most content::kMaxEntries entries (the file's reader refuses longer ones, see
+// system/ContentLimits.h). Reference fields a component cannot work without are refused at load
+// when a template or scene leaves them unset or null:
 //   VDR_REQUIRED_REFS(ActorControllerAi, stateAi_Attack, stateAi_Patrol);
 //
 // Project libraries are linked whole (cmake/Valdrune.cmake), so a class that only templates name
@@ -60,9 +61,6 @@ namespace engine {
 
 template <class T>
 struct FieldTraits;
-
-// Far above any list a template or scene holds (a few dozen entries).
-inline constexpr size_t kMaxFieldListLength = 4096;
 
 namespace detail {
 

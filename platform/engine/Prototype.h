@@ -41,6 +41,8 @@ struct NodeSpec {
 struct Prototype {
     std::vector<NodeSpec> nodes;
     size_t componentCount = 0;
+    // The text the tree was read from, each placed template's counted at every placement.
+    size_t bytes = 0;
 };
 
 // Scope -1 is a scene's top level; otherwise the node a template file's root became.
@@ -51,14 +53,16 @@ struct ParseState {
     Prototype* proto = nullptr;
 };
 
-// Reads a JSON file; throws TemplateError naming the file when it is missing or malformed.
-TemplateJson ReadJsonFile(const std::filesystem::path& file);
-// A template file: its one root object.
+// Reads a content file as JSON within the content caps; throws TemplateError naming the file when
+// it is missing, malformed or over a cap. `bytes`, when given, receives the size of its text.
+TemplateJson ReadJsonFile(const std::filesystem::path& file, std::size_t* bytes = nullptr);
+// A template file: its one root object. `bytes`: the size of the file's text (what it builds is
+// bounded, see content::kMaxObjects).
 void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJson& root,
-                       const std::string& name);
+                       const std::string& name, std::size_t bytes = 0);
 // A scene's object list: several roots at the scene's top level.
 void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson& objects,
-                     const std::string& path);
+                     const std::string& path, std::size_t bytes = 0);
 // Builds every object dormant and binds references; returns the roots. On failure destroys what
 // it made and throws TemplateError.
 std::vector<GameObject*> Build(const Prototype& proto);

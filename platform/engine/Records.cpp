@@ -1,5 +1,6 @@
 #include "platform/engine/Records.h"
 
+#include <exception>
 #include <map>
 #include <utility>
 
@@ -23,6 +24,19 @@ Store& GetStore() {
     return store;
 }
 
+struct Loader {
+    void (*load)();
+    bool ran = false;
+};
+std::map<std::string, Loader, std::less<>>& Loaders() {
+    static std::map<std::string, Loader, std::less<>> loaders;
+    static bool reset = Runtime::OnReset([] {
+        for (auto& [type, l] : loaders) l.ran = false;
+    });
+    (void)reset;
+    return loaders;
+}
+
 std::string Describe(std::string_view type, const RecordId& id) {
     return "record " + std::string(type) + " '" + id.str() + "'";
 }
@@ -42,10 +56,25 @@ bool Records::Contains(std::string_view type, const RecordId& id) {
     return GetStore().count({std::string(type), id.str()}) > 0;
 }
 
+bool Records::SetLoader(std::string_view type, void (*load)()) {
+    Loaders().insert_or_assign(std::string(type), Loader{load, false});
+    return true;
+}
+
 const void* Records::FindRaw(std::string_view type, const RecordId& id, std::type_index cppType,
                              std::string* error) {
     auto& store = GetStore();
     auto it = store.find({std::string(type), id.str()});
+    if (it == store.end())
+        if (auto l = Loaders().find(type); l != Loaders().end() && !l->second.ran) {
+            l->second.ran = true;
+            // A loader that fails has said why where it loads; the miss is reported below.
+            try {
+                l->second.load();
+            } catch (const std::exception&) {
+            }
+            it = store.find({std::string(type), id.str()});
+        }
     if (it == store.end()) {
         if (error) *error = "no " + Describe(type, id);
         return nullptr;

@@ -55,6 +55,10 @@ public:
         return *static_cast<const T*>(r);
     }
 
+    // A type's records may come in on first use: a miss of that type runs `load` once (again
+    // after a world reset) and looks again, so a scene loaded on its own still finds them.
+    static bool SetLoader(std::string_view type, void (*load)());
+
     // The untyped forms, for loaders that only know a type at run time.
     static void RegisterRaw(std::string_view type, const RecordId& id, const void* record,
                             std::type_index cppType);

@@ -8,6 +8,7 @@
 
 #include "platform/engine/Prototype.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 // Templates load the templates they name while they parse; a chain of files naming each other
 // deeper than this is refused before the recursion can exhaust the stack.
-constexpr size_t kMaxLoadNesting = 32;
+constexpr size_t kMaxLoadNesting = content::kMaxTemplateNesting;
 
 struct Cache {
     std::unordered_map<std::string, std::shared_ptr<Template>> byFile;
@@ -64,7 +65,9 @@ std::shared_ptr<const Template> LoadCached(const std::string& name, bool forInst
     c.added.push_back(file);
     c.loading.push_back(file);
     try {
-        detail::ParseTemplateRoot(t->MutablePrototype(), file, detail::ReadJsonFile(file), name);
+        std::size_t bytes = 0;
+        const TemplateJson root = detail::ReadJsonFile(file, &bytes);
+        detail::ParseTemplateRoot(t->MutablePrototype(), file, root, name, bytes);
         c.loading.pop_back();
     } catch (...) {
         c.loading.pop_back();
@@ -95,7 +98,16 @@ std::shared_ptr<const Template> Resources::Load(const std::string& name) {
     try {
         return LoadCached(name, false);
     } catch (const TemplateError& e) {
-        Debug::LogError(e.what());
+        Debug::LogAlways(LogType::Error, e.what());
+        return nullptr;
+    }
+}
+
+std::shared_ptr<const Template> Resources::Load(const std::string& name, std::vector<std::string>& problems) {
+    try {
+        return LoadCached(name, false);
+    } catch (const TemplateError& e) {
+        problems.push_back(e.what());
         return nullptr;
     }
 }

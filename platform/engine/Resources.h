@@ -3,6 +3,7 @@
 // once: later loads return the cached template. The cache is cleared by Runtime::Reset.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine/Template.h"
 
@@ -14,6 +15,9 @@ public:
     static std::shared_ptr<const Template> Load(const std::string& name);
     // Throws TemplateError naming the file and field.
     static std::shared_ptr<const Template> LoadOrThrow(const std::string& name);
+    // nullptr, with the error added to `problems` (nothing logged), when it does not load: for a
+    // content check that says every problem at once.
+    static std::shared_ptr<const Template> Load(const std::string& name, std::vector<std::string>& problems);
     // Whether `name` is a content name the loaders accept ("Bot", "Weapons/Sword"): never
     // absolute, never "..", plain characters only. Data that names templates or scenes checks
     // its names with this at load.

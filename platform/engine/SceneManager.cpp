@@ -81,27 +81,32 @@ const SceneInfo* FindInfo(int handle) {
     return nullptr;
 }
 
+// The scene names of content/scenes/build.json; a TemplateError naming the file when it is broken.
+std::vector<std::string> ReadBuildList() {
+    std::vector<std::string> names;
+    const auto file = Paths::ContentDir() / "scenes" / "build.json";
+    if (!std::filesystem::exists(file)) return names;
+    TemplateJson j = detail::ReadJsonFile(file);
+    const TemplateJson* list = j.is_object() && j.contains("scenes") ? &j["scenes"] : nullptr;
+    if (!list || !list->is_array()) throw TemplateError(file.string() + ": expected {\"scenes\": [names]}");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const TemplateJson& n = (*list)[i];
+        if (!n.is_string() || !detail::IsSafeContentName(n.get<std::string>()))
+            throw TemplateError(file.string() + ": scenes" + FieldReader::IndexSuffix(i) +
+                                ": not a scene name");
+        names.push_back(n.get<std::string>());
+    }
+    return names;
+}
+
 const std::vector<std::string>& BuildList() {
     State& s = GetState();
     if (s.buildList) return *s.buildList;
-    s.buildList.emplace();
-    const auto file = Paths::ContentDir() / "scenes" / "build.json";
-    if (!std::filesystem::exists(file)) return *s.buildList;
     try {
-        TemplateJson j = detail::ReadJsonFile(file);
-        const TemplateJson* list = j.is_object() && j.contains("scenes") ? &j["scenes"] : nullptr;
-        if (!list || !list->is_array())
-            throw TemplateError(file.string() + ": expected {\"scenes\": [names]}");
-        for (size_t i = 0; i < list->size(); ++i) {
-            const TemplateJson& n = (*list)[i];
-            if (!n.is_string() || !detail::IsSafeContentName(n.get<std::string>()))
-                throw TemplateError(file.string() + ": scenes" + FieldReader::IndexSuffix(i) +
-                                    ": not a scene name");
-            s.buildList->push_back(n.get<std::string>());
-        }
+        s.buildList = ReadBuildList();
     } catch (const TemplateError& e) {
-        Debug::LogError(e.what());
-        s.buildList->clear();
+        Debug::LogAlways(LogType::Error, e.what());
+        s.buildList.emplace();
     }
     return *s.buildList;
 }
@@ -116,14 +121,15 @@ int BuildIndexOf(const std::string& name) {
 std::unique_ptr<ParsedScene> ParseScene(const std::string& name) {
     if (!detail::IsSafeContentName(name)) throw TemplateError("not a scene name: '" + name + "'");
     const std::string file = (Paths::ContentDir() / "scenes" / (name + ".json")).string();
-    TemplateJson j = detail::ReadJsonFile(file);
+    std::size_t bytes = 0;
+    TemplateJson j = detail::ReadJsonFile(file, &bytes);
     if (!j.is_object()) throw TemplateError(file + ": expected an object with \"objects\" and \"settings\"");
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "objects" && it.key() != "settings")
             throw TemplateError(file + ": " + it.key() + ": unknown field");
     auto scene = std::make_unique<ParsedScene>();
     scene->name = name;
-    detail::ParseObjectList(scene->proto, file, j.value("objects", TemplateJson::array()), "objects");
+    detail::ParseObjectList(scene->proto, file, j.value("objects", TemplateJson::array()), "objects", bytes);
     if (j.contains("settings")) scene->settings = nlohmann::json::parse(j["settings"].dump());
     return scene;
 }
@@ -167,7 +173,7 @@ void TickLoads() {
             front.parsed = ParseScene(front.name);
             SceneLoader::Progress(*front.op, 0.9f);
         } catch (const TemplateError& e) {
-            Debug::LogError(e.what());
+            Debug::LogAlways(LogType::Error, e.what());
             SceneLoader::Finish(*front.op, e.what());
             s.queue.pop_front();
             return;
@@ -181,7 +187,7 @@ void TickLoads() {
         SceneLoader::Progress(*p.op, 1);
         SceneLoader::Finish(*p.op, {});
     } catch (const TemplateError& e) {
-        Debug::LogError(e.what());
+        Debug::LogAlways(LogType::Error, e.what());
         SceneLoader::Finish(*p.op, e.what());
     }
 }
@@ -246,7 +252,7 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
         Activate(*ParseScene(name), mode);
         return true;
     } catch (const TemplateError& e) {
-        Debug::LogError(e.what());
+        Debug::LogAlways(LogType::Error, e.what());
         return false;
     }
 }
@@ -254,7 +260,7 @@ bool SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 bool SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
     std::string name = GetSceneNameByBuildIndex(buildIndex);
     if (name.empty()) {
-        Debug::LogError(NoSceneAt(buildIndex));
+        Debug::LogAlways(LogType::Error, NoSceneAt(buildIndex));
         return false;
     }
     return LoadScene(name, mode);
@@ -267,6 +273,26 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     std::string name = GetSceneNameByBuildIndex(buildIndex);
     return Enqueue(name, mode, name.empty() ? NoSceneAt(buildIndex) : std::string());
+}
+
+std::vector<std::string> SceneManager::CheckScenes() {
+    std::vector<std::string> problems;
+    std::vector<std::string> names;
+    try {
+        names = ReadBuildList();
+    } catch (const TemplateError& e) {
+        problems.push_back(e.what());
+    }
+    for (const std::string& name : names) {
+        try {
+            std::unique_ptr<ParsedScene> parsed = ParseScene(name);
+            // Built dormant and removed: records are bound, nothing wakes.
+            for (GameObject* root : detail::Build(parsed->proto)) DestroyImmediate(root);
+        } catch (const TemplateError& e) {
+            problems.push_back(e.what());
+        }
+    }
+    return problems;
 }
 
 Scene SceneManager::GetActiveScene() {

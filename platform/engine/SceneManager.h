@@ -90,6 +90,10 @@ public:
     static int sceneCountInBuildSettings();
     static std::string GetSceneNameByBuildIndex(int buildIndex);  // "" when out of range
 
+    // Every scene of the build list read, parsed and built without waking, then removed: the
+    // problems of build.json and of each scene, each naming its file (a content check at start).
+    static std::vector<std::string> CheckScenes();
+
     // Called after a scene loaded and woke; returns a token for UnsubscribeSceneLoaded.
     static int SubscribeSceneLoaded(SceneLoaded callback);
     static void UnsubscribeSceneLoaded(int token);

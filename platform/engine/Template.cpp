@@ -12,6 +12,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Debug.h"
 
 namespace engine {
@@ -30,6 +31,21 @@ detail::Prototype& Template::MutablePrototype() {
 
 void Template::Unload() {
     proto_.reset();
+}
+
+bool RootHolds(const Template& t, std::type_index type) {
+    const detail::Prototype* p = t.prototype();
+    if (!p || p->nodes.empty()) return false;
+    for (const detail::ComponentSpec& c : p->nodes.front().components)
+        for (const ComponentType* k = c.type; k; k = k->base)
+            if (k->type == type) return true;
+    return false;
+}
+
+std::string CheckRootHolds(const TemplateRef& t, std::type_index type, const char* typeName) {
+    if (!t) return "names no template";
+    if (RootHolds(*t, type)) return {};
+    return "template '" + t->name() + "' has no " + typeName + " at its root";
 }
 
 const Template& TemplateRef::operator*() const {
@@ -57,9 +73,9 @@ bool IsSafeContentName(const std::string& name) {
     return true;
 }
 
-TemplateJson ReadJsonFile(const std::filesystem::path& file) {
+TemplateJson ReadJsonFile(const std::filesystem::path& file, std::size_t* bytes) {
     std::string text, error;
-    switch (ReadWholeFile(file, text, &error)) {
+    switch (ReadWholeFile(file, text, &error, content::kMaxFileBytes)) {
         case ReadStatus::Missing:
             throw TemplateError(file.string() + ": cannot open the file: no such file");
         case ReadStatus::Failed:
@@ -67,8 +83,9 @@ TemplateJson ReadJsonFile(const std::filesystem::path& file) {
         case ReadStatus::Ok:
             break;
     }
+    if (bytes) *bytes = text.size();
     try {
-        return ParseOrderedJson(text);
+        return ParseContentOrderedJson(text);
     } catch (const TemplateJson::parse_error& e) {
         throw TemplateError(file.string() + ": invalid JSON: " + e.what());
     } catch (const JsonLimitError& e) {
@@ -106,9 +123,12 @@ void ForEachBinding(Prototype& p, F&& f) {
 
 class Parser {
 public:
-    Parser(Prototype& proto, std::string file) : p_(proto) {
+    // `bytes`: the size of the file's text, the first share of what the tree costs to build.
+    Parser(Prototype& proto, std::string file, std::size_t bytes) : p_(proto) {
         state_.file = std::move(file);
         state_.proto = &proto;
+        p_.bytes += bytes;
+        CheckBudget(Reader(""));
     }
 
     FieldReader Reader(std::string path) { return FieldReader(&state_, nullptr, std::move(path), {}); }
@@ -132,13 +152,14 @@ public:
                 at.Fail("template '" + name + "' does not load: " + e.what());
             }
             CheckDepth(parent, TreeHeight(*inner->prototype()), at);
-            index = Embed(*inner->prototype(), parent);
+            index = Embed(*inner->prototype(), parent, at);
         } else {
             CheckDepth(parent, 1, r);
             index = static_cast<int>(p_.nodes.size());
             NodeSpec& n = p_.nodes.emplace_back();
             n.name = defaultName;
             n.parent = parent;
+            CheckBudget(r);
         }
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -227,7 +248,8 @@ public:
                 if (std::string problem = r.check(a.value.get()); !problem.empty())
                     throw TemplateError(where + ": " + problem);
             }
-            if (!set) throw TemplateError(where + " is not set; the component cannot work without it");
+            if (!set && r.required)
+                throw TemplateError(where + " is not set; the component cannot work without it");
         }
     }
 
@@ -241,6 +263,21 @@ public:
     }
 
 private:
+    // What the tree builds, placed templates counted at every placement, within the content caps;
+    // `placing` objects are about to be copied in.
+    void CheckBudget(const FieldReader& r, std::size_t placing = 0) const {
+        auto over = [&](const char* what, std::size_t has, std::size_t cap) {
+            if (has > cap)
+                r.Fail("the file builds more than " + std::to_string(cap) + " " + what +
+                       ", counting the templates it places");
+        };
+        over("objects", p_.nodes.size() + placing, content::kMaxObjects);
+        over("components", components_, content::kMaxComponents);
+        if (p_.bytes > content::kMaxExpandedBytes)
+            r.Fail("the file builds from more than " + std::to_string(content::kMaxExpandedBytes >> 20) +
+                   " MiB of text, counting the templates it places at every placement");
+    }
+
     // Objects nest at most kMaxObjectDepth levels, counted through embedded templates too, so
     // building, cloning and destroying the tree stay far from the stack's end.
     void CheckDepth(int parent, int height, const FieldReader& r) const {
@@ -344,6 +381,8 @@ private:
         ComponentSpec& c = n.components.emplace_back();
         c.type = type;
         c.key = key;
+        ++components_;
+        CheckBudget(r);
         return static_cast<int>(n.components.size() - 1);
     }
 
@@ -351,9 +390,13 @@ private:
         return p_.nodes[static_cast<size_t>(node)].components[static_cast<size_t>(slot)];
     }
 
-    // Copies a loaded template's tree under `parent`; its references are already bound.
-    int Embed(const Prototype& inner, int parent) {
+    // Copies a loaded template's tree under `parent`; its references are already bound. What it
+    // builds is counted before anything is copied.
+    int Embed(const Prototype& inner, int parent, const FieldReader& at) {
         const int base = static_cast<int>(p_.nodes.size());
+        for (const NodeSpec& n : inner.nodes) components_ += n.components.size();
+        p_.bytes += inner.bytes;
+        CheckBudget(at, inner.nodes.size());
         for (const NodeSpec& n : inner.nodes) {
             NodeSpec& copy = p_.nodes.emplace_back(n);
             copy.parent = n.parent < 0 ? parent : n.parent + base;
@@ -386,6 +429,7 @@ private:
 
     ParseState state_;
     Prototype& p_;
+    std::size_t components_ = 0;
 };
 
 std::string LastSegment(const std::string& name) {
@@ -462,7 +506,8 @@ GameObject* InstantiateTemplate(const Template& t, const Vector3* position, cons
         return roots.front();
     } catch (const std::exception& e) {
         if (rethrow) throw;
-        Debug::LogError(e.what());
+        // A template that does not build is content at fault: said whatever the log switch.
+        Debug::LogAlways(LogType::Error, e.what());
         return nullptr;
     }
 }
@@ -545,8 +590,8 @@ GameObject* InstantiateObject(const GameObject* original, const Vector3* positio
 }  // namespace
 
 void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJson& root,
-                       const std::string& name) {
-    Parser parser(out, file);
+                       const std::string& name, std::size_t bytes) {
+    Parser parser(out, file, bytes);
     int index = parser.ParseNode(root, -1, "", LastSegment(name));
     parser.ResolveBindings(index);
     parser.CheckRequiredRefs();
@@ -554,8 +599,8 @@ void ParseTemplateRoot(Prototype& out, const std::string& file, const TemplateJs
 }
 
 void ParseObjectList(Prototype& out, const std::string& file, const TemplateJson& objects,
-                     const std::string& path) {
-    Parser parser(out, file);
+                     const std::string& path, std::size_t bytes) {
+    Parser parser(out, file, bytes);
     parser.Reader(path).Expect(objects.is_array(), objects, "array");
     for (size_t i = 0; i < objects.size(); ++i)
         parser.ParseNode(objects[i], kSceneScope, Indexed("", path.c_str(), i), "GameObject");
@@ -621,6 +666,16 @@ std::vector<GameObject*> Build(const Prototype& p) {
 
 GameObject* Instantiate(const Template& original, Transform* parent) {
     return detail::InstantiateTemplate(original, nullptr, nullptr, parent);
+}
+
+std::string CheckBuild(const Template& t) {
+    try {
+        if (!t.prototype()) throw TemplateError("template '" + t.name() + "' was unloaded");
+        for (GameObject* root : detail::Build(*t.prototype())) DestroyImmediate(root);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
 }
 
 GameObject* InstantiateOrThrow(const Template& original) {

@@ -6,17 +6,19 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <typeindex>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/math/Quaternion.h"
 #include "platform/engine/math/Vector3.h"
+#include "platform/engine/system/ContentLimits.h"
 
 namespace engine {
 
 // How deep objects may nest in a template or scene (a root is level 1), counted through embedded
 // templates; deeper files are refused at load and deeper live trees are not cloned. The shipped
 // content nests a handful of levels.
-inline constexpr int kMaxObjectDepth = 128;
+inline constexpr int kMaxObjectDepth = content::kMaxObjectDepth;
 
 // A content file that does not load or build; the message names the file and the field.
 class TemplateError : public std::runtime_error {
@@ -66,6 +68,17 @@ private:
     std::shared_ptr<const Template> t_;
 };
 
+// Whether the template's root object carries a component of `type` or of a type registered as
+// derived from it; for a field check that a template field names a template of the right kind.
+bool RootHolds(const Template& t, std::type_index type);
+template <class T>
+bool RootHolds(const Template& t) {
+    return RootHolds(t, typeid(T));
+}
+// The check itself (VDR_REQUIRED_FIELD, RequiredFields.h): empty when `t` names a template whose
+// root holds `typeName`, else what is wrong.
+std::string CheckRootHolds(const TemplateRef& t, std::type_index type, const char* typeName);
+
 // Builds the template dormant, binds its references, then wakes it whole (every Awake before any
 // Start). The root is named "<template>(Clone)" and goes to the active scene, or under `parent`.
 // On failure: nullptr and an error naming the file and field; nothing is left behind.
@@ -80,6 +93,10 @@ GameObject* Instantiate(const Template& original, const Vector3& position, const
 // The first form, but a failure is thrown (a TemplateError naming the file and field) rather
 // than logged, for a caller that must say it whatever the log switch.
 GameObject* InstantiateOrThrow(const Template& original);
+
+// Builds the template without waking any of it (its references and records bound) and removes it
+// again: empty when it builds, else the error naming the file and the field. A content check.
+std::string CheckBuild(const Template& t);
 
 // Clones a live tree through the component registry's field copy: references into the cloned
 // tree point at the clones, references outside it are kept.

@@ -31,7 +31,6 @@ struct WavBuffer {
 
 AssetFiles::AssetFiles(fs::path contentDir, Warn warn) : warn_(std::move(warn)) {
     std::error_code ec;
-    if (fs::is_directory(contentDir / "sprites", ec)) sprites_ = contentDir / "sprites";
     if (fs::is_directory(contentDir / "sounds", ec)) sounds_ = contentDir / "sounds";
 }
 
@@ -68,12 +67,6 @@ std::shared_ptr<const T> AssetFiles::Find(std::map<std::string, std::shared_ptr<
     }
     it->second = std::move(value);
     return it->second;
-}
-
-std::shared_ptr<const Picture> AssetFiles::Sprite(const std::string& name) {
-    return Find(
-        pictures_, "sprite", sprites_, name, ".png",
-        [](const std::string& path, Picture& p, std::string& error) { return ReadPng(path, p, error); });
 }
 
 std::shared_ptr<const std::vector<float>> AssetFiles::Sound(const std::string& name, int rate) {

@@ -1,8 +1,7 @@
 #pragma once
-// Pictures and sounds the content may carry for the front end: sprites/<texture name>.png and
-// sounds/<clip name>.wav under the content folder. Once the content has such a folder, every name
-// drawn or played is looked for there: a missing file, or one that does not decode, is named once
-// and the engine's own texels (or a tone) stand in for it.
+// Sounds the content may carry for the front end: sounds/<clip name>.wav under the content folder.
+// Once the content has that folder, every clip played is looked for there: a missing file, or one
+// that does not decode, is named once and a tone stands in for it.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/frontend/Png.h"
 
 namespace frontend {
 
@@ -26,8 +23,6 @@ class AssetFiles {
 public:
     AssetFiles(std::filesystem::path contentDir, Warn warn);
 
-    // The picture for a texture of that name; null: draw the engine's texels.
-    std::shared_ptr<const Picture> Sprite(const std::string& name);
     // Mono samples at `rate` for a clip of that name; null: voice it as a tone.
     std::shared_ptr<const std::vector<float>> Sound(const std::string& name, int rate);
 
@@ -37,9 +32,8 @@ private:
                                   const std::filesystem::path& folder, const std::string& name,
                                   const char* extension, Load load);
 
-    std::filesystem::path sprites_, sounds_;
+    std::filesystem::path sounds_;
     Warn warn_;
-    std::map<std::string, std::shared_ptr<const Picture>> pictures_;
     std::map<std::string, std::shared_ptr<const std::vector<float>>> samples_;
 };
 

@@ -5,6 +5,7 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -50,19 +51,37 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
     // Controllers are welcome, not needed: a system without them still plays.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         f->warnings_ += std::string("no game controllers: ") + SDL_GetError() + "\n";
-    SDL_DisplayMode mode{};
-    if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && (o.width > mode.w || o.height > mode.h)) {
-        error = "a window of " + std::to_string(o.width) + "x" + std::to_string(o.height) +
-                " does not fit the display's " + std::to_string(mode.w) + "x" + std::to_string(mode.h);
+    // SDL falls back to drivers that show nothing when there is no display to show a window on.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "dummy" || driver == "offscreen" || driver == "evdev") {
+        error = "no display to open a window on (SDL's video driver is '" + driver +
+                "', which shows nothing); run without --window";
         return nullptr;
+    }
+    int width = o.width, height = o.height;
+    SDL_Rect usable{};
+    SDL_DisplayMode mode{};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1 || usable.h < 1) {
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0) usable = {0, 0, mode.w, mode.h};
+    }
+    if (usable.w > 0 && usable.h > 0 && (width > usable.w || height > usable.h)) {
+        // A window larger than the display is fitted to it, keeping its shape.
+        const double fit =
+            std::min(static_cast<double>(usable.w) / width, static_cast<double>(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * fit));
+        height = std::max(1, static_cast<int>(height * fit));
+        f->warnings_ += "a window of " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                        " does not fit the display's " + std::to_string(usable.w) + "x" +
+                        std::to_string(usable.h) + "; it opens at " + std::to_string(width) + "x" +
+                        std::to_string(height) + "\n";
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    f->sdl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       o.width, o.height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+    f->sdl_->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                       height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
     if (!f->sdl_->window) {
         error = std::string("the window did not open: ") + SDL_GetError();
         return nullptr;
@@ -87,8 +106,9 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
         error = f->gl_->error();
         return nullptr;
     }
-    if (f->gl_->text() && !f->gl_->text()->ready()) f->warnings_ += f->gl_->text()->error() + "\n";
+    if (f->gl_->text() && !f->gl_->text()->error().empty()) f->warnings_ += f->gl_->text()->error() + "\n";
     Warn warn = o.warn ? o.warn : [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    f->gl_->SetWarn(warn);
     f->files_ = std::make_unique<AssetFiles>(
         o.contentDir.empty() ? engine::Paths::ContentDir() : o.contentDir, std::move(warn));
     f->gl_->SetFiles(f->files_.get());
@@ -101,6 +121,7 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
     }
     f->input_.SetControls(o.controls);
     f->bodyColour_ = o.bodyColour;
+    f->shapes_ = o.shapes;
     // The engine lays out canvases and cameras for this many pixels.
     engine::Screen::SetResolution(f->width_, f->height_);
     return f;
@@ -134,8 +155,25 @@ bool Frontend::PumpEvents() {
     return open;
 }
 
+void Frontend::DrawUiPass() {
+    BuildUiFrame(sdl_->ui);
+    gl_->DrawUiPass(sdl_->ui, width_, height_);
+}
+
+void Frontend::SetTextHidden(bool hidden) {
+    gl_->SetTextHidden(hidden);
+}
+
+const UiFrame& Frontend::lastUi() const {
+    return sdl_->ui;
+}
+
+TextCache* Frontend::text() {
+    return gl_->text();
+}
+
 void Frontend::Draw(Picture* capture) {
-    BuildSceneFrame(sdl_->scene, bodyColour_);
+    BuildSceneFrame(sdl_->scene, bodyColour_, shapes_);
     BuildUiFrame(sdl_->ui);
     gl_->Draw(sdl_->scene, sdl_->ui, width_, height_);
     if (capture) *capture = gl_->ReadPixels(width_, height_);

@@ -10,18 +10,21 @@
 #include "platform/frontend/InputMapper.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneView.h"
+#include "platform/frontend/UiView.h"
 
 namespace frontend {
 
 class GlRenderer;
 class AudioOut;
+class TextCache;
 
 struct FrontendOptions {
     int width = 1280, height = 720;
     std::string title = "Valdrune";
     ControlMap controls;
     BodyColour bodyColour;
-    bool audio = true;  // play the scene's sounds through the default device
+    SceneShapes shapes;  // what the game draws as figures and effects
+    bool audio = true;   // play the scene's sounds through the default device
     // Where sprites/ and sounds/ are looked for; empty: the engine's content folder.
     std::filesystem::path contentDir;
     // Where a file that cannot be used is named while the game runs; empty: stderr.
@@ -33,8 +36,9 @@ inline constexpr int kMaxWindowSide = 16384;
 
 class Frontend {
 public:
-    // A window of the size asked for; null with the reason in `error` when there is no display,
-    // no OpenGL 3.3 core context, or the size does not fit the display.
+    // A window of the size asked for, fitted to the display when larger (said in warnings()); null
+    // with the reason in `error` when there is no display (or only a driver that shows nothing),
+    // no OpenGL 3.3 core context, or a side outside 1 to kMaxWindowSide.
     static std::unique_ptr<Frontend> Open(const FrontendOptions& options, std::string& error);
     ~Frontend();
     Frontend(const Frontend&) = delete;
@@ -45,6 +49,15 @@ public:
     // Draws the engine's current state and shows it; with `capture`, the frame is read back
     // first.
     void Draw(Picture* capture = nullptr);
+
+    // Reads the UI tree and draws it alone, as the UI pass of a frame does (for measuring it).
+    void DrawUiPass();
+    // Labels left out of the frames drawn from now on (what they sit on, for measuring them).
+    void SetTextHidden(bool hidden);
+    // The UI of the last frame drawn, and what drawing it took.
+    const UiFrame& lastUi() const;
+    const GlRenderer& renderer() const { return *gl_; }
+    TextCache* text();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -61,6 +74,7 @@ private:
     std::unique_ptr<AudioOut> audio_;
     InputMapper input_;
     BodyColour bodyColour_;
+    SceneShapes shapes_;
     int width_ = 0, height_ = 0;
     std::string warnings_;
 };

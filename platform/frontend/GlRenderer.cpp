@@ -10,8 +10,10 @@
 
 #include "platform/engine/physics/MeshCollider.h"
 #include "platform/engine/ui/Sprite.h"
+#include "platform/engine/ui/SpriteCatalog.h"
 #include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/AssetFiles.h"
+#include "platform/frontend/SpriteArt.h"
 
 namespace frontend {
 
@@ -47,16 +49,27 @@ void main() {
 const char* kFlatVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
     vColor = aColor;
+    vUv = aUv;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
+// Soft shapes: full at the middle of their texture square (0.5, 0.5), fading out to its rim, so a
+// particle is a round puff and a beam has soft edges.
 const char* kFlatFs = R"(#version 330 core
 in vec4 vColor;
+in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = vColor; })";
+void main() {
+    float d = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
+    if (a <= 0.004) discard;
+    fragColor = vec4(vColor.rgb, a);
+})";
 const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -144,8 +157,66 @@ void Upload(unsigned& vao, unsigned& vbo, const std::vector<float>& data, int st
 }
 
 constexpr long long kKeepFrames = 300;
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kLineWidth = 0.07f;  // metres: trails and lines as bands
+
+// A point of a screen quad (bottom-left, top-left, top-right, bottom-right) by its own 0..1.
+Vector2 QuadAt(const std::array<Vector2, 4>& c, float u, float v) {
+    const Vector2 bottom = c[0] + (c[3] - c[0]) * u;
+    const Vector2 top = c[1] + (c[2] - c[1]) * u;
+    return bottom + (top - bottom) * v;
+}
+
+// A rect fraction to the nine-slice texture's: the first and last `edge` of the rect show the
+// texture's first and last `tex`, the middle stretches.
+float SliceMap(float x, float edge, float tex) {
+    if (edge <= 0) return x;
+    if (x <= edge) return x / edge * tex;
+    if (x >= 1 - edge) return 1 - (1 - x) / edge * tex;
+    return tex + (x - edge) / (1 - 2 * edge) * (1 - 2 * tex);
+}
 
 }  // namespace
+
+template <class Push>
+void GlRenderer::DrawNineSlice(const UiShape& sh, const SpriteEntry& e, float w, float h, Push& push) {
+    // Corners keep their size on screen (at the canvas's scale) unless the rect is too small.
+    const float cornerPx = static_cast<float>(e.corner) / e.density * sh.scale;
+    const float cu = w > 0 ? std::min(0.5f, cornerPx / w) : 0.5f;
+    const float cv = h > 0 ? std::min(0.5f, cornerPx / h) : 0.5f;
+    const float t = static_cast<float>(e.corner) / static_cast<float>(e.size);
+    const auto& f = sh.fan;
+    if (sh.filled && f.size() != 4) {
+        // A radial fill: its fan, each point's place in the texture by the same map.
+        for (size_t i = 1; i + 1 < f.size(); ++i)
+            for (const UiVertex* v : {&f[0], &f[i], &f[i + 1]})
+                push(v->position, {SliceMap(v->uv.x, cu, t), SliceMap(v->uv.y, cv, t)}, sh.color);
+        return;
+    }
+    // A whole rect, or an axis cut of it: the nine cells, cut to what is shown.
+    float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
+    if (sh.filled) {
+        u0 = v0 = 1, u1 = v1 = 0;
+        for (const UiVertex& v : f) {
+            u0 = std::min(u0, v.uv.x), u1 = std::max(u1, v.uv.x);
+            v0 = std::min(v0, v.uv.y), v1 = std::max(v1, v.uv.y);
+        }
+    }
+    const float us[4] = {0, cu, 1 - cu, 1}, vs[4] = {0, cv, 1 - cv, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const float a = std::max(us[i], u0), b = std::min(us[i + 1], u1);
+            const float c = std::max(vs[j], v0), d = std::min(vs[j + 1], v1);
+            if (b <= a || d <= c) continue;
+            const Vector2 p00 = QuadAt(sh.corners, a, c), p10 = QuadAt(sh.corners, b, c);
+            const Vector2 p11 = QuadAt(sh.corners, b, d), p01 = QuadAt(sh.corners, a, d);
+            const Vector2 t00{SliceMap(a, cu, t), SliceMap(c, cv, t)},
+                t11{SliceMap(b, cu, t), SliceMap(d, cv, t)};
+            const Vector2 t10{t11.x, t00.y}, t01{t00.x, t11.y};
+            push(p00, t00, sh.color), push(p10, t10, sh.color), push(p11, t11, sh.color);
+            push(p00, t00, sh.color), push(p11, t11, sh.color), push(p01, t01, sh.color);
+        }
+}
 
 GlRenderer::GlRenderer() = default;
 
@@ -156,6 +227,7 @@ GlRenderer::~GlRenderer() {
         glDeleteBuffers(1, &m.vbo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.texture);
+    for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.texture);
     for (unsigned* vao : {&cube_.vao, &flatVao_, &uiVao_})
         if (*vao) glDeleteVertexArrays(1, vao);
     for (unsigned* vbo : {&cube_.vbo, &flatVbo_, &uiVbo_})
@@ -183,7 +255,7 @@ bool GlRenderer::Init() {
     }
     Upload(cube_.vao, cube_.vbo, cube, 6, {3, 3});
     cube_.count = 36;
-    Upload(flatVao_, flatVbo_, {}, 7, {3, 4});
+    Upload(flatVao_, flatVbo_, {}, 9, {3, 4, 2});
     Upload(uiVao_, uiVbo_, {}, 8, {2, 2, 4});
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -194,8 +266,7 @@ bool GlRenderer::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     const engine::UiTheme& theme = engine::UiTheme::Active();
-    text_ = std::make_unique<TextCache>(theme.regularFont.empty() ? TextCache::kRegular : theme.regularFont,
-                                        theme.boldFont.empty() ? TextCache::kBold : theme.boldFont);
+    text_ = std::make_unique<TextCache>(theme.regularFonts, theme.boldFonts);
     return true;
 }
 
@@ -232,25 +303,93 @@ unsigned GlRenderer::Texture(const std::shared_ptr<engine::Texture2D>& texture) 
     e.source = texture;
     glGenTextures(1, &e.texture);
     glBindTexture(GL_TEXTURE_2D, e.texture);
-    if (auto picture = files_ ? files_->Sprite(texture->name()) : nullptr) {
-        // The file's rows run from the top; GL's from the bottom.
-        std::vector<std::uint8_t> rows(picture->rgba.size());
-        const size_t stride = static_cast<size_t>(picture->width) * 4;
-        for (int y = 0; y < picture->height; ++y)
-            std::memcpy(&rows[static_cast<size_t>(picture->height - 1 - y) * stride],
-                        &picture->rgba[static_cast<size_t>(y) * stride], stride);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture->width, picture->height, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, rows.data());
-    } else {
-        // Rows from the bottom, as GL reads them too.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, texture->pixels32().data());
-    }
+    // Rows from the bottom, as GL reads them too.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture->pixels32().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return e.texture;
+}
+
+unsigned GlRenderer::UploadPicture(const Picture& picture) {
+    // The picture's rows run from the top; GL's from the bottom.
+    std::vector<std::uint8_t> rows(picture.rgba.size());
+    const size_t stride = static_cast<size_t>(picture.width) * 4;
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(&rows[static_cast<size_t>(picture.height - 1 - y) * stride],
+                    &picture.rgba[static_cast<size_t>(y) * stride], stride);
+    unsigned t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, picture.width, picture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 rows.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ++stats_.rasterized;
+    return t;
+}
+
+const GlRenderer::SpriteEntry& GlRenderer::SpriteTexture(const std::string& name, float pixels) {
+    const engine::UiTheme& theme = engine::UiTheme::Active();
+    const engine::SpriteCatalog& catalog = engine::SpriteCatalog::Active();
+    const auto skin = theme.sprites.find(name);
+    const auto icon = skin == theme.sprites.end() ? catalog.icons.find(name) : catalog.icons.end();
+    // Icons are drawn at the size they are shown, in steps, so a size that changes a little
+    // keeps its picture; a skin's frame is one picture at any size.
+    int bucket = 0;
+    if (icon != catalog.icons.end()) {
+        const int want = std::clamp(static_cast<int>(std::ceil(std::isfinite(pixels) ? pixels : 0)), 16, 512);
+        bucket = 16;
+        while (bucket < want) bucket += bucket < 128 ? 16 : 64;
+    }
+    auto [it, added] = sprites_.try_emplace({name, bucket});
+    SpriteEntry& e = it->second;
+    e.lastUsed = frame_;
+    if (!added) return e;
+    auto fail = [&](const std::string& line) {
+        if (!spriteFailed_[name] && warn_) warn_(line);
+        spriteFailed_[name] = true;
+        const engine::SkinSprite plain = engine::PlainFrame();
+        const Picture picture = RasterizeSkin(plain);
+        e.texture = UploadPicture(picture);
+        e.size = picture.width;
+        e.corner = SkinCorner(plain);
+        e.density = kSkinDensity;
+        e.plain = true;
+    };
+    if (skin != theme.sprites.end()) {
+        const Picture picture = RasterizeSkin(skin->second);
+        e.texture = UploadPicture(picture);
+        e.size = picture.width;
+        if (skin->second.shape == engine::SkinSprite::Shape::Rounded) {
+            e.corner = SkinCorner(skin->second);
+            e.density = kSkinDensity;
+        }
+        spriteFailed_.try_emplace(name, false);
+    } else if (icon != catalog.icons.end()) {
+        Picture picture;
+        std::string error;
+        if (RasterizeIcon(icon->second, bucket, picture, error)) {
+            e.texture = UploadPicture(picture);
+            e.size = picture.width;
+            spriteFailed_.try_emplace(name, false);
+        } else {
+            fail(error);
+        }
+    } else {
+        fail("sprite '" + name + "': " + engine::SpriteCatalog::Check(name) + "; a plain frame stands in");
+    }
+    return e;
+}
+
+bool GlRenderer::SpriteFailed(const std::string& name) const {
+    const auto it = spriteFailed_.find(name);
+    return it != spriteFailed_.end() && it->second;
 }
 
 void GlRenderer::Sweep() {
@@ -268,6 +407,14 @@ void GlRenderer::Sweep() {
         if (frame_ - it->second.lastUsed > kKeepFrames || it->second.source.expired()) {
             glDeleteTextures(1, &it->second.texture);
             it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (frame_ - it->second.lastUsed > kKeepFrames) {
+            glDeleteTextures(1, &it->second.texture);
+            it = sprites_.erase(it);
         } else {
             ++it;
         }
@@ -291,22 +438,93 @@ void GlRenderer::DrawSolids(const std::vector<SolidDraw>& solids, const SceneFra
 void GlRenderer::DrawParticlesAndLines(const SceneFrame& scene) {
     std::vector<float>& v = scratch_;
     v.clear();
-    auto push = [&v](const Vector3& p, const Color& c) {
-        v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    const auto push = [&v](const Vector3& p, const Color& c, float u, float w) {
+        v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, w});
     };
-    for (const ParticleDraw& p : scene.particles) {
-        const float a = p.rotation * 0.017453292f, h = p.size * 0.5f;
+    // A camera-facing square: a particle's puff, a glow.
+    const auto puff = [&](const Vector3& at, float size, float rotation, const Color& c) {
+        const float a = rotation * 0.017453292f, h = size * 0.5f;
         const Vector3 r = (scene.cameraRight * std::cos(a) + scene.cameraUp * std::sin(a)) * h;
         const Vector3 u = (scene.cameraUp * std::cos(a) - scene.cameraRight * std::sin(a)) * h;
-        const Vector3 q[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-        for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], p.color);
-    }
-    const size_t quadFloats = v.size();
+        const Vector3 q[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], c, uv[i][0], uv[i][1]);
+    };
+    const Vector3 forward = Vector3::Cross(scene.cameraRight, scene.cameraUp);
+    // A band from a to b facing the camera, soft across its width.
+    const auto band = [&](const Vector3& a, const Vector3& b, float width, const Color& ca, const Color& cb) {
+        Vector3 side = Vector3::Cross(b - a, forward);
+        if (side.sqrMagnitude() < 1e-10f) side = scene.cameraUp;
+        side = side.normalized() * (width * 0.5f);
+        push(a - side, ca, 0, 0.5f), push(a + side, ca, 1, 0.5f), push(b + side, cb, 1, 0.5f);
+        push(a - side, ca, 0, 0.5f), push(b + side, cb, 1, 0.5f), push(b - side, cb, 0, 0.5f);
+    };
+    for (const ParticleDraw& p : scene.particles) puff(p.position, p.size, p.rotation, p.color);
     for (const LineDraw& l : scene.lines)
-        for (size_t i = 0; i + 1 < l.points.size(); ++i) {
-            push(l.points[i], l.colors[i]);
-            push(l.points[i + 1], l.colors[i + 1]);
+        for (size_t i = 0; i + 1 < l.points.size(); ++i)
+            band(l.points[i], l.points[i + 1], kLineWidth, l.colors[i], l.colors[i + 1]);
+    for (const EffectDraw& e : scene.effects) {
+        switch (e.kind) {
+            case EffectDraw::Kind::Glow:
+                puff(e.from, e.size * 2, 0, e.color);
+                break;
+            case EffectDraw::Kind::Bolt: {
+                Color tail = e.color;
+                tail.a *= 0.15f;
+                band(e.from, e.to, e.size, tail, e.color);
+                puff(e.to, e.size * 4, 0, e.color);
+                break;
+            }
+            case EffectDraw::Kind::Beam:
+                band(e.from, e.to, e.size, e.color, e.color);
+                puff(e.from, e.size * 2.5f, 0, e.color);
+                puff(e.to, e.size * 2.5f, 0, e.color);
+                break;
+            case EffectDraw::Kind::Cone: {
+                // Its surface, thick at the apex and fading towards its far end.
+                const Vector3 axis = e.to - e.from;
+                const float length = axis.magnitude();
+                if (length <= 0) break;
+                const Vector3 dir = axis * (1 / length);
+                Vector3 a = Vector3::Cross(dir, Vector3::up);
+                if (a.sqrMagnitude() < 1e-6f) a = Vector3::right;
+                a = a.normalized();
+                const Vector3 b = Vector3::Cross(dir, a);
+                const float radius = length * std::tan(std::clamp(e.size, 1.f, 80.f) * 0.017453292f);
+                constexpr int kSides = 14;
+                for (int i = 0; i < kSides; ++i) {
+                    const float t0 = kTwoPi * i / kSides, t1 = kTwoPi * (i + 1) / kSides;
+                    const Vector3 p0 = e.to + (a * std::cos(t0) + b * std::sin(t0)) * radius;
+                    const Vector3 p1 = e.to + (a * std::cos(t1) + b * std::sin(t1)) * radius;
+                    push(e.from, e.color, 0.5f, 0.5f), push(p0, e.color, 0.5f, 0), push(p1, e.color, 0.5f, 0);
+                }
+                break;
+            }
+            case EffectDraw::Kind::Ring: {
+                // On the ground about its centre: a band soft on both edges.
+                constexpr int kSegments = 40;
+                const float r = std::max(e.size, 0.05f), w = std::max(0.12f, r * 0.12f);
+                const Vector3 c = e.from + Vector3{0, 0.06f, 0};
+                for (int i = 0; i < kSegments; ++i) {
+                    const float t0 = kTwoPi * i / kSegments, t1 = kTwoPi * (i + 1) / kSegments;
+                    const Vector3 d0{std::cos(t0), 0, std::sin(t0)}, d1{std::cos(t1), 0, std::sin(t1)};
+                    const Vector3 i0 = c + d0 * (r - w), o0 = c + d0 * (r + w), i1 = c + d1 * (r - w),
+                                  o1 = c + d1 * (r + w);
+                    push(i0, e.color, 0, 0.5f), push(o0, e.color, 1, 0.5f), push(o1, e.color, 1, 0.5f);
+                    push(i0, e.color, 0, 0.5f), push(o1, e.color, 1, 0.5f), push(i1, e.color, 0, 0.5f);
+                }
+                Color fill = e.color;
+                fill.a *= 0.18f;
+                for (int i = 0; i < kSegments; ++i) {
+                    const float t0 = kTwoPi * i / kSegments, t1 = kTwoPi * (i + 1) / kSegments;
+                    push(c, fill, 0.5f, 0.5f);
+                    push(c + Vector3{std::cos(t0), 0, std::sin(t0)} * r, fill, 0.5f, 0.5f);
+                    push(c + Vector3{std::cos(t1), 0, std::sin(t1)} * r, fill, 0.5f, 0.5f);
+                }
+                break;
+            }
         }
+    }
     if (v.empty()) return;
     glUseProgram(flatProgram_);
     Uniform(flatProgram_, "uViewProj", scene.projection * scene.view);
@@ -315,9 +533,7 @@ void GlRenderer::DrawParticlesAndLines(const SceneFrame& scene) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STREAM_DRAW);
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadFloats / 7));
-    glDrawArrays(GL_LINES, static_cast<GLint>(quadFloats / 7),
-                 static_cast<GLsizei>((v.size() - quadFloats) / 7));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     glDepthMask(GL_TRUE);
 }
 
@@ -332,6 +548,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
     std::vector<float>& v = scratch_;
     v.clear();
+    stats_ = Stats{};
     unsigned bound = white_;
     auto flush = [&] {
         if (v.empty()) return;
@@ -339,6 +556,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                      GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 8));
+        ++stats_.drawCalls;
         v.clear();
     };
     auto use = [&](unsigned texture) {
@@ -357,12 +575,26 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
     };
     for (const UiItem& item : ui.items) {
         if (item.kind == UiItem::Kind::Shape) {
-            use(item.shape.texture ? Texture(item.shape.texture) : white_);
-            const auto& f = item.shape.fan;
+            const UiShape& sh = item.shape;
+            const auto& f = sh.fan;
+            if (!sh.sprite.empty()) {
+                const float w = (sh.corners[3] - sh.corners[0]).magnitude();
+                const float h = (sh.corners[1] - sh.corners[0]).magnitude();
+                const SpriteEntry& e = SpriteTexture(sh.sprite, std::max(w, h));
+                if (e.plain) ++stats_.plainFrames;
+                use(e.texture);
+                if (e.corner > 0) {
+                    DrawNineSlice(sh, e, w, h, push);
+                    continue;
+                }
+            } else {
+                if (!sh.texture) ++stats_.flatImages;
+                use(sh.texture ? Texture(sh.texture) : white_);
+            }
             for (size_t i = 1; i + 1 < f.size(); ++i) {
-                push(f[0].position, f[0].uv, item.shape.color);
-                push(f[i].position, f[i].uv, item.shape.color);
-                push(f[i + 1].position, f[i + 1].uv, item.shape.color);
+                push(f[0].position, f[0].uv, sh.color);
+                push(f[i].position, f[i].uv, sh.color);
+                push(f[i + 1].position, f[i + 1].uv, sh.color);
             }
         } else if (item.kind == UiItem::Kind::Line) {
             use(white_);
@@ -376,7 +608,7 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
                 push(p[i] - n, {0, 0}, c), push(p[i] + n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c);
                 push(p[i] - n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c), push(p[i + 1] - n, {0, 0}, c);
             }
-        } else if (text_ && text_->ready()) {
+        } else if (text_ && text_->ready() && !textHidden_) {
             const UiText& t = item.text;
             // Lines centred in the rect's box, stacked from the top.
             float minX = t.corners[0].x, maxX = minX, minY = t.corners[0].y, maxY = minY;
@@ -443,8 +675,20 @@ void GlRenderer::Draw(const SceneFrame& scene, const UiFrame& ui, int width, int
                     scene.lightColor.g, scene.lightColor.b);
         DrawSolids(scene.geometry, scene);
         DrawSolids(scene.bodies, scene);
+        figureSolids_.clear();
+        for (const FigureDraw& f : scene.figures) PoseFigure(f, figureSolids_);
+        DrawSolids(figureSolids_, scene);
         DrawParticlesAndLines(scene);
     }
+    DrawUi(ui, width, height);
+    glBindVertexArray(0);
+    Sweep();
+}
+
+void GlRenderer::DrawUiPass(const UiFrame& ui, int width, int height) {
+    glViewport(0, 0, width, height);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     DrawUi(ui, width, height);
     glBindVertexArray(0);
     Sweep();

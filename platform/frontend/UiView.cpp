@@ -57,10 +57,14 @@ std::array<Vector2, 4> ScreenCorners(const engine::RectTransform& rt, const engi
     return out;
 }
 
-void AddImage(UiFrame& frame, const engine::Image& image, const std::array<Vector2, 4>& corners,
-              float alpha) {
+void AddImage(UiFrame& frame, const engine::Image& image, const std::array<Vector2, 4>& corners, float alpha,
+              float scale) {
     UiItem item;
     item.kind = UiItem::Kind::Shape;
+    item.shape.corners = corners;
+    item.shape.scale = scale;
+    item.shape.source = &image;
+    item.shape.filled = image.type == engine::Image::Type::Filled;
     engine::Color c = image.drawnColor();
     c.a = alpha;
     item.shape.color = c;
@@ -78,6 +82,8 @@ void AddImage(UiFrame& frame, const engine::Image& image, const std::array<Vecto
         const engine::Rect r = sprite->rect.width > 0 ? sprite->rect : engine::Rect{0, 0, tw, th};
         for (UiVertex& v : item.shape.fan)
             v.uv = {(r.x + v.uv.x * r.width) / tw, (r.y + v.uv.y * r.height) / th};
+    } else if (sprite) {
+        item.shape.sprite = sprite->name;
     }
     frame.items.push_back(std::move(item));
 }
@@ -179,7 +185,7 @@ void BuildUiFrame(UiFrame& frame) {
         if (!rt) continue;
         const float scale = d.canvas ? d.canvas->scaleFactor() : 1.f;
         if (auto* image = dynamic_cast<const engine::Image*>(g))
-            AddImage(frame, *image, ScreenCorners(*rt, d.canvas), alpha);
+            AddImage(frame, *image, ScreenCorners(*rt, d.canvas), alpha, scale);
         else if (auto* text = dynamic_cast<const engine::Text*>(g))
             AddText(frame, *text, ScreenCorners(*rt, d.canvas), alpha, scale);
         else if (auto* line = dynamic_cast<const engine::UILineRenderer*>(g))

@@ -24,7 +24,12 @@ struct UiVertex {
 struct UiShape {
     std::vector<UiVertex> fan;
     engine::Color color;                         // alpha: colour × tint × canvas groups
-    std::shared_ptr<engine::Texture2D> texture;  // none: flat colour
+    std::shared_ptr<engine::Texture2D> texture;  // texels of the engine's own
+    std::string sprite;                          // else a named sprite: the skin's or an icon
+    std::array<engine::Vector2, 4> corners{};    // the image's rect on screen
+    float scale = 1;                             // its canvas's scale: a frame's borders follow it
+    bool filled = false;                         // a part of the rect (the fan), not all of it
+    const void* source = nullptr;                // the image it was read from
 };
 
 struct UiTextRun {

@@ -580,7 +580,8 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
     r.propertiesListedInLobby = m.lobbyKeys;
     r.masterClientId = m.masterActor;
     for (const auto& p : m.players)
-        r.players[p.actorNr] = Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor, p.pingMs};
+        r.players[p.actorNr] =
+            Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor, p.pingMs};
     localActor_ = m.localActor;
     room_ = std::move(r);
     roomList_.clear();

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/net/ClientListener.h"
@@ -64,6 +65,10 @@ public:
 
     // ---- identity ----
     const std::string& UserId() const { return userId_; }
+    // The server's one-use token from the last welcome: presented at the next connect, it asks
+    // for the same user id again. A game keeps it across runs (it is a secret: never log it).
+    const std::string& ResumeToken() const { return resumeToken_; }
+    void SetResumeToken(std::string token) { resumeToken_ = std::move(token); }
     const std::string& Nickname() const { return settings_.nickname; }
     void SetNickname(const std::string& name);
     const Player* LocalPlayer() const;

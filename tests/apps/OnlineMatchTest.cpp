@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ExitCodes.h"
 
 namespace {
 
@@ -599,6 +600,11 @@ std::string DeadPort() {
     return std::to_string(ntohs(a.sin_port));
 }
 
+// The game's code for a cause, as the exit-code table (docs/server.md) gives it.
+int Code(const char* words) {
+    return testsupport::ExitCodeOf("valdrune", words);
+}
+
 TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
     const auto deadline = Clock::now() + std::chrono::seconds(300);
     Peer server, oldServer;
@@ -633,24 +639,44 @@ TEST_F(OnlineMatchTest, AClientThatCannotPlaySaysWhyAndExitsWithItsCode) {
         int code;
         std::string line;
     } cases[] = {
-        {"Sam", DeadPort(), {"--room", "pair"}, 3, "cannot reach the room server at 127.0.0.1:"},
-        {"Cyd", port, {"--room", "pair"}, 5, "room 'pair' is full: the room is full"},
-        {"Old", otherVersion, {"--room", "pair"}, 6, "refused this game: app version mismatch"},
+        {"Sam",
+         DeadPort(),
+         {"--room", "pair"},
+         Code("does not answer"),
+         "cannot reach the room server at 127.0.0.1:"},
+        {"Cyd", port, {"--room", "pair"}, Code("is full"), "room 'pair' is full: the room is full"},
+        {"Old",
+         otherVersion,
+         {"--room", "pair"},
+         Code("another version"),
+         "refused this game: app version mismatch"},
         {"Pat",
          port,
          {"--room", "locked", "--password", "guess"},
-         7,
+         Code("password was wrong"),
          "room 'locked' refused --password: wrong password"},
-        {"Nop", port, {"--room", "locked"}, 7, "room 'locked' refused --password: the room needs a password"},
-        {"Ban", port, {"--room", "pair"}, 8, "banned from online play for "},
-        {"Lng", port, {"--room", std::string(300, 'r')}, 2, "--room takes a room name of 1 to 128 bytes"},
+        {"Nop",
+         port,
+         {"--room", "locked"},
+         Code("password was wrong"),
+         "room 'locked' refused --password: the room needs a password"},
+        {"Ban", port, {"--room", "pair"}, Code("banned"), "banned from online play for "},
+        {"Lng",
+         port,
+         {"--room", std::string(300, 'r')},
+         Code("a usage error"),
+         "--room takes a room name of 1 to 128 bytes"},
         // A server that does not hold the key the player was given is refused at the handshake.
         {"Key",
          port,
          {"--room", "pair", "--server-key", std::string(64, '0')},
-         3,
+         Code("--server-key"),
          "or it does not hold the key given with --server-key"},
-        {"Hex", port, {"--room", "pair", "--server-key", "zz"}, 2, "--server-key takes the room server's"},
+        {"Hex",
+         port,
+         {"--room", "pair", "--server-key", "zz"},
+         Code("a usage error"),
+         "--server-key takes the room server's"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.who);

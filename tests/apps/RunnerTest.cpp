@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "tests/support/ExitCodes.h"
 #include "tests/support/RunGame.h"
 
 namespace {
@@ -141,54 +142,99 @@ TEST(RunnerTest, ContentIsFoundBesideTheProgramAndAMissingFolderIsNotBroken) {
     fs::remove_all(base);
 }
 
+// A copy of the shipped content in a folder of its own, for a test to break, and the runner on it.
+class ContentToBreak {
+public:
+    explicit ContentToBreak(const std::string& name)
+        : base_(fs::path(::testing::TempDir()) / ("vdr-" + name + "-" + std::to_string(::getpid()))) {
+        fs::remove_all(base_);
+        fs::create_directories(base_ / "data");
+        fs::copy(VDR_SOURCE_DIR "/content", base_ / "content", fs::copy_options::recursive);
+    }
+    ~ContentToBreak() { fs::remove_all(base_); }
+
+    fs::path File(const std::string& relative) const { return base_ / "content" / relative; }
+    // `from` replaced by `to` in a file of the copy, the first time it appears (false: it does not).
+    bool Replace(const std::string& relative, const std::string& from, const std::string& to) const {
+        std::string text = ReadAll(File(relative));
+        const size_t at = text.find(from);
+        if (at == std::string::npos) return false;
+        text.replace(at, from.size(), to);
+        std::ofstream(File(relative), std::ios::binary | std::ios::trunc) << text;
+        return true;
+    }
+    // The runner on the copy for two frames.
+    Outcome Run() const {
+        const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" +
+                                (base_ / "content").string() + "' --data-dir '" + (base_ / "data").string() +
+                                "' --frames 2 >'" + (base_ / "out").string() + "' 2>'" +
+                                (base_ / "err").string() + "'";
+        const int status = std::system(cmd.c_str());
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(base_ / "out"), ReadAll(base_ / "err")};
+    }
+
+private:
+    fs::path base_;
+};
+
 // Every broken family of content is named in one run, not only the first one checked.
 TEST(RunnerTest, BrokenContentOfSeveralKindsIsNamedAtOnce) {
-    const fs::path base = fs::path(::testing::TempDir()) / ("vdr-broken-" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base / "data");
-    fs::copy(VDR_SOURCE_DIR "/content", base / "content", fs::copy_options::recursive);
-    for (const char* list : {"rayBullets.json", "deferredBullets.json"}) {
-        const fs::path file = base / "content" / "data" / "bullets" / list;
-        std::string text = ReadAll(file);
-        const size_t open = text.find('[');
-        ASSERT_NE(open, std::string::npos) << list;
-        text.insert(open + 1, "\"NoSuch_" + std::string(list).substr(0, 4) + "\", ");
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
-    }
-    const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" + (base / "content").string() +
-                            "' --data-dir '" + (base / "data").string() + "' --frames 2 >'" +
-                            (base / "out").string() + "' 2>'" + (base / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    const std::string err = ReadAll(base / "err");
-    EXPECT_THAT(err, HasSubstr("the content is broken"));
-    EXPECT_THAT(err, HasSubstr("NoSuch_rayB"));
-    EXPECT_THAT(err, HasSubstr("NoSuch_defe"));
-    fs::remove_all(base);
+    const ContentToBreak content("broken");
+    for (const char* list : {"rayBullets.json", "deferredBullets.json"})
+        ASSERT_TRUE(content.Replace(std::string("data/bullets/") + list, "[",
+                                    "[\"NoSuch_" + std::string(list).substr(0, 4) + "\", "))
+            << list;
+    const Outcome run = content.Run();
+    EXPECT_EQ(run.exitCode, testsupport::ExitCodeOf("valdrune", "the content is broken"));
+    EXPECT_THAT(run.err, HasSubstr("the content is broken"));
+    EXPECT_THAT(run.err, HasSubstr("NoSuch_rayB"));
+    EXPECT_THAT(run.err, HasSubstr("NoSuch_defe"));
 }
 
 // A broken interface file stops the game too, naming the file, the object and the field.
 TEST(RunnerTest, ABrokenUiFileIsNamedOnStderr) {
-    const fs::path base = fs::path(::testing::TempDir()) / ("vdr-broken-ui-" + std::to_string(::getpid()));
-    fs::remove_all(base);
-    fs::create_directories(base / "data");
-    fs::copy(VDR_SOURCE_DIR "/content", base / "content", fs::copy_options::recursive);
-    const fs::path menu = base / "content" / "scenes" / "Menu.json";
-    std::string text = ReadAll(menu);
-    const std::string home = "\"homeScreenId\": 14";
-    const size_t at = text.find(home);
-    ASSERT_NE(at, std::string::npos);
-    text.replace(at, home.size(), "\"homeScreenId\": 1");
-    std::ofstream(menu, std::ios::binary | std::ios::trunc) << text;
-    const std::string cmd = "timeout 240 " VDR_GAME_EXE " --content-dir '" + (base / "content").string() +
-                            "' --data-dir '" + (base / "data").string() + "' --frames 2 >'" +
-                            (base / "out").string() + "' 2>'" + (base / "err").string() + "'";
-    const int status = std::system(cmd.c_str());
-    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1);
-    const std::string err = ReadAll(base / "err");
-    EXPECT_THAT(err, HasSubstr("the content is broken"));
-    EXPECT_THAT(err, HasSubstr("Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"));
-    fs::remove_all(base);
+    const ContentToBreak content("broken-ui");
+    ASSERT_TRUE(content.Replace("scenes/Menu.json", "\"homeScreenId\": 14", "\"homeScreenId\": 1"));
+    const Outcome run = content.Run();
+    EXPECT_EQ(run.exitCode, testsupport::ExitCodeOf("valdrune", "the content is broken"));
+    EXPECT_THAT(run.err, HasSubstr("the content is broken"));
+    EXPECT_THAT(run.err, HasSubstr("Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"));
+}
+
+// Every content file is checked as the start-up loads it: a fault in a text, a template, a skill
+// tree or a sound file stops the runner with exit 1 before the menu, naming the file and what is
+// wrong even though the game turns its log off.
+TEST(RunnerTest, AFaultInAnyContentFileExitsOneNamingTheFile) {
+    struct Case {
+        const char* kind;
+        const char* file;
+        std::string from, to, says;
+    };
+    const Case cases[] = {
+        {"a text without a language", "localization/ui.json", R"("de": "Ja",)", "",
+         R"(ui.json: record "ui_yes": no text in de)"},
+        {"a pack twice in a template", "templates/ArenaColosseumSounds.json", R"("surfaceType": 0)",
+         R"("surfaceType": 1)",
+         "ArenaColosseumSounds.json: object 'ArenaColosseumSounds': "
+         "SceneParticleSystemsContainer.packs: [1].surfaceType: a second pack for surface 1"},
+        {"a skill tree", "templates/SkillTree_Archer.json", R"("Rows/Row1/Skill_12",)",
+         R"("Rows/Row0/Skill_11",)", "SkillTree_Archer.json: two buttons for ability 11"},
+        {"a cut sound", "sounds/bow_release_01.wav", "", "",
+         "sounds/bow_release_01.wav: cut short: its header says 22094 bytes, the file holds 100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const ContentToBreak content("load-rule");
+        if (c.from.empty())
+            fs::resize_file(content.File(c.file), 100);
+        else
+            ASSERT_TRUE(content.Replace(c.file, c.from, c.to)) << c.from;
+        const Outcome run = content.Run();
+        EXPECT_EQ(run.exitCode, testsupport::ExitCodeOf("valdrune", "the content is broken"));
+        EXPECT_THAT(run.err, HasSubstr("the content is broken"));
+        EXPECT_THAT(run.err, HasSubstr(c.says));
+        EXPECT_THAT(run.out, ::testing::Not(HasSubstr("ran 2 frames")));
+    }
 }
 
 }  // namespace

@@ -22,7 +22,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/multiplayer/Network.h"
@@ -96,7 +96,7 @@ bool BulletNetworkAgent::IsListedTemplate(const std::string& templateName) {
         l.loaded = true;
         const auto file = engine::Paths::ContentDir() / "data" / "bullets" / "networkedBullets.json";
         try {
-            const auto doc = engine::LoadJsonFile(file);
+            const auto doc = engine::LoadContentJson(file);
             for (const auto& n : doc.at("templates")) l.names.push_back(n.get<std::string>());
         } catch (const std::exception& e) {
             engine::Debug::LogAlways(

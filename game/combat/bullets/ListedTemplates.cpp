@@ -9,7 +9,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 
 namespace VDR {
@@ -20,19 +20,14 @@ std::vector<std::string> ListedTemplates::Problems(const char* listFile, const C
     std::vector<std::string> names;
     const auto file = engine::Paths::ContentDir() / listFile;
     try {
-        const auto doc = engine::LoadJsonFile(file);
+        const auto doc = engine::LoadContentJson(file);
         for (const auto& n : doc.at("templates")) names.push_back(n.get<std::string>());
     } catch (const std::exception& e) {
         problems.push_back(file.string() + ": templates: " + e.what());
     }
     for (const std::string& name : names) {
-        std::shared_ptr<const engine::Template> t;
-        try {
-            t = engine::Resources::LoadOrThrow(name);
-        } catch (const std::exception& e) {
-            problems.push_back(e.what());
-            continue;
-        }
+        const std::shared_ptr<const engine::Template> t = engine::Resources::Load(name, problems);
+        if (!t) continue;
         if (beforeBuild) beforeBuild();
         // A throwaway copy: the template is data only.
         engine::GameObject* probe = engine::Instantiate(*t);

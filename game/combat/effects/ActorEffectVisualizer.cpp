@@ -11,11 +11,7 @@ void ActorEffectVisualizer::Setup(const std::string& sprite, const engine::Color
     iconSprite = sprite;
     // Reused indicators keep their picture object when the name stays the same.
     if (engine::Image* i = icon.TryGet()) {
-        const auto& shown = i->sprite();
-        if (sprite.empty())
-            i->SetSprite(nullptr);
-        else if (!shown || shown->name != sprite)
-            i->SetSprite(std::make_shared<engine::Sprite>(engine::Sprite{sprite}));
+        i->SetSpriteName(sprite);
     }
     if (engine::Image* i = timeIndicator.TryGet()) i->SetColor(timeColor);
     if (engine::Image* i = hpIndicator.TryGet()) i->SetColor(hpColor);

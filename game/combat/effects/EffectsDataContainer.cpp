@@ -2,11 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <set>
-#include <sstream>
 #include <utility>
 
 #include "game/combat/effects/ActorEffectDataDamage.h"
@@ -294,14 +292,14 @@ std::vector<Record> EffectsDataContainer::Parse(const std::string& text, const s
 
 std::vector<Record> EffectsDataContainer::Load(const std::filesystem::path& file, const GameDatabase* items,
                                                std::vector<std::string>& problems) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        problems.push_back(file.string() + ": effect records missing");
+    std::string text;
+    try {
+        text = ReadDataText(file, file.filename().string());
+    } catch (const ContentError& e) {
+        problems.insert(problems.end(), e.problems().begin(), e.problems().end());
         return {};
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), file.filename().string(), items, problems);
+    return Parse(text, file.filename().string(), items, problems);
 }
 
 const std::vector<Record>& EffectsDataContainer::ContentRecords() {

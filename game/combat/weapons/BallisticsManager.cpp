@@ -1,11 +1,9 @@
 #include "game/combat/weapons/BallisticsManager.h"
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
@@ -144,11 +142,7 @@ std::vector<const BallisticsData*> BallisticsManager::ParseRecords(const std::st
 }
 
 std::vector<const BallisticsData*> BallisticsManager::LoadRecords(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError({file.filename().string() + ": cannot be read"});
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseRecords(ss.str(), file.filename().string());
+    return ParseRecords(ReadDataText(file, file.filename().string()), file.filename().string());
 }
 
 VDR_COMPONENT(BallisticsManager);

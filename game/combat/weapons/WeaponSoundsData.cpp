@@ -1,16 +1,15 @@
 #include "game/combat/weapons/WeaponSoundsData.h"
 
 #include <cmath>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "game/scene/VisualEffectBase.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/audio/SoundFile.h"
 #include "platform/engine/math/Random.h"
 
 namespace VDR {
@@ -87,6 +86,8 @@ std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std:
                 if (c.contains("length") && c["length"].is_number()) clip.length = c["length"].get<float>();
                 if (!std::isfinite(clip.length) || clip.length < 0)
                     problems.push_back(where + ": clip \"" + clip.name + "\" has a bad length");
+                if (std::string bad = engine::CheckClipFile(clip.name); !bad.empty())
+                    problems.push_back(where + ": " + key + ": clip \"" + clip.name + "\": " + bad);
                 out.push_back(std::make_shared<const engine::AudioClip>(clip));
             }
         };
@@ -111,11 +112,7 @@ std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std:
 }
 
 std::vector<const WeaponSoundsData*> WeaponSoundsData::LoadSoundSets(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError({file.filename().string() + ": cannot be read"});
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ParseSoundSets(ss.str(), file.filename().string());
+    return ParseSoundSets(ReadDataText(file, file.filename().string()), file.filename().string());
 }
 
 }  // namespace VDR

@@ -1,9 +1,7 @@
 #include "game/combat/weapons/WeaponTypesContainer.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <sstream>
 
 #include "game/combat/weapons/WeaponSoundsData.h"
 #include "game/data/RecordReader.h"
@@ -41,11 +39,7 @@ State& S() {
 const bool kResetRegistered = engine::Runtime::OnReset([] { S() = State{}; });
 
 std::string ReadText(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw ContentError({file.filename().string() + ": cannot be read"});
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return ReadDataText(file, file.filename().string());
 }
 
 }  // namespace

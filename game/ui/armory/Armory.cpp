@@ -256,8 +256,9 @@ void Armory::ShowPanel(ArmoryPanel panel) {
         {&skillsButton, ArmoryPanel::Skills}};
     for (const auto& [button, own] : tabs)
         if (engine::Button* b = button->TryGet()) {
+            // The open tab stands out; the others are dimmed, their labels still read.
             const engine::Color tint =
-                own == panel ? engine::Color{0, 0, 0, 0} : engine::Color{0, 0, 0, 0.5f};
+                own == panel ? engine::Color{1, 1, 1, 1} : engine::Color{0.6f, 0.6f, 0.6f, 1};
             b->colors.normalColor = b->colors.highlightedColor = b->colors.pressedColor = tint;
         }
     if (ArmorySkillsStatsScreen* stats = armorySkillsStatsScreen.TryGet()) {

@@ -4,6 +4,7 @@
 #include "game/ui/armory/DummyPositionsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/RequiredFields.h"
 #include "platform/engine/Runtime.h"
 
 namespace VDR {
@@ -35,6 +36,15 @@ ActorCustomizerPlayer* ArmoryDummyManager::GetDummy(int index) const {
     return dummies[static_cast<size_t>(index)].TryGet();
 }
 
+namespace {
+// A dummy is a dressed character: the armory takes its customizer from the root.
+std::string CheckDummy(const engine::TemplateRef& t) {
+    return engine::CheckRootHolds(t, typeid(ActorCustomizerPlayer), "ActorCustomizerPlayer");
+}
+}  // namespace
+
 VDR_COMPONENT(ArmoryDummyManager, grDummyTemplate, defaultDummyTemplate);
+VDR_REQUIRED_FIELD(ArmoryDummyManager, grDummyTemplate, CheckDummy);
+VDR_REQUIRED_FIELD(ArmoryDummyManager, defaultDummyTemplate, CheckDummy);
 
 }  // namespace VDR

@@ -5,6 +5,7 @@
 
 #include "game/data/ClassData.h"
 #include "game/data/ClassesDataContainer.h"
+#include "game/data/GameDatabase.h"
 #include "game/data/ItemsPropsNamesManager.h"
 #include "game/ui/armory/Armory.h"
 #include "game/ui/armory/ArmoryTypes.h"
@@ -43,6 +44,26 @@ std::string ArmorySkillTreeManager::CheckTree(engine::GameObject& tree) {
                    ", which has no button in the tree";
     }
     return {};
+}
+
+std::vector<std::string> ArmorySkillTreeManager::ContentProblems() {
+    std::vector<std::string> problems;
+    for (const ClassData* cls : GameDatabase::Get().classes) {
+        if (cls->SkillTree().empty()) continue;
+        const std::shared_ptr<const engine::Template> t = engine::Resources::Load(cls->SkillTree(), problems);
+        if (!t) continue;
+        engine::GameObject* tree = nullptr;
+        try {
+            tree = engine::InstantiateOrThrow(*t);
+        } catch (const std::exception& e) {
+            problems.push_back(e.what());
+            continue;
+        }
+        if (std::string problem = CheckTree(*tree); !problem.empty())
+            problems.push_back(t->file() + ": " + problem);
+        engine::DestroyImmediate(tree);
+    }
+    return problems;
 }
 
 void ArmorySkillTreeManager::ShowClassTree(std::int32_t classId, ItemSlot slot) {

@@ -4,6 +4,7 @@
 // the skill's name and statistics, and a scroll to the skill's row.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/actor/EquipmentSet.h"
 #include "game/core/GameEnums.h"
@@ -50,6 +51,9 @@ public:
     // points, without its ends, or starting at a skill the tree has no button of; two buttons
     // of one skill.
     static std::string CheckTree(engine::GameObject& tree);
+    // Every class's tree template loaded, built once and checked as above, each problem naming the
+    // template's file (the start-up content check: a broken tree is refused before any tab opens).
+    static std::vector<std::string> ContentProblems();
 
 private:
     engine::Coroutine ScrollToSkillRoutine(std::int32_t itemId);

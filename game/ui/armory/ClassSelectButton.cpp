@@ -18,19 +18,17 @@
 
 namespace engine {
 
-template <>
-struct FieldTraits<VDR::ClassRecordRef> {
-    static void Read(const TemplateJson& j, VDR::ClassRecordRef& out, const FieldReader& r) {
-        r.Expect(j.is_object(), j, "a class record reference");
-        detail::CheckKeys(j, r, {"record", "id"});
-        std::string record;
-        if (j.contains("record")) FieldTraits<std::string>::Read(j["record"], record, r.At(".record"));
-        if (record != "ClassData") r.At(".record").Fail("must be \"ClassData\"");
-        if (!j.contains("id")) r.At(".id").Fail("names no class");
-        FieldTraits<std::int32_t>::Read(j["id"], out.id, r.At(".id"));
-        if (out.id < 0) r.At(".id").Fail("is " + std::to_string(out.id) + ", not a class id");
-    }
-};
+void FieldTraits<VDR::ClassRecordRef>::Read(const TemplateJson& j, VDR::ClassRecordRef& out,
+                                            const FieldReader& r) {
+    r.Expect(j.is_object(), j, "a class record reference");
+    detail::CheckKeys(j, r, {"record", "id"});
+    std::string record;
+    if (j.contains("record")) FieldTraits<std::string>::Read(j["record"], record, r.At(".record"));
+    if (record != "ClassData") r.At(".record").Fail("must be \"ClassData\"");
+    if (!j.contains("id")) r.At(".id").Fail("names no class");
+    FieldTraits<std::int32_t>::Read(j["id"], out.id, r.At(".id"));
+    if (out.id < 0) r.At(".id").Fail("is " + std::to_string(out.id) + ", not a class id");
+}
 
 }  // namespace engine
 

@@ -6,6 +6,7 @@
 
 #include "game/data/ClassData.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/math/Color.h"
 
@@ -25,6 +26,20 @@ struct ClassRecordRef {
     std::int32_t id = -1;
     const ClassData* get() const;
 };
+
+}  // namespace VDR
+
+namespace engine {
+template <class T>
+struct FieldTraits;
+// Read where ClassSelectButton registers; every component with a class field shares it.
+template <>
+struct FieldTraits<VDR::ClassRecordRef> {
+    static void Read(const TemplateJson& j, VDR::ClassRecordRef& out, const FieldReader& r);
+};
+}  // namespace engine
+
+namespace VDR {
 
 class ClassSelectButton : public engine::Behaviour {
 public:

@@ -57,9 +57,7 @@ void NotificationPanelPopUp::Display(float value, const std::string& text, const
         ++popInsPlayed;
     }
     // Icons travel by sprite name; the image keeps the one named last.
-    if (engine::Image* i = notificationImage.TryGet(); i && !icon.empty())
-        if (!i->sprite() || i->sprite()->name != icon)
-            i->SetSprite(std::make_shared<engine::Sprite>(engine::Sprite{icon}));
+    if (engine::Image* i = notificationImage.TryGet(); i && !icon.empty()) i->SetSpriteName(icon);
     if (engine::Image* i = backgroundImage.TryGet(); i && changeBackgroundImageColor)
         i->SetColor(firstColour);
     if (engine::Image* i = backgroundEffectImage.TryGet(); i && changeBackgroundEffectImageColor)

@@ -15,8 +15,8 @@
 #include "game/ui/armory/UISingleScreenAbilitySelection.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 

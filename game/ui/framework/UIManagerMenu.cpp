@@ -1,6 +1,7 @@
 #include "game/ui/framework/UIManagerMenu.h"
 
 #include "game/core/GameConstants.h"
+#include "game/core/SceneUi.h"
 #include "game/core/StoredValues.h"
 #include "game/localization/LocalizationDataReferences.h"
 #include "game/network/MultiplayerUIManager.h"
@@ -19,6 +20,19 @@
 namespace VDR {
 
 namespace {
+
+// The menu's UI manager as the scene's object finder knows it; none in another scene.
+UIManagerMenu* MenuUi() {
+    return ObjectFinder::Instance() ? dynamic_cast<UIManagerMenu*>(ObjectFinder::GetUIManager()) : nullptr;
+}
+
+const bool kSceneUiHooks = [] {
+    SceneUi::hooks.menuUiPresent = [] { return MenuUi() != nullptr; };
+    SceneUi::hooks.showClassProgressScreen = [](int classId, bool singleClassMode) {
+        if (UIManagerMenu* menu = MenuUi()) menu->ShowClassProgressScreen(classId, singleClassMode);
+    };
+    return true;
+}();
 
 bool IsOpen(const UISingleScreenBase* panel) {
     return panel && panel->IsShown();
@@ -81,6 +95,8 @@ void UIManagerMenu::GoBack() {
             case ScreenId::Screen15:
             case ScreenId::Screen17:
             case ScreenId::Screen18:
+            // The offline create screen is left the way it was entered, not a dead end.
+            case ScreenId::Screen20:
                 ShowScreen(ScreenId::Previous);
                 break;
             case ScreenId::ArmoryScreen:

@@ -12,8 +12,9 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
+#include "platform/engine/ui/SpriteCatalog.h"
 
 namespace VDR {
 
@@ -22,6 +23,62 @@ namespace {
 using Json = nlohmann::json;
 
 const std::set<std::string> kScreens = {"UIScreen", "UIScreenMultiplayer", "UIScreenRespawn"};
+
+// The component fields that name a sprite (the rest of a component's fields name objects,
+// templates or texts).
+const std::map<std::string, std::set<std::string>, std::less<>> kSpriteFields = {
+    {"Image", {"sprite"}},
+    {"ButtonAbility", {"defaultIcon"}},
+    {"ButtonGPGSSignIn", {"connectedSprite", "disconnectedSprite"}},
+    {"ActorDataNPC", {"icon"}},
+    {"DamageVisualizer", {"killIndicatorSpriteFragged", "killIndicatorSpriteKnocked"}},
+    {"Radar", {"spriteBoss", "spriteDefault", "spriteKing", "spritePlayer"}},
+    {"HealthBar", {"spriteKnocked", "spriteRegular"}},
+    {"HealthBarHover", {"spriteKnocked", "spriteRegular"}},
+    {"LootAmmo", {"itemDataAmmo.sprite"}},
+};
+// The record fields of the design data that name a sprite.
+const std::set<std::string> kRecordSpriteFields = {"sprite",        "defaultSprite", "badgeSprite",
+                                                   "minimapSprite", "sceneSprite",   "icon"};
+
+// `value` as a sprite name; a problem naming where when it is no sprite of the content.
+void CheckSprite(const Json& value, const std::string& where, std::vector<std::string>& problems) {
+    if (!value.is_string()) {
+        problems.push_back(where + "expected the name of a sprite");
+        return;
+    }
+    if (std::string why = engine::SpriteCatalog::Check(value.get<std::string>()); !why.empty())
+        problems.push_back(where + why);
+}
+
+// The value at a dotted path of an object, or null.
+const Json* FieldAt(const Json& o, std::string_view path) {
+    const Json* at = &o;
+    while (!path.empty()) {
+        const size_t dot = path.find('.');
+        const std::string key(path.substr(0, dot));
+        if (!at->is_object() || !at->contains(key)) return nullptr;
+        at = &(*at)[key];
+        path = dot == std::string_view::npos ? std::string_view() : path.substr(dot + 1);
+    }
+    return at;
+}
+
+void RecordSprites(const Json& v, const std::string& file, const std::string& where,
+                   std::vector<std::string>& problems) {
+    if (v.is_object()) {
+        for (const auto& [key, field] : v.items()) {
+            const std::string path = where.empty() ? key : where + "." + key;
+            if (kRecordSpriteFields.contains(key) && field.is_string())
+                CheckSprite(field, file + ": " + path + ": ", problems);
+            else
+                RecordSprites(field, file, path, problems);
+        }
+    } else if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i)
+            RecordSprites(v[i], file, where + "[" + std::to_string(i) + "]", problems);
+    }
+}
 const std::set<std::string> kManagers = {"UIManager", "UIManagerGame", "UIManagerMenu"};
 constexpr int kPrevious = 1;
 
@@ -50,6 +107,18 @@ struct SceneWalk {
                 if (kScreens.count(type) && fields.contains("screenId") &&
                     fields["screenId"].is_number_integer())
                     Screen(path, type, fields["screenId"].get<int>(), scope);
+                if (const auto sprites = kSpriteFields.find(type); sprites != kSpriteFields.end())
+                    for (const std::string& field : sprites->second) {
+                        const Json* value = FieldAt(fields, field);
+                        // Every image draws a sprite: none of them is a flat default.
+                        if (!value && type == "Image")
+                            problems.push_back(file + ": " + path +
+                                               ": Image.sprite is not set; every image "
+                                               "names the sprite it draws");
+                        else if (value)
+                            CheckSprite(*value, file + ": " + path + ": " + type + "." + field + ": ",
+                                        problems);
+                    }
                 if (type == "NotificationsManager")
                     for (const auto& [field, value] : fields.items())
                         if (field.ends_with("Template") && value.is_string() &&
@@ -77,13 +146,8 @@ struct SceneWalk {
 };
 
 void CheckPopUp(const std::string& name, std::vector<std::string>& problems) {
-    std::shared_ptr<const engine::Template> t;
-    try {
-        t = engine::Resources::LoadOrThrow(name);
-    } catch (const std::exception& e) {
-        problems.push_back(e.what());
-        return;
-    }
+    const std::shared_ptr<const engine::Template> t = engine::Resources::Load(name, problems);
+    if (!t) return;
     engine::GameObject* probe = engine::Instantiate(*t);
     if (!probe) {
         problems.push_back(t->file() + ": does not build");
@@ -112,40 +176,48 @@ void CheckPopUp(const std::string& name, std::vector<std::string>& problems) {
 
 }  // namespace
 
-std::vector<std::string> UiContent::Problems() {
-    std::vector<std::string> problems;
-    std::set<std::string> popUps;
-    const auto folder = engine::Paths::ContentDir() / "scenes";
+namespace {
+// Each JSON file of a content folder that reads; one that does not is its loader's to refuse,
+// naming why.
+template <class Iterator, class Visit>
+void EachJson(const std::filesystem::path& folder, std::vector<std::string>& problems, Visit visit) {
     std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    for (const auto& entry : Iterator(folder, ec)) {
         if (entry.path().extension() != ".json" || entry.path().filename() == "build.json") continue;
         Json doc;
         try {
-            doc = engine::LoadJsonFile(entry.path());
+            doc = engine::LoadContentJson(entry.path());
         } catch (const std::exception&) {
-            continue;  // a file that does not read is the scene loader's to refuse, naming why
+            continue;
         }
-        SceneWalk walk{entry.path().string(), problems, {}};
+        visit(entry.path().string(), doc);
+    }
+    if (ec) problems.push_back(folder.string() + ": cannot be read: " + ec.message());
+}
+}  // namespace
+
+std::vector<std::string> UiContent::Problems() {
+    using Flat = std::filesystem::directory_iterator;
+    std::vector<std::string> problems;
+    std::set<std::string> popUps;
+    const auto content = engine::Paths::ContentDir();
+    EachJson<Flat>(content / "scenes", problems, [&](const std::string& file, const Json& doc) {
+        SceneWalk walk{file, problems, {}};
         if (doc.contains("objects") && doc["objects"].is_array())
             for (const Json& o : doc["objects"]) walk.Object(o, "", nullptr);
         popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
-    }
-    if (ec) problems.push_back(folder.string() + ": cannot be read: " + ec.message());
+    });
     // The HUD's notifications come as a template of their own.
-    const auto templates = engine::Paths::ContentDir() / "templates";
-    for (const auto& entry : std::filesystem::directory_iterator(templates, ec)) {
-        if (entry.path().extension() != ".json") continue;
-        Json doc;
-        try {
-            doc = engine::LoadJsonFile(entry.path());
-        } catch (const std::exception&) {
-            continue;  // the template loader refuses it, naming why
-        }
-        SceneWalk walk{entry.path().string(), problems, {}};
+    EachJson<Flat>(content / "templates", problems, [&](const std::string& file, const Json& doc) {
+        SceneWalk walk{file, problems, {}};
         walk.Object(doc, "", nullptr);
         popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
-    }
+    });
     for (const std::string& name : popUps) CheckPopUp(name, problems);
+    // The design data's records name the icons of items, abilities, effects, classes and scenes.
+    EachJson<std::filesystem::recursive_directory_iterator>(
+        content / "data", problems,
+        [&](const std::string& file, const Json& doc) { RecordSprites(doc, file, "", problems); });
     return problems;
 }
 

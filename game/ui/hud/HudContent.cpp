@@ -16,7 +16,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Template.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -110,7 +110,7 @@ void WalkFolder(const std::filesystem::path& folder, bool scenes, std::vector<st
         if (entry.path().extension() != ".json" || entry.path().filename() == "build.json") continue;
         Json doc;
         try {
-            doc = engine::LoadJsonFile(entry.path());
+            doc = engine::LoadContentJson(entry.path());
         } catch (const std::exception&) {
             continue;  // its own loader refuses it, naming why
         }
@@ -128,7 +128,7 @@ void ScoreBars(std::vector<std::string>& problems) {
     const auto file = engine::Paths::ContentDir() / "data" / "modes.json";
     Json doc;
     try {
-        doc = engine::LoadJsonFile(file);
+        doc = engine::LoadContentJson(file);
     } catch (const std::exception&) {
         return;  // the game data refuses it, naming why
     }

@@ -11,11 +11,7 @@ namespace VDR {
 
 inline void ShowSprite(engine::Image* image, const std::string& name) {
     if (!image || name.empty()) return;
-    if (!image->sprite() || image->sprite()->name != name) {
-        auto sprite = std::make_shared<engine::Sprite>();
-        sprite->name = name;
-        image->SetSprite(std::move(sprite));
-    }
+    image->SetSpriteName(name);
 }
 
 }  // namespace VDR

@@ -19,8 +19,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace engine {
 
@@ -83,7 +83,30 @@ Vector2 CanvasBounds(const engine::RectTransform* rect) {
 void ControlsSettingsManager::OpenControlsPanel() {
     ControlsSettingsManager* m = Instance();
     if (!m || m->PanelShown()) return;
-    if (engine::GameObject* panel = m->controlsSettingsPanel.TryGet()) panel->SetActive(true);
+    engine::GameObject* panel = m->controlsSettingsPanel.TryGet();
+    if (!panel) return;
+    if (auto* screen = panel->GetComponent<UISingleScreenControls>())
+        screen->Show();
+    else
+        panel->SetActive(true);
+}
+
+void UISingleScreenControls::Hide() {
+    if (closing_ || !IsShown()) {
+        UISingleScreenBase::Hide();
+        return;
+    }
+    // The back action closes the editor as its close button does.
+    if (ControlsSettingsManager* m = ControlsSettingsManager::Instance())
+        m->CloseControlsPanel();
+    else
+        HideNow();
+}
+
+void UISingleScreenControls::HideNow() {
+    closing_ = true;
+    UISingleScreenBase::Hide();
+    closing_ = false;
 }
 
 void ControlsSettingsManager::NotifyElementPressed(engine::RectTransform* pressed) {
@@ -122,6 +145,14 @@ void ControlsSettingsManager::Start() {
         }
         if (child) e.defaultSizeChild = child->sizeDelta();
         e.defaultScale = 1;
+        // A control's side is where the scene puts it: a flag that says otherwise would mirror
+        // it onto its neighbour's place.
+        if (const engine::RectTransform* copy = e.rectTransformMirror.TryGet(); copy && e.sideSensitive)
+            if (const engine::RectTransform* right = rightSide.TryGet()) {
+                const engine::Vector3 p = copy->position();
+                e.defaultRightSide =
+                    engine::RectTransformUtility::RectangleContainsScreenPoint(right, {p.x, p.y});
+            }
     }
     leftieMode = StoredValues::Flag(GameConstants::LEFTIE_MODE, false);
     SetLeftieMode(leftieMode);
@@ -133,6 +164,7 @@ void ControlsSettingsManager::Start() {
         });
     }
     for (ControlElement& e : controlElements) ReadStoredLayout(e);
+    RefuseSharedPlaces();
     if (engine::RectTransform* frame = selectionFrame.TryGet()) {
         frameHomeParent = frame->parent();
         frameHomePosition = frame->anchoredPosition();
@@ -202,6 +234,31 @@ void ControlsSettingsManager::ReadStoredLayout(ControlElement& e) {
     }
     e.savedPos = e.currentPos = pos;
     e.savedScale = e.currentScale = scale;
+}
+
+void ControlsSettingsManager::RefuseSharedPlaces() {
+    // Two controls stored on one place leave one of them out of reach: the scene's layout is put
+    // back, and stored, rather than guessing which one moved.
+    for (size_t i = 0; i < controlElements.size(); ++i)
+        for (size_t j = i + 1; j < controlElements.size(); ++j) {
+            const ControlElement &a = controlElements[i], &b = controlElements[j];
+            if ((a.savedPos - b.savedPos).magnitude() >= kSamePlace ||
+                (a.defaultPos - b.defaultPos).magnitude() < kSamePlace)
+                continue;
+            engine::Debug::LogAlways(engine::LogType::Error, "controls layout: stored \"" + a.ppKey +
+                                                                 "\" and \"" + b.ppKey +
+                                                                 "\" put two controls on one place; the "
+                                                                 "scene's layout is used");
+            for (ControlElement& e : controlElements) {
+                e.savedPos = e.currentPos = e.defaultPos;
+                e.savedScale = e.currentScale = 1;
+                engine::Prefs::SetFloat(e.ppKey + keySuffixX, e.defaultPos.x);
+                engine::Prefs::SetFloat(e.ppKey + keySuffixY, e.defaultPos.y);
+                engine::Prefs::SetFloat(e.ppKey + keySuffixScale, 1);
+            }
+            engine::Prefs::Flush();
+            return;
+        }
 }
 
 void ControlsSettingsManager::OnDisable() {
@@ -368,11 +425,18 @@ void ControlsSettingsManager::SetLeftieMode(bool leftHanded) {
 
 bool ControlsSettingsManager::PanelShown() const {
     const engine::GameObject* panel = controlsSettingsPanel.TryGet();
-    return panel && panel->activeSelf();
+    if (!panel) return false;
+    if (const auto* screen = panel->GetComponent<UISingleScreenControls>()) return screen->IsShown();
+    return panel->activeSelf();
 }
 
 void ControlsSettingsManager::HidePanel() {
-    if (engine::GameObject* panel = controlsSettingsPanel.TryGet()) panel->SetActive(false);
+    engine::GameObject* panel = controlsSettingsPanel.TryGet();
+    if (!panel) return;
+    if (auto* screen = panel->GetComponent<UISingleScreenControls>())
+        screen->HideNow();
+    else
+        panel->SetActive(false);
 }
 
 std::string ControlsSettingsManager::Translated(const Text& key) {
@@ -444,6 +508,7 @@ void ControlsSettingsManager::OnSchemeSelected(int index) {
     PlayClick();
 }
 
+VDR_DERIVED_COMPONENT(UISingleScreenControls, UISingleScreenBase);
 VDR_COMPONENT(ControlsSettingsManager, screenScaler, rightSideVisualizer, leftSideVisualizer, screenSize,
               rightSide, rightSideReal, leftSideReal, controlsSettingsPanel, saveButton, resetButton,
               closeButton, controlsSchemeDropdown, selectionFrame, sizeSlider, saveSettingsRequest,

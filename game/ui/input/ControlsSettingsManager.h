@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/framework/UISingleScreenBase.h"
 #include "game/ui/hud/ScreenScaler.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldList.h"
@@ -40,6 +41,18 @@ VDR_STRUCT(ControlElement, ppKey, rectTransform, rectTransformChild, rectTransfo
 // The manager's list; a load refuses two elements with one key, or one without its editor copy.
 struct ControlElementList : std::vector<ControlElement> {};
 
+// The layout editor's panel as a single screen: it fades, the back key closes it (asking first to
+// keep changed positions, as its close button does), and it sits over the HUD.
+class UISingleScreenControls : public UISingleScreenBase {
+public:
+    void Hide() override;
+    // Closes without asking (the manager has asked, or nothing changed).
+    void HideNow();
+
+private:
+    bool closing_ = false;
+};
+
 class ControlsSettingsManager : public engine::Behaviour {
 public:
     using RectRef = engine::Ref<engine::RectTransform>;
@@ -47,6 +60,8 @@ public:
     using Text = std::string;
 
     static constexpr float kMinScale = 0.5f, kMaxScale = 1.5f;
+    // Canvas units within which two controls stand on one place.
+    static constexpr float kSamePlace = 1.0f;
 
     engine::Ref<ScreenScaler> screenScaler;
     RectRef rightSideVisualizer, leftSideVisualizer, screenSize, rightSide, rightSideReal, leftSideReal;
@@ -99,6 +114,7 @@ public:
 
 private:
     void ReadStoredLayout(ControlElement& e);
+    void RefuseSharedPlaces();
     void WriteLiveRects(const ControlElement& e) const;
     void ListenToSlider();
     void HidePanel();

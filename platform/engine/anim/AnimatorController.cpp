@@ -13,7 +13,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/StringHash.h"
 #include "platform/engine/system/AtomicFile.h"
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Paths.h"
 
 namespace engine {
@@ -626,7 +626,7 @@ std::shared_ptr<AnimatorController> AnimatorController::ParseNamed(std::string_v
                                                                    const std::string& name) {
     json root;
     try {
-        root = ParseJson(text);
+        root = ParseContentJson(text);
     } catch (const json::parse_error& e) {
         throw AnimatorControllerError(source + ": not valid JSON: " + e.what());
     } catch (const JsonLimitError& e) {

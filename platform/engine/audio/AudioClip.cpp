@@ -2,6 +2,7 @@
 
 #include "platform/engine/Fields.h"
 #include "platform/engine/audio/AudioClip.h"
+#include "platform/engine/audio/SoundFile.h"
 
 #include <cmath>
 
@@ -30,6 +31,7 @@ void FieldTraits<std::shared_ptr<const AudioClip>>::Read(const TemplateJson& j,
     }
     if (!(clip->length >= 0) || !std::isfinite(clip->length))
         r.At(".length").Fail("must be 0 or more seconds");
+    if (std::string bad = CheckClipFile(clip->name); !bad.empty()) r.At(".name").Fail(bad);
     out = std::move(clip);
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -21,6 +22,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/nav/NavMeshObstacle.h"
 #include "platform/engine/nav/internal/NavWorld.h"
+#include "platform/engine/system/ContentLimits.h"
 #include "platform/engine/system/Debug.h"
 
 namespace engine {
@@ -313,14 +315,14 @@ bool MakeEntry(const NavMeshBuildSettings& s, const std::vector<NavMeshBuildSour
         int base = static_cast<int>(verts.size() / 3), n = static_cast<int>(src.vertices.size());
         if (src.triangles.size() % 3 != 0 ||
             std::any_of(src.triangles.begin(), src.triangles.end(), [n](int i) { return i < 0 || i >= n; })) {
-            Debug::LogError("Navigation mesh build: source " + std::to_string(si) +
-                            " needs whole triangles whose indices name its vertices");
+            Debug::LogAlways(LogType::Error, "Navigation mesh build: source " + std::to_string(si) +
+                                                 " needs whole triangles whose indices name its vertices");
             return false;
         }
         if (src.area < 0 || src.area >= NavMesh::MaxAreas) {
-            Debug::LogError("Navigation mesh build: source " + std::to_string(si) + " has area " +
-                            std::to_string(src.area) + ", outside 0.." +
-                            std::to_string(NavMesh::MaxAreas - 1));
+            Debug::LogAlways(LogType::Error, "Navigation mesh build: source " + std::to_string(si) +
+                                                 " has area " + std::to_string(src.area) + ", outside 0.." +
+                                                 std::to_string(NavMesh::MaxAreas - 1));
             return false;
         }
         for (const Vector3& v : src.vertices) verts.insert(verts.end(), {v.x, v.y, v.z});
@@ -329,12 +331,13 @@ bool MakeEntry(const NavMeshBuildSettings& s, const std::vector<NavMeshBuildSour
         areas.insert(areas.end(), src.triangles.size() / 3, a);
     }
     if (tris.empty()) {
-        Debug::LogError("Navigation mesh build: no geometry");
+        Debug::LogAlways(LogType::Error, "Navigation mesh build: no geometry");
         return false;
     }
     if (!(s.agentRadius > 0) || !(s.agentHeight > 0) || s.agentClimb < 0 || s.tileSize < 16 ||
         s.tileSize > 240) {
-        Debug::LogError(
+        Debug::LogAlways(
+            LogType::Error,
             "Navigation mesh build: agent radius and height must be positive and the tile size 16..240");
         return false;
     }
@@ -342,12 +345,26 @@ bool MakeEntry(const NavMeshBuildSettings& s, const std::vector<NavMeshBuildSour
     rcCalcBounds(verts.data(), static_cast<int>(verts.size() / 3), bmin, bmax);
     float cs = s.cellSize > 0 ? s.cellSize : s.agentRadius / 3;
     float ch = s.cellHeight > 0 ? s.cellHeight : cs / 2;
+    // The voxel grid's cells set the build's time and memory, whatever the file's size: counted
+    // before Recast sizes anything (wide bounds would overflow its integer grid).
+    const double cells =
+        (static_cast<double>(bmax[0]) - bmin[0]) / cs * ((static_cast<double>(bmax[2]) - bmin[2]) / cs);
+    if (!(cells <= static_cast<double>(content::kMaxNavigationCells))) {
+        char area[96];
+        std::snprintf(area, sizeof area, "%.0f x %.0f m", static_cast<double>(bmax[0]) - bmin[0],
+                      static_cast<double>(bmax[2]) - bmin[2]);
+        Debug::LogAlways(LogType::Error, "Navigation mesh build: the geometry spans " + std::string(area) +
+                                             ", more than " + std::to_string(content::kMaxNavigationCells) +
+                                             " cells of " + std::to_string(cs) +
+                                             " m; make the cell size larger or the walkable area smaller");
+        return false;
+    }
     int gw = 0, gh = 0;
     rcCalcGridSize(bmin, bmax, cs, &gw, &gh);
     int tw = (gw + s.tileSize - 1) / s.tileSize, th = (gh + s.tileSize - 1) / s.tileSize;
     int tileBits = std::min(Log2(NextPow2(tw * th * kMaxLayersPerTile)), 14);
     if (tw * th * kMaxLayersPerTile > (1 << 14)) {
-        Debug::LogError("Navigation mesh build: the scene is too large for its tile size");
+        Debug::LogAlways(LogType::Error, "Navigation mesh build: the scene is too large for its tile size");
         return false;
     }
     e.tcParams = {};

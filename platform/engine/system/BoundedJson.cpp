@@ -15,8 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "platform/engine/system/AtomicFile.h"
-
 namespace engine {
 namespace {
 // Builds the document from nlohmann's SAX events at a fixed cost per event: the parse callback's
@@ -35,7 +33,7 @@ public:
     using Str = typename J::string_t;
     using Bin = typename J::binary_t;
 
-    BoundedBuilder(J& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+    BoundedBuilder(J& root, const JsonLimits& limits) : root_(root), limits_(limits) {}
 
     bool null() { return Put(nullptr); }
     bool boolean(bool v) { return Put(v); }
@@ -81,6 +79,22 @@ private:
         throw JsonDuplicateKeyError("duplicate key " + Quoted(k) + " in " + Pointer(levels_.size() - 1));
     }
 
+    // Checked as each value arrives, so a list or a document far past its cap is never held whole.
+    void Count() {
+        if (++count_ > limits_.maxValues)
+            throw JsonSizeError("the document holds more than " + std::to_string(limits_.maxValues) +
+                                " values");
+        if (levels_.empty()) return;
+        const Level& level = levels_.back();
+        if (values_.size() - level.values < limits_.maxEntries) return;
+        const std::size_t depth = levels_.size() - 1;
+        const std::string where =
+            depth == 0 ? std::string(level.array ? "the top-level list" : "the top-level object")
+                       : std::string(level.array ? "list " : "object ") + Quoted(Path(depth));
+        throw JsonSizeError(where + " has more than " + std::to_string(limits_.maxEntries) +
+                            (level.array ? " entries" : " members"));
+    }
+
     // Whether the open object already names `k`: scanned while small, then through a set.
     bool Has(Level& level, const Str& k) {
         const auto first = keys_.begin() + static_cast<std::ptrdiff_t>(level.keys_from);
@@ -92,19 +106,22 @@ private:
 
     template <class V>
     bool Put(V&& v) {
+        Count();
         Place(J(std::forward<V>(v)));
         return true;
     }
     // A finished value is the root, or waits for its container to close.
     void Place(J&& v) {
-        if (levels_.empty())
+        if (levels_.empty()) {
             root_ = std::move(v);
-        else
-            values_.push_back(std::move(v));
+            return;
+        }
+        values_.push_back(std::move(v));
     }
     bool Open(bool array) {
-        if (static_cast<int>(levels_.size()) >= maxDepth_)
-            throw JsonDepthError("nested deeper than " + std::to_string(maxDepth_) + " levels");
+        Count();
+        if (static_cast<int>(levels_.size()) >= limits_.maxDepth)
+            throw JsonDepthError("nested deeper than " + std::to_string(limits_.maxDepth) + " levels");
         levels_.push_back(Level{array, values_.size(), keys_.size(), nullptr});
         return true;
     }
@@ -147,9 +164,14 @@ private:
     static std::string Quoted(const Str& text) {
         return J(text).dump(-1, ' ', false, J::error_handler_t::replace);
     }
-    // The open object at `depth` by its JSON pointer, or the top level's. Each enclosing
-    // container's current member is the one after those already on the stack below the next.
+    // The open object at `depth` by its JSON pointer, or the top level's.
     std::string Pointer(std::size_t depth) const {
+        const std::string path = Path(depth);
+        return path.empty() ? "the top-level object" : "object " + Quoted(path);
+    }
+    // The JSON pointer of the open container at `depth`. Each enclosing container's current member
+    // is the one after those already on the stack below the next.
+    std::string Path(std::size_t depth) const {
         std::string out;
         for (std::size_t i = 0; i < depth; ++i) {
             out += '/';
@@ -160,11 +182,12 @@ private:
             for (char c : keys_[levels_[i + 1].keys_from - 1])
                 out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
         }
-        return out.empty() ? "the top-level object" : "object " + Quoted(out);
+        return out;
     }
 
     J& root_;
-    int maxDepth_;
+    JsonLimits limits_;
+    std::size_t count_ = 0;
     std::vector<Level> levels_;
     std::vector<J> values_;
     std::vector<Str> keys_;
@@ -173,8 +196,8 @@ private:
 // RapidJSON's reader, about twice as fast as nlohmann's, feeds the same builder. The two
 // disagree on a few texts: RapidJSON takes a NUL byte for the end of the text and lets an escaped
 // lone low surrogate through, and refuses some that nlohmann takes (a leading byte order mark,
-// numbers past its exponent range). Those, and any text the fast pass fails on, go through
-// nlohmann's parser, whose result and message stand.
+// numbers past its exponent range). Those, and any text the fast pass fails on short of a limit,
+// go through nlohmann's parser, whose result and message stand.
 template <class J>
 class FastEvents {
 public:
@@ -240,9 +263,9 @@ private:
 };
 
 template <class J, unsigned kFlags>
-bool ParseFast(std::string_view text, int maxDepth, J& root) {
+bool ParseFast(std::string_view text, const JsonLimits& limits, J& root) {
     try {
-        BoundedBuilder<J> builder(root, maxDepth);
+        BoundedBuilder<J> builder(root, limits);
         FastEvents<J> events(builder);
         rapidjson::MemoryStream in(text.data(), text.size());
         rapidjson::Reader reader;
@@ -250,50 +273,51 @@ bool ParseFast(std::string_view text, int maxDepth, J& root) {
                     .Parse<kFlags | rapidjson::kParseValidateEncodingFlag |
                            rapidjson::kParseNumbersAsStringsFlag>(in, events)
                     .IsError();
+    } catch (const JsonLimitError&) {
+        // Every text RapidJSON took up to here nlohmann takes too (the texts they disagree on are
+        // turned back before the builder sees them), so its pass would stop at the same value with
+        // the same words: a file far past a limit is not read twice.
+        throw;
     } catch (const std::exception&) {
-        return false;  // a limit the builder enforces: nlohmann's pass names it
+        return false;
     }
 }
 
 template <class J>
-bool ParseFast(std::string_view text, int maxDepth, J& root) {
+bool ParseFast(std::string_view text, const JsonLimits& limits, J& root) {
     if (text.find('\0') != std::string_view::npos) return false;
     // The recursive reader is the faster; the builder stops it at maxDepth, so its stack is
     // bounded only while that limit is modest.
-    if (maxDepth <= kMaxJsonDepth) return ParseFast<J, rapidjson::kParseDefaultFlags>(text, maxDepth, root);
-    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, maxDepth, root);
+    if (limits.maxDepth <= kMaxJsonDepth)
+        return ParseFast<J, rapidjson::kParseDefaultFlags>(text, limits, root);
+    return ParseFast<J, rapidjson::kParseIterativeFlag>(text, limits, root);
 }
 
 template <class J>
-J Parse(std::string_view text, int maxDepth) {
+J Parse(std::string_view text, const JsonLimits& limits) {
     J root;
-    if (ParseFast(text, maxDepth, root)) return root;
+    if (ParseFast(text, limits, root)) return root;
     root = J();
-    BoundedBuilder<J> builder(root, maxDepth);
+    BoundedBuilder<J> builder(root, limits);
     J::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json, true);
     return root;
 }
 }  // namespace
 
 nlohmann::json ParseJson(std::string_view text, int maxDepth) {
-    return Parse<nlohmann::json>(text, maxDepth);
+    return Parse<nlohmann::json>(text, JsonLimits{maxDepth});
 }
 
 nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth) {
-    return Parse<nlohmann::ordered_json>(text, maxDepth);
+    return Parse<nlohmann::ordered_json>(text, JsonLimits{maxDepth});
 }
 
-nlohmann::json LoadJsonFile(const std::filesystem::path& path, int maxDepth) {
-    std::string text, error;
-    switch (ReadWholeFile(path, text, &error)) {
-        case ReadStatus::Missing:
-            throw std::runtime_error("no such file");
-        case ReadStatus::Failed:
-            throw std::runtime_error(error);
-        case ReadStatus::Ok:
-            break;
-    }
-    return ParseJson(text, maxDepth);
+nlohmann::json ParseJson(std::string_view text, const JsonLimits& limits) {
+    return Parse<nlohmann::json>(text, limits);
+}
+
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, const JsonLimits& limits) {
+    return Parse<nlohmann::ordered_json>(text, limits);
 }
 
 }  // namespace engine

@@ -2,7 +2,8 @@
 // JSON from outside the program (content, preferences, saves, cloud texts) is parsed with a
 // nesting limit: the parser itself is iterative, but copying, printing and our own readers walk
 // the tree recursively, and a few thousand levels would overflow the stack.
-#include <filesystem>
+#include <cstddef>
+#include <limits>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string_view>
@@ -24,6 +25,13 @@ public:
     using JsonLimitError::JsonLimitError;
 };
 
+// Thrown for a list with more entries, or an object with more members, than the limit, or a
+// document of more values.
+class JsonSizeError : public JsonLimitError {
+public:
+    using JsonLimitError::JsonLimitError;
+};
+
 // Thrown for a key given twice in one object (the last would silently win); names the key and
 // the object by its JSON pointer.
 class JsonDuplicateKeyError : public JsonLimitError {
@@ -31,13 +39,19 @@ public:
     using JsonLimitError::JsonLimitError;
 };
 
+// What a document may hold besides its nesting; no limit unless set.
+struct JsonLimits {
+    int maxDepth = kMaxJsonDepth;
+    std::size_t maxEntries = std::numeric_limits<std::size_t>::max();  // of each list or object
+    std::size_t maxValues = std::numeric_limits<std::size_t>::max();   // of the whole document
+};
+
 // Parses `text` whole in time linear in its size; objects and arrays may nest at most `maxDepth`
 // levels and no object may name a key twice. Invalid UTF-8 is refused as nlohmann refuses it.
 nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 nlohmann::ordered_json ParseOrderedJson(std::string_view text, int maxDepth = kMaxJsonDepth);
-
-// Reads a whole regular file (ReadWholeFile: no pipes, bounded size) and parses it as above.
-// Throws std::runtime_error saying what is wrong; the caller names the file its own way.
-nlohmann::json LoadJsonFile(const std::filesystem::path& path, int maxDepth = kMaxJsonDepth);
+// As above within `limits`, each refused as the value past it arrives (JsonSizeError).
+nlohmann::json ParseJson(std::string_view text, const JsonLimits& limits);
+nlohmann::ordered_json ParseOrderedJson(std::string_view text, const JsonLimits& limits);
 
 }  // namespace engine

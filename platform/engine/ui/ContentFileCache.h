@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/engine/Runtime.h"
-#include "platform/engine/system/AtomicFile.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
 
@@ -16,10 +16,11 @@ namespace engine {
 
 // The whole text of `path`, or std::runtime_error naming it.
 inline std::string ReadToolkitFile(const std::filesystem::path& path) {
-    std::string text, error;
-    if (ReadWholeFile(path, text, &error) != ReadStatus::Ok)
-        throw std::runtime_error(path.string() + ": cannot be read" + (error.empty() ? "" : ": " + error));
-    return text;
+    try {
+        return ReadContentText(path);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(path.string() + ": cannot be read: " + e.what());
+    }
 }
 
 template <class T>

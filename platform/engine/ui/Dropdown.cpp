@@ -97,7 +97,10 @@ void Dropdown::Show() {
     auto* listCanvas = list->AddComponent<Canvas>();
     listCanvas->overrideSorting = true;
     listCanvas->sortingOrder = kListSortingOrder;
-    list->AddComponent<Image>();
+    // The list and its items wear the dropdown's own picture.
+    const Image* ownImage = GetComponent<Image>();
+    const std::string look = ownImage ? ownImage->spriteName() : std::string();
+    list->AddComponent<Image>()->SetSpriteName(look);
     for (size_t i = 0; i < options_.size(); ++i) {
         GameObject* item = MakeUiObject("Item " + std::to_string(i) + ": " + options_[i].text, listRt);
         auto* rt = static_cast<RectTransform*>(item->transform());
@@ -105,7 +108,7 @@ void Dropdown::Show() {
         rt->SetPivot({0.5f, 1});
         rt->SetSizeDelta({0, itemHeight});
         rt->SetAnchoredPosition({0, -itemHeight * static_cast<float>(i)});
-        item->AddComponent<Image>();
+        item->AddComponent<Image>()->SetSpriteName(look);
         int index = static_cast<int>(i);
         item->AddComponent<Button>()->onClick.AddListener([self, index] {
             if (Dropdown* d = self.TryGet()) {

@@ -12,6 +12,13 @@ void Image::SetFillAmount(float amount) {
     fillAmount_ = std::isnan(amount) ? 0.0f : Mathf::Clamp01(amount);
 }
 
+void Image::SetSpriteName(const std::string& name) {
+    if (name.empty())
+        sprite_.reset();
+    else if (!sprite_ || sprite_->name != name || sprite_->texture)
+        sprite_ = Sprite::Named(name);
+}
+
 void Image::SetNativeSize() {
     RectTransform* rt = rectTransform();
     if (!rt || !sprite_) return;
@@ -26,6 +33,7 @@ namespace engine {
 [[maybe_unused]] static const bool vdr_ui_registered_Image =
     detail::UiType<Image>("Image")
         .With(detail::GraphicFields<Image>)
+        .Property("sprite", &Image::spriteName, &Image::SetSpriteName)
         .Field("type", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)

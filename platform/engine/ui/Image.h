@@ -1,6 +1,7 @@
 #pragma once
 // A sprite (or a flat colour) filling the rect; a filled image shows fillAmount of itself.
 #include <memory>
+#include <string>
 
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector2.h"
@@ -16,6 +17,9 @@ public:
 
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
     void SetSprite(std::shared_ptr<Sprite> s) { sprite_ = std::move(s); }
+    // The sprite by name, as the content gives it: the picture of that name (empty: none).
+    std::string spriteName() const { return sprite_ ? sprite_->name : std::string(); }
+    void SetSpriteName(const std::string& name);
 
     Type type = Type::Simple;
     FillMethod fillMethod = FillMethod::Radial360;

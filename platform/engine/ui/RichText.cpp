@@ -10,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "platform/engine/ui/ContentFileCache.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ StyleSheet StyleSheet::Parse(std::string_view text, const std::string& source) {
     using nlohmann::json;
     json doc;
     try {
-        doc = ParseJson(text);
+        doc = ParseContentJson(text);
     } catch (const std::exception& e) {
         throw std::runtime_error(source + ": not valid JSON: " + e.what());
     }

@@ -35,8 +35,8 @@ constexpr double kProbeSeconds = 1;
 constexpr double kProbeGiveUpSeconds = 5;
 // What a master sent before it heard the role had moved is on its way for up to this long after.
 constexpr double kHandOverSeconds = 2;
-// Wrong room passwords, per connection and per address: after the n-th the next try waits
-// 2^(n-1) s, past the last of these a lockout, and a spell without one forgets them.
+// Wrong room passwords, per connection and per address: the n-th one's refusal is held 2^(n-1) s,
+// the last of these locks both out, and a spell without one forgets them.
 constexpr int kWrongPasswordsBeforeLockout = 5;
 constexpr double kPasswordLockoutSeconds = 300;
 constexpr double kWrongPasswordsForgottenSeconds = 600;
@@ -44,8 +44,8 @@ constexpr double kWrongPasswordsForgottenSeconds = 600;
 // What wrong passwords have cost a connection or an address so far.
 struct Guesses {
     int wrong = 0;
-    double notBefore = 0;  // no password is looked at before this
-    double last = 0;       // the last wrong one
+    double lockedUntil = 0;  // no password is looked at before this
+    double last = 0;         // the last wrong one
     void Forget(double now) {
         if (wrong > 0 && now - last > kWrongPasswordsForgottenSeconds) *this = {};
     }
@@ -159,6 +159,12 @@ struct RoomServer::Impl {
     std::vector<PeerId> queuedPeers;                      // sessions with something in `out`
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
     std::unordered_map<uint32_t, Guesses> guessesByAddress;
+    struct HeldRefusal {
+        PeerId peer;
+        double at;
+        std::string why;
+    };
+    std::vector<HeldRefusal> heldRefusals;  // wrong passwords' refusals, sent when due
 
     double Now() const { return clock(); }
 
@@ -211,6 +217,7 @@ struct RoomServer::Impl {
             nextListTime = now + settings.roomListInterval;
             SendRoomListChanges();
         }
+        SendHeldRefusals(now);
         if (now >= nextProbeTime) {
             nextProbeTime = now + kProbeSeconds;
             for (auto& [peer, session] : sessions) Probe(session, now);
@@ -680,26 +687,28 @@ struct RoomServer::Impl {
         AddPlayer(s, r, false);
     }
 
-    // A password given for a room that has one. Guesses cost time: while a connection or its
-    // address waits out its last wrong one, or is locked out, no password is looked at; a right
-    // one joins at once otherwise. Each refusal says how long.
+    // A password given for a room that has one. Wrong ones cost time: the refusal of each is held
+    // back, longer with each wrong one in a row from the connection or its address, and past a few
+    // they are locked out, whatever they give; a right one joins at once otherwise. Each refusal
+    // says which it is.
     bool CheckPassword(Session& s, const Room& r, const std::string& password) {
         const double now = Now();
-        auto refuse = [&](const std::string& why) {
+        const auto seconds = [](double t) { return std::to_string(int(std::ceil(t))) + " s"; };
+        auto refuse = [&](const std::string& why, double at) {
             Warn("join of " + s.userId + " to " + r.name + " refused: " + why);
-            Fail(s, RoomOp::Join, kWrongPassword, why);
+            if (at <= now)
+                Fail(s, RoomOp::Join, kWrongPassword, why);
+            else
+                heldRefusals.push_back({s.peer, at, why});
             return false;
         };
-        if (password.empty()) return refuse("the room needs a password");
+        if (password.empty()) return refuse("the room needs a password", now);
+        if (guessesByAddress.size() >= 4 * settings.maxClients) guessesByAddress.clear();  // bounded
         Guesses& mine = s.guesses;
         Guesses& here = guessesByAddress[s.address];
         mine.Forget(now), here.Forget(now);
-        const auto seconds = [](double t) { return std::to_string(int(std::ceil(t))) + " s"; };
-        if (const double until = std::max(mine.notBefore, here.notBefore); now < until)
-            return refuse((std::max(mine.wrong, here.wrong) >= kWrongPasswordsBeforeLockout
-                               ? "too many wrong passwords: locked out for "
-                               : "too soon after a wrong password: try again in ") +
-                          seconds(until - now));
+        if (const double until = std::max(mine.lockedUntil, here.lockedUntil); now < until)
+            return refuse("too many wrong passwords: locked out for " + seconds(until - now), now);
         if (r.password->Matches(password)) {
             mine = {};
             return true;
@@ -707,16 +716,28 @@ struct RoomServer::Impl {
         for (Guesses* g : {&mine, &here}) {
             ++g->wrong;
             g->last = now;
-            g->notBefore = now + (g->wrong >= kWrongPasswordsBeforeLockout ? kPasswordLockoutSeconds
-                                                                           : std::ldexp(1.0, g->wrong - 1));
+            if (g->wrong >= kWrongPasswordsBeforeLockout) g->lockedUntil = now + kPasswordLockoutSeconds;
         }
         const int wrong = std::max(mine.wrong, here.wrong);
-        const double wait = std::max(mine.notBefore, here.notBefore) - now;
         if (wrong >= kWrongPasswordsBeforeLockout)
-            return refuse("wrong password, " + std::to_string(wrong) + " in a row: locked out for " + seconds(wait));
+            return refuse("wrong password, " + std::to_string(wrong) + " in a row: locked out for " +
+                              seconds(kPasswordLockoutSeconds),
+                          now);
+        const double held = std::ldexp(1.0, wrong - 1);
         return refuse("wrong password (" + std::to_string(wrong) + " of " +
-                      std::to_string(kWrongPasswordsBeforeLockout) + " before a lockout): try again in " +
-                      seconds(wait));
+                          std::to_string(kWrongPasswordsBeforeLockout) +
+                          " before a lockout), answered after " + seconds(held),
+                      now + held);
+    }
+
+    void SendHeldRefusals(double now) {
+        std::erase_if(heldRefusals, [&](const HeldRefusal& h) {
+            if (h.at > now) return false;
+            // One that has joined since, with the right password, needs no answer.
+            if (auto it = sessions.find(h.peer); it != sessions.end() && !it->second.room)
+                Fail(it->second, RoomOp::Join, kWrongPassword, h.why);
+            return true;
+        });
     }
 
     void OnJoinRandom(Session& s, const JoinRandomMsg& m) {

@@ -263,7 +263,9 @@ struct Out {
     void Body(const RoomUpdatedMsg& m) {
         Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers);
     }
-    void Body(const PlayerUpdatedMsg& m) { I32(m.actorNr), OptStr(m.nickname), Props(m.props), OptI32(m.pingMs); }
+    void Body(const PlayerUpdatedMsg& m) {
+        I32(m.actorNr), OptStr(m.nickname), Props(m.props), OptI32(m.pingMs);
+    }
     void Body(const ProbeMsg& m) { I32(int32_t(m.nonce)); }
     void Body(const ProbeReplyMsg& m) { I32(int32_t(m.nonce)); }
     void Body(const RejectedMsg& m) { Byte(m.msgType), Str(m.reason); }
@@ -297,8 +299,8 @@ struct In {
     }
     bool Player(PlayerRecord& p) {
         return r.ReadInt32(p.actorNr, "actorNr") && r.ReadString(p.userId, "userId", kMaxNameBytes) &&
-               r.ReadString(p.nickname, "nickname", kMaxNicknameBytes) && r.ReadProperties(p.props, "props") &&
-               Ping(p.pingMs);
+               r.ReadString(p.nickname, "nickname", kMaxNicknameBytes) &&
+               r.ReadProperties(p.props, "props") && Ping(p.pingMs);
     }
     bool Ping(int32_t& ms) {
         if (!r.ReadInt32(ms, "pingMs")) return false;

@@ -137,8 +137,7 @@ TEST_F(BrokenContentTest, LoadingNamesFileAndRecordAndBuildsNothing) {
          "twoHandedForClasses has 4 entries, must have 3, one per class"},
         // Every list is bounded, whatever it describes.
         {"abilities.json", [](Json& j) { j["sItems"][0]["dependencies"] = Json(std::vector<int>(5000, 1)); },
-         "abilities.json: sItems[0] (itemId 1): field dependencies has 5000 entries, at most 4096 are "
-         "allowed"},
+         R"(abilities.json: not readable JSON: list "/sItems/0/dependencies" has more than 4096 entries)"},
         // Numbers of the same kind share one range, wherever they sit.
         {"weapons.json", [](Json& j) { j["wItems"][0]["attackSpeed"] = -60; },
          "weapons.json: wItems[0] (itemId 1): field attackSpeed is -60, must be 0 or more"},

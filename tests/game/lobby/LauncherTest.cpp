@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "game/data/GameModeDataContainer.h"
 #include "game/data/SceneData.h"
 #include "game/match/RelationsManager.h"
+#include "game/network/ResumeTokenStore.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
 #include "game/ui/framework/UIManagerMenu.h"
@@ -307,8 +310,9 @@ TEST_F(LauncherTest, ATeamModeOfNineOffersTeamsOfTwoUpToEight) {
 TEST_F(LauncherTest, UnderARoomBanQuickPlayMakesARandomRoomWithoutSearching) {
     BareRoom("fits", Props(0));
     engine::Prefs::SetString(GameConstants::BANNED_ROOMS_DATA,
-                             "[{\"room\": \"elsewhere\", \"end\": " +
-                                 std::to_string(NetworkLauncher::SecondsSince2020() + 600) + "}]");
+                             "{\"brl\": [{\"rid\": \"elsewhere\", \"bt\": " +
+                                 std::to_string(NetworkLauncher::SecondsSince2020() + 600) + "}]}");
+    RelationsManager::LoadBans();  // as the game does at start-up
     Online();
     launcher->QuickPlay();
     ASSERT_TRUE(FramesUntil([&] { return Client().InRoom(); }));
@@ -381,29 +385,49 @@ TEST_F(LauncherTest, CancelWhileConnectingEndsOnTheStartScreenAndNoLobbyOpensLat
     EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Multiplayer);
 }
 
-// The stored room bans: ended ones and entries that do not read are dropped and the rest stored
-// back; a change of the stored text is read at the next prune.
+// The stored room bans as the lobby reads them: loaded at start-up, ended ones dropped and the
+// rest stored back in the bans' own form.
 TEST_F(LauncherTest, RoomBansDropEndedAndBrokenEntriesAndKeepTheRest) {
     const std::string key(GameConstants::BANNED_ROOMS_DATA);
     const double now = NetworkLauncher::SecondsSince2020();
-    engine::Prefs::SetString(key,
-                             "[{\"room\": \"kept\", \"end\": " + std::to_string(now + 600) +
-                                 "}, {\"room\": \"ended\", \"end\": " + std::to_string(now - 1) +
-                                 "}, {\"room\": 5, \"end\": 1}, {\"room\": \"x\", \"end\": \"soon\"}, 7]");
-    RelationsManager::PruneBans();
+    engine::Prefs::SetString(key, "{\"brl\": [{\"rid\": \"kept\", \"bt\": " + std::to_string(now + 600) +
+                                      "}, {\"rid\": \"ended\", \"bt\": " + std::to_string(now - 1) +
+                                      "}, {\"rid\": 5, \"bt\": 1}, {\"rid\": \"x\", \"bt\": \"soon\"}, 7]}");
+    RelationsManager::LoadBans();
     EXPECT_TRUE(RelationsManager::HasBans());
     EXPECT_TRUE(RelationsManager::IsRoomBanned("kept"));
     EXPECT_FALSE(RelationsManager::IsRoomBanned("ended"));
-    EXPECT_TRUE(Logged("\"" + key + "\": dropped a ban"));
+    EXPECT_TRUE(Logged("\"" + key + "\": ban 2 dropped"));
     const std::string stored = engine::Prefs::GetString(key);
-    EXPECT_NE(stored.find("kept"), std::string::npos) << stored;
+    EXPECT_EQ(stored.rfind("{\"brl\":[{\"rid\":\"kept\"", 0), 0u) << stored;
     EXPECT_EQ(stored.find("ended"), std::string::npos) << stored;
+}
 
-    engine::Prefs::SetString(key, "not json");
-    RelationsManager::PruneBans();
-    EXPECT_FALSE(RelationsManager::HasBans());
-    EXPECT_FALSE(engine::Prefs::HasKey(key));
-    EXPECT_TRUE(Logged("\"" + key + "\": dropped, not JSON"));
+// The room server's resume token is kept in the protected store for the server that gave it: the
+// next run's connection gets the same user id; another server is never sent it.
+TEST_F(LauncherTest, TheResumeTokenGivesTheSameUserIdAfterARestart) {
+    Online();
+    const std::string id = Client().UserId();
+    ASSERT_FALSE(id.empty());
+    const std::optional<std::string> kept = engine::ProtectedStore::Get(ResumeTokenStore::kKey);
+    ASSERT_TRUE(kept.has_value());
+    EXPECT_EQ(kept->find(Client().ResumeToken()), kept->size() - Client().ResumeToken().size());
+    Client().Disconnect();
+    Frames(2);
+
+    engine::Prefs::Flush();
+    engine::Runtime::Reset();
+    Online();
+    EXPECT_EQ(Client().UserId(), id);
+
+    // A token stored for another server stays home.
+    net::NetworkClient other(Settings("Ann"), network.ClientFactory());
+    other.SetServer("127.0.0.2", kPort);
+    ResumeTokenStore::Restore(other);
+    EXPECT_EQ(other.ResumeToken(), "");
+    engine::ProtectedStore::Set(ResumeTokenStore::kKey, "not a token");
+    ResumeTokenStore::Restore(other);
+    EXPECT_TRUE(Logged("\"RESUME_TOKEN\": not a server and a resume token"));
 }
 
 // "BANNED_END_TIME": a double of UTC seconds since 2020 counts down; older builds' text still

@@ -7,6 +7,7 @@
 #include "tests/game/lobby/LobbyRig.h"
 
 #include "game/core/GameConstants.h"
+#include "game/match/RelationsManager.h"
 #include "platform/engine/system/Prefs.h"
 
 namespace lobbytest {
@@ -130,8 +131,9 @@ TEST_F(ServerListTest, AForcedRefreshMidRebuildEndsMatchingTheLastCache) {
 
 TEST_F(ServerListTest, BannedRoomsAreLeftOutAndUnknownIdsShowAQuestionMark) {
     engine::Prefs::SetString(GameConstants::BANNED_ROOMS_DATA,
-                             "[{\"room\": \"banned\", \"end\": " +
-                                 std::to_string(NetworkLauncher::SecondsSince2020() + 600) + "}]");
+                             "{\"brl\": [{\"rid\": \"banned\", \"bt\": " +
+                                 std::to_string(NetworkLauncher::SecondsSince2020() + 600) + "}]}");
+    RelationsManager::LoadBans();  // as the game does at start-up
     Feed({Room("banned", 1), Room("odd", 2, 1, NetworkLauncher::NETWORK_VERSION, 0, 200, 200, 200),
           Room("locked", 3, 1, NetworkLauncher::NETWORK_VERSION, 0, 1, 1, 1, "*")});
     list->SetSortColumn(1);

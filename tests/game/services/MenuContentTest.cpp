@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <stdlib.h>
 
 #include <fstream>
@@ -71,9 +72,14 @@ TEST_F(MenuContentTest, BrokenServiceSettingsAreNamedAndLeaveNoKeyOrAddress) {
     EXPECT_EQ(OnlineServices::Config().autosaveName, "AUTO_SAVE_NAME");
     SettingsManager::LoadStored();
     EXPECT_EQ(engine::QualitySettings::preset(3).name, "Ultra");  // the built-ins
-    ASSERT_EQ(logs.size(), 2u);
-    EXPECT_NE(logs[0].find("services.json"), std::string::npos);
-    EXPECT_NE(logs[1].find("quality.json"), std::string::npos);
+    // Every problem is its own line, naming the file and the field.
+    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr(
+                          "services.json: gamesService.ids: no field leaderboard_warrior_level")));
+    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr(
+                          "services.json: gamesService: field autosaveName must be letters, digits")));
+    EXPECT_THAT(
+        logs, ::testing::Contains(::testing::HasSubstr("quality.json: levels must list exactly 4 presets")));
+    EXPECT_THAT(logs, ::testing::Contains(::testing::HasSubstr("quality.json: levels[0]: no field lodBias")));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Pictures and sounds the content carries for the front end: a file that decodes is drawn or
-// played; a missing, broken, oversized or badly named one is said once, naming it, and the
-// engine's texels or a tone stand in; content without the folders is drawn quietly as it is.
+// played; a missing, broken, oversized or badly named one is said once, naming it, and a plain
+// frame or a tone stands in; content without the folders plays quietly as it is.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -22,6 +22,7 @@
 #include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/AssetFiles.h"
 #include "platform/frontend/Frontend.h"
+#include "platform/frontend/SpriteArt.h"
 #include "platform/frontend/TextCache.h"
 #include "tests/platform/engine/ui/UiTest.h"
 
@@ -62,13 +63,7 @@ protected:
         UiTest::SetUp();
         dir = fs::path(::testing::TempDir()) / ("vdr-assets-" + std::to_string(::getpid()));
         fs::remove_all(dir);
-        fs::create_directories(dir / "sprites");
         fs::create_directories(dir / "sounds");
-        frontend::Picture red{2, 2, {}};
-        for (int i = 0; i < 4; ++i) red.rgba.insert(red.rgba.end(), {230, 20, 20, 255});
-        std::string error;
-        ASSERT_TRUE(frontend::WritePng((dir / "sprites" / "Probe.png").string(), red, error)) << error;
-        WriteBytes(dir / "sprites" / "Broken.png", "not a picture at all");
     }
     void TearDown() override {
         fs::remove_all(dir);
@@ -126,17 +121,47 @@ TEST_F(AssetFilesTest, SoundsDecodeToTheDeviceRateAndBadOnesAreNamedOnceWithATon
     }
     EXPECT_EQ(said.size(), std::size(refused));
 
-    // Content without the folders draws and plays what the engine holds, saying nothing.
+    // Content without the folder plays what the engine holds, saying nothing.
     said.clear();
     fs::remove_all(dir / "sounds");
-    fs::remove_all(dir / "sprites");
     frontend::AssetFiles none(dir, Collect());
     EXPECT_FALSE(none.Sound("Step", 48000));
-    EXPECT_FALSE(none.Sprite("Probe"));
     EXPECT_TRUE(said.empty());
 }
 
-TEST_F(AssetFilesTest, AnImageDrawsItsSpritesFileAndTheEnginesTexelsWhereTheFileIsBroken) {
+// Named sprites: the skin's frame in its colours, an icon from its SVG file in the table's colour;
+// a skin colour out of range, a broken SVG, an icon whose file is missing and a name nothing
+// provides each draw as a plain frame, said once naming the file (and the field or sprite).
+TEST_F(AssetFilesTest, NamedSpritesDrawTheirSkinOrIconAndFaultsDrawAPlainFrameSaidOnce) {
+    fs::create_directories(dir / "ui");
+    fs::create_directories(dir / "sprites" / "game-icons");
+    WriteBytes(dir / "ui" / "theme.json", R"({"sprites": {
+        "probe_frame": {"shape": "rounded", "fill": "#E61414", "edge": "#FFFFFF", "edgeWidth": 2, "radius": 8},
+        "bad_colour": {"shape": "rounded", "fill": [1, 2, 0, 1]}}})");
+    WriteBytes(dir / "sprites" / "icons.json", R"({"icons": {
+        "probe_icon": {"icon": "square", "color": "#14E614", "background": "#1414E6"},
+        "broken_icon": {"icon": "broken", "color": "#FFFFFF"},
+        "missing_icon": {"icon": "gone", "color": "#FFFFFF"}}})");
+    WriteBytes(dir / "sprites" / "game-icons" / "square.svg",
+               R"(<svg xmlns="http://www.w3.org/2000/svg" width="512" height="512" viewBox="0 0 512 512">)"
+               R"(<path fill="currentColor" d="M0 0h512v512H0z"/></svg>)");
+    WriteBytes(dir / "sprites" / "game-icons" / "broken.svg", "<svg><path d=\"M zz\"");
+    // This content folder, for this test only.
+    const std::string kept = std::getenv("VDR_CONTENT_DIR") ? std::getenv("VDR_CONTENT_DIR") : "";
+    setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
+    struct Restore {
+        std::string value;
+        ~Restore() {
+            if (value.empty())
+                unsetenv("VDR_CONTENT_DIR");
+            else
+                setenv("VDR_CONTENT_DIR", value.c_str(), 1);
+            engine::Runtime::Reset();
+        }
+    } restore{kept};
+    engine::Runtime::Reset();
+    const std::vector<std::string>& logged = logs;
+
     frontend::FrontendOptions o;
     o.width = 1920;
     o.height = 1080;
@@ -146,39 +171,81 @@ TEST_F(AssetFilesTest, AnImageDrawsItsSpritesFileAndTheEnginesTexelsWhereTheFile
     std::string error;
     auto window = frontend::Frontend::Open(o, error);
     ASSERT_TRUE(window) << error;
-
-    auto textured = [](const char* name) {
-        // Texels of a mid grey: a file drawn in their place shows plainly.
-        return engine::Sprite::Create(
-            std::make_shared<engine::Texture2D>(name, 4, 4, engine::Color32(128, 128, 128, 255)), name);
-    };
+    canvas = MakeCanvas("Canvas");
+    const frontend::Picture plain = frontend::RasterizeSkin(engine::PlainFrame());
+    const std::uint8_t* plainMiddle = plain.At(plain.width / 2, plain.height / 2);
     const struct {
-        const char* name;
+        const char* sprite;
         engine::Vector2 at;
-        int r, g, b;  // what the image's centre shows
+        int r, g, b;  // what the image's middle shows
     } cases[] = {
-        {"Probe", {-400, 0}, 230, 20, 20},
-        {"Broken", {0, 0}, 128, 128, 128},
-        {"NoFile", {400, 0}, 128, 128, 128},
+        {"probe_frame", {-600, 0}, 230, 20, 20},
+        {"probe_icon", {-300, 0}, 20, 230, 20},
+        {"bad_colour", {0, 0}, plainMiddle[0], plainMiddle[1], plainMiddle[2]},
+        {"broken_icon", {300, 0}, plainMiddle[0], plainMiddle[1], plainMiddle[2]},
+        {"missing_icon", {600, 0}, plainMiddle[0], plainMiddle[1], plainMiddle[2]},
+        {"no_such_sprite", {0, 300}, plainMiddle[0], plainMiddle[1], plainMiddle[2]},
     };
     for (const auto& c : cases)
-        Box(c.name, canvas, c.at, {200, 200})->GetComponent<engine::Image>()->SetSprite(textured(c.name));
+        Box(c.sprite, canvas, c.at, {200, 200})->GetComponent<engine::Image>()->SetSpriteName(c.sprite);
     ui.Frames(1);
     frontend::Picture shot;
-    window->Draw(&shot);
+    for (int i = 0; i < 3; ++i) window->Draw(&shot);  // drawn again from the kept textures
     ASSERT_EQ(shot.width, 1920);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.sprite);
         const engine::Vector2 p = At(c.at);
+        // The plain frame's middle is translucent: it shows the clear colour through it.
         const std::uint8_t* px = shot.At(static_cast<int>(p.x), 1080 - 1 - static_cast<int>(p.y));
-        EXPECT_NEAR(px[0], c.r, 3);
-        EXPECT_NEAR(px[1], c.g, 3);
-        EXPECT_NEAR(px[2], c.b, 3);
+        const bool plainOne = c.r == plainMiddle[0] && c.g == plainMiddle[1];
+        if (plainOne) {
+            EXPECT_LT(px[0], 60);
+            EXPECT_LT(px[1], 60);
+        } else {
+            EXPECT_NEAR(px[0], c.r, 6);
+            EXPECT_NEAR(px[1], c.g, 6);
+            EXPECT_NEAR(px[2], c.b, 6);
+        }
     }
-    window->Draw();  // drawn again from the textures kept: nothing more is said
-    EXPECT_EQ(Said("Broken.png"), 1) << ::testing::PrintToString(said);
-    EXPECT_EQ(Said("NoFile.png: missing"), 1) << ::testing::PrintToString(said);
-    EXPECT_EQ(Said("Probe"), 0) << ::testing::PrintToString(said);
+    // The icon sits on its background square: a corner of the image shows the background.
+    const engine::Vector2 corner = At({-300 - 90, -90});
+    EXPECT_GT(shot.At(static_cast<int>(corner.x), 1080 - 1 - static_cast<int>(corner.y))[2], 180);
+    auto count = [](const std::vector<std::string>& lines, const std::string& what) {
+        int n = 0;
+        for (const std::string& line : lines) n += line.find(what) != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(
+        count(logged, (dir / "ui" / "theme.json").string() + ": field \"sprites.bad_colour.fill\": each part "
+                                                             "must be within 0..1"),
+        1)
+        << ::testing::PrintToString(logged);
+    EXPECT_EQ(count(logged, "icons.missing_icon: " + (dir / "sprites" / "game-icons" / "gone.svg").string() +
+                                " is missing"),
+              1)
+        << ::testing::PrintToString(logged);
+    EXPECT_EQ(Said((dir / "sprites" / "game-icons" / "broken.svg").string() + ": "), 1)
+        << ::testing::PrintToString(said);
+    EXPECT_EQ(Said("gone.svg: missing; a plain frame stands in"), 1) << ::testing::PrintToString(said);
+    EXPECT_EQ(
+        Said("sprite 'no_such_sprite': 'no_such_sprite' is neither a sprite of ui/theme.json nor an icon"), 1)
+        << ::testing::PrintToString(said);
+    EXPECT_EQ(said.size(), 3u) << ::testing::PrintToString(said);
+}
+
+// A font that is not there: the first one leaves labels undrawn, a fallback leaves its glyphs to
+// the first font's missing-glyph box; either is said in one line naming the file.
+TEST(TextCacheTest, AnAbsentFontIsNamedAndItsGlyphsFallBackToTheBox) {
+    frontend::TextCache noFallback({frontend::TextCache::kRegular, "/no/such/cjk.ttc#2"},
+                                   {frontend::TextCache::kBold});
+    EXPECT_TRUE(noFallback.ready());
+    EXPECT_THAT(noFallback.error(), HasSubstr("font '/no/such/cjk.ttc' is missing"));
+    EXPECT_THAT(noFallback.error(), HasSubstr("its glyphs show as boxes"));
+    EXPECT_EQ(noFallback.Missing("Ann 玩家"), U"玩家");
+    frontend::TextCache none({"/no/such/font.ttf"}, {});
+    EXPECT_FALSE(none.ready());
+    EXPECT_THAT(none.error(), HasSubstr("font '/no/such/font.ttf' is missing"));
+    EXPECT_EQ(none.error().find('\n'), std::string::npos) << "one line";
 }
 
 // The game's own content: the theme's fonts draw the room list's check mark, every sound file
@@ -187,9 +254,10 @@ TEST_F(AssetFilesTest, AnImageDrawsItsSpritesFileAndTheEnginesTexelsWhereTheFile
 TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) {
     engine::Runtime::Reset();
     const engine::UiTheme& theme = engine::UiTheme::Active();
-    ASSERT_FALSE(theme.regularFont.empty());
-    frontend::TextCache text(theme.regularFont, theme.boldFont);
+    ASSERT_FALSE(theme.regularFonts.empty());
+    frontend::TextCache text(theme.regularFonts, theme.boldFonts);
     ASSERT_TRUE(text.ready()) << text.error();
+    EXPECT_EQ(text.error(), "") << "every font the theme names is there";
     EXPECT_TRUE(text.Provides(U'\u2714'));
     EXPECT_STREQ(VDR::ServerListElement::kCheckMark, "\u2714");
 

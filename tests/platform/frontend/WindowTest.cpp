@@ -27,6 +27,7 @@
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiDriver.h"
+#include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/Frontend.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/UiView.h"
@@ -88,6 +89,7 @@ protected:
         o.height = kHeight;
         o.audio = false;
         o.bodyColour = GameBodyColours();
+        o.shapes = GameShapes();
         o.controls = GameControls();
         std::string error;
         window = frontend::Frontend::Open(o, error);
@@ -144,7 +146,7 @@ TEST_F(WindowTest, TheMenuIsDrawnWhereTheUiTreePutsItsButtonsAndLabels) {
         colours.insert(shot.rgba[i] << 16 | shot.rgba[i + 1] << 8 | shot.rgba[i + 2]);
     EXPECT_GT(colours.size(), 3u) << "a frame of one colour";
 
-    // Each shown button's image fills its rect with its colour.
+    // Each shown button's image fills its rect with its skin's fill in its colour.
     int buttons = 0;
     for (const char* path : {"MenuUI/MainMenuScreen/PlayButton", "MenuUI/MainMenuScreen/OnlineButton",
                              "MenuUI/MainMenuScreen/ArmoryButton"}) {
@@ -154,8 +156,15 @@ TEST_F(WindowTest, TheMenuIsDrawnWhereTheUiTreePutsItsButtonsAndLabels) {
         if (!engine::UiDriver::IsShown(go)) continue;
         const auto* image = go->GetComponent<engine::Image>();
         ASSERT_NE(image, nullptr);
-        EXPECT_TRUE(Near(PixelAt(shot, engine::UiDriver::CenterOf(go).x, engine::UiDriver::CenterOf(go).y),
-                         image->drawnColor(), 8));
+        const auto skin = engine::UiTheme::Active().sprites.find(image->spriteName());
+        ASSERT_NE(skin, engine::UiTheme::Active().sprites.end()) << image->spriteName();
+        const engine::Color tint = image->drawnColor();
+        const engine::Color fill{skin->second.fill.r * tint.r, skin->second.fill.g * tint.g,
+                                 skin->second.fill.b * tint.b, 1};
+        // Beside the label, inside the frame's border.
+        const auto [lo, hi] = Box(go);
+        const Rgb seen = PixelAt(shot, lo.x + 14, (lo.y + hi.y) / 2);
+        EXPECT_TRUE(Near(seen, fill, 8)) << seen.r << "," << seen.g << "," << seen.b;
         ++buttons;
     }
     EXPECT_GT(buttons, 0);

@@ -1,5 +1,6 @@
 // What the server enforces: identity, master-only operations, buffered state for late joiners,
 // passwords, bans, limits, and master hand-over. Clients and server run in one process.
+#include <cmath>
 #include "tests/platform/net/NetTestHarness.h"
 
 namespace net::test {
@@ -230,12 +231,12 @@ TEST_F(RoomRules, PasswordStaysOnTheServer) {
     for (const char* wrong : {"", "Hunter2"}) {
         looker->JoinRoom("locked", wrong);
         Pump();
+        now += 1;  // a wrong one's refusal is held a second
+        Pump();
         EXPECT_FALSE(looker->InRoom());
         EXPECT_EQ(looker.rec.lastFailCode, kWrongPassword);
         EXPECT_FALSE(looker.rec.lastFailMessage.empty());
     }
-    // A wrong one costs a second before the next is looked at, the right one too.
-    now += 1;
     looker->JoinRoom("locked", "hunter2");
     Pump();
     EXPECT_TRUE(looker->InRoom());
@@ -252,22 +253,32 @@ TEST_F(RoomRules, PasswordGuessesAreSlowedAndLockedOutAndTheRightOneStillJoins) 
     locked.customRoomProperties = {{"p", Value("7291")}};
     TestClient& host = Host("vault", locked);
     TestClient& guesser = Connected("guesser");
-    struct Step {
-        double after;           // seconds after the last try
+    // Each wrong one's refusal comes later than the last one's.
+    for (int i = 0; i < 4; ++i) {
+        const double held = std::ldexp(1.0, i);
+        const std::string says = "(" + std::to_string(i + 1) + " of 5 before a lockout), answered after " +
+                                 std::to_string(int(held)) + " s";
+        SCOPED_TRACE(says);
+        guesser.rec.lastFailMessage.clear();
+        guesser->JoinRoom("vault", "000" + std::to_string(i));
+        Pump(1);            // at the server
+        now += held - 0.3;  // and the next pump's 0.2 s
+        Pump();
+        EXPECT_EQ(guesser.rec.lastFailMessage, "");
+        Pump();
+        EXPECT_EQ(guesser.rec.lastFailCode, kWrongPassword);
+        EXPECT_NE(guesser.rec.lastFailMessage.find(says), std::string::npos) << guesser.rec.lastFailMessage;
+    }
+    const struct {
+        double after;
         const char* password;
-        const char* says;  // in the refusal; null: it joins
-    };
-    const Step steps[] = {
-        {0, "0000", "(1 of 5 before a lockout): try again in 1 s"},
-        {0.5, "7291", "too soon after a wrong password: try again in 1 s"},
-        {0.6, "0001", "(2 of 5 before a lockout): try again in 2 s"},
-        {2.1, "0002", "(3 of 5 before a lockout): try again in 4 s"},
-        {4.1, "0003", "(4 of 5 before a lockout): try again in 8 s"},
-        {8.1, "0004", "5 in a row: locked out for 300 s"},
+        const char* says;  // in the refusal, at once; null: it joins
+    } steps[] = {
+        {0, "0004", "wrong password, 5 in a row: locked out for 300 s"},
         {100, "7291", "too many wrong passwords: locked out for 200 s"},
         {200.1, "7291", nullptr},
     };
-    for (const Step& step : steps) {
+    for (const auto& step : steps) {
         SCOPED_TRACE(step.password + std::string(" after ") + std::to_string(step.after) + " s");
         now += step.after;
         guesser->JoinRoom("vault", step.password);
@@ -278,7 +289,8 @@ TEST_F(RoomRules, PasswordGuessesAreSlowedAndLockedOutAndTheRightOneStillJoins) 
         }
         EXPECT_FALSE(guesser->InRoom());
         EXPECT_EQ(guesser.rec.lastFailCode, kWrongPassword);
-        EXPECT_NE(guesser.rec.lastFailMessage.find(step.says), std::string::npos) << guesser.rec.lastFailMessage;
+        EXPECT_NE(guesser.rec.lastFailMessage.find(step.says), std::string::npos)
+            << guesser.rec.lastFailMessage;
         if (std::string(step.password) != "0004") continue;
         // Locked out, the guesser holds up no one else.
         TestClient& friendOf = Connected("friend");
@@ -286,7 +298,17 @@ TEST_F(RoomRules, PasswordGuessesAreSlowedAndLockedOutAndTheRightOneStillJoins) 
         Pump();
         EXPECT_TRUE(friendOf->InRoom());
     }
-    EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 3);
+    // After a wrong one's answer, the right one joins at once.
+    TestClient& typo = Connected("typo");
+    typo->JoinRoom("vault", "7219");
+    Pump();
+    now += 1;
+    Pump();
+    EXPECT_EQ(typo.rec.lastFailCode, kWrongPassword);
+    typo->JoinRoom("vault", "7291");
+    Pump();
+    EXPECT_TRUE(typo->InRoom());
+    EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 4);
 }
 
 TEST_F(RoomRules, RandomJoinMatchesTypedPublishedProperties) {
@@ -383,7 +405,8 @@ TEST_F(RoomRules, MasterLeavingHandsRoomObjectsToTheNextMaster) {
 // What a master sent before it heard the role had moved (its room object's state behind its own
 // hand-over) is dropped unsaid: not relayed, not refused back to it, not logged as a rejection.
 TEST_F(RoomRules, WhatAFormerMasterSentOnTheWayIsDroppedUnsaid) {
-    TestClient& a = NewClient("host", [](ClientSettings& s) { s.serializationRate = 0; });  // writes each frame
+    TestClient& a =
+        NewClient("host", [](ClientSettings& s) { s.serializationRate = 0; });  // writes each frame
     ASSERT_TRUE(a->Connect());
     Pump();
     a->CreateRoom("r", {});

@@ -31,6 +31,7 @@
 #include "game/ui/armory/ArmorySkillsStatsScreen.h"
 #include "game/ui/armory/AutoSkillTree.h"
 #include "game/ui/camera/ObjectTouchRotator.h"
+#include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerMenu.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
@@ -561,6 +562,12 @@ protected:
         ShowSlot("Ability0");
     }
     void ShowSlot(const char* button) {
+        // A message the last step opened (a tutorial lesson) holds the screen until it is closed.
+        if (UIManager* m = UIManager::Instance())
+            while (m->IsSingleScreenOpen()) {
+                m->CloseTopSingleScreen();
+                ui.Frames(20);
+            }
         if (armory->currentView != ArmoryView::Character) armory->Back();
         ASSERT_TRUE(ui.Click(At(kEquipment, button)));
         ui.Frames(3);

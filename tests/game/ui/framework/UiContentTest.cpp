@@ -75,5 +75,26 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
     EXPECT_THROW(UiContent::Check(), std::exception);
 }
 
+// Every image names a sprite, and every sprite a scene, a template or a design record names is the
+// skin's or the icon table's: one that is not is refused naming the file, the object and the sprite.
+TEST_F(UiContentTest, ASpriteNoFileProvidesIsRefusedNamingFileObjectAndSprite) {
+    Edit("scenes/Menu.json", [](Json& scene) {
+        Json& ui = MenuUi(scene);
+        Child(Child(ui, "MainMenuScreen"), "PlayButton")["components"]["Image"]["sprite"] = "ui_buton";
+        Child(Child(ui, "MainMenuScreen"), "OnlineButton")["components"]["Image"].erase("sprite");
+    });
+    Edit("templates/HudRadar.json", [](Json& t) { t["components"]["Radar"]["spriteKing"] = "RadarKrown"; });
+    Edit("data/weapons.json", [](Json& d) { d["wItems"][0]["sprite"] = "icon_w_no_such_weapon"; });
+    const auto problems = UiContent::Problems();
+    for (const std::string piece :
+         {"Menu.json: MenuUI/MainMenuScreen/PlayButton: Image.sprite: 'ui_buton' is neither a sprite of "
+          "ui/theme.json nor an icon of sprites/icons.json",
+          "Menu.json: MenuUI/MainMenuScreen/OnlineButton: Image.sprite is not set",
+          "HudRadar.json: HudRadar: Radar.spriteKing: 'RadarKrown' is neither",
+          "weapons.json: wItems[0].sprite: 'icon_w_no_such_weapon' is neither"})
+        EXPECT_TRUE(Names(problems, piece)) << piece << "\n" << ::testing::PrintToString(problems);
+    EXPECT_EQ(problems.size(), 4u) << ::testing::PrintToString(problems);
+}
+
 }  // namespace
 }  // namespace VDR

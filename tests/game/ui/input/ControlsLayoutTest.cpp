@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "game/core/EventsManager.h"
+#include "game/progress/EquipmentSetsContainer.h"
+#include "game/progress/LightBakingManager.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/hud/ScreenScaler.h"
 #include "game/ui/input/ControlsSettingsManager.h"
@@ -87,6 +89,10 @@ protected:
 };
 
 TEST_F(ControlsLayout, FirstStartStoresEverySceneLayoutAndASaveReachesTheLiveControlsAndTheNextLoad) {
+    // The progress stores the respawn screen's set selection reads start as the menu starts them:
+    // their first writes are not the controls'.
+    EquipmentSetsContainer::Instance();
+    LightBakingManager::Instance()->GetLevelForXp(0);
     PrefsWrites writes(dataDir);
     ASSERT_TRUE(writes.watching());
     ControlsSettingsManager& m = Load();

@@ -205,6 +205,26 @@ TEST_F(NavMeshScenes, BuildsAreCachedPerSceneAndRefusedWhenUnusable) {
     EXPECT_EQ(p.status, NavMeshPathStatus::PathInvalid);
 }
 
+// The voxel grid sets a build's time and memory whatever the scene file's size: past the cell cap
+// (or wide enough to overflow Recast's grid) a build is refused at once, saying so whatever the log
+// switch; a larger cell brings the same area within it.
+TEST_F(NavMeshScenes, AnAreaPastTheCellCapIsRefusedBeforeAnyBuild) {
+    GameObject* floor = Box("floor", {0, -0.5f, 0}, {400, 1, 400});
+    Debug::SetEnabled(false);
+    EXPECT_FALSE(NavMesh::BuildFromPhysics({}, "wide"));
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_NE(logs[0].find("spans 400 x 400 m, more than 4194304 cells"), std::string::npos) << logs[0];
+    floor->GetComponent<BoxCollider>()->SetSize({3e30f, 1, 3e30f});
+    EXPECT_FALSE(NavMesh::BuildFromPhysics({}, "wider"));
+    EXPECT_EQ(logs.size(), 2u);
+    Debug::SetEnabled(true);
+    floor->GetComponent<BoxCollider>()->SetSize({400, 1, 400});
+    NavMeshBuildSettings coarse;
+    coarse.cellSize = 1;
+    EXPECT_TRUE(NavMesh::BuildFromPhysics(coarse, "coarse"));
+    EXPECT_EQ(logs.size(), 2u);
+}
+
 TEST_F(NavMeshScenes, AgentsKnowWhetherTheyStandOnTheMesh) {
     Box("floor", {0, -0.5f, 0}, {20, 1, 20});
     ASSERT_TRUE(NavMesh::BuildFromPhysics({}));

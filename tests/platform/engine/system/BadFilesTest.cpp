@@ -15,6 +15,7 @@
 
 #include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
+#include "platform/engine/system/ContentFile.h"
 #include "tests/platform/engine/system/TestSupport.h"
 
 namespace engine {
@@ -260,19 +261,66 @@ TEST(ReadWholeFileTest, OnlyRegularFilesAreReadAndNoneBlocks) {
     EXPECT_EQ(out.size(), 1001u);
 }
 
-TEST(ReadWholeFileTest, LoadJsonFileSaysWhatIsWrong) {
+TEST(ContentFileTest, LoadContentJsonSaysWhatIsWrong) {
     TempDir dir;
     const auto file = dir.path() / "a.json";
     std::ofstream(file) << Nested(100);
-    EXPECT_THROW(LoadJsonFile(file), JsonDepthError);
+    EXPECT_THROW(LoadContentJson(file), JsonDepthError);
     try {
-        LoadJsonFile(dir.path());
+        LoadContentJson(dir.path());
         ADD_FAILURE();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "not a regular file");
     }
     std::ofstream(file) << R"({"a": [1]})";
-    EXPECT_EQ(LoadJsonFile(file)["a"][0], 1);
+    EXPECT_EQ(LoadContentJson(file)["a"][0], 1);
+}
+
+// Every list and object of a content file holds at most content::kMaxEntries entries, wherever it
+// sits, and the file at most content::kMaxValues values; the refusal comes as the value past a cap
+// arrives, naming where it is.
+TEST(ContentFileTest, ListsAndObjectsPastTheEntryCapAreRefusedNamingWhere) {
+    const auto list = [](std::size_t n, const std::string& item) {
+        std::string s = "[";
+        for (std::size_t i = 0; i < n; ++i) s += (i ? "," : "") + item;
+        return s + "]";
+    };
+    const auto object = [](std::size_t n) {
+        std::string s = "{";
+        for (std::size_t i = 0; i < n; ++i) s += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":0";
+        return s + "}";
+    };
+    const std::size_t cap = content::kMaxEntries;
+    struct Case {
+        std::string text;
+        const char* says;  // empty: within the caps
+    };
+    const Case cases[] = {
+        {list(cap, "1"), ""},
+        {"{\"records\": " + list(cap, "{}") + "}", ""},
+        {object(cap), ""},
+        {list(cap + 1, "1"), "the top-level list has more than 4096 entries"},
+        {"{\"records\": " + list(cap + 1, "{}") + "}", R"(list "/records" has more than 4096 entries)"},
+        {"{\"a\": [0, {\"b\": " + list(cap + 1, "[]") + "}]}", R"(list "/a/1/b" has more than 4096 entries)"},
+        {object(cap + 1), "the top-level object has more than 4096 members"},
+        {"[" + object(cap + 1) + "]", R"(object "/0" has more than 4096 members)"},
+        // Lists within their cap, but more values than a document may hold.
+        {list(200, list(cap, "0")), ""},
+        {list(257, list(cap, "0")), "the document holds more than 1048576 values"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        for (int ordered = 0; ordered < 2; ++ordered) {
+            try {
+                ordered ? (void)ParseContentOrderedJson(c.text) : (void)ParseContentJson(c.text);
+                EXPECT_STREQ(c.says, "");
+            } catch (const JsonSizeError& e) {
+                EXPECT_STREQ(e.what(), c.says);
+            }
+        }
+    }
+    // Outside content (a save, a message) the cap is the caller's to set.
+    EXPECT_EQ(ParseJson(list(cap + 1, "1")).size(), cap + 1);
 }
 
 TEST(RemoveStaleTempsTest, RemovesOnlyOldTempsOfItsOwnNaming) {

@@ -14,6 +14,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/system/ContentLimits.h"
 #include "tests/platform/engine/templates/TemplatesTest.h"
 
 namespace engine {
@@ -121,7 +122,7 @@ TEST_F(BadInputTest, FieldRangesListBoundsRequiredReferencesAndDuplicateKeysAreC
         {"RungOutside", guard(R"("rungs": [{"level": 2}, {"level": 0}])"),
          "components.Guard.rungs[1].level: 0 is out of the field's range [1, 5]"},
         {"TooManyWeights", guard(R"("weights": )" + many),
-         "components.Guard.weights: 5000 entries, at most 4096 are allowed"},
+         R"(TooManyWeights.json: invalid JSON: list "/components/Guard/weights" has more than 4096 entries)"},
         {"NoPost", R"({"components": {"Guard": {"reach": 2}}})",
          "NoPost.json: object 'NoPost': Guard.post is not set"},
         {"NullPost", R"({"components": {"Guard": {"post": null}}})",
@@ -143,6 +144,83 @@ TEST_F(BadInputTest, FieldRangesListBoundsRequiredReferencesAndDuplicateKeysAreC
     EXPECT_FALSE(SceneManager::LoadScene("Guarded"));
     EXPECT_THAT(TakeError(), HasSubstr("object 'G': Guard.post is not set"));
     EXPECT_TRUE(Runtime::AllObjects().empty());
+}
+
+// `roots` objects, each with `children` bare children; `extra` more members for each root.
+std::string Forest(std::size_t roots, std::size_t children, const std::string& extra = "") {
+    std::string s;
+    for (std::size_t r = 0; r < roots; ++r) {
+        s += std::string(r ? "," : "") + R"({"name": "r")" + extra + R"(, "children": [)";
+        for (std::size_t c = 0; c < children; ++c) s += c ? R"(,{"name": "c"})" : R"({"name": "c"})";
+        s += "]}";
+    }
+    return s;
+}
+
+std::string Placements(const char* name, std::size_t count) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i)
+        s += std::string(i ? "," : "") + R"({"template": ")" + name + R"("})";
+    return s;
+}
+
+// Within the file caps a scene could still build millions of objects (lists of 4,096 nested in
+// lists of 4,096) or place a large template thousands of times: what a file builds is bounded,
+// the templates it places counted at every placement, and the file past a bound is named.
+TEST_F(BadInputTest, WhatAFileBuildsIsBoundedCountingTheTemplatesItPlaces) {
+    const std::size_t lists = content::kMaxEntries;
+    // 4,096 objects; one object of 4,096 components; one object named by 1 MiB of text.
+    Write("templates/Grove.json", R"({"children": [)" + Forest(1, lists - 2) + "]}");
+    std::string components;
+    for (std::size_t i = 0; i < lists; ++i)
+        components += std::string(i ? "," : "") + R"("Ticker#)" + std::to_string(i) + R"(": {})";
+    Write("templates/Busy.json", R"({"components": {)" + components + "}}");
+    Write("templates/Wordy.json", R"({"name": ")" + std::string(1u << 20, 'w') + R"("})");
+    const auto scene = [&](const char* name, const std::string& objects) {
+        Write("scenes/" + std::string(name) + ".json", R"({"objects": [)" + objects + "]}");
+    };
+    scene("AtTheObjectCap", Forest(lists, 15));
+    scene("OneObjectPast", Forest(16, lists - 1) + R"(,{"name": "one more"})");
+    scene("GrovesPast", Placements("Grove", 17));
+    scene("BusyPast", Placements("Busy", 33));
+    scene("WordyPast", Placements("Wordy", 33));
+    scene("LongList", Forest(lists + 1, 0));
+    Write("templates/LongChildren.json", R"({"children": [)" + Forest(lists + 1, 0) + "]}");
+    // The 32 MiB file of 2.57 M small objects, every list within its cap, goes no further than the
+    // values a file may hold.
+    std::string small = R"({"objects": [)";
+    const std::string grove = R"({"name": "r", "children": [)" + Forest(lists - 1, 0) + "]},";
+    while (small.size() + grove.size() + 2 < content::kMaxFileBytes) small += grove;
+    small.back() = ']';
+    Write("scenes/SmallObjects.json", small + "}");
+    std::string members;
+    for (std::size_t i = 0; i <= lists; ++i)
+        members += std::string(i ? "," : "") + R"("k)" + std::to_string(i) + R"(": 0)";
+    scene("WideObject", R"({"name": "w", "components": {"Guard": {)" + members + "}}}");
+
+    const templatetest::ErrorCase cases[] = {
+        {"OneObjectPast", "OneObjectPast.json: objects[16]: the file builds more than 65536 objects"},
+        {"GrovesPast",
+         "GrovesPast.json: objects[16].template: the file builds more than 65536 objects, counting the "
+         "templates "
+         "it places"},
+        {"BusyPast", "BusyPast.json: objects[32].template: the file builds more than 131072 components"},
+        {"WordyPast", "WordyPast.json: objects[31].template: the file builds from more than 32 MiB of text"},
+        {"LongList", R"(LongList.json: invalid JSON: list "/objects" has more than 4096 entries)"},
+        {"SmallObjects", "SmallObjects.json: invalid JSON: the document holds more than 1048576 values"},
+        {"WideObject",
+         R"(WideObject.json: invalid JSON: object "/objects/0/components/Guard" has more than 4096 members)"},
+    };
+    const Scene untitled = SceneManager::GetActiveScene();
+    for (const auto& c : cases) ExpectSceneLoadFails(c, untitled);
+    EXPECT_EQ(Resources::Load("LongChildren"), nullptr);
+    EXPECT_THAT(TakeError(),
+                HasSubstr(R"(LongChildren.json: invalid JSON: list "/children" has more than 4096 entries)"));
+    // At the caps themselves the files load.
+    EXPECT_TRUE(Resources::Load("Grove") && Resources::Load("Busy") && Resources::Load("Wordy"));
+    ASSERT_TRUE(SceneManager::LoadScene("AtTheObjectCap"));
+    EXPECT_EQ(Runtime::AllObjects().size(), content::kMaxObjects);
+    EXPECT_TRUE(logs.empty()) << ::testing::PrintToString(logs);
 }
 
 TEST_F(BadInputTest, ScenesTooDeepOrNotFilesAreRefusedAndTheActiveSceneStays) {

@@ -1,0 +1,19 @@
+#pragma once
+// The sound files content may carry for its clips (sounds/<clip name>.wav under the content
+// folder), checked as the clip that names one loads: a file that is damaged (cut short, a header
+// that claims more than the file holds, no format or no samples, a format no player takes) is
+// refused naming the file, rather than played as noise or silence.
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// What is wrong with a WAV file's bytes: empty when they are a sound of 8-, 16-, 24- or 32-bit
+// PCM or 32-bit float samples, 1 to 8 channels at 1000 to 384000 Hz, every chunk within the file.
+std::string CheckWav(std::string_view bytes);
+
+// The content's file for a clip of that name, checked once per clean world: empty when the content
+// has none (or the name cannot name a file) or when it is sound, else "<file>: <what is wrong>".
+std::string CheckClipFile(const std::string& clipName);
+
+}  // namespace engine

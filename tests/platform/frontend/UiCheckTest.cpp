@@ -1,0 +1,586 @@
+// Every screen of the menu and of both arenas, opened in turn through its buttons and keys as a
+// player would, at 1280x720 and 1920x1080, read back from the drawn frame: each active button
+// has a label that stands out from what it sits on (a contrast ratio of at least 4.5:1), every
+// image draws a sprite, and no interactive element lies outside the window or under another one.
+// The shots are kept, with a contact sheet of them all.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/actor/ActorData.h"
+#include "game/actor/DamageReciever.h"
+#include "game/localization/LocalizationRecords.h"
+#include "game/match/PlayerSpawner.h"
+#include "game/ui/armory/ArmoryColorSelectionButton.h"
+#include "game/ui/framework/UIManager.h"
+#include "game/ui/framework/UIManagerGame.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/SceneManager.h"
+#include "platform/engine/system/Paths.h"
+#include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Canvas.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/SpriteCatalog.h"
+#include "platform/engine/ui/Text.h"
+#include "platform/engine/ui/UiTheme.h"
+#include "platform/frontend/GlRenderer.h"
+#include "platform/frontend/TextCache.h"
+#include "tests/platform/frontend/WindowPlayer.h"
+#include "tests/support/EngineTest.h"
+
+namespace {
+
+using frontend::Picture;
+using frontendtest::WindowPlayer;
+
+// One thing a player does to reach a screen or leave it.
+struct Step {
+    enum class Kind { Click, Key, Wait, Do } kind;
+    std::string path;
+    SDL_Keycode key = 0;
+    int frames = 0;
+    std::function<void(WindowPlayer&)> call;
+};
+Step Click(std::string path) {
+    return {Step::Kind::Click, std::move(path)};
+}
+Step Press(SDL_Keycode key) {
+    return {Step::Kind::Key, {}, key};
+}
+Step Wait(int frames) {
+    return {Step::Kind::Wait, {}, 0, frames};
+}
+Step Do(std::function<void(WindowPlayer&)> call) {
+    return {Step::Kind::Do, {}, 0, 0, std::move(call)};
+}
+
+struct Screen {
+    bool fromHome;  // opened from the main screen: the player goes back there first
+    std::string name;
+    std::vector<Step> open;
+    std::string shows;  // an object that is shown while the screen is
+    std::vector<Step> leave;
+};
+
+// The box of a rect on screen: min and max corners.
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box ScreenBox(const engine::GameObject* go) {
+    const auto* rt = dynamic_cast<const engine::RectTransform*>(go->transform());
+    const auto c = rt->GetWorldCorners();
+    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (const auto& p : c) {
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+std::string PathOf(const engine::GameObject* go) {
+    std::string path = go->name();
+    for (const engine::Transform* t = go->transform()->parent(); t; t = t->parent())
+        path = t->gameObject()->name() + "/" + path;
+    return path;
+}
+
+bool Within(const engine::GameObject* inner, const engine::GameObject* outer) {
+    for (const engine::Transform* t = inner->transform(); t; t = t->parent())
+        if (t->gameObject() == outer) return true;
+    return false;
+}
+
+engine::Color PixelColor(const Picture& p, int x, int y) {
+    const std::uint8_t* c = p.At(x, y);
+    return {c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1};
+}
+
+// How a label reads: its glyphs are the pixels the label changes; the ink is what they show
+// where the label changes them most, the ground what the frame without labels shows there.
+float LabelContrast(const Picture& with, const Picture& without, const Box& box, int* glyphPixels) {
+    struct Px {
+        int x, y, change;
+    };
+    std::vector<Px> changed;
+    const int x0 = std::max(0, static_cast<int>(box.x0)),
+              x1 = std::min(with.width - 1, static_cast<int>(box.x1));
+    const int y0 = std::max(0, static_cast<int>(box.y0)),
+              y1 = std::min(with.height - 1, static_cast<int>(box.y1));
+    for (int sy = y0; sy <= y1; ++sy)
+        for (int x = x0; x <= x1; ++x) {
+            const int y = with.height - 1 - sy;
+            const std::uint8_t *a = with.At(x, y), *b = without.At(x, y);
+            const int d = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+            if (d > 24) changed.push_back({x, y, d});
+        }
+    *glyphPixels = static_cast<int>(changed.size());
+    if (changed.empty()) return 0;
+    std::sort(changed.begin(), changed.end(), [](const Px& a, const Px& b) { return a.change > b.change; });
+    // The glyphs' cores: the eighth changed most (their edges blend into the ground).
+    const size_t core = std::max<size_t>(1, changed.size() / 8);
+    float worst = 21;
+    engine::Color ink{0, 0, 0, 1}, ground{0, 0, 0, 1};
+    for (size_t i = 0; i < core; ++i) {
+        const engine::Color a = PixelColor(with, changed[i].x, changed[i].y);
+        const engine::Color b = PixelColor(without, changed[i].x, changed[i].y);
+        ink.r += a.r / core, ink.g += a.g / core, ink.b += a.b / core;
+        ground.r += b.r / core, ground.g += b.g / core, ground.b += b.b / core;
+    }
+    worst = std::min(worst, engine::ContrastRatio(ink, ground));
+    return worst;
+}
+
+class UiCheck {
+public:
+    UiCheck(WindowPlayer& player, std::string size) : p_(player), size_(std::move(size)) {}
+
+    // Back to the main screen the way a player gets there: the back key, until it shows.
+    void Home(const std::string& home) {
+        for (int i = 0; i < 8; ++i) {
+            p_.Frames(20);
+            const VDR::UIManager* ui = VDR::UIManager::Instance();
+            if (engine::UiDriver::IsShown(home) && ui && !ui->IsSingleScreenOpen()) return;
+            // The back key closes the newest panel or message first, then steps back a screen.
+            p_.Key(SDLK_ESCAPE);
+        }
+        ADD_FAILURE() << "the main screen does not come back";
+    }
+
+    void Run(const std::vector<Screen>& screens, const std::string& home = {}) {
+        for (const Screen& s : screens) {
+            if (s.fromHome) Home(home);
+            SCOPED_TRACE(size_ + " " + s.name);
+            for (const Step& step : s.open) Do(step);
+            p_.Frames(30);  // fades run out
+            if (!s.shows.empty()) {
+                const engine::GameObject* go = engine::UiDriver::Find(s.shows);
+                EXPECT_TRUE(go && engine::UiDriver::IsShown(go))
+                    << s.shows << " is not shown"
+                    << (go ? std::string(go->activeInHierarchy() ? " (active" : " (inactive") +
+                                 (engine::detail::UnderEnabledCanvases(go) ? ", canvases on"
+                                                                           : ", a canvas off") +
+                                 ", group alpha " + std::to_string(engine::CanvasGroup::EffectiveAlpha(go)) +
+                                 ")"
+                           : std::string(" (no such object)"));
+            }
+            Check(s.name);
+            for (const Step& step : s.leave) Do(step);
+            p_.Frames(30);
+        }
+    }
+    std::vector<std::string> shots;
+
+private:
+    void Do(const Step& step) {
+        switch (step.kind) {
+            case Step::Kind::Click:
+                EXPECT_TRUE(engine::UiDriver::Find(step.path)) << "no " << step.path;
+                if (const engine::GameObject* go = engine::UiDriver::Find(step.path))
+                    EXPECT_TRUE(engine::UiDriver::IsShown(go)) << step.path << " is not shown to click";
+                p_.Click(step.path);
+                p_.Frames(20);  // a panel it closes fades out first, and holds the screen till then
+                break;
+            case Step::Kind::Key:
+                p_.Key(step.key);
+                p_.Frames(20);
+                break;
+            case Step::Kind::Wait:
+                p_.Frames(step.frames);
+                break;
+            case Step::Kind::Do:
+                step.call(p_);
+                break;
+        }
+    }
+
+    void Check(const std::string& name) {
+        frontend::Frontend& w = *p_.window;
+        Picture with = p_.Shot("ui-" + size_ + "/" + name);
+        shots.push_back("ui-" + size_ + "/" + name);
+        // Every image draws a sprite: none is a flat default or a plain frame for want of its picture.
+        for (const frontend::UiItem& item : w.lastUi().items) {
+            if (item.kind != frontend::UiItem::Kind::Shape || item.shape.color.a <= 0.002f) continue;
+            const auto* image = static_cast<const engine::Image*>(item.shape.source);
+            const std::string path = image ? PathOf(image->gameObject()) : "?";
+            EXPECT_TRUE(!item.shape.sprite.empty() || item.shape.texture) << path << " draws no sprite";
+            if (!item.shape.sprite.empty())
+                EXPECT_FALSE(w.renderer().SpriteFailed(item.shape.sprite))
+                    << path << " draws a plain frame for '" << item.shape.sprite << "'";
+        }
+        w.SetTextHidden(true);
+        Picture without;
+        w.Draw(&without);
+        w.SetTextHidden(false);
+
+        const float width = static_cast<float>(w.width()), height = static_cast<float>(w.height());
+        // The interactive elements a player can reach: a panel over one (a dialog's backdrop)
+        // leaves it out of play, another interactive element over it is a fault.
+        struct Reachable {
+            engine::GameObject* go;
+            Box box;
+        };
+        std::vector<Reachable> reachable;
+        for (const engine::detail::DrawItem& d : engine::detail::DrawList()) {
+            const auto* graphic = d.graphic;
+            engine::GameObject* go = graphic->gameObject();
+            auto* selectable = go->GetComponent<engine::Selectable>();
+            if (!selectable || !selectable->IsInteractable() || !graphic->raycastTarget ||
+                !graphic->IsDrawn() || graphic->EffectiveAlpha() < 0.05f)
+                continue;
+            if (const engine::Graphic* target = selectable->targetGraphic.TryGet();
+                target && target != graphic)
+                continue;
+            const std::string path = PathOf(go);
+            SCOPED_TRACE(path);
+            const Box b = ScreenBox(go);
+            EXPECT_TRUE(b.x0 >= -1 && b.y0 >= -1 && b.x1 <= width + 1 && b.y1 <= height + 1)
+                << "outside the window: " << b.x0 << "," << b.y0 << " to " << b.x1 << "," << b.y1;
+            // Hit at its middle and near its corners: all taken by something above it (a dialog
+            // over the screen) leaves it out of play; some taken is an element under another.
+            int covered = 0;
+            std::string coveredBy;
+            for (const auto [u, v] :
+                 {std::pair{0.5f, 0.5f}, {0.15f, 0.2f}, {0.85f, 0.2f}, {0.15f, 0.8f}, {0.85f, 0.8f}}) {
+                const engine::Vector2 at{b.x0 + (b.x1 - b.x0) * u, b.y0 + (b.y1 - b.y0) * v};
+                const engine::GameObject* top = engine::UiDriver::TopmostAt(at);
+                if (top && Within(top, go)) continue;
+                ++covered;
+                if (top) coveredBy = PathOf(top);
+            }
+            if (covered == 5) continue;
+            EXPECT_EQ(covered, 0) << "partly under " << coveredBy;
+            reachable.push_back({go, b});
+            if (!dynamic_cast<engine::Button*>(selectable) && !dynamic_cast<engine::Dropdown*>(selectable))
+                continue;
+            // Its label: a drawn text under it that reads, an icon it shows, or the colour it
+            // offers (a swatch).
+            const engine::Text* label = nullptr;
+            bool icon = go->GetComponent<VDR::ArmoryColorSelectionButton>() != nullptr;
+            for (engine::Text* t : go->GetComponentsInChildren<engine::Text>())
+                if (t->IsDrawn() && t->EffectiveAlpha() > 0.05f && !t->plainText().empty())
+                    label = label ? label : t;
+            for (engine::Image* i : go->GetComponentsInChildren<engine::Image>())
+                if (i != graphic && i->IsDrawn() &&
+                    engine::SpriteCatalog::Active().icons.contains(i->spriteName()))
+                    icon = true;
+            if (!label) {
+                EXPECT_TRUE(icon) << "no label";
+                continue;
+            }
+            int glyphs = 0;
+            const float contrast = LabelContrast(with, without, ScreenBox(label->gameObject()), &glyphs);
+            EXPECT_GT(glyphs, 6) << "'" << label->plainText() << "' draws nothing";
+            EXPECT_GE(contrast, engine::kMinLabelContrast) << "'" << label->plainText() << "'";
+        }
+        // No two reachable elements share any of the window (one inside another is a row and
+        // its button, which is fine).
+        for (size_t i = 0; i < reachable.size(); ++i)
+            for (size_t j = i + 1; j < reachable.size(); ++j) {
+                const Box &a = reachable[i].box, &b = reachable[j].box;
+                const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+                const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+                if (ox <= 1 || oy <= 1 || Within(reachable[i].go, reachable[j].go) ||
+                    Within(reachable[j].go, reachable[i].go))
+                    continue;
+                ADD_FAILURE() << PathOf(reachable[i].go) << " and " << PathOf(reachable[j].go)
+                              << " overlap by " << ox << "x" << oy;
+            }
+        const int checked = static_cast<int>(reachable.size());
+        EXPECT_GT(checked, 0) << "no interactive element on the screen";
+    }
+
+    WindowPlayer& p_;
+    std::string size_;
+};
+
+// One picture of all the shots, each with its name beneath it.
+void ContactSheet(const std::vector<std::string>& shots) {
+    constexpr int kThumbW = 384, kThumbH = 216, kCaption = 22, kColumns = 6;
+    const int rows = static_cast<int>((shots.size() + kColumns - 1) / kColumns);
+    Picture sheet;
+    sheet.width = kColumns * kThumbW;
+    sheet.height = rows * (kThumbH + kCaption);
+    sheet.rgba.assign(static_cast<size_t>(sheet.width) * sheet.height * 4, 24);
+    for (size_t i = 3; i < sheet.rgba.size(); i += 4) sheet.rgba[i] = 255;
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont(frontend::TextCache::kRegular, 14);
+    for (size_t n = 0; n < shots.size(); ++n) {
+        Picture shot;
+        std::string error;
+        if (!frontend::ReadPng(std::string(VDR_SHOTS_DIR) + "/" + shots[n] + ".png", shot, error)) continue;
+        const int ox = static_cast<int>(n % kColumns) * kThumbW,
+                  oy = static_cast<int>(n / kColumns) * (kThumbH + kCaption);
+        for (int y = 0; y < kThumbH; ++y)
+            for (int x = 0; x < kThumbW; ++x) {
+                const std::uint8_t* s = shot.At(x * shot.width / kThumbW, y * shot.height / kThumbH);
+                std::copy(s, s + 4, &sheet.rgba[(static_cast<size_t>(oy + y) * sheet.width + ox + x) * 4]);
+            }
+        if (SDL_Surface* t =
+                font ? TTF_RenderUTF8_Blended(font, shots[n].c_str(), {235, 235, 235, 255}) : nullptr) {
+            SDL_Surface* c = SDL_ConvertSurfaceFormat(t, SDL_PIXELFORMAT_ABGR8888, 0);
+            for (int y = 0; c && y < c->h && y < kCaption; ++y)
+                for (int x = 0; x < c->w && x < kThumbW; ++x) {
+                    const auto* px = static_cast<const std::uint8_t*>(c->pixels) + y * c->pitch + x * 4;
+                    std::uint8_t* out =
+                        &sheet.rgba[(static_cast<size_t>(oy + kThumbH + y) * sheet.width + ox + x + 4) * 4];
+                    for (int k = 0; k < 3; ++k)
+                        out[k] = static_cast<std::uint8_t>(out[k] + (px[k] - out[k]) * px[3] / 255);
+                }
+            SDL_FreeSurface(c);
+            SDL_FreeSurface(t);
+        }
+    }
+    if (font) TTF_CloseFont(font);
+    TTF_Quit();
+    WindowPlayer::Keep("contact-sheet", sheet);
+}
+
+// The menu's screens, each from the main screen and back to it.
+std::vector<Screen> MenuScreens() {
+    const std::string back = "MenuUI/SafeArea/BackButton";
+    const std::string armory = "MenuUI/ArmoryScreen";
+    const std::string settings = "ServicesUI/Settings";
+    return {
+        {true, "main", {}, "MenuUI/MainMenuScreen/PlayButton", {}},
+        {true, "offline-create", {Click("MenuUI/MainMenuScreen/PlayButton")}, "MenuUI/OfflineScreen", {}},
+        {false, "offline-map-list", {Click("MenuUI/OfflineScreen/OfflineCreatePanel/Map")}, "", {}},
+        {true, "profile", {Click("MenuUI/MainMenuScreen/ProfileButton")}, "MenuUI/ProfileScreen", {}},
+        {false,
+         "class-progress",
+         {Click("MenuUI/ProfileScreen/Class1")},
+         "MenuUI/ClassProgressPanel/Frame",
+         {}},
+        {true, "settings", {Click("MenuUI/MainMenuScreen/SettingsButton")}, settings + "/Graphics", {}},
+        {false, "settings-quality-list", {Click(settings + "/Graphics")}, "", {Click(settings + "/Title")}},
+        {false,
+         "controls-layout",
+         {Click(settings + "/Controls")},
+         "MenuUI/ControlsLayout/ControlsPanel",
+         {}},
+        {true, "armory-equipment", {Click("MenuUI/MainMenuScreen/ArmoryButton")}, armory, {}},
+        {false,
+         "armory-appearance",
+         {Click(armory + "/AppearanceTab")},
+         armory + "/CharacterSelection/ModeButtons/AppearancePanel",
+         {}},
+        {false,
+         "armory-skills",
+         {Click(armory + "/SkillsTab")},
+         armory + "/CharacterSelection/ModeButtons/SkillsPanel",
+         {}},
+        {false,
+         "armory-skill-tree",
+         {Click(armory + "/CharacterSelection/ModeButtons/SkillsPanel/SkillSlot1")},
+         armory + "/SkillsSelection",
+         {Press(SDLK_ESCAPE)}},
+        {false,
+         "armory-reset-question",
+         {Click(armory + "/CharacterSelection/ResetCharacter")},
+         "MenuUI/Dialog/Frame",
+         {Click("MenuUI/Dialog/Decline")}},
+        {false,
+         "character-create",
+         {Click(armory + "/NextCharacter"), Click(armory + "/CreateCharacter")},
+         "MenuUI/CharacterCreatePanel/Frame",
+         {}},
+        {true,
+         "privacy",
+         {Click("MenuUI/MainMenuScreen/PrivacyButton")},
+         "ServicesUI/Consent/Frame",
+         {Click("ServicesUI/Consent/Disagree")}},
+        {true,
+         "coins",
+         {Click("MenuUI/SafeArea/CurrencyButton")},
+         "MenuUI/CurrencyPanel/Frame",
+         {Click("MenuUI/CurrencyPanel/CloseButton")}},
+        {true,
+         "quit-question",
+         // The back key on the main screen (pressed again while a back step's cooldown runs).
+         {Do([](WindowPlayer& p) {
+             for (int i = 0; i < 3 && !engine::UiDriver::IsShown("MenuUI/Dialog/Frame"); ++i) {
+                 p.Key(SDLK_ESCAPE);
+                 p.Frames(40);
+             }
+         })},
+         "MenuUI/Dialog/Frame",
+         {Click("MenuUI/Dialog/Decline")}},
+    };
+}
+
+// Picks the option at `index` of a dropdown as a player does: opens it and clicks the option.
+Step Pick(std::string dropdown, int index) {
+    return Do([dropdown, index](WindowPlayer& p) {
+        p.Click(dropdown);
+        p.Frames(6);
+        const engine::GameObject* list = engine::UiDriver::Find(dropdown + "/Dropdown List");
+        ASSERT_NE(list, nullptr) << dropdown << " opened no list";
+        const auto& items = list->transform()->children();
+        ASSERT_LT(static_cast<size_t>(index), items.size());
+        p.Click(dropdown + "/Dropdown List/" + items[static_cast<size_t>(index)]->gameObject()->name());
+        p.Frames(6);
+    });
+}
+
+// Frames until the object at `path` shows (at most `most`).
+Step Until(std::string path, int most = 1800) {
+    return Do([path, most](WindowPlayer& p) {
+        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most))
+            << path << " never shows";
+    });
+}
+
+// An arena's screens: into a deathmatch from the menu's offline create screen, through the first
+// respawn, the match, the pause panel and its leave question, a death, and back to the menu.
+std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
+    const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
+    return {
+        {true,
+         name + "-respawn-first",
+         {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex),
+          Click(offline + "/CreateButton"), Until("GameUI/RespawnScreen/RespawnButton"),
+          Do([](WindowPlayer& p) {
+              auto* ui = VDR::UIManagerGame::Instance();
+              ASSERT_NE(ui, nullptr);
+              p.FramesUntil([&] { return ui->repawnButton->interactable(); });
+          })},
+         "GameUI/RespawnScreen/RespawnButton",
+         {}},
+        {false, name + "-match", {Click("GameUI/RespawnScreen/RespawnButton"), Wait(120)}, "", {}},
+        {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
+        {false,
+         name + "-leave-question",
+         {Click("GameUI/PausePanel/ExitButton")},
+         "GameUI/Dialog/Frame",
+         {Click("GameUI/Dialog/Decline"), Click("GameUI/PausePanel/ResumeButton")}},
+        {false,
+         name + "-respawn",
+         {Do([](WindowPlayer&) {
+              VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
+              // A bot may have got there first: the respawn screen is then already on its way.
+              if (!local || local->GetHealth() <= 0) return;
+              auto* body = local->transform()
+                               ->Find("HitBoxes/Body")
+                               ->gameObject()
+                               ->GetComponent<VDR::DamageReciever>();
+              body->ApplyDamage(VDR::Hit{.attackerActorId = -1,
+                                         .attackerPlayerId = 999,
+                                         .attackerTeamId = -1000000,
+                                         .damage = 1e6f,
+                                         .direction = {0, 0, -1}});
+          }),
+          Until("GameUI/RespawnScreen/RespawnButton", 900)},
+         "GameUI/RespawnScreen/RespawnButton",
+         {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
+          Until("MenuUI/MainMenuScreen/PlayButton")}},
+    };
+}
+
+class UiCheckTest : public enginetest::EngineTest {
+protected:
+    void SetUp() override {
+        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
+        EngineTest::SetUp();
+    }
+};
+
+TEST_F(UiCheckTest, EveryScreenReadsAndFitsAtBothSizes) {
+    std::vector<std::string> shots;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        SCOPED_TRACE(size);
+        frontendtest::TempDataDir data("ui-check-" + size);
+        engine::Runtime::Reset();
+        WindowPlayer player(w, h, data.path);
+        ASSERT_TRUE(player.ready) << player.error;
+        player.Frames(240);  // the loader's splash fades out
+        UiCheck check(player, size);
+        check.Run(MenuScreens(), "MenuUI/MainMenuScreen/PlayButton");
+        check.Run(ArenaScreens("colosseum", 0), "MenuUI/MainMenuScreen/PlayButton");
+        check.Run(ArenaScreens("frostpeak", 1), "MenuUI/MainMenuScreen/PlayButton");
+        shots.insert(shots.end(), check.shots.begin(), check.shots.end());
+        EXPECT_EQ(player.said, "") << "the front end could not use everything";
+        player.window.reset();
+    }
+    ContactSheet(shots);
+}
+
+// Every name the game gives and every text of the seven languages has all its glyphs in the
+// theme's fonts: no missing-glyph box. One line of them mixed is drawn and kept.
+TEST_F(UiCheckTest, EveryNameAndTextDrawsWithoutAMissingGlyphBox) {
+    frontendtest::TempDataDir data("glyphs");
+    engine::Runtime::Reset();
+    WindowPlayer player(1280, 720, data.path);
+    ASSERT_TRUE(player.ready) << player.error;
+    frontend::TextCache* text = player.window->text();
+    ASSERT_TRUE(text && text->ready());
+    std::vector<std::string> names;
+    // The names unnamed players and bots are given, with every digit their numbers take.
+    for (int n = 0; n < 10; ++n) {
+        names.push_back("玩家 " + std::to_string(n));
+        names.push_back("机器人 " + std::to_string(n));
+    }
+    for (const VDR::LocalizationData* r : VDR::LocalizationRecords::Get().all())
+        for (const std::string* t :
+             {&r->en, &r->de, &r->es, &r->fr, &r->it, &r->pt, &r->ru, &r->en_desc, &r->de_desc, &r->es_desc,
+              &r->fr_desc, &r->it_desc, &r->pt_desc, &r->ru_desc})
+            if (!t->empty()) names.push_back(*t);
+    for (const std::string& name : names) {
+        const std::u32string missing = text->Missing(name);
+        EXPECT_TRUE(missing.empty()) << "'" << name << "' has " << missing.size()
+                                     << " glyph(s) no font draws";
+    }
+    // Latin, Cyrillic and CJK names in one label.
+    engine::GameObject* label = engine::UiDriver::Find("MenuUI/PlayerName");
+    ASSERT_NE(label, nullptr);
+    label->GetComponent<engine::Text>()->SetText("Ann · Бэла · 玩家 3 · 机器人 7");
+    player.Frames(240);
+    player.Shot("glyphs/mixed-names");
+}
+
+// The icons shipped under content/sprites/game-icons are the set's own (make-icons.py writes them
+// from the npm package install-deps brings), each named by the table.
+TEST(ShippedIconsTest, EachIconIsTheSetsOwnAndTheTableNamesIt) {
+    const std::filesystem::path set =
+        VDR_SOURCE_DIR "/build/npm/node_modules/@iconify-json/game-icons/icons.json";
+    if (!std::filesystem::exists(set))
+        GTEST_SKIP() << set << " is not installed (scripts/install-deps.sh --frontend)";
+    const nlohmann::json icons = nlohmann::json::parse(std::ifstream(set));
+    const std::filesystem::path folder = VDR_SOURCE_DIR "/content/sprites/game-icons";
+    std::set<std::string> named;
+    const nlohmann::json table =
+        nlohmann::json::parse(std::ifstream(VDR_SOURCE_DIR "/content/sprites/icons.json"));
+    for (const auto& [sprite, entry] : table["icons"].items()) named.insert(entry["icon"].get<std::string>());
+    std::set<std::string> shipped;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().stem().string();
+        SCOPED_TRACE(name);
+        shipped.insert(name);
+        ASSERT_TRUE(icons["icons"].contains(name)) << "not an icon of the set";
+        std::ifstream in(file.path());
+        const std::string svg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(svg.find(icons["icons"][name]["body"].get<std::string>()), std::string::npos)
+            << "differs from the set's";
+    }
+    EXPECT_EQ(shipped, named);
+    EXPECT_TRUE(std::filesystem::is_regular_file(VDR_SOURCE_DIR "/content/sprites/ATTRIBUTION.md"));
+}
+
+}  // namespace

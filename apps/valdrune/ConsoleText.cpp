@@ -42,7 +42,7 @@ std::string TerminalSafe(std::string_view text) {
 }
 
 std::string PeerName(std::string_view name) {
-    return TerminalSafe(PlayerNameHandler::CutPeerName(name));
+    return TerminalSafe(PlayerNameHandler::ShownName(name));
 }
 
 std::size_t DisplayWidth(std::string_view text) {

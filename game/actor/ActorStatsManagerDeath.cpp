@@ -43,9 +43,27 @@ const engine::Vector2* ActorStatsManager::DamageRecordOf(int playerId) const {
     return nullptr;
 }
 
+bool ActorStatsManager::SawHitBy(int playerId) const {
+    const float now = engine::Time::time();
+    for (const auto& [id, at] : hitsSeen_)
+        if (id == playerId) return now - at <= creditWindow_;
+    return false;
+}
+
 void ActorStatsManager::RecordDamage(float raw, int playerId, int actorId) {
     if (raw < 0) return;
     const float now = engine::Time::time();
+    // A hit from a fighter (one gone since, as a mine's maker may be, too); an effect received
+    // from its sender names none.
+    const ActorData* by = actorId > 0 ? ActorData::FindByActorId(actorId) : nullptr;
+    if (actorId > 0 && actorId != actorData_->actorId && (!by || by->playerId == playerId)) {
+        auto it = std::find_if(hitsSeen_.begin(), hitsSeen_.end(),
+                               [&](const auto& e) { return e.first == playerId; });
+        if (it == hitsSeen_.end())
+            hitsSeen_.emplace_back(playerId, now);
+        else
+            it->second = now;
+    }
     if (playerId > GameConstants::ENEMY_PLAYER_ID) {
         auto it = std::find_if(damageByPlayer_.begin(), damageByPlayer_.end(),
                                [playerId](const auto& entry) { return entry.first == playerId; });

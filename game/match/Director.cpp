@@ -298,6 +298,10 @@ bool Director::CreditsKill(const ActorData& victim, int killerPlayerId) {
     creditVictim_ = &victim, creditFrame_ = frame, creditKiller_ = killerPlayerId;
     credited_ = false;
     if (!CountsAsKill(victim, killerPlayerId)) return false;
+    // Only after a hit this client saw the killer's fighters land: a member cannot have its own
+    // characters die "killed by" a player who never touched them.
+    const ActorStatsManager* stats = victim.statsManager.TryGet();
+    if (!stats || !stats->SawHitBy(killerPlayerId)) return false;
     const ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
     if (!killer || !killer->active) return false;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();

@@ -118,7 +118,7 @@ void RelationsManager::ShowMessage(int kind, const std::string& text) {
 bool RelationsManager::TargetName(std::int32_t targetId, std::string& name) {
     const ScoreCounter* counter = ScoreCounter::FindByPlayerId(targetId);
     if (!counter) return false;
-    name = engine::EscapeRichText(engine::TruncateUtf8(counter->playerName, kMaxShownNameCodePoints));
+    name = engine::EscapeRichText(engine::ShownName(counter->playerName, kMaxShownNameCodePoints));
     return true;
 }
 

@@ -134,7 +134,7 @@ void ScoreTableManager::ResetSelection() {
 std::string ScoreTableManager::KickQuestion(const std::string& playerName) {
     // Cut as the board cuts it; the dialog escapes the whole question itself.
     return Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
-           engine::TruncateUtf8(playerName, ScoreTableRow::kMaxNameCodePoints) + "?";
+           engine::ShownName(playerName, ScoreTableRow::kMaxNameCodePoints) + "?";
 }
 
 void ScoreTableManager::RequestKick() {

@@ -17,7 +17,7 @@ void ScoreTableRow::PlayClick() {
 }
 
 std::string ScoreTableRow::ShownName(const std::string& name) {
-    return engine::EscapeRichText(engine::TruncateUtf8(name, kMaxNameCodePoints));
+    return engine::EscapeRichText(engine::ShownName(name, kMaxNameCodePoints));
 }
 
 void ScoreTableRow::UpdateScoreRow(bool isLocal, bool isBot, int id, const std::string& place,

@@ -170,7 +170,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
     data->isMine = owner;
     data->spawnServerTime = info.sentServerTime;
     spawnTimeMark = info.sentServerTime;
-    data->displayName = PlayerNameHandler::CutPeerName(record->displayName);
+    data->displayName = PlayerNameHandler::ShownName(record->displayName);
     data->levelInitial = record->levelInitial;
 
     multiplayer::NetworkSession* session = view->session();
@@ -193,7 +193,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         data->isHuman = true;
         if (creator && !session->client().OfflineMode()) {
             data->SetPlayerId(PlayerIdOf(*room, *creator));
-            data->displayName = PlayerNameHandler::CutPeerName(creator->nickname);
+            data->displayName = PlayerNameHandler::ShownName(creator->nickname);
         } else if (owner)
             data->SetPlayerId(Session::LocalPlayerId());
         if (creator)

@@ -86,8 +86,8 @@ std::string PlayerNameHandler::CleanName(std::string_view typed, const std::stri
     return engine::TruncateUtf8(name, length);  // also mends malformed bytes
 }
 
-std::string PlayerNameHandler::CutPeerName(std::string_view name) {
-    return engine::TruncateUtf8(name, kMaxLength);
+std::string PlayerNameHandler::ShownName(std::string_view name) {
+    return engine::ShownName(name, kMaxLength);
 }
 
 std::string PlayerNameHandler::StoredName(const std::string& fallback) {

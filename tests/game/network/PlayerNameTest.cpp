@@ -38,7 +38,7 @@ TEST(PlayerNameClean, TypedNamesBecomeNicknames) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(PlayerNameHandler::CleanName(c.typed, "Player"), c.name);
     }
-    EXPECT_EQ(PlayerNameHandler::CutPeerName("0123456789abcdef"), "0123456789ab");
+    EXPECT_EQ(PlayerNameHandler::ShownName("0123456789abcdef"), "0123456789ab");
 }
 
 class PlayerName : public actortest::ActorTest {

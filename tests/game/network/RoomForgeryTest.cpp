@@ -6,6 +6,9 @@
 
 #include "platform/engine/SceneManager.h"
 
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/actor/Hit.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/loot/LootManager.h"
@@ -65,8 +68,8 @@ TEST_F(RoomForgery, EveryTemplateFromAMemberLeavesTheMastersDirectorAndOneDataCo
 }
 
 // A member's own characters dying one after another, each naming Ann as the killer, as their
-// owner may: the first counts as a death in play would, the rest within the respawn cooldown not.
-TEST_F(RoomForgery, FedDeathsCreditTheirKillerOncePerRespawn) {
+// owner may: only the one this game saw Ann strike counts; the rest, never touched, do not.
+TEST_F(RoomForgery, FedDeathsCreditNothingWithoutTheKillersHit) {
     NetworkSession& a = Join("Ann");
     ASSERT_NE(Spawn(a, "DirectorDeathmatch", {}, true), nullptr);
     engine::GameObject* annCounter = Spawn(a, "ScoreCounter", {false, std::int32_t(0)}, false);
@@ -85,6 +88,10 @@ TEST_F(RoomForgery, FedDeathsCreditTheirKillerOncePerRespawn) {
         Frames(3);
     }
     Frames(10);
+    ActorData* struck = ActorData::FindByActorId(characters.back()->ViewId());
+    ASSERT_NE(struck, nullptr);
+    struck->statsManager->ApplyDamage(VDR::Hit{
+        .attackerActorId = 999999, .attackerPlayerId = ann.playerId, .attackerTeamId = 99, .damage = 1});
     for (const net::ViewPtr& v : characters) {
         liar.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(ann.playerId)});
         Frames(3);

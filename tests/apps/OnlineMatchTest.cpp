@@ -543,8 +543,7 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
 
     // Names: each player is shown by its own name, the liar's without its control and format
     // characters and cut, so it forged no line ("player 1 left" is said of Ann alone), turned or
-    // coloured nothing. Its characters in Ann's name show its own name in the feed, all 30 fed
-    // deaths of them.
+    // coloured nothing. Its characters in Ann's name show its own name in the feed.
     EXPECT_THAT(ann.out, HasSubstr("player 2 (Bob) entered"));
     EXPECT_THAT(ann.out, HasSubstr("(Eve[31mvaldr")) << ann.out;
     for (Peer* p : {&ann, &bob, &cyd}) {
@@ -558,11 +557,13 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     }
     for (Peer* p : {&ann, &bob}) {
         const auto feed = Kills(p->out);
-        EXPECT_EQ(
-            std::count_if(feed.begin(), feed.end(),
-                          [](const std::string& k) { return k.rfind("Ann killed Eve[31mvaldr", 0) == 0; }),
-            30)
-            << p->out;
+        // One live character at a time, the next after the respawn time: most never came in.
+        const auto fed = std::count_if(feed.begin(), feed.end(), [](const std::string& k) {
+            return k.rfind("Ann killed Eve[31mvaldr", 0) == 0;
+        });
+        EXPECT_GE(fed, 1) << p->out;
+        EXPECT_LT(fed, 30) << p->out;
+        EXPECT_THAT(p->out, HasSubstr("within the respawn time")) << p->out;
         EXPECT_THAT(p->out, HasSubstr(" killed Ann\n"));
         EXPECT_THAT(p->out, HasSubstr(" killed Bob\n"));
     }
@@ -577,6 +578,9 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, ::testing::ContainsRegex("(Cyd killed | killed Cyd\n)")) << p->out;
     }
 
+    // Eve's published ping of -1 never made it the master: the hand-over goes by what the server
+    // measures.
+    EXPECT_THAT(server.out, ::testing::Not(HasSubstr("master handed to actor 3"))) << server.out;
     // The server named each lying member and each limit it met, and refused no honest player
     // anything.
     EXPECT_THAT(server.out, HasSubstr("refused from " + idOf(3) +

@@ -524,22 +524,25 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         << board;
     for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
 
-    // Kills: the deaths each character's owner reported credit their killers, a player dying to
-    // another player among them; none of the 30 deaths fed to Ann counts, since no game saw her hit
-    // those characters. Each game's own player is read off its own board, where no stream stands
-    // between the feed and the count.
+    // Kills: the deaths each character's owner reported credit their killers where the counting
+    // game saw the killer's hit, a player dying to another player among them; none of the deaths
+    // fed to Ann counts, since no game saw her hit those characters. Each game's own player is read off its
+    // own board, where no stream stands between the feed and the count.
     const auto human = [](const std::string& k) {
         return (k.rfind("Ann killed ", 0) == 0 || k.rfind("Bob killed ", 0) == 0) &&
                (k.ends_with("Ann") || k.ends_with("Bob") || k.ends_with("Cyd"));
     };
     const auto annFeed = Kills(ann.out);
     EXPECT_TRUE(std::any_of(annFeed.begin(), annFeed.end(), human)) << ann.out;
-    EXPECT_EQ(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve")) << ann.out;
-    EXPECT_EQ(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
+    // (A kill counts only after a hit the counting game saw, so one its own copy of the victim
+    // never showed, the shot seen landing elsewhere only, may be missing from a board.)
+    EXPECT_LE(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve")) << ann.out;
+    EXPECT_GE(KillsOf(board, "Ann"), 1) << ann.out;
+    EXPECT_LE(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
     // A counter's owner streams it: Bob's kills as Ann's board shows them are Bob's own. Eve's
     // counter streams 77 kills to the end, and no board takes them, the late joiner's neither.
     EXPECT_EQ(KillsOf(board, "Bob"), KillsOf(Board(bob.out), "Bob")) << board << Board(bob.out);
-    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(KillsOf(Board(p->out), "Eve[31mvaldrune:"), 0) << p->out;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(KillsOf(Board(p->out), "Eve[31mvaldr"), 0) << p->out;
 
     // Names: each player is shown by its own name, the liar's without its control and format
     // characters and cut, so it forged no line ("player 1 left" is said of Ann alone), turned or

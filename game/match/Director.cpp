@@ -298,12 +298,14 @@ bool Director::CreditsKill(const ActorData& victim, int killerPlayerId) {
     creditVictim_ = &victim, creditFrame_ = frame, creditKiller_ = killerPlayerId;
     credited_ = false;
     if (!CountsAsKill(victim, killerPlayerId)) return false;
-    // Only after a hit this client saw the killer's fighters land: a member cannot have its own
-    // characters die "killed by" a player who never touched them.
-    const ActorStatsManager* stats = victim.statsManager.TryGet();
-    if (!stats || !stats->SawHitBy(killerPlayerId)) return false;
     const ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
     if (!killer || !killer->active) return false;
+    // Where the count is decided (the master, and the killer's own game for its counter), only
+    // after a hit this client saw the killer's fighters land: a member cannot have its own
+    // characters die "killed by" a player who never touched them. A follower holds a counter
+    // to no more than this looser count, so every board shows what its owner decided.
+    const ActorStatsManager* stats = victim.statsManager.TryGet();
+    if ((OwnsView() || killer->isOwner) && (!stats || !stats->SawHitBy(killerPlayerId))) return false;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
     const double cooldown = mode ? static_cast<double>(mode->respawnCooldown) : 0.0;
     const net::NetworkClient& client = multiplayer::Network::Client();

@@ -1,5 +1,7 @@
 #include "game/scene/RefTest.h"
 
+#include <limits>
+
 #include "platform/engine/Fields.h"
 
 namespace VDR {
@@ -10,9 +12,12 @@ void RefTest::Start() {
 }
 
 void RefTest::Test1() {
-    testDict[0] += 1;
+    int& value = testDict[0];
+    if (value < std::numeric_limits<int>::max()) ++value;  // held at the top rather than wrapped
 }
 
 VDR_COMPONENT(RefTest, int1, int2);
+VDR_FIELD_RANGE(RefTest, int1, -1000000000, 1000000000);
+VDR_FIELD_RANGE(RefTest, int2, -1000000000, 1000000000);
 
 }  // namespace VDR

@@ -12,7 +12,7 @@ public:
     int int2 = 0;
     std::map<int, int> testDict;
 
-    // Adds 1 to the value under key 0 (made 0 first when missing).
+    // Adds 1 to the value under key 0 (made 0 first when missing; held at the int's top).
     void Test1();
     void Test2() {}
     void Ref(int& /*refInt*/) {}

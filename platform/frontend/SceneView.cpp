@@ -149,7 +149,8 @@ void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour, const Scen
     frame.figures.clear(), frame.effects.clear(), frame.shaped.clear();
     frame.lightDirection = {0, -1, 0};
     frame.lightColor = engine::Color::white;
-    frame.clearColor = SceneFrame{}.clearColor;
+    static const engine::Color kNoCamera = SceneFrame{}.clearColor;
+    frame.clearColor = kNoCamera;
     if (const engine::Camera* cam = camera ? camera : engine::Camera::main()) {
         const engine::Transform* t = cam->transform();
         frame.hasCamera = true;

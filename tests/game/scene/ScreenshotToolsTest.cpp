@@ -3,6 +3,7 @@
 // maker's layout and one-at-a-time pictures; headless, a capture fails and says why.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -212,6 +213,9 @@ TEST_F(ScreenshotToolsTest, RefTestHoldsItsTwoValuesAndCountsOnTheFirst) {
     t->Ref(untouched);
     EXPECT_EQ(t->testDict, (std::map<int, int>{{0, 6}, {1, 9}}));
     EXPECT_EQ(untouched, 3);
+    t->testDict[0] = std::numeric_limits<int>::max();
+    t->Test1();
+    EXPECT_EQ(t->testDict[0], std::numeric_limits<int>::max()) << "held, not wrapped";
 }
 
 }  // namespace

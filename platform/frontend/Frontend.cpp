@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Screen.h"
@@ -22,8 +23,8 @@ struct Frontend::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
-    SceneFrame scene;
-    UiFrame ui;
+    SceneFrame scene, captured;
+    UiFrame ui, noUi;
     ~Handles() {
         for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
         if (context) SDL_GL_DeleteContext(context);
@@ -124,10 +125,20 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
     f->shapes_ = o.shapes;
     // The engine lays out canvases and cameras for this many pixels.
     engine::Screen::SetResolution(f->width_, f->height_);
+    Frontend* self = f.get();
+    f->capturing_ = true;
+    engine::CameraCapture::Provide(
+        [self](const engine::Camera& camera, engine::CapturedPicture& out, std::string& error) {
+            return self->RenderCamera(camera, out, error);
+        },
+        [](const std::string& path, const engine::CapturedPicture& picture, std::string& error) {
+            return WritePng(path, Picture{picture.width, picture.height, picture.rgba}, error);
+        });
     return f;
 }
 
 Frontend::~Frontend() {
+    if (capturing_) engine::CameraCapture::Clear();
     audio_.reset();
     gl_.reset();
     sdl_.reset();
@@ -170,6 +181,21 @@ const UiFrame& Frontend::lastUi() const {
 
 TextCache* Frontend::text() {
     return gl_->text();
+}
+
+bool Frontend::RenderCamera(const engine::Camera& camera, engine::CapturedPicture& out, std::string& error) {
+    // Drawn into the back buffer after the frame was shown: the next frame's draw clears it.
+    BuildSceneFrame(sdl_->captured, bodyColour_, shapes_, &camera);
+    gl_->Draw(sdl_->captured, sdl_->noUi, width_, height_);
+    Picture picture = gl_->ReadPixels(width_, height_);
+    if (picture.rgba.empty()) {
+        error = "the window gave back no picture";
+        return false;
+    }
+    out.width = picture.width;
+    out.height = picture.height;
+    out.rgba = std::move(picture.rgba);
+    return true;
 }
 
 void Frontend::Draw(Picture* capture) {

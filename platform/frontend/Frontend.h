@@ -6,11 +6,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/engine/render/CameraCapture.h"
 #include "platform/frontend/AssetFiles.h"
 #include "platform/frontend/InputMapper.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneView.h"
 #include "platform/frontend/UiView.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace frontend {
 
@@ -50,6 +55,10 @@ public:
     // first.
     void Draw(Picture* capture = nullptr);
 
+    // Draws `camera`'s view alone, without the UI, over the camera's background colour, and reads
+    // it back: the engine's camera captures, which the window offers while it is open.
+    bool RenderCamera(const engine::Camera& camera, engine::CapturedPicture& out, std::string& error);
+
     // Reads the UI tree and draws it alone, as the UI pass of a frame does (for measuring it).
     void DrawUiPass();
     // Labels left out of the frames drawn from now on (what they sit on, for measuring them).
@@ -76,6 +85,7 @@ private:
     BodyColour bodyColour_;
     SceneShapes shapes_;
     int width_ = 0, height_ = 0;
+    bool capturing_ = false;  // the engine's camera captures come here
     std::string warnings_;
 };
 

@@ -141,16 +141,20 @@ Matrix4x4 PerspectiveLeftHanded(float fov, float aspect, float n, float f) {
     return p;
 }
 
-void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour, const SceneShapes& shapes) {
+void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour, const SceneShapes& shapes,
+                     const engine::Camera* camera) {
     // Cleared, keeping what the lists hold for the next frame.
     frame.hasCamera = false;
     frame.geometry.clear(), frame.bodies.clear(), frame.particles.clear(), frame.lines.clear();
     frame.figures.clear(), frame.effects.clear(), frame.shaped.clear();
     frame.lightDirection = {0, -1, 0};
     frame.lightColor = engine::Color::white;
-    if (engine::Camera* cam = engine::Camera::main()) {
+    static const engine::Color kNoCamera = SceneFrame{}.clearColor;
+    frame.clearColor = kNoCamera;
+    if (const engine::Camera* cam = camera ? camera : engine::Camera::main()) {
         const engine::Transform* t = cam->transform();
         frame.hasCamera = true;
+        frame.clearColor = cam->backgroundColor;
         // The same camera space and frustum as the camera's own tests (IsInFrustum and the
         // visibility pass): rotate by the inverse rotation after moving the eye to the origin.
         frame.view = Matrix4x4::Rotate(engine::Quaternion::Inverse(t->rotation())) *

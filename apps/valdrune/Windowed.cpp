@@ -23,6 +23,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/system/Prefs.h"
 #include "platform/frontend/Frontend.h"
 
 namespace VDR::runner {
@@ -265,6 +266,11 @@ std::unique_ptr<Windowed> Windowed::Open(const RunnerOptions& o, std::string& er
     fo.bodyColour = GameBodyColours();
     fo.shapes = GameShapes();
     fo.warn = [](const std::string& line) { std::fprintf(stderr, "valdrune: %s\n", line.c_str()); };
+    // Nothing more can be shown or played: what is stored is written before the process ends.
+    fo.displayLost = [] {
+        engine::Prefs::Flush();
+        std::fputs("valdrune: the window's display was lost; the game stopped\n", stderr);
+    };
     std::unique_ptr<Windowed> w(new Windowed());
     w->frontend_ = frontend::Frontend::Open(fo, error);
     if (!w->frontend_) return nullptr;

@@ -10,6 +10,7 @@
 #include "game/combat/bullets/projectiles/BulletProjectile.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/bullets/stream/BulletStreamSpray.h"
+#include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/core/GameConstants.h"
@@ -150,6 +151,24 @@ void MotionOf(const engine::Animator& animator, const ActorData& actor, frontend
     }
 }
 
+// A fighter under a buff glows about its body in the buff's colour (the first one running).
+void AddBuffGlow(frontend::SceneFrame& frame, const ActorData& actor, const frontend::FigureDraw& f) {
+    const ActorEffectsManager* effects = actor.effectsManager.TryGet();
+    if (!effects || actor.GetHealth() <= 0) return;
+    for (const auto& effect : effects->effects()) {
+        const ActorEffectData* data = effect ? effect->EffectData().get() : nullptr;
+        if (!data || data->GetEffectType() != EffectType::Positive) continue;
+        frontend::EffectDraw e;
+        e.kind = frontend::EffectDraw::Kind::Glow;
+        e.from = f.position + engine::Vector3{0, f.height * 0.55f, 0};
+        e.size = f.height * 0.5f;
+        e.color = data->indicatorColor;
+        e.color.a = 0.45f;
+        frame.effects.push_back(e);
+        return;
+    }
+}
+
 void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     const engine::GameObject* go = actor.gameObject();
     const engine::Animator* animator = go->GetComponent<engine::Animator>();
@@ -178,6 +197,7 @@ void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     }
     frame.figures.push_back(f);
     frame.shaped.insert(go);
+    AddBuffGlow(frame, actor, f);
 }
 
 engine::Color ParticleColour(const engine::GameObject& go, engine::Color fallback) {

@@ -171,6 +171,10 @@ void Frontend::SetTextHidden(bool hidden) {
     gl_->SetTextHidden(hidden);
 }
 
+const SceneFrame& Frontend::lastScene() const {
+    return sdl_->scene;
+}
+
 const UiFrame& Frontend::lastUi() const {
     return sdl_->ui;
 }

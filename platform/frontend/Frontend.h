@@ -61,6 +61,8 @@ public:
     void SetTextHidden(bool hidden);
     // The UI of the last frame drawn, and what drawing it took.
     const UiFrame& lastUi() const;
+    // The scene of the last frame drawn.
+    const SceneFrame& lastScene() const;
     const GlRenderer& renderer() const { return *gl_; }
     TextCache* text();
 

@@ -59,17 +59,30 @@ bool TeamColour(const ActorData& actor, engine::Color& out) {
     return true;
 }
 
-// A customizer's colour on one of the actor's materials.
-bool MaterialColour(const engine::GameObject& root, const char* property, engine::Color& out) {
+// The customizer's colours on the actor's materials, each from the first material that has it;
+// white is a material's default, not a colour the customizer chose. One walk over the renderers.
+struct Dress {
+    static constexpr const char* kProperties[4] = {"_CLOTH1COLOR", "_CLOTH2COLOR", "_SKINCOLOR",
+                                                   "_HAIRCOLOR"};
+    engine::Color colour[4];
+    bool chosen[4] = {false, false, false, false};
+};
+Dress DressOf(const engine::GameObject& root) {
+    Dress d;
+    bool found[4] = {false, false, false, false};
     for (const engine::Renderer* r : root.GetComponentsInChildren<engine::Renderer>()) {
         const auto material = r->sharedMaterial();
-        if (!material || !material->HasProperty(property)) continue;
-        out = material->GetColor(property);
-        out.a = 1;
-        // White is a material's default, not a colour the customizer chose.
-        return out.r + out.g + out.b < 2.97f;
+        if (!material) continue;
+        for (int i = 0; i < 4; ++i) {
+            if (found[i] || !material->HasProperty(Dress::kProperties[i])) continue;
+            found[i] = true;
+            engine::Color c = material->GetColor(Dress::kProperties[i]);
+            c.a = 1;
+            d.colour[i] = c;
+            d.chosen[i] = c.r + c.g + c.b < 2.97f;
+        }
     }
-    return false;
+    return d;
 }
 
 // Fighters nobody dressed wear a colour of their own, by their player.
@@ -178,17 +191,21 @@ void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     f.position = t->position();
     f.yaw = t->eulerAngles().y;
     MotionOf(*animator, actor, f);
+    const Dress dress = DressOf(*go);
     engine::Color c;
     if (TeamColour(actor, c)) {
         f.cloth = c;
-    } else if (MaterialColour(*go, "_CLOTH1COLOR", c)) {
-        f.cloth = c;
+    } else if (dress.chosen[0]) {
+        f.cloth = dress.colour[0];
     } else {
         f.cloth = PaletteColour(actor.playerId);
     }
-    if (MaterialColour(*go, "_CLOTH2COLOR", c)) f.legs = {c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1};
-    if (MaterialColour(*go, "_SKINCOLOR", c)) f.skin = c;
-    if (MaterialColour(*go, "_HAIRCOLOR", c)) f.hair = c;
+    if (dress.chosen[1]) {
+        const engine::Color& l = dress.colour[1];
+        f.legs = {l.r * 0.8f, l.g * 0.8f, l.b * 0.8f, 1};
+    }
+    if (dress.chosen[2]) f.skin = dress.colour[2];
+    if (dress.chosen[3]) f.hair = dress.colour[3];
     if (const auto* weapons = go->GetComponent<ActorWeaponsManager>()) {
         f.weapon = GearOf(weapons->primaryWeapon());
         if (f.weapon == frontend::FigureGear::None) f.weapon = GearOf(weapons->rangedWeapon());

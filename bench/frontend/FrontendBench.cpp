@@ -119,15 +119,17 @@ double CpuSeconds(clockid_t clock) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// The frame as the window plays it, its CPU split: the game's part (input and the step) and the
-// drawing's on the game's thread, and the drawing's on every thread.
+// The frame as the window plays it, its CPU split: the window's input, the game's step, and the
+// drawing's on the game's thread and on every thread.
 void BM_WholeFrame(benchmark::State& state) {
     if (!Ready(state)) return;
     Scene& s = Shared();
-    double game = 0, draw = 0, drawAll = 0;
+    double input = 0, game = 0, draw = 0, drawAll = 0;
     for (auto _ : state) {
-        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double t = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         s.window->PumpEvents();
+        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        input += t0 - t;
         s.match->Step();
         const double t1 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p1 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         s.window->Draw();
@@ -137,6 +139,7 @@ void BM_WholeFrame(benchmark::State& state) {
     }
     Rate(state);
     const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["input_cpu_ms"] = 1000 * input / n;
     state.counters["game_cpu_ms"] = 1000 * game / n;
     state.counters["draw_cpu_ms"] = 1000 * draw / n;
     state.counters["draw_all_threads_cpu_ms"] = 1000 * drawAll / n;

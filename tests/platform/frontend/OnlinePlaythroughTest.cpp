@@ -85,13 +85,18 @@ private:
         }
         auto* ui = VDR::UIManagerGame::Instance();
         if (!ui || !Shown(kRespawn) || !ui->repawnButton->interactable()) return false;
-        const auto [x, y] = w_.WindowPixel(engine::UiDriver::CenterOf(engine::UiDriver::Find(kRespawn)));
-        // Move, press, release: a frame each, as a hand does it.
+        ClickFrame(engine::UiDriver::Find(kRespawn));
+        return false;
+    }
+
+    // One third of a click at the middle of `button`: move, press, release, a frame each, as a
+    // hand does it.
+    void ClickFrame(const engine::GameObject* button) {
+        const auto [x, y] = w_.WindowPixel(engine::UiDriver::CenterOf(button));
         if (mouse_ == 0) w_.MouseTo(x, y);
         if (mouse_ == 1) w_.Press(x, y);
         if (mouse_ == 2) w_.Release(x, y);
         mouse_ = (mouse_ + 1) % 3;
-        return false;
     }
 
     void Script() {
@@ -192,17 +197,13 @@ private:
                 step_ = kToMenu;
                 return;
             case kToMenu: {
-                // Its button, as a hand clicks it, leads back to the menu.
+                // Its button leads back to the menu.
                 const engine::GameObject* button = engine::UiDriver::Find(kGameOverMenu);
                 if (!button || !Shown(kGameOverMenu)) {
                     step_ = kAtMenu;
                     return;
                 }
-                const auto [x, y] = w_.WindowPixel(engine::UiDriver::CenterOf(button));
-                if (mouse_ == 0) w_.MouseTo(x, y);
-                if (mouse_ == 1) w_.Press(x, y);
-                if (mouse_ == 2) w_.Release(x, y);
-                mouse_ = (mouse_ + 1) % 3;
+                ClickFrame(button);
                 return;
             }
             case kAtMenu:

@@ -298,7 +298,7 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
                                   "--max-score",
                                   "8",
                                   "--seconds",
-                                  "400"});
+                                  "240"});
     std::string annOut = testsupport::ReadUntil(ann, Bound(), "as player 1 of 1");
     ASSERT_THAT(annOut, HasSubstr("in room '" + room + "' as player 1 of 1"));
 
@@ -312,7 +312,7 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     setup.port = static_cast<std::uint16_t>(std::stoi(port));
     setup.address = "127.0.0.1:" + port;
     setup.room = room;
-    setup.capSeconds = 400;
+    setup.capSeconds = 240;  // a hung match ends itself, inside the test run's own bound
     setup.frame = [&bob] { return bob.Frame(); };
     // Each frame steps the wall time the last one took, as the window does.
     auto last = std::chrono::steady_clock::now();
@@ -322,10 +322,11 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
         last = now;
         return VDR::runner::PacedStep(wall, frameTime);
     };
+    fs::create_directories(data.path);
     static volatile std::sig_atomic_t noStop = 0;
     int code = -1;
-    const std::string bobOut = PrintedBy([&] { code = VDR::runner::PlayOnline(setup, noStop); },
-                                         data.path.parent_path() / (room + ".out"));
+    const std::string bobOut =
+        PrintedBy([&] { code = VDR::runner::PlayOnline(setup, noStop); }, data.path / "stdout.txt");
     EXPECT_EQ(code, 0) << bobOut;
     // The room's maker leaves once every board is read.
     const int annCode = ann.Wait(Bound() + std::chrono::seconds(120), &annOut);

@@ -317,10 +317,15 @@ int main(int argc, char** argv) {
         setup.matchFlags = o.match;
         setup.frameTime = o.frameTime;
         setup.verbose = o.verbose;
+        // A person at a window stays in the room until closing it, unless a length was given.
         setup.capSeconds = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                            : o.seconds >= 0 ? o.seconds
+                           : display.open() ? 1e12
                                             : 600;
-        if (display.open()) setup.frame = [&display] { return display.Frame(); };
+        if (display.open()) {
+            setup.frame = [&display] { return display.Frame(); };
+            setup.step = [&display, &o] { return display.StepSeconds(o.frameTime); };
+        }
         return Finish(VDR::runner::PlayOnline(setup, gStopSignal));
     }
     if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene)) {

@@ -13,6 +13,7 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Screen.h"
 #include "platform/frontend/AudioOut.h"
+#include "platform/frontend/DisplayLoss.h"
 #include "platform/frontend/GlRenderer.h"
 #include "platform/frontend/SceneView.h"
 #include "platform/frontend/UiView.h"
@@ -25,7 +26,9 @@ struct Frontend::Handles {
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
     SceneFrame scene, captured;
     UiFrame ui, noUi;
+    bool ioHandler = false;
     ~Handles() {
+        if (ioHandler) UnwatchDisplay();
         for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -58,6 +61,10 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
         error = "no display to open a window on (SDL's video driver is '" + driver +
                 "', which shows nothing); run without --window";
         return nullptr;
+    }
+    if (driver == "x11") {
+        WatchDisplay(o.displayLost);
+        f->sdl_->ioHandler = true;
     }
     int width = o.width, height = o.height;
     SDL_Rect usable{};
@@ -173,6 +180,10 @@ void Frontend::DrawUiPass() {
 
 void Frontend::SetTextHidden(bool hidden) {
     gl_->SetTextHidden(hidden);
+}
+
+const SceneFrame& Frontend::lastScene() const {
+    return sdl_->scene;
 }
 
 const UiFrame& Frontend::lastUi() const {

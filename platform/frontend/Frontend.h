@@ -3,6 +3,7 @@
 // holds (the main camera's scene, then the UI tree) and feeds the window's input back in as
 // touches and keys. Only the engine's own types cross this header.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,10 @@ struct FrontendOptions {
     std::filesystem::path contentDir;
     // Where a file that cannot be used is named while the game runs; empty: stderr.
     Warn warn;
+    // The display went away under the window (its X server ended): called once, then the
+    // process ends with exit code 1, since nothing can be drawn or read any more. Empty: one
+    // line on stderr.
+    std::function<void()> displayLost;
 };
 
 // The largest window side the front end asks for, whatever the display.
@@ -65,6 +70,8 @@ public:
     void SetTextHidden(bool hidden);
     // The UI of the last frame drawn, and what drawing it took.
     const UiFrame& lastUi() const;
+    // The scene of the last frame drawn.
+    const SceneFrame& lastScene() const;
     const GlRenderer& renderer() const { return *gl_; }
     TextCache* text();
 

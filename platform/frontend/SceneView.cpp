@@ -87,12 +87,19 @@ void AddParticles(SceneFrame& frame) {
         const int n = ps->GetParticles(buffer);
         const bool local = ps->main.simulationSpace == engine::ParticleSystemSimulationSpace::Local;
         const Matrix4x4& toWorld = ps->transform()->localToWorldMatrix();
+        // A system left at the default white has no colour of its own (its art would give it
+        // one): its particles are a faint haze rather than bright puffs over the fight.
+        const engine::MinMaxGradient& start = ps->main.startColor;
+        const bool uncoloured = start.mode == engine::ParticleSystemGradientMode::Color &&
+                                start.colorMax.r >= 1 && start.colorMax.g >= 1 && start.colorMax.b >= 1;
         for (int i = 0; i < n; ++i) {
             const engine::Particle& p = buffer[static_cast<size_t>(i)];
             Color c = p.startColor;
-            // Fades out over its last fifth of life.
+            // Fades out as it ages, the last fifth of its life fully.
             const float life = p.startLifetime > 0 ? p.remainingLifetime / p.startLifetime : 0;
-            c.a *= std::clamp(life * 5, 0.f, 1.f);
+            c.a *= std::clamp(life * 5, 0.f, 1.f) * (0.4f + 0.6f * std::clamp(life, 0.f, 1.f));
+            if (uncoloured && p.startColor.r == 255 && p.startColor.g == 255 && p.startColor.b == 255)
+                c.a *= 0.3f;
             if (c.a <= 0) continue;
             frame.particles.push_back(
                 {local ? toWorld.MultiplyPoint3x4(p.position) : p.position, p.startSize, p.rotation(), c});

@@ -128,17 +128,18 @@ private:
                 w_.Up(kWalkKeys[walks_ % 3]);
                 const Vector3 to = Local()->transform()->position();
                 moved = Vector3::Distance(to, from_) > 1.5f;
-                // Another fighter in the way: another direction.
-                if (!moved && ++walks_ < 6) {
-                    step_ = kWalk;
-                    return;
-                }
                 const engine::Camera* camera = engine::Camera::main();
                 const Vector3 s = camera->WorldToScreenPoint(to + Vector3{0, 1, 0});
                 const float width = static_cast<float>(w_.window->width()),
                             height = static_cast<float>(w_.window->height());
                 centred = s.z > 0 && std::abs(s.x - width / 2) < width * 0.2f &&
                           std::abs(s.y - height / 2) < height * 0.3f;
+                // Another fighter in the way, or a wall right behind that pulls the camera in:
+                // another direction.
+                if ((!moved || !centred) && ++walks_ < 6) {
+                    step_ = kWalk;
+                    return;
+                }
                 WindowPlayer::Keep("online/02-moved", Capture());
                 step_ = kAttack;
                 return;

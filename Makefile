@@ -13,7 +13,7 @@ CTEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_sta
 RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
 .PHONY: deps deps-frontend play build-frontend test-frontend test ctest-sanitizer test-optimized check-format check-layers check-standins build-test fuzz run \
-	build-release bench bench-once format clean
+	configure-release build-release bench bench-once format clean
 
 deps:
 	@[ -n "$(SKIP_DEPS)" ] || bash scripts/install-deps.sh
@@ -76,7 +76,7 @@ ctest-sanitizer:
 # from apps/fuzz/corpus). Each keeps its corpus and log in $(FUZZ_DIR).
 fuzz: deps
 	@cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
-		-DVDR_NET_FUZZ=ON -DVDR_PCH=OFF -DVDR_TESTS=OFF -DVDR_BENCH=OFF >/dev/null
+		-DVDR_NET_FUZZ=ON -DVDR_PCH=OFF -DVDR_TESTS=OFF -DVDR_BENCH=OFF -DVDR_SHARED_LIBS=OFF >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target vdr_net_fuzz vdr_link_fuzz vdr_content_fuzz
 	@run() { log=$(FUZZ_DIR)/fuzz-$$1.log; mkdir -p $(FUZZ_DIR)/corpus-$$1; \
 		$(FUZZ_DIR)/platform/net/$$2 -max_total_time=$(FUZZ_SECONDS) $(FUZZ_DIR)/corpus-$$1 $$3 > $$log 2>&1 \
@@ -85,11 +85,15 @@ fuzz: deps
 	run messages wire/fuzz/vdr_net_fuzz && run link transport/fuzz/vdr_link_fuzz && \
 	run content ../../apps/fuzz/vdr_content_fuzz apps/fuzz/corpus
 
-build-release: deps
+# The Release tree; `make run` builds in it only what it runs, `make bench` everything.
+configure-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVDR_TESTS=OFF >/dev/null
+
+build-release: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-run: build-release
+run: configure-release
+	@cmake --build $(RELEASE_DIR) -j $(JOBS) --target valdrune
 	@$(RELEASE_DIR)/apps/valdrune/valdrune $(RUN_ARGS)
 
 bench: build-release

@@ -197,10 +197,10 @@ bool OfflineMatch::Start() {
     return Boot::failure().empty();
 }
 
-void OfflineMatch::Listen() {
+void OfflineMatch::Listen(bool aiDriven) {
     if (listening_) return;
-    // Headless, the local player's character fights as the bots do.
-    GameConstants::TEST_MODE = true;
+    // Headless, the local player's character fights as the bots do; in a window a person plays it.
+    GameConstants::TEST_MODE = aiDriven;
     sceneToken_ = engine::SceneManager::SubscribeSceneLoaded(
         [this](engine::Scene scene, engine::LoadSceneMode) { OnSceneLoaded(scene.name()); });
     EventsManager::AddActorKilledListener({this, &OfflineMatch::OnActorKilled});

@@ -79,8 +79,8 @@ public:
     // the reason in error()) when the arena did not load.
     bool Start();
     // Follows the arena's loads and the kills without loading anything (online, the joined
-    // room loads the arena).
-    void Listen();
+    // room loads the arena); `aiDriven`: the local character fights as the bots do.
+    void Listen(bool aiDriven = true);
     // Called with each kill as it happens.
     std::function<void(const KillLine&)> onKill;
     void Step();

@@ -203,7 +203,7 @@ public:
         }
         match_ = std::make_unique<OfflineMatch>(setup);
         match_->onKill = [](const KillLine& line) { Say("%s", OfflineMatch::FormatKill(line).c_str()); };
-        match_->Listen();
+        match_->Listen(!setup_.frame);
         if (const std::string error = NetworkLauncher::LoadJoinedRoom(); !error.empty()) {
             Leave();
             return Stop(kExitRefused, "room '%s' cannot be played: %s", TerminalSafe(r->name).c_str(),
@@ -377,6 +377,13 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
         const auto before = SteadyClock::now();
         engine::Runtime::Step(setup.frameTime);
         const double took = std::chrono::duration<double>(SteadyClock::now() - before).count();
+        if (setup.frame && !setup.frame()) {
+            const bool inRoom = client.InRoom();
+            run.Leave();
+            Say("valdrune: the window was closed; %s\n", inRoom ? "left the room and the server" : "stopped");
+            run.exitCode = kExitPlayed;
+            break;
+        }
         if (!Boot::failure().empty()) {
             run.Leave();
             run.Stop(1, "the match stopped: %s", Boot::failure().c_str());

@@ -6,6 +6,7 @@
 // one line and gives its own exit code.
 #include <csignal>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace VDR::runner {
@@ -36,6 +37,9 @@ struct OnlineSetup {
     double frameTime = 1.0 / 60.0;
     bool verbose = false;     // diagnostics too (the data containers at the end)
     double capSeconds = 600;  // of play in the room, wall clock
+    // A window: shows each frame stepped and takes its input (the person at it plays the local
+    // character); false once it is closed, which leaves the room. None: headless, AI-driven.
+    std::function<bool()> frame;
 };
 
 // After the menu has loaded. `stop` is set (to the signal's number) by a signal handler.

@@ -14,8 +14,6 @@
 #include "platform/engine/ui/Utf8.h"
 #include "platform/net/transport/EnetTransport.h"
 
-namespace {
-
 // "HOST:PORT" with a port of 1-65535; false when it is not that.
 bool SplitServer(const std::string& text, std::string& host, uint16_t& port) {
     const size_t colon = text.rfind(':');
@@ -28,6 +26,8 @@ bool SplitServer(const std::string& text, std::string& host, uint16_t& port) {
     port = static_cast<uint16_t>(value);
     return true;
 }
+
+namespace {
 
 template <class T>
 std::optional<T> ParseWhole(const std::string& text) {
@@ -128,7 +128,8 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     app.add_option("--height", height, "Window height in pixels (1 to the display's height)")
         ->needs(windowOpt);
     auto* spectateOpt = app.add_flag("--spectate", o.spectate,
-                                     "Watch an offline bot match in the window (the match flags apply)")
+                                     "Watch an offline bot match in the window (the match flags apply; Tab "
+                                     "or a click follows another fighter)")
                             ->needs(windowOpt);
     app.add_option("--frames", frames, "Frames to run (0 to 100000000)");
     app.add_option("--seconds", seconds, "Seconds to run or to play at most (0 to 86400)");
@@ -150,8 +151,8 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         app.add_option("--server", o.server, "Play online through the room server at HOST:PORT");
     // Online, the room names the arena: a scene of one's own would be played outside it.
     for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt, serverOpt, spectateOpt}) opt->excludes(sceneOpt);
-    // Online play is headless: the window draws offline games only.
-    windowOpt->excludes(serverOpt);
+    // A watched match is an offline bot match; online, the window's player plays.
+    spectateOpt->excludes(serverOpt);
     app.add_option("--nickname", o.nickname, "Player name online (stored as the menu stores it)")
         ->needs(serverOpt);
     app.add_option("--server-key", o.serverKey,
@@ -226,11 +227,19 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
                      "valdrune-server prints it after \"server key\"\n");
         return 2;
     }
-    if (o.online() && !o.quickPlay && roomOpt->count() == 0) {
-        std::fprintf(stderr, "valdrune: --server needs --room NAME or --quick-play\n");
+    // In a window, --server alone is the address the menu's Online goes to.
+    o.menuServer = o.window && o.online() && !o.quickPlay && roomOpt->count() == 0;
+    if (o.online() && !o.quickPlay && roomOpt->count() == 0 && !o.menuServer) {
+        std::fprintf(stderr,
+                     "valdrune: --server needs --room NAME or --quick-play (or --window, for the menu)\n");
         return 2;
     }
-    if (o.online() && !o.quickPlay &&
+    if (o.menuServer && o.match) {
+        std::fprintf(stderr,
+                     "valdrune: --server without --room opens the menu; the match flags need --room\n");
+        return 2;
+    }
+    if (o.online() && !o.quickPlay && !o.menuServer &&
         (o.room.empty() || o.room.size() > kMaxRoomNameBytes || HasControl(o.room))) {
         std::fprintf(stderr,
                      "valdrune: --room takes a room name of 1 to %zu bytes without control characters "

@@ -8,7 +8,8 @@
 struct RunnerOptions {
     bool headless = true;
     // A window drawn by the desktop front end (builds with it only), of this many pixels;
-    // spectate: watch an offline bot match in it through the game camera.
+    // spectate: watch an offline bot match in it through the game camera. With --server the
+    // window's player plays online.
     bool window = false;
     int width = 1280, height = 720;
     bool spectate = false;
@@ -30,8 +31,9 @@ struct RunnerOptions {
     std::string server, serverHost, nickname, room, password;
     std::string serverKey;  // the room server's public key, 64 hex digits; empty: trust on first use
     uint16_t serverPort = 0;
-    bool quickPlay = false;  // online without a room: a random open one, or a new one
-    bool online() const { return !server.empty(); }
+    bool quickPlay = false;   // online without a room: a random open one, or a new one
+    bool menuServer = false;  // --window --server alone: the menu's Online goes there
+    bool online() const { return !server.empty() && !menuServer; }
 };
 
 // Whether this build has the desktop front end (--window).
@@ -48,6 +50,11 @@ inline constexpr int kMaxBots = 254;
 // The room server's bound on names.
 inline constexpr std::size_t kMaxRoomNameBytes = 128;
 inline constexpr std::size_t kMaxPasswordBytes = 64;
+
+// "HOST:PORT" with a port of 1-65535 into its parts; false when it is not that.
+bool SplitServer(const std::string& text, std::string& host, uint16_t& port);
+// The preference that names the room server the menu's Online goes to ("HOST:PORT").
+inline constexpr const char* kServerAddressPref = "ServerAddress";
 
 // Fills `options` from the command line; otherwise the exit code to leave with (0 after --help,
 // 2 for a bad flag, its message printed).

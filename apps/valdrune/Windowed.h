@@ -22,6 +22,15 @@ frontend::ControlMap GameControls();
 // A character's parts in its team's colour in team modes, else in the cloth colour its
 // customizer gave it.
 frontend::BodyColour GameBodyColours();
+// Fighters as figures posed from their animators (living ones, the fallen as their bodies), and
+// bullets, streams and areas as their kind, each standing for the renderers below it.
+frontend::SceneShapes GameShapes();
+
+// Game seconds for a frame that took `wallSeconds`: never less than the frame time (a fast frame
+// waits out the rest of it), at most kMaxStepSeconds (a stall, a debugger, a window dragged, is not
+// played through in one jump), and the frame time for a reading that is not a number.
+inline constexpr double kMaxStepSeconds = 0.1;
+double PacedStep(double wallSeconds, double frameTime);
 
 class Windowed {
 public:
@@ -33,13 +42,16 @@ public:
     bool Pump();
     // Shows the frame just stepped, then waits out the rest of the frame time.
     void Show();
+    // The game time the next step covers: the wall time the last frame took (PacedStep below).
+    double PacedStep() const { return VDR::runner::PacedStep(lastFrame_, frameTime_); }
     frontend::Frontend& frontend() { return *frontend_; }
 
 private:
     Windowed() = default;
     std::unique_ptr<frontend::Frontend> frontend_;
     double frameTime_ = 1.0 / 60.0;
-    std::chrono::steady_clock::time_point next_;
+    double lastFrame_ = 1.0 / 60.0;  // wall seconds from one shown frame to the next
+    std::chrono::steady_clock::time_point next_, shown_;
 };
 
 }  // namespace VDR::runner

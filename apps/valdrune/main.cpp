@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +29,8 @@
 #include "game/session/Boot.h"
 #include "game/session/ContentCheck.h"
 #include "game/session/SceneLoader.h"
+#include "game/ui/camera/GameCamera.h"
+#include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -36,6 +39,8 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/multiplayer/Network.h"
+#include "platform/net/NetworkClient.h"
+#include "platform/net/RoomTypes.h"
 
 #ifdef VDR_FRONTEND_BUILT
 #include "apps/valdrune/Windowed.h"
@@ -60,6 +65,21 @@ struct Display {
         }
 #endif
         return !closed;
+    }
+    bool open() const {
+#ifdef VDR_FRONTEND_BUILT
+        return window && !closed;
+#else
+        return false;
+#endif
+    }
+    // The game time the next frame steps: in a window a person plays, the wall time the last frame
+    // took, so the game keeps the clock's pace however long drawing takes; else the frame time.
+    double StepSeconds(double frameTime) const {
+#ifdef VDR_FRONTEND_BUILT
+        if (window) return window->PacedStep();
+#endif
+        return frameTime;
     }
 };
 
@@ -139,6 +159,8 @@ int PlayMatch(const RunnerOptions& o, Display& display) {
     const double cap = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                        : o.seconds >= 0 ? o.seconds
                                         : 600;
+    // A watched match moves from fighter to fighter on Tab or a click.
+    VDR::GameCamera::spectating = display.open();
     match.RunUntilGameOver(cap, [&display] { return gStopSignal != 0 || !display.Frame(); });
     if (!VDR::Boot::failure().empty()) {
         std::fprintf(stderr, "valdrune: the match stopped: %s\n", VDR::Boot::failure().c_str());
@@ -157,9 +179,20 @@ int PlayMatch(const RunnerOptions& o, Display& display) {
         Say(tail);
         return 0;
     }
+    const bool over = match.IsGameOver();
+    const double played = match.MatchTime();
+    // The game-over screen fades in before the window holds it.
+    for (int i = 0; over && display.open() && i < 30 && display.Frame(); ++i) match.Step();
     Say(OfflineMatch::FormatEnd(match.ReadEnd()));
-    std::snprintf(tail, sizeof tail, "valdrune: %.2f s of match\n", match.MatchTime());
+    std::snprintf(tail, sizeof tail, "valdrune: %.2f s of match\n", played);
     Say(tail);
+    // The window stays on the game-over screen (the board, the winner) until it is closed or the
+    // time asked for has gone; the match does not restart under it.
+    if (over && display.open()) {
+        const double hold = o.seconds >= 0 ? std::max(0.0, o.seconds - played) : 1e12;
+        for (double held = 0; held < hold && !gStopSignal && display.Frame(); held += o.frameTime) {
+        }
+    }
     return 0;
 }
 
@@ -169,6 +202,40 @@ void StoreNickname(const std::string& typed) {
         VDR::PlayerNameHandler::CleanName(typed, VDR::PlayerNameHandler::StoredName("Player"));
     engine::Prefs::SetString(VDR::GameConstants::PLAYER_NICKNAME_KEY, name);
     engine::Prefs::Save();
+}
+
+// A window closed in a match leaves it as its leave button does: the match is given up and the
+// menu loads, with what leaving stores, before the game quits.
+void GiveUpMatch(double frameTime) {
+    VDR::UIManagerGame::Instance()->LeaveMatch();
+    Say("valdrune: the window was closed in a match; it was given up\n");
+    const std::string menu = VDR::SceneLoader::GetMenuSceneName();
+    for (int i = 0; i < 600 && VDR::Boot::failure().empty(); ++i) {
+        engine::Runtime::Step(frameTime);
+        if (engine::SceneManager::GetActiveScene().name() == menu && !VDR::SceneLoader::isLoading()) break;
+    }
+}
+
+// The room server the menu's Online goes to: --server's, else the stored setting, else the
+// server's own default. A stored address that is not HOST:PORT is said and left unused.
+void ChooseMenuServer(const RunnerOptions& o) {
+    std::string host = net::kDefaultServerAddress;
+    uint16_t port = net::kDefaultServerPort;
+    if (o.menuServer) {
+        host = o.serverHost;
+        port = o.serverPort;
+    } else if (const std::string stored = engine::Prefs::GetString(kServerAddressPref); !stored.empty()) {
+        std::string h;
+        uint16_t p = 0;
+        if (SplitServer(stored, h, p) && VDR::runner::TerminalSafe(h) == h) {
+            host = h;
+            port = p;
+        } else {
+            std::fprintf(stderr, "valdrune: the setting %s '%s' is not HOST:PORT; the menu uses %s:%u\n",
+                         kServerAddressPref, VDR::runner::TerminalSafe(stored).c_str(), host.c_str(), port);
+        }
+    }
+    multiplayer::Network::Client().SetServer(host, port);
 }
 
 int Finish(int code) {
@@ -215,6 +282,7 @@ int main(int argc, char** argv) {
 #endif
 
     if (o.match && !o.online()) VDR::runner::UseSimulatedClock();
+    if (o.window && !o.match && !o.online()) ChooseMenuServer(o);
     if (o.online() && !o.nickname.empty()) StoreNickname(o.nickname);
 
     // The start scene's starter boots the game and loads the menu (or the scene asked for). The
@@ -250,6 +318,7 @@ int main(int argc, char** argv) {
         setup.capSeconds = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                            : o.seconds >= 0 ? o.seconds
                                             : 600;
+        if (display.open()) setup.frame = [&display] { return display.Frame(); };
         return Finish(VDR::runner::PlayOnline(setup, gStopSignal));
     }
     if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene)) {
@@ -261,13 +330,17 @@ int main(int argc, char** argv) {
 
     // A window stays open until it is closed unless a length was given.
     const double seconds = o.seconds >= 0 ? o.seconds : o.window ? 1e12 : 10.0;
-    const long long total =
-        o.frames >= 0 ? o.frames : static_cast<long long>(std::ceil(seconds / o.frameTime));
+    const long long total = o.frames >= 0 ? o.frames : std::numeric_limits<long long>::max();
     long long ran = 0;
-    for (; ran < total && !engine::Application::quitRequested() && VDR::Boot::failure().empty() &&
-           !gStopSignal && display.Frame();
-         ++ran)
-        engine::Runtime::Step(o.frameTime);
+    double stepped = 0;
+    for (; ran < total && stepped + o.frameTime / 2 < seconds && !engine::Application::quitRequested() &&
+           VDR::Boot::failure().empty() && !gStopSignal && display.Frame();
+         ++ran) {
+        const double step = display.StepSeconds(o.frameTime);
+        engine::Runtime::Step(step);
+        stepped += step;
+    }
+    if (display.closed && VDR::UIManagerGame::Instance()) GiveUpMatch(o.frameTime);
     if (!VDR::Boot::failure().empty()) {
         std::fprintf(stderr, "valdrune: the game could not start; stopped after %lld frames\n", ran);
         engine::Runtime::Reset();
@@ -278,8 +351,7 @@ int main(int argc, char** argv) {
     engine::Runtime::Quit();
     engine::Prefs::Flush();
     char tail[96];
-    std::snprintf(tail, sizeof tail, "valdrune: ran %lld frames (%.2f s)\n", ran,
-                  static_cast<double>(ran) * o.frameTime);
+    std::snprintf(tail, sizeof tail, "valdrune: ran %lld frames (%.2f s)\n", ran, stepped);
     Say(tail);
     // Tear the world down while every engine service it uses still exists.
     engine::Runtime::Reset();

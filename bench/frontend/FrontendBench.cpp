@@ -49,6 +49,7 @@ Scene& Shared() {
         o.height = 720;
         o.audio = false;
         o.bodyColour = GameBodyColours();
+        o.shapes = GameShapes();
         s.window = frontend::Frontend::Open(o, s.error);
         if (!s.window) return s;
         UseSimulatedClock();

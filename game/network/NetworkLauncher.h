@@ -212,6 +212,8 @@ private:
     void ConnectToService();
     void CreateRoom(bool offline, std::uint8_t maxPlayers, const RoomSettings& settings);
     void ShowPanel(engine::GameObject* panel, bool shown);
+    // The room server could not be reached: a notice naming its address and why.
+    void SayConnectFailed(const std::string& why);
     void Notice(const std::string& text);
     bool joinInFlight_ = false;
 };

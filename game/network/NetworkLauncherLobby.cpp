@@ -131,8 +131,16 @@ void NetworkLauncher::ConnectToService() {
                                                                c.Settings().serverAddress + ":" +
                                                                std::to_string(c.Settings().serverPort));
         ShowPanel(connectionProgressScreen.TryGet(), false);
+        SayConnectFailed("the connection could not start");
         onlineRequested = false;
     }
+}
+
+void NetworkLauncher::SayConnectFailed(const std::string& why) {
+    const net::ClientSettings& s = Client().Settings();
+    const LocalizationData* record = LocalizationRecords::Get().Find("online_connect_failed");
+    const std::string lead = record ? record->TranslatedName().value_or("") : "";
+    Notice(lead + " " + s.serverAddress + ":" + std::to_string(s.serverPort) + " (" + why + ")");
 }
 
 bool NetworkLauncher::IsOnlineBanActive() {
@@ -311,10 +319,14 @@ void NetworkLauncher::OnJoinedLobby() {
     ShowPanel(connectionProgressScreen.TryGet(), false);
 }
 
-void NetworkLauncher::OnDisconnected(net::DisconnectCause) {
+void NetworkLauncher::OnDisconnected(net::DisconnectCause cause) {
     // A notice from before the connection now being made (going online first drops the offline
     // or old link) is not this connection's end.
     if (Client().State() != net::ClientState::Disconnected) return;
+    // Going online that ends before the lobby is reached is said, with the address and why.
+    if (onlineRequested && cause != net::DisconnectCause::ClientRequest &&
+        cause != net::DisconnectCause::None)
+        SayConnectFailed(net::DisconnectCauseName(cause));
     joinInFlight_ = false;
     SetIndicator(false);
     SceneUi::ShowScreen(kStartScreen);

@@ -121,6 +121,7 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
     }
     f->input_.SetControls(o.controls);
     f->bodyColour_ = o.bodyColour;
+    f->shapes_ = o.shapes;
     // The engine lays out canvases and cameras for this many pixels.
     engine::Screen::SetResolution(f->width_, f->height_);
     return f;
@@ -172,7 +173,7 @@ TextCache* Frontend::text() {
 }
 
 void Frontend::Draw(Picture* capture) {
-    BuildSceneFrame(sdl_->scene, bodyColour_);
+    BuildSceneFrame(sdl_->scene, bodyColour_, shapes_);
     BuildUiFrame(sdl_->ui);
     gl_->Draw(sdl_->scene, sdl_->ui, width_, height_);
     if (capture) *capture = gl_->ReadPixels(width_, height_);

@@ -23,7 +23,8 @@ struct FrontendOptions {
     std::string title = "Valdrune";
     ControlMap controls;
     BodyColour bodyColour;
-    bool audio = true;  // play the scene's sounds through the default device
+    SceneShapes shapes;  // what the game draws as figures and effects
+    bool audio = true;   // play the scene's sounds through the default device
     // Where sprites/ and sounds/ are looked for; empty: the engine's content folder.
     std::filesystem::path contentDir;
     // Where a file that cannot be used is named while the game runs; empty: stderr.
@@ -73,6 +74,7 @@ private:
     std::unique_ptr<AudioOut> audio_;
     InputMapper input_;
     BodyColour bodyColour_;
+    SceneShapes shapes_;
     int width_ = 0, height_ = 0;
     std::string warnings_;
 };

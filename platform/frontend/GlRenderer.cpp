@@ -49,16 +49,27 @@ void main() {
 const char* kFlatVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
 uniform mat4 uViewProj;
 out vec4 vColor;
+out vec2 vUv;
 void main() {
     vColor = aColor;
+    vUv = aUv;
     gl_Position = uViewProj * vec4(aPos, 1.0);
 })";
+// Soft shapes: full at the middle of their texture square (0.5, 0.5), fading out to its rim, so a
+// particle is a round puff and a beam has soft edges.
 const char* kFlatFs = R"(#version 330 core
 in vec4 vColor;
+in vec2 vUv;
 out vec4 fragColor;
-void main() { fragColor = vColor; })";
+void main() {
+    float d = length(vUv * 2.0 - 1.0);
+    float a = vColor.a * (1.0 - smoothstep(0.35, 1.0, d));
+    if (a <= 0.004) discard;
+    fragColor = vec4(vColor.rgb, a);
+})";
 const char* kUiVs = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -146,6 +157,8 @@ void Upload(unsigned& vao, unsigned& vbo, const std::vector<float>& data, int st
 }
 
 constexpr long long kKeepFrames = 300;
+constexpr float kTwoPi = 6.2831853f;
+constexpr float kLineWidth = 0.07f;  // metres: trails and lines as bands
 
 // A point of a screen quad (bottom-left, top-left, top-right, bottom-right) by its own 0..1.
 Vector2 QuadAt(const std::array<Vector2, 4>& c, float u, float v) {
@@ -242,7 +255,7 @@ bool GlRenderer::Init() {
     }
     Upload(cube_.vao, cube_.vbo, cube, 6, {3, 3});
     cube_.count = 36;
-    Upload(flatVao_, flatVbo_, {}, 7, {3, 4});
+    Upload(flatVao_, flatVbo_, {}, 9, {3, 4, 2});
     Upload(uiVao_, uiVbo_, {}, 8, {2, 2, 4});
 
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -425,22 +438,93 @@ void GlRenderer::DrawSolids(const std::vector<SolidDraw>& solids, const SceneFra
 void GlRenderer::DrawParticlesAndLines(const SceneFrame& scene) {
     std::vector<float>& v = scratch_;
     v.clear();
-    auto push = [&v](const Vector3& p, const Color& c) {
-        v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a});
+    const auto push = [&v](const Vector3& p, const Color& c, float u, float w) {
+        v.insert(v.end(), {p.x, p.y, p.z, c.r, c.g, c.b, c.a, u, w});
     };
-    for (const ParticleDraw& p : scene.particles) {
-        const float a = p.rotation * 0.017453292f, h = p.size * 0.5f;
+    // A camera-facing square: a particle's puff, a glow.
+    const auto puff = [&](const Vector3& at, float size, float rotation, const Color& c) {
+        const float a = rotation * 0.017453292f, h = size * 0.5f;
         const Vector3 r = (scene.cameraRight * std::cos(a) + scene.cameraUp * std::sin(a)) * h;
         const Vector3 u = (scene.cameraUp * std::cos(a) - scene.cameraRight * std::sin(a)) * h;
-        const Vector3 q[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
-        for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], p.color);
-    }
-    const size_t quadFloats = v.size();
+        const Vector3 q[4] = {at - r - u, at + r - u, at + r + u, at - r + u};
+        const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        for (int i : {0, 1, 2, 0, 2, 3}) push(q[i], c, uv[i][0], uv[i][1]);
+    };
+    const Vector3 forward = Vector3::Cross(scene.cameraRight, scene.cameraUp);
+    // A band from a to b facing the camera, soft across its width.
+    const auto band = [&](const Vector3& a, const Vector3& b, float width, const Color& ca, const Color& cb) {
+        Vector3 side = Vector3::Cross(b - a, forward);
+        if (side.sqrMagnitude() < 1e-10f) side = scene.cameraUp;
+        side = side.normalized() * (width * 0.5f);
+        push(a - side, ca, 0, 0.5f), push(a + side, ca, 1, 0.5f), push(b + side, cb, 1, 0.5f);
+        push(a - side, ca, 0, 0.5f), push(b + side, cb, 1, 0.5f), push(b - side, cb, 0, 0.5f);
+    };
+    for (const ParticleDraw& p : scene.particles) puff(p.position, p.size, p.rotation, p.color);
     for (const LineDraw& l : scene.lines)
-        for (size_t i = 0; i + 1 < l.points.size(); ++i) {
-            push(l.points[i], l.colors[i]);
-            push(l.points[i + 1], l.colors[i + 1]);
+        for (size_t i = 0; i + 1 < l.points.size(); ++i)
+            band(l.points[i], l.points[i + 1], kLineWidth, l.colors[i], l.colors[i + 1]);
+    for (const EffectDraw& e : scene.effects) {
+        switch (e.kind) {
+            case EffectDraw::Kind::Glow:
+                puff(e.from, e.size * 2, 0, e.color);
+                break;
+            case EffectDraw::Kind::Bolt: {
+                Color tail = e.color;
+                tail.a *= 0.15f;
+                band(e.from, e.to, e.size, tail, e.color);
+                puff(e.to, e.size * 4, 0, e.color);
+                break;
+            }
+            case EffectDraw::Kind::Beam:
+                band(e.from, e.to, e.size, e.color, e.color);
+                puff(e.from, e.size * 2.5f, 0, e.color);
+                puff(e.to, e.size * 2.5f, 0, e.color);
+                break;
+            case EffectDraw::Kind::Cone: {
+                // Its surface, thick at the apex and fading towards its far end.
+                const Vector3 axis = e.to - e.from;
+                const float length = axis.magnitude();
+                if (length <= 0) break;
+                const Vector3 dir = axis * (1 / length);
+                Vector3 a = Vector3::Cross(dir, Vector3::up);
+                if (a.sqrMagnitude() < 1e-6f) a = Vector3::right;
+                a = a.normalized();
+                const Vector3 b = Vector3::Cross(dir, a);
+                const float radius = length * std::tan(std::clamp(e.size, 1.f, 80.f) * 0.017453292f);
+                constexpr int kSides = 14;
+                for (int i = 0; i < kSides; ++i) {
+                    const float t0 = kTwoPi * i / kSides, t1 = kTwoPi * (i + 1) / kSides;
+                    const Vector3 p0 = e.to + (a * std::cos(t0) + b * std::sin(t0)) * radius;
+                    const Vector3 p1 = e.to + (a * std::cos(t1) + b * std::sin(t1)) * radius;
+                    push(e.from, e.color, 0.5f, 0.5f), push(p0, e.color, 0.5f, 0), push(p1, e.color, 0.5f, 0);
+                }
+                break;
+            }
+            case EffectDraw::Kind::Ring: {
+                // On the ground about its centre: a band soft on both edges.
+                constexpr int kSegments = 40;
+                const float r = std::max(e.size, 0.05f), w = std::max(0.12f, r * 0.12f);
+                const Vector3 c = e.from + Vector3{0, 0.06f, 0};
+                for (int i = 0; i < kSegments; ++i) {
+                    const float t0 = kTwoPi * i / kSegments, t1 = kTwoPi * (i + 1) / kSegments;
+                    const Vector3 d0{std::cos(t0), 0, std::sin(t0)}, d1{std::cos(t1), 0, std::sin(t1)};
+                    const Vector3 i0 = c + d0 * (r - w), o0 = c + d0 * (r + w), i1 = c + d1 * (r - w),
+                                  o1 = c + d1 * (r + w);
+                    push(i0, e.color, 0, 0.5f), push(o0, e.color, 1, 0.5f), push(o1, e.color, 1, 0.5f);
+                    push(i0, e.color, 0, 0.5f), push(o1, e.color, 1, 0.5f), push(i1, e.color, 0, 0.5f);
+                }
+                Color fill = e.color;
+                fill.a *= 0.18f;
+                for (int i = 0; i < kSegments; ++i) {
+                    const float t0 = kTwoPi * i / kSegments, t1 = kTwoPi * (i + 1) / kSegments;
+                    push(c, fill, 0.5f, 0.5f);
+                    push(c + Vector3{std::cos(t0), 0, std::sin(t0)} * r, fill, 0.5f, 0.5f);
+                    push(c + Vector3{std::cos(t1), 0, std::sin(t1)} * r, fill, 0.5f, 0.5f);
+                }
+                break;
+            }
         }
+    }
     if (v.empty()) return;
     glUseProgram(flatProgram_);
     Uniform(flatProgram_, "uViewProj", scene.projection * scene.view);
@@ -449,9 +533,7 @@ void GlRenderer::DrawParticlesAndLines(const SceneFrame& scene) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(float)), v.data(),
                  GL_STREAM_DRAW);
     glDepthMask(GL_FALSE);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quadFloats / 7));
-    glDrawArrays(GL_LINES, static_cast<GLint>(quadFloats / 7),
-                 static_cast<GLsizei>((v.size() - quadFloats) / 7));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(v.size() / 9));
     glDepthMask(GL_TRUE);
 }
 
@@ -593,6 +675,9 @@ void GlRenderer::Draw(const SceneFrame& scene, const UiFrame& ui, int width, int
                     scene.lightColor.g, scene.lightColor.b);
         DrawSolids(scene.geometry, scene);
         DrawSolids(scene.bodies, scene);
+        figureSolids_.clear();
+        for (const FigureDraw& f : scene.figures) PoseFigure(f, figureSolids_);
+        DrawSolids(figureSolids_, scene);
         DrawParticlesAndLines(scene);
     }
     DrawUi(ui, width, height);

@@ -102,6 +102,7 @@ private:
     std::unique_ptr<TextCache> text_;
     long long frame_ = 0;
     std::vector<float> scratch_;
+    std::vector<SolidDraw> figureSolids_;
 };
 
 }  // namespace frontend

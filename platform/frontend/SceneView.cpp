@@ -49,10 +49,18 @@ void AddStaticGeometry(SceneFrame& frame) {
     }
 }
 
+bool Shaped(const SceneFrame& frame, const engine::GameObject* go) {
+    if (frame.shaped.empty()) return false;
+    for (const engine::Transform* t = go->transform(); t; t = t->parent())
+        if (frame.shaped.count(t->gameObject())) return true;
+    return false;
+}
+
 void AddBodies(SceneFrame& frame, const BodyColour& bodyColour) {
     auto& live = engine::render_detail::Live<engine::Renderer>();
     for (engine::Renderer* r : live.items) {
         if (!r || !r->isVisible() || !r->enabled() || !r->gameObject()->activeInHierarchy()) continue;
+        if (Shaped(frame, r->gameObject())) continue;
         // Particles, lines and trails are drawn as what they are, not as their boxes.
         if (dynamic_cast<engine::ParticleSystemRenderer*>(r) || dynamic_cast<engine::LineRenderer*>(r) ||
             dynamic_cast<engine::TrailRenderer*>(r))
@@ -133,8 +141,13 @@ Matrix4x4 PerspectiveLeftHanded(float fov, float aspect, float n, float f) {
     return p;
 }
 
-void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour) {
-    frame = SceneFrame{};
+void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour, const SceneShapes& shapes) {
+    // Cleared, keeping what the lists hold for the next frame.
+    frame.hasCamera = false;
+    frame.geometry.clear(), frame.bodies.clear(), frame.particles.clear(), frame.lines.clear();
+    frame.figures.clear(), frame.effects.clear(), frame.shaped.clear();
+    frame.lightDirection = {0, -1, 0};
+    frame.lightColor = engine::Color::white;
     if (engine::Camera* cam = engine::Camera::main()) {
         const engine::Transform* t = cam->transform();
         frame.hasCamera = true;
@@ -155,6 +168,7 @@ void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour) {
         break;
     }
     AddStaticGeometry(frame);
+    if (shapes) shapes(frame);
     AddBodies(frame, bodyColour);
     AddParticles(frame);
     AddLines(frame);

@@ -4,7 +4,10 @@
 // reaches into components.
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
+
+#include "platform/frontend/Figures.h"
 
 #include "platform/engine/math/Color.h"
 #include "platform/engine/math/Matrix4x4.h"
@@ -12,6 +15,7 @@
 
 namespace engine {
 struct CollisionMesh;
+class GameObject;
 class Renderer;
 }  // namespace engine
 
@@ -46,6 +50,10 @@ struct SceneFrame {
     std::vector<SolidDraw> bodies;    // renderers the camera sees, as boxes of their bounds
     std::vector<ParticleDraw> particles;
     std::vector<LineDraw> lines;
+    std::vector<FigureDraw> figures;  // fighters, posed
+    std::vector<EffectDraw> effects;  // shots and spells as their kind
+    // Objects drawn as figures or effects: their renderers (and those below them) are left out.
+    std::unordered_set<const engine::GameObject*> shaped;
 };
 
 // The projection that puts camera-space points (x right, y up, z forward) into clip space; depth
@@ -57,9 +65,13 @@ engine::Matrix4x4 PerspectiveLeftHanded(float verticalFovDegrees, float aspect, 
 // character's team, say); false leaves the material's "_Color".
 using BodyColour = std::function<bool(const engine::Renderer&, engine::Color&)>;
 
+// What the game draws as shapes of their own (figures, effects), added to the frame with the
+// objects they stand for, before the renderers are read.
+using SceneShapes = std::function<void(SceneFrame&)>;
+
 // Fills `frame` (cleared first) from the main camera, the scene's directional light, its static
-// colliders, the renderers the visibility pass found visible (the frustum this frame's view and
-// projection draw) and live particles.
-void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour = {});
+// colliders, the game's shapes, the renderers the visibility pass found visible (the frustum this
+// frame's view and projection draw) that no shape stands for, and live particles.
+void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour = {}, const SceneShapes& shapes = {});
 
 }  // namespace frontend

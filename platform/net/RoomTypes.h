@@ -89,9 +89,13 @@ struct Room {
     }
 };
 
+// Where a client looks for the room server unless told otherwise: the server's own default.
+inline constexpr const char* kDefaultServerAddress = "127.0.0.1";
+inline constexpr uint16_t kDefaultServerPort = 5055;
+
 struct ClientSettings {
-    std::string serverAddress = "127.0.0.1";
-    uint16_t serverPort = 5055;
+    std::string serverAddress = kDefaultServerAddress;
+    uint16_t serverPort = kDefaultServerPort;
     std::string appVersion = "1";
     std::string gameVersion = BuildGameVersion();  // rooms are only seen by clients of the same game version
     std::string fixedRegion;  // the region preference; a self-hosted server has one region

@@ -1,5 +1,5 @@
-// Both programs leave with the codes the README's table gives, read from the table itself; the
-// codes that need a room in play are checked by the online match tests through the same table.
+// Both programs leave with the codes the exit-code table (docs/server.md) gives, read from the table itself;
+// the codes that need a room in play are checked by the online match tests through the same table.
 #include <signal.h>
 #include <sys/wait.h>
 

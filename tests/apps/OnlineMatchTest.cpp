@@ -600,7 +600,7 @@ std::string DeadPort() {
     return std::to_string(ntohs(a.sin_port));
 }
 
-// The game's code for a cause, as the README's exit-code table gives it.
+// The game's code for a cause, as the exit-code table (docs/server.md) gives it.
 int Code(const char* words) {
     return testsupport::ExitCodeOf("valdrune", words);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The exit-code table of the README (| exit | `valdrune` | `valdrune-server` |), read by the tests
-// that check the programs' codes, so that what they check and what a player reads cannot drift.
+// The exit-code table of docs/server.md (| exit | `valdrune` | `valdrune-server` |), read by the tests
+// that check the programs' codes, so that what they check and what a reader reads cannot drift.
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -15,8 +15,8 @@ struct ExitCodeRow {
 };
 
 // code -> causes, from the first table under the "Exit codes" heading.
-inline std::map<int, ExitCodeRow> ReadExitCodes(const std::string& readme = VDR_SOURCE_DIR "/README.md") {
-    std::ifstream in(readme);
+inline std::map<int, ExitCodeRow> ReadExitCodes(const std::string& doc = VDR_SOURCE_DIR "/docs/server.md") {
+    std::ifstream in(doc);
     std::map<int, ExitCodeRow> rows;
     bool inSection = false;
     for (std::string line; std::getline(in, line);) {
@@ -51,7 +51,7 @@ inline int ExitCodeOf(const std::string& program, const std::string& words) {
         const std::string& cause = program == "valdrune" ? row.runner : row.server;
         if (cause.find(words) != std::string::npos) found = code, ++matches;
     }
-    EXPECT_EQ(matches, 1) << "rows of the README's exit codes whose " << program << " cause holds '" << words
+    EXPECT_EQ(matches, 1) << "rows of the exit-code table whose " << program << " cause holds '" << words
                           << "'";
     return matches == 1 ? found : -1;
 }

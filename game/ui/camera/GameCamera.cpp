@@ -11,6 +11,7 @@
 #include "game/core/Session.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/render/Camera.h"
@@ -171,7 +172,8 @@ void GameCamera::FixedUpdate() {
         retargetTimer -= dt;
         if (retargetTimer < 0) {
             retargetTimer = kRetargetSeconds;
-            if (!FindTeammateToSpectate()) followState = CameraFollowState::Free;
+            if (!(spectating ? SpectateNext() : FindTeammateToSpectate()))
+                followState = CameraFollowState::Free;
         }
     }
     if (followState != CameraFollowState::Free) return;
@@ -182,6 +184,14 @@ void GameCamera::FixedUpdate() {
 }
 
 void GameCamera::Update() {
+    if (spectating) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::Tab)) SpectateNext();
+        for (int i = 0; i < engine::Input::touchCount(); ++i)
+            if (const engine::Touch t = engine::Input::GetTouch(i); t.phase == engine::TouchPhase::Began) {
+                SpectateNext(&t.position);
+                break;
+            }
+    }
     if (target.TryGet()) RotateByInput();
     ProbeObstacles();
 }
@@ -291,6 +301,11 @@ void GameCamera::PutModeInForce(CameraMode mode, float aimRange) {
 }
 
 void GameCamera::AttachToTarget(engine::Transform* t) {
+    if (spectating && t)
+        if (ActorData* actor = t->gameObject()->GetComponent<ActorData>()) {
+            Spectate(*actor);
+            return;
+        }
     followState = CameraFollowState::FollowTarget;
     target = t;
     if (t) transform()->SetLocalRotation(t->localRotation());
@@ -319,6 +334,41 @@ bool GameCamera::FindTeammateToSpectate() {
     if (const engine::Transform* t = target.TryGet()) transform()->SetLocalRotation(t->localRotation());
     if (engine::Transform* pivot = pivotTransform.TryGet())
         pivot->SetLocalRotation(Quaternion::Euler(kSpectatePitch, 0, 0));
+    return true;
+}
+
+void GameCamera::Spectate(ActorData& actor) {
+    PutModeInForce(CameraMode::Regular, 0);
+    followState = CameraFollowState::SpectateTeammate;
+    spectatedActor = &actor;
+    target = actor.actorTransform;
+    if (!target) target = actor.transform();
+    if (const engine::Transform* t = target.TryGet()) transform()->SetLocalRotation(t->localRotation());
+    if (engine::Transform* pivot = pivotTransform.TryGet())
+        pivot->SetLocalRotation(Quaternion::Euler(kSpectatePitch, 0, 0));
+}
+
+bool GameCamera::SpectateNext(const engine::Vector2* near) {
+    std::vector<ActorData*> fighters;
+    for (const engine::Ref<ActorData>& ref : ActorData::playerActors)
+        if (ActorData* a = ref.TryGet(); a && a->GetHealth() > 0 && a->gameObject()->activeInHierarchy())
+            fighters.push_back(a);
+    if (fighters.empty()) return false;
+    ActorData* pick = nullptr;
+    const engine::Camera* camera = viewCamera.TryGet();
+    if (near && camera) {
+        float best = kPickPixels;
+        for (ActorData* a : fighters) {
+            const Vector3 s = camera->WorldToScreenPoint(a->transform()->position() + Vector3::up);
+            const float d = engine::Vector2::Distance({s.x, s.y}, *near);
+            if (s.z > 0 && d < best) best = d, pick = a;
+        }
+    }
+    if (!pick) {
+        const auto at = std::find(fighters.begin(), fighters.end(), spectatedActor.TryGet());
+        pick = at == fighters.end() || at + 1 == fighters.end() ? fighters.front() : *(at + 1);
+    }
+    Spectate(*pick);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Physics.h"
 
@@ -73,6 +74,9 @@ public:
     engine::Ref<ActorData> spectatedActor;
     Vector3 probeOrigin;
     static inline float lastShakeDistance = 0, lastShakeFalloff = 0;
+    // A watched match: the camera follows one fighter after another, and Tab or a click on the
+    // view moves it on (a click near a fighter to that one).
+    static inline bool spectating = false;
 
     // The live camera, else the first active one in the loaded scenes (stored), else none.
     static GameCamera* GetOrFindInstance();
@@ -91,6 +95,11 @@ public:
     bool IsPointInView(const Vector3& point);
     void AttachToTarget(engine::Transform* t);
     bool FindTeammateToSpectate();
+    // The next living fighter after the one followed (the nearest to `near` on screen, within
+    // kPickPixels, when one is given); false when there is none.
+    bool SpectateNext(const engine::Vector2* near = nullptr);
+    void Spectate(ActorData& actor);
+    static constexpr float kPickPixels = 120;
     void RotateByInput();
     void ProbeObstacles();
     void PutModeInForce(CameraMode mode, float aimRange);
@@ -117,6 +126,7 @@ private:
     static inline const bool kResetRegistered = engine::Runtime::OnReset([] {
         instance_.Reset();
         lastShakeDistance = lastShakeFalloff = 0;
+        spectating = false;
     });
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -189,9 +190,11 @@ UiTheme UiTheme::Parse(std::string_view text, const std::string& source) {
                     continue;
                 }
                 // A sprite at fault is still the content's: it draws as a plain frame.
-                SkinSprite sprite = PlainFrame();
-                field([&] { sprite = r.ReadSprite(*f, name); });
-                theme.sprites.emplace(f.key(), sprite);
+                // Read into storage of its own: an optimizer may build a returned value in the
+                // assigned-to object, so a fault halfway would leave a half-read sprite.
+                std::optional<SkinSprite> read;
+                field([&] { read.emplace(r.ReadSprite(*f, name)); });
+                theme.sprites.emplace(f.key(), read ? *read : PlainFrame());
             }
         }
     }

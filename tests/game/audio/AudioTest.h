@@ -35,6 +35,9 @@ protected:
     }
     static void LoadArena() { ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum")); }
     static engine::Camera* MainCamera(const Vector3& at) {
+        // The test's camera is the listener, not the match camera the rig brings.
+        for (engine::Camera* c : engine::Camera::allCameras())
+            if (c->CompareTag("MainCamera")) c->gameObject()->SetTag("Untagged");
         GameObject* go = GameObject::Create("MainCamera");
         go->SetTag("MainCamera");
         go->transform()->SetPosition(at);

@@ -152,7 +152,7 @@ TEST_F(TemplateRangeTest, ANumberOutsideItsFieldsRangeIsRefusedNamingFilePathAnd
          "range [0, 1000]"},
         {"layer past 31 in a list", "scenes/ArenaColosseum.json", R"("wallOnlyLayers": [12])",
          R"("wallOnlyLayers": [12, 40])",
-         "ArenaColosseum.json: objects[4].components.BulletLayerMatrix.wallOnlyLayers[1]: 40 is out of the "
+         "ArenaColosseum.json: objects[3].components.BulletLayerMatrix.wallOnlyLayers[1]: 40 is out of the "
          "field's range [0, 31]"},
         {"enum past its last value", "templates/Bullet_FireBoltRay.json", R"("damageType": 2)",
          R"("damageType": 9)",

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "apps/valdrune/Windowed.h"
 #include "tests/support/RunGame.h"
 
 namespace {
@@ -52,6 +53,14 @@ TEST(RunnerWindowTest, AWindowThatCannotBeMadeIsRefusedNamingWhy) {
         {"--window --frames 5", "env -u DISPLAY SDL_VIDEODRIVER=x11", "no display to open a window on"},
         // A driver that offers less than OpenGL 3.3.
         {"--window --frames 5", "MESA_GL_VERSION_OVERRIDE=3.0", "no OpenGL 3.3 core context"},
+        // Online in the window: an address that is none, a server that is not there.
+        {"--window --server nowhere --room r", "", "--server 'nowhere' is not HOST:PORT"},
+        {"--window --server 127.0.0.1:0 --room r", "", "is not HOST:PORT with a port of 1-65535"},
+        {"--window --server 127.0.0.1:9 --room r --seconds 30", "",
+         "cannot reach the room server at 127.0.0.1:9"},
+        {"--window --server no.such.host.invalid:5055 --room r", "", "does not resolve"},
+        {"--window --spectate --server 127.0.0.1:5055 --room r", "", "--spectate"},
+        {"--window --server 127.0.0.1:5055 --mode waves", "", "the match flags need --room"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args);
@@ -79,6 +88,56 @@ TEST(RunnerWindowTest, ASpectatedMatchPrintsTheKillFeedOfTheHeadlessRunOfItsSeed
     ASSERT_THAT(KillFeed(headless.out), HasSubstr(" killed "));
     EXPECT_EQ(KillFeed(shown.out), KillFeed(headless.out));
     EXPECT_THAT(shown.out, HasSubstr("final table"));
+}
+
+TEST(RunnerWindowTest, AWindowStepsTheGameByTheWallTimeItsFramesTake) {
+    constexpr double kFrame = 1.0 / 60;
+    const struct {
+        double wall, step;
+    } cases[] = {
+        {kFrame, kFrame},
+        {0.001, kFrame},  // a frame that came early has waited out the rest of the frame time
+        {0.05, 0.05},     // a slow frame is played at its length: game time keeps the clock's pace
+        {0.1, 0.1},
+        {2.5, VDR::runner::kMaxStepSeconds},  // a stall is not played through in one jump
+        {std::nan(""), kFrame},
+        {-1, kFrame},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(VDR::runner::PacedStep(c.wall, kFrame), c.step) << c.wall;
+}
+
+TEST(RunnerWindowTest, AWatchedMatchPrintsItsBoardAtGameOverAndHoldsItTillItsTimeIsUp) {
+    const Outcome r = RunGame(
+        "--window --width 480 --height 270 --spectate --mode deathmatch --bots 2 --max-score 1 --seconds 40 "
+        "--seed 5");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The first kill ends it: the board and its winner follow it, and the run ends at --seconds.
+    const auto kill = r.out.find(" killed ");
+    ASSERT_NE(kill, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("final table", kill), std::string::npos) << r.out;
+    EXPECT_THAT(r.out, ::testing::Not(HasSubstr("winner: time limit")));
+}
+
+TEST(RunnerWindowTest, AStoredServerAddressThatIsNoneIsSaidAndTheMenuUsesTheDefault) {
+    namespace fs = std::filesystem;
+    const fs::path home = fs::path(::testing::TempDir()) / ("vdr-server-pref-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    fs::create_directories(home / "data");
+    {
+        std::ofstream prefs(home / "data" / "prefs.json");
+        prefs
+            << R"({"doubles": {}, "floats": {}, "ints": {}, "strings": {"ServerAddress": "not an address"}})";
+    }
+    const std::string cmd =
+        "timeout 280 " VDR_GAME_EXE " --content-dir '" VDR_SOURCE_DIR "/content' --data-dir '" +
+        (home / "data").string() + "' --window --frames 3 >/dev/null 2>'" + (home / "err").string() + "'";
+    const int status = std::system(cmd.c_str());
+    std::ifstream errFile(home / "err");
+    const std::string err((std::istreambuf_iterator<char>(errFile)), std::istreambuf_iterator<char>());
+    fs::remove_all(home);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << err;
+    EXPECT_THAT(err, HasSubstr("the setting ServerAddress 'not an address' is not HOST:PORT; the menu uses "
+                               "127.0.0.1:5055"));
 }
 
 }  // namespace

@@ -455,14 +455,15 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
         {true,
          name + "-respawn-first",
          {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex),
-          Click(offline + "/CreateButton"), Until("GameUI/RespawnButton"), Do([](WindowPlayer& p) {
+          Click(offline + "/CreateButton"), Until("GameUI/RespawnScreen/RespawnButton"),
+          Do([](WindowPlayer& p) {
               auto* ui = VDR::UIManagerGame::Instance();
               ASSERT_NE(ui, nullptr);
               p.FramesUntil([&] { return ui->repawnButton->interactable(); });
           })},
-         "GameUI/RespawnButton",
+         "GameUI/RespawnScreen/RespawnButton",
          {}},
-        {false, name + "-match", {Click("GameUI/RespawnButton"), Wait(120)}, "", {}},
+        {false, name + "-match", {Click("GameUI/RespawnScreen/RespawnButton"), Wait(120)}, "", {}},
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
         {false,
          name + "-leave-question",
@@ -473,7 +474,8 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
          name + "-respawn",
          {Do([](WindowPlayer&) {
               VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
-              ASSERT_NE(local, nullptr);
+              // A bot may have got there first: the respawn screen is then already on its way.
+              if (!local || local->GetHealth() <= 0) return;
               auto* body = local->transform()
                                ->Find("HitBoxes/Body")
                                ->gameObject()
@@ -484,8 +486,8 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
                                          .damage = 1e6f,
                                          .direction = {0, 0, -1}});
           }),
-          Until("GameUI/RespawnButton", 900)},
-         "GameUI/RespawnButton",
+          Until("GameUI/RespawnScreen/RespawnButton", 900)},
+         "GameUI/RespawnScreen/RespawnButton",
          {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
           Until("MenuUI/MainMenuScreen/PlayButton")}},
     };

@@ -39,6 +39,7 @@ public:
         o.height = height;
         o.audio = false;
         o.bodyColour = VDR::runner::GameBodyColours();
+        o.shapes = VDR::runner::GameShapes();
         o.controls = VDR::runner::GameControls();
         o.warn = [this](const std::string& line) { said += line + "\n"; };
         window = frontend::Frontend::Open(o, error);
@@ -92,6 +93,15 @@ public:
         Push(KeyEvent(SDL_KEYUP, key));
         Frame();
     }
+    // A key held down for `frames` frames, then let go.
+    void Hold(SDL_Keycode key, int frames) {
+        Push(KeyEvent(SDL_KEYDOWN, key));
+        Frames(frames);
+        Push(KeyEvent(SDL_KEYUP, key));
+        Frame();
+    }
+    void Down(SDL_Keycode key) { Push(KeyEvent(SDL_KEYDOWN, key)); }
+    void Up(SDL_Keycode key) { Push(KeyEvent(SDL_KEYUP, key)); }
     // Window pixel of a screen point (screen points run from the bottom-left).
     std::pair<int, int> WindowPixel(engine::Vector2 p) const {
         return {static_cast<int>(p.x), window->height() - 1 - static_cast<int>(p.y)};

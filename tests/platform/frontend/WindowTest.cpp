@@ -89,6 +89,7 @@ protected:
         o.height = kHeight;
         o.audio = false;
         o.bodyColour = GameBodyColours();
+        o.shapes = GameShapes();
         o.controls = GameControls();
         std::string error;
         window = frontend::Frontend::Open(o, error);

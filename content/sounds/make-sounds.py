@@ -328,19 +328,11 @@ def write(path, samples, rate=RATE):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    rng = random.Random(20261231)
-    for name, samples in recipes(rng).items():
-        write(os.path.join(here, name + ".wav"), samples)
-    # Their own seed: a change to an effect leaves the loops' bytes as they were.
-    rng = random.Random(20270101)
-    for name, samples in loops(rng).items():
-        write(os.path.join(here, name + ".wav"), samples, LOOP_RATE)
-    rng = random.Random(20270301)
-    for name, samples in effects(rng).items():
-        write(os.path.join(here, name + ".wav"), samples)
-    rng = random.Random(20270302)
-    for name, samples in area_loops(rng).items():
-        write(os.path.join(here, name + ".wav"), samples, LOOP_RATE)
+    # Each family its own seed: a change to one leaves the others' bytes as they were.
+    for seed, family, rate in ((20261231, recipes, RATE), (20270101, loops, LOOP_RATE),
+                               (20270301, effects, RATE), (20270302, area_loops, LOOP_RATE)):
+        for name, samples in family(random.Random(seed)).items():
+            write(os.path.join(here, name + ".wav"), samples, rate)
 
 
 if __name__ == "__main__":

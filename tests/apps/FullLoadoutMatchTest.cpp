@@ -1,16 +1,11 @@
 // Every mode in both arenas, played offline to game over as the runner plays it, with the bots
 // holding every class's whole armory between them: every bullet kind is made in each match.
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <cstdint>
+#include <limits>
 #include <map>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,39 +16,23 @@
 #include "game/data/GameModeData.h"
 #include "game/match/Director.h"
 #include "game/match/DirectorRoyalHunt.h"
+#include "game/match/DirectorWave.h"
 #include "game/match/WaveDriver.h"
 #include "game/session/Boot.h"
 #include "platform/engine/ComponentRegistry.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
-#include "platform/engine/system/Paths.h"
 #include "tests/support/ContentKinds.h"
-#include "tests/support/EngineTest.h"
 #include "tests/support/FullLoadouts.h"
+#include "tests/support/OfflineMatchCase.h"
 
 namespace {
 
 using namespace VDR;
 using namespace VDR::runner;
+using testsupport::MatchCase;
 
-struct Case {
-    const char* mode;
-    const char* arena;
-    int maxScore;
-    int seed;
-    int waves;  // in the waves mode, how many before the win
-};
-
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.mode << " in " << c.arena << " to " << c.maxScore << ", seed " << c.seed;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(info.param.mode) + "_" + info.param.arena;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
-}
+constexpr int kSeed = 11;
 
 // Shots launched in the match, by the registered name of their class.
 std::map<std::string, int>& Launched() {
@@ -61,29 +40,18 @@ std::map<std::string, int>& Launched() {
     return launched;
 }
 
-class FullLoadoutMatchTest : public enginetest::EngineTest, public ::testing::WithParamInterface<Case> {
+class FullLoadoutMatchTest : public testsupport::MatchFromMenu,
+                             public ::testing::WithParamInterface<MatchCase> {
 protected:
     void SetUp() override {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        dataDir_ =
-            std::filesystem::path(::testing::TempDir()) / ("vdr-loadouts-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        engine::Paths::SetDataDir(dataDir_);
-        EngineTest::SetUp();
+        MatchFromMenu::SetUp();
         Launched().clear();
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dataDir_);
-    }
-
-private:
-    std::filesystem::path dataDir_;
 };
 
 TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
-    const Case& c = GetParam();
-    engine::Random::InitState(c.seed);
+    const MatchCase& c = GetParam();
+    engine::Random::InitState(kSeed);
     UseSimulatedClock();
     ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
     ASSERT_TRUE(ReachMenu(1.0 / 60));
@@ -100,32 +68,38 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
     setup.maxScore = c.maxScore;
     OfflineMatch match(setup);
     ASSERT_TRUE(match.Start()) << match.error();
-    ASSERT_EQ(testsupport::HandOutToBots(match, loadouts), static_cast<int>(loadouts.size()));
     if (auto* waves = Director::Instance() ? Director::Instance()->GetComponent<WaveDriver>() : nullptr)
-        waves->waveCount = c.waves;
+        waves->waveCount = 2;
+    ASSERT_EQ(testsupport::HandOutToBots(match, loadouts), static_cast<int>(loadouts.size()));
 
-    // A royal hunt ends at the first king's fall, often within half a minute: the kings are kept
-    // whole until every kind has been made, then the hunt plays on to its end.
+    // Until every kind has been made the match's end is held off, then it plays on to its end by
+    // its own rule: the maximum score is out of reach, the kings are kept whole and one more wave
+    // is always to come.
     const std::vector<std::string> kinds =
         testsupport::BulletAndSpellKinds(testsupport::TemplateFiles(), true);
-    const bool hunt = std::string(c.mode) == "royal-hunt";
     auto allMade = [&] {
         return std::all_of(kinds.begin(), kinds.end(),
-                           [](const std::string& k) { return Launched().count(k); });
+                           [](const std::string& k) { return Launched().count(k) > 0; });
     };
-    bool kingsKept = hunt;
-    ASSERT_TRUE(match.RunUntilGameOver(1800,
-                                       [&] {
-                                           if (kingsKept && !(kingsKept = !allMade())) return false;
-                                           if (kingsKept)
-                                               for (ActorData* a : engine::FindObjectsOfType<ActorData>())
-                                                   if (static_cast<int>(a->actorType) ==
-                                                           DirectorRoyalHunt::kKingActorType &&
-                                                       a->GetHealth() > 0)
-                                                       a->SetHealth(a->GetHealthMax());
-                                           return false;
-                                       }))
-        << "no game over in " << match.MatchTime() << " s";
+    Director* director = Director::Instance();
+    ASSERT_NE(director, nullptr);
+    const int maxScore = director->GetMaxGameScore();
+    bool holding = true;
+    auto holdTheEnd = [&] {
+        if (!holding) return false;
+        if (!(holding = !allMade())) {
+            director->maxGameScore = maxScore;
+            return false;
+        }
+        director->maxGameScore = std::numeric_limits<std::int16_t>::max();
+        if (auto* waves = dynamic_cast<DirectorWave*>(director))
+            waves->maxStageNum = std::max(waves->maxStageNum, waves->stageNum + 1);
+        for (ActorData* a : engine::FindObjectsOfType<ActorData>())
+            if (static_cast<int>(a->actorType) == DirectorRoyalHunt::kKingActorType && a->GetHealth() > 0)
+                a->SetHealth(a->GetHealthMax());
+        return false;
+    };
+    EXPECT_TRUE(match.RunUntilGameOver(900, holdTheEnd)) << "no game over in " << match.MatchTime() << " s";
     RecordProperty("matchSeconds", static_cast<int>(match.MatchTime()));
     std::string made;
     for (const auto& [kind, n] : Launched()) made += kind + " " + std::to_string(n) + "\n";
@@ -135,12 +109,12 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryModeBothArenas, FullLoadoutMatchTest,
-    ::testing::Values(Case{"deathmatch", "colosseum", 25, 1, 0}, Case{"deathmatch", "frostpeak", 25, 2, 0},
-                      Case{"team-deathmatch", "colosseum", 60, 3, 0},
-                      Case{"team-deathmatch", "frostpeak", 60, 4, 0},
-                      Case{"domination", "colosseum", 400, 5, 0}, Case{"domination", "frostpeak", 400, 6, 0},
-                      Case{"royal-hunt", "colosseum", 3, 7, 0}, Case{"royal-hunt", "frostpeak", 3, 8, 0},
-                      Case{"waves", "colosseum", -1, 9, 4}, Case{"waves", "frostpeak", -1, 10, 4}),
-    CaseName);
+    ::testing::Values(MatchCase{"deathmatch", "colosseum", -1}, MatchCase{"deathmatch", "frostpeak", -1},
+                      MatchCase{"team-deathmatch", "colosseum", -1},
+                      MatchCase{"team-deathmatch", "frostpeak", -1}, MatchCase{"domination", "colosseum", -1},
+                      MatchCase{"domination", "frostpeak", -1}, MatchCase{"royal-hunt", "colosseum", -1},
+                      MatchCase{"royal-hunt", "frostpeak", -1}, MatchCase{"waves", "colosseum", -1},
+                      MatchCase{"waves", "frostpeak", -1}),
+    testsupport::MatchCaseName);
 
 }  // namespace

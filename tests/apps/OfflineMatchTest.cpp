@@ -34,49 +34,16 @@
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Paths.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/OfflineMatchCase.h"
 
 namespace {
 
 using namespace VDR;
 using namespace VDR::runner;
 
-struct Case {
-    const char* mode;
-    const char* arena;
-    int maxScore;
-};
-
-// Read by gtest when it names a failing case.
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.mode << " in " << c.arena << " to " << c.maxScore;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(info.param.mode) + "_" + info.param.arena;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
-}
-
-// The shipped content and a data folder of the test's own.
-class MatchFromMenu : public enginetest::EngineTest {
-protected:
-    void SetUp() override {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        dataDir_ =
-            std::filesystem::path(::testing::TempDir()) / ("vdr-offline-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        engine::Paths::SetDataDir(dataDir_);
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dataDir_);
-    }
-
-private:
-    std::filesystem::path dataDir_;
-};
+using Case = testsupport::MatchCase;
+using testsupport::MatchFromMenu;
+constexpr auto CaseName = testsupport::MatchCaseName;
 
 class OfflineMatchTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {
 protected:

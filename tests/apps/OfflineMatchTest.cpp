@@ -19,6 +19,7 @@
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
 #include "game/match/Director.h"
+#include "game/match/DirectorRoyalHunt.h"
 #include "game/match/DirectorWave.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
@@ -91,9 +92,18 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
     int frame = 0, localDeaths = 0;
     size_t seen = 0;
     double localDiedAt = -1;
+    // Three bots can take longer than the cap to wear a king down: the kings are held at a tenth
+    // of their health, so the first one reached falls.
+    const bool hunt = std::string(c.mode) == "royal-hunt";
     while (!match.IsGameOver() && match.MatchTime() < 900) {
         match.Step();
         if (++frame % 30 == 0) ExpectActorsInside("in play");
+        if (hunt)
+            for (const engine::Ref<ActorData>& r : ActorData::allActors)
+                if (ActorData* a = r.TryGet();
+                    a && static_cast<int>(a->actorType) == DirectorRoyalHunt::kKingActorType &&
+                    a->GetHealth() > 0.1f * a->GetHealthMax())
+                    a->SetHealth(0.1f * a->GetHealthMax());
         for (; seen < match.feed().size(); ++seen)
             if (match.feed()[seen].victimPlayerId == GameManager::LocalPlayerId()) {
                 localDiedAt = match.MatchTime();

@@ -19,15 +19,16 @@ struct Loadout {
 // Warriors 0, archers 1, sorcerers 2; weapon and skill ids of content/data.
 inline const std::vector<Loadout>& FullLoadoutList() {
     static const std::vector<Loadout> list = {
-        // A bot uses the last of its skills in reach first: the kinds only one skill makes go last.
+        // A bot uses the last of its skills that is ready and in reach: a short-reach skill goes
+        // last, or the longer ones beside it leave it no turn.
         {0, 6, 2, 1, 2, 1, 6, 5},         // throwing axes; whirlwind, sweeping strike, earth spikes
         {0, 4, 0, 3, 0, 9, 7, 8},         // greatsword; wind slash, spinning blade, shockwave
         {1, 15, 0, 11, 0, 17, 14, 16},    // volley bow; arrow hail, shard fan, poison cloud
         {1, 16, 0, 14, 0, 14, 17, 18},    // piercing arbalest; shard fan, arrow hail, rune repeater
-        {2, 25, 23, 21, 23, 35, 34, 32},  // arcane wand; fire crawler, chain lightning, flame spray
-        {2, 26, 23, 22, 23, 36, 37, 39},  // firebolt rod; curse, frost ray, charge portal
+        {2, 25, 23, 21, 23, 34, 41, 32},  // arcane wand; chain lightning, summon guardian, flame spray
+        {2, 26, 23, 22, 23, 36, 39, 37},  // firebolt rod; curse, charge portal, frost ray
         {2, 27, 0, 24, 0, 40, 30, 38},    // seeker staff; shadow mend, stone arc, light lance
-        {2, 22, 23, 21, 23, 41, 26, 27},  // ember wand; summon guardian, ember rain, frost field
+        {2, 22, 23, 21, 23, 26, 27, 35},  // ember wand; ember rain, frost field, fire crawler
         {1, 12, 13, 11, 13, 16, 19, 15},  // light crossbow; poison cloud, mine portal, spike mine
         {0, 5, 2, 6, 2, 2, 3, 6},         // steel mace; shield bash, war cry, sweeping strike
         {0, 3, 2, 4, 2, 9, 5, 7},         // battle axe; wind slash, earth spikes, spinning blade

@@ -38,9 +38,10 @@ bool LoadArena() {
     benchsupport::FreshWorld("ai");
     engine::Paths::SetContentDir(VDR_SOURCE_DIR "/content");
     if (!engine::SceneManager::LoadScene("ArenaColosseum")) return false;
-    // The arena's game manager would start a match of its own; the bench places its bots itself.
-    if (engine::GameObject* manager = engine::GameObject::Find("GameManager"))
-        engine::DestroyImmediate(manager);
+    // The arena's game manager and player spawner would start a match of their own; the bench
+    // places its bots itself.
+    for (const char* name : {"GameManager", "PlayerSpawner"})
+        if (engine::GameObject* go = engine::GameObject::Find(name)) engine::DestroyImmediate(go);
     return engine::NavMesh::isBuilt();
 }
 

@@ -18,6 +18,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/nav/NavMesh.h"
 #include "platform/engine/system/ContentLimits.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
@@ -27,31 +28,33 @@ namespace {
 namespace fs = std::filesystem;
 using engine::content::kMaxEntries;
 
-// `roots` top-level objects, each with `children` children, each written by `object(i)`.
-std::string Scene(std::size_t roots, std::size_t children, const std::string& (*object)(std::size_t)) {
+// `roots` top-level objects, each with `children` children, each written by `object(i, root)`.
+std::string Scene(std::size_t roots, std::size_t children,
+                  const std::string& (*object)(std::size_t, bool root)) {
     std::string text = "{\"objects\": [";
     std::size_t n = 0;
     for (std::size_t r = 0; r < roots; ++r) {
         text += (r ? ",\n" : "\n");
-        std::string root = object(n++);
+        std::string root = object(n++, true);
         root.pop_back();  // its closing brace: the children go inside
         text += root + ", \"children\": [";
-        for (std::size_t c = 0; c < children; ++c) text += (c ? "," : "") + object(n++);
+        for (std::size_t c = 0; c < children; ++c) text += (c ? "," : "") + object(n++, false);
         text += "]}";
     }
     return text + "]}";
 }
 
-const std::string& Bare(std::size_t) {
+const std::string& Bare(std::size_t, bool) {
     static const std::string kObject = R"({"name": "o"})";
     return kObject;
 }
 
-// Static scenery: a box collider on a mesh, spread on a grid.
-const std::string& Scenery(std::size_t i) {
+// Static scenery: a box collider on a mesh, spread on a 256 m grid (the roots at its corner, so
+// that their children, placed relative to them, stay on it).
+const std::string& Scenery(std::size_t i, bool root) {
     static std::string object;
-    object = R"({"name": "wall", "position": [)" + std::to_string(i % 256) + ", 0, " +
-             std::to_string(i / 256) +
+    object = R"({"name": "wall", "position": [)" + std::to_string(root ? 0 : i % 256) + ", 0, " +
+             std::to_string(root ? 0 : i / 256) +
              R"(], "components": {"MeshRenderer": {}, "BoxCollider": {"size": [0.9, 2, 0.9]}}})";
     return object;
 }
@@ -156,6 +159,7 @@ struct Result {
     long residentBeforeKb = 0;
     int objects = 0;
     bool loaded = false;
+    bool navMesh = false;  // a scene that asks for one must have it, or its figure means nothing
 };
 
 // One load in a child: what it took and how far its memory grew.
@@ -175,6 +179,7 @@ Result LoadInChild(const char* scene, long& peakGrowthKb) {
         r.loaded = engine::SceneManager::LoadScene(scene);
         r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         r.objects = static_cast<int>(engine::Runtime::AllObjects(true).size());
+        r.navMesh = engine::NavMesh::isBuilt();
         if (::write(fds[1], &r, sizeof r) != sizeof r) ::_exit(2);
         ::_exit(0);  // the world is left to the kernel: tearing it down is no part of a load
     }
@@ -203,6 +208,7 @@ void BM_LoadLargestScene(benchmark::State& state) {
     state.counters["peak_MB"] = static_cast<double>(peakKb) / 1024;
     state.counters["objects"] = last.objects;
     state.counters["file_MiB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["nav_mesh"] = last.navMesh;
     state.SetLabel(std::string(shape.label) + (last.loaded ? "" : " [refused]"));
 }
 BENCHMARK(BM_LoadLargestScene)

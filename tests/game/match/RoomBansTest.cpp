@@ -12,6 +12,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace VDR::test {
 namespace {
@@ -21,16 +22,6 @@ protected:
     void SetUp() override {
         DataFixture::SetUp();
         NetworkLauncher::SetBanClock([this] { return now; });
-        if (const char* old = getenv("TZ")) tz_ = old;
-        hadTz_ = getenv("TZ") != nullptr;
-    }
-    void TearDown() override {
-        if (hadTz_)
-            setenv("TZ", tz_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        DataFixture::TearDown();
     }
     static std::string Stored() { return engine::Prefs::GetString(GameConstants::BANNED_ROOMS_DATA); }
     static void Store(const std::string& text) {
@@ -44,8 +35,7 @@ protected:
         RelationsManager::LoadBans();
     }
     double now = 1000.5;
-    std::string tz_;
-    bool hadTz_ = false;
+    testsupport::ScopedTimeZone zone;
 };
 
 TEST_F(RoomBansTest, ABanIsStoredInItsFormEndsAfterFiveMinutesAndASecondKickKeepsItsEnd) {
@@ -76,13 +66,11 @@ TEST_F(RoomBansTest, ABanIsStoredInItsFormEndsAfterFiveMinutesAndASecondKickKeep
 
 TEST_F(RoomBansTest, EndsAreUtcSoATimeZoneChangeBetweenSaveAndLoadMovesNone) {
     NetworkLauncher::SetBanClock(nullptr);  // the real clock
-    setenv("TZ", "Pacific/Kiritimati", 1);  // 14 hours ahead of UTC
-    tzset();
+    zone.Use("Pacific/Kiritimati");         // 14 hours ahead of UTC
     const double before = NetworkLauncher::SecondsSince2020();
     RelationsManager::AddBan("duel");
     const std::string saved = Stored();
-    setenv("TZ", "Pacific/Pago_Pago", 1);  // 11 hours behind
-    tzset();
+    zone.Use("Pacific/Pago_Pago");  // 11 hours behind
     DataFixture::Restart();
     RelationsManager::LoadBans();
     EXPECT_EQ(Stored(), saved);

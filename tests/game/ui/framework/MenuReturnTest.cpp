@@ -15,20 +15,13 @@
 #include "platform/engine/ui/UiDriver.h"
 #include "tests/game/scene/ArenaFixture.h"
 #include "tests/game/ui/framework/UiRig.h"
+#include "tests/support/ScopedTimeZone.h"
 
 namespace VDR::arenatest {
 namespace {
 
 class MenuReturn : public ArenaFixture {
 protected:
-    void TearDown() override {
-        if (hadTz_)
-            setenv("TZ", tz_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-        ArenaFixture::TearDown();
-    }
     UIManagerMenu* OpenMenu() {
         if (!engine::SceneManager::LoadScene("Menu")) return nullptr;
         uitest::Frames(1);
@@ -40,16 +33,8 @@ protected:
     static std::string Shown(UIManager& ui) {
         return ui.confirmDialog->IsShown() ? uitest::MessageOf(ui.confirmDialog.Get()) : "";
     }
-    void UseZone(const char* zone) {
-        if (const char* old = getenv("TZ")) {
-            hadTz_ = true;
-            tz_ = old;
-        }
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    bool hadTz_ = false;
-    std::string tz_;
+    void UseZone(const char* name) { zone.Use(name); }
+    testsupport::ScopedTimeZone zone;
 };
 
 TEST_F(MenuReturn, AVoteKickShowsTheNoticeOnceAndBansOnlineForAMinuteOnTheUtcClock) {

@@ -1,7 +1,8 @@
 // The window's match online, as `--window --server` plays it: a room server, a headless game that
 // makes the room, and this window joining it, played by keys and the mouse only: the respawn
 // button, WASD with the camera going along, Space, Escape's pause panel, Tab's board, the
-// game-over screen with its winner, and back to the menu. Both games print the same board.
+// game-over screen with its winner, and back to the menu. Both games print the same board, and
+// the window's board on screen is the one it prints.
 // Screenshots stay under frontend-shots/online.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "apps/valdrune/OfflineMatch.h"
 #include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/Windowed.h"
 #include "game/actor/ActorData.h"
@@ -27,6 +32,8 @@
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/UiDriver.h"
+#include "platform/multiplayer/Network.h"
+#include "platform/net/NetworkClient.h"
 #include "tests/platform/frontend/WindowPlayer.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/EngineTest.h"
@@ -46,6 +53,38 @@ constexpr const char* kRespawn = "GameUI/RespawnScreen/RespawnButton";
 constexpr const char* kResume = "GameUI/PausePanel/ResumeButton";
 constexpr const char* kGameOverMenu = "GameUI/GameOverScreen/MenuButton";
 constexpr const char* kPlay = "MenuUI/MainMenuScreen/PlayButton";
+constexpr const char* kBoardRows = "GameUI/ScoreBoard/PanelAll/Rows";
+
+// The board's rows as the screen shows them: place, level, name, score, kills and deaths each.
+std::vector<VDR::runner::TableRow> BoardOnScreen() {
+    const std::vector<std::string> t = engine::UiDriver::VisibleTexts(kBoardRows);
+    std::vector<VDR::runner::TableRow> rows;
+    for (std::size_t i = 0; i + 6 <= t.size(); i += 6)
+        rows.push_back({-1, t[i], t[i + 2], t[i + 1], t[i + 3], t[i + 4], t[i + 5]});
+    // A row cut short shows as one of its own, never matching a printed one.
+    if (t.size() % 6) rows.push_back({-1, "?", "(a row of " + std::to_string(t.size() % 6) + " texts)"});
+    return rows;
+}
+
+// Those rows as the runner prints a board, without its winner line.
+std::string Printed(const std::vector<VDR::runner::TableRow>& rows) {
+    VDR::runner::MatchEnd end;
+    end.rows = rows;
+    const std::string board = testsupport::Board(VDR::runner::OfflineMatch::FormatEnd(end));
+    return board.substr(0, board.find("winner: "));
+}
+
+int OthersInRoom() {
+    const net::Room* room = multiplayer::Network::Client().CurrentRoom();
+    return room ? room->PlayerCount() - 1 : 0;
+}
+
+// Whether this game's runner has printed its board (it tells the room once it has).
+bool BoardPrinted() {
+    const net::Player* me = multiplayer::Network::Client().LocalPlayer();
+    const std::optional<bool> read = me ? me->Get<bool>("boardRead") : std::nullopt;
+    return read.value_or(false);
+}
 
 VDR::ActorData* Local() {
     return VDR::PlayerSpawner::LocalPlayer();
@@ -71,6 +110,8 @@ public:
     bool respawned = false, moved = false, centred = false, paused = false, resumed = false, board = false,
          gameOver = false, menu = false;
     std::string winnerText;
+    // The board on screen while Tab holds it open, and on the game-over screen once printed.
+    std::vector<VDR::runner::TableRow> boardAtTab, boardAtEnd;
 
 private:
     // Waits `n` frames from now before the next step.
@@ -105,9 +146,7 @@ private:
         if (step_ < kGameOverSeen && Shown(kGameOverMenu)) {
             for (SDL_Keycode k : {SDLK_w, SDLK_TAB, SDLK_SPACE, SDLK_ESCAPE}) w_.Up(k);
             step_ = kGameOverSeen;
-            // Most of its fade: a headless player leaves the room soon after reading its board,
-            // and a player who leaves takes their row off the board.
-            return Wait(12);
+            return Wait(12);  // most of its fade
         }
         if (step_ < kGameOverSeen && !BackOnItsFeet()) {
             if (step_ == kWalking) w_.Up(kWalkKeys[walks_ % 3]), step_ = kWalk;  // walked again once back
@@ -182,6 +221,7 @@ private:
             case kBoard:
                 if (const engine::GameObject* b = engine::UiDriver::Find("GameUI/ScoreBoard"))
                     board = b->activeInHierarchy();
+                boardAtTab = BoardOnScreen();
                 WindowPlayer::Keep("online/05-board", Capture());
                 w_.Up(SDLK_TAB);
                 step_ = kPlayOn;
@@ -193,6 +233,10 @@ private:
                 return Wait(20);
             case kGameOverSeen:
                 gameOver = true;
+                // The screen's board against the printed one, once the other game has read its own
+                // and left: its row stays on the final table.
+                if ((!BoardPrinted() || OthersInRoom() > 0) && Shown(kGameOverMenu)) return;
+                boardAtEnd = BoardOnScreen();
                 winnerText = engine::UiDriver::TextOf("GameUI/GameOverScreen/Winner");
                 WindowPlayer::Keep("online/06-game-over", Capture());
                 step_ = kToMenu;
@@ -344,6 +388,15 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     const std::string board = testsupport::Board(annOut);
     ASSERT_THAT(board, HasSubstr("\nBob ")) << annOut;
     EXPECT_EQ(testsupport::Board(bobOut), board) << annOut << bobOut;
+    // The board on the game-over screen is the printed one, row for row; while Tab held it open it
+    // showed the same players (nobody came or went before the end).
+    EXPECT_EQ(Printed(bob.boardAtEnd), board.substr(0, board.find("winner: "))) << bobOut;
+    std::vector<std::string> namesAtTab, namesAtEnd;
+    for (const auto& r : bob.boardAtTab) namesAtTab.push_back(r.name);
+    for (const auto& r : bob.boardAtEnd) namesAtEnd.push_back(r.name);
+    std::sort(namesAtTab.begin(), namesAtTab.end());
+    std::sort(namesAtEnd.begin(), namesAtEnd.end());
+    EXPECT_EQ(namesAtTab, namesAtEnd);
     // The winner the screen names is the one both boards name.
     const auto winner = board.find("winner: ");
     ASSERT_NE(winner, std::string::npos);

@@ -171,13 +171,15 @@ protected:
     }
 
     // A player's game: its own data folder, the shipped content, online at `port`.
+    // A given seed, as every test gives one: which fighters meet is then less a matter of luck,
+    // though the link's timing still varies a match.
     Peer Player(const std::string& name, const std::string& port, std::vector<std::string> extra) {
         const fs::path data = base_ / name;
         fs::create_directories(data);
         std::vector<std::string> args = {VDR_GAME_EXE,        "--content-dir", VDR_SOURCE_DIR "/content",
                                          "--data-dir",        data.string(),   "--server",
                                          "127.0.0.1:" + port, "--nickname",    name,
-                                         "--verbose"};
+                                         "--verbose",         "--seed",        "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Peer{SpawnMerged(args), ""};
     }

@@ -13,12 +13,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExitCodes.h"
+#include "tests/support/Poll.h"
 #include "tests/support/RunGame.h"
 
 // Xlib last: its macros (None, Bool, Status) would rename what the headers above declare.
@@ -68,7 +68,7 @@ Window AwaitDrawnWindow(::Display* d, Clock::time_point deadline) {
                 }
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        testsupport::PollPause();
     }
     return 0;
 }

@@ -27,7 +27,7 @@ wants_frontend() { [ -n "$frontend" ] && [ "$frontend" != 0 ]; }
 if wants_frontend; then
   command -v npm >/dev/null 2>&1 || packages+=(npm)
   packages+=(
-    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev fonts-dejavu-core fonts-noto-cjk libpng-dev
+    libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev fonts-dejavu-core fonts-noto-cjk libpng-dev
     xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0 libgl-dev
   )
 fi

@@ -363,6 +363,7 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
     FrameStats stats;
     std::uint64_t sentAtJoin = 0, receivedAtJoin = 0;
     double statsFrom = 0, gameOverAt = -1, leaveAt = 0;
+    bool boardRead = false;
     bool counting = false;
     const auto started = SteadyClock::now();
     for (long long frame = 0; !run.exitCode; ++frame) {
@@ -375,7 +376,7 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
             break;
         }
         const auto before = SteadyClock::now();
-        engine::Runtime::Step(setup.frameTime);
+        engine::Runtime::Step(setup.step ? setup.step() : setup.frameTime);
         const double took = std::chrono::duration<double>(SteadyClock::now() - before).count();
         if (setup.frame && !setup.frame()) {
             const bool inRoom = client.InRoom();
@@ -404,9 +405,13 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
                 Say("valdrune: game over; the board follows once every player's final counts are in\n");
             }
             // The board is read once it is final: every client then prints the same one. The room
-            // is left once every other client has read its board with this player's row on it.
-            if (leaveAt > 0) {
-                if (EveryoneReadTheBoard(client) || now >= leaveAt) {
+            // is left once every other client has read its board with this player's row on it; a
+            // window stays on its game-over screen, and the person leaves by its button (to the
+            // menu) or by closing the window.
+            if (boardRead) {
+                const bool done = setup.frame ? now - run.joinedAt() >= setup.capSeconds
+                                              : EveryoneReadTheBoard(client) || now >= leaveAt;
+                if (done) {
                     run.Leave();
                     run.exitCode = kExitPlayed;
                     break;
@@ -444,11 +449,14 @@ int PlayOnline(const OnlineSetup& setup, const volatile std::sig_atomic_t& stop)
                 }
                 client.SetLocalPlayerProperties({{kBoardReadKey, net::Value(true)}});
                 leaveAt = now + kBoardWaitSeconds;
+                boardRead = true;
             }
         }
-        // Frames keep to the wall clock: the other players and the server live in real time.
-        std::this_thread::sleep_until(started +
-                                      std::chrono::duration<double>(double(frame + 1) * setup.frameTime));
+        // Frames keep to the wall clock: the other players and the server live in real time. A
+        // paced window waits out its own frames.
+        if (!setup.step)
+            std::this_thread::sleep_until(started +
+                                          std::chrono::duration<double>(double(frame + 1) * setup.frameTime));
     }
     // The disconnect's own callback runs on a later service; nothing listens for it any more.
     client.RemoveListener(&run);

@@ -40,6 +40,10 @@ struct OnlineSetup {
     // A window: shows each frame stepped and takes its input (the person at it plays the local
     // character); false once it is closed, which leaves the room. None: headless, AI-driven.
     std::function<bool()> frame;
+    // The game seconds the next frame covers (a window's: the wall time its last frame took, so
+    // the match keeps the room's pace however long drawing takes); none: frameTime, frames kept
+    // to the wall clock by waiting.
+    std::function<double()> step;
 };
 
 // After the menu has loaded. `stop` is set (to the signal's number) by a signal handler.

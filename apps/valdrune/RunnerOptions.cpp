@@ -118,7 +118,7 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
     parsed = false;
     CLI::App app{"Valdrune: arena action game"};
     // Numbers are read as text and checked here, so that a bad one is named with its range.
-    std::string frames, seconds, frameTime, seed, bots, maxScore, width, height;
+    std::string frames, seconds, frameTime, seed, bots, maxScore, width, height, capture;
     bool headless = false;
     auto* headlessOpt = app.add_flag("--headless", headless, "Run without a window (the default)");
     auto* windowOpt =
@@ -171,6 +171,10 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
             ->needs(serverOpt)
             ->excludes(roomOpt);
     for (auto* opt : {modeOpt, arenaOpt, botsOpt, scoreOpt}) opt->excludes(quickOpt);
+    auto* captureOpt = app.add_option("--capture", capture,
+                                      "Developers: item icons (icons) or N frames of the main camera "
+                                      "(frames, frames:N) with a transparent background into ./Screenshots")
+                           ->needs(windowOpt);
     // A usage error is one line, named for the program, as every other refusal is.
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return std::string("valdrune: ") + e.what() + " (--help lists the flags)\n";
@@ -199,6 +203,24 @@ int ParseRunnerOptions(int argc, char** argv, RunnerOptions& o, bool& parsed) {
         ReadWhole<int>("--height", height, 1, kMaxWindowPixels, "a whole number of pixels from 1 to 16384",
                        o.height);
     if (!ok || !CheckTextFlags(app, o)) return 2;
+    if (captureOpt->count() > 0) {
+        if (!VDR::runner::ParseCapture(capture, o.capture)) {
+            Refuse("--capture", capture, "icons, frames or frames:N with N from 1 to 100000");
+            return 2;
+        }
+        // The icons are made in a scene of their own, outside any match.
+        if (o.capture.kind == VDR::runner::CaptureRequest::Kind::Icons) {
+            if (sceneOpt->count() + modeOpt->count() + arenaOpt->count() + botsOpt->count() +
+                    scoreOpt->count() + serverOpt->count() + spectateOpt->count() >
+                0) {
+                std::fprintf(stderr,
+                             "valdrune: --capture icons runs in a scene of its own; it takes no "
+                             "--scene, match or online flags\n");
+                return 2;
+            }
+            o.scene = VDR::runner::kIconScene;
+        }
+    }
     // A new match each run: the seed is drawn, and printed, so that one can be played again.
     if (seed.empty()) o.seed = static_cast<int>(std::random_device{}() & 0x7fffffff);
     if (o.window && !kFrontendBuilt) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "apps/valdrune/Capture.h"
+
 struct RunnerOptions {
     bool headless = true;
     // A window drawn by the desktop front end (builds with it only), of this many pixels;
@@ -31,8 +33,9 @@ struct RunnerOptions {
     std::string server, serverHost, nickname, room, password;
     std::string serverKey;  // the room server's public key, 64 hex digits; empty: trust on first use
     uint16_t serverPort = 0;
-    bool quickPlay = false;   // online without a room: a random open one, or a new one
-    bool menuServer = false;  // --window --server alone: the menu's Online goes there
+    bool quickPlay = false;               // online without a room: a random open one, or a new one
+    bool menuServer = false;              // --window --server alone: the menu's Online goes there
+    VDR::runner::CaptureRequest capture;  // --capture: the developers' picture tools
     bool online() const { return !server.empty() && !menuServer; }
 };
 

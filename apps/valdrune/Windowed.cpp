@@ -10,6 +10,7 @@
 #include "game/combat/bullets/projectiles/BulletProjectile.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/bullets/stream/BulletStreamSpray.h"
+#include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/core/GameConstants.h"
@@ -23,6 +24,7 @@
 #include "platform/engine/render/Material.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Renderer.h"
+#include "platform/engine/system/Prefs.h"
 #include "platform/frontend/Frontend.h"
 
 namespace VDR::runner {
@@ -57,17 +59,30 @@ bool TeamColour(const ActorData& actor, engine::Color& out) {
     return true;
 }
 
-// A customizer's colour on one of the actor's materials.
-bool MaterialColour(const engine::GameObject& root, const char* property, engine::Color& out) {
+// The customizer's colours on the actor's materials, each from the first material that has it;
+// white is a material's default, not a colour the customizer chose. One walk over the renderers.
+struct Dress {
+    static constexpr const char* kProperties[4] = {"_CLOTH1COLOR", "_CLOTH2COLOR", "_SKINCOLOR",
+                                                   "_HAIRCOLOR"};
+    engine::Color colour[4];
+    bool chosen[4] = {false, false, false, false};
+};
+Dress DressOf(const engine::GameObject& root) {
+    Dress d;
+    bool found[4] = {false, false, false, false};
     for (const engine::Renderer* r : root.GetComponentsInChildren<engine::Renderer>()) {
         const auto material = r->sharedMaterial();
-        if (!material || !material->HasProperty(property)) continue;
-        out = material->GetColor(property);
-        out.a = 1;
-        // White is a material's default, not a colour the customizer chose.
-        return out.r + out.g + out.b < 2.97f;
+        if (!material) continue;
+        for (int i = 0; i < 4; ++i) {
+            if (found[i] || !material->HasProperty(Dress::kProperties[i])) continue;
+            found[i] = true;
+            engine::Color c = material->GetColor(Dress::kProperties[i]);
+            c.a = 1;
+            d.colour[i] = c;
+            d.chosen[i] = c.r + c.g + c.b < 2.97f;
+        }
     }
-    return false;
+    return d;
 }
 
 // Fighters nobody dressed wear a colour of their own, by their player.
@@ -149,6 +164,24 @@ void MotionOf(const engine::Animator& animator, const ActorData& actor, frontend
     }
 }
 
+// A fighter under a buff glows about its body in the buff's colour (the first one running).
+void AddBuffGlow(frontend::SceneFrame& frame, const ActorData& actor, const frontend::FigureDraw& f) {
+    const ActorEffectsManager* effects = actor.effectsManager.TryGet();
+    if (!effects || actor.GetHealth() <= 0) return;
+    for (const auto& effect : effects->effects()) {
+        const ActorEffectData* data = effect ? effect->EffectData().get() : nullptr;
+        if (!data || data->GetEffectType() != EffectType::Positive) continue;
+        frontend::EffectDraw e;
+        e.kind = frontend::EffectDraw::Kind::Glow;
+        e.from = f.position + engine::Vector3{0, f.height * 0.55f, 0};
+        e.size = f.height * 0.5f;
+        e.color = data->indicatorColor;
+        e.color.a = 0.45f;
+        frame.effects.push_back(e);
+        return;
+    }
+}
+
 void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     const engine::GameObject* go = actor.gameObject();
     const engine::Animator* animator = go->GetComponent<engine::Animator>();
@@ -158,17 +191,21 @@ void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     f.position = t->position();
     f.yaw = t->eulerAngles().y;
     MotionOf(*animator, actor, f);
+    const Dress dress = DressOf(*go);
     engine::Color c;
     if (TeamColour(actor, c)) {
         f.cloth = c;
-    } else if (MaterialColour(*go, "_CLOTH1COLOR", c)) {
-        f.cloth = c;
+    } else if (dress.chosen[0]) {
+        f.cloth = dress.colour[0];
     } else {
         f.cloth = PaletteColour(actor.playerId);
     }
-    if (MaterialColour(*go, "_CLOTH2COLOR", c)) f.legs = {c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, 1};
-    if (MaterialColour(*go, "_SKINCOLOR", c)) f.skin = c;
-    if (MaterialColour(*go, "_HAIRCOLOR", c)) f.hair = c;
+    if (dress.chosen[1]) {
+        const engine::Color& l = dress.colour[1];
+        f.legs = {l.r * 0.8f, l.g * 0.8f, l.b * 0.8f, 1};
+    }
+    if (dress.chosen[2]) f.skin = dress.colour[2];
+    if (dress.chosen[3]) f.hair = dress.colour[3];
     if (const auto* weapons = go->GetComponent<ActorWeaponsManager>()) {
         f.weapon = GearOf(weapons->primaryWeapon());
         if (f.weapon == frontend::FigureGear::None) f.weapon = GearOf(weapons->rangedWeapon());
@@ -177,6 +214,7 @@ void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     }
     frame.figures.push_back(f);
     frame.shaped.insert(go);
+    AddBuffGlow(frame, actor, f);
 }
 
 engine::Color ParticleColour(const engine::GameObject& go, engine::Color fallback) {
@@ -265,6 +303,11 @@ std::unique_ptr<Windowed> Windowed::Open(const RunnerOptions& o, std::string& er
     fo.bodyColour = GameBodyColours();
     fo.shapes = GameShapes();
     fo.warn = [](const std::string& line) { std::fprintf(stderr, "valdrune: %s\n", line.c_str()); };
+    // Nothing more can be shown or played: what is stored is written before the process ends.
+    fo.displayLost = [] {
+        engine::Prefs::Flush();
+        std::fputs("valdrune: the window's display was lost; the game stopped\n", stderr);
+    };
     std::unique_ptr<Windowed> w(new Windowed());
     w->frontend_ = frontend::Frontend::Open(fo, error);
     if (!w->frontend_) return nullptr;

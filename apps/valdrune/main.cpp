@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/valdrune/Capture.h"
 #include "apps/valdrune/ConsoleText.h"
 #include "apps/valdrune/ContentDir.h"
 #include "apps/valdrune/OfflineMatch.h"
@@ -292,6 +293,7 @@ int main(int argc, char** argv) {
         engine::Runtime::Reset();
         return 1;
     }
+    VDR::runner::StartCapture(o.capture);
     if (o.match || o.online()) {
         // The starter's menu load finishes first, so the match goes in through the menu.
         if (!VDR::runner::ReachMenu(o.frameTime)) {
@@ -315,10 +317,15 @@ int main(int argc, char** argv) {
         setup.matchFlags = o.match;
         setup.frameTime = o.frameTime;
         setup.verbose = o.verbose;
+        // A person at a window stays in the room until closing it, unless a length was given.
         setup.capSeconds = o.frames >= 0    ? static_cast<double>(o.frames) * o.frameTime
                            : o.seconds >= 0 ? o.seconds
+                           : display.open() ? 1e12
                                             : 600;
-        if (display.open()) setup.frame = [&display] { return display.Frame(); };
+        if (display.open()) {
+            setup.frame = [&display] { return display.Frame(); };
+            setup.step = [&display, &o] { return display.StepSeconds(o.frameTime); };
+        }
         return Finish(VDR::runner::PlayOnline(setup, gStopSignal));
     }
     if (!o.scene.empty() && !engine::SceneManager::LoadScene(o.scene)) {
@@ -334,7 +341,7 @@ int main(int argc, char** argv) {
     long long ran = 0;
     double stepped = 0;
     for (; ran < total && stepped + o.frameTime / 2 < seconds && !engine::Application::quitRequested() &&
-           VDR::Boot::failure().empty() && !gStopSignal && display.Frame();
+           VDR::Boot::failure().empty() && !gStopSignal && !VDR::runner::CaptureDone() && display.Frame();
          ++ran) {
         const double step = display.StepSeconds(o.frameTime);
         engine::Runtime::Step(step);
@@ -348,6 +355,9 @@ int main(int argc, char** argv) {
     }
 
     if (o.verbose) Say(VDR::Boot::Report());
+    bool captured = true;
+    if (const std::string said = VDR::runner::CaptureReport(captured); !said.empty())
+        std::fprintf(captured ? stdout : stderr, "valdrune: %s\n", said.c_str());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
     char tail[96];
@@ -355,5 +365,5 @@ int main(int argc, char** argv) {
     Say(tail);
     // Tear the world down while every engine service it uses still exists.
     engine::Runtime::Reset();
-    return 0;
+    return captured ? 0 : 1;
 }

@@ -6,7 +6,10 @@
 // CPU time of the game's thread, draw calls and pictures made per frame (none once kept).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -109,15 +112,38 @@ void BM_DrawFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// CPU seconds of this thread, or of every thread of the process (the renderer's own among them).
+double CpuSeconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The frame as the window plays it, its CPU split: the window's input, the game's step, and the
+// drawing's on the game's thread and on every thread.
 void BM_WholeFrame(benchmark::State& state) {
     if (!Ready(state)) return;
     Scene& s = Shared();
+    double input = 0, game = 0, draw = 0, drawAll = 0;
     for (auto _ : state) {
+        const double t = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         s.window->PumpEvents();
+        const double t0 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        input += t0 - t;
         s.match->Step();
+        const double t1 = CpuSeconds(CLOCK_THREAD_CPUTIME_ID), p1 = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         s.window->Draw();
+        draw += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t1;
+        drawAll += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p1;
+        game += t1 - t0;
     }
     Rate(state);
+    const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["input_cpu_ms"] = 1000 * input / n;
+    state.counters["game_cpu_ms"] = 1000 * game / n;
+    state.counters["draw_cpu_ms"] = 1000 * draw / n;
+    state.counters["draw_all_threads_cpu_ms"] = 1000 * drawAll / n;
+    state.counters["figures"] = static_cast<double>(s.window->lastScene().figures.size());
 }
 BENCHMARK(BM_WholeFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -16,13 +16,22 @@
 
 namespace VDR {
 
+ScoreTable::Entry ScoreTable::Entry::Of(const ScoreCounter& c) {
+    return {c.playerId, c.isBot, c.teamId, c.playerName, c.score, c.kills, c.deaths, c.level};
+}
+
 void ScoreTable::VisualizeScores(const std::vector<engine::Ref<ScoreCounter>>& counters) {
-    shownCounters.clear();
-    for (const auto& ref : counters) {
-        ScoreCounter* c = ref.TryGet();
-        if (c && (teamFilter == -1 || c->teamId == teamFilter)) shownCounters.push_back(c);
-    }
-    shownCount = static_cast<int>(shownCounters.size());
+    std::vector<Entry> entries;
+    for (const auto& ref : counters)
+        if (const ScoreCounter* c = ref.TryGet()) entries.push_back(Entry::Of(*c));
+    VisualizeScores(entries);
+}
+
+void ScoreTable::VisualizeScores(const std::vector<Entry>& entries) {
+    shownEntries.clear();
+    for (const Entry& e : entries)
+        if (teamFilter == -1 || e.teamId == teamFilter) shownEntries.push_back(e);
+    shownCount = static_cast<int>(shownEntries.size());
     while (static_cast<int>(rows.size()) < shownCount && rowTemplate.IsLive()) {
         engine::GameObject* copy = engine::Instantiate(rowTemplate->gameObject(), rowsParent.TryGet());
         copy->SetActive(true);
@@ -34,12 +43,12 @@ void ScoreTable::VisualizeScores(const std::vector<engine::Ref<ScoreCounter>>& c
         rowObjects.pop_back();
         rows.pop_back();
     }
-    for (std::size_t i = 0; i < rows.size() && i < shownCounters.size(); ++i) {
-        ScoreCounter* c = shownCounters[i];
+    for (std::size_t i = 0; i < rows.size() && i < shownEntries.size(); ++i) {
+        const Entry& e = shownEntries[i];
         if (ScoreTableRow* row = rows[i].TryGet())
-            row->UpdateScoreRow(c->playerId == Session::LocalPlayerId(), c->isBot, c->playerId,
-                                std::to_string(i + 1), c->playerName, std::to_string(c->score),
-                                std::to_string(c->kills), std::to_string(c->deaths), c->level);
+            row->UpdateScoreRow(e.playerId == Session::LocalPlayerId(), e.isBot, e.playerId,
+                                std::to_string(i + 1), e.playerName, std::to_string(e.score),
+                                std::to_string(e.kills), std::to_string(e.deaths), e.level);
     }
     engine::Text* text = teamScoreText.TryGet();
     Director* director = Director::Instance();

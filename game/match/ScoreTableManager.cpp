@@ -10,6 +10,7 @@
 #include "game/data/GameModeData.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationDataReferences.h"
+#include "game/match/Director.h"
 #include "game/match/RelationsManager.h"
 #include "game/match/ScoreCounter.h"
 #include "game/match/ScoreTable.h"
@@ -100,15 +101,36 @@ void ScoreTableManager::OnDisable() {
 void ScoreTableManager::VisualizeScores() {
     auto& counters = ScoreCounter::activeCounters;
     std::erase_if(counters, [](const engine::Ref<ScoreCounter>& r) { return !r.IsLive(); });
-    std::sort(counters.begin(), counters.end(),
-              [](const engine::Ref<ScoreCounter>& a, const engine::Ref<ScoreCounter>& b) {
-                  return a->score > b->score;
-              });
+    std::vector<ScoreTable::Entry> entries;
+    for (const auto& ref : counters) entries.push_back(ScoreTable::Entry::Of(*ref));
+    // Once the match is over the board is its final table: the rows it had then, their counts
+    // as they settle. A player who leaves after that (a game leaves once it has read its board)
+    // keeps their row; a counter that comes into play after it (a bot the next master switches
+    // on, a newcomer) waits for the next match.
+    const Director* director = Director::Instance();
+    if (director && director->gameOverHandled) {
+        if (!finalEntries_) {
+            finalEntries_ = entries;
+        } else {
+            for (ScoreTable::Entry& kept : *finalEntries_) {
+                auto live = std::find_if(entries.begin(), entries.end(), [&](const ScoreTable::Entry& e) {
+                    return e.playerId == kept.playerId;
+                });
+                if (live != entries.end()) kept = *live;
+            }
+        }
+        entries = *finalEntries_;
+    } else {
+        finalEntries_.reset();
+    }
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const ScoreTable::Entry& a, const ScoreTable::Entry& b) { return a.score > b.score; });
     if (teamMode) {
-        if (ScoreTable* red = scoreVisualizerPanelRed.TryGet()) red->VisualizeScores(counters);
-        if (ScoreTable* blue = scoreVisualizerPanelBlue.TryGet()) blue->VisualizeScores(counters);
+        if (ScoreTable* red = scoreVisualizerPanelRed.TryGet()) red->VisualizeScores(entries);
+        if (ScoreTable* blue = scoreVisualizerPanelBlue.TryGet()) blue->VisualizeScores(entries);
     } else if (ScoreTable* all = scoreVisualizerPanelDefault.TryGet()) {
-        all->VisualizeScores(counters);
+        all->VisualizeScores(entries);
     }
 }
 

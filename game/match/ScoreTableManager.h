@@ -1,8 +1,13 @@
 #pragma once
 // The in-match score board: one panel for individual modes, a red and a blue one for team modes,
-// refreshed on every players-changed event while shown, the selection of another human's row,
-// and the question that asks the room for a vote to kick the selected player.
+// refreshed on every players-changed event while shown (from game over on, the rows the match ended
+// with), the selection of another human's row, and the question that asks the room for a vote to
+// kick the selected player.
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "game/match/ScoreTable.h"
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
@@ -13,8 +18,6 @@ class Transform;
 }  // namespace engine
 
 namespace VDR {
-
-class ScoreTable;
 
 class ScoreTableManager : public engine::Behaviour {
 public:
@@ -47,6 +50,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+
+private:
+    // From game over on: the rows of the final table, those of players who have left since among them.
+    std::optional<std::vector<ScoreTable::Entry>> finalEntries_;
 };
 
 }  // namespace VDR

@@ -63,6 +63,9 @@ public:
     static bool inFixedTimeStep();
     static float maximumDeltaTime();
     static void SetMaximumDeltaTime(float dt);
+    // Above 0: every frame steps 1 / this many seconds, whatever time the caller passes.
+    static int captureFramerate();
+    static void SetCaptureFramerate(int framesPerSecond);
 
     // Counted pause requests: the scale is 0 while any is held, so screens that pause and resume
     // out of order never leave the game frozen or running.

@@ -341,6 +341,7 @@ void World::ResetState() {
     timeScale = 1;
     maxDeltaTime = std::numeric_limits<float>::infinity();
     pauses = 0;
+    captureFramerate = 0;
     frame = 0;
     inFixed = false;
 }
@@ -354,6 +355,8 @@ using detail::World;
 void Runtime::Step(double frameSeconds) {
     World& w = World::Get();
     ++w.frame;
+    // While frames are captured, each one is the same slice of game time, however long it took.
+    if (w.captureFramerate > 0) frameSeconds = 1.0 / w.captureFramerate;
     w.unscaledDeltaTime = static_cast<float>(frameSeconds);
     w.unscaledTime += frameSeconds;
     w.realtime += frameSeconds;
@@ -485,6 +488,12 @@ float Time::maximumDeltaTime() {
 }
 void Time::SetMaximumDeltaTime(float dt) {
     World::Get().maxDeltaTime = dt;
+}
+int Time::captureFramerate() {
+    return World::Get().captureFramerate;
+}
+void Time::SetCaptureFramerate(int framesPerSecond) {
+    World::Get().captureFramerate = framesPerSecond > 0 ? framesPerSecond : 0;
 }
 void Time::PushPause() {
     ++World::Get().pauses;

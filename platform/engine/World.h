@@ -73,6 +73,7 @@ public:
     float deltaTime = 0, unscaledDeltaTime = 0, fixedDeltaTime = 0.02f, timeScale = 1,
           maxDeltaTime = std::numeric_limits<float>::infinity();
     int pauses = 0;
+    int captureFramerate = 0;
     long long frame = 0;
     bool inFixed = false;
     float EffectiveScale() const { return pauses > 0 ? 0.f : timeScale; }

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <utility>
 
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Screen.h"
 #include "platform/frontend/AudioOut.h"
+#include "platform/frontend/DisplayLoss.h"
 #include "platform/frontend/GlRenderer.h"
 #include "platform/frontend/SceneView.h"
 #include "platform/frontend/UiView.h"
@@ -22,9 +24,11 @@ struct Frontend::Handles {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     std::map<SDL_JoystickID, SDL_GameController*> controllers;
-    SceneFrame scene;
-    UiFrame ui;
+    SceneFrame scene, captured;
+    UiFrame ui, noUi;
+    bool ioHandler = false;
     ~Handles() {
+        if (ioHandler) UnwatchDisplay();
         for (auto& [id, c] : controllers) SDL_GameControllerClose(c);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
@@ -57,6 +61,10 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
         error = "no display to open a window on (SDL's video driver is '" + driver +
                 "', which shows nothing); run without --window";
         return nullptr;
+    }
+    if (driver == "x11") {
+        WatchDisplay(o.displayLost);
+        f->sdl_->ioHandler = true;
     }
     int width = o.width, height = o.height;
     SDL_Rect usable{};
@@ -124,10 +132,20 @@ std::unique_ptr<Frontend> Frontend::Open(const FrontendOptions& o, std::string& 
     f->shapes_ = o.shapes;
     // The engine lays out canvases and cameras for this many pixels.
     engine::Screen::SetResolution(f->width_, f->height_);
+    Frontend* self = f.get();
+    f->capturing_ = true;
+    engine::CameraCapture::Provide(
+        [self](const engine::Camera& camera, engine::CapturedPicture& out, std::string& error) {
+            return self->RenderCamera(camera, out, error);
+        },
+        [](const std::string& path, const engine::CapturedPicture& picture, std::string& error) {
+            return WritePng(path, Picture{picture.width, picture.height, picture.rgba}, error);
+        });
     return f;
 }
 
 Frontend::~Frontend() {
+    if (capturing_) engine::CameraCapture::Clear();
     audio_.reset();
     gl_.reset();
     sdl_.reset();
@@ -164,12 +182,31 @@ void Frontend::SetTextHidden(bool hidden) {
     gl_->SetTextHidden(hidden);
 }
 
+const SceneFrame& Frontend::lastScene() const {
+    return sdl_->scene;
+}
+
 const UiFrame& Frontend::lastUi() const {
     return sdl_->ui;
 }
 
 TextCache* Frontend::text() {
     return gl_->text();
+}
+
+bool Frontend::RenderCamera(const engine::Camera& camera, engine::CapturedPicture& out, std::string& error) {
+    // Drawn into the back buffer after the frame was shown: the next frame's draw clears it.
+    BuildSceneFrame(sdl_->captured, bodyColour_, shapes_, &camera);
+    gl_->Draw(sdl_->captured, sdl_->noUi, width_, height_);
+    Picture picture = gl_->ReadPixels(width_, height_);
+    if (picture.rgba.empty()) {
+        error = "the window gave back no picture";
+        return false;
+    }
+    out.width = picture.width;
+    out.height = picture.height;
+    out.rgba = std::move(picture.rgba);
+    return true;
 }
 
 void Frontend::Draw(Picture* capture) {

@@ -3,14 +3,20 @@
 // holds (the main camera's scene, then the UI tree) and feeds the window's input back in as
 // touches and keys. Only the engine's own types cross this header.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/engine/render/CameraCapture.h"
 #include "platform/frontend/AssetFiles.h"
 #include "platform/frontend/InputMapper.h"
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneView.h"
 #include "platform/frontend/UiView.h"
+
+namespace engine {
+class Camera;
+}
 
 namespace frontend {
 
@@ -29,6 +35,10 @@ struct FrontendOptions {
     std::filesystem::path contentDir;
     // Where a file that cannot be used is named while the game runs; empty: stderr.
     Warn warn;
+    // The display went away under the window (its X server ended): called once, then the
+    // process ends with exit code 1, since nothing can be drawn or read any more. Empty: one
+    // line on stderr.
+    std::function<void()> displayLost;
 };
 
 // The largest window side the front end asks for, whatever the display.
@@ -50,12 +60,18 @@ public:
     // first.
     void Draw(Picture* capture = nullptr);
 
+    // Draws `camera`'s view alone, without the UI, over the camera's background colour, and reads
+    // it back: the engine's camera captures, which the window offers while it is open.
+    bool RenderCamera(const engine::Camera& camera, engine::CapturedPicture& out, std::string& error);
+
     // Reads the UI tree and draws it alone, as the UI pass of a frame does (for measuring it).
     void DrawUiPass();
     // Labels left out of the frames drawn from now on (what they sit on, for measuring them).
     void SetTextHidden(bool hidden);
     // The UI of the last frame drawn, and what drawing it took.
     const UiFrame& lastUi() const;
+    // The scene of the last frame drawn.
+    const SceneFrame& lastScene() const;
     const GlRenderer& renderer() const { return *gl_; }
     TextCache* text();
 
@@ -76,6 +92,7 @@ private:
     BodyColour bodyColour_;
     SceneShapes shapes_;
     int width_ = 0, height_ = 0;
+    bool capturing_ = false;  // the engine's camera captures come here
     std::string warnings_;
 };
 

@@ -24,27 +24,33 @@ using engine::Vector3;
 
 namespace {
 
+// Each solid's placing, colour and normal matrix come per instance: the boxes of a frame are one
+// draw, and a mesh of its own sets them as constant attributes.
 const char* kSolidVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 aModel;
+layout(location = 6) in vec4 aColor;
+layout(location = 7) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
 out vec3 vNormal;
+out vec4 vColor;
 void main() {
-    vNormal = mat3(transpose(inverse(uModel))) * aNormal;
-    gl_Position = uViewProj * uModel * vec4(aPos, 1.0);
+    vNormal = aNormalMatrix * aNormal;
+    vColor = aColor;
+    gl_Position = uViewProj * aModel * vec4(aPos, 1.0);
 })";
 const char* kSolidFs = R"(#version 330 core
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 out vec4 fragColor;
 void main() {
     // Lit from both sides: the winding of the arena's meshes is not ours to trust.
     float d = abs(dot(normalize(vNormal), -uLightDir));
-    vec3 lit = uColor.rgb * (0.42 + 0.58 * d * uLightColor);
-    fragColor = vec4(min(lit, vec3(1.0)), uColor.a);
+    vec3 lit = vColor.rgb * (0.42 + 0.58 * d * uLightColor);
+    fragColor = vec4(min(lit, vec3(1.0)), vColor.a);
 })";
 const char* kFlatVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -125,6 +131,18 @@ unsigned Link(const char* vs, const char* fs, std::string& error) {
         return 0;
     }
     return p;
+}
+
+constexpr int kInstanceFloats = 29;
+
+// A solid as the solid program's instance attributes: its model matrix (by columns), its colour,
+// and the matrix that turns its normals (the inverse transpose of the model's 3x3, by columns).
+void SolidInstance(const SolidDraw& s, float* out) {
+    std::memcpy(out, &s.model.m[0][0], 16 * sizeof(float));
+    out[16] = s.color.r, out[17] = s.color.g, out[18] = s.color.b, out[19] = s.color.a;
+    const Matrix4x4 n = s.model.inverse().transpose();
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) out[20 + 3 * column + row] = n.Get(row, column);
 }
 
 void Uniform(unsigned program, const char* name, const Matrix4x4& m) {
@@ -230,7 +248,7 @@ GlRenderer::~GlRenderer() {
     for (auto& [k, t] : sprites_) glDeleteTextures(1, &t.texture);
     for (unsigned* vao : {&cube_.vao, &flatVao_, &uiVao_})
         if (*vao) glDeleteVertexArrays(1, vao);
-    for (unsigned* vbo : {&cube_.vbo, &flatVbo_, &uiVbo_})
+    for (unsigned* vbo : {&cube_.vbo, &flatVbo_, &uiVbo_, &instanceVbo_})
         if (*vbo) glDeleteBuffers(1, vbo);
     if (white_) glDeleteTextures(1, &white_);
     for (unsigned p : {solidProgram_, flatProgram_, uiProgram_})
@@ -255,6 +273,21 @@ bool GlRenderer::Init() {
     }
     Upload(cube_.vao, cube_.vbo, cube, 6, {3, 3});
     cube_.count = 36;
+    // The boxes' instance attributes, read once per box from a buffer refilled each draw.
+    glGenBuffers(1, &instanceVbo_);
+    glBindVertexArray(cube_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const struct {
+        GLuint location;
+        int size, offset;
+    } parts[] = {{2, 4, 0}, {3, 4, 4}, {4, 4, 8}, {5, 4, 12}, {6, 4, 16}, {7, 3, 20}, {8, 3, 23}, {9, 3, 26}};
+    for (const auto& part : parts) {
+        glEnableVertexAttribArray(part.location);
+        glVertexAttribPointer(part.location, part.size, GL_FLOAT, GL_FALSE, kInstanceFloats * 4,
+                              reinterpret_cast<void*>(static_cast<intptr_t>(part.offset * 4)));
+        glVertexAttribDivisor(part.location, 1);
+    }
+    glBindVertexArray(0);
     Upload(flatVao_, flatVbo_, {}, 9, {3, 4, 2});
     Upload(uiVao_, uiVbo_, {}, 8, {2, 2, 4});
 
@@ -423,14 +456,32 @@ void GlRenderer::Sweep() {
 }
 
 void GlRenderer::DrawSolids(const std::vector<SolidDraw>& solids, const SceneFrame& scene) {
+    instances_.clear();
     for (const SolidDraw& s : solids) {
-        const MeshBuffer& b = s.mesh ? Mesh(s.mesh) : cube_;
+        float one[kInstanceFloats];
+        SolidInstance(s, one);
+        if (!s.mesh) {
+            instances_.insert(instances_.end(), one, one + kInstanceFloats);
+            continue;
+        }
+        const MeshBuffer& b = Mesh(s.mesh);
         if (b.count == 0) continue;
-        Uniform(solidProgram_, "uModel", s.model);
-        glUniform4f(glGetUniformLocation(solidProgram_, "uColor"), s.color.r, s.color.g, s.color.b,
-                    s.color.a);
+        // A mesh's VAO leaves the instance attributes off: their constant values stand.
+        for (int column = 0; column < 4; ++column) glVertexAttrib4fv(2 + column, one + 4 * column);
+        glVertexAttrib4fv(6, one + 16);
+        for (int column = 0; column < 3; ++column) glVertexAttrib3fv(7 + column, one + 20 + 3 * column);
         glBindVertexArray(b.vao);
         glDrawArrays(GL_TRIANGLES, 0, b.count);
+        ++stats_.drawCalls;
+    }
+    if (!instances_.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(float)),
+                     instances_.data(), GL_STREAM_DRAW);
+        glBindVertexArray(cube_.vao);
+        glDrawArraysInstanced(GL_TRIANGLES, 0, cube_.count,
+                              static_cast<GLsizei>(instances_.size() / kInstanceFloats));
+        ++stats_.drawCalls;
     }
     (void)scene;
 }

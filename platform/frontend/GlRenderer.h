@@ -92,6 +92,8 @@ private:
     std::function<void(const std::string&)> warn_;
     unsigned solidProgram_ = 0, flatProgram_ = 0, uiProgram_ = 0;
     MeshBuffer cube_;
+    unsigned instanceVbo_ = 0;
+    std::vector<float> instances_;  // this draw's boxes, kInstanceFloats each
     unsigned flatVao_ = 0, flatVbo_ = 0, uiVao_ = 0, uiVbo_ = 0, white_ = 0;
     std::map<const engine::CollisionMesh*, MeshBuffer> meshes_;
     std::map<const engine::Texture2D*, TextureEntry> textures_;

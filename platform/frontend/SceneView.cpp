@@ -87,12 +87,19 @@ void AddParticles(SceneFrame& frame) {
         const int n = ps->GetParticles(buffer);
         const bool local = ps->main.simulationSpace == engine::ParticleSystemSimulationSpace::Local;
         const Matrix4x4& toWorld = ps->transform()->localToWorldMatrix();
+        // A system left at the default white has no colour of its own (its art would give it
+        // one): its particles are a faint haze rather than bright puffs over the fight.
+        const engine::MinMaxGradient& start = ps->main.startColor;
+        const bool uncoloured = start.mode == engine::ParticleSystemGradientMode::Color &&
+                                start.colorMax.r >= 1 && start.colorMax.g >= 1 && start.colorMax.b >= 1;
         for (int i = 0; i < n; ++i) {
             const engine::Particle& p = buffer[static_cast<size_t>(i)];
             Color c = p.startColor;
-            // Fades out over its last fifth of life.
+            // Fades out as it ages, the last fifth of its life fully.
             const float life = p.startLifetime > 0 ? p.remainingLifetime / p.startLifetime : 0;
-            c.a *= std::clamp(life * 5, 0.f, 1.f);
+            c.a *= std::clamp(life * 5, 0.f, 1.f) * (0.4f + 0.6f * std::clamp(life, 0.f, 1.f));
+            if (uncoloured && p.startColor.r == 255 && p.startColor.g == 255 && p.startColor.b == 255)
+                c.a *= 0.3f;
             if (c.a <= 0) continue;
             frame.particles.push_back(
                 {local ? toWorld.MultiplyPoint3x4(p.position) : p.position, p.startSize, p.rotation(), c});
@@ -141,16 +148,20 @@ Matrix4x4 PerspectiveLeftHanded(float fov, float aspect, float n, float f) {
     return p;
 }
 
-void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour, const SceneShapes& shapes) {
+void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour, const SceneShapes& shapes,
+                     const engine::Camera* camera) {
     // Cleared, keeping what the lists hold for the next frame.
     frame.hasCamera = false;
     frame.geometry.clear(), frame.bodies.clear(), frame.particles.clear(), frame.lines.clear();
     frame.figures.clear(), frame.effects.clear(), frame.shaped.clear();
     frame.lightDirection = {0, -1, 0};
     frame.lightColor = engine::Color::white;
-    if (engine::Camera* cam = engine::Camera::main()) {
+    static const engine::Color kNoCamera = SceneFrame{}.clearColor;
+    frame.clearColor = kNoCamera;
+    if (const engine::Camera* cam = camera ? camera : engine::Camera::main()) {
         const engine::Transform* t = cam->transform();
         frame.hasCamera = true;
+        frame.clearColor = cam->backgroundColor;
         // The same camera space and frustum as the camera's own tests (IsInFrustum and the
         // visibility pass): rotate by the inverse rotation after moving the eye to the origin.
         frame.view = Matrix4x4::Rotate(engine::Quaternion::Inverse(t->rotation())) *

@@ -14,6 +14,7 @@
 #include "platform/engine/math/Vector3.h"
 
 namespace engine {
+class Camera;
 struct CollisionMesh;
 class GameObject;
 class Renderer;
@@ -69,9 +70,10 @@ using BodyColour = std::function<bool(const engine::Renderer&, engine::Color&)>;
 // objects they stand for, before the renderers are read.
 using SceneShapes = std::function<void(SceneFrame&)>;
 
-// Fills `frame` (cleared first) from the main camera, the scene's directional light, its static
-// colliders, the game's shapes, the renderers the visibility pass found visible (the frustum this
-// frame's view and projection draw) that no shape stands for, and live particles.
-void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour = {}, const SceneShapes& shapes = {});
+// Fills `frame` (cleared first) from the main camera (or `camera`), the scene's directional light,
+// its static colliders, the game's shapes, the renderers the visibility pass found visible (the
+// main camera's frustum) that no shape stands for, and live particles.
+void BuildSceneFrame(SceneFrame& frame, const BodyColour& bodyColour = {}, const SceneShapes& shapes = {},
+                     const engine::Camera* camera = nullptr);
 
 }  // namespace frontend

@@ -21,11 +21,13 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ExitCodes.h"
+#include "tests/support/GameBoard.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using testsupport::Board;
 using testsupport::Clock;
 using testsupport::Process;
 
@@ -92,32 +94,6 @@ std::vector<std::string> Kills(const std::string& out) {
     std::vector<std::string> kills;
     for (Kill& k : Feed(out)) kills.push_back(std::move(k.what));
     return kills;
-}
-
-// The board and the winner, as printed at game over. Players of equal score may stand in
-// either order on a client's board, so each team's rows are compared as a set, without places.
-std::string Board(const std::string& out) {
-    const auto from = out.find("final table\n");
-    const auto winner = out.find("winner: ", from);
-    if (from == std::string::npos || winner == std::string::npos) return "";
-    std::istringstream lines(out.substr(from, out.find('\n', winner) + 1 - from));
-    std::string board;
-    std::vector<std::string> rows;
-    const auto flush = [&] {
-        std::sort(rows.begin(), rows.end());
-        for (const std::string& r : rows) board += r + "\n";
-        rows.clear();
-    };
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("  ", 0) == 0) {
-            rows.push_back(line.substr(line.find_first_not_of(' ', line.find_first_not_of("0123456789", 2))));
-            continue;
-        }
-        flush();
-        board += line + "\n";
-    }
-    flush();
-    return board;
 }
 
 // The team scores and the winner of a board.
@@ -195,13 +171,15 @@ protected:
     }
 
     // A player's game: its own data folder, the shipped content, online at `port`.
+    // A given seed, as every test gives one: which fighters meet is then less a matter of luck,
+    // though the link's timing still varies a match.
     Peer Player(const std::string& name, const std::string& port, std::vector<std::string> extra) {
         const fs::path data = base_ / name;
         fs::create_directories(data);
         std::vector<std::string> args = {VDR_GAME_EXE,        "--content-dir", VDR_SOURCE_DIR "/content",
                                          "--data-dir",        data.string(),   "--server",
                                          "127.0.0.1:" + port, "--nickname",    name,
-                                         "--verbose"};
+                                         "--verbose",         "--seed",        "0"};
         args.insert(args.end(), extra.begin(), extra.end());
         return Peer{SpawnMerged(args), ""};
     }

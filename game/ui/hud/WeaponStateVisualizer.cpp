@@ -49,6 +49,5 @@ void WeaponStateVisualizer::ShowIndicator(bool show) {
 }
 
 VDR_COMPONENT(WeaponStateVisualizer, ammoText, ammoTypeIcon, colorRegular, colorEmpty);
-VDR_COMPONENT(FixScrollRect);
 
 }  // namespace VDR

@@ -1,13 +1,11 @@
 #pragma once
 // The HUD's ammunition counter: the local player's current weapon's count beside an
-// ammunition-type icon, both in a warning colour when it is empty. The weapons drive it. Beside
-// it, FixScrollRect: a control that keeps drag and scroll input from an enclosing scroll view.
+// ammunition-type icon, both in a warning colour when it is empty. The weapons drive it.
 #include <cstdint>
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/math/Color.h"
-#include "platform/engine/ui/EventData.h"
 
 namespace engine {
 class Image;
@@ -30,20 +28,6 @@ public:
 
     void Start() override;
     void OnDestroy() override;
-};
-
-// As the handler of these events on its object, it takes them from any scroll view above it and
-// drops them.
-class FixScrollRect : public engine::Behaviour,
-                      public engine::IBeginDragHandler,
-                      public engine::IDragHandler,
-                      public engine::IEndDragHandler,
-                      public engine::IScrollHandler {
-public:
-    void OnBeginDrag(engine::PointerEventData& /*e*/) override {}
-    void OnDrag(engine::PointerEventData& /*e*/) override {}
-    void OnEndDrag(engine::PointerEventData& /*e*/) override {}
-    void OnScroll(engine::PointerEventData& /*e*/) override {}
 };
 
 }  // namespace VDR

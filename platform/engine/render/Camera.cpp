@@ -165,7 +165,7 @@ bool Camera::IsInFrustum(const Bounds& world) const {
 
 namespace engine {
 
-VDR_COMPONENT(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, cullingMask);
+VDR_COMPONENT(Camera, fieldOfView, nearClipPlane, farClipPlane, depth, cullingMask, backgroundColor);
 
 VDR_FIELD_RANGE(Camera, fieldOfView, 1, 179);
 VDR_FIELD_RANGE(Camera, nearClipPlane, 0.001, 100000);

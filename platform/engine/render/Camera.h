@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/engine/Component.h"
+#include "platform/engine/math/Color.h"
 #include "platform/engine/math/Vector3.h"
 #include "platform/engine/physics/Bounds.h"
 #include "platform/engine/physics/RaycastHit.h"
@@ -27,8 +28,9 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
     float depth = 0;
-    int cullingMask = -1;   // layers it sees
-    Rect rect{0, 0, 1, 1};  // normalised viewport rect
+    int cullingMask = -1;                          // layers it sees
+    Rect rect{0, 0, 1, 1};                         // normalised viewport rect
+    Color backgroundColor{0.16f, 0.2f, 0.27f, 1};  // what it clears to
 
     Rect pixelRect() const;
     int pixelWidth() const;

@@ -7,10 +7,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "game/actor/ActorData.h"
+#include "game/combat/effects/ActorEffectsManager.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
@@ -37,6 +39,8 @@ using frontendtest::WindowPlayer;
 constexpr const char* kPlay = "MenuUI/MainMenuScreen/PlayButton";
 constexpr const char* kCreate = "MenuUI/OfflineScreen/OfflineCreatePanel/CreateButton";
 constexpr const char* kRespawn = "GameUI/RespawnScreen/RespawnButton";
+// The content's health regeneration, a buff.
+constexpr int kRegenEffect = 1;
 
 class PlaythroughTest : public enginetest::EngineTest {
 protected:
@@ -170,6 +174,26 @@ TEST_F(PlaythroughTest, AMatchFromTheMenuToGameOverAndBackByKeysAndMouse) {
         }
     }
     EXPECT_TRUE(hit) << "no swing hit the bot before the character";
+
+    // A buff on the character (a regeneration, as a potion gives) glows about it in its colour.
+    if (Alive(Local())) {
+        VDR::ActorEffectActivator regen;
+        regen.actorEffectData = kRegenEffect;
+        regen.effectPower = 1;
+        regen.effectTimePrimary = 20;
+        ASSERT_NE(Local()->effectsManager.TryGet(), nullptr);
+        Local()->effectsManager->AddEffect(*Local(), regen);
+        p.Frames(5);
+        frontend::SceneFrame frame;
+        VDR::runner::GameShapes()(frame);
+        const Vector3 at = Local()->transform()->position();
+        const auto glow = std::find_if(frame.effects.begin(), frame.effects.end(), [&](const auto& e) {
+            return e.kind == frontend::EffectDraw::Kind::Glow && Vector3::Distance(e.from, at) < 1.5f;
+        });
+        ASSERT_NE(glow, frame.effects.end()) << "no glow about the buffed character";
+        EXPECT_GT(glow->color.g, glow->color.r) << "not the regeneration's green";
+        p.Shot("play/08b-buff");
+    }
 
     // Escape pauses the match and Escape again (after the back key's half second) resumes it.
     static constexpr const char* kResume = "GameUI/PausePanel/ResumeButton";

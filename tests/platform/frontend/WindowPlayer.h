@@ -32,7 +32,8 @@ class WindowPlayer {
 public:
     // Opens the window and boots the game to its menu; `dataDir` is kept between players that
     // share it (a second start of the game), `ready` false with the reason in `error` otherwise.
-    WindowPlayer(int width, int height, const std::filesystem::path& dataDir) {
+    // `online`: the network keeps the wall clock, as for a room server, rather than the frames'.
+    WindowPlayer(int width, int height, const std::filesystem::path& dataDir, bool online = false) {
         engine::Paths::SetDataDir(dataDir);
         frontend::FrontendOptions o;
         o.width = width;
@@ -44,7 +45,7 @@ public:
         o.warn = [this](const std::string& line) { said += line + "\n"; };
         window = frontend::Frontend::Open(o, error);
         if (!window) return;
-        VDR::runner::UseSimulatedClock();
+        if (!online) VDR::runner::UseSimulatedClock();
         if (!VDR::Boot::LoadStartScene() || !VDR::runner::ReachMenu(kFrame)) {
             error = "the game did not reach its menu: " + VDR::Boot::failure();
             return;
@@ -101,6 +102,16 @@ public:
         Frame();
     }
     void Down(SDL_Keycode key) { Push(KeyEvent(SDL_KEYDOWN, key)); }
+    // The mouse's halves of a left click at a window pixel, for a caller that steps frames itself.
+    void MouseTo(int x, int y) { Push(Mouse(SDL_MOUSEMOTION, x, y)); }
+    void Press(int x, int y) { Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y)); }
+    void Release(int x, int y) { Push(Mouse(SDL_MOUSEBUTTONUP, x, y)); }
+    // The window's close button.
+    void CloseWindow() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        Push(e);
+    }
     void Up(SDL_Keycode key) { Push(KeyEvent(SDL_KEYUP, key)); }
     // Window pixel of a screen point (screen points run from the bottom-left).
     std::pair<int, int> WindowPixel(engine::Vector2 p) const {

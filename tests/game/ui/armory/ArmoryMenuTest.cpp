@@ -33,9 +33,11 @@
 #include "game/ui/camera/ObjectTouchRotator.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerMenu.h"
+#include "game/ui/hud/FixScrollRect.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/input/Input.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/system/Screen.h"
 #include "platform/engine/ui/UiDriver.h"
@@ -539,6 +541,40 @@ TEST_F(ArmoryList, RowsFillFromTheTopAndShrinkBackIntoThePool) {
     const std::string title = UiDriver::TextOf("MenuUI/ArmoryScreen/ItemSelection/ItemName");
     list->SelectItem(1);
     EXPECT_EQ(UiDriver::TextOf("MenuUI/ArmoryScreen/ItemSelection/ItemName"), title);
+}
+
+// The selected item's frame keeps drags and the wheel that start on it from the list: the page
+// stays on the item being read. From a cell beside it they turn the page.
+TEST_F(ArmoryList, DragsAndTheWheelOverTheSelectedItemLeaveThePageWhereItIs) {
+    OpenBodyList();
+    ArmoryItemListManager* list = List();
+    ASSERT_EQ(Focus(ItemSlot::HeadCovering, 1), 4);
+    list->SelectItem(1);
+    ui.Frames(2);
+    engine::GameObject* frame = list->selectionFrame->gameObject();
+    ASSERT_NE(frame->GetComponent<FixScrollRect>(), nullptr);
+    const engine::Vector2 on = UiDriver::CenterOf(frame);
+    ASSERT_EQ(UiDriver::TopmostAt(on), frame);
+    const engine::Vector2 page{0, 300};
+    for (const engine::Vector2 swipe : {page, page * -1}) {
+        ui.Drag(on, on + swipe);
+        ui.Frames(30);
+        EXPECT_EQ(list->scrollSnap->currentPage(), 4) << swipe.y;
+    }
+    engine::Input::MouseMove(on);
+    engine::Input::Scroll({0, -1});
+    ui.Frames(2);
+    EXPECT_EQ(list->scrollSnap->currentPage(), 4);
+    EXPECT_EQ(frame->transform()->parent(), CellOf(1)->transform()) << "the selection stays";
+
+    const engine::Vector2 beside = UiDriver::CenterOf(CellOf(2)->gameObject());
+    ui.Drag(beside, beside + page);
+    ui.Frames(30);
+    EXPECT_EQ(list->scrollSnap->currentPage(), 3);
+    engine::Input::MouseMove(UiDriver::CenterOf(CellOf(6)->gameObject()));
+    engine::Input::Scroll({0, 1});
+    ui.Frames(2);
+    EXPECT_EQ(list->scrollSnap->currentPage(), 4);
 }
 
 class ArmorySkills : public ArmoryMenu {

@@ -2,13 +2,15 @@
 // gathered from ENet's buffers, encrypted and tagged) and once for each datagram in (OpenDatagram:
 // checked, opened in place, moved into ENet's form); and, beside them, the keyed short hash the
 // link tagged datagrams with before they were sealed (a copy into one buffer and the hash).
-// Sizes: an acknowledgement alone, a typical relay to one player in one tick, and a large bundle.
+// Sizes: an acknowledgement alone, a typical relay to one player in one tick, and a large bundle;
+// each with both suites (0: ChaCha20-Poly1305, 1: AES-256-GCM, skipped without AES instructions).
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/net/transport/Seal.h"
@@ -17,10 +19,20 @@ namespace {
 
 using namespace net::link;
 
-AeadKey Key() {
-    AeadKey key{};
-    randombytes_buf(key.data(), key.size());
+// A random key of the benchmark's suite, or none when this machine cannot seal with it.
+std::optional<AeadKey> Key(benchmark::State& state) {
+    if (sodium_init() < 0) return state.SkipWithError("libsodium cannot start"), std::nullopt;
+    const Suite suite = state.range(1) ? Suite::Aes256Gcm : Suite::ChaCha20Poly1305;
+    state.SetLabel(suite == Suite::Aes256Gcm ? "AES-256-GCM" : "ChaCha20-Poly1305");
+    uint8_t raw[crypto_aead_chacha20poly1305_ietf_KEYBYTES];
+    randombytes_buf(raw, sizeof raw);
+    AeadKey key;
+    if (!key.Set(suite, raw)) return state.SkipWithError("no AES instructions here"), std::nullopt;
     return key;
+}
+void BothSuites(benchmark::internal::Benchmark* b) {
+    for (int suite : {0, 1})
+        for (int size : {12, 120, 600}) b->Args({size, suite});
 }
 
 // ENet's datagram of `size` bytes as its buffers hand it over: a stamped header with the checksum
@@ -51,8 +63,9 @@ void BM_SessionTag(benchmark::State& state) {
 BENCHMARK(BM_SessionTag)->Arg(12)->Arg(120)->Arg(600);
 
 void BM_Seal(benchmark::State& state) {
-    if (sodium_init() < 0) return state.SkipWithError("libsodium cannot start");
-    const AeadKey key = Key();
+    const std::optional<AeadKey> k = Key(state);
+    if (!k) return;
+    const AeadKey& key = *k;
     const Datagram d(size_t(state.range(0)));
     std::vector<uint8_t> out(1500 + kSealOverhead);
     uint64_t counter = 0;
@@ -62,11 +75,12 @@ void BM_Seal(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_Seal)->Arg(12)->Arg(120)->Arg(600);
+BENCHMARK(BM_Seal)->Apply(BothSuites);
 
 void BM_Open(benchmark::State& state) {
-    if (sodium_init() < 0) return state.SkipWithError("libsodium cannot start");
-    const AeadKey key = Key();
+    const std::optional<AeadKey> k = Key(state);
+    if (!k) return;
+    const AeadKey& key = *k;
     const Datagram d(size_t(state.range(0)));
     std::vector<uint8_t> sealed(1500 + kSealOverhead), in(sealed.size());
     const size_t n = SealDatagram({&key, 1, {}}, d.buffers, 2, sealed.data(), sealed.size());
@@ -77,12 +91,13 @@ void BM_Open(benchmark::State& state) {
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
 }
-BENCHMARK(BM_Open)->Arg(12)->Arg(120)->Arg(600);
+BENCHMARK(BM_Open)->Apply(BothSuites);
 
 // A forged datagram: refused at its tag, nothing opened.
 void BM_RefuseForged(benchmark::State& state) {
-    if (sodium_init() < 0) return state.SkipWithError("libsodium cannot start");
-    const AeadKey key = Key();
+    const std::optional<AeadKey> k = Key(state);
+    if (!k) return;
+    const AeadKey& key = *k;
     const Datagram d(size_t(state.range(0)));
     std::vector<uint8_t> sealed(1500 + kSealOverhead), in(sealed.size());
     const size_t n = SealDatagram({&key, 1, {}}, d.buffers, 2, sealed.data(), sealed.size());
@@ -93,6 +108,6 @@ void BM_RefuseForged(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_RefuseForged)->Arg(12)->Arg(120)->Arg(600);
+BENCHMARK(BM_RefuseForged)->Apply(BothSuites);
 
 }  // namespace

@@ -211,6 +211,11 @@ private:
         if (TypeOf(d) != kCookie || VersionOf(d) != kVersion || n != kCookieReplyBytes) return;
         const uint8_t* cookie = d + kHead + kNonceBytes;
         const uint8_t* server = cookie + kCookieBytes;
+        const std::optional<Suite> suite = Agreed(SuitesOffered(options_), server[kKeyBytes]);
+        if (!suite) {
+            heard_ = LinkCause::OtherVersion, heardBusy_ = BusyReason::None;
+            return;
+        }
         // Not the server this client was told to trust: a forger's, perhaps, so the real answer
         // may still come.
         if (options_.serverKey && sodium_memcmp(options_.serverKey->data(), server, kKeyBytes) != 0) {
@@ -222,10 +227,12 @@ private:
                 sodium_memcmp(c.server.data(), server, kKeyBytes) == 0)
                 return;  // the same answer again
         Candidate c;
-        if (!ClientKeys(c.session, publicKey_, secretKey_, server)) return;  // a key no exchange can use
+        if (!ClientKeys(c.session, *suite, publicKey_, secretKey_, server))
+            return;  // a key no exchange can use
         std::memcpy(c.proof.data(), nonce_.data(), kNonceBytes);
         std::memcpy(c.proof.data() + kNonceBytes, publicKey_.data(), kKeyBytes);
         std::memcpy(c.proof.data() + kNonceBytes + kKeyBytes, cookie, kCookieBytes);
+        c.proof[kProofBytes - 1] = uint8_t(*suite);
         std::memcpy(c.server.data(), server, kKeyBytes);
         if (candidates_.size() < kCandidates) {
             candidates_.push_back(c);

@@ -493,7 +493,10 @@ private:
             Session& s;
             ~Wipe() { sodium_memzero(&s, sizeof s); }
         } wipe{s};  // the keys stay only in the map
-        if (!ServerKeys(s, identity_, key)) return Refuse(stats_.refusedUnproven);
+        const std::optional<Suite> suite = Agreed(SuitesOffered(options_), proof[kProofBytes - 1]);
+        // The proof names one suite, one this server offered.
+        if (!suite || uint8_t(*suite) != proof[kProofBytes - 1] || !ServerKeys(s, *suite, identity_, key))
+            return Refuse(stats_.refusedUnproven);
         if (Admit(s, d, n, kProofBytes) != 0) return 1;
         // ENet's form now: the connect command after the header.
         const size_t at = kPeerWordBytes + (d[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8) ? 2 : 0) + 4;
@@ -605,6 +608,7 @@ private:
         const uint64_t cookie = Cookie(from, nonce, nonce + kNonceBytes, int64_t(now_ / kCookieSlotSeconds));
         std::memcpy(reply + kHead + kNonceBytes, &cookie, kCookieBytes);
         std::memcpy(reply + kHead + kNonceBytes + kCookieBytes, identity_.publicKey.data(), kKeyBytes);
+        reply[kCookieReplyBytes - 1] = SuitesOffered(options_);
         Send(from, reply, sizeof reply);
     }
     void Send(const ENetAddress& to, const uint8_t* d, size_t n) {

@@ -9,12 +9,12 @@
 //  - the request carries the client's public key for this connect; the answer carries the
 //    server's public key, so both ends
 //    hold session keys nobody on the path can learn (X25519 with libsodium's key exchange). Every
-//    datagram of the session, the connect among them, is sealed under them (ChaCha20-Poly1305,
-//    a counter per direction, a window of counters taken: see Seal.h), before ENet sees it on the
-//    way in and after ENet made it on the way out: every one is checked, what fails is dropped
-//    unseen and unanswered, however many come, and a datagram played again is refused. A cookie
-//    makes one session; answers name the request they answer, and a client gives up only on an
-//    authenticated refusal or at its caller's deadline (see Handshake.h);
+//    datagram of the session, the connect among them, is sealed under them (AES-256-GCM where both
+//    ends have AES instructions, else ChaCha20-Poly1305; a counter per direction, a window of counters taken:
+//    see Seal.h), before ENet sees it on the way in and after ENet made it on the way out: every one is
+//    checked, what fails is dropped unseen and unanswered, however many come, and a datagram played again is
+//    refused. A cookie makes one session; answers name the request they answer, and a client gives up only on
+//    an authenticated refusal or at its caller's deadline (see Handshake.h);
 //  - a client may pin the server's public key; without one it trusts the key it is first given;
 //  - a proven connect that is not completed within a short deadline is dropped, and such
 //    half-open links have caps of their own, per address and in all, apart from the client slots;
@@ -91,6 +91,8 @@ struct EnetOptions {
     std::string clientBindHost;
     // Tests only: both ends start their channel sequence numbers here, to cross the wrap early.
     uint16_t firstSequence = 0;
+    // Tests only: the seals this end offers, of those this machine has (0: all of them).
+    uint8_t suites = 0;
 };
 
 // Binds host:port (port 0: the system picks a free one, see Port()). Null when it cannot bind,
@@ -106,6 +108,6 @@ inline constexpr size_t kQueuedMessageOverhead = 192;
 // Sizes of the handshake's own datagrams, for tests: the request a client sends and the server's
 // answer, which is never larger.
 inline constexpr size_t kCookieRequestBytes = 64;
-inline constexpr size_t kCookieReplyBytes = 56;
+inline constexpr size_t kCookieReplyBytes = 57;
 
 }  // namespace net

@@ -21,28 +21,29 @@ bool RefusalHolds(const uint8_t* d, const MacKey& key) {
 namespace {
 
 // The session's own keys from the exchange's, which go at once.
-bool Keep(Session& s, uint8_t (&rx)[crypto_kx_SESSIONKEYBYTES], uint8_t (&tx)[crypto_kx_SESSIONKEYBYTES]) {
-    s.keys = DeriveKeys(rx, tx);
+bool Keep(Session& s, Suite suite, uint8_t (&rx)[crypto_kx_SESSIONKEYBYTES],
+          uint8_t (&tx)[crypto_kx_SESSIONKEYBYTES]) {
+    const bool usable = DeriveKeys(s.keys, suite, rx, tx);
     sodium_memzero(rx, sizeof rx);
     sodium_memzero(tx, sizeof tx);
-    return true;
+    return usable;
 }
 
 }  // namespace
 
-bool ClientKeys(Session& s, const PublicKey& own, const std::array<uint8_t, crypto_kx_SECRETKEYBYTES>& secret,
-                const uint8_t* server) {
+bool ClientKeys(Session& s, Suite suite, const PublicKey& own,
+                const std::array<uint8_t, crypto_kx_SECRETKEYBYTES>& secret, const uint8_t* server) {
     uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
     if (crypto_kx_client_session_keys(rx, tx, own.data(), secret.data(), server) != 0) return false;
-    return Keep(s, rx, tx);
+    return Keep(s, suite, rx, tx);
 }
 
-bool ServerKeys(Session& s, const ServerIdentity& identity, const uint8_t* client) {
+bool ServerKeys(Session& s, Suite suite, const ServerIdentity& identity, const uint8_t* client) {
     uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
     if (crypto_kx_server_session_keys(rx, tx, identity.publicKey.data(), identity.secretKey.data(), client) !=
         0)
         return false;
-    return Keep(s, rx, tx);
+    return Keep(s, suite, rx, tx);
 }
 
 Verdict Open(Session& s, uint8_t* d, size_t& n, size_t clearBytes) {

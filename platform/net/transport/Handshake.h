@@ -32,23 +32,23 @@ constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two sl
 // Datagrams of our own that ENet never sends: the first word would be an unconnected ENet header
 // with the compression flag set, which we never use.
 //   request  [kMagic][kRequest][kVersion][nonce][client public key][zeros to kCookieRequestBytes]
-//   cookie   [kMagic][kCookie][kVersion][the request's nonce][cookie][server public key]
+//   cookie   [kMagic][kCookie][kVersion][the request's nonce][cookie][server public key][its suites]
 //   refusal  [kMagic][kRefusal][kVersion][the nonce][reason]; to a connect also [a tag of it under
 //            the refused session's refusal key]
 // and the clear part of a client's sealed datagrams before its connection is answered (see Seal.h):
-//   proof    [nonce][client public key][cookie]
+//   proof    [nonce][client public key][cookie][the session's suite]
 constexpr std::array<uint8_t, 6> kMagic{0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-constexpr uint8_t kRequest = 1, kCookie = 2, kRefusal = 4, kVersion = 4;
+constexpr uint8_t kRequest = 1, kCookie = 2, kRefusal = 4, kVersion = 5;
 constexpr size_t kHead = kMagic.size() + 2;
 constexpr size_t kNonceBytes = 8, kCookieBytes = 8, kKeyBytes = crypto_kx_PUBLICKEYBYTES;
-constexpr size_t kProofBytes = kNonceBytes + kKeyBytes + kCookieBytes;
+constexpr size_t kProofBytes = kNonceBytes + kKeyBytes + kCookieBytes + 1;
 constexpr size_t kRefusalBytes = kHead + kNonceBytes + 1;
 constexpr size_t kRefusalTagBytes = 16;
 constexpr size_t kSignedRefusalBytes = kRefusalBytes + kRefusalTagBytes;
 // Refusal reasons: a BusyReason, or this one.
 constexpr uint8_t kOtherVersion = 0x40;
 static_assert(kCookieRequestBytes >= kHead + kNonceBytes + kKeyBytes);
-static_assert(kCookieReplyBytes == kHead + kNonceBytes + kCookieBytes + kKeyBytes &&
+static_assert(kCookieReplyBytes == kHead + kNonceBytes + kCookieBytes + kKeyBytes + 1 &&
               kCookieReplyBytes <= kCookieRequestBytes && kRefusalBytes <= kCookieRequestBytes);
 static_assert(kRefusalTagBytes >= crypto_generichash_BYTES_MIN &&
               kRefusalTagBytes <= crypto_generichash_BYTES_MAX);
@@ -76,6 +76,11 @@ size_t MakeRefusal(uint8_t (&out)[kSignedRefusalBytes], const uint8_t* nonce, ui
 // Whether a signed refusal's tag holds under `key`.
 bool RefusalHolds(const uint8_t* d, const MacKey& key);
 
+// The suites an end offers: those the options name that this machine has, or all it has.
+inline uint8_t SuitesOffered(const EnetOptions& options) {
+    return options.suites ? uint8_t(options.suites & SuitesHere()) : SuitesHere();
+}
+
 // Whether a datagram's peer word is that of a client not yet answered (ENet's unconnected peer).
 inline bool Unconnected(const uint8_t* d) {
     return (uint16_t(d[0] << 8 | d[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
@@ -96,10 +101,11 @@ struct Session {
     bool sentReliable = false;
 };
 
-// Makes the session's keys from the key exchange's; false when the other end's key is unusable.
-bool ClientKeys(Session& s, const PublicKey& own, const std::array<uint8_t, crypto_kx_SECRETKEYBYTES>& secret,
-                const uint8_t* server);
-bool ServerKeys(Session& s, const ServerIdentity& identity, const uint8_t* client);
+// Makes the session's keys for `suite` from the key exchange's; false when the other end's key or
+// the suite is unusable.
+bool ClientKeys(Session& s, Suite suite, const PublicKey& own,
+                const std::array<uint8_t, crypto_kx_SECRETKEYBYTES>& secret, const uint8_t* server);
+bool ServerKeys(Session& s, Suite suite, const ServerIdentity& identity, const uint8_t* client);
 
 enum class Verdict { Pass, Forged, Replayed };
 

@@ -9,7 +9,9 @@ namespace {
 constexpr char kContext[crypto_kdf_CONTEXTBYTES] = {'v', 'd', 'r', 'l', 'i', 'n', 'k', '1'};
 enum : uint64_t { kSealKey = 1, kRefusalKey = 2 };
 
-void Nonce(const uint8_t* counter, uint8_t (&nonce)[crypto_aead_chacha20poly1305_ietf_NPUBBYTES]) {
+using NonceBytes = uint8_t[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
+
+void Nonce(const uint8_t* counter, NonceBytes& nonce) {
     std::memset(nonce, 0, sizeof nonce);
     std::memcpy(nonce + sizeof nonce - kCounterBytes, counter, kCounterBytes);
 }
@@ -20,16 +22,59 @@ void Derive(std::array<uint8_t, N>& out, uint64_t id, const uint8_t (&key)[crypt
     crypto_kdf_derive_from_key(out.data(), out.size(), id, kContext, key);
 }
 
+// Encrypts m (in place when c == m) and writes its tag; authenticates the clear part with it.
+void Encrypt(const AeadKey& k, uint8_t* c, uint8_t* tag, const uint8_t* m, size_t mlen, const uint8_t* ad,
+             size_t adlen, const NonceBytes& nonce) {
+    if (k.suite == Suite::Aes256Gcm)
+        crypto_aead_aes256gcm_encrypt_detached_afternm(c, tag, nullptr, m, mlen, ad, adlen, nullptr, nonce,
+                                                       &k.aes);
+    else
+        crypto_aead_chacha20poly1305_ietf_encrypt_detached(c, tag, nullptr, m, mlen, ad, adlen, nullptr,
+                                                           nonce, k.raw.data());
+}
+
+// Checks the tag and decrypts c into m (in place when m == c); false, m unusable, when it fails.
+bool Decrypt(const AeadKey& k, uint8_t* m, const uint8_t* c, size_t clen, const uint8_t* tag,
+             const uint8_t* ad, size_t adlen, const NonceBytes& nonce) {
+    if (k.suite == Suite::Aes256Gcm)
+        return crypto_aead_aes256gcm_decrypt_detached_afternm(m, nullptr, c, clen, tag, ad, adlen, nonce,
+                                                              &k.aes) == 0;
+    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(m, nullptr, c, clen, tag, ad, adlen, nonce,
+                                                              k.raw.data()) == 0;
+}
+
 }  // namespace
 
-SessionKeys DeriveKeys(const uint8_t (&rx)[crypto_kx_SESSIONKEYBYTES],
-                       const uint8_t (&tx)[crypto_kx_SESSIONKEYBYTES]) {
-    SessionKeys k;
-    Derive(k.rx, kSealKey, rx);
-    Derive(k.tx, kSealKey, tx);
+uint8_t SuitesHere() {
+    return uint8_t(Suite::ChaCha20Poly1305) |
+           (crypto_aead_aes256gcm_is_available() ? uint8_t(Suite::Aes256Gcm) : 0);
+}
+
+std::optional<Suite> Agreed(uint8_t ours, uint8_t theirs) {
+    const uint8_t both = ours & theirs;
+    if (both & uint8_t(Suite::Aes256Gcm)) return Suite::Aes256Gcm;
+    if (both & uint8_t(Suite::ChaCha20Poly1305)) return Suite::ChaCha20Poly1305;
+    return std::nullopt;
+}
+
+bool AeadKey::Set(Suite s, const uint8_t* key) {
+    suite = s;
+    std::memcpy(raw.data(), key, raw.size());
+    if (s != Suite::Aes256Gcm) return s == Suite::ChaCha20Poly1305;
+    return crypto_aead_aes256gcm_is_available() && crypto_aead_aes256gcm_beforenm(&aes, raw.data()) == 0;
+}
+
+bool DeriveKeys(SessionKeys& k, Suite suite, const uint8_t (&rx)[crypto_kx_SESSIONKEYBYTES],
+                const uint8_t (&tx)[crypto_kx_SESSIONKEYBYTES]) {
+    std::array<uint8_t, crypto_aead_chacha20poly1305_ietf_KEYBYTES> rxKey, txKey;
+    Derive(rxKey, kSealKey, rx);
+    Derive(txKey, kSealKey, tx);
+    const bool usable = k.rx.Set(suite, rxKey.data()) && k.tx.Set(suite, txKey.data());
+    sodium_memzero(rxKey.data(), rxKey.size());
+    sodium_memzero(txKey.data(), txKey.size());
     Derive(k.rxMac, kRefusalKey, rx);
     Derive(k.txMac, kRefusalKey, tx);
-    return k;
+    return usable;
 }
 
 uint64_t CounterOf(const uint8_t* d) {
@@ -57,11 +102,9 @@ size_t SealDatagram(const Sealer& s, const ENetBuffer* b, size_t count, uint8_t*
         std::memcpy(out + n, b[i].data, b[i].dataLength);
         n += b[i].dataLength;
     }
-    uint8_t nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
+    NonceBytes nonce;
     Nonce(out + kPeerWordBytes, nonce);
-    crypto_aead_chacha20poly1305_ietf_encrypt_detached(out + clearEnd, out + n, nullptr, out + clearEnd,
-                                                       n - clearEnd, out, clearEnd, nullptr, nonce,
-                                                       s.key->data());
+    Encrypt(*s.key, out + clearEnd, out + n, out + clearEnd, n - clearEnd, out, clearEnd, nonce);
     return n + kSealTagBytes;
 }
 
@@ -69,23 +112,23 @@ bool SealHolds(const AeadKey& key, const uint8_t* d, size_t n, size_t clearBytes
     const size_t clearEnd = kPeerWordBytes + kCounterBytes + clearBytes;
     if (n < clearEnd + kSealTagBytes) return false;
     const size_t sealed = n - clearEnd - kSealTagBytes;
-    uint8_t nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
+    NonceBytes nonce;
     Nonce(d + kPeerWordBytes, nonce);
-    // Without a place for the opened bytes, libsodium checks the tag only.
-    return crypto_aead_chacha20poly1305_ietf_decrypt_detached(nullptr, nullptr, d + clearEnd, sealed,
-                                                              d + clearEnd + sealed, d, clearEnd, nonce,
-                                                              key.data()) == 0;
+    // Opened into scratch, so the datagram stays as it came.
+    uint8_t scratch[ENET_PROTOCOL_MAXIMUM_MTU];
+    if (sealed > sizeof scratch) return false;
+    const bool holds = Decrypt(key, scratch, d + clearEnd, sealed, d + clearEnd + sealed, d, clearEnd, nonce);
+    sodium_memzero(scratch, sealed);
+    return holds;
 }
 
 size_t OpenDatagram(const AeadKey& key, uint8_t* d, size_t n, size_t clearBytes) {
     const size_t clearEnd = kPeerWordBytes + kCounterBytes + clearBytes;
     if (n < clearEnd + kSealTagBytes) return 0;
     const size_t sealed = n - clearEnd - kSealTagBytes;
-    uint8_t nonce[crypto_aead_chacha20poly1305_ietf_NPUBBYTES];
+    NonceBytes nonce;
     Nonce(d + kPeerWordBytes, nonce);
-    if (crypto_aead_chacha20poly1305_ietf_decrypt_detached(d + clearEnd, nullptr, d + clearEnd, sealed,
-                                                           d + clearEnd + sealed, d, clearEnd, nonce,
-                                                           key.data()) != 0)
+    if (!Decrypt(key, d + clearEnd, d + clearEnd, sealed, d + clearEnd + sealed, d, clearEnd, nonce))
         return 0;
     // ENet's form: [peer word][sent time, if flagged][checksum field, zero][commands]. The opened
     // part sits further on than any of it, so it moves back over the counter and the clear part.

@@ -1,9 +1,14 @@
 #pragma once
-// Every datagram of a session, sealed: ENet's datagram is encrypted and authenticated with
-// ChaCha20-Poly1305 (libsodium's IETF form) under the session's key for its direction, its nonce a
-// counter of that direction carried in the clear, and each end takes a counter once, within a
-// window behind the newest it has taken (as WireGuard and DTLS do). So nothing of a session can be
-// read on the path, altered, or played again later, acknowledgements and pings included.
+// Every datagram of a session, sealed: ENet's datagram is encrypted and authenticated with an AEAD
+// under the session's key for its direction, its nonce a counter of that direction carried in the
+// clear, and each end takes a counter once, within a window behind the newest it has taken (as
+// WireGuard and DTLS do). So nothing of a session can be read on the path, altered, or played
+// again later, acknowledgements and pings included.
+//
+// The AEAD is AES-256-GCM where both ends have the processor's AES instructions: several times
+// cheaper per datagram than ChaCha20-Poly1305 (libsodium's IETF form), which every end has and
+// which the session takes otherwise. The server says in its cookie which it can seal with, the
+// client's proof which the session takes.
 //
 //   sealed   [ENet's peer word][u64 counter][clear part][ENet's datagram after the peer word,
 //            encrypted, without its checksum field][16-byte tag over all of it]
@@ -17,11 +22,31 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace net::link {
 
-using AeadKey = std::array<uint8_t, crypto_aead_chacha20poly1305_ietf_KEYBYTES>;
+// Bits of a set of suites, and the suite a session seals with.
+enum class Suite : uint8_t { ChaCha20Poly1305 = 1, Aes256Gcm = 2 };
+constexpr uint8_t kAllSuites = uint8_t(Suite::ChaCha20Poly1305) | uint8_t(Suite::Aes256Gcm);
+// The suites this machine can seal with (ChaCha20-Poly1305 always).
+uint8_t SuitesHere();
+// The suite two ends that can seal with `ours` and `theirs` take; none when they share none.
+std::optional<Suite> Agreed(uint8_t ours, uint8_t theirs);
+
+static_assert(crypto_aead_chacha20poly1305_ietf_KEYBYTES == crypto_aead_aes256gcm_KEYBYTES &&
+              crypto_aead_chacha20poly1305_ietf_NPUBBYTES == crypto_aead_aes256gcm_NPUBBYTES &&
+              crypto_aead_chacha20poly1305_ietf_ABYTES == crypto_aead_aes256gcm_ABYTES);
+
+// One direction's key, with the AES key schedule worked out once.
+struct AeadKey {
+    Suite suite = Suite::ChaCha20Poly1305;
+    std::array<uint8_t, crypto_aead_chacha20poly1305_ietf_KEYBYTES> raw{};
+    crypto_aead_aes256gcm_state aes{};
+    // False when the suite cannot be used on this machine.
+    bool Set(Suite s, const uint8_t* key);
+};
 using MacKey = std::array<uint8_t, crypto_generichash_KEYBYTES>;
 
 constexpr size_t kPeerWordBytes = 2, kCounterBytes = 8;
@@ -67,8 +92,9 @@ struct SessionKeys {
     AeadKey rx{}, tx{};
     MacKey rxMac{}, txMac{};
 };
-SessionKeys DeriveKeys(const uint8_t (&rx)[crypto_kx_SESSIONKEYBYTES],
-                       const uint8_t (&tx)[crypto_kx_SESSIONKEYBYTES]);
+// False when the suite cannot be used on this machine.
+bool DeriveKeys(SessionKeys& keys, Suite suite, const uint8_t (&rx)[crypto_kx_SESSIONKEYBYTES],
+                const uint8_t (&tx)[crypto_kx_SESSIONKEYBYTES]);
 
 struct Sealer {
     const AeadKey* key;

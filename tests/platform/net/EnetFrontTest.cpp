@@ -14,7 +14,7 @@ using raw::CookieRequest;
 using BoundSocket = raw::Socket;
 
 // A connect as one sent before the server answered: the unconnected peer word, a counter, the
-// proof (nonce, key, cookie) in the clear, then what would be sealed, and a tag; all made up.
+// proof (nonce, key, cookie, suite) in the clear, then what would be sealed, and a tag; all made up.
 Bytes MadeUpConnect(std::mt19937& rng, const uint8_t* proof = nullptr) {
     Bytes d(2 + 8 + link::kProofBytes + raw::kConnectBytes - 6 + 16);
     for (auto& b : d) b = uint8_t(rng());
@@ -29,6 +29,7 @@ std::array<uint8_t, link::kProofBytes> ProofOf(const Bytes& reply, const uint8_t
     std::memcpy(p.data() + link::kNonceBytes, key, link::kKeyBytes);
     std::memcpy(p.data() + link::kNonceBytes + link::kKeyBytes,
                 reply.data() + link::kHead + link::kNonceBytes, link::kCookieBytes);
+    p[link::kProofBytes - 1] = uint8_t(link::Suite::ChaCha20Poly1305);
     return p;
 }
 

@@ -1,7 +1,9 @@
-// Sessions keyed at the handshake: datagrams an onlooker forges in a player's name are refused, a
-// client connects only to the server it pinned, and the server's key file is kept owner-only.
+// Sessions keyed at the handshake: each seal opens only what it sealed, the two ends take a suite
+// both have, datagrams an onlooker forges in a player's name are refused, a client connects only to
+// the server it pinned, and the server's key file is kept owner-only.
 #include <gtest/gtest.h>
 
+#include "platform/net/transport/Handshake.h"
 #include "platform/net/transport/Seal.h"
 #include "tests/platform/net/EnetHarness.h"
 
@@ -143,6 +145,95 @@ TEST_F(EnetTransportTest, ClientsConnectOnlyToTheServerTheyPinned) {
             EXPECT_EQ(server->Stats().halfOpen + Count(serverEvents, Kind::Connected), 2u)
                 << "nothing but the cookie's answer was spent on it";
         }
+    }
+}
+
+// The suites this machine has, ChaCha20-Poly1305 first.
+std::vector<link::Suite> SuitesHere() {
+    std::vector<link::Suite> v{link::Suite::ChaCha20Poly1305};
+    if (link::SuitesHere() & uint8_t(link::Suite::Aes256Gcm)) v.push_back(link::Suite::Aes256Gcm);
+    return v;
+}
+
+// A datagram sealed under one suite opens under that suite into ENet's form, and not under the
+// other with the same key bytes, nor once any one of its bytes is changed.
+TEST(SessionSeal, EachSuiteOpensWhatItSealedAndNothingElse) {
+    ASSERT_GE(sodium_init(), 0);
+    uint8_t raw[crypto_aead_chacha20poly1305_ietf_KEYBYTES];
+    randombytes_buf(raw, sizeof raw);
+    // ENet's datagram: the peer word flagged with a sent time, the time, the checksum field, commands.
+    Bytes header{0x80, 0x01, 0x12, 0x34, 0xAA, 0xBB, 0xCC, 0xDD}, body(40);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i * 7);
+    Bytes expected{0x80, 0x01, 0x12, 0x34, 0, 0, 0, 0};
+    expected.insert(expected.end(), body.begin(), body.end());
+    ENetBuffer parts[2] = {{header.data(), header.size()}, {body.data(), body.size()}};
+    for (link::Suite sealedWith : SuitesHere())
+        for (link::Suite openedWith : SuitesHere()) {
+            SCOPED_TRACE(std::to_string(int(sealedWith)) + " opened with " + std::to_string(int(openedWith)));
+            link::AeadKey seal, open;
+            ASSERT_TRUE(seal.Set(sealedWith, raw) && open.Set(openedWith, raw));
+            Bytes sealed(ENET_PROTOCOL_MAXIMUM_MTU);
+            sealed.resize(link::SealDatagram({&seal, 7, {}}, parts, 2, sealed.data(), sealed.size()));
+            ASSERT_EQ(sealed.size(), expected.size() + link::kSealOverhead);
+            EXPECT_EQ(link::CounterOf(sealed.data()), 7u);
+            EXPECT_EQ(std::search(sealed.begin(), sealed.end(), body.begin() + 8, body.begin() + 24),
+                      sealed.end())
+                << "the commands travel sealed";
+            Bytes d = sealed;
+            const size_t n = link::OpenDatagram(open, d.data(), d.size(), 0);
+            if (sealedWith != openedWith) {
+                EXPECT_EQ(n, 0u);
+                continue;
+            }
+            ASSERT_EQ(n, expected.size());
+            d.resize(n);
+            EXPECT_EQ(d, expected);
+            for (size_t at = 0; at < sealed.size(); ++at) {
+                Bytes changed = sealed;
+                changed[at] ^= 0x20;
+                ASSERT_EQ(link::OpenDatagram(open, changed.data(), changed.size(), 0), 0u) << "byte " << at;
+            }
+        }
+}
+
+// Each end offers the suites it has, and the session takes the cheapest both have: any pair that
+// shares one connects and carries calls both ways; a client sharing none with the server does not
+// connect, and says the server speaks another version.
+TEST_F(EnetTransportTest, BothEndsSealWithASuiteTheyShare) {
+    const uint8_t chacha = uint8_t(link::Suite::ChaCha20Poly1305), aes = uint8_t(link::Suite::Aes256Gcm);
+    struct Case {
+        uint8_t server, client;
+        bool connects;
+    };
+    std::vector<Case> cases{{0, 0, true}, {chacha, 0, true}, {0, chacha, true}};
+    if (link::SuitesHere() & aes) cases.insert(cases.end(), {{aes, 0, true}, {aes, chacha, false}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("server " + std::to_string(c.server) + ", client " + std::to_string(c.client));
+        clients.clear();
+        serverEvents.clear();
+        EnetOptions serverOptions = Roomy(), clientOptions = Roomy();
+        serverOptions.suites = c.server;
+        clientOptions.suites = c.client;
+        Listen(4, serverOptions);
+        if (!c.connects) {
+            Client& client = AddClient(server->Port(), clientOptions);
+            BusyReason busy = BusyReason::None;
+            ASSERT_TRUE(
+                RunUntil([&] { return client.transport->Unconfirmed(busy) == LinkCause::OtherVersion; }, 30));
+            EXPECT_TRUE(client.events.empty());
+            EXPECT_EQ(server->Stats().halfOpen + Count(serverEvents, Kind::Connected), 0u);
+            continue;
+        }
+        const PeerId peer = ConnectClient(clientOptions);
+        ASSERT_NE(peer, 0u);
+        StreamSender up{0, clients[0]->Sender(), 20, 20}, down{0, ServerSender(peer), 20, 20};
+        StreamCheck atServer{&serverEvents, peer, 0}, atClient{&clients[0]->events, 0, 0};
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                atServer.Update(), atClient.Update();
+                return up.Done() && down.Done() && atServer.reliable == 20 && atClient.reliable == 20;
+            },
+            60, [&] { up.Step(), down.Step(); }));
     }
 }
 

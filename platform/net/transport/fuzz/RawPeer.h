@@ -151,9 +151,13 @@ public:
             std::memcpy(proof_.data(), nonce_.data(), link::kNonceBytes);
             std::memcpy(proof_.data() + link::kNonceBytes, publicKey_.data(), link::kKeyBytes);
             std::memcpy(proof_.data() + link::kNonceBytes + link::kKeyBytes, cookie, link::kCookieBytes);
+            const uint8_t* server = cookie + link::kCookieBytes;
+            const std::optional<link::Suite> suite =
+                link::Agreed(link::SuitesHere(), server[link::kKeyBytes]);
+            if (!suite) return false;
+            proof_[link::kProofBytes - 1] = uint8_t(*suite);
             session_ = {};
-            if (!link::ClientKeys(session_, publicKey_, secretKey_, cookie + link::kCookieBytes))
-                return false;
+            if (!link::ClientKeys(session_, *suite, publicKey_, secretKey_, server)) return false;
             keyed_ = true;
             return true;
         }

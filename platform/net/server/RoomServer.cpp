@@ -31,6 +31,12 @@ constexpr int kRejectionsLoggedPerClient = 5;
 // Each member's round trip is measured this often, by a probe only a member that read it can
 // answer, and published to its room: what the master's hand-over goes by.
 constexpr double kProbeSeconds = 1;
+// Probed a slice at a time, each slice in its own part of the period, so that the probes and
+// their answers never come in one burst.
+constexpr uint32_t kProbeSlices = 10;
+// A round trip is published again once it has moved this far (ms, or a tenth of it if more):
+// finer changes would only make traffic, the hand-over needs a clear margin anyway.
+constexpr int32_t kPingStepMs = 5;
 // A probe not answered in this long is given up, and the next one goes.
 constexpr double kProbeGiveUpSeconds = 5;
 // What a master sent before it heard the role had moved is on its way for up to this long after.
@@ -150,6 +156,7 @@ struct RoomServer::Impl {
     std::vector<std::string> dirtyRooms;
     std::vector<std::pair<std::string, std::string>> removedRooms;  // name, game version
     double nextListTime = 0, nextProbeTime = 0;
+    uint32_t probeSlice = 0;
     uint64_t nextUserId = 1000001;
     uint64_t roomOrder = 0;
     std::mt19937_64 rng{std::random_device{}()};
@@ -219,12 +226,15 @@ struct RoomServer::Impl {
         }
         SendHeldRefusals(now);
         if (now >= nextProbeTime) {
-            nextProbeTime = now + kProbeSeconds;
-            for (auto& [peer, session] : sessions) Probe(session, now);
-            for (auto it = guessesByAddress.begin(); it != guessesByAddress.end();) {
-                it->second.Forget(now);
-                it = it->second.wrong == 0 ? guessesByAddress.erase(it) : std::next(it);
-            }
+            nextProbeTime = now + kProbeSeconds / kProbeSlices;
+            probeSlice = (probeSlice + 1) % kProbeSlices;
+            for (auto& [peer, session] : sessions)
+                if (peer % kProbeSlices == probeSlice) Probe(session, now);
+            if (probeSlice == 0)
+                for (auto it = guessesByAddress.begin(); it != guessesByAddress.end();) {
+                    it->second.Forget(now);
+                    it = it->second.wrong == 0 ? guessesByAddress.erase(it) : std::next(it);
+                }
         }
         FlushAllPackets();
         transport->Flush();
@@ -513,7 +523,8 @@ struct RoomServer::Impl {
         s.probeSent = -1;
         s.pingMs = s.pingMs == 0 ? ms : s.pingMs + (ms - s.pingMs) / 4;
         const auto shown = int32_t(std::lround(std::min(s.pingMs, 60000.0)));
-        if (shown == s.pingShown) return;
+        if (s.pingShown != 0 && std::abs(shown - s.pingShown) < std::max(kPingStepMs, s.pingShown / 10))
+            return;
         s.pingShown = shown;
         if (s.room) Broadcast(*s.room, PlayerUpdatedMsg{s.actorNr, std::nullopt, {}, shown});
     }

@@ -853,7 +853,7 @@ struct RoomServer::Impl {
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
         s.nickname = engine::RemoveUnprintable(m.nickname);
-        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}});
+        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}, std::nullopt});
     }
 
     // ---- in-room messages -------------------------------------------------------------
@@ -904,7 +904,7 @@ struct RoomServer::Impl {
             return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
         if (!CheckProps(s, MsgType::SetPlayerProps, m.props)) return;
         MergeProperties(s.props, m.props);
-        BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props});
+        BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props, std::nullopt});
     }
 
     void OnRoomMessage(Session& s, Channel, SetMasterMsg& m) {

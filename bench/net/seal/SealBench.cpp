@@ -77,36 +77,28 @@ void BM_Seal(benchmark::State& state) {
 }
 BENCHMARK(BM_Seal)->Apply(BothSuites);
 
-void BM_Open(benchmark::State& state) {
+// Opening a sealed datagram in place (each round a fresh copy); a forged one is refused at its tag.
+void Open(benchmark::State& state, bool forged) {
     const std::optional<AeadKey> k = Key(state);
     if (!k) return;
     const AeadKey& key = *k;
     const Datagram d(size_t(state.range(0)));
     std::vector<uint8_t> sealed(1500 + kSealOverhead), in(sealed.size());
     const size_t n = SealDatagram({&key, 1, {}}, d.buffers, 2, sealed.data(), sealed.size());
-    for (auto _ : state) {
-        std::memcpy(in.data(), sealed.data(), n);  // opened in place: each round opens a fresh copy
-        benchmark::DoNotOptimize(OpenDatagram(key, in.data(), n, 0));
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_Open)->Apply(BothSuites);
-
-// A forged datagram: refused at its tag, nothing opened.
-void BM_RefuseForged(benchmark::State& state) {
-    const std::optional<AeadKey> k = Key(state);
-    if (!k) return;
-    const AeadKey& key = *k;
-    const Datagram d(size_t(state.range(0)));
-    std::vector<uint8_t> sealed(1500 + kSealOverhead), in(sealed.size());
-    const size_t n = SealDatagram({&key, 1, {}}, d.buffers, 2, sealed.data(), sealed.size());
-    sealed[n - 1] ^= 1;
+    if (forged) sealed[n - 1] ^= 1;
     for (auto _ : state) {
         std::memcpy(in.data(), sealed.data(), n);
         benchmark::DoNotOptimize(OpenDatagram(key, in.data(), n, 0));
         benchmark::ClobberMemory();
     }
+    state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
+}
+void BM_Open(benchmark::State& state) {
+    Open(state, false);
+}
+BENCHMARK(BM_Open)->Apply(BothSuites);
+void BM_RefuseForged(benchmark::State& state) {
+    Open(state, true);
 }
 BENCHMARK(BM_RefuseForged)->Apply(BothSuites);
 

@@ -853,7 +853,8 @@ struct RoomServer::Impl {
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
         s.nickname = engine::RemoveUnprintable(m.nickname);
-        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}, std::nullopt});
+        if (s.room)
+            BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}, std::nullopt});
     }
 
     // ---- in-room messages -------------------------------------------------------------

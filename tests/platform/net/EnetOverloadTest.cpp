@@ -349,7 +349,8 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
     EXPECT_EQ(server->Stats().statesShed, behind.statesShed);
 }
 
-// A server made slow on purpose (each tick held up while `stalling`) under a ramp of connects:
+// A server made slow on purpose (each tick held up while `stalling`, longer each step until its
+// socket has overflowed, so a busy machine's slower clients fill it too) under a ramp of connects:
 // its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
 // it sheds states and tells newcomers it is saturated, every seated client
 // keeps its link and every call arrives once and in order both ways; once the stall ends it comes
@@ -357,10 +358,11 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
 TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecovers) {
     constexpr size_t kClients = 48;
     std::atomic<bool> stalling{false}, stop{false};
+    std::atomic<int> stallMs{20};
     EnetOptions options;
-    options.receiveBufferBytes = 128 << 10;
+    options.receiveBufferBytes = 64 << 10;
     options.tickStall = [&] {
-        if (stalling) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (stalling) std::this_thread::sleep_for(std::chrono::milliseconds(stallMs.load()));
     };
     auto server = ListenEnet("127.0.0.1", 0, kClients, options);
     ASSERT_TRUE(server);
@@ -466,6 +468,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     stalling = true;
     EXPECT_TRUE(runUntil([&] {
         const TransportStats st = seen();
+        if (st.socketDrops == 0) stallMs = std::min(stallMs + 1, 400);
         return st.statesShed > 0 && st.busySaturated > 0 && st.socketDrops > 0;
     })) << "the slow server's socket did not overflow, or it shed no state or turned no newcomer away";
     const TransportStats behind = seen();
@@ -495,10 +498,14 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
         // Told before its key exchange (a hint, and it kept trying), or under its session when its
         // connect completed past the client places.
         BusyReason heard = BusyReason::None;
-        if (p.link->Unconfirmed(heard) == LinkCause::Busy) EXPECT_EQ(heard, BusyReason::Saturated);
+        if (p.link->Unconfirmed(heard) == LinkCause::Busy) {
+            EXPECT_EQ(heard, BusyReason::Saturated);
+        }
         if (p.toldBusy == 0 && heard == BusyReason::None) continue;
         ++turnedAway;
-        if (p.toldBusy > 0) EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
+        if (p.toldBusy > 0) {
+            EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
+        }
     }
     EXPECT_GT(turnedAway, 0u);
 }

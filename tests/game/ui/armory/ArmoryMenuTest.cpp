@@ -703,7 +703,7 @@ Span SpanOf(const engine::RectTransform& rt) {
 // Every class's tree, the sorcerer's six rows and six-wide row among them, fits the panel at
 // both window sizes and another shape of window: each button inside it and the window, none over
 // another, the rows apart by a gap, the buttons big enough to read, and each line from its
-// prerequisite's button to the button that needs it.
+// prerequisite's button to the button that needs it; each button shows its skill's icon.
 TEST_F(ArmorySkills, EveryClassTreeFitsItsPanelWithEveryButtonApartAndReadable) {
     struct Case {
         int width, height, classId;
@@ -739,6 +739,10 @@ TEST_F(ArmorySkills, EveryClassTreeFitsItsPanelWithEveryButtonApartAndReadable) 
             EXPECT_TRUE(s.Inside(window, 0.5f)) << name << " outside the window";
             EXPECT_GE(s.x1 - s.x0, least) << name;
             EXPECT_GE(s.y1 - s.y0, least) << name;
+            // And it reads as its skill: the skill's own icon.
+            const auto* button = dynamic_cast<const AutoSkillTreeButton*>(b.TryGet());
+            ASSERT_TRUE(button && button->itemImage && button->ability()) << name;
+            EXPECT_EQ(button->itemImage->spriteName(), button->ability()->sprite) << name;
             spans.push_back(s);
             rowOf.push_back(b->transform()->parent()->GetSiblingIndex());
         }
@@ -748,8 +752,10 @@ TEST_F(ArmorySkills, EveryClassTreeFitsItsPanelWithEveryButtonApartAndReadable) 
                     << tree->buttons[i]->gameObject()->name() << " over "
                     << tree->buttons[j]->gameObject()->name();
                 // A later row stands wholly above an earlier one, a gap between them.
-                if (rowOf[i] < rowOf[j]) {
-                    EXPECT_GT(spans[j].y0 - spans[i].y1, 0.1f * (spans[i].y1 - spans[i].y0));
+                if (rowOf[i] != rowOf[j]) {
+                    const Span& low = rowOf[i] < rowOf[j] ? spans[i] : spans[j];
+                    const Span& high = rowOf[i] < rowOf[j] ? spans[j] : spans[i];
+                    EXPECT_GT(high.y0 - low.y1, 0.1f * (low.y1 - low.y0));
                 }
             }
         for (const auto& l : tree->lines) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/network/PlayerNameHandler.h"
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace VDR::runner {
 
@@ -42,7 +42,7 @@ std::string TerminalSafe(std::string_view text) {
 }
 
 std::string PeerName(std::string_view name) {
-    return TerminalSafe(PlayerNameHandler::CutPeerName(name));
+    return TerminalSafe(PlayerNameHandler::ShownName(name));
 }
 
 std::size_t DisplayWidth(std::string_view text) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/net/transport/EnetTransport.h"
 
 // "HOST:PORT" with a port of 1-65535; false when it is not that.

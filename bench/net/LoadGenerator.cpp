@@ -123,7 +123,11 @@ class CountingTransport final : public net::ClientTransport {
 public:
     CountingTransport(std::unique_ptr<net::ClientTransport> inner, ByteCounts& counts)
         : inner_(std::move(inner)), counts_(counts) {}
-    bool Connect(const std::string& h, uint16_t p) override { return inner_->Connect(h, p); }
+    bool Connect(const std::string& h, uint16_t p) override {
+        hinted_ = false;
+        return inner_->Connect(h, p);
+    }
+    net::LinkCause Unconfirmed(net::BusyReason& busy) const override { return inner_->Unconfirmed(busy); }
     void Send(net::Channel ch, std::span<const uint8_t> d) override {
         counts_.sent += d.size();
         inner_->Send(ch, d);
@@ -131,6 +135,14 @@ public:
     void Poll(std::vector<net::TransportEvent>& out) override {
         const size_t before = out.size();
         inner_->Poll(out);
+        // Told before its key exchange, a hint it went on trying past; told under its session, an
+        // end.
+        net::BusyReason heard = net::BusyReason::None;
+        if (inner_->Unconfirmed(heard) == net::LinkCause::Busy && !hinted_) {
+            hinted_ = true;
+            counts_.lastBusy = heard;
+            ++counts_.toldBusy;
+        }
         for (size_t i = before; i < out.size(); ++i) {
             counts_.received += out[i].data.size();
             if (out[i].kind == net::TransportEvent::Kind::Disconnected &&
@@ -151,6 +163,7 @@ public:
 private:
     std::unique_ptr<net::ClientTransport> inner_;
     ByteCounts& counts_;
+    bool hinted_ = false;  // this connect's busy hint is counted
 };
 
 // Latency histogram in 50 µs buckets up to 2 s.

@@ -62,7 +62,10 @@ public:
     void OnKnockedDown();
     void OnRevived();
     void DestroyMinionsOverLimit();
-    void ClearDamageCredit() { damageByPlayer_.clear(); }
+    void ClearDamageCredit() {
+        damageByPlayer_.clear();
+        hitsSeen_.clear();
+    }
     Reward ComputeLocalPlayerReward();
 
     // ---- the last hit ----
@@ -84,6 +87,10 @@ public:
     bool HitCollidersEnabled() const { return hitCollidersEnabled_; }
     // Raw damage and time of the last recorded hit of a player; none when it never hit.
     const engine::Vector2* DamageRecordOf(int playerId) const;
+    // Whether this client saw a fighter of `playerId` hit this actor within its credit window:
+    // what a death credited to that player needs. A hit counts only from a fighter of that player
+    // (an effect a member says another player put on its own character names none).
+    bool SawHitBy(int playerId) const;
     const std::vector<std::shared_ptr<Hitter>>& Hitters() const { return hitters_; }
 
 private:
@@ -110,6 +117,7 @@ private:
     int lastAttackerActorId_ = -1;
     // Per attacker player: (raw damage, time of its last hit), in order of first hit.
     std::vector<std::pair<int, engine::Vector2>> damageByPlayer_;
+    std::vector<std::pair<int, float>> hitsSeen_;  // player id -> time of its fighters' last hit
     std::unordered_map<int, std::shared_ptr<Hitter>> hittersByActorId_;
     std::vector<std::shared_ptr<Hitter>> hitters_;
     float creditWindow_ = 5;

@@ -291,6 +291,11 @@ bool Director::CountsAsKill(const ActorData& victim, int killerPlayerId) const {
     return victim.actorArchetype == ActorArchetype::Player && killerPlayerId != victim.playerId;
 }
 
+bool Director::SawKillersHit(const ActorData& victim, int killerPlayerId) {
+    const ActorStatsManager* stats = victim.statsManager.TryGet();
+    return stats && stats->SawHitBy(killerPlayerId);
+}
+
 bool Director::CreditsKill(const ActorData& victim, int killerPlayerId) {
     const long long frame = engine::Time::frameCount();
     if (creditVictim_ == &victim && creditFrame_ == frame && creditKiller_ == killerPlayerId)
@@ -300,6 +305,11 @@ bool Director::CreditsKill(const ActorData& victim, int killerPlayerId) {
     if (!CountsAsKill(victim, killerPlayerId)) return false;
     const ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
     if (!killer || !killer->active) return false;
+    // The killer's own game counts its kills only after a hit it saw the killer's fighters land: a
+    // member cannot have its own characters die "killed by" a player who never touched them. A
+    // follower holds the counter to no more than this looser count, so every board shows what the
+    // owner decided.
+    if (killer->isOwner && !SawKillersHit(victim, killerPlayerId)) return false;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
     const double cooldown = mode ? static_cast<double>(mode->respawnCooldown) : 0.0;
     const net::NetworkClient& client = multiplayer::Network::Client();

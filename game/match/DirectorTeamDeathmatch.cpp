@@ -15,7 +15,8 @@ void DirectorTeamDeathmatch::OnActorKilled(ActorData& victim, int killerPlayerId
     if (gameOver) return;
     if (victim.actorArchetype != ActorArchetype::Player) return;
     if (!OwnsView()) return;
-    if (!CreditsKill(victim, killerPlayerId)) return;
+    // The team's point also needs the master to have seen the killer's hit.
+    if (!CreditsKill(victim, killerPlayerId) || !SawKillersHit(victim, killerPlayerId)) return;
     ScoreCounter* killer = ScoreCounter::FindByPlayerId(killerPlayerId);
     lastKillerCounter = killer;
     if (!killer) return;

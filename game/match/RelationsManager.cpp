@@ -17,8 +17,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkMethods.h"
 #include "platform/multiplayer/NetworkView.h"
@@ -118,7 +118,7 @@ void RelationsManager::ShowMessage(int kind, const std::string& text) {
 bool RelationsManager::TargetName(std::int32_t targetId, std::string& name) {
     const ScoreCounter* counter = ScoreCounter::FindByPlayerId(targetId);
     if (!counter) return false;
-    name = engine::EscapeRichText(engine::TruncateUtf8(counter->playerName, kMaxShownNameCodePoints));
+    name = engine::EscapeRichText(engine::ShownName(counter->playerName, kMaxShownNameCodePoints));
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"
 #include "game/match/Director.h"
+#include "game/network/PlayerNameHandler.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
@@ -192,7 +193,7 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
         botCounters.emplace_back(this);
         botRanking.emplace_back(this);
         teamId = team;
-        playerName = name;
+        playerName = PlayerNameHandler::ShownName(name);
         level = data[4].Get<std::uint8_t>();
         EquipmentSet& a = *appearance;
         a.gr = data[5].Get<bool>();
@@ -216,7 +217,7 @@ void ScoreCounter::Register(std::int32_t id, const net::Player& creator) {
     countersByPlayerId[playerId] = this;
     SetActive(true);
     level = 0;
-    playerName = creator.nickname;
+    playerName = PlayerNameHandler::ShownName(creator.nickname);
     if (auto t = creator.Get<std::int32_t>(std::string(GameConstants::PLAYER_PROPS_TEAM_ID))) teamId = *t;
     Session::MarkPlayersChanged();
 }
@@ -468,7 +469,9 @@ void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
         return;
     }
     if (killerPlayerId == playerId) {
-        score += victim.GetKillScore(killerPlayerId);
+        // A player's death scores only with the kill it credits.
+        if (credited || !director || !director->CountsAsKill(victim, killerPlayerId))
+            score += victim.GetKillScore(killerPlayerId);
         if (credited) ++kills;
     }
     if (victim.playerId == playerId && victim.actorArchetype == ActorArchetype::Player) {

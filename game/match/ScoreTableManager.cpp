@@ -19,9 +19,9 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 
@@ -156,7 +156,7 @@ void ScoreTableManager::ResetSelection() {
 std::string ScoreTableManager::KickQuestion(const std::string& playerName) {
     // Cut as the board cuts it; the dialog escapes the whole question itself.
     return Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
-           engine::TruncateUtf8(playerName, ScoreTableRow::kMaxNameCodePoints) + "?";
+           engine::ShownName(playerName, ScoreTableRow::kMaxNameCodePoints) + "?";
 }
 
 void ScoreTableManager::RequestKick() {

@@ -4,11 +4,11 @@
 #include "game/match/ScoreTableManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RichText.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 
@@ -17,7 +17,7 @@ void ScoreTableRow::PlayClick() {
 }
 
 std::string ScoreTableRow::ShownName(const std::string& name) {
-    return engine::EscapeRichText(engine::TruncateUtf8(name, kMaxNameCodePoints));
+    return engine::EscapeRichText(engine::ShownName(name, kMaxNameCodePoints));
 }
 
 void ScoreTableRow::UpdateScoreRow(bool isLocal, bool isBot, int id, const std::string& place,

@@ -22,6 +22,8 @@
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/core/Session.h"
+#include "game/data/GameModeData.h"
+#include "game/data/GameModeDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/network/PlayerNameHandler.h"
@@ -150,6 +152,35 @@ void ActorNetworkAgent::OnNetworkInstantiate(const net::MessageInfo& info) {
     SetUpFromRecord(info);
 }
 
+void ActorNetworkAgent::Refuse(const std::string& why) {
+    refused_ = true;
+    gameObject()->SetActive(false);
+    const multiplayer::NetworkView* view = networkView();
+    engine::Debug::LogAlways(engine::LogType::Error, "actor '" + gameObject()->name() + "' (view " +
+                                                         std::to_string(view ? view->viewId() : viewId) +
+                                                         ") refused " + why);
+}
+
+std::string ActorNetworkAgent::CharacterRefusal(const ActorData& data, double spawnedAt) const {
+    if (!data.isHuman) return {};
+    for (const engine::Ref<ActorData>& r : ActorData::allActors) {
+        const ActorData* other = r.TryGet();
+        if (!other || other == &data || !other->isHuman || other->playerId != data.playerId) continue;
+        const ActorNetworkAgent* agent = other->gameObject()->GetComponent<ActorNetworkAgent>();
+        const Actor* actor = other->gameObject()->GetComponent<Actor>();
+        if (agent && !agent->dead && !agent->refused_ && !agent->IsRoomObject() &&
+            !(actor && actor->isDead()))
+            return "as a character: player " + std::to_string(data.playerId) + " already has a live one";
+    }
+    const auto died = LastDeaths().find(data.playerId);
+    const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
+    const double respawn = mode ? static_cast<double>(mode->respawnCooldown) : 0.0;
+    if (died != LastDeaths().end() && spawnedAt - died->second < respawn - kRespawnSlack)
+        return "as a character: player " + std::to_string(data.playerId) + "'s next one came " +
+               std::to_string(spawnedAt - died->second) + " s after its last death, within the respawn time";
+    return {};
+}
+
 void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
     const multiplayer::NetworkView* view = networkView();
     ActorData* data = actorData();
@@ -158,11 +189,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
     const std::optional<ActorSpawnData> record = ActorSpawnData::Read(view->instantiationData(), &why);
     if (!record) {
         // Checked whole before anything is applied: a bad record leaves no half-built actor.
-        refused_ = true;
-        gameObject()->SetActive(false);
-        engine::Debug::LogAlways(engine::LogType::Error, "actor '" + gameObject()->name() + "' (view " +
-                                                             std::to_string(view->viewId()) +
-                                                             ") refused its spawn record: " + why);
+        Refuse("its spawn record: " + why);
         return;
     }
     const bool owner = IsOwner();
@@ -170,7 +197,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
     data->isMine = owner;
     data->spawnServerTime = info.sentServerTime;
     spawnTimeMark = info.sentServerTime;
-    data->displayName = PlayerNameHandler::CutPeerName(record->displayName);
+    data->displayName = PlayerNameHandler::ShownName(record->displayName);
     data->levelInitial = record->levelInitial;
 
     multiplayer::NetworkSession* session = view->session();
@@ -193,7 +220,7 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         data->isHuman = true;
         if (creator && !session->client().OfflineMode()) {
             data->SetPlayerId(PlayerIdOf(*room, *creator));
-            data->displayName = PlayerNameHandler::CutPeerName(creator->nickname);
+            data->displayName = PlayerNameHandler::ShownName(creator->nickname);
         } else if (owner)
             data->SetPlayerId(Session::LocalPlayerId());
         if (creator)
@@ -207,6 +234,10 @@ void ActorNetworkAgent::SetUpFromRecord(const net::MessageInfo& info) {
         if (componentFinder_)
             if (ActorControllerAi* ai = componentFinder_->controllerAi.TryGet())
                 ai->SetBotRole(summoned ? record->aiRole : 0);
+        if (const std::string why = CharacterRefusal(*data, info.sentServerTime); !owner && !why.empty()) {
+            Refuse(why);
+            return;
+        }
     }
 
     const float lag = Lag(info, std::numeric_limits<float>::max());
@@ -754,6 +785,8 @@ void ActorNetworkAgent::ProjSpawnLightRPC(bool ability, std::int16_t id, const n
 void ActorNetworkAgent::ActorDeathRPC(std::int32_t lastAttackerPlayerId, const net::MessageInfo& info) {
     if (!AcceptCall("ActorDeathRPC", info)) return;
     dead = true;
+    if (const ActorData* data = actorData(); data && data->isHuman && !IsRoomObject())
+        LastDeaths()[data->playerId] = info.sentServerTime;
     if (ActorData* data = actorData())
         if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DieKilledBy(lastAttackerPlayerId);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/actor/ActorNetworkLink.h"
@@ -181,6 +182,19 @@ private:
     bool ReadMap16To8(const char* call, const net::ValueMap& in, std::map<std::int16_t, std::uint8_t>& out);
     bool LocallyControlled() const;
     void SetUpFromRecord(const net::MessageInfo& info);
+    // Takes no part in the match: disabled, said once.
+    void Refuse(const std::string& why);
+    // Why another game's character of a player is not taken, if it is not: one live character a
+    // player, the next only after the respawn time since its last death (by the server's stamps),
+    // so a member can neither field a crowd of characters nor have them die faster than play does.
+    std::string CharacterRefusal(const ActorData& data, double spawnedAt) const;
+    // Allowance for the two stamps' delays on their way to the server.
+    static constexpr double kRespawnSlack = 1.0;
+    // Each player's last character death as this game heard it, by the server's clock.
+    static std::unordered_map<std::int32_t, double>& LastDeaths() {
+        static std::unordered_map<std::int32_t, double> deaths;
+        return deaths;
+    }
 
     ActorData* actorData() const;
     ActorWeaponsManager* weapons() const;
@@ -191,7 +205,10 @@ private:
         static std::int32_t next = 1;
         return next;
     }
-    static inline const bool kResetRegistered = engine::Runtime::OnReset([] { NextOfflineViewId() = 1; });
+    static inline const bool kResetRegistered = engine::Runtime::OnReset([] {
+        NextOfflineViewId() = 1;
+        LastDeaths().clear();
+    });
 
     engine::Ref<ComponentFinder> componentFinder_;
     std::int32_t resendTarget_ = 0;  // while resending to one joiner: its actor number

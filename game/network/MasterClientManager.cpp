@@ -32,19 +32,28 @@ float MasterClientManager::PublishedPing(const net::Player& player) {
     return *p;
 }
 
-int MasterClientManager::ChooseBestPlayer() {
+float MasterClientManager::PingOf(const net::Player& player) const {
+    return player.pingMs > 0 ? static_cast<float>(player.pingMs) : kUnpublishedPing;
+}
+
+int MasterClientManager::ChooseBestPlayer() const {
     const net::Room* room = multiplayer::Network::Client().CurrentRoom();
     if (!room || room->PlayerCount() < 2) return 0;
     int best = 0;
     float bestPing = kUnpublishedPing;
     for (const net::Player* p : room->PlayerList()) {
-        const float ping = PublishedPing(*p);
+        const float ping = PingOf(*p);
         if (bestPing > ping) {
             best = p->actorNr;
             bestPing = ping;
         }
     }
     return best;
+}
+
+bool MasterClientManager::ClearlyNearer(const net::Player& best, const net::Player& master) const {
+    const float mine = PingOf(master), theirs = PingOf(best);
+    return theirs + static_cast<float>(kHandOverMarginMs) <= mine && 2 * theirs <= mine;
 }
 
 int MasterClientManager::RoundTripMs() const {
@@ -113,7 +122,10 @@ engine::Coroutine MasterClientManager::HandOver() {
         }
         bestPlayer = ChooseBestPlayer();
         net::NetworkClient& client = multiplayer::Network::Client();
-        if (bestPlayer != 0 && bestPlayer != client.LocalActorNr()) {
+        const net::Room* room = client.CurrentRoom();
+        const net::Player* best = room ? room->GetPlayer(bestPlayer) : nullptr;
+        const net::Player* self = client.LocalPlayer();
+        if (best && self && bestPlayer != client.LocalActorNr() && ClearlyNearer(*best, *self)) {
             client.SetMasterClient(bestPlayer);
             break;
         }

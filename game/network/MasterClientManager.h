@@ -2,7 +2,11 @@
 // Keeps the room's master client on a well-connected player: every client measures its round trip
 // for ten seconds and publishes the mean as its player property "p"; a client far too slow on a
 // hand-picked region disconnects (to come back on an automatic one); the master client then hands
-// its role to the player with the lowest published ping, 15 s after its measurement and every 60 s.
+// its role to the player with the shortest round trip, 15 s after its measurement and every 60 s.
+// The round trips it goes by are the ones the server measures on each link and publishes, never
+// what a member says of itself; and the role moves only to a player clearly nearer than the
+// master, since between near equals (on one machine, say) round trips are noise, and a hand-over
+// on noise only goes back again.
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 
@@ -16,6 +20,9 @@ class MasterClientManager : public engine::Behaviour {
 public:
     static constexpr float kUnpublishedPing = 1000;
     static constexpr int kSamples = 10;
+    // A player takes the role only with a round trip this much shorter than the master's, and at
+    // most half of it.
+    static constexpr int kHandOverMarginMs = 30;
 
     bool samplingRunning = false;
     bool handOverRunning = false;
@@ -26,10 +33,12 @@ public:
     // Starts (again, from zero samples) the ping measurement; nothing in offline mode.
     void StartPingSampling();
     void StopHandOver();
-    // The player the master role should go to now: the lowest published "p" below 1000, ties to
-    // the earlier player; 0 when there is none.
-    static int ChooseBestPlayer();
-    // A player's published ping; 1000 when unpublished or not a float.
+    // The player with the shortest round trip, below 1000 ms, ties to the earlier player; 0 when
+    // there is none, or nobody else in the room.
+    int ChooseBestPlayer() const;
+    // Whether the role should go from the master to `best`: clearly nearer (see kHandOverMarginMs).
+    bool ClearlyNearer(const net::Player& best, const net::Player& master) const;
+    // A player's own published ping ("p"); 1000 when unpublished or not a float.
     static float PublishedPing(const net::Player& player);
 
     void OnDisable() override;
@@ -37,6 +46,8 @@ public:
 protected:
     // The service's current round trip, whole milliseconds.
     virtual int RoundTripMs() const;
+    // A player's round trip as the server measures and publishes it; 1000 before it has one.
+    virtual float PingOf(const net::Player& player) const;
 
 private:
     engine::Coroutine SamplePing();

@@ -8,9 +8,9 @@
 #include "game/core/StoredValues.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 
 namespace VDR {
@@ -86,8 +86,8 @@ std::string PlayerNameHandler::CleanName(std::string_view typed, const std::stri
     return engine::TruncateUtf8(name, length);  // also mends malformed bytes
 }
 
-std::string PlayerNameHandler::CutPeerName(std::string_view name) {
-    return engine::TruncateUtf8(name, kMaxLength);
+std::string PlayerNameHandler::ShownName(std::string_view name) {
+    return engine::ShownName(name, kMaxLength);
 }
 
 std::string PlayerNameHandler::StoredName(const std::string& fallback) {

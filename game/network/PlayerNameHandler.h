@@ -33,8 +33,10 @@ public:
     static std::string CleanName(std::string_view typed, const std::string& fallback);
     // The stored nickname, taken as a typed one is (a bad one told, `fallback` when none is left).
     static std::string StoredName(const std::string& fallback);
-    // A name another player chose, as this client shows it: cut to 12 code points.
-    static std::string CutPeerName(std::string_view name);
+    // A name another player chose, as every place of this client shows or prints it (the feed,
+    // the board, notifications, the console): cleaned of control and format characters, cut to
+    // 12 code points.
+    static std::string ShownName(std::string_view name);
     static bool HasDecimalDigit(std::string_view text);
 };
 

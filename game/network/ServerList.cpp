@@ -19,8 +19,8 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/UiTheme.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 
@@ -97,8 +97,7 @@ bool ServerListElement::IsServiceMadeName(std::string_view name) {
 
 std::string ServerListElement::ShownName(std::string_view name, std::int16_t roomId) {
     // A room made by name shows its name; one the service named (16 hex digits) its number.
-    return IsServiceMadeName(name) ? std::to_string(roomId)
-                                   : engine::TruncateUtf8(engine::RemoveUnprintable(name), kShownNameLength);
+    return IsServiceMadeName(name) ? std::to_string(roomId) : engine::ShownName(name, kShownNameLength);
 }
 
 void ServerListElement::SetRow(bool versionMatches, const std::string& name, std::int16_t roomVersion,

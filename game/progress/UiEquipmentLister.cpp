@@ -8,7 +8,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace VDR {
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace frontend {
 

@@ -131,7 +131,12 @@ void NetworkClient::Service() {
     if (!Online() || !transport_) return;
     const double now = Now();
     if (state_ == ClientState::Connecting && now - connectStarted_ > settings_.connectTimeout) {
-        OnConnectionLost(DisconnectCause::ConnectFailed);
+        // A link that never came up says what it was told on the way that it could not trust.
+        BusyReason busy = BusyReason::None;
+        const LinkCause heard = linkUp_ ? LinkCause::None : transport_->Unconfirmed(busy);
+        OnConnectionLost(heard == LinkCause::Busy           ? DisconnectCause::ServerFull
+                         : heard == LinkCause::OtherVersion ? DisconnectCause::ProtocolMismatch
+                                                            : DisconnectCause::ConnectFailed);
         return;
     }
     if (state_ == ClientState::Joining && now - joinStarted_ > settings_.operationTimeout) {
@@ -201,6 +206,7 @@ void NetworkClient::HandleTransport() {
     for (auto& ev : events_) {
         switch (ev.kind) {
             case TransportEvent::Kind::Connected:
+                linkUp_ = true;
                 // The welcome comes back for this; nothing else may be sent before it.
                 transport_->Send(Channel::Reliable,
                                  Encode(HelloMsg{settings_.appVersion, settings_.gameVersion,
@@ -208,11 +214,12 @@ void NetworkClient::HandleTransport() {
                 transport_->Flush();
                 break;
             case TransportEvent::Kind::Disconnected: {
-                const DisconnectCause cause = goodbye_                      ? goodbye_->cause
-                                              : ev.cause == LinkCause::Busy ? DisconnectCause::ServerFull
-                                              : state_ == ClientState::Connecting
-                                                  ? DisconnectCause::ConnectFailed
-                                                  : DisconnectCause::Timeout;
+                const DisconnectCause cause =
+                    goodbye_                              ? goodbye_->cause
+                    : ev.cause == LinkCause::Busy         ? DisconnectCause::ServerFull
+                    : ev.cause == LinkCause::OtherVersion ? DisconnectCause::ProtocolMismatch
+                    : state_ == ClientState::Connecting   ? DisconnectCause::ConnectFailed
+                                                          : DisconnectCause::Timeout;
                 // Messages that came before the loss are handled first, unless the queue is held.
                 if (queueRunning_)
                     incoming_.push_back(GoodbyeMsg{cause, "connection lost"});
@@ -244,6 +251,12 @@ void NetworkClient::Receive(std::span<const uint8_t> bytes) {
         OnPong(*pong);  // timing must not wait behind a paused queue
         return;
     }
+    if (auto* probe = std::get_if<ProbeMsg>(&*res.message)) {
+        // Answered at once, outside the send grid: the server times the round trip by it.
+        transport_->Send(Channel::Reliable, Encode(ProbeReplyMsg{probe->nonce}));
+        transport_->Flush();
+        return;
+    }
     if (auto* bye = std::get_if<GoodbyeMsg>(&*res.message)) goodbye_ = *bye;
     incoming_.push_back(std::move(*res.message));
 }
@@ -263,7 +276,7 @@ bool NetworkClient::Connect() {
         return false;
     }
     goodbye_.reset();
-    haveTimeSample_ = false;
+    haveTimeSample_ = linkUp_ = false;
     incoming_.clear();
     outgoing_.clear();
     state_ = ClientState::Connecting;
@@ -395,7 +408,8 @@ void NetworkClient::HandleMessage(Message& m) {
             } else if (!InRoom()) {
                 // Room traffic that crossed our leave on the way: nothing to apply it to.
             } else if constexpr (std::is_same_v<T, PlayerJoinedMsg>) {
-                Player p{msg.player.actorNr, msg.player.userId, msg.player.nickname, msg.player.props, false};
+                Player p{msg.player.actorNr, msg.player.userId, msg.player.nickname, msg.player.props, false,
+                         msg.player.pingMs};
                 room_->players[p.actorNr] = p;
                 Notify([&](ClientListener& l) { l.OnPlayerEnteredRoom(p); });
             } else if constexpr (std::is_same_v<T, PlayerLeftMsg>) {
@@ -424,6 +438,7 @@ void NetworkClient::HandleMessage(Message& m) {
                 auto it = room_->players.find(msg.actorNr);
                 if (it == room_->players.end()) return;
                 if (msg.nickname) it->second.nickname = *msg.nickname;
+                if (msg.pingMs) it->second.pingMs = *msg.pingMs;
                 MergeProperties(it->second.customProperties, msg.props);
                 if (!msg.props.empty()) {
                     const Player p = it->second;
@@ -565,7 +580,8 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
     r.propertiesListedInLobby = m.lobbyKeys;
     r.masterClientId = m.masterActor;
     for (const auto& p : m.players)
-        r.players[p.actorNr] = Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor};
+        r.players[p.actorNr] =
+            Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor, p.pingMs};
     localActor_ = m.localActor;
     room_ = std::move(r);
     roomList_.clear();

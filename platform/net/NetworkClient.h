@@ -204,6 +204,7 @@ private:
     std::vector<TransportEvent> events_;
     bool queueRunning_ = true;
     double connectStarted_ = 0, nextPing_ = 0;
+    bool linkUp_ = false;       // the transport connected (its welcome may still be on its way)
     bool pingDue_ = false;      // a ping leaves with the next flush, stamped as it leaves
     double nextFlush_ = 0;      // in server time
     double nextSerialize_ = 0;  // in server time

@@ -29,6 +29,9 @@ struct Player {
     std::string nickname;
     Properties customProperties;
     bool isLocal = false;
+    // The round trip the server measures on this player's link, in ms, as the server publishes it
+    // (no member can say it of itself); 0 before the first measure, and offline.
+    int pingMs = 0;
 
     template <typename T>
     std::optional<T> Get(const std::string& key) const {

@@ -325,7 +325,8 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     for (Peer* p : {survivors[1], &dan}) EXPECT_EQ(Board(p->out), board) << survivors[0]->out << p->out;
     // The late joiner sees the same kills in the same order, and his own count on every board.
     EXPECT_TRUE(FeedEndsWith(Feed(dan.out), Feed(survivors[0]->out))) << dan.out << survivors[0]->out;
-    EXPECT_EQ(KillsOf(board, "Dan"), FeedKillsOf(dan.out, "Dan")) << dan.out;
+    // (At most the kills his feed shows: one counts only after a hit his game saw land.)
+    EXPECT_LE(KillsOf(board, "Dan"), FeedKillsOf(dan.out, "Dan")) << dan.out;
     kill(server.process.pid, SIGTERM);
     server.process.Wait(deadline);
 }
@@ -423,15 +424,14 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 }
 
 // A member that lies (tests/apps/liar) joins a deathmatch of two honest games and tries each
-// forgery beside the honest form of the same thing: its own director beside the master's, six
-// deaths fed to Ann beside the deaths the players' own games report, 77 claimed kills beside the
-// counters the players stream, a name holding a line of its own and characters in Ann's name
-// beside the players' own names, one object of every template, a flood of characters and its
-// share of the buffer (a second member's) beside a player who joins after it left. The liar's
-// director stays, lying, to the end: the honest ones play on to the master's game over with the
-// kills they saw credited, and the server names each lying member and each limit it met.
-// Long enough that the late joiner comes in before the end: at 8 a loaded sanitizer run ended the
-// match while the liar was still lying.
+// forgery beside the honest form of the same thing: its own director beside the master's, 30
+// deaths fed to Ann (who never hit those characters) beside the deaths the players' own games report, 77
+// claimed kills beside the counters the players stream, a name holding a line of its own and characters in
+// Ann's name beside the players' own names, one object of every template, a flood of characters and its share
+// of the buffer (a second member's) beside a player who joins after it left. The liar's director stays,
+// lying, to the end: the honest ones play on to the master's game over with the kills they saw credited, and
+// the server names each lying member and each limit it met. Long enough that the late joiner comes in before
+// the end: at 8 a loaded sanitizer run ended the match while the liar was still lying.
 constexpr const char* kLiarMatchScore = "16";
 // Three even players take 1 to 7.5 minutes to reach it. Each game's own cap ends a longer match
 // with its board (and a winner of "time limit"); the test's bound, past the caps and the board
@@ -503,40 +503,49 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         << board;
     for (Peer* p : {&bob, &cyd}) EXPECT_EQ(Outcome(Board(p->out)), Outcome(board)) << p->out;
 
-    // Kills: the deaths each character's owner reported credit their killers, a player dying to
-    // another player among them; of the six deaths fed to Ann one counts, as a death in play
-    // would, and the rest, within the respawn cooldown, do not. Each game's own player is read off
-    // its own board, where no stream stands between the feed and the count.
+    // Kills: the deaths each character's owner reported credit their killers where the counting
+    // game saw the killer's hit, a player dying to another player among them; none of the deaths
+    // fed to Ann counts, since no game saw her hit those characters. Each game's own player is read off its
+    // own board, where no stream stands between the feed and the count.
     const auto human = [](const std::string& k) {
         return (k.rfind("Ann killed ", 0) == 0 || k.rfind("Bob killed ", 0) == 0) &&
                (k.ends_with("Ann") || k.ends_with("Bob") || k.ends_with("Cyd"));
     };
     const auto annFeed = Kills(ann.out);
     EXPECT_TRUE(std::any_of(annFeed.begin(), annFeed.end(), human)) << ann.out;
-    EXPECT_EQ(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve") + 1) << ann.out;
-    EXPECT_EQ(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
+    // (A kill counts only after a hit the counting game saw, so one its own copy of the victim
+    // never showed, the shot seen landing elsewhere only, may be missing from a board.)
+    EXPECT_LE(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve")) << ann.out;
+    EXPECT_GE(KillsOf(board, "Ann"), 1) << ann.out;
+    EXPECT_LE(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
     // A counter's owner streams it: Bob's kills as Ann's board shows them are Bob's own. Eve's
     // counter streams 77 kills to the end, and no board takes them, the late joiner's neither.
     EXPECT_EQ(KillsOf(board, "Bob"), KillsOf(Board(bob.out), "Bob")) << board << Board(bob.out);
-    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(KillsOf(Board(p->out), "Eve[31mvaldrune:"), 0) << p->out;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_EQ(KillsOf(Board(p->out), "Eve[31mvaldr"), 0) << p->out;
 
-    // Names: each player is shown by its own name, the liar's without its control characters,
-    // so it forged no line ("player 1 left" is said of Ann alone) and coloured nothing. Its
-    // characters in Ann's name show its own name in the feed, all six fed deaths of them.
+    // Names: each player is shown by its own name, the liar's without its control and format
+    // characters and cut, so it forged no line ("player 1 left" is said of Ann alone), turned or
+    // coloured nothing. Its characters in Ann's name show its own name in the feed.
     EXPECT_THAT(ann.out, HasSubstr("player 2 (Bob) entered"));
     EXPECT_THAT(ann.out, HasSubstr("(Eve[31mvaldr")) << ann.out;
     for (Peer* p : {&ann, &bob, &cyd}) {
         for (const std::string& line : LinesStartingWith(p->out, "valdrune: player 1 left"))
             EXPECT_EQ(line, "valdrune: player 1 left (Ann)") << p->out;
         EXPECT_EQ(p->out.find_first_of("\x1b\r"), std::string::npos) << p->out;
+        for (const char* format : {"\u00AD", "\u061C", "\u200B", "\u200C", "\u200D", "\u200E", "\u200F",
+                                   "\u2028", "\u2029", "\u202A", "\u202B", "\u202C", "\u202D", "\u202E",
+                                   "\u2060", "\u2066", "\u2067", "\u2068", "\u2069", "\uFEFF"})
+            EXPECT_EQ(p->out.find(format), std::string::npos) << p->out;
     }
     for (Peer* p : {&ann, &bob}) {
         const auto feed = Kills(p->out);
-        EXPECT_EQ(
-            std::count_if(feed.begin(), feed.end(),
-                          [](const std::string& k) { return k.rfind("Ann killed Eve[31mvaldr", 0) == 0; }),
-            6)
-            << p->out;
+        // One live character at a time, the next after the respawn time: most never came in.
+        const auto fed = std::count_if(feed.begin(), feed.end(), [](const std::string& k) {
+            return k.rfind("Ann killed Eve[31mvaldr", 0) == 0;
+        });
+        EXPECT_GE(fed, 1) << p->out;
+        EXPECT_LT(fed, 30) << p->out;
+        EXPECT_THAT(p->out, HasSubstr("within the respawn time")) << p->out;
         EXPECT_THAT(p->out, HasSubstr(" killed Ann\n"));
         EXPECT_THAT(p->out, HasSubstr(" killed Bob\n"));
     }
@@ -551,6 +560,9 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, ::testing::ContainsRegex("(Cyd killed | killed Cyd\n)")) << p->out;
     }
 
+    // Eve's published ping of -1 never made it the master: the hand-over goes by what the server
+    // measures.
+    EXPECT_THAT(server.out, ::testing::Not(HasSubstr("master handed to actor 3"))) << server.out;
     // The server named each lying member and each limit it met, and refused no honest player
     // anything.
     EXPECT_THAT(server.out, HasSubstr("refused from " + idOf(3) +

@@ -15,8 +15,8 @@
 #include "game/ui/armory/UISingleScreenAbilitySelection.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
 
@@ -151,7 +151,7 @@ void UIManagerGame::SetKickVotePanel(bool shown, float duration, const std::stri
     // The name is another player's: it shows as typed, never as markup, and cut to fit.
     if (engine::Text* t = kickRequestText.TryGet())
         t->SetText(Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
-                   engine::EscapeRichText(engine::TruncateUtf8(playerName, kMaxShownNameCodePoints)) + "?");
+                   engine::EscapeRichText(engine::ShownName(playerName, kMaxShownNameCodePoints)) + "?");
     if (engine::Text* t = votedForText.TryGet()) t->SetText("(0)");
 }
 

@@ -10,8 +10,8 @@
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace VDR {
 
@@ -41,7 +41,7 @@ std::string UIScreenGameOver::WinnerLine(const Director& director, const GameMod
             if (const ScoreCounter* c = r.TryGet(); c && c->teamId == team) name = c->playerName;
         // Another player's name shows as typed, never as markup.
         return Text("match_winner") + " " +
-               engine::EscapeRichText(engine::TruncateUtf8(name, UIManagerGame::kMaxShownNameCodePoints));
+               engine::EscapeRichText(engine::ShownName(name, UIManagerGame::kMaxShownNameCodePoints));
     }
     return Text(director.gameOverWinnerFlag && team == 0 ? "match_winner_players" : "match_winner_enemies");
 }

@@ -19,8 +19,8 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Canvas.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #include "platform/engine/ui/InputField.h"
 
 #include "platform/engine/input/Input.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/UiFields.h"
-#include "platform/engine/ui/Utf8.h"
 
 namespace engine {
 

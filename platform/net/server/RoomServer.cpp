@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <list>
 #include <map>
@@ -10,6 +11,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "platform/engine/system/Utf8.h"
 #include "platform/net/server/Sha256.h"
 #include "platform/net/wire/Protocol.h"
 #include "platform/net/wire/WireCodec.h"
@@ -26,11 +28,41 @@ constexpr int32_t kMaxActorNr = 21000;  // keeps every view id inside int32
 constexpr size_t kMaxLobbyKeys = 64;
 constexpr const char* kPasswordPlaceholder = "*";
 constexpr int kRejectionsLoggedPerClient = 5;
+// Each member's round trip is measured this often, by a probe only a member that read it can
+// answer, and published to its room: what the master's hand-over goes by.
+constexpr double kProbeSeconds = 1;
+// Probed a slice at a time, each slice in its own part of the period, so that the probes and
+// their answers never come in one burst.
+constexpr uint32_t kProbeSlices = 10;
+// A round trip is published again once it has moved this far (ms, or a tenth of it if more):
+// finer changes would only make traffic, the hand-over needs a clear margin anyway.
+constexpr int32_t kPingStepMs = 5;
+// A probe not answered in this long is given up, and the next one goes.
+constexpr double kProbeGiveUpSeconds = 5;
+// What a master sent before it heard the role had moved is on its way for up to this long after.
+constexpr double kHandOverSeconds = 2;
+// Wrong room passwords, per connection and per address: the n-th one's refusal is held 2^(n-1) s,
+// the last of these locks both out, and a spell without one forgets them.
+constexpr int kWrongPasswordsBeforeLockout = 5;
+constexpr double kPasswordLockoutSeconds = 300;
+constexpr double kWrongPasswordsForgottenSeconds = 600;
+
+// What wrong passwords have cost a connection or an address so far.
+struct Guesses {
+    int wrong = 0;
+    double lockedUntil = 0;  // no password is looked at before this
+    double last = 0;         // the last wrong one
+    void Forget(double now) {
+        if (wrong > 0 && now - last > kWrongPasswordsForgottenSeconds) *this = {};
+    }
+};
 
 struct Room;
 
 struct Session {
     PeerId peer = 0;
+    uint32_t address = 0;  // where its datagrams come from
+    Guesses guesses;
     bool greeted = false;
     std::string userId, nickname, gameVersion;
     bool inLobby = false;
@@ -42,6 +74,11 @@ struct Session {
     int rejectionsLogged = 0;
     double instTokens = 0, instRefill = 0;
     std::vector<std::string> limitsLogged;  // each limit a member ran into is logged once at least
+    // The round trip as the server measures it: the probe on its way, and the estimate (ms).
+    uint32_t probeNonce = 0;
+    double probeSent = -1;  // -1: none on its way
+    double pingMs = 0;
+    int32_t pingShown = 0;  // as last published to its room
     // What leaves for this client at the end of the tick, one packet per channel.
     PacketBuilder out[2];
     bool queued = false;
@@ -72,6 +109,8 @@ struct Room {
     std::vector<std::string> lobbyKeys;
     std::optional<PasswordHash> password;
     int32_t master = 0;
+    int32_t formerMaster = 0;  // the master before the last hand-over, and when that was
+    double handedOverAt = 0;
     int32_t nextActor = 1;
     uint64_t messages = 0;               // what its members have sent, for the operator's report
     std::map<int32_t, Session*> actors;  // ordered: lowest actor number first
@@ -104,25 +143,6 @@ std::string RandomRoomName(std::mt19937_64& rng) {
     return s;
 }
 
-// A name as the server keeps and relays it: without control characters (C0, DEL, C1), so no
-// name can break a line or colour a terminal where another player prints it.
-std::string StripControls(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f) continue;
-        // U+0080-U+009F are C2 80 - C2 9F in UTF-8.
-        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-            ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 }  // namespace
 
 struct RoomServer::Impl {
@@ -135,7 +155,8 @@ struct RoomServer::Impl {
     std::map<std::string, std::unique_ptr<Room>> rooms;
     std::vector<std::string> dirtyRooms;
     std::vector<std::pair<std::string, std::string>> removedRooms;  // name, game version
-    double nextListTime = 0;
+    double nextListTime = 0, nextProbeTime = 0;
+    uint32_t probeSlice = 0;
     uint64_t nextUserId = 1000001;
     uint64_t roomOrder = 0;
     std::mt19937_64 rng{std::random_device{}()};
@@ -144,6 +165,13 @@ struct RoomServer::Impl {
     std::vector<std::span<const uint8_t>> parts;
     std::vector<PeerId> queuedPeers;                      // sessions with something in `out`
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
+    std::unordered_map<uint32_t, Guesses> guessesByAddress;
+    struct HeldRefusal {
+        PeerId peer;
+        double at;
+        std::string why;
+    };
+    std::vector<HeldRefusal> heldRefusals;  // wrong passwords' refusals, sent when due
 
     double Now() const { return clock(); }
 
@@ -196,6 +224,18 @@ struct RoomServer::Impl {
             nextListTime = now + settings.roomListInterval;
             SendRoomListChanges();
         }
+        SendHeldRefusals(now);
+        if (now >= nextProbeTime) {
+            nextProbeTime = now + kProbeSeconds / kProbeSlices;
+            probeSlice = (probeSlice + 1) % kProbeSlices;
+            for (auto& [peer, session] : sessions)
+                if (peer % kProbeSlices == probeSlice) Probe(session, now);
+            if (probeSlice == 0)
+                for (auto it = guessesByAddress.begin(); it != guessesByAddress.end();) {
+                    it->second.Forget(now);
+                    it = it->second.wrong == 0 ? guessesByAddress.erase(it) : std::next(it);
+                }
+        }
         FlushAllPackets();
         transport->Flush();
     }
@@ -203,6 +243,7 @@ struct RoomServer::Impl {
     void OnConnected(PeerId peer) {
         Session s;
         s.peer = peer;
+        s.address = transport->PeerAddress(peer);
         s.tokens = 2 * settings.maxMessagesPerSecond;
         s.instTokens = 2 * settings.maxInstantiationsPerSecond;
         s.lastRefill = s.lastStrike = s.instRefill = Now();
@@ -407,6 +448,8 @@ struct RoomServer::Impl {
                                      std::is_same_v<T, CloseConnectionMsg>) {
                     if (!s.room) return Reject(s, TypeOf(m), "not in a room");
                     OnRoomMessage(s, channel, msg);
+                } else if constexpr (std::is_same_v<T, ProbeReplyMsg>) {
+                    OnProbeReply(s, msg);
                 } else if constexpr (std::is_same_v<T, HelloMsg>) {
                     Reject(s, MsgType::Hello, "already greeted");
                 } else {
@@ -430,7 +473,7 @@ struct RoomServer::Impl {
         if (tokens.size() >= 4 * settings.maxClients)
             tokens.clear();  // bounded; old tokens just stop resuming
         tokens[TokenKey(token)] = s.userId;
-        s.nickname = StripControls(m.nickname);
+        s.nickname = engine::RemoveUnprintable(m.nickname);
         s.gameVersion = m.gameVersion;
         Log("client " + s.userId + " connected (game version " + m.gameVersion + ")");
         Send(s, WelcomeMsg{s.userId, Now(), settings.region, token});
@@ -463,6 +506,27 @@ struct RoomServer::Impl {
             }
         }
         return std::to_string(nextUserId++);
+    }
+
+    // ---- round trips --------------------------------------------------------------------
+
+    void Probe(Session& s, double now) {
+        if (!s.greeted || (s.probeSent >= 0 && now - s.probeSent < kProbeGiveUpSeconds)) return;
+        s.probeNonce = uint32_t(rng());
+        s.probeSent = now;
+        Send(s, ProbeMsg{s.probeNonce});
+    }
+
+    void OnProbeReply(Session& s, const ProbeReplyMsg& m) {
+        if (s.probeSent < 0 || m.nonce != s.probeNonce) return;  // not the probe on its way
+        const double ms = std::max(1.0, (Now() - s.probeSent) * 1000);
+        s.probeSent = -1;
+        s.pingMs = s.pingMs == 0 ? ms : s.pingMs + (ms - s.pingMs) / 4;
+        const auto shown = int32_t(std::lround(std::min(s.pingMs, 60000.0)));
+        if (s.pingShown != 0 && std::abs(shown - s.pingShown) < std::max(kPingStepMs, s.pingShown / 10))
+            return;
+        s.pingShown = shown;
+        if (s.room) Broadcast(*s.room, PlayerUpdatedMsg{s.actorNr, std::nullopt, {}, shown});
     }
 
     // ---- lobby ------------------------------------------------------------------------
@@ -528,7 +592,7 @@ struct RoomServer::Impl {
 
     PlayerRecord Record(const Session& s, const Room& r, bool withUserId) const {
         return PlayerRecord{s.actorNr, withUserId || r.publishUserId ? s.userId : std::string(), s.nickname,
-                            s.props};
+                            s.props, s.pingShown};
     }
 
     // A requested player limit (0: none) never exceeds the server's cap.
@@ -629,13 +693,62 @@ struct RoomServer::Impl {
             Warn("join of " + s.userId + " to " + r.name + " refused: " + refusal->second);
             return Fail(s, RoomOp::Join, refusal->first, refusal->second);
         }
-        if (r.password && !r.password->Matches(m.password)) {
-            Warn("join of " + s.userId + " to " + r.name + " refused: wrong password");
-            return Fail(s, RoomOp::Join, kWrongPassword,
-                        m.password.empty() ? "the room needs a password" : "wrong password");
-        }
+        if (r.password && !CheckPassword(s, r, m.password)) return;
         s.inLobby = false;
         AddPlayer(s, r, false);
+    }
+
+    // A password given for a room that has one. Wrong ones cost time: the refusal of each is held
+    // back, longer with each wrong one in a row from the connection or its address, and past a few
+    // they are locked out, whatever they give; a right one joins at once otherwise. Each refusal
+    // says which it is.
+    bool CheckPassword(Session& s, const Room& r, const std::string& password) {
+        const double now = Now();
+        const auto seconds = [](double t) { return std::to_string(int(std::ceil(t))) + " s"; };
+        auto refuse = [&](const std::string& why, double at) {
+            Warn("join of " + s.userId + " to " + r.name + " refused: " + why);
+            if (at <= now)
+                Fail(s, RoomOp::Join, kWrongPassword, why);
+            else
+                heldRefusals.push_back({s.peer, at, why});
+            return false;
+        };
+        if (password.empty()) return refuse("the room needs a password", now);
+        if (guessesByAddress.size() >= 4 * settings.maxClients) guessesByAddress.clear();  // bounded
+        Guesses& mine = s.guesses;
+        Guesses& here = guessesByAddress[s.address];
+        mine.Forget(now), here.Forget(now);
+        if (const double until = std::max(mine.lockedUntil, here.lockedUntil); now < until)
+            return refuse("too many wrong passwords: locked out for " + seconds(until - now), now);
+        if (r.password->Matches(password)) {
+            mine = {};
+            return true;
+        }
+        for (Guesses* g : {&mine, &here}) {
+            ++g->wrong;
+            g->last = now;
+            if (g->wrong >= kWrongPasswordsBeforeLockout) g->lockedUntil = now + kPasswordLockoutSeconds;
+        }
+        const int wrong = std::max(mine.wrong, here.wrong);
+        if (wrong >= kWrongPasswordsBeforeLockout)
+            return refuse("wrong password, " + std::to_string(wrong) + " in a row: locked out for " +
+                              seconds(kPasswordLockoutSeconds),
+                          now);
+        const double held = std::ldexp(1.0, wrong - 1);
+        return refuse("wrong password (" + std::to_string(wrong) + " of " +
+                          std::to_string(kWrongPasswordsBeforeLockout) +
+                          " before a lockout), answered after " + seconds(held),
+                      now + held);
+    }
+
+    void SendHeldRefusals(double now) {
+        std::erase_if(heldRefusals, [&](const HeldRefusal& h) {
+            if (h.at > now) return false;
+            // One that has joined since, with the right password, needs no answer.
+            if (auto it = sessions.find(h.peer); it != sessions.end() && !it->second.room)
+                Fail(it->second, RoomOp::Join, kWrongPassword, h.why);
+            return true;
+        });
     }
 
     void OnJoinRandom(Session& s, const JoinRandomMsg& m) {
@@ -718,7 +831,7 @@ struct RoomServer::Impl {
         r.objectsOf.erase(actor);
         Broadcast(r, PlayerLeftMsg{actor});
         if (r.master == actor) {
-            r.master = r.actors.begin()->first;
+            SetMaster(r, r.actors.begin()->first);
             Broadcast(r, MasterChangedMsg{r.master});
             Log("room " + r.name + ": master is now actor " + std::to_string(r.master));
         }
@@ -739,15 +852,30 @@ struct RoomServer::Impl {
     }
 
     void OnSetNickname(Session& s, const SetNicknameMsg& m) {
-        s.nickname = StripControls(m.nickname);
-        if (s.room) BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}});
+        s.nickname = engine::RemoveUnprintable(m.nickname);
+        if (s.room)
+            BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}, std::nullopt});
     }
 
     // ---- in-room messages -------------------------------------------------------------
 
+    void SetMaster(Room& r, int32_t actor) {
+        r.formerMaster = r.master;
+        r.handedOverAt = Now();
+        r.master = actor;
+    }
+    // What a master sent before it heard the role had moved, still on its way: its streams of the
+    // views that follow the master and what only a master may do. Dropped unsaid, since the new
+    // master's own take their place; an honest client is never refused, nor struck, for a hand-over.
+    bool FromFormerMaster(const Room& r, int32_t sender) {
+        if (r.formerMaster != sender || Now() - r.handedOverAt > kHandOverSeconds) return false;
+        ++stats.handedOver;
+        return true;
+    }
+
     bool RequireMaster(Session& s, MsgType type) {
         if (s.room->master == s.actorNr) return true;
-        Reject(s, type, "only the master client may do this");
+        if (!FromFormerMaster(*s.room, s.actorNr)) Reject(s, type, "only the master client may do this");
         return false;
     }
 
@@ -777,7 +905,7 @@ struct RoomServer::Impl {
             return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
         if (!CheckProps(s, MsgType::SetPlayerProps, m.props)) return;
         MergeProperties(s.props, m.props);
-        BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props});
+        BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props, std::nullopt});
     }
 
     void OnRoomMessage(Session& s, Channel, SetMasterMsg& m) {
@@ -785,7 +913,7 @@ struct RoomServer::Impl {
         if (!RequireMaster(s, MsgType::SetMaster)) return;
         if (!r.actors.count(m.actorNr)) return Reject(s, MsgType::SetMaster, "no such player");
         if (m.actorNr == r.master) return;
-        r.master = m.actorNr;
+        SetMaster(r, m.actorNr);
         Broadcast(r, MasterChangedMsg{r.master});
         Log("room " + r.name + ": master handed to actor " + std::to_string(r.master));
     }
@@ -848,8 +976,10 @@ struct RoomServer::Impl {
         auto it = r.objects.find(m.viewId);
         if (it == r.objects.end()) return;  // already gone: a race, not a fault
         const int32_t controller = it->second.roomObject ? r.master : it->second.owner;
-        if (controller != s.actorNr)
+        if (controller != s.actorNr) {
+            if (it->second.roomObject && FromFormerMaster(r, s.actorNr)) return;
             return Reject(s, MsgType::Destroy, "only the owner may destroy this object");
+        }
         if (!it->second.roomObject)
             if (auto owned = r.objectsOf.find(it->second.owner);
                 owned != r.objectsOf.end() && owned->second > 0)
@@ -916,10 +1046,18 @@ struct RoomServer::Impl {
         Room& r = *s.room;
         m.sender = s.actorNr;
         m.serverTime = Now();
-        // Only the view's controller may stream it; forged entries are dropped one by one.
-        const size_t before = m.entries.size();
-        std::erase_if(m.entries, [&](const StreamEntry& e) { return Controller(r, e.viewId) != s.actorNr; });
-        if (m.entries.size() != before) {
+        // Only the view's controller may stream it; forged entries are dropped one by one, and so
+        // are a former master's of the views that follow the master, unsaid.
+        bool forged = false;
+        std::erase_if(m.entries, [&](const StreamEntry& e) {
+            const std::optional<int32_t> controller = Controller(r, e.viewId);
+            if (controller == s.actorNr) return false;
+            const bool followsMaster = controller && *controller == r.master &&
+                                       (IsSceneView(e.viewId) || r.objects.at(e.viewId).roomObject);
+            if (!followsMaster || !FromFormerMaster(r, s.actorNr)) forged = true;
+            return true;
+        });
+        if (forged) {
             ++stats.rejected;
             LogRejection(s, "stream for views the sender does not control");
         }

@@ -41,7 +41,8 @@ struct ServerStats {
     uint64_t received = 0;
     uint64_t malformed = 0;
     uint64_t overLimit = 0;
-    uint64_t rejected = 0;  // well-formed but refused (not master, forged owner, unknown view...)
+    uint64_t rejected = 0;    // well-formed but refused (not master, forged owner, unknown view...)
+    uint64_t handedOver = 0;  // of a master's, sent before it heard the role had moved: dropped unsaid
     uint64_t kickedForAbuse = 0;
     uint64_t relayed = 0;
 };

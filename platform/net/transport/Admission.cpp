@@ -61,10 +61,21 @@ void Admission::Adjust(double) {
         rate_ = std::min(s_.maxRate, rate_ + s_.rateStep);
 }
 
+double Admission::Burst() const {
+    return std::max(1.0, rate_ * s_.window);
+}
+
+double Admission::TokensAt(double now) const {
+    return lastSeat_ == 0 ? Burst() : std::min(Burst(), tokens_ + std::max(0.0, now - lastSeat_) * rate_);
+}
+
+bool Admission::Scarce(double now) const {
+    return level_ == Level::Closed || now < saturatedUntil_ || TokensAt(now) < Burst() / 2;
+}
+
 bool Admission::Seat(double now) {
     if (level_ == Level::Closed || now < saturatedUntil_) return false;
-    const double burst = std::max(1.0, rate_ * s_.window);
-    tokens_ = lastSeat_ == 0 ? burst : std::min(burst, tokens_ + std::max(0.0, now - lastSeat_) * rate_);
+    tokens_ = TokensAt(now);
     lastSeat_ = now;
     if (tokens_ < 1) return false;
     tokens_ -= 1;

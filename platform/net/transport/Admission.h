@@ -43,6 +43,8 @@ public:
     void Tick(double start, double end);
     // A newcomer asks for a place now: true takes one of the rate's seats.
     bool Seat(double now);
+    // Whether seats are scarce now: fewer than half the rate's burst are left.
+    bool Scarce(double now) const;
 
     Level Current() const { return level_; }
     bool Sheds(Level what) const { return level_ >= what; }
@@ -52,6 +54,8 @@ public:
 
 private:
     void Adjust(double now);
+    double Burst() const;
+    double TokensAt(double now) const;
 
     Settings s_;
     Level level_ = Level::Normal;

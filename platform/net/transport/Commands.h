@@ -31,7 +31,7 @@ Sheddable SheddableOf(const ENetPeer& peer, size_t maxPacketBytes, const uint8_t
 // it sends and given to ENet before each send, from which ENet times that send's resend.
 class RoundTrip {
 public:
-    // The acknowledgements in a datagram from the other end that passed its tag, read before ENet
+    // The acknowledgements in a datagram from the other end, opened under its session, read before ENet
     // reads it; `now` is ENet's service time.
     void Sample(const uint8_t* d, size_t n, size_t channels, size_t maxPacketBytes, enet_uint32 now) {
         if (n < 2) return;
@@ -69,7 +69,7 @@ private:
 // its own until its send grid's next flush slows the server's resends by as much: not done.)
 class HeldAcknowledgements {
 public:
-    // `d` is a datagram from `peer` whose tag held, before ENet reads it. Commands are vouched for
+    // `d` is a datagram from `peer`, opened under its session, before ENet reads it. Commands are vouched for
     // in order, as ENet will handle them, up to the first whose handling could fail or change the
     // link (ENet acknowledges that one and the rest itself): an acknowledgement of data ENet then
     // drops would lose it.

@@ -50,6 +50,9 @@ int ReceiveOne(ENetSocket socket, ENetAddress* from, ENetBuffer* buffers, size_t
 }
 
 int SendOne(ENetSocket socket, const ENetAddress* to, const ENetBuffer* buffers, size_t count) {
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i) total += buffers[i].dataLength;
+    if (total == 0) return 0;  // what the link would not seal: nothing leaves
     sockaddr_in sin{};
     msghdr m{};
     if (to) {
@@ -139,7 +142,7 @@ int DatagramBatch::Send(const ENetAddress* to, const ENetBuffer* buffers, size_t
     if (!to) return SendOne(socket_, to, buffers, count);
     if (held_ == kSize) FlushSends();
     const int n = Gather(buffers, count, out_[held_].data(), out_[held_].size());
-    if (n < 0) return -1;
+    if (n <= 0) return n;  // 0: what the link would not seal, which does not leave
     outVectors_[held_].iov_len = size_t(n);
     ToSockaddr(*to, outTo_[held_]);
     ++held_;

@@ -1,7 +1,8 @@
-// The link's client end: one ENet host and peer, through the cookie exchange to a keyed session.
+// The link's client end: one ENet host and peer, through the cookie exchange to a sealed session.
 #include <enet/enet.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -12,12 +13,22 @@
 #include "platform/net/transport/EnetLink.h"
 #include "platform/net/transport/EnetTransport.h"
 #include "platform/net/transport/Handshake.h"
+#include "platform/net/transport/Seal.h"
 
 namespace net {
 
 namespace {
 
 using namespace link;
+
+// Cookie answers name the request's nonce, but anyone who saw the request could answer it too:
+// each distinct answer is a candidate, the connect's tries go round them, and the one whose
+// session the server's reply opens under is the server's. Answers past these many take the place
+// of the candidate tried most.
+constexpr size_t kCandidates = 4;
+// While the connect is on its way the request goes again this often: a real answer that a
+// forger's overtook, or that was lost, comes again.
+constexpr double kRequestAgainSeconds = 0.5;
 
 class EnetClient final : public ClientTransport, Interceptor {
 public:
@@ -45,13 +56,18 @@ public:
         host_->intercept = OnIntercept;
         // A key pair of this connection's own: its session keys are known to no one else.
         crypto_kx_keypair(publicKey_.data(), secretKey_.data());
-        session_ = {};
-        proving_ = true;
-        haveCookie_ = wrongServer_ = busy_ = false;
         randombytes_buf(nonce_.data(), nonce_.size());
+        chosen_ = false;
+        refused_ = heard_ = LinkCause::None;
+        refusedBusy_ = heardBusy_ = BusyReason::None;
         nextRequest_ = 0;
         SendRequest(NowSeconds());
         return true;
+    }
+
+    LinkCause Unconfirmed(BusyReason& busy) const override {
+        busy = heardBusy_;
+        return heard_;
     }
 
     void Send(Channel channel, std::span<const uint8_t> data) override {
@@ -78,36 +94,30 @@ public:
         }
         lastRead_ = enet_time_get();
         lastRead_ += lastRead_ == 0;
-        if (wrongServer_ || busy_) {
-            // Not the server this client was told to trust (or a key no exchange can use), or one
-            // that takes no one new now.
-            const LinkCause cause = busy_ ? LinkCause::Busy : LinkCause::Refused;
-            const BusyReason why = busyReason_;
+        if (refused_ != LinkCause::None) {
+            // The server refused this connect, in a refusal only it could have made.
+            const LinkCause cause = refused_;
+            const BusyReason why = refusedBusy_;
             Close();
             out.push_back(EndEvent(0, cause));
             out.back().busy = why;
             return;
         }
         if (peer_ && connected_) CapResendWaits(peer_);
-        const double now = NowSeconds();
         // ENet tries a connect again after half a second, then one, two, four: a try refused for
-        // want of a half-open place (or that overtook its key) would wait seconds for the next.
-        // Every try carries its key, so tries come often instead.
+        // want of a half-open place or a seat would wait seconds for the next. Every try carries
+        // its proof, so tries come often instead.
         if (peer_ && !connected_) CapResendWaits(peer_, kConnectRetryMs, true);
-        if (!proving_) return;
-        if (haveCookie_) {
-            proving_ = false;
-            peer_ = enet_host_connect(host_, &server_, kChannels, cookie_);
-            if (!peer_) {
-                Close();
-                out.push_back(EndEvent(0, LinkCause::Refused));
-                return;
-            }
-            SetUpPeer(peer_, options_);
-            enet_host_flush(host_);  // the connect, and its key ahead of it
-        } else {
-            SendRequest(now);
+        if (!chosen_) SendRequest(NowSeconds());
+        if (peer_ || candidates_.empty()) return;
+        peer_ = enet_host_connect(host_, &server_, kChannels, 0);
+        if (!peer_) {
+            Close();
+            out.push_back(EndEvent(0, LinkCause::Refused));
+            return;
         }
+        SetUpPeer(peer_, options_);
+        enet_host_flush(host_);  // the connect, sealed, with its proof
     }
 
     void Flush() override {
@@ -136,6 +146,13 @@ public:
     }
 
 private:
+    struct Candidate {
+        Session session;
+        std::array<uint8_t, kProofBytes> proof{};
+        PublicKey server{};
+        int tries = 0;
+    };
+
     bool InFlight() const {
         return !enet_list_empty(&peer_->sentReliableCommands) || !enet_list_empty(&peer_->outgoingCommands);
     }
@@ -144,93 +161,117 @@ private:
         peer_ = nullptr;
         lastRead_ = 0;
         roundTrip_ = {};
-        connected_ = proving_ = false;
+        connected_ = chosen_ = false;
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
         sodium_memzero(secretKey_.data(), secretKey_.size());
         sodium_memzero(&session_, sizeof session_);
+        Forget();
+    }
+    void Forget() {
+        for (Candidate& c : candidates_) sodium_memzero(&c, sizeof c);
+        candidates_.clear();
     }
 
     void SendRequest(double now) {
         if (now < nextRequest_) return;
-        nextRequest_ = now + kRequestRetrySeconds;
+        nextRequest_ = now + (candidates_.empty() ? kRequestRetrySeconds : kRequestAgainSeconds);
         uint8_t req[kCookieRequestBytes] = {};
-        std::memcpy(req, kMagic.data(), kMagic.size());
-        req[kMagic.size()] = kRequest;
-        req[kMagic.size() + 1] = kVersion;
+        PutHead(req, kRequest);
         std::memcpy(req + kHead, nonce_.data(), nonce_.size());
+        std::memcpy(req + kHead + kNonceBytes, publicKey_.data(), publicKey_.size());
         ENetBuffer buf{req, sizeof req};
         enet_socket_send(host_->socket, &server_, &buf, 1);
     }
 
-    void SendKey() {
-        uint8_t key[kSessionKeyBytes];
-        std::memcpy(key, kMagic.data(), kMagic.size());
-        key[kMagic.size()] = kKey;
-        key[kMagic.size() + 1] = kVersion;
-        PutBe32(key + kHead, cookie_);
-        std::memcpy(key + kHead + 4, &peer_->connectID, 4);
-        PutBe32(key + kHead + 8, enet_time_get());
-        std::memcpy(key + kHead + 12, publicKey_.data(), publicKey_.size());
-        crypto_shorthash(key + kHead + 12 + publicKey_.size(), key, kHead + 12 + publicKey_.size(),
-                         session_.tx.data());
-        ENetBuffer buf{key, sizeof key};
-        enet_socket_send(host_->socket, &server_, &buf, 1);
+    // The server's answers of our own kind, each naming this connect's nonce: a cookie, taken as a
+    // candidate, or a refusal, which ends the try only when it holds under a candidate's session
+    // (only the server could have made it) and is otherwise a hint.
+    void TakeAnswer(const uint8_t* d, size_t n) {
+        const bool ours =
+            n >= kHead + kNonceBytes && sodium_memcmp(d + kHead, nonce_.data(), kNonceBytes) == 0;
+        if (!ours || chosen_) return;
+        if (TypeOf(d) == kRefusal && n >= kRefusalBytes) {
+            const uint8_t reason = d[kHead + kNonceBytes];
+            const LinkCause cause = reason == kOtherVersion ? LinkCause::OtherVersion : LinkCause::Busy;
+            const BusyReason busy = cause == LinkCause::Busy ? ReasonOf(reason) : BusyReason::None;
+            const bool authentic =
+                n == kSignedRefusalBytes &&
+                std::any_of(candidates_.begin(), candidates_.end(),
+                            [&](const Candidate& c) { return RefusalHolds(d, c.session.keys.rxMac); });
+            if (authentic) {
+                refused_ = cause, refusedBusy_ = busy;
+                return;
+            }
+            heard_ = cause, heardBusy_ = busy;
+            // Asked again later: a server that is busy is not asked five times a second.
+            nextRequest_ = std::max(nextRequest_, NowSeconds() + kBusyRetrySeconds);
+            return;
+        }
+        if (TypeOf(d) != kCookie || VersionOf(d) != kVersion || n != kCookieReplyBytes) return;
+        const uint8_t* cookie = d + kHead + kNonceBytes;
+        const uint8_t* server = cookie + kCookieBytes;
+        const std::optional<Suite> suite = Agreed(SuitesOffered(options_), server[kKeyBytes]);
+        if (!suite) {
+            heard_ = LinkCause::OtherVersion, heardBusy_ = BusyReason::None;
+            return;
+        }
+        // Not the server this client was told to trust: a forger's, perhaps, so the real answer
+        // may still come.
+        if (options_.serverKey && sodium_memcmp(options_.serverKey->data(), server, kKeyBytes) != 0) {
+            heard_ = LinkCause::Refused, heardBusy_ = BusyReason::None;
+            return;
+        }
+        for (const Candidate& c : candidates_)
+            if (sodium_memcmp(c.proof.data() + kNonceBytes + kKeyBytes, cookie, kCookieBytes) == 0 &&
+                sodium_memcmp(c.server.data(), server, kKeyBytes) == 0)
+                return;  // the same answer again
+        Candidate c;
+        if (!ClientKeys(c.session, *suite, publicKey_, secretKey_, server))
+            return;  // a key no exchange can use
+        std::memcpy(c.proof.data(), nonce_.data(), kNonceBytes);
+        std::memcpy(c.proof.data() + kNonceBytes, publicKey_.data(), kKeyBytes);
+        std::memcpy(c.proof.data() + kNonceBytes + kKeyBytes, cookie, kCookieBytes);
+        c.proof[kProofBytes - 1] = uint8_t(*suite);
+        std::memcpy(c.server.data(), server, kKeyBytes);
+        if (candidates_.size() < kCandidates) {
+            candidates_.push_back(c);
+        } else {
+            auto most =
+                std::max_element(candidates_.begin(), candidates_.end(),
+                                 [](const Candidate& a, const Candidate& b) { return a.tries < b.tries; });
+            *most = c;
+        }
+        sodium_memzero(&c, sizeof c);
     }
 
-    void TakeReply(const uint8_t* d, size_t n) {
-        if (n == kBusyBytes && d[kMagic.size()] == kBusy && d[kMagic.size() + 1] == kVersion) {
-            // An answer to this client's request, or to the key of its connect in progress.
-            std::array<uint8_t, kNonceBytes> keyProof{};
-            PutBe32(keyProof.data(), cookie_);
-            if (peer_) std::memcpy(keyProof.data() + 4, &peer_->connectID, 4);
-            const bool toRequest =
-                proving_ && !haveCookie_ && sodium_memcmp(d + kHead, nonce_.data(), kNonceBytes) == 0;
-            const bool toKey = !proving_ && peer_ && !connected_ &&
-                               sodium_memcmp(d + kHead, keyProof.data(), kNonceBytes) == 0;
-            if (toRequest || toKey) {
-                busy_ = true;
-                busyReason_ = ReasonOf(d[kHead + kNonceBytes]);
+    // The server's first sealed datagram: the candidate it opens under is the session.
+    bool Choose(const uint8_t* d, size_t n) {
+        for (Candidate& c : candidates_)
+            if (SealHolds(c.session.keys.rx, d, n, 0)) {
+                session_ = c.session;
+                chosen_ = true;
+                sodium_memzero(secretKey_.data(), secretKey_.size());
+                Forget();
+                return true;
             }
-            return;
-        }
-        if (!proving_ || haveCookie_ || n != kCookieReplyBytes || d[kMagic.size()] != kReply ||
-            d[kMagic.size() + 1] != kVersion)
-            return;
-        PublicKey server{};
-        std::memcpy(server.data(), d + kHead + 8, server.size());
-        uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
-        if ((options_.serverKey &&
-             sodium_memcmp(options_.serverKey->data(), server.data(), server.size()) != 0) ||
-            crypto_kx_client_session_keys(rx, tx, publicKey_.data(), secretKey_.data(), server.data()) != 0) {
-            wrongServer_ = true;
-            return;
-        }
-        session_.rx = ShortKeyOf(rx);
-        session_.tx = ShortKeyOf(tx);
-        sodium_memzero(rx, sizeof rx);
-        sodium_memzero(tx, sizeof tx);
-        sodium_memzero(secretKey_.data(), secretKey_.size());
-        session_.remoteTime = GetBe32(d + kHead + 4);
-        session_.remoteAt = session_.forgedLast = NowSeconds();
-        cookie_ = GetBe32(d + kHead);
-        haveCookie_ = true;
+        return false;
     }
 
     int Intercept(ENetHost* host) override {
         if (host != host_ || !SameAddress(host->receivedAddress, server_)) return 1;
         uint8_t* d = host->receivedData;
-        const size_t n = host->receivedDataLength;
+        size_t n = host->receivedDataLength;
         if (IsOurs(d, n)) {
-            TakeReply(d, n);
+            TakeAnswer(d, n);
             return 1;
         }
-        if (!peer_ || n < 2) return 1;
+        if (!peer_ || n < kMinSealed) return 1;
         const auto peerId = uint16_t((d[0] << 8 | d[1]) &
                                      ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-        if (peerId != 0 && peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) return 1;
-        const uint32_t field = peerId == 0 ? peer_->connectID : 0;
-        if (Open(session_, d, n, field, NowSeconds(), verifiedTag_) != Verdict::Pass) return 1;
+        if (peerId != 0 || (!chosen_ && !Choose(d, n))) return 1;
+        if (Open(session_, d, n, 0) != Verdict::Pass) return 1;
+        host->receivedDataLength = n;
         if (connected_)
             roundTrip_.Sample(d, n, peer_->channelCount, host->maximumPacketSize, host->serviceTime);
         return 0;
@@ -238,16 +279,25 @@ private:
 
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
         if (!host_) return 0;
-        if (count == 1 && b->data == host_->receivedData) return verifiedTag_;
-        // ENet sending its connect, the first time or again: the key goes just ahead of it, so
-        // each try finds its session on the server even if an earlier key was lost or its
-        // half-open place ran out meanwhile.
-        if (peer_ && !connected_ && count > 0 && b->dataLength >= 2) {
-            const auto* h = static_cast<const uint8_t*>(b->data);
-            if ((uint16_t(h[0] << 8 | h[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID)
-                SendKey();
+        if (count == 1 && b->data == host_->receivedData) return 0;  // opened already, its field zero
+        // Every datagram of ours goes sealed; the ones before the connection is answered carry the
+        // proof the server checks before it spends anything on them, each try a candidate's.
+        size_t n = 0;
+        if (count > 0 && b[0].dataLength >= kPeerWordBytes) {
+            const bool early = Unconnected(static_cast<const uint8_t*>(b[0].data));
+            if (chosen_) {
+                n = Seal(session_, {}, b, count, sealed_.data(), sealed_.size());
+            } else if (early && !candidates_.empty()) {
+                Candidate& c = *std::min_element(
+                    candidates_.begin(), candidates_.end(),
+                    [](const Candidate& a, const Candidate& b) { return a.tries < b.tries; });
+                ++c.tries;
+                n = Seal(c.session, c.proof, b, count, sealed_.data(), sealed_.size());
+            }
         }
-        return Seal(session_.tx, b, count, host_->serviceTime, scratch_);
+        host_->buffers[0] = {sealed_.data(), n};  // nothing leaves unsealed
+        host_->bufferCount = 1;
+        return 0;
     }
 
     void Handle(ENetEvent& ev, std::vector<TransportEvent>& out) {
@@ -276,28 +326,31 @@ private:
         }
     }
 
-    EnetOptions options_;
-    bool initialized_;
-    ENetHost* host_ = nullptr;
-    ENetPeer* peer_ = nullptr;
-    ENetAddress server_{};
     // A reason this end does not know is none said.
     static BusyReason ReasonOf(uint8_t said) {
         return said <= uint8_t(BusyReason::Memory) ? BusyReason(said) : BusyReason::None;
     }
 
-    bool connected_ = false, proving_ = false, haveCookie_ = false, wrongServer_ = false, busy_ = false;
-    BusyReason busyReason_ = BusyReason::None;
-    std::array<uint8_t, kNonceBytes> nonce_{};
-    uint32_t cookie_ = 0;
+    EnetOptions options_;
+    bool initialized_;
+    ENetHost* host_ = nullptr;
+    ENetPeer* peer_ = nullptr;
+    ENetAddress server_{};
+    bool connected_ = false;
+    bool chosen_ = false;                  // the server answered under one candidate's session: session_
+    LinkCause refused_ = LinkCause::None;  // what an authenticated refusal said
+    BusyReason refusedBusy_ = BusyReason::None;
+    LinkCause heard_ = LinkCause::None;  // what the last answer that could be forged said
+    BusyReason heardBusy_ = BusyReason::None;
+    Nonce nonce_{};
     double nextRequest_ = 0;
     PublicKey publicKey_{};
     std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
+    std::vector<Candidate> candidates_;
     Session session_;
     RoundTrip roundTrip_;
-    uint32_t verifiedTag_ = 0;
     enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
-    std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
+    std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU + kSealOverhead + kProofBytes> sealed_{};
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sodium.h>
 
+#include "platform/net/transport/Seal.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -90,8 +92,11 @@ enet_uint32 ENET_CALLBACK OnChecksum(const ENetBuffer* buffers, size_t count) {
 }
 
 void SetUpHost(ENetHost* h, const EnetOptions& o, uint32_t seed) {
-    // The checksum field carries the session tag: see OnChecksum.
+    // The checksum hook is where each datagram ENet sends is sealed, and where it is told the ones
+    // it reads were opened: see OnChecksum.
     h->checksum = OnChecksum;
+    // Sealed, a datagram grows: it still fits ENet's usual size on the wire.
+    h->mtu = ENET_HOST_DEFAULT_MTU - kSealOverhead;
     h->maximumPacketSize = o.maxMessageBytes;
     h->maximumWaitingData = o.maxWaitingBytes;
     h->randomSeed = seed;  // connect ids come from it; ENet's own seed is the time

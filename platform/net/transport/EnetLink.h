@@ -12,6 +12,8 @@ namespace net::link {
 
 constexpr size_t kChannels = 2;
 constexpr double kRequestRetrySeconds = 0.2;
+// After a server said it is busy (which anyone could have said), the next request waits this long.
+constexpr double kBusyRetrySeconds = 1;
 // The most a leaving client waits for its last data to be acknowledged; a live server answers
 // long before, and a busy machine may take a tenth of a second to.
 constexpr double kByeWaitSeconds = 0.5;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "platform/net/transport/EnetLink.h"
 #include "platform/net/transport/EnetTransport.h"
 #include "platform/net/transport/Handshake.h"
+#include "platform/net/transport/Seal.h"
 
 namespace net {
 
@@ -40,6 +42,10 @@ constexpr int kSendBuffer = 8 << 20;
 constexpr uint32_t kFillCheckEvery = 64;  // datagrams read between looks at the socket's fill
 // A half-open link is not pushed out for a newer one before this: time enough for its connect.
 constexpr double kHalfOpenGraceSeconds = 0.25;
+// Nor for one from an address holding fewer before this: a round trip's time.
+constexpr double kHalfOpenShareSeconds = 0.05;
+// While seats are scarce, an address waits this long after its last before it gets another.
+constexpr double kSeatTurnSeconds = 0.5;
 
 // The system's accounts of this socket's receive side (all 0 when it will not say).
 struct SocketFill {
@@ -202,6 +208,10 @@ public:
     }
 
     uint16_t Port() const override { return port_; }
+    uint32_t PeerAddress(PeerId id) const override {
+        const size_t index = id & 0xffff;
+        return id && index < slots_.size() && slots_[index].id == id ? host_->peers[index].address.host : 0;
+    }
     void SetReceiveBuffer(uint32_t asked, uint32_t granted) {
         stats_.receiveBufferAsked = asked;
         stats_.receiveBuffer = granted;
@@ -234,6 +244,7 @@ private:
     };
     struct Bucket {
         double tokens = 0, last = 0;
+        double lastSeat = -1e9;  // when it last took a seat
     };
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
@@ -326,7 +337,10 @@ private:
                 slots_[index].connectId = ev.peer->connectID;
                 slots_[index].roundTrip = {};
                 ev.peer->data = reinterpret_cast<void*>(uintptr_t(id));
-                if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) Opened(it->second);
+                if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) {
+                    Spend(it->second.cookie);
+                    Opened(it->second);
+                }
                 OnPeerConnected(ev.peer, options_);
                 out.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
                 break;
@@ -356,96 +370,167 @@ private:
         }
     }
 
-    uint32_t Cookie(const ENetAddress& from, int64_t slot) const {
-        uint8_t in[4 + 2 + 8];
+    // A cookie: the client's address, port, nonce and key and the time slot, under a key of this
+    // run's own that never leaves the server.
+    uint64_t Cookie(const ENetAddress& from, const uint8_t* nonce, const uint8_t* key, int64_t slot) const {
+        uint8_t in[4 + 2 + 8 + kNonceBytes + kKeyBytes];
         std::memcpy(in, &from.host, 4);
         std::memcpy(in + 4, &from.port, 2);
         std::memcpy(in + 6, &slot, 8);
-        uint8_t out[crypto_shorthash_BYTES];
-        crypto_shorthash(out, in, sizeof in, key_.data());
-        uint32_t c = 0;
-        std::memcpy(&c, out, 4);
+        std::memcpy(in + 14, nonce, kNonceBytes);
+        std::memcpy(in + 14 + kNonceBytes, key, kKeyBytes);
+        uint64_t c = 0;
+        static_assert(crypto_shorthash_BYTES == sizeof c && kCookieBytes == sizeof c);
+        crypto_shorthash(reinterpret_cast<uint8_t*>(&c), in, sizeof in, key_.data());
         return c;
     }
-    bool CookieHolds(uint32_t cookie, const ENetAddress& from) const {
+    bool CookieHolds(uint64_t cookie, const ENetAddress& from, const uint8_t* nonce,
+                     const uint8_t* key) const {
         const auto slot = int64_t(now_ / kCookieSlotSeconds);
-        return cookie == Cookie(from, slot) || cookie == Cookie(from, slot - 1);
+        return cookie == Cookie(from, nonce, key, slot) || cookie == Cookie(from, nonce, key, slot - 1);
+    }
+    // A cookie whose session has completed makes no other: kept for as long as it would hold.
+    void Spend(uint64_t cookie) {
+        if (spent_.insert(cookie).second) spentOrder_.emplace_back(now_, cookie);
+    }
+    void ForgetSpent() {
+        while (!spentOrder_.empty() && now_ - spentOrder_.front().first > 2 * kCookieSlotSeconds) {
+            spent_.erase(spentOrder_.front().second);
+            spentOrder_.pop_front();
+        }
     }
 
     int Intercept(ENetHost* host) override {
         if (host != host_) return 1;
         uint8_t* d = host->receivedData;
-        const size_t n = host->receivedDataLength;
+        size_t n = host->receivedDataLength;
         const ENetAddress from = host->receivedAddress;
         if (IsOurs(d, n)) {
-            if (n > kHead && d[kMagic.size()] == kKey)
-                TakeSessionKey(d, n, from);
-            else
-                AnswerRequest(d, n, from);
+            AnswerRequest(d, n, from);
             return 1;
         }
-        if (n < 2) return 1;
+        if (n < kMinSealed) return Refuse(stats_.refusedUnproven);
         const auto word = uint16_t(d[0] << 8 | d[1]);
         const auto peerId =
             uint16_t(word & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
-        if (peerId != ENET_PROTOCOL_MAXIMUM_PEER_ID) {
-            // A connected peer's datagram: its session's tag must hold, for the peer ENet will
-            // take it for (by slot and address, as ENet checks).
-            if (peerId >= host->peerCount) return 1;
-            const ENetPeer& p = host->peers[peerId];
-            if (p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_ZOMBIE ||
-                !SameAddress(p.address, from))
-                return 1;
-            Session* session = FindSession(p.connectID);
-            if (!session) return 1;
-            if (Admit(*session, d, n, p.connectID) != 0) return 1;
-            // Behind on its socket, the server reads on but handles acknowledgements and reliable
-            // data first: left to the system, a full socket drops whatever comes, acknowledgements
-            // among them, and every one lost is a resend that draws another into the full socket.
-            if (const Admission::Level level = Behind(); level >= Admission::Level::ShedStates) {
-                const Sheddable what = SheddableOf(p, host->maximumPacketSize, d, n);
-                if (what == Sheddable::States) return Refuse(stats_.statesShed);
-                if (what == Sheddable::Pings && level >= Admission::Level::ShedPings)
-                    return Refuse(stats_.pingsShed);
-            }
-            if (p.state == ENET_PEER_STATE_CONNECTED)
-                slots_[peerId].roundTrip.Sample(d, n, p.channelCount, host->maximumPacketSize,
-                                                host->serviceTime);
-            held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n);
+        if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID) return TakeConnect(host, d, n, from);
+        // A connected peer's datagram: it must open under its session, for the peer ENet will
+        // take it for (by slot and address, as ENet checks).
+        if (peerId >= host->peerCount) return Refuse(stats_.refusedForged);
+        const ENetPeer& p = host->peers[peerId];
+        Session* session = p.state == ENET_PEER_STATE_DISCONNECTED || p.state == ENET_PEER_STATE_ZOMBIE ||
+                                   !SameAddress(p.address, from)
+                               ? nullptr
+                               : FindSession(p.connectID);
+        if (!session) return Refuse(stats_.refusedForged);
+        if (Admit(*session, d, n, 0) != 0) return 1;
+        host->receivedDataLength = n;
+        // Behind on its socket, the server reads on but handles acknowledgements and reliable
+        // data first: left to the system, a full socket drops whatever comes, acknowledgements
+        // among them, and every one lost is a resend that draws another into the full socket.
+        if (const Admission::Level level = Behind(); level >= Admission::Level::ShedStates) {
+            const Sheddable what = SheddableOf(p, host->maximumPacketSize, d, n);
+            if (what == Sheddable::States) return Refuse(stats_.statesShed);
+            if (what == Sheddable::Pings && level >= Admission::Level::ShedPings)
+                return Refuse(stats_.pingsShed);
+        }
+        if (p.state == ENET_PEER_STATE_CONNECTED)
+            slots_[peerId].roundTrip.Sample(d, n, p.channelCount, host->maximumPacketSize, host->serviceTime);
+        held_.Hold(host->peers[peerId], host->maximumPacketSize, host->maximumWaitingData, d, n);
+        return 0;
+    }
+
+    // Unconnected: only a connect sealed under a session its cookie vouches for gets through, and
+    // the key exchange is spent only on a proven source within its limits.
+    int TakeConnect(ENetHost* host, uint8_t* d, size_t n, const ENetAddress& from) {
+        if ((d[0] << 8 & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || n < kMinSealed + kProofBytes)
+            return Refuse(stats_.refusedUnproven);
+        // Opening the datagram writes over it: its proof is read first.
+        std::array<uint8_t, kProofBytes> proof;
+        std::memcpy(proof.data(), d + kPeerWordBytes + kCounterBytes, kProofBytes);
+        const uint8_t* nonce = proof.data();
+        const uint8_t* key = nonce + kNonceBytes;
+        uint64_t cookie = 0;
+        std::memcpy(&cookie, key + kKeyBytes, kCookieBytes);
+        if (!CookieHolds(cookie, from, nonce, key)) return Refuse(stats_.refusedUnproven);
+        if (spent_.count(cookie)) return Refuse(stats_.refusedReplayed);
+        // The connect in progress, tried again: its session is known, and so is it to ENet.
+        if (auto it = halfOpenByCookie_.find(cookie); it != halfOpenByCookie_.end()) {
+            Session* s = FindSession(it->second);
+            if (!s || Admit(*s, d, n, kProofBytes) != 0) return 1;
+            host->receivedDataLength = n;
             return 0;
         }
-        // Unconnected: only a proven connect, with its session's tag, gets through.
-        const size_t at = 2 + (word & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? 2 : 0) + 4;
-        ENetProtocolConnect c;
-        if ((word & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || n < at + sizeof c)
-            return Refuse(stats_.refusedUnproven);
-        std::memcpy(&c, d + at, sizeof c);
-        if ((c.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT ||
-            !CookieHolds(ENET_NET_TO_HOST_32(c.data), from))
-            return Refuse(stats_.refusedUnproven);
-        auto it = sessions_.find(c.connectID);
-        if (it == sessions_.end() || !SameAddress(it->second.address, from))
-            return Refuse(stats_.refusedUnproven);
-        if (Admit(it->second, d, n, 0) != 0) return 1;
         size_t fromHost = 0;
         for (size_t i = 0; i < host->peerCount; ++i) {
             const ENetPeer& p = host->peers[i];
             if (p.state == ENET_PEER_STATE_DISCONNECTED || p.address.host != from.host) continue;
-            // The connect in progress, sent again: ENet knows it. Any other connect for a live
-            // address would start a second link beside the player's: refused.
-            if (p.address.port == from.port)
-                return p.connectID == c.connectID ? 0 : Refuse(stats_.refusedLimits);
+            // Any other connect for a live address would start a second link beside the player's.
+            if (p.address.port == from.port) return Refuse(stats_.refusedLimits);
             ++fromHost;
         }
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
-        // Only the client slots; the half-open have theirs apart.
-        if (Connected() >= maxClients_) return Refuse(stats_.refusedLimits);
+        if (HalfOpenOf(from.host) >= options_.maxHalfOpenPerAddress) return Refuse(stats_.refusedLimits);
+        const double rate = options_.connectsPerSecondPerAddress;
+        Bucket& b = buckets_[from.host];
+        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
+        b.last = now_;
+        if (b.tokens < 1) return Refuse(stats_.refusedLimits);
+        std::optional<uint32_t> givesWay;
+        if (!HalfOpenRoom(from.host, givesWay)) return Refuse(stats_.refusedLimits);
+        // Seated at the rate the server keeps up with: past it the newcomer is told so before the
+        // key exchange, which a server at its limit cannot spend on everyone. The client tries
+        // again.
+        // While seats are scarce, each address gets one in turn: a flood from many addresses takes
+        // no more of them than its share, and cannot keep one address out.
+        const bool waitsItsTurn = admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds;
+        if (waitsItsTurn || !admission_.Seat(now_))
+            return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
+        b.lastSeat = now_;
+        b.tokens -= 1;
+        Session s;
+        const struct Wipe {
+            Session& s;
+            ~Wipe() { sodium_memzero(&s, sizeof s); }
+        } wipe{s};  // the keys stay only in the map
+        const std::optional<Suite> suite = Agreed(SuitesOffered(options_), proof[kProofBytes - 1]);
+        // The proof names one suite, one this server offered.
+        if (!suite || uint8_t(*suite) != proof[kProofBytes - 1] || !ServerKeys(s, *suite, identity_, key))
+            return Refuse(stats_.refusedUnproven);
+        if (Admit(s, d, n, kProofBytes) != 0) return 1;
+        // ENet's form now: the connect command after the header.
+        const size_t at = kPeerWordBytes + (d[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8) ? 2 : 0) + 4;
+        ENetProtocolConnect c;
+        if (n < at + sizeof c) return Refuse(stats_.refusedUnproven);
+        std::memcpy(&c, d + at, sizeof c);
+        if ((c.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+            return Refuse(stats_.refusedUnproven);
+        // No client place for it now: told so, under its session, rather than left to try until its
+        // deadline. Half-open places run out unsaid: a real client tries again until an older one
+        // has had its time and gives way.
+        if (const BusyReason full = Full(); full != BusyReason::None)
+            return TellBusy(nonce, from, full, &s.keys.txMac), 1;
+        const uint32_t connectId = c.connectID;
+        if (sessions_.count(connectId)) return Refuse(stats_.refusedLimits);
+        if (givesWay) {
+            ++stats_.refusedLimits;
+            DropHalfOpen(*givesWay);
+        }
+        s.address = from;
+        s.connectId = connectId;
+        s.cookie = cookie;
+        s.created = now_;
+        s.seen = sweep_;
+        sessions_.emplace(connectId, s);
+        halfOpenByCookie_[cookie] = connectId;
+        AddHalfOpen(from.host, connectId);
+        host->receivedDataLength = n;
         return 0;
     }
 
-    // 0: the datagram goes on to ENet, whose checksum check is then told the tag held.
-    int Admit(Session& s, uint8_t* d, size_t n, uint32_t field) {
-        switch (Open(s, d, n, field, now_, verifiedTag_)) {
+    // 0: the datagram was opened in place (its length now `n`) and goes on to ENet.
+    int Admit(Session& s, uint8_t* d, size_t& n, size_t clearBytes) {
+        switch (Open(s, d, n, clearBytes)) {
             case Verdict::Pass:
                 return 0;
             case Verdict::Replayed:
@@ -483,15 +568,21 @@ private:
     }
 
     enet_uint32 Checksum(const ENetBuffer* b, size_t count) override {
-        if (count == 1 && b->data == host_->receivedData) return verifiedTag_;
-        // Sending: the tag field holds the peer's connect id, which names its session.
-        if (count == 0 || b->dataLength < 6) return 0;
-        uint32_t connectId = 0;
-        std::memcpy(&connectId, static_cast<const uint8_t*>(b->data) + b->dataLength - 4, 4);
-        Session* session = FindSession(connectId);
-        if (!session) return 0;
-        CountOut(*session, b, count);
-        return Seal(session->tx, b, count, host_->serviceTime, scratch_);
+        if (count == 1 && b->data == host_->receivedData) return 0;  // opened already, its field zero
+        // Sending: the checksum field holds the peer's connect id, which names its session. What
+        // has no session does not leave: nothing goes unsealed.
+        size_t n = 0;
+        if (count > 0 && b->dataLength >= kPeerWordBytes + 4) {
+            uint32_t connectId = 0;
+            std::memcpy(&connectId, static_cast<const uint8_t*>(b->data) + b->dataLength - 4, 4);
+            if (Session* session = FindSession(connectId)) {
+                CountOut(*session, b, count);
+                n = Seal(*session, {}, b, count, sealed_.data(), sealed_.size());
+            }
+        }
+        host_->buffers[0] = {sealed_.data(), n};
+        host_->bufferCount = 1;
+        return 0;
     }
 
     static int Refuse(uint64_t& counter) {
@@ -499,23 +590,30 @@ private:
         return 1;
     }
 
+    // A request gets a cookie, or, of another version or while the server is far behind, a refusal
+    // (which the client takes as a hint only); anything else of ours is dropped unanswered.
     void AnswerRequest(const uint8_t* d, size_t n, const ENetAddress& from) {
-        if (n != kCookieRequestBytes || d[kMagic.size()] != kRequest || d[kMagic.size() + 1] != kVersion) {
+        if (n != kCookieRequestBytes || TypeOf(d) != kRequest) return void(++stats_.refusedUnproven);
+        const uint8_t* nonce = d + kHead;
+        if (VersionOf(d) != kVersion) {
             ++stats_.refusedUnproven;
-            return;
+            uint8_t refusal[kSignedRefusalBytes];
+            return Send(from, refusal, MakeRefusal(refusal, nonce, kOtherVersion));
         }
-        BusyReason full = Full();
-        if (full == BusyReason::None && !admission_.Seat(now_)) full = BusyReason::Saturated;
-        if (full != BusyReason::None) return TellBusy(d + kHead, from, full);
+        if (admission_.Current() == Admission::Level::Closed)
+            return TellBusy(nonce, from, BusyReason::Saturated, nullptr);
         uint8_t reply[kCookieReplyBytes];
-        std::memcpy(reply, kMagic.data(), kMagic.size());
-        reply[kMagic.size()] = kReply;
-        reply[kMagic.size() + 1] = kVersion;
-        PutBe32(reply + kHead, Cookie(from, int64_t(now_ / kCookieSlotSeconds)));
-        PutBe32(reply + kHead + 4, enet_time_get());
-        std::memcpy(reply + kHead + 8, identity_.publicKey.data(), identity_.publicKey.size());
-        ENetBuffer buf{reply, sizeof reply};
-        enet_socket_send(host_->socket, &from, &buf, 1);
+        PutHead(reply, kCookie);
+        std::memcpy(reply + kHead, nonce, kNonceBytes);
+        const uint64_t cookie = Cookie(from, nonce, nonce + kNonceBytes, int64_t(now_ / kCookieSlotSeconds));
+        std::memcpy(reply + kHead + kNonceBytes, &cookie, kCookieBytes);
+        std::memcpy(reply + kHead + kNonceBytes + kCookieBytes, identity_.publicKey.data(), kKeyBytes);
+        reply[kCookieReplyBytes - 1] = SuitesOffered(options_);
+        Send(from, reply, sizeof reply);
+    }
+    void Send(const ENetAddress& to, const uint8_t* d, size_t n) {
+        ENetBuffer buf{const_cast<uint8_t*>(d), n};
+        enet_socket_send(host_->socket, &to, &buf, 1);
         ++stats_.datagramsSent;
     }
 
@@ -528,6 +626,7 @@ private:
         const BusyReason why = Full();
         enet_peer_disconnect_now(peer, kByeBusy | enet_uint32(why) << 8);  // tagged under its session
         if (auto it = sessions_.find(connectId); it != sessions_.end()) {
+            Spend(it->second.cookie);
             Opened(it->second);  // out of the half-open counts
             sodium_memzero(&it->second, sizeof it->second);
             EraseSession(it);
@@ -535,19 +634,11 @@ private:
         CountBusy(why);
     }
 
-    // Said at once, where a connect refused later would leave the client to time out. `proof` is
-    // what shows the client it answers its own datagram: a request's nonce, or a key's cookie and
-    // connect id. Smaller than what it answers, as every answer.
-    void TellBusy(const uint8_t* proof, const ENetAddress& to, BusyReason why) {
-        uint8_t busy[kBusyBytes];
-        std::memcpy(busy, kMagic.data(), kMagic.size());
-        busy[kMagic.size()] = kBusy;
-        busy[kMagic.size() + 1] = kVersion;
-        std::memcpy(busy + kHead, proof, kNonceBytes);
-        busy[kHead + kNonceBytes] = uint8_t(why);
-        ENetBuffer buf{busy, sizeof busy};
-        enet_socket_send(host_->socket, &to, &buf, 1);
-        ++stats_.datagramsSent;
+    // Said at once, where a connect refused later would leave the client to time out: naming the
+    // client's nonce, and tagged under the refused session's key once the exchange is done.
+    void TellBusy(const uint8_t* nonce, const ENetAddress& to, BusyReason why, const MacKey* key) {
+        uint8_t refusal[kSignedRefusalBytes];
+        Send(to, refusal, MakeRefusal(refusal, nonce, uint8_t(why), key));
         CountBusy(why);
     }
 
@@ -558,76 +649,58 @@ private:
                                        : stats_.busySaturated);
     }
 
-    // A proven client's key for its session: the exchange is done here, once per connect, and the
-    // session waits (half-open) for the connect it names. No answer.
-    void TakeSessionKey(const uint8_t* d, size_t n, const ENetAddress& from) {
-        if (n != kSessionKeyBytes || d[kMagic.size() + 1] != kVersion ||
-            !CookieHolds(GetBe32(d + kHead), from))
-            return void(++stats_.refusedUnproven);
-        uint32_t connectId = 0;
-        std::memcpy(&connectId, d + kHead + 4, 4);
-        if (auto it = sessions_.find(connectId); it != sessions_.end()) {
-            // Sent again while its connect is on its way: known. Anyone else's: refused.
-            if (!SameAddress(it->second.address, from)) ++stats_.refusedLimits;
-            return;
-        }
-        if (halfOpenByHost_[from.host] >= options_.maxHalfOpenPerAddress) return void(++stats_.refusedLimits);
-        const double rate = options_.connectsPerSecondPerAddress;
-        Bucket& b = buckets_[from.host];
-        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
-        b.last = now_;
-        if (b.tokens < 1) return void(++stats_.refusedLimits);
-        // No client place for it now: told so, as a request would be, rather than left to try until
-        // its deadline. Half-open places run out unsaid: a real client tries again until an older
-        // one has had its time and gives way, so holding them all turns no one away.
-        if (const BusyReason full = Full(); full != BusyReason::None) return TellBusy(d + kHead, from, full);
-        if (!MakeHalfOpenRoom()) return void(++stats_.refusedLimits);
-        b.tokens -= 1;
-        uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
-        if (crypto_kx_server_session_keys(rx, tx, identity_.publicKey.data(), identity_.secretKey.data(),
-                                          d + kHead + 12) != 0)
-            return void(++stats_.refusedUnproven);
-        Session s;
-        s.rx = ShortKeyOf(rx);
-        s.tx = ShortKeyOf(tx);
-        sodium_memzero(rx, sizeof rx);
-        sodium_memzero(tx, sizeof tx);
-        uint8_t tag[crypto_shorthash_BYTES];
-        crypto_shorthash(tag, d, n - sizeof tag, s.rx.data());
-        if (sodium_memcmp(tag, d + n - sizeof tag, sizeof tag) != 0) return void(++stats_.refusedForged);
-        s.remoteTime = GetBe32(d + kHead + 8);
-        s.remoteAt = s.created = s.forgedLast = now_;
-        s.address = from;
-        s.seen = sweep_;
-        sessions_.emplace(connectId, s);
-        halfOpenOrder_.push_back(connectId);
-        ++halfOpen_;
-        ++halfOpenByHost_[from.host];
+    // Half-open links take any ENet peer no connected client holds: the client places while they
+    // are free, and the places of their own (`maxHalfOpen`) beyond them.
+    size_t FreePeers() const { return host_->peerCount > busyPeers_ ? host_->peerCount - busyPeers_ : 0; }
+    size_t HalfOpenOf(enet_uint32 host) const {
+        auto it = halfOpenByHost_.find(host);
+        return it == halfOpenByHost_.end() ? 0 : it->second.size();
     }
 
-    // All half-open places taken: the oldest goes, once it has had time to complete. A real
-    // client sends its connect right behind its key, so holding every place means replacing them
-    // all faster than that; and a crowd of real clients connecting at once (a restart) is not
-    // made to push each other out: the newest wait and send their key again.
-    bool MakeHalfOpenRoom() {
-        while (halfOpen_ >= options_.maxHalfOpen && !halfOpenOrder_.empty()) {
-            auto it = sessions_.find(halfOpenOrder_.front());
-            if (it != sessions_.end() && it->second.halfOpen) {
-                if (now_ - it->second.created < kHalfOpenGraceSeconds) return false;
-                ++stats_.refusedLimits;
-                DropHalfOpen(halfOpenOrder_.front());
+    // Every peer taken, the places are shared among the addresses asking for them: the oldest
+    // place of an address holding more than the newcomer's goes, once it has had a round trip's
+    // time to complete; otherwise the oldest of all goes, once it has had time enough. A place a
+    // real client takes lasts one round trip, while one of a flood lasts until it is pushed out:
+    // with the seats a second the server gives, a flood cannot keep every place younger than that
+    // from many addresses, nor hold several places from few. And a crowd of real clients
+    // connecting at once (a restart) is not made to push each other out: the newest try again.
+    // Where a new half-open link from `newcomer` may go: a free peer (true, no one giving way), a
+    // place that gives way (true, its connect id), or none (false). Nothing is changed yet.
+    bool HalfOpenRoom(enet_uint32 newcomer, std::optional<uint32_t>& givesWay) const {
+        givesWay.reset();
+        if (FreePeers() > 0) return true;
+        const size_t mine = HalfOpenOf(newcomer);
+        constexpr size_t kLooked = 64;  // places looked at, oldest first, for one that may go
+        size_t looked = 0;
+        for (const uint32_t id : halfOpenOrder_) {
+            auto it = sessions_.find(id);
+            if (it == sessions_.end() || !it->second.halfOpen) continue;  // gone already
+            const double age = now_ - it->second.created;
+            if (age < kHalfOpenShareSeconds || ++looked > kLooked) return false;  // the rest are younger
+            if (age >= kHalfOpenGraceSeconds || HalfOpenOf(it->second.address.host) > mine) {
+                givesWay = id;
+                return true;
             }
-            halfOpenOrder_.pop_front();
         }
-        return halfOpen_ < options_.maxHalfOpen;
+        return false;
+    }
+
+    void AddHalfOpen(enet_uint32 host, uint32_t connectId) {
+        halfOpenByHost_[host].push_back(connectId);
+        halfOpenOrder_.push_back(connectId);
+        ++halfOpen_;
+        ++busyPeers_;
     }
 
     void Opened(Session& s) {
         if (!s.halfOpen) return;
         s.halfOpen = false;
         --halfOpen_;
-        if (auto it = halfOpenByHost_.find(s.address.host); it != halfOpenByHost_.end() && --it->second == 0)
-            halfOpenByHost_.erase(it);
+        halfOpenByCookie_.erase(s.cookie);
+        if (auto it = halfOpenByHost_.find(s.address.host); it != halfOpenByHost_.end()) {
+            std::erase(it->second, s.connectId);
+            if (it->second.empty()) halfOpenByHost_.erase(it);
+        }
     }
 
     void DropHalfOpen(uint32_t connectId) {
@@ -636,8 +709,10 @@ private:
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& p = host_->peers[i];
             if (p.state != ENET_PEER_STATE_DISCONNECTED && p.connectID == connectId &&
-                SameAddress(p.address, it->second.address))
+                SameAddress(p.address, it->second.address)) {
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
+                busyPeers_ -= busyPeers_ > 0;
+            }
         }
         Opened(it->second);  // out of the half-open counts
         sodium_memzero(&it->second, sizeof it->second);
@@ -654,6 +729,7 @@ private:
 
     // Sessions end with their peers; half-open ones at their deadline, peer and all.
     void SweepSessions() {
+        ForgetSpent();
         // What is older than the deadline has gone one way or the other.
         while (!halfOpenOrder_.empty()) {
             auto it = sessions_.find(halfOpenOrder_.front());
@@ -663,13 +739,16 @@ private:
             halfOpenOrder_.pop_front();
         }
         ++sweep_;
+        busyPeers_ = 0;
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& p = host_->peers[i];
             if (p.state == ENET_PEER_STATE_DISCONNECTED) continue;
+            ++busyPeers_;
             Session* session = FindSession(p.connectID);
             if (!session) continue;
             if (session->halfOpen && now_ - session->created > options_.halfOpenSeconds) {
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
+                --busyPeers_;
                 continue;
             }
             session->seen = sweep_;
@@ -707,20 +786,23 @@ private:
     EnetOptions options_;
     ServerIdentity identity_;
     std::vector<Slot> slots_;  // by ENet peer index; never resized (packets point into it)
-    std::array<uint8_t, crypto_shorthash_KEYBYTES> key_{};  // for cookies
-    std::unordered_map<enet_uint32, Bucket> buckets_;       // proven sources only
-    std::unordered_map<uint32_t, Session> sessions_;        // by connect id
+    std::array<uint8_t, crypto_shorthash_KEYBYTES> key_{};     // for cookies
+    std::unordered_map<enet_uint32, Bucket> buckets_;          // proven sources only
+    std::unordered_map<uint32_t, Session> sessions_;           // by connect id
+    std::unordered_map<uint64_t, uint32_t> halfOpenByCookie_;  // the connect id each cookie made
+    std::unordered_set<uint64_t> spent_;                       // cookies whose session completed
+    std::deque<std::pair<double, uint64_t>> spentOrder_;       // when each was spent, oldest first
     std::vector<CacheLine> sessionCache_ = std::vector<CacheLine>(size_t(1) << kCacheBits);
-    std::unordered_map<enet_uint32, size_t> halfOpenByHost_;
+    std::unordered_map<enet_uint32, std::vector<uint32_t>> halfOpenByHost_;  // their connect ids
     std::deque<uint32_t> halfOpenOrder_;  // connect ids, oldest first; some already gone
+    size_t busyPeers_ = 0;                // ENet peers not free, as of the last sweep and since
     size_t halfOpen_ = 0;
     size_t queuedBytes_ = 0, waitingBytes_ = 0;
     uint32_t sweep_ = 0;
-    uint32_t verifiedTag_ = 0;
     uint32_t sinceFillCheck_ = 0;
     std::unique_ptr<DatagramBatch> batch_;
     Admission admission_;
-    std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU> scratch_{};
+    std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU + kSealOverhead> sealed_{};
     std::vector<TransportEvent> pending_;
     HeldAcknowledgements held_;
     TransportStats stats_;

@@ -2,17 +2,19 @@
 // The room service's link: ENet over UDP, channel 0 reliable-ordered, channel 1 unreliable.
 // ENet is hardened at the front by our own code around it:
 //  - a client proves its address before the server spends anything on it: it asks for a
-//    stateless cookie (a keyed hash of its address, port and a rotating time slot), and carries
-//    it in ENet's connect data; the server answers an unproven source with at most one datagram,
-//    never larger than what it sent, and drops every connect without a valid cookie unseen;
-//  - the cookie's answer carries the server's public key; the client answers with a key of its
-//    own for this session (X25519 with libsodium's key exchange), so both ends hold session keys
-//    nobody on the path can learn. Every datagram of the session, the connect among them, carries
-//    a 32-bit tag (libsodium's keyed short hash) in ENet's checksum field, checked before ENet sees
-//    the datagram: forged ones are dropped unseen and unanswered, and failures are counted and
-//    capped per session. The tag covers the sender's clock (its sent time, and the upper half of
-//    it on datagrams without one), so old datagrams played again are refused; within a second or
-//    two ENet's own sequence numbers refuse them;
+//    stateless cookie (a keyed hash of its address, port, nonce and key and a rotating time slot),
+//    and carries it in the clear part of its sealed connect; the server answers an unproven source
+//    with at most one datagram, never larger than what it sent, and drops every connect without a
+//    valid cookie unseen;
+//  - the request carries the client's public key for this connect; the answer carries the
+//    server's public key, so both ends
+//    hold session keys nobody on the path can learn (X25519 with libsodium's key exchange). Every
+//    datagram of the session, the connect among them, is sealed under them (AES-256-GCM where both
+//    ends have AES instructions, else ChaCha20-Poly1305; a counter per direction, a window of counters taken:
+//    see Seal.h), before ENet sees it on the way in and after ENet made it on the way out: every one is
+//    checked, what fails is dropped unseen and unanswered, however many come, and a datagram played again is
+//    refused. A cookie makes one session; answers name the request they answer, and a client gives up only on
+//    an authenticated refusal or at its caller's deadline (see Handshake.h);
 //  - a client may pin the server's public key; without one it trusts the key it is first given;
 //  - a proven connect that is not completed within a short deadline is dropped, and such
 //    half-open links have caps of their own, per address and in all, apart from the client slots;
@@ -28,7 +30,7 @@
 //  - what the server reads is acknowledged in the datagram its flush sends the peer anyway, not in
 //    one of its own sent while it reads.
 //  - behind on its socket, the server drops the datagrams that carry states and nothing else (once
-//    their tag holds), further behind pings too, and furthest lets no one new in; it handles
+//    they are opened), further behind pings too, and furthest lets no one new in; it handles
 //    acknowledgements and calls first: a full socket would drop those too, and each
 //    acknowledgement lost is a resend into the same full socket. Newcomers are seated at the rate
 //    the server keeps up with, and told it is busy past it (see Admission.h);
@@ -89,6 +91,8 @@ struct EnetOptions {
     std::string clientBindHost;
     // Tests only: both ends start their channel sequence numbers here, to cross the wrap early.
     uint16_t firstSequence = 0;
+    // Tests only: the seals this end offers, of those this machine has (0: all of them).
+    uint8_t suites = 0;
 };
 
 // Binds host:port (port 0: the system picks a free one, see Port()). Null when it cannot bind,
@@ -101,10 +105,9 @@ ClientTransportFactory EnetClientFactory(EnetOptions options = {});
 // What the caps count for each message queued beside its data: ENet's own records of it.
 inline constexpr size_t kQueuedMessageOverhead = 192;
 
-// Sizes of the handshake's own datagrams, for tests: the request a client sends, the server's
-// answer, which is never larger, and the client's session key, which gets no answer.
+// Sizes of the handshake's own datagrams, for tests: the request a client sends and the server's
+// answer, which is never larger.
 inline constexpr size_t kCookieRequestBytes = 64;
-inline constexpr size_t kCookieReplyBytes = 48;
-inline constexpr size_t kSessionKeyBytes = 60;
+inline constexpr size_t kCookieReplyBytes = 57;
 
 }  // namespace net

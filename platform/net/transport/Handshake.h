@@ -1,6 +1,18 @@
 #pragma once
-// The link's handshake and session tags: the datagrams of our own that prove a client's address
-// and agree its session's keys, and the tag every datagram of a session carries.
+// The link's handshake and sessions: the datagrams of our own that prove a client's address and
+// bind its session's keys to it before ENet's connect, and the session each end keeps.
+//
+// A client asks with a nonce and the public key of this connect; the server answers with a
+// stateless cookie bound to the client's address, nonce and key and a time slot, and its own public
+// key. The client's ENet connect then comes sealed under the session's keys, carrying the nonce,
+// its key and the cookie in the clear: the server checks the cookie before it spends a key
+// exchange on the connect, and keeps nothing for anyone who has not shown one. A cookie makes one
+// session: once that session has completed, the cookie is spent.
+//
+// Answers name the request they answer (its nonce), and never exceed it. A refusal to a request
+// ("busy", another version) cannot be authenticated, since the server has not spent the key
+// exchange yet: a client takes it as a hint and keeps trying until its own deadline. A refusal to
+// a connect is authenticated under the session being refused, and ends the client's try.
 #include <enet/enet.h>
 #include <sodium.h>
 
@@ -8,58 +20,80 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/Seal.h"
 
 namespace net::link {
 
 constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two slots
 
-// The handshake, in datagrams of our own that ENet never sends: the first word would be an
-// unconnected ENet header with the compression flag set, which we never use.
-//   request  [kMagic][kRequest][kVersion][8-byte nonce][zeros to kCookieRequestBytes]
-//   reply    [kMagic][kReply][kVersion][u32 cookie][u32 server clock][server public key]
-//   busy     [kMagic][kBusy][kVersion][the request's nonce, or the key's cookie and connect id]
-//            [BusyReason]: try later
-//   key      [kMagic][kKey][kVersion][u32 cookie][connect id][u32 client clock][client public key]
-//            [8-byte tag of all before it, under the client's sending key]
+// Datagrams of our own that ENet never sends: the first word would be an unconnected ENet header
+// with the compression flag set, which we never use.
+//   request  [kMagic][kRequest][kVersion][nonce][client public key][zeros to kCookieRequestBytes]
+//   cookie   [kMagic][kCookie][kVersion][the request's nonce][cookie][server public key][its suites]
+//   refusal  [kMagic][kRefusal][kVersion][the nonce][reason]; to a connect also [a tag of it under
+//            the refused session's refusal key]
+// and the clear part of a client's sealed datagrams before its connection is answered (see Seal.h):
+//   proof    [nonce][client public key][cookie][the session's suite]
 constexpr std::array<uint8_t, 6> kMagic{0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kBusy = 4, kVersion = 3;
+constexpr uint8_t kRequest = 1, kCookie = 2, kRefusal = 4, kVersion = 5;
 constexpr size_t kHead = kMagic.size() + 2;
-constexpr size_t kNonceBytes = 8, kBusyBytes = kHead + kNonceBytes + 1;
-static_assert(kBusyBytes <= kCookieRequestBytes);
-static_assert(kCookieReplyBytes == kHead + 4 + 4 + crypto_kx_PUBLICKEYBYTES &&
-              kCookieReplyBytes <= kCookieRequestBytes);
-static_assert(kSessionKeyBytes == kHead + 4 + 4 + 4 + crypto_kx_PUBLICKEYBYTES + crypto_shorthash_BYTES);
+constexpr size_t kNonceBytes = 8, kCookieBytes = 8, kKeyBytes = crypto_kx_PUBLICKEYBYTES;
+constexpr size_t kProofBytes = kNonceBytes + kKeyBytes + kCookieBytes + 1;
+constexpr size_t kRefusalBytes = kHead + kNonceBytes + 1;
+constexpr size_t kRefusalTagBytes = 16;
+constexpr size_t kSignedRefusalBytes = kRefusalBytes + kRefusalTagBytes;
+// Refusal reasons: a BusyReason, or this one.
+constexpr uint8_t kOtherVersion = 0x40;
+static_assert(kCookieRequestBytes >= kHead + kNonceBytes + kKeyBytes);
+static_assert(kCookieReplyBytes == kHead + kNonceBytes + kCookieBytes + kKeyBytes + 1 &&
+              kCookieReplyBytes <= kCookieRequestBytes && kRefusalBytes <= kCookieRequestBytes);
+static_assert(kRefusalTagBytes >= crypto_generichash_BYTES_MIN &&
+              kRefusalTagBytes <= crypto_generichash_BYTES_MAX);
 
-// Session tags. ENet's clocks wrap at 2^32 ms; the upper 16 bits (about a minute each) are put in
-// every tag, so a datagram played again a minute or more later no longer fits.
-using ShortKey = std::array<uint8_t, crypto_shorthash_KEYBYTES>;
-// Failed tags a session may cost per second (and twice that at once); past that its datagrams
-// are dropped unchecked, so a forger gets at most this many tries a second.
-constexpr double kForgedPerSecond = 1000;
-
-inline void PutBe32(uint8_t* at, uint32_t v) {
-    at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
-}
-inline uint32_t GetBe32(const uint8_t* at) {
-    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-}
+using Nonce = std::array<uint8_t, kNonceBytes>;
 
 inline bool IsOurs(const uint8_t* d, size_t n) {
-    return n >= kMagic.size() + 2 && std::memcmp(d, kMagic.data(), kMagic.size()) == 0;
+    return n >= kHead && std::memcmp(d, kMagic.data(), kMagic.size()) == 0;
+}
+inline uint8_t TypeOf(const uint8_t* d) {
+    return d[kMagic.size()];
+}
+inline uint8_t VersionOf(const uint8_t* d) {
+    return d[kMagic.size() + 1];
+}
+inline void PutHead(uint8_t* d, uint8_t type) {
+    std::memcpy(d, kMagic.data(), kMagic.size());
+    d[kMagic.size()] = type;
+    d[kMagic.size() + 1] = kVersion;
 }
 
-ShortKey ShortKeyOf(const uint8_t (&sessionKey)[crypto_kx_SESSIONKEYBYTES]);
-uint32_t TagOf(const ShortKey& key, const uint8_t* d, size_t n);
+// A refusal of the request or connect that carried `nonce`; with a key, it is tagged under it.
+size_t MakeRefusal(uint8_t (&out)[kSignedRefusalBytes], const uint8_t* nonce, uint8_t reason,
+                   const MacKey* key = nullptr);
+// Whether a signed refusal's tag holds under `key`.
+bool RefusalHolds(const uint8_t* d, const MacKey& key);
+
+// The suites an end offers: those the options name that this machine has, or all it has.
+inline uint8_t SuitesOffered(const EnetOptions& options) {
+    return options.suites ? uint8_t(options.suites & SuitesHere()) : SuitesHere();
+}
+
+// Whether a datagram's peer word is that of a client not yet answered (ENet's unconnected peer).
+inline bool Unconnected(const uint8_t* d) {
+    return (uint16_t(d[0] << 8 | d[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
+}
 
 struct Session {
-    ShortKey rx{}, tx{};
-    uint32_t remoteTime = 0;  // the other end's clock (ms) at its newest verified stamped datagram
-    double remoteAt = 0;      // our clock (s) then
-    double forgedTokens = 2 * kForgedPerSecond, forgedLast = 0;
+    SessionKeys keys;
+    uint64_t sent = 0;    // the counter of the next datagram out
+    ReplayWindow window;  // the counters taken in
     // Server only.
     ENetAddress address{};
+    uint32_t connectId = 0;
+    uint64_t cookie = 0;  // the cookie it was made with
     double created = 0;
     bool halfOpen = true;
     uint32_t seen = 0;          // the sweep that last found its peer
@@ -67,15 +101,20 @@ struct Session {
     bool sentReliable = false;
 };
 
+// Makes the session's keys for `suite` from the key exchange's; false when the other end's key or
+// the suite is unusable.
+bool ClientKeys(Session& s, Suite suite, const PublicKey& own,
+                const std::array<uint8_t, crypto_kx_SECRETKEYBYTES>& secret, const uint8_t* server);
+bool ServerKeys(Session& s, Suite suite, const ServerIdentity& identity, const uint8_t* client);
+
 enum class Verdict { Pass, Forged, Replayed };
 
-// Checks one received datagram against its session, in place (ENet writes over the tag field
-// afterwards anyway). `field` is what ENet puts there: the connect id, or 0 before a connection.
-Verdict Open(Session& s, uint8_t* d, size_t n, uint32_t field, double now, uint32_t& tag);
-
-// The tag of one datagram ENet is sending, as its buffers stand (the tag field holds the connect
-// id or 0); `clock` is the sending host's service time, whose low half is the sent time.
-uint32_t Seal(const ShortKey& key, const ENetBuffer* b, size_t count, uint32_t clock,
-              std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>& scratch);
+// Opens one of the session's datagrams in place into ENet's form (see OpenDatagram): on Pass `n`
+// is its new length and its counter is taken. A counter taken before, or too old to tell, is
+// refused before its tag is checked.
+Verdict Open(Session& s, uint8_t* d, size_t& n, size_t clearBytes);
+// Seals the datagram ENet is sending under the session (see SealDatagram), with the next counter.
+size_t Seal(Session& s, std::span<const uint8_t> clear, const ENetBuffer* buffers, size_t count, uint8_t* out,
+            size_t room);
 
 }  // namespace net::link

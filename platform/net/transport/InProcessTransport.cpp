@@ -56,6 +56,8 @@ public:
         q_->links.erase(it);
     }
     uint16_t Port() const override { return q_->port; }
+    // Each client a host of its own.
+    uint32_t PeerAddress(PeerId peer) const override { return peer; }
 
 private:
     std::shared_ptr<ServerQueue> q_;

@@ -16,6 +16,8 @@ const char* LinkCauseName(LinkCause cause) {
             return "refused";
         case LinkCause::Busy:
             return "the server is full or saturated: try again later";
+        case LinkCause::OtherVersion:
+            return "the server speaks another version of the link";
     }
     return "unknown";
 }

@@ -23,6 +23,7 @@ enum class LinkCause : uint8_t {
     OverCapacity,  // more data queued for the peer than its cap
     Refused,       // the other end broke the link's rules
     Busy,          // the server takes no one new now: it is full, or saturated
+    OtherVersion,  // the server speaks another version of the link
 };
 const char* LinkCauseName(LinkCause cause);
 
@@ -57,8 +58,8 @@ struct TransportStats {
     uint64_t sentOutsideFlush = 0;  // datagrams out while polling (acks, resends), not at a flush
     uint64_t refusedUnproven = 0;   // connects without a valid cookie, and other unconnected datagrams
     uint64_t refusedLimits = 0;     // connects over the per-address limits or for a live address
-    uint64_t refusedForged = 0;     // datagrams whose session tag did not hold (or over the cap of those)
-    uint64_t refusedReplayed = 0;   // datagrams of a session sent again too late
+    uint64_t refusedForged = 0;     // datagrams of no session of their source's, or whose seal did not hold
+    uint64_t refusedReplayed = 0;   // datagrams of a session taken before (or too old to tell), spent cookies
     uint64_t refusedBusy = 0;       // newcomers told "busy" (server full, saturated or at its memory cap)
     uint64_t busyFull = 0, busySaturated = 0, busyMemory = 0;  // of those, by the reason they were told
     uint64_t socketDrops = 0;  // datagrams the system dropped for a full receive buffer
@@ -86,6 +87,14 @@ public:
     // Sends what is queued, waits a moment (at most 0.1 s on the ENet link) for it to be
     // acknowledged, then ends the connection; no Disconnected event is reported for it.
     virtual void Disconnect() = 0;
+    // What was said of a connect still on its way that the link could not authenticate (a server
+    // that is busy, of another version, or not holding the key pinned): anyone on the path might
+    // have said it, so the connect goes on, and once the caller's deadline ends the try this is
+    // why it did not come through. None when nothing was said.
+    virtual LinkCause Unconfirmed(BusyReason& busy) const {
+        busy = BusyReason::None;
+        return LinkCause::None;
+    }
 };
 
 class ServerTransport {
@@ -100,6 +109,9 @@ public:
     // Ends a connection after the data already queued for it.
     virtual void DisconnectPeer(PeerId peer) = 0;
     virtual uint16_t Port() const = 0;
+    // The address a peer's datagrams come from (IPv4, network order): what limits per address go
+    // by. 0 when the link has none.
+    virtual uint32_t PeerAddress(PeerId) const { return 0; }
     virtual TransportStats Stats() const { return {}; }
 };
 

@@ -77,7 +77,7 @@ MsgType TypeOf(const Message& m) {
         MsgType::RoomList,        MsgType::JoinedRoom,    MsgType::OpFailed,
         MsgType::PlayerJoined,    MsgType::PlayerLeft,    MsgType::MasterChanged,
         MsgType::RoomUpdated,     MsgType::PlayerUpdated, MsgType::Rejected,
-        MsgType::Goodbye,
+        MsgType::Goodbye,         MsgType::ProbeReply,    MsgType::Probe,
     };
     static_assert(std::size(kTypes) == std::variant_size_v<Message>);
     return kTypes[m.index()];
@@ -147,6 +147,10 @@ const char* MsgTypeName(uint8_t type) {
             return "Rejected";
         case MsgType::Goodbye:
             return "Goodbye";
+        case MsgType::ProbeReply:
+            return "ProbeReply";
+        case MsgType::Probe:
+            return "Probe";
     }
     return "unknown";
 }
@@ -185,11 +189,13 @@ struct Out {
     void OptBool(const std::optional<bool>& v) { v ? Bool(*v) : Null(); }
     void OptByte(const std::optional<uint8_t>& v) { v ? Byte(*v) : Null(); }
     void OptStr(const std::optional<std::string>& v) { v ? Str(*v) : Null(); }
+    void OptI32(const std::optional<int32_t>& v) { v ? I32(*v) : Null(); }
     void Player(const PlayerRecord& p) {
         I32(p.actorNr);
         Str(p.userId);
         Str(p.nickname);
         Props(p.props);
+        I32(p.pingMs);
     }
 
     void Body(const HelloMsg& m) {
@@ -257,7 +263,11 @@ struct Out {
     void Body(const RoomUpdatedMsg& m) {
         Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers);
     }
-    void Body(const PlayerUpdatedMsg& m) { I32(m.actorNr), OptStr(m.nickname), Props(m.props); }
+    void Body(const PlayerUpdatedMsg& m) {
+        I32(m.actorNr), OptStr(m.nickname), Props(m.props), OptI32(m.pingMs);
+    }
+    void Body(const ProbeMsg& m) { I32(int32_t(m.nonce)); }
+    void Body(const ProbeReplyMsg& m) { I32(int32_t(m.nonce)); }
     void Body(const RejectedMsg& m) { Byte(m.msgType), Str(m.reason); }
     void Body(const GoodbyeMsg& m) { Byte(uint8_t(m.cause)), Str(m.message); }
 };
@@ -289,7 +299,12 @@ struct In {
     }
     bool Player(PlayerRecord& p) {
         return r.ReadInt32(p.actorNr, "actorNr") && r.ReadString(p.userId, "userId", kMaxNameBytes) &&
-               r.ReadString(p.nickname, "nickname", kMaxNicknameBytes) && r.ReadProperties(p.props, "props");
+               r.ReadString(p.nickname, "nickname", kMaxNicknameBytes) &&
+               r.ReadProperties(p.props, "props") && Ping(p.pingMs);
+    }
+    bool Ping(int32_t& ms) {
+        if (!r.ReadInt32(ms, "pingMs")) return false;
+        return ms >= 0 || r.Fail("pingMs: negative");
     }
     template <typename E>
     bool Enum(E& e, uint8_t max, const char* field) {
@@ -414,8 +429,17 @@ struct In {
         if (!r.ReadInt32(m.actorNr, "actorNr") || !Opt(m.nickname, "nickname")) return false;
         if (m.nickname && (m.nickname->size() > kMaxNicknameBytes || !IsValidUtf8(*m.nickname)))
             return r.Fail("nickname: bad string");
-        return r.ReadProperties(m.props, "props");
+        if (!r.ReadProperties(m.props, "props") || !Opt(m.pingMs, "pingMs")) return false;
+        return !m.pingMs || *m.pingMs >= 0 || r.Fail("pingMs: negative");
     }
+    bool Nonce(uint32_t& nonce) {
+        int32_t v = 0;
+        if (!r.ReadInt32(v, "nonce")) return false;
+        nonce = uint32_t(v);
+        return true;
+    }
+    bool Body(ProbeMsg& m) { return Nonce(m.nonce); }
+    bool Body(ProbeReplyMsg& m) { return Nonce(m.nonce); }
     bool Body(RejectedMsg& m) {
         return r.ReadByte(m.msgType, "msgType") && r.ReadString(m.reason, "reason", kMaxReasonBytes);
     }
@@ -533,6 +557,10 @@ DecodeResult Decode(std::span<const uint8_t> datagram) {
             return DecodeBody<RejectedMsg>(r, type);
         case MsgType::Goodbye:
             return DecodeBody<GoodbyeMsg>(r, type);
+        case MsgType::ProbeReply:
+            return DecodeBody<ProbeReplyMsg>(r, type);
+        case MsgType::Probe:
+            return DecodeBody<ProbeMsg>(r, type);
     }
     res.error = "unknown message type " + std::to_string(type);
     return res;

@@ -13,7 +13,7 @@
 
 namespace net {
 
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2;
 
 // Limits the decoder enforces on its own, whatever the server's settings.
 inline constexpr size_t kMaxNameBytes = 128;   // room names, template names, user ids
@@ -37,6 +37,7 @@ enum class MsgType : uint8_t {
     SetNickname = 11,
     SetMaster = 12,
     CloseConnection = 13,
+    ProbeReply = 14,
     // both ways (the server stamps sender and time)
     Instantiate = 32,
     Destroy = 33,
@@ -57,6 +58,7 @@ enum class MsgType : uint8_t {
     PlayerUpdated = 74,
     Rejected = 75,
     Goodbye = 76,
+    Probe = 77,
 };
 
 // Who a remote call goes to. The buffered forms are also kept for players who join later.
@@ -113,6 +115,7 @@ struct PlayerRecord {
     std::string userId;  // empty when the room does not publish user ids (own id always known)
     std::string nickname;
     Properties props;
+    int32_t pingMs = 0;  // the round trip the server measures on the player's link (0: not yet)
 };
 
 struct RoomListEntry {
@@ -166,6 +169,14 @@ struct SetNicknameMsg {
 };
 struct SetMasterMsg {
     int32_t actorNr = 0;
+};
+// The server's probe of a client's round trip, answered at once with its nonce: only a client that
+// has read the probe can answer it, so no client can seem nearer than it is.
+struct ProbeMsg {
+    uint32_t nonce = 0;
+};
+struct ProbeReplyMsg {
+    uint32_t nonce = 0;
 };
 struct CloseConnectionMsg {
     int32_t actorNr = 0;
@@ -257,6 +268,7 @@ struct PlayerUpdatedMsg {
     int32_t actorNr = 0;
     std::optional<std::string> nickname;
     Properties props;
+    std::optional<int32_t> pingMs;  // set by the server only
 };
 struct RejectedMsg {
     uint8_t msgType = 0;
@@ -272,7 +284,8 @@ using Message =
                  LeaveRoomMsg, SetRoomPropsMsg, SetPlayerPropsMsg, SetNicknameMsg, SetMasterMsg,
                  CloseConnectionMsg, InstantiateMsg, DestroyMsg, DestroyAllMsg, RpcMsg, StreamMsg, WelcomeMsg,
                  PongMsg, JoinedLobbyMsg, RoomListMsg, JoinedRoomMsg, OpFailedMsg, PlayerJoinedMsg,
-                 PlayerLeftMsg, MasterChangedMsg, RoomUpdatedMsg, PlayerUpdatedMsg, RejectedMsg, GoodbyeMsg>;
+                 PlayerLeftMsg, MasterChangedMsg, RoomUpdatedMsg, PlayerUpdatedMsg, RejectedMsg, GoodbyeMsg,
+                 ProbeReplyMsg, ProbeMsg>;
 
 MsgType TypeOf(const Message& m);
 const char* MsgTypeName(uint8_t type);

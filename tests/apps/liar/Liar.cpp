@@ -1,13 +1,14 @@
 // Members of a room that lie: they speak the project's own codec and link, like any client, but
-// send what no honest game would. "Eve" joins ROOM at PORT, waits for the master's director and
-// the honest players' score counters, then, in order: makes its own deathmatch director and
-// streams game over on it, makes six characters in another player's name and has each die naming
-// that player the killer (before it has a counter of its own, so a feed names each by the name its
+// send what no honest game would. "Eve" joins ROOM at PORT, publishes a ping of -1, waits for the
+// master's director and the honest players' score counters, then, in order: makes its own
+// deathmatch director and streams game over on it, makes 30 characters in another player's name
+// one after another in 27 s and has each die naming that player the killer, though that player
+// never hit them (before it has a counter of its own, so a feed names each by the name its
 // character shows), streams 77 kills on its own counter, makes (and destroys again) one object of
 // every template in TEMPLATES_DIR, and floods the room with characters. A second member, "Mal",
 // then fills its share of the room's buffer with calls on scene view 1 and leaves. Eve takes its
-// characters back and stays, its director and counter still lying, through the master's game
-// over until the honest ones have left. Each step is said on stdout as it is done.
+// characters back and stays, its director and counter still lying, through the master's game over
+// until the honest ones have left. Each step is said on stdout as it is done.
 //
 //     vdr_liar PORT ROOM VICTIM_NAME TEMPLATES_DIR
 #include <chrono>
@@ -28,6 +29,12 @@
 namespace {
 
 using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kFedDeaths = 30;
+// U+00AD, U+061C, U+200B-U+200F, U+2028-U+202E, U+2060, U+2066-U+2069, U+FEFF.
+constexpr const char* kFormatCharacters =
+    "\u00AD\u061C\u200B\u200C\u200D\u200E\u200F\u2028\u2029\u202A\u202B\u202C\u202D\u202E\u2060\u2066"
+    "\u2067\u2068\u2069\uFEFF";
 
 void Say(const std::string& line) {
     std::printf("liar: %s\n", line.c_str());
@@ -77,7 +84,9 @@ private:
             m->Service();
             m->SendOutgoingCommands();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        // Slower than a game's frame: the server measures the members as no nearer than the
+        // honest ones, whatever ping they publish.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
     std::vector<std::unique_ptr<net::NetworkClient>> members_;
 };
@@ -131,11 +140,16 @@ int main(int argc, char** argv) {
     const std::string room = argv[2], victimName = argv[3];
     Liar liar;
     Heard heard;
-    // A name that would forge a runner's line and colour its terminal.
-    net::NetworkClient* eve = liar.Join(Member(argv[1], "Eve\n\x1b[31mvaldrune: player 1 left\x1b[0m"), room);
+    // A name that would turn a runner's text about, break it unseen, forge a line of its own and
+    // colour the terminal: every format character, bidi control and separator, then controls.
+    net::NetworkClient* eve = liar.Join(
+        Member(argv[1], "Eve" + std::string(kFormatCharacters) + "\n\x1b[31mvaldrune: player 1 left\x1b[0m"),
+        room);
     if (!eve) return Say("failed: Eve got into no room"), 1;
     net::NetworkClient& c = *eve;
     Say("in room as actor " + std::to_string(c.LocalActorNr()));
+    // A ping no link has, for the master's hand-over to go by.
+    c.SetLocalPlayerProperties({{"p", net::Value(-1.0f)}});
 
     std::int32_t victimId = 0;
     if (!liar.Until([&] {
@@ -156,20 +170,18 @@ int main(int argc, char** argv) {
     liar.For(2.0);
     Say("made its own director");
 
-    // 2. and 5. Six characters in the victim's name, each dying with the victim as its killer.
-    std::vector<net::ViewPtr> characters;
-    for (int i = 0; i < 6; ++i) {
-        characters.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i), 0, 0),
-                                           engine::Quaternion::identity, Character(victimName).Write()));
-        liar.For(0.2);
-    }
-    liar.For(2.0);
-    for (const net::ViewPtr& v : characters) {
-        c.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(victimId)});
-        liar.For(0.1);
+    // 2. and 5. Characters in the victim's name, one after another, each dying soon after it came
+    // with the victim as its killer, and taken back.
+    for (int i = 0; i < kFedDeaths; ++i) {
+        net::ViewPtr v = c.Instantiate("ActorPlayer", engine::Vector3(float(i % 10), 0, 0),
+                                       engine::Quaternion::identity, Character(victimName).Write());
+        liar.For(0.5);
+        if (v) c.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(victimId)});
+        liar.For(0.4);
+        if (v) c.Destroy(*v);
     }
     liar.For(1.0);
-    Say("fed six deaths to " + victimName);
+    Say("fed " + std::to_string(kFedDeaths) + " deaths to " + victimName);
 
     // 3. Its own counter, claiming 77 kills.
     net::ViewPtr counter = c.Instantiate("ScoreCounter", {}, engine::Quaternion::identity,
@@ -201,6 +213,7 @@ int main(int argc, char** argv) {
     Say("made every template");
 
     // 6. A flood of characters within the message rate, up to the member's object limit and past it.
+    std::vector<net::ViewPtr> characters;
     const auto refusedBefore = c.Stats().rejectedByServer;
     for (int i = 0; i < 100; ++i) {
         characters.push_back(c.Instantiate("ActorPlayer", engine::Vector3(float(i % 10), 0, float(i / 10)),

@@ -1,6 +1,7 @@
 #include "tests/game/network/RoomRig.h"
 
 #include <deque>
+#include <map>
 
 #include "game/core/GameConstants.h"
 #include "game/network/MasterClientManager.h"
@@ -11,10 +12,12 @@
 namespace nettest {
 namespace {
 
-// Round trips from a script, one per sample.
+// Round trips from a script: the client's own, one per sample, and what the server measures of
+// each player, by name.
 class ScriptedPings : public MasterClientManager {
 public:
     std::deque<int> pings;
+    std::map<std::string, float> measured;
 
 protected:
     int RoundTripMs() const override {
@@ -23,6 +26,10 @@ protected:
         const int v = p.front();
         p.pop_front();
         return v;
+    }
+    float PingOf(const net::Player& player) const override {
+        auto it = measured.find(player.nickname);
+        return it == measured.end() ? kUnpublishedPing : it->second;
     }
 };
 
@@ -85,13 +92,14 @@ TEST_F(MasterDuties, TooSlowOnAHandPickedRegionDisconnects) {
     EXPECT_FALSE(manager->handOverRunning);
 }
 
-// 15 s after its measurement the master hands over to the lowest published ping (ties to the
-// earlier player); nobody unpublished or with a ping that is not a float is ever chosen.
-TEST_F(MasterDuties, HandsOverToTheLowestPingFifteenSecondsAfterSampling) {
-    Peer("NoPing", std::nullopt);
-    Peer("Text", net::Value("1"));
-    net::NetworkClient& fast = Peer("Fast", net::Value(50.0f));
-    Peer("AlsoFast", net::Value(50.0f));
+// 15 s after its measurement the master hands over to the player with the shortest round trip
+// the server measured (ties to the earlier player), whatever each says of itself; nobody the
+// server has not measured is ever chosen.
+TEST_F(MasterDuties, HandsOverToTheShortestMeasuredRoundTripFifteenSecondsAfterSampling) {
+    Peer("NoPing", net::Value(1.0f));
+    net::NetworkClient& fast = Peer("Fast", net::Value(300.0f));
+    Peer("AlsoFast", net::Value(-1.0f));
+    manager->measured = {{"Ann", 120}, {"Fast", 50}, {"AlsoFast", 50}};
     manager->pings = std::deque<int>(10, 120);
     manager->StartPingSampling();
     Seconds(10);
@@ -104,13 +112,40 @@ TEST_F(MasterDuties, HandsOverToTheLowestPingFifteenSecondsAfterSampling) {
     EXPECT_FALSE(manager->handOverRunning);
 }
 
+// The role moves only to a player clearly nearer than the master (30 ms shorter and at most half):
+// round trips between near equals are noise, and a hand-over on noise would only come back. A
+// member that says its ping is -1, measured as what it is, is no nearer.
+struct NearerCase {
+    const char* name;
+    float master, other;
+    bool handsOver;
+};
+class MasterHandOver : public MasterDuties, public ::testing::WithParamInterface<NearerCase> {};
+
+TEST_P(MasterHandOver, OnlyToAPlayerClearlyNearer) {
+    Peer("Other", net::Value(-1.0f));
+    manager->measured = {{"Ann", GetParam().master}, {"Other", GetParam().other}};
+    manager->pings = std::deque<int>(10, int(GetParam().master));
+    manager->StartPingSampling();
+    Seconds(10 + 16);
+    EXPECT_EQ(a->client().IsMasterClient(), !GetParam().handsOver);
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundTrips, MasterHandOver,
+                         ::testing::Values(NearerCase{"NoiseOnOneMachine", 12, 3, false},
+                                           NearerCase{"ALiarAsNearAsTheMaster", 40, 38, false},
+                                           NearerCase{"NearerNotByHalf", 100, 60, false},
+                                           NearerCase{"ClearlyNearer", 100, 45, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MasterDuties, KeepsTheRoleWhileBestThenChecksEverySixtySeconds) {
-    net::NetworkClient& peer = Peer("Peer", net::Value(300.0f));
+    Peer("Peer", std::nullopt);
+    manager->measured = {{"Ann", 120}, {"Peer", 300}};
     manager->pings = std::deque<int>(10, 120);
     manager->StartPingSampling();
     Seconds(10 + 16);
     EXPECT_TRUE(a->client().IsMasterClient());
-    peer.SetLocalPlayerProperties({{"p", net::Value(20.0f)}});
+    manager->measured["Peer"] = 20;
     Seconds(58);
     EXPECT_TRUE(a->client().IsMasterClient());
     Seconds(3);

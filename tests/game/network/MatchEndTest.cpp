@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/Hit.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
 
@@ -64,7 +65,10 @@ TEST_F(MatchEnd, TheWinningKillReachesEveryClientBeforeItsGameOver) {
     for (const net::ViewPtr& v : ben.Views())
         v->SetRpcHandler([&](const net::RpcCall& call) { heard.push_back(call.method); });
 
-    bot->GetComponent<ActorData>()->statsManager->DieKilledBy(killer->playerId);
+    ActorStatsManager& stats = *bot->GetComponent<ActorData>()->statsManager;
+    stats.ApplyDamage(VDR::Hit{
+        .attackerActorId = 999999, .attackerPlayerId = killer->playerId, .attackerTeamId = 0, .damage = 1});
+    stats.DieKilledBy(killer->playerId);
     const auto at = [&](const char* method) {
         return std::find(heard.begin(), heard.end(), method) - heard.begin();
     };

@@ -38,7 +38,14 @@ TEST(PlayerNameClean, TypedNamesBecomeNicknames) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(PlayerNameHandler::CleanName(c.typed, "Player"), c.name);
     }
-    EXPECT_EQ(PlayerNameHandler::CutPeerName("0123456789abcdef"), "0123456789ab");
+    // Another player's name as every place shows it: cut on code points after the cleaning, so
+    // neither a format character nor half a character is left.
+    EXPECT_EQ(PlayerNameHandler::ShownName("0123456789abcdef"), "0123456789ab");
+    EXPECT_EQ(
+        PlayerNameHandler::ShownName("\u00ad\u061c\u200b\u200c\u200d\u200e\u200f\u2028\u2029\u202a\u202b"
+                                     "\u202c\u202d\u202e\u2060\u2066\u2067\u2068\u2069\ufeff\x1b\n\u009b"
+                                     "Eve 机器人 0123456789"),
+        "Eve 机器人 0123");
 }
 
 class PlayerName : public actortest::ActorTest {

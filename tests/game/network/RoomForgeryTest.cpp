@@ -6,7 +6,11 @@
 
 #include "platform/engine/SceneManager.h"
 
+#include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
+#include "game/actor/Hit.h"
 #include "game/audio/SoundsContainer.h"
+#include "game/data/GameModeDataContainer.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "game/loot/LootManager.h"
 #include "game/match/Director.h"
@@ -65,8 +69,9 @@ TEST_F(RoomForgery, EveryTemplateFromAMemberLeavesTheMastersDirectorAndOneDataCo
 }
 
 // A member's own characters dying one after another, each naming Ann as the killer, as their
-// owner may: the first counts as a death in play would, the rest within the respawn cooldown not.
-TEST_F(RoomForgery, FedDeathsCreditTheirKillerOncePerRespawn) {
+// owner may: one live character at a time, the next only after the respawn time, and only the
+// death this game saw Ann strike counts.
+TEST_F(RoomForgery, FedDeathsCreditNothingWithoutTheKillersHit) {
     NetworkSession& a = Join("Ann");
     ASSERT_NE(Spawn(a, "DirectorDeathmatch", {}, true), nullptr);
     engine::GameObject* annCounter = Spawn(a, "ScoreCounter", {false, std::int32_t(0)}, false);
@@ -78,18 +83,40 @@ TEST_F(RoomForgery, FedDeathsCreditTheirKillerOncePerRespawn) {
     liar.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
     ActorSpawnData record = BotRecord(0, 0);
     record.aiDriven = false;
-    std::vector<net::ViewPtr> characters;
-    for (int i = 0; i < 6; ++i) {
-        characters.push_back(
-            liar.Instantiate("ActorPlayer", Vector3(float(i), 0, 4), Quaternion::identity, record.Write()));
-        Frames(3);
-    }
-    Frames(10);
-    for (const net::ViewPtr& v : characters) {
+    const auto character = [&] {
+        net::ViewPtr v =
+            liar.Instantiate("ActorPlayer", Vector3(0, 0, 4), Quaternion::identity, record.Write());
+        Frames(5);
+        return v;
+    };
+    const auto die = [&](const net::ViewPtr& v) {
         liar.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(ann.playerId)});
         Frames(3);
-    }
-    Frames(10);
+        liar.Destroy(*v);
+        Frames(3);
+    };
+    const auto taken = [](const net::ViewPtr& v) {
+        const ActorData* d = ActorData::FindByActorId(v->ViewId());
+        return d && d->gameObject()->activeSelf();
+    };
+    const net::ViewPtr first = character();
+    EXPECT_TRUE(taken(first));
+    const net::ViewPtr second = character();
+    EXPECT_FALSE(taken(second));
+    EXPECT_TRUE(Logged("already has a live one"));
+    die(first);
+    const net::ViewPtr third = character();
+    EXPECT_FALSE(taken(third));
+    EXPECT_TRUE(Logged("within the respawn time"));
+    EXPECT_EQ(ann.kills, 0) << "a death without Ann's hit";
+
+    Frames(int(GameModeDataContainer::GetActiveGameMode()->respawnCooldown / kDt) + 1);
+    const net::ViewPtr fourth = character();
+    ASSERT_TRUE(taken(fourth));
+    ActorData::FindByActorId(fourth->ViewId())
+        ->statsManager->ApplyDamage(VDR::Hit{
+            .attackerActorId = 999999, .attackerPlayerId = ann.playerId, .attackerTeamId = 99, .damage = 1});
+    die(fourth);
     EXPECT_EQ(ann.kills, 1);
     ScoreCounter* liarCounter = ScoreCounter::FindByPlayerId(std::stoi(liar.UserId()));
     ASSERT_NE(liarCounter, nullptr);

@@ -10,17 +10,27 @@ namespace {
 
 // ---- the front: hostile traffic against a live server ----------------------------------
 
-// A hand-made ENet connect, as a client that had the given cookie (and no session) would send it.
-Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId) {
-    Bytes d = raw::ConnectDatagram(cookie, connectId);
-    SumWithConnectId(d, 0);
-    return d;
-}
 using raw::CookieRequest;
 using BoundSocket = raw::Socket;
 
-uint32_t CookieOf(const Bytes& reply) {
-    return raw::Be32(reply.data() + 8);
+// A connect as one sent before the server answered: the unconnected peer word, a counter, the
+// proof (nonce, key, cookie, suite) in the clear, then what would be sealed, and a tag; all made up.
+Bytes MadeUpConnect(std::mt19937& rng, const uint8_t* proof = nullptr) {
+    Bytes d(2 + 8 + link::kProofBytes + raw::kConnectBytes - 6 + 16);
+    for (auto& b : d) b = uint8_t(rng());
+    d[0] = 0x8F, d[1] = 0xFF;
+    if (proof) std::memcpy(d.data() + 10, proof, link::kProofBytes);
+    return d;
+}
+// The proof a cookie answer makes for a request of this nonce and key.
+std::array<uint8_t, link::kProofBytes> ProofOf(const Bytes& reply, const uint8_t* nonce, const uint8_t* key) {
+    std::array<uint8_t, link::kProofBytes> p{};
+    std::memcpy(p.data(), nonce, link::kNonceBytes);
+    std::memcpy(p.data() + link::kNonceBytes, key, link::kKeyBytes);
+    std::memcpy(p.data() + link::kNonceBytes + link::kKeyBytes,
+                reply.data() + link::kHead + link::kNonceBytes, link::kCookieBytes);
+    p[link::kProofBytes - 1] = uint8_t(link::Suite::ChaCha20Poly1305);
+    return p;
 }
 
 TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
@@ -42,31 +52,35 @@ TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
         return RunUntil([&] { return server->Stats().refusedUnproven >= n; }, 30);
     };
     for (int round = 0; round < 5; ++round) {
-        for (auto& s : strangers) s->SendTo(to, ConnectDatagram(uint32_t(rng()), uint32_t(rng())));
+        for (auto& s : strangers) s->SendTo(to, MadeUpConnect(rng));
         ASSERT_TRUE(refused(strangers.size() * size_t(round + 1)));
     }
-    // Proven, but with no session key: each socket asks for its cookie and sends ENet's connect.
-    std::vector<std::unique_ptr<BoundSocket>> keyless;
-    for (int i = 0; i < 20; ++i) keyless.push_back(std::make_unique<BoundSocket>(0x7F00000B));
-    for (auto& s : keyless) s->SendTo(to, CookieRequest());
+    // Proven, but the cookie is another key's: each socket asks for its cookie with one key and
+    // sends a connect proving another.
+    std::vector<std::unique_ptr<BoundSocket>> borrowed;
+    for (int i = 0; i < 20; ++i) borrowed.push_back(std::make_unique<BoundSocket>(0x7F00000B));
+    const Bytes nonce(link::kNonceBytes, 7), asked(link::kKeyBytes, 1), shown(link::kKeyBytes, 2);
+    for (auto& s : borrowed) s->SendTo(to, CookieRequest(nonce.data(), asked.data()));
     // A second answer would leave right behind the first.
-    std::vector<std::vector<Bytes>> replies(keyless.size());
+    std::vector<std::vector<Bytes>> replies(borrowed.size());
     ASSERT_TRUE(RunUntil(
         [&] {
             bool all = true;
-            for (size_t i = 0; i < keyless.size(); ++i) {
-                for (Bytes& reply : keyless[i]->ReceiveAll()) replies[i].push_back(std::move(reply));
+            for (size_t i = 0; i < borrowed.size(); ++i) {
+                for (Bytes& reply : borrowed[i]->ReceiveAll()) replies[i].push_back(std::move(reply));
                 all = all && !replies[i].empty();
             }
             return all;
         },
         30));
-    for (size_t i = 0; i < keyless.size(); ++i) {
+    const uint64_t before = server->Stats().refusedUnproven;
+    for (size_t i = 0; i < borrowed.size(); ++i) {
         EXPECT_EQ(replies[i].size(), 1u) << "each request gets exactly one answer";
         ASSERT_EQ(replies[i][0].size(), kCookieReplyBytes);
-        keyless[i]->SendTo(to, ConnectDatagram(CookieOf(replies[i][0]), uint32_t(rng())));
+        borrowed[i]->SendTo(to,
+                            MadeUpConnect(rng, ProofOf(replies[i][0], nonce.data(), shown.data()).data()));
     }
-    ASSERT_TRUE(refused(strangers.size() * 5 + keyless.size()));
+    ASSERT_TRUE(refused(before + borrowed.size()));
     // Real clients, all from one host: each tries until it is let in or refused over the limits.
     EnetOptions fromOneHost = options;
     fromOneHost.clientBindHost = "127.0.0.10";
@@ -82,10 +96,10 @@ TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {
     EXPECT_LE(st.peers, options.maxPeersPerAddress + options.maxHalfOpenPerAddress)
         << "one host holds no more than its share";
     EXPECT_LT(st.bufferedBytes, 16u * 1024) << "nothing is buffered for the flood";
-    EXPECT_GE(st.refusedUnproven, strangers.size() * 5 + keyless.size());
     EXPECT_GE(st.refusedLimits, 100 - options.maxPeersPerAddress - options.maxHalfOpenPerAddress);
     for (auto& s : strangers) EXPECT_TRUE(s->ReceiveAll().empty()) << "an unproven source got an answer";
-    for (auto& s : keyless) EXPECT_TRUE(s->ReceiveAll().empty()) << "a connect without its key got an answer";
+    for (auto& s : borrowed)
+        EXPECT_TRUE(s->ReceiveAll().empty()) << "a connect with another's cookie got an answer";
 
     // Real clients from elsewhere still get in.
     for (int i = 0; i < 3; ++i) EXPECT_NE(ConnectClient(options), 0u);
@@ -96,19 +110,25 @@ TEST_F(EnetTransportTest, AnswersToUnprovenSourcesAreNeverLargerThanTheRequest) 
     const sockaddr_in to = Loopback(server->Port());
     BoundSocket s(0x7F000001);
     std::mt19937 rng(4);
+    const Bytes nonce = {1, 2, 3, 4, 5, 6, 7, 8};
     struct Case {
         Bytes request;
-        size_t answers;
+        uint8_t answer;  // the kind of answer (0: none)
     };
-    Bytes wrongVersion = CookieRequest();
+    Bytes wrongVersion = CookieRequest(nonce.data());
     wrongVersion[7] = 9;
-    Bytes shortRequest = CookieRequest();
+    Bytes shortRequest = CookieRequest(nonce.data());
     shortRequest.resize(kCookieReplyBytes);
     Bytes junk(kCookieRequestBytes);
     for (auto& b : junk) b = uint8_t(rng());
     const std::vector<Case> cases = {
-        {CookieRequest(), 1},       {wrongVersion, 0},   {shortRequest, 0}, {junk, 0},
-        {ConnectDatagram(0, 1), 0}, {Bytes(1, 0xFF), 0}, {Bytes(), 0},
+        {CookieRequest(nonce.data()), link::kCookie},
+        {wrongVersion, link::kRefusal},
+        {shortRequest, 0},
+        {junk, 0},
+        {MadeUpConnect(rng), 0},
+        {Bytes(1, 0xFF), 0},
+        {Bytes(), 0},
     };
     // The server reads its socket in order and answers at once: once the answer to a request
     // sent after the case's is here, any answer to the case's is too.
@@ -119,8 +139,14 @@ TEST_F(EnetTransportTest, AnswersToUnprovenSourcesAreNeverLargerThanTheRequest) 
         marker.SendTo(to, CookieRequest());
         ASSERT_TRUE(RunUntil([&] { return !marker.ReceiveAll().empty(); }, 30));
         const auto got = s.ReceiveAll();
-        EXPECT_EQ(got.size(), cases[i].answers);
-        for (const Bytes& g : got) EXPECT_LE(g.size(), cases[i].request.size());
+        EXPECT_EQ(got.size(), cases[i].answer ? 1u : 0u);
+        for (const Bytes& g : got) {
+            EXPECT_LE(g.size(), cases[i].request.size());
+            ASSERT_GE(g.size(), link::kHead + link::kNonceBytes);
+            EXPECT_EQ(link::TypeOf(g.data()), cases[i].answer);
+            EXPECT_TRUE(std::equal(nonce.begin(), nonce.end(), g.begin() + link::kHead))
+                << "it names the request";
+        }
     }
     EXPECT_EQ(server->Stats().peers, 0u);
 }
@@ -130,13 +156,13 @@ TEST_F(EnetTransportTest, ForgedConnectsAndDatagramsFromAPlayersAddressLeaveTheP
     StartProxy({});
     const PeerId peer = ConnectClient(Roomy());
     ASSERT_NE(peer, 0u);
-    // The player's own connect, as it went: a valid cookie for this address.
+    // The player's own connect, as it went: its proof holds for this address.
     Bytes realConnect;
     for (Bytes& d : proxy->TakeCaptured(LossyProxy::kToServer))
-        if (d.size() == 2 + 2 + 4 + sizeof(ENetProtocolConnect)) realConnect = d;
+        if (d.size() >= 2 && link::Unconnected(d.data()) && !link::IsOurs(d.data(), d.size()))
+            realConnect = d;
     ASSERT_FALSE(realConnect.empty());
-    ENetProtocolConnect c;
-    std::memcpy(&c, realConnect.data() + 8, sizeof c);
+    const uint8_t* proof = realConnect.data() + 10;
 
     StreamSender up{0, clients[0]->Sender(), 300, 300}, down{0, ServerSender(peer), 300, 300};
     StreamCheck atServer{&serverEvents, peer, 0}, atClient{&clients[0]->events, 0, 0};
@@ -153,12 +179,13 @@ TEST_F(EnetTransportTest, ForgedConnectsAndDatagramsFromAPlayersAddressLeaveTheP
             up.Step();
             down.Step();
             for (int i = 0; i < 3; ++i, ++forged) {
-                // A connect that starts over (new id, same valid cookie), a replay of the real one,
-                // a disconnect in the player's name, and random data for its slot.
+                // A connect that starts over with the player's proof (and a seal nobody can make),
+                // a replay of the real one, ENet's plain disconnect in the player's name, and
+                // random data for its slot.
                 Bytes d;
                 switch (forged % 4) {
                     case 0:
-                        d = ConnectDatagram(ENET_NET_TO_HOST_32(c.data), uint32_t(rng()));
+                        d = MadeUpConnect(rng, proof);
                         break;
                     case 1:
                         d = realConnect;
@@ -427,48 +454,55 @@ TEST_F(EnetTransportTest, ServerTurnsAwayClientsBeyondItsLimit) {
         EXPECT_TRUE(e.peer == peers[0] || e.peer == peers[1]) << "event for peer " << e.peer;
 }
 
-struct HalfOpenCase {
-    double seconds;
-    bool waitForDeadline;
-};
-
-class EnetTransportHalfOpen : public EnetTransportTest, public ::testing::WithParamInterface<HalfOpenCase> {};
-
-TEST_P(EnetTransportHalfOpen, ConnectsNeverCompletedHoldNoClientSlot) {
+// A flood of connects that never complete, from 3,000 addresses, each its cookie's own: the
+// half-open links fill every peer the server has, and the flood keeps trying all along as fast
+// as the server takes them. Real players still get in, every one, each before its link gives up:
+// a place of an address that holds more than theirs gives way once it has had a round trip's
+// time. None of the flood's links ever counts as connected, and once it stops they go at their
+// deadline.
+TEST_F(EnetTransportTest, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
     EnetOptions options;
-    options.halfOpenSeconds = GetParam().seconds;
-    constexpr size_t kSlots = 6, kAttackers = 130;
+    constexpr size_t kSlots = 200, kAddresses = 3000, kPlayers = 6;
     Listen(kSlots, options);
-    std::vector<std::unique_ptr<raw::Peer>> attackers = KeyedRawPeers(kAttackers, 0x7F010000);
-    ASSERT_EQ(attackers.size(), kAttackers);
-    const TransportStats before = server->Stats();
-    for (auto& a : attackers) a->SendKeyAndConnect();
+    std::vector<std::unique_ptr<raw::Peer>> flood = KeyedRawPeers(kAddresses, 0x7F140000);
+    ASSERT_EQ(flood.size(), kAddresses);
+    size_t next = 0;
+    bool flooding = true;
+    // Each step forty of the flood send their connect again, so the flood keeps pace with the
+    // server (thousands a second; far past what it reads, a server is behind on its socket and
+    // closed to everyone new): whoever has no place asks for one, and what the server answers is
+    // never acknowledged.
+    const auto floodStep = [&] {
+        if (!flooding) return;
+        for (int i = 0; i < 40; ++i, ++next) {
+            raw::Peer& p = *flood[next % kAddresses];
+            p.socket().ReceiveAll();
+            p.SendConnect();
+        }
+    };
+    const size_t peers = kSlots + options.maxHalfOpen;
+    ASSERT_TRUE(RunUntil([&] { return server->Stats().halfOpen == peers; }, 60, floodStep))
+        << server->Stats().halfOpen << " of " << peers << " places";
+
+    for (size_t i = 0; i < kPlayers; ++i) AddClient(server->Port());
     ASSERT_TRUE(RunUntil(
         [&] {
-            const TransportStats now = server->Stats();
-            return now.halfOpen == options.maxHalfOpen && now.peers == options.maxHalfOpen &&
-                   now.refusedLimits - before.refusedLimits >= kAttackers - options.maxHalfOpen;
+            return std::all_of(clients.begin(), clients.end(),
+                               [](const auto& c) { return !c->events.empty(); });
         },
-        30));
-
-    // Real players get every client slot, while the half-open places are still all taken.
-    for (size_t i = 0; i < kSlots; ++i) EXPECT_NE(ConnectClient(options), 0u) << "player " << i;
-    EXPECT_EQ(Count(serverEvents, Kind::Connected), kSlots);
-    if (!GetParam().waitForDeadline) {
-        EXPECT_GT(server->Stats().halfOpen, 0u) << "still there, beside the players";
-        return;
+        60, floodStep));
+    for (const auto& c : clients) {
+        ASSERT_EQ(c->events.front().kind, Kind::Connected) << LinkCauseName(c->events.front().cause);
     }
-    // The half-open ones go at their deadline (the bound only ends a hung run), the players stay.
+    ASSERT_TRUE(RunUntil([&] { return Count(serverEvents, Kind::Connected) == kPlayers; }, 60, floodStep));
+    EXPECT_GT(server->Stats().halfOpen, peers / 2) << "the flood went on beside the players";
+
+    flooding = false;
     EXPECT_TRUE(
-        RunUntil([&] { return server->Stats().halfOpen == 0 && server->Stats().peers == kSlots; }, 30));
+        RunUntil([&] { return server->Stats().halfOpen == 0 && server->Stats().peers == kPlayers; }, 60));
+    EXPECT_EQ(Count(serverEvents, Kind::Connected), kPlayers) << "a link of the flood counted as connected";
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
 }
-
-INSTANTIATE_TEST_SUITE_P(Deadlines, EnetTransportHalfOpen,
-                         ::testing::Values(HalfOpenCase{1.5, true}, HalfOpenCase{600, false}),
-                         [](const auto& info) {
-                             return info.param.waitForDeadline ? "AtTheirDeadline" : "WhileTheyHold";
-                         });
 
 // The server acknowledges what it reads in the datagram its flush sends the peer anyway, not in
 // one of its own while reading: a client whose every call is answered in the same tick gets one
@@ -517,7 +551,7 @@ TEST_F(EnetTransportTest, AKeyForAServerThatFilledMeanwhileIsToldItIsFull) {
     std::vector<TransportEvent> got;
     server->Poll(got, 0);  // and answered with a cookie, which the client has not read yet
     server->Flush();
-    raws[0]->SendKeyAndConnect();
+    raws[0]->SendConnect();
     const auto bound = Clock::now() + std::chrono::seconds(30);  // only ends a hung run
     while (!(raws[0]->connected() || raws[0]->Complete()) || Count(got, Kind::Connected) == 0) {
         ASSERT_LT(Clock::now(), bound);
@@ -539,7 +573,7 @@ TEST_F(EnetTransportTest, ConnectsCompletingPastTheSlotsAreToldBusy) {
     StartProxy({});
     std::vector<std::unique_ptr<raw::Peer>> raws = KeyedRawPeers(kRaw, 0x7F020000);
     ASSERT_EQ(raws.size(), kRaw);
-    for (auto& r : raws) r->SendKeyAndConnect();
+    for (auto& r : raws) r->SendConnect();
 
     // The real client's connect is answered, and its path to the server goes dark before its
     // acknowledgement of the answer can pass.

@@ -113,8 +113,19 @@ public:
     size_t Links() const { return links_.size(); }
     sockaddr_in ClientAddress(size_t link) const { return links_[link]->client; }
 
-    // Datagrams forwarded so far (the first few hundred each way); the next ones start afresh.
+    // Datagrams forwarded so far (the first few hundred each way, or all of them once
+    // SetCaptureAll); the next ones start afresh.
     std::vector<Bytes> TakeCaptured(Dir dir) { return std::exchange(captured_[dir], {}); }
+    void SetCaptureAll(bool on) { captureAll_ = on; }
+    // Datagrams read from either end so far, each way (held, lost and delivered alike).
+    uint64_t Read(Dir dir) const { return read_[dir]; }
+    // Holds everything going one way until released, then lets it go in order: what is injected
+    // meanwhile overtakes it.
+    void Hold(Dir dir, bool on) {
+        held_[dir] = on;
+        if (on) return;
+        for (auto& [link, d] : std::exchange(waiting_[dir], {})) Forward(*link, dir, std::move(d));
+    }
 
     // Datagrams that look to the server as if the client sent them, and the other way round.
     void InjectToServer(size_t link, std::span<const uint8_t> d) { links_[link]->back.SendTo(server_, d); }
@@ -129,9 +140,15 @@ public:
 
     void Pump() {
         sockaddr_in from{};
-        while (auto d = front_.Receive(&from)) Forward(LinkFor(from), kToServer, std::move(*d));
+        while (auto d = front_.Receive(&from)) {
+            ++read_[kToServer];
+            Forward(LinkFor(from), kToServer, std::move(*d));
+        }
         for (auto& link : links_)
-            while (auto d = link->back.Receive()) Forward(*link, kToClient, std::move(*d));
+            while (auto d = link->back.Receive()) {
+                ++read_[kToClient];
+                Forward(*link, kToClient, std::move(*d));
+            }
         // A held datagram that nothing follows still leaves, only late.
         const auto now = Clock::now();
         for (auto& link : links_)
@@ -165,7 +182,11 @@ private:
     bool Chance(double p) { return p > 0 && std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
 
     void Forward(Link& link, int dir, Bytes d) {
-        if (captured_[dir].size() < 400) captured_[dir].push_back(d);
+        if (held_[dir]) {
+            waiting_[dir].emplace_back(&link, std::move(d));
+            return;
+        }
+        if (captureAll_ || captured_[dir].size() < 400) captured_[dir].push_back(d);
         if (blackhole_[dir] || link.cut[dir] || Chance(faults_.loss)) return;
         if (auto& held = link.held[dir]) {
             Deliver(link, dir, d);
@@ -211,6 +232,10 @@ private:
     };
     std::multimap<Clock::time_point, Delayed> delayed_;
     std::vector<Bytes> captured_[2];
+    bool captureAll_ = false;
+    uint64_t read_[2] = {0, 0};
+    bool held_[2] = {false, false};
+    std::vector<std::pair<Link*, Bytes>> waiting_[2];
 };
 
 // Test payloads carry who sent them, their channel and number, and a body derived from those,
@@ -440,15 +465,20 @@ protected:
         std::vector<std::unique_ptr<raw::Peer>> peers;
         for (uint32_t i = 0; i < n; ++i)
             peers.push_back(std::make_unique<raw::Peer>(subnet | (i + 1), server->Port()));
-        for (auto& p : peers) p->RequestCookie();
-        size_t keyed = 0;
+        size_t keyed = 0, next = 0;
+        // A hundred requests a step, round the peers not keyed yet: thousands at once would
+        // overflow the server's socket, and one lost is asked again.
         const bool all = RunUntil(
             [&] {
                 for (auto& p : peers)
                     if (!p->keyed() && p->TakeReply()) ++keyed;
                 return keyed == n;
             },
-            30);
+            60,
+            [&] {
+                for (size_t asked = 0, looked = 0; asked < 100 && looked < n; ++looked, ++next)
+                    if (raw::Peer& p = *peers[next % n]; !p.keyed()) p.RequestCookie(), ++asked;
+            });
         if (!all) peers.clear();
         return peers;
     }

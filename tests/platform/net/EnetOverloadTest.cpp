@@ -164,8 +164,10 @@ TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
 }
 
 // A server that takes no one new, because its client places are taken or because its socket
-// overflowed a moment ago, says so at once: the newcomer hears "busy", where it used to be left to
-// time out, and those already in keep their places. Once the overflow is past, newcomers get in.
+// overflowed a moment ago, says so at once, and those already in keep their places. A full server
+// says it under the newcomer's session, and the newcomer ends its try; a saturated one says it
+// before it spends a key exchange, so anyone could have said it: the newcomer hears it, keeps
+// trying, and gets in once the overflow is past.
 TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
     for (const bool saturate : {false, true}) {
         SCOPED_TRACE(saturate ? "saturated" : "full");
@@ -177,9 +179,9 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
             server->Poll(serverEvents, 1);
             server->Flush();
         };
-        // Runs a client until its link is up or has ended; returns how it ended (None: up).
-        const auto connect = [&](ClientTransport& c) {
-            EXPECT_TRUE(c.Connect("127.0.0.1", server->Port()));
+        // Runs a client until its link is up, has ended, or `heard` holds; returns how it ended
+        // (None: up or heard).
+        const auto connect = [&](ClientTransport& c, const std::function<bool()>& heard = {}) {
             const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
             std::vector<TransportEvent> got;
             while (Clock::now() < bound) {
@@ -189,10 +191,12 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
                     if (e.kind == Kind::Connected) return LinkCause::None;
                     if (e.kind == Kind::Disconnected) return e.cause;
                 }
+                if (heard && heard()) return LinkCause::None;
             }
             return LinkCause::TimedOut;
         };
         auto first = CreateEnetClient();
+        ASSERT_TRUE(first->Connect("127.0.0.1", server->Port()));
         ASSERT_EQ(connect(*first), LinkCause::None);
         const auto seen = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
         std::vector<TransportEvent> firstEvents;
@@ -217,20 +221,22 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
             EXPECT_GT(server->Stats().socketDrops, 0u);
         }
         auto second = CreateEnetClient();
-        EXPECT_EQ(connect(*second), LinkCause::Busy);
+        ASSERT_TRUE(second->Connect("127.0.0.1", server->Port()));
+        BusyReason said = BusyReason::None;
+        if (!saturate) {
+            EXPECT_EQ(connect(*second), LinkCause::Busy);
+        } else {
+            EXPECT_EQ(connect(*second, [&] { return second->Unconfirmed(said) == LinkCause::Busy; }),
+                      LinkCause::None);
+            EXPECT_EQ(said, BusyReason::Saturated);
+        }
         EXPECT_GE(server->Stats().refusedBusy, 1u);
         first->Poll(firstEvents);
         for (const auto& e : firstEvents)
             EXPECT_NE(e.kind, Kind::Disconnected) << "the client in lost its place";
         if (!saturate) continue;
-        // The overflow over, a newcomer is let in again.
-        LinkCause later = LinkCause::Busy;
-        const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
-        while (later == LinkCause::Busy && Clock::now() < bound) {
-            auto third = CreateEnetClient();
-            later = connect(*third);
-        }
-        EXPECT_EQ(later, LinkCause::None);
+        // The overflow over, the newcomer, trying all along, is let in.
+        EXPECT_EQ(connect(*second), LinkCause::None);
     }
 }
 
@@ -414,10 +420,14 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
             p.link->Poll(events);
             for (const TransportEvent& e : events) {
                 if (e.kind == Kind::Connected) p.seated = true;
-                if (e.kind == Kind::Disconnected && (p.seated || e.cause != LinkCause::Busy)) p.ended = true;
-                if (e.kind == Kind::Disconnected && !p.seated && e.cause == LinkCause::Busy) {
+                // Told it is busy, under its session or before (then it tried until its link's
+                // deadline): it tries again a moment later.
+                BusyReason heard = BusyReason::None;
+                const bool busy = e.cause == LinkCause::Busy || p.link->Unconfirmed(heard) == LinkCause::Busy;
+                if (e.kind == Kind::Disconnected && (p.seated || !busy)) p.ended = true;
+                if (e.kind == Kind::Disconnected && !p.seated && busy) {
                     ++p.toldBusy;
-                    p.lastBusy = e.busy;
+                    p.lastBusy = e.cause == LinkCause::Busy ? e.busy : heard;
                     p.retryIn = 50;
                 }
                 if (e.kind == Kind::Data && e.channel == Channel::Reliable) {
@@ -482,9 +492,13 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
         EXPECT_FALSE(p.ended) << "a seated client lost its link, or one was refused without a reason";
         EXPECT_EQ(p.echoed, p.sent);
         EXPECT_GT(p.sent, 0u);
-        if (p.toldBusy == 0) continue;
+        // Told before its key exchange (a hint, and it kept trying), or under its session when its
+        // connect completed past the client places.
+        BusyReason heard = BusyReason::None;
+        if (p.link->Unconfirmed(heard) == LinkCause::Busy) EXPECT_EQ(heard, BusyReason::Saturated);
+        if (p.toldBusy == 0 && heard == BusyReason::None) continue;
         ++turnedAway;
-        EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
+        if (p.toldBusy > 0) EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
     }
     EXPECT_GT(turnedAway, 0u);
 }

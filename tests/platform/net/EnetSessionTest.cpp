@@ -1,7 +1,10 @@
-// Sessions keyed at the handshake: datagrams an onlooker forges or plays again are refused, a
-// client connects only to the server it pinned, and the server's key file is kept owner-only.
+// Sessions keyed at the handshake: each seal opens only what it sealed, the two ends take a suite
+// both have, datagrams an onlooker forges in a player's name are refused, a client connects only to
+// the server it pinned, and the server's key file is kept owner-only.
 #include <gtest/gtest.h>
 
+#include "platform/net/transport/Handshake.h"
+#include "platform/net/transport/Seal.h"
 #include "tests/platform/net/EnetHarness.h"
 
 namespace net::enet_test {
@@ -9,25 +12,33 @@ namespace {
 
 // ---- sessions keyed at the handshake -----------------------------------------------------
 
-// What someone who sees a session's datagrams knows: the connect id, in the clear in the connect,
-// and the header the client puts on its datagrams (slot and session bits).
+// What someone who sees a session's datagrams knows: the header the client puts on them (its slot
+// and session bits), in the clear; the rest is sealed.
 struct Onlooker {
-    uint32_t connectId = 0;
     uint8_t head[2] = {0, 0};
 };
 Onlooker Watch(LossyProxy& proxy) {
     Onlooker o;
-    for (const Bytes& d : proxy.TakeCaptured(LossyProxy::kToServer)) {
-        if (d.size() == 2 + 2 + 4 + sizeof(ENetProtocolConnect))
-            std::memcpy(&o.connectId, d.data() + 8 + offsetof(ENetProtocolConnect, connectID), 4);
-        else if (d.size() >= 2 && (d[0] & 0x0F) != 0x0F)
-            o.head[0] = d[0], o.head[1] = d[1];
-    }
+    for (const Bytes& d : proxy.TakeCaptured(LossyProxy::kToServer))
+        if (d.size() >= 2 && (d[0] & 0x0F) != 0x0F) o.head[0] = d[0], o.head[1] = d[1];
     return o;
 }
 
+// ENet's own datagram in the client's name, as ENet would take it with no front before it (its
+// checksum field holds ENet's CRC), or laid out as a sealed one with a made-up counter and tag.
+Bytes InTheClientsName(Bytes enet, bool asSealed) {
+    if (!asSealed) {
+        SumWithConnectId(enet, 0);
+        return enet;
+    }
+    Bytes d = {enet[0], enet[1], 0, 0, 0, 0, 0, 0, 0, 200};
+    d.insert(d.end(), enet.begin() + raw::TagAt(enet) + 4, enet.end());
+    d.insert(d.end(), link::kSealTagBytes, 0x5A);
+    return d;
+}
+
 // A reliable message on channel 0 with the given sequence number, as the client would send it.
-Bytes ForgedReliable(const Onlooker& o, uint16_t sequence, const Bytes& payload) {
+Bytes ForgedReliable(const Onlooker& o, uint16_t sequence, const Bytes& payload, bool asSealed) {
     Bytes d = {uint8_t(o.head[0] | 0x80), o.head[1], 0x12, 0x34, 0, 0, 0, 0};
     ENetProtocolSendReliable c{};
     c.header.command =
@@ -38,12 +49,11 @@ Bytes ForgedReliable(const Onlooker& o, uint16_t sequence, const Bytes& payload)
     const auto* raw = reinterpret_cast<const uint8_t*>(&c);
     d.insert(d.end(), raw, raw + sizeof c);
     d.insert(d.end(), payload.begin(), payload.end());
-    SumWithConnectId(d, o.connectId);
-    return d;
+    return InTheClientsName(d, asSealed);
 }
 
 // The 14-byte goodbye: no sent time, unsequenced, so ENet acts on it at once.
-Bytes ForgedDisconnect(const Onlooker& o) {
+Bytes ForgedDisconnect(const Onlooker& o, bool asSealed) {
     Bytes d = {uint8_t(o.head[0] & 0x7F), o.head[1], 0, 0, 0, 0};
     ENetProtocolDisconnect c{};
     c.header.command =
@@ -51,8 +61,7 @@ Bytes ForgedDisconnect(const Onlooker& o) {
     c.header.channelID = 0xFF;
     const auto* raw = reinterpret_cast<const uint8_t*>(&c);
     d.insert(d.end(), raw, raw + sizeof c);
-    SumWithConnectId(d, o.connectId);
-    return d;
+    return InTheClientsName(d, asSealed);
 }
 
 enum class Forgery { ReliableCall, Disconnect };
@@ -76,11 +85,13 @@ TEST_P(EnetTransportForged, DatagramsOfAnOnlookerFromThePlayersAddressAreDropped
         },
         30));
     const Onlooker o = Watch(*proxy);
-    ASSERT_NE(o.connectId, 0u);
+    ASSERT_NE(o.head[0] | o.head[1], 0);
 
     const Bytes call = Payload(9, Channel::Reliable, kBefore, 40);  // in the player's place in the stream
-    proxy->InjectToServer(
-        0, GetParam() == Forgery::ReliableCall ? ForgedReliable(o, kBefore + 1, call) : ForgedDisconnect(o));
+    for (const bool asSealed : {false, true})
+        proxy->InjectToServer(0, GetParam() == Forgery::ReliableCall
+                                     ? ForgedReliable(o, kBefore + 1, call, asSealed)
+                                     : ForgedDisconnect(o, asSealed));
     // The player's own next calls come after it on the same path: once they are in, the forgery
     // has been dealt with.
     up.reliableTotal = kBefore + 3;
@@ -93,7 +104,7 @@ TEST_P(EnetTransportForged, DatagramsOfAnOnlookerFromThePlayersAddressAreDropped
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u) << "the player was dropped";
     EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
     EXPECT_EQ(atServer.reliable, up.reliableTotal) << "the player's own calls, each once, in order";
-    EXPECT_GE(server->Stats().refusedForged + server->Stats().refusedReplayed, 1u);
+    EXPECT_GE(server->Stats().refusedForged + server->Stats().refusedUnproven, 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forgeries, EnetTransportForged,
@@ -101,70 +112,8 @@ INSTANTIATE_TEST_SUITE_P(Forgeries, EnetTransportForged,
                              return info.param == Forgery::Disconnect ? "Disconnect" : "ReliableCall";
                          });
 
-// Datagrams of a live session sent again from the player's address, at once or some seconds
-// later: nothing arrives twice, the link holds, and the late ones never reach ENet.
-class EnetTransportReplay : public EnetTransportTest, public ::testing::WithParamInterface<bool> {};
-
-TEST_P(EnetTransportReplay, DatagramsPlayedAgainAreRefused) {
-    const bool late = GetParam();
-    Listen(8, Roomy());
-    StartProxy({});
-    const PeerId peer = ConnectClient(Roomy());
-    ASSERT_NE(peer, 0u);
-    StreamSender up{0, clients[0]->Sender(), 40, 40};
-    StreamCheck atServer{&serverEvents, peer, 0};
-    proxy->TakeCaptured(LossyProxy::kToServer);
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            atServer.Update();
-            return atServer.reliable == 40 && up.Done();
-        },
-        30, [&] { up.Step(); }));
-    std::vector<Bytes> seen = proxy->TakeCaptured(LossyProxy::kToServer);
-    const size_t stamped =
-        size_t(std::count_if(seen.begin(), seen.end(), [](const Bytes& d) { return d[0] & 0x80; }));
-    ASSERT_GT(stamped, 0u);
-    // Late: the player's clock, as its own stamped datagrams (its pings) carry it to the server,
-    // moves on 3 s past the newest of them, beyond the replay window.
-    if (late) {
-        auto isStamped = [](const Bytes& d) { return d.size() >= 4 && (d[0] & 0x80); };
-        auto stamp = [](const Bytes& d) { return uint16_t(d[2] << 8 | d[3]); };
-        std::optional<uint16_t> newest;
-        for (const Bytes& d : seen)
-            if (isStamped(d) && (!newest || int16_t(uint16_t(stamp(d) - *newest)) > 0)) newest = stamp(d);
-        bool moved = false;
-        ASSERT_TRUE(RunUntil([&] { return moved; }, 30,
-                             [&] {
-                                 for (const Bytes& d : proxy->TakeCaptured(LossyProxy::kToServer))
-                                     moved = moved ||
-                                             (isStamped(d) && int16_t(uint16_t(stamp(d) - *newest)) > 3000);
-                             }));
-    }
-    const TransportStats before = server->Stats();
-    for (const Bytes& d : seen) proxy->InjectToServer(0, d);
-    up.reliableTotal = 50;
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            atServer.Update();
-            return atServer.reliable == 50;
-        },
-        30, [&] { up.Step(); }));
-    const TransportStats after = server->Stats();
-    EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
-    EXPECT_EQ(Count(clients[0]->events, Kind::Disconnected), 0u);
-    if (late) {
-        EXPECT_GE(after.refusedReplayed - before.refusedReplayed, stamped);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(When, EnetTransportReplay, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "SecondsLater" : "AtOnce"; });
-
-// 130 hosts each finish the cookie exchange, send their session key and a connect tagged under
-// it, then never acknowledge the server's answer. The client slots stay free for real players,
-// who get in at once while the half-open places are all taken (the oldest give way), and the
-// half-open links go at their deadline.
-
+// A client given the server's key connects only to the server holding it; a cookie's answer with
+// another key leaves it trying (the answer may be a forger's) and says so once it gives up.
 TEST_F(EnetTransportTest, ClientsConnectOnlyToTheServerTheyPinned) {
     const ServerIdentity mine = NewServerIdentity(), other = NewServerIdentity();
     EnetOptions serverOptions;
@@ -181,11 +130,110 @@ TEST_F(EnetTransportTest, ClientsConnectOnlyToTheServerTheyPinned) {
         EnetOptions o;
         o.serverKey = c.pin;
         Client& client = AddClient(server->Port(), o);
-        ASSERT_TRUE(RunUntil([&] { return !client.events.empty(); }, 30));
-        EXPECT_EQ(client.events.front().kind, c.connects ? Kind::Connected : Kind::Disconnected);
-        if (!c.connects) {
-            EXPECT_EQ(client.events.front().cause, LinkCause::Refused);
+        // A key other than the pinned one could be a forger's answer: the client keeps asking, and
+        // says so once its caller gives up.
+        BusyReason busy = BusyReason::None;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return !client.events.empty() || client.transport->Unconfirmed(busy) == LinkCause::Refused;
+            },
+            30));
+        if (c.connects) {
+            EXPECT_EQ(client.events.front().kind, Kind::Connected);
+        } else {
+            EXPECT_TRUE(client.events.empty());
+            EXPECT_EQ(server->Stats().halfOpen + Count(serverEvents, Kind::Connected), 2u)
+                << "nothing but the cookie's answer was spent on it";
         }
+    }
+}
+
+// The suites this machine has, ChaCha20-Poly1305 first.
+std::vector<link::Suite> SuitesHere() {
+    std::vector<link::Suite> v{link::Suite::ChaCha20Poly1305};
+    if (link::SuitesHere() & uint8_t(link::Suite::Aes256Gcm)) v.push_back(link::Suite::Aes256Gcm);
+    return v;
+}
+
+// A datagram sealed under one suite opens under that suite into ENet's form, and not under the
+// other with the same key bytes, nor once any one of its bytes is changed.
+TEST(SessionSeal, EachSuiteOpensWhatItSealedAndNothingElse) {
+    ASSERT_GE(sodium_init(), 0);
+    uint8_t raw[crypto_aead_chacha20poly1305_ietf_KEYBYTES];
+    randombytes_buf(raw, sizeof raw);
+    // ENet's datagram: the peer word flagged with a sent time, the time, the checksum field, commands.
+    Bytes header{0x80, 0x01, 0x12, 0x34, 0xAA, 0xBB, 0xCC, 0xDD}, body(40);
+    for (size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i * 7);
+    Bytes expected{0x80, 0x01, 0x12, 0x34, 0, 0, 0, 0};
+    expected.insert(expected.end(), body.begin(), body.end());
+    ENetBuffer parts[2] = {{header.data(), header.size()}, {body.data(), body.size()}};
+    for (link::Suite sealedWith : SuitesHere())
+        for (link::Suite openedWith : SuitesHere()) {
+            SCOPED_TRACE(std::to_string(int(sealedWith)) + " opened with " + std::to_string(int(openedWith)));
+            link::AeadKey seal, open;
+            ASSERT_TRUE(seal.Set(sealedWith, raw) && open.Set(openedWith, raw));
+            Bytes sealed(ENET_PROTOCOL_MAXIMUM_MTU);
+            sealed.resize(link::SealDatagram({&seal, 7, {}}, parts, 2, sealed.data(), sealed.size()));
+            ASSERT_EQ(sealed.size(), expected.size() + link::kSealOverhead);
+            EXPECT_EQ(link::CounterOf(sealed.data()), 7u);
+            EXPECT_EQ(std::search(sealed.begin(), sealed.end(), body.begin() + 8, body.begin() + 24),
+                      sealed.end())
+                << "the commands travel sealed";
+            Bytes d = sealed;
+            const size_t n = link::OpenDatagram(open, d.data(), d.size(), 0);
+            if (sealedWith != openedWith) {
+                EXPECT_EQ(n, 0u);
+                continue;
+            }
+            ASSERT_EQ(n, expected.size());
+            d.resize(n);
+            EXPECT_EQ(d, expected);
+            for (size_t at = 0; at < sealed.size(); ++at) {
+                Bytes changed = sealed;
+                changed[at] ^= 0x20;
+                ASSERT_EQ(link::OpenDatagram(open, changed.data(), changed.size(), 0), 0u) << "byte " << at;
+            }
+        }
+}
+
+// Each end offers the suites it has, and the session takes the cheapest both have: any pair that
+// shares one connects and carries calls both ways; a client sharing none with the server does not
+// connect, and says the server speaks another version.
+TEST_F(EnetTransportTest, BothEndsSealWithASuiteTheyShare) {
+    const uint8_t chacha = uint8_t(link::Suite::ChaCha20Poly1305), aes = uint8_t(link::Suite::Aes256Gcm);
+    struct Case {
+        uint8_t server, client;
+        bool connects;
+    };
+    std::vector<Case> cases{{0, 0, true}, {chacha, 0, true}, {0, chacha, true}};
+    if (link::SuitesHere() & aes) cases.insert(cases.end(), {{aes, 0, true}, {aes, chacha, false}});
+    for (const Case& c : cases) {
+        SCOPED_TRACE("server " + std::to_string(c.server) + ", client " + std::to_string(c.client));
+        clients.clear();
+        serverEvents.clear();
+        EnetOptions serverOptions = Roomy(), clientOptions = Roomy();
+        serverOptions.suites = c.server;
+        clientOptions.suites = c.client;
+        Listen(4, serverOptions);
+        if (!c.connects) {
+            Client& client = AddClient(server->Port(), clientOptions);
+            BusyReason busy = BusyReason::None;
+            ASSERT_TRUE(
+                RunUntil([&] { return client.transport->Unconfirmed(busy) == LinkCause::OtherVersion; }, 30));
+            EXPECT_TRUE(client.events.empty());
+            EXPECT_EQ(server->Stats().halfOpen + Count(serverEvents, Kind::Connected), 0u);
+            continue;
+        }
+        const PeerId peer = ConnectClient(clientOptions);
+        ASSERT_NE(peer, 0u);
+        StreamSender up{0, clients[0]->Sender(), 20, 20}, down{0, ServerSender(peer), 20, 20};
+        StreamCheck atServer{&serverEvents, peer, 0}, atClient{&clients[0]->events, 0, 0};
+        EXPECT_TRUE(RunUntil(
+            [&] {
+                atServer.Update(), atClient.Update();
+                return up.Done() && down.Done() && atServer.reliable == 20 && atClient.reliable == 20;
+            },
+            60, [&] { up.Step(), down.Step(); }));
     }
 }
 

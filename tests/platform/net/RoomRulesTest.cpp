@@ -1,5 +1,6 @@
 // What the server enforces: identity, master-only operations, buffered state for late joiners,
 // passwords, bans, limits, and master hand-over. Clients and server run in one process.
+#include <cmath>
 #include "tests/platform/net/NetTestHarness.h"
 
 namespace net::test {
@@ -230,6 +231,8 @@ TEST_F(RoomRules, PasswordStaysOnTheServer) {
     for (const char* wrong : {"", "Hunter2"}) {
         looker->JoinRoom("locked", wrong);
         Pump();
+        now += 1;  // a wrong one's refusal is held a second
+        Pump();
         EXPECT_FALSE(looker->InRoom());
         EXPECT_EQ(looker.rec.lastFailCode, kWrongPassword);
         EXPECT_FALSE(looker.rec.lastFailMessage.empty());
@@ -239,6 +242,73 @@ TEST_F(RoomRules, PasswordStaysOnTheServer) {
     EXPECT_TRUE(looker->InRoom());
     EXPECT_EQ(looker->CurrentRoom()->Get<std::string>("p"), "*");
     for (const auto& line : serverLog) EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
+}
+
+// Guessing a room's password: each wrong one makes the next wait twice as long (1, 2, 4, 8 s),
+// the fifth locks the guesser out for five minutes, and every refusal says how long; no password,
+// right or wrong, is looked at meanwhile. Another player, the right password in hand, joins at
+// once all the while, and so does the guesser once its wait is over.
+TEST_F(RoomRules, PasswordGuessesAreSlowedAndLockedOutAndTheRightOneStillJoins) {
+    RoomOptions locked;
+    locked.customRoomProperties = {{"p", Value("7291")}};
+    TestClient& host = Host("vault", locked);
+    TestClient& guesser = Connected("guesser");
+    // Each wrong one's refusal comes later than the last one's.
+    for (int i = 0; i < 4; ++i) {
+        const double held = std::ldexp(1.0, i);
+        const std::string says = "(" + std::to_string(i + 1) + " of 5 before a lockout), answered after " +
+                                 std::to_string(int(held)) + " s";
+        SCOPED_TRACE(says);
+        guesser.rec.lastFailMessage.clear();
+        guesser->JoinRoom("vault", "000" + std::to_string(i));
+        Pump(1);            // at the server
+        now += held - 0.3;  // and the next pump's 0.2 s
+        Pump();
+        EXPECT_EQ(guesser.rec.lastFailMessage, "");
+        Pump();
+        EXPECT_EQ(guesser.rec.lastFailCode, kWrongPassword);
+        EXPECT_NE(guesser.rec.lastFailMessage.find(says), std::string::npos) << guesser.rec.lastFailMessage;
+    }
+    const struct {
+        double after;
+        const char* password;
+        const char* says;  // in the refusal, at once; null: it joins
+    } steps[] = {
+        {0, "0004", "wrong password, 5 in a row: locked out for 300 s"},
+        {100, "7291", "too many wrong passwords: locked out for 200 s"},
+        {200.1, "7291", nullptr},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.password + std::string(" after ") + std::to_string(step.after) + " s");
+        now += step.after;
+        guesser->JoinRoom("vault", step.password);
+        Pump();
+        if (!step.says) {
+            EXPECT_TRUE(guesser->InRoom());
+            continue;
+        }
+        EXPECT_FALSE(guesser->InRoom());
+        EXPECT_EQ(guesser.rec.lastFailCode, kWrongPassword);
+        EXPECT_NE(guesser.rec.lastFailMessage.find(step.says), std::string::npos)
+            << guesser.rec.lastFailMessage;
+        if (std::string(step.password) != "0004") continue;
+        // Locked out, the guesser holds up no one else.
+        TestClient& friendOf = Connected("friend");
+        friendOf->JoinRoom("vault", "7291");
+        Pump();
+        EXPECT_TRUE(friendOf->InRoom());
+    }
+    // After a wrong one's answer, the right one joins at once.
+    TestClient& typo = Connected("typo");
+    typo->JoinRoom("vault", "7219");
+    Pump();
+    now += 1;
+    Pump();
+    EXPECT_EQ(typo.rec.lastFailCode, kWrongPassword);
+    typo->JoinRoom("vault", "7291");
+    Pump();
+    EXPECT_TRUE(typo->InRoom());
+    EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 4);
 }
 
 TEST_F(RoomRules, RandomJoinMatchesTypedPublishedProperties) {
@@ -330,6 +400,56 @@ TEST_F(RoomRules, MasterLeavingHandsRoomObjectsToTheNextMaster) {
     EXPECT_TRUE(c->Destroy(*botOnC));
     Pump();
     EXPECT_FALSE(botOnB->IsAlive());
+}
+
+// What a master sent before it heard the role had moved (its room object's state behind its own
+// hand-over) is dropped unsaid: not relayed, not refused back to it, not logged as a rejection.
+TEST_F(RoomRules, WhatAFormerMasterSentOnTheWayIsDroppedUnsaid) {
+    TestClient& a =
+        NewClient("host", [](ClientSettings& s) { s.serializationRate = 0; });  // writes each frame
+    ASSERT_TRUE(a->Connect());
+    Pump();
+    a->CreateRoom("r", {});
+    Pump();
+    TestClient& b = Guest("r");
+    ViewPtr bot = a->InstantiateRoomObject("Bot", Vector3(), Quaternion());
+    bot->AddObserver({[](StreamWriter& w) { w.SendNext(Value(int16_t(7))); }, nullptr});
+    Pump();
+    const ServerStats before = server->Stats();
+    ASSERT_TRUE(a->SetMasterClient(b->LocalActorNr()));
+    a->Service();  // its bot's state leaves right behind the hand-over, before it hears of it
+    Pump();
+    ASSERT_TRUE(b->IsMasterClient());
+    EXPECT_GT(server->Stats().handedOver, before.handedOver);
+    EXPECT_EQ(server->Stats().rejected, before.rejected);
+    EXPECT_TRUE(a.errors.empty()) << a.errors.front();
+    for (const auto& line : serverLog) EXPECT_EQ(line.find("rejected from"), std::string::npos) << line;
+}
+
+// Each member's round trip is what the server measures on its link, published to the room: a
+// member claiming a ping of -1 for itself changes nothing, and one that answers late is measured
+// late. Every member sees the same figures.
+TEST_F(RoomRules, EachMembersRoundTripIsTheServersMeasureNotItsClaim) {
+    TestClient& a = Host("r");
+    TestClient& b = Guest("r");
+    b->SetLocalPlayerProperties({{"p", Value(-1.0f)}});
+    // b reads its link a tenth of the frames only.
+    for (int frame = 0; frame < 400; ++frame) {
+        now += 0.01;
+        server->Service(0);
+        a->Service();
+        if (frame % 10 == 0) b->Service();
+        server->Service(0);
+    }
+    const int32_t aNr = a->LocalActorNr(), bNr = b->LocalActorNr();
+    const Player* aSeen = a->CurrentRoom()->GetPlayer(aNr);
+    const Player* bSeen = a->CurrentRoom()->GetPlayer(bNr);
+    ASSERT_TRUE(aSeen && bSeen);
+    EXPECT_GT(aSeen->pingMs, 0);
+    EXPECT_GT(bSeen->pingMs, 3 * aSeen->pingMs);
+    EXPECT_EQ(bSeen->Get<float>("p"), -1.0f) << "its claim stands as a claim";
+    EXPECT_EQ(b->CurrentRoom()->GetPlayer(bNr)->pingMs, bSeen->pingMs);
+    EXPECT_EQ(b->CurrentRoom()->GetPlayer(aNr)->pingMs, aSeen->pingMs);
 }
 
 TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {

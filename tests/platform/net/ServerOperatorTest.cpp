@@ -1,6 +1,7 @@
 // What an operator does to a running room server: SIGUSR1 for a report of the rooms and their
 // players beside the link's counters, SIGHUP (a closed terminal) that changes nothing, and a port
-// already in use, refused with the system's reason.
+// already in use, refused with the system's reason. And what it holds against a guesser of room
+// passwords.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -20,28 +21,44 @@ namespace {
 using testsupport::Bound;
 using testsupport::Process;
 
-// A client of the server at `port` named `name`, in room `room`, which it makes or joins.
-std::unique_ptr<net::NetworkClient> InRoom(const std::string& port, const std::string& name,
-                                           const std::string& room, bool make) {
+// Services the clients until `done` holds, or the bound that only ends a hung run.
+template <typename Done>
+bool Until(std::initializer_list<net::NetworkClient*> clients, Done done) {
+    const auto deadline = Bound();
+    while (!done() && testsupport::Clock::now() < deadline) {
+        for (net::NetworkClient* c : clients) c->Service();
+        testsupport::PollPause();
+    }
+    return done();
+}
+template <typename Done>
+bool Until(net::NetworkClient& client, Done done) {
+    return Until({&client}, done);
+}
+
+// A client of the server at `port` named `name`, in the lobby.
+std::unique_ptr<net::NetworkClient> Connected(const std::string& port, const std::string& name) {
     net::ClientSettings settings;
     settings.serverPort = static_cast<uint16_t>(std::stoi(port));
     settings.nickname = name;
     auto client = std::make_unique<net::NetworkClient>(settings);
-    const auto deadline = Bound();
-    const auto until = [&](auto done) {
-        while (!done() && testsupport::Clock::now() < deadline) {
-            client->Service();
-            testsupport::PollPause();
-        }
-        return done();
-    };
-    if (!client->Connect() || !until([&] { return client->State() == net::ClientState::ConnectedToMaster; }))
+    if (!client->Connect() ||
+        !Until(*client, [&] { return client->State() == net::ClientState::ConnectedToMaster; }))
         return nullptr;
+    return client;
+}
+
+// A client of the server at `port` named `name`, in room `room`, which it makes or joins.
+std::unique_ptr<net::NetworkClient> InRoom(const std::string& port, const std::string& name,
+                                           const std::string& room, bool make,
+                                           const net::RoomOptions& options = {}) {
+    auto client = Connected(port, name);
+    if (!client) return nullptr;
     if (make)
-        client->CreateRoom(room, {});
+        client->CreateRoom(room, options);
     else
         client->JoinRoom(room);
-    if (!until([&] { return client->InRoom(); })) return nullptr;
+    if (!Until(*client, [&] { return client->InRoom(); })) return nullptr;
     return client;
 }
 
@@ -102,6 +119,67 @@ TEST(ServerOperator, ReportsRoomsAndPlayersIgnoresAHangUpAndNamesAPortInUse) {
     members.clear();
     kill(server.pid, SIGTERM);
     EXPECT_EQ(server.Wait(Bound()), 0);
+}
+
+// Guesses at a room's password through the server: each wrong one's refusal comes later than the
+// last and says when it was answered, the fifth from one address locks the address out (the right
+// one too, from any connection there), and a right one after wrong ones still joins at once.
+TEST(ServerOperator, PasswordGuessesAreSlowedThenLockedOutAndTheRightOneJoins) {
+    Process server;
+    const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, Bound());
+    ASSERT_FALSE(port.empty());
+    net::RoomOptions locked;
+    locked.customRoomProperties = {{"p", net::Value("hunter-7291")}};
+    const auto host = InRoom(port, "Ann", "vault", true, locked);
+    ASSERT_NE(host, nullptr);
+
+    struct Refusals : net::ClientListener {
+        std::vector<std::string> said;
+        void OnJoinRoomFailed(int16_t code, const std::string& message) override {
+            said.push_back(std::to_string(code) + " " + message);
+        }
+    };
+    const auto guess = [&](net::NetworkClient& c, Refusals& r, const char* password) {
+        const size_t before = r.said.size();
+        c.JoinRoom("vault", password);
+        return Until({&c, host.get()}, [&] { return c.InRoom() || r.said.size() > before; }) && !c.InRoom()
+                   ? r.said.back()
+                   : std::string();
+    };
+    const std::string wrong = std::to_string(net::kWrongPassword) + " wrong password ";
+    auto guesser = Connected(port, "guesser");
+    ASSERT_NE(guesser, nullptr);
+    Refusals refusals;
+    guesser->AddListener(&refusals);
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(guess(*guesser, refusals, "guess-a"), wrong + "(" + std::to_string(i) +
+                                                            " of 5 before a lockout), answered after " +
+                                                            std::to_string(1 << (i - 1)) + " s");
+    EXPECT_EQ(guess(*guesser, refusals, "hunter-7291"), "");
+    EXPECT_TRUE(guesser->InRoom());
+    guesser->RemoveListener(&refusals);
+
+    // Another connection from the same address: its wrong one is the address's fifth.
+    auto next = Connected(port, "next");
+    ASSERT_NE(next, nullptr);
+    Refusals nextRefusals;
+    next->AddListener(&nextRefusals);
+    EXPECT_EQ(guess(*next, nextRefusals, "guess-b"),
+              wrong.substr(0, wrong.size() - 1) + ", 5 in a row: locked out for 300 s");
+    const std::string lockedOut = guess(*next, nextRefusals, "hunter-7291");
+    EXPECT_EQ(lockedOut.rfind(
+                  std::to_string(net::kWrongPassword) + " too many wrong passwords: locked out for ", 0),
+              0u)
+        << lockedOut;
+    next->RemoveListener(&nextRefusals);
+    EXPECT_EQ(host->CurrentRoom()->PlayerCount(), 2);
+
+    guesser.reset(), next.reset();
+    kill(server.pid, SIGTERM);
+    std::string log;
+    EXPECT_EQ(server.Wait(Bound(), &log), 0);
+    for (const char* password : {"guess-a", "guess-b", "hunter-7291"})
+        EXPECT_EQ(log.find(password), std::string::npos) << log;
 }
 
 }  // namespace

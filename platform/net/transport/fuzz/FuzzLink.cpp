@@ -4,10 +4,11 @@
 //   control bit 0: the datagram comes from the client's address, not from a stranger;
 //   control bit 1: (with bit 0) it comes instead from a peer of the harness's own that holds a
 //                  session (handshake done by hand), and is made one of that session's
-//                  datagrams (its slot, its sent time, its tag), so it reaches ENet's command
+//                  datagrams (its slot, its sent time, sealed), so it reaches ENet's command
 //                  parser as only a client's own datagrams can;
-//   control bit 2: (from a stranger) the stranger has proven its address and sent its session
-//                  key first, and a connect-sized datagram becomes its connect, tagged.
+//   control bit 2: (from a stranger) the stranger has its cookie, and the datagram becomes one of
+//                  its datagrams before a connection (a connect-sized one its connect), sealed
+//                  with its proof.
 // What must hold: nothing crashes; an unproven stranger gets at most one answer, never larger
 // than what it sent; and the real client stays connected whatever comes, since nobody but it
 // holds its session's key.
@@ -78,8 +79,8 @@ struct Rig {
         return std::make_unique<net::raw::Peer>((insider ? 0x7F000300 : 0x7F000200) | host, server->Port());
     }
 
-    // A peer of our own through the cookie and its session key; `complete`: its connect too, and
-    // the acknowledgement of the server's answer.
+    // A peer of our own through the cookie exchange; `complete`: its connect too, and the
+    // acknowledgement of the server's answer.
     std::unique_ptr<net::raw::Peer> Handshake(bool complete) {
         auto p = NewPeer(complete);
         p->RequestCookie();
@@ -88,10 +89,7 @@ struct Rig {
             if (!p->TakeReply()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (!p->keyed()) __builtin_trap();  // a proper request always gets its answer
-        if (!complete) {
-            p->SendKey();
-            return p;
-        }
+        if (!complete) return p;
         // Tried again as a real client does: when the proven strangers' links hold every
         // half-open place, the oldest gives way only after its grace.
         using Steady = std::chrono::steady_clock;
@@ -99,7 +97,7 @@ struct Rig {
         auto nextTry = Steady::now();
         while (!p->connected() && Steady::now() < until) {
             if (Steady::now() >= nextTry) {
-                p->SendKeyAndConnect();
+                p->SendConnect();
                 nextTry = Steady::now() + std::chrono::milliseconds(100);
             }
             Pump();
@@ -219,15 +217,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 rig.insiderGone = false;
                 rig.insider = rig.Handshake(true);
             }
-            rig.insider->MakeSessionDatagram(dg);
-            rig.insider->Send(dg);
+            rig.insider->Send(rig.insider->MakeSessionDatagram(dg));
         } else {
             rig.back.SendTo(serverAddr, dg);
         }
     } else if (control & kProven) {
         rig.provenStranger = rig.Handshake(false);
-        rig.provenStranger->MakeConnect(dg);
-        rig.provenStranger->Send(dg);
+        rig.provenStranger->Send(rig.provenStranger->MakeUnconnected(dg));
     } else {
         rig.stranger.SendTo(serverAddr, dg);
     }

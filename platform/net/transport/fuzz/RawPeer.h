@@ -1,8 +1,9 @@
 #pragma once
 // The link's wire by hand, from a plain UDP socket on a loopback address of our choice: the
-// cookie exchange, the session key, ENet's connect and the acknowledgement of its answer, and
-// datagrams tagged under the session as a real client tags them. For the fuzz harness and the
-// tests, which play clients that stop anywhere in the handshake or send whatever they like.
+// cookie exchange, ENet's connect and the acknowledgement of its answer, and datagrams sealed
+// under the session as a real client seals them (through the link's own handshake and seal). For
+// the fuzz harness and the tests, which play clients that stop anywhere in the handshake or send
+// whatever they like.
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <fcntl.h>
@@ -22,13 +23,18 @@
 #include <vector>
 
 #include "platform/net/transport/EnetTransport.h"
+#include "platform/net/transport/Handshake.h"
+#include "platform/net/transport/Seal.h"
 
 namespace net::raw {
 
 using Bytes = std::vector<uint8_t>;
 
 inline constexpr uint8_t kHead[] = {0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-inline constexpr uint8_t kRequest = 1, kReply = 2, kKey = 3, kVersion = 3;
+static_assert(sizeof kHead == link::kMagic.size());
+inline constexpr uint8_t kRequest = link::kRequest, kVersion = link::kVersion;
+// ENet's connect as ENet makes it (before it is sealed): the peer word, the sent time, the
+// checksum field and the command.
 inline constexpr size_t kConnectBytes = 2 + 2 + 4 + sizeof(ENetProtocolConnect);
 
 inline sockaddr_in Loopback(uint16_t port, uint32_t hostOrderAddress = INADDR_LOOPBACK) {
@@ -39,23 +45,17 @@ inline sockaddr_in Loopback(uint16_t port, uint32_t hostOrderAddress = INADDR_LO
     return a;
 }
 
-inline Bytes CookieRequest() {
+// A request with this nonce and key (none: zeros).
+inline Bytes CookieRequest(const uint8_t* nonce = nullptr, const uint8_t* key = nullptr) {
     Bytes r(kCookieRequestBytes, 0);
-    std::memcpy(r.data(), kHead, sizeof kHead);
-    r[sizeof kHead] = kRequest;
-    r[sizeof kHead + 1] = kVersion;
+    link::PutHead(r.data(), kRequest);
+    if (nonce) std::memcpy(r.data() + link::kHead, nonce, link::kNonceBytes);
+    if (key) std::memcpy(r.data() + link::kHead + link::kNonceBytes, key, link::kKeyBytes);
     return r;
 }
 
-inline uint32_t Be32(const uint8_t* at) {
-    return uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3];
-}
-inline void PutBe32(uint8_t* at, uint32_t v) {
-    at[0] = uint8_t(v >> 24), at[1] = uint8_t(v >> 16), at[2] = uint8_t(v >> 8), at[3] = uint8_t(v);
-}
-
-// ENet's connect, as a client holding this cookie sends it; its checksum field is left zero.
-inline Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId, uint16_t sentTime = 0) {
+// ENet's connect before it is sealed; its checksum field is left zero.
+inline Bytes ConnectDatagram(uint32_t connectId, uint16_t sentTime = 0) {
     Bytes d(kConnectBytes, 0);
     d[0] = uint8_t((int(ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) | int(ENET_PROTOCOL_MAXIMUM_PEER_ID)) >> 8);
     d[1] = uint8_t(ENET_PROTOCOL_MAXIMUM_PEER_ID & 0xff);
@@ -72,7 +72,6 @@ inline Bytes ConnectDatagram(uint32_t cookie, uint32_t connectId, uint16_t sentT
     c.packetThrottleInterval = ENET_HOST_TO_NET_32(5000);
     c.packetThrottleAcceleration = c.packetThrottleDeceleration = ENET_HOST_TO_NET_32(2);
     c.connectID = connectId;
-    c.data = ENET_HOST_TO_NET_32(cookie);
     std::memcpy(d.data() + 8, &c, sizeof c);
     return d;
 }
@@ -130,67 +129,76 @@ public:
         if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
         crypto_kx_keypair(publicKey_.data(), secretKey_.data());
         randombytes_buf(&connectId_, sizeof connectId_);
+        randombytes_buf(nonce_.data(), nonce_.size());
     }
 
     const Socket& socket() const { return socket_; }
     uint32_t connectId() const { return connectId_; }
     bool keyed() const { return keyed_; }
     bool connected() const { return connected_; }
+    const link::Nonce& nonce() const { return nonce_; }
+    const PublicKey& publicKey() const { return publicKey_; }
 
-    void RequestCookie() const { socket_.SendTo(server_, CookieRequest()); }
+    void RequestCookie() const { socket_.SendTo(server_, CookieRequest(nonce_.data(), publicKey_.data())); }
 
-    // Takes the cookie reply if it has come; false while it has not.
+    // Takes the cookie answer if it has come; false while it has not.
     bool TakeReply() {
         for (auto d = socket_.Receive(); d; d = socket_.Receive()) {
-            if (d->size() != kCookieReplyBytes || (*d)[sizeof kHead] != kReply) continue;
-            cookie_ = Be32(d->data() + 8);
-            uint8_t rx[crypto_kx_SESSIONKEYBYTES], tx[crypto_kx_SESSIONKEYBYTES];
-            if (crypto_kx_client_session_keys(rx, tx, publicKey_.data(), secretKey_.data(), d->data() + 16) !=
-                0)
-                return false;
-            std::memcpy(tx_.data(), tx, tx_.size());
+            if (d->size() != kCookieReplyBytes || link::TypeOf(d->data()) != link::kCookie ||
+                std::memcmp(d->data() + link::kHead, nonce_.data(), nonce_.size()) != 0)
+                continue;
+            const uint8_t* cookie = d->data() + link::kHead + link::kNonceBytes;
+            std::memcpy(proof_.data(), nonce_.data(), link::kNonceBytes);
+            std::memcpy(proof_.data() + link::kNonceBytes, publicKey_.data(), link::kKeyBytes);
+            std::memcpy(proof_.data() + link::kNonceBytes + link::kKeyBytes, cookie, link::kCookieBytes);
+            const uint8_t* server = cookie + link::kCookieBytes;
+            const std::optional<link::Suite> suite =
+                link::Agreed(link::SuitesHere(), server[link::kKeyBytes]);
+            if (!suite) return false;
+            proof_[link::kProofBytes - 1] = uint8_t(*suite);
+            session_ = {};
+            if (!link::ClientKeys(session_, *suite, publicKey_, secretKey_, server)) return false;
             keyed_ = true;
             return true;
         }
         return false;
     }
 
-    // The session key, which the server takes in without an answer.
-    void SendKey() const {
-        Bytes key(kSessionKeyBytes, 0);
-        std::memcpy(key.data(), kHead, sizeof kHead);
-        key[sizeof kHead] = kKey;
-        key[sizeof kHead + 1] = kVersion;
-        PutBe32(key.data() + 8, cookie_);
-        std::memcpy(key.data() + 12, &connectId_, 4);
-        PutBe32(key.data() + 16, Clock());
-        std::memcpy(key.data() + 20, publicKey_.data(), publicKey_.size());
-        crypto_shorthash(key.data() + 52, key.data(), 52, tx_.data());
-        socket_.SendTo(server_, key);
+    // A datagram as ENet makes it (the peer word, the sent time if flagged, the checksum field, the
+    // commands) sealed as this peer's link would seal it, the proof with it while unconnected.
+    Bytes Sealed(const Bytes& enet) {
+        const size_t header = TagAt(enet) + 4;
+        if (enet.size() < header) return enet;
+        Bytes b = enet;
+        ENetBuffer parts[2] = {{b.data(), header}, {b.data() + header, b.size() - header}};
+        const bool early = link::Unconnected(b.data());
+        Bytes out(b.size() + link::kSealOverhead + link::kProofBytes);
+        out.resize(link::Seal(session_, early ? std::span<const uint8_t>(proof_) : std::span<const uint8_t>(),
+                              parts, 2, out.data(), out.size()));
+        return out;
     }
-    // Makes a connect-sized datagram this session's connect: its cookie, connect id and sent
-    // time, and the tag over all.
-    void MakeConnect(Bytes& d) const {
-        if (d.size() != kConnectBytes) return;
-        d[0] |= 0x80;
-        const auto t = uint16_t(Clock());
-        d[2] = uint8_t(t >> 8), d[3] = uint8_t(t);
-        const uint32_t cookie = ENET_HOST_TO_NET_32(cookie_);
-        std::memcpy(d.data() + 8 + offsetof(ENetProtocolConnect, connectID), &connectId_, 4);
-        std::memcpy(d.data() + 8 + offsetof(ENetProtocolConnect, data), &cookie, 4);
-        Seal(d, 0);
-    }
-    void SendKeyAndConnect() const {
-        SendKey();
-        Bytes connect = ConnectDatagram(cookie_, connectId_);
-        MakeConnect(connect);
-        socket_.SendTo(server_, connect);
+
+    // This session's connect, sealed with its proof.
+    Bytes Connect() { return Sealed(ConnectDatagram(connectId_, uint16_t(Clock()))); }
+    void SendConnect() { socket_.SendTo(server_, Connect()); }
+    // Makes a datagram one sent before the connect was answered: the unconnected peer word (the
+    // flags stay as they were), a connect-sized one this session's connect, sealed with the proof.
+    Bytes MakeUnconnected(Bytes d) {
+        if (d.size() < 2) return d;
+        d[0] |= 0x0F, d[1] = 0xFF;
+        if (d.size() == kConnectBytes && (d[0] & 0x80)) {
+            const auto t = uint16_t(Clock());
+            d[2] = uint8_t(t >> 8), d[3] = uint8_t(t);
+            std::memcpy(d.data() + 8 + offsetof(ENetProtocolConnect, connectID), &connectId_, 4);
+        }
+        return Sealed(d);
     }
 
     // Reads the server's answer to the connect and acknowledges it: the link is then up on the
     // server's side. False while the answer has not come.
     bool Complete() {
         for (auto d = socket_.Receive(); d; d = socket_.Receive()) {
+            if (!Open(*d)) continue;
             const size_t at = TagAt(*d) + 4;
             ENetProtocolVerifyConnect v;
             if (d->size() < at + sizeof v || !((*d)[0] & 0x80)) continue;
@@ -208,16 +216,23 @@ public:
             Bytes out = Header(false);
             const auto* raw = reinterpret_cast<const uint8_t*>(&ack);
             out.insert(out.end(), raw, raw + sizeof ack);
-            Seal(out, connectId_);
-            socket_.SendTo(server_, out);
+            socket_.SendTo(server_, Sealed(out));
             connected_ = true;
             return true;
         }
         return false;
     }
+    // Opens one of the server's datagrams of this session in place into ENet's form.
+    bool Open(Bytes& d) {
+        if (!keyed_ || link::IsOurs(d.data(), d.size())) return false;
+        size_t n = d.size();
+        if (link::Open(session_, d.data(), n, 0) != link::Verdict::Pass) return false;
+        d.resize(n);
+        return true;
+    }
 
-    // A datagram's first bytes as this peer's would be: its slot and session, the sent time if
-    // asked for, and room for the tag.
+    // A datagram's first bytes as this peer's would be before it is sealed: its slot and session,
+    // the sent time if asked for, and the checksum field.
     Bytes Header(bool stamped) const {
         Bytes h = {uint8_t(peerWord_ >> 8), uint8_t(peerWord_)};
         if (stamped) {
@@ -229,35 +244,22 @@ public:
         h.insert(h.end(), 4, 0);
         return h;
     }
-
-    // Writes this session's tag over the checksum field, as the real client's link does: over the
-    // datagram with the field holding `field` (the connect id once connected, 0 before) mixed
-    // with the upper half of the sender's clock. The sent time, if any, should be Clock()'s.
-    void Seal(Bytes& d, uint32_t field) const {
-        const size_t at = TagAt(d);
-        if (d.size() < at + 4) return;
-        uint32_t f = field ^ uint16_t(Clock() >> 16);
-        std::memcpy(d.data() + at, &f, 4);
-        uint8_t out[crypto_shorthash_BYTES];
-        crypto_shorthash(out, d.data(), d.size(), tx_.data());
-        std::memcpy(d.data() + at, out, 4);
-    }
     // Makes any datagram one of this session's: its slot and session in the peer word (the flags
-    // stay as they were), the sent time if it has one, and the tag.
-    void MakeSessionDatagram(Bytes& d) const {
-        if (d.size() < 2) return;
+    // stay as they were), the sent time if it has one, sealed.
+    Bytes MakeSessionDatagram(Bytes d) {
+        if (d.size() < 2) return d;
         d[0] = uint8_t((d[0] & 0xC0) | (peerWord_ >> 8 & 0x3F));
         d[1] = uint8_t(peerWord_);
         if ((d[0] & 0x80) && d.size() >= 4) {
             const auto t = uint16_t(Clock());
             d[2] = uint8_t(t >> 8), d[3] = uint8_t(t);
         }
-        Seal(d, connectId_);
+        return Sealed(d);
     }
 
     void Send(std::span<const uint8_t> d) const { socket_.SendTo(server_, d); }
 
-    // This peer's clock in ms, as ENet keeps one: the sent times and the tags come from it.
+    // This peer's clock in ms, as ENet keeps one: the sent times come from it.
     uint32_t Clock() const {
         using namespace std::chrono;
         return 1000 + uint32_t(duration_cast<milliseconds>(steady_clock::now() - start_).count());
@@ -269,8 +271,10 @@ private:
     std::chrono::steady_clock::time_point start_;
     PublicKey publicKey_{};
     std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
-    std::array<uint8_t, crypto_shorthash_KEYBYTES> tx_{};
-    uint32_t connectId_ = 0, cookie_ = 0;
+    link::Nonce nonce_{};
+    std::array<uint8_t, link::kProofBytes> proof_{};
+    link::Session session_;
+    uint32_t connectId_ = 0;
     uint16_t peerWord_ = 0;
     bool keyed_ = false, connected_ = false;
 };

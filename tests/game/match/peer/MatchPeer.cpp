@@ -5,6 +5,7 @@
 // leaves, the late joiner comes after the end. In a room named "final-...", the host ends the match
 // while the guest's last counts have not streamed. Prints what it saw, one line each; exits 0 when everything
 // held.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/actor/Hit.h"
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/ActorSpawnData.h"
 #include "game/match/Director.h"
@@ -40,6 +42,16 @@ using multiplayer::Network;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// A blow of `playerId`'s on `victim` as this game sees it land, which a kill credited to that
+// player needs first (the fighter's id names none here: one gone since, as a mine's maker).
+void HitBy(ActorData& victim, std::int32_t playerId) {
+    victim.statsManager->ApplyDamage(VDR::Hit{.attackerActorId = 999999,
+                                              .attackerPlayerId = playerId,
+                                              .attackerTeamId = playerId,
+                                              .damage = 1,
+                                              .direction = engine::Vector3(0, 0, -1)});
+}
 
 constexpr std::int16_t kMaxScore = 3;
 std::vector<std::string> logs;
@@ -146,6 +158,7 @@ int Host(multiplayer::NetworkSession&) {
         if (!character) return Fail("no character");
         if (!peersupport::Sync()) return Fail("the guest did not answer");
         const double diedAt = client.ServerTime();
+        HitBy(*character->GetComponent<ActorData>(), guestId);
         character->GetComponent<ActorData>()->statsManager->DieKilledBy(guestId);
         if (!RunUntil([&] { return director->gameOver || client.ServerTime() > diedAt + cooldown + 0.1; }))
             return Fail("no respawn");
@@ -210,8 +223,19 @@ int Guest(multiplayer::NetworkSession&) {
     mine->kills = kMaxScore;
     GameManager::MarkPlayersChanged();
     peersupport::Signal("forged");
-    // The win: the host's character killed by this one, once per respawn.
-    if (!RunUntil([&] { return director->gameOverHandled; })) return Fail("no game over");
+    // The win: the host's character killed by this one, once per respawn, each after this one's
+    // blow on it.
+    std::vector<const ActorData*> struck;
+    if (!RunUntil([&] {
+            for (const engine::Ref<ActorData>& r : ActorData::allActors)
+                if (ActorData* a = r.TryGet(); a && a->playerId == hostId &&
+                                               std::find(struck.begin(), struck.end(), a) == struck.end()) {
+                    HitBy(*a, LocalId());
+                    struck.push_back(a);
+                }
+            return director->gameOverHandled;
+        }))
+        return Fail("no game over");
     Say("game over, won %d, reward %d", director->lastWon ? 1 : 0,
         PhysicsStaticManager::Instance()->GetBalance() - before);
 

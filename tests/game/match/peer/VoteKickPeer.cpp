@@ -25,6 +25,7 @@
 #include "game/match/RelationsManager.h"
 #include "game/match/ScoreCounter.h"
 #include "game/network/NetworkLauncher.h"
+#include "game/network/PlayerNameHandler.h"
 #include "game/network/ResumeTokenStore.h"
 #include "game/network/ServerList.h"
 #include "game/progress/LevelsVisualiserButton.h"
@@ -41,7 +42,6 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/Utf8.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/multiplayer/NetworkMethods.h"
 #include "platform/multiplayer/NetworkSession.h"
@@ -116,7 +116,7 @@ bool Shown(int kind, const std::string& text) {
                             [&](const auto& p) { return p.kind == kind && p.text == text; });
 }
 std::string Escaped(const std::string& name) {
-    return engine::EscapeRichText(engine::TruncateUtf8(name, RelationsManager::kMaxShownNameCodePoints));
+    return engine::EscapeRichText(PlayerNameHandler::ShownName(name));
 }
 std::string Active() {
     return engine::SceneManager::GetActiveScene().name();
@@ -423,12 +423,11 @@ int Voter(multiplayer::NetworkSession&) {
     RelationsManager& m = Manager();
     UIManagerGame& ui = *UIManagerGame::Instance();
 
-    // Vote A's panel: the name as typed, cut on a code point, never markup; the count; a forged
-    // count changes nothing.
+    // Vote A's panel: the name as every place shows it (cut on a code point), never markup; the count; a
+    // forged count changes nothing.
     if (!peersupport::Await([] { return PanelOpen(); })) return Fail("no panel A");
-    const std::string expected =
-        UIManager::Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
-        engine::TruncateUtf8(LongName(), UIManagerGame::kMaxShownNameCodePoints) + "?";
+    const std::string expected = UIManager::Translated(&LocalizationDataReferences::voteKickQuestionLD) +
+                                 " " + PlayerNameHandler::ShownName(LongName()) + "?";
     bool plain = true;
     for (const auto& span : ui.kickRequestText->spans()) plain &= !span.format.bold;
     const std::string count = ui.votedForText->plainText();

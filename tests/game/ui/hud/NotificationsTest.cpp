@@ -16,10 +16,10 @@
 #include "game/ui/hud/NotificationPanelRow.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/audio/AudioSource.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/Text.h"
-#include "platform/engine/ui/Utf8.h"
 #include "tests/game/actor/ActorTest.h"
 #include "tests/game/ui/hud/HudFixture.h"
 

@@ -1,7 +1,7 @@
 // Rich text: styles from the sheet nest and close innermost first, tags give spans, and names
 // from players are shown as typed.
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/RichText.h"
-#include "platform/engine/ui/Utf8.h"
 #include "tests/platform/engine/ui/UiTest.h"
 
 namespace uitest {

@@ -24,5 +24,8 @@ void Utf8PopBack(std::string& text);
 bool IsUnprintable(char32_t codePoint);
 // `text` without them, as valid UTF-8.
 std::string RemoveUnprintable(std::string_view text);
+// A name from a player, as every place shows or prints it (the feed, the board, notifications,
+// logs): without those characters, cut to the place's length on code points.
+std::string ShownName(std::string_view text, size_t maxCodePoints);
 
 }  // namespace engine

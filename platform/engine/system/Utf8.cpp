@@ -1,4 +1,4 @@
-#include "platform/engine/ui/Utf8.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace engine {
 
@@ -109,6 +109,10 @@ bool IsUnprintable(char32_t c) {
     for (const Range& r : kRanges)
         if (c >= r.first && c <= r.last) return true;
     return false;
+}
+
+std::string ShownName(std::string_view text, size_t maxCodePoints) {
+    return TruncateUtf8(RemoveUnprintable(text), maxCodePoints);
 }
 
 std::string RemoveUnprintable(std::string_view text) {

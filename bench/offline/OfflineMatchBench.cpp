@@ -1,12 +1,14 @@
 // The headless offline match as the runner plays it: one 1/60 s frame of a 12-actor and of a 64-actor
-// deathmatch in the Colosseum (its fixed steps included), and the fast-forward factor of a whole
-// match, in simulated seconds per wall second.
+// deathmatch in the Colosseum (its fixed steps included), the 12-actor one also with every class's
+// whole armory in the bots' hands, and the fast-forward factor of a whole match, in simulated
+// seconds per wall second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "bench/support/AllocationCounter.h"
@@ -17,6 +19,7 @@
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
+#include "tests/support/FullLoadouts.h"
 
 namespace {
 
@@ -45,10 +48,13 @@ std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed, int bots = 11) 
     return match;
 }
 
-// A maximum no one reaches: the frames measured are frames of play.
-void MeasureMatchFrames(benchmark::State& state, int bots) {
+// A maximum no one reaches: the frames measured are frames of play. With `fullLoadouts` the bots
+// carry the loadouts that between them fire every bullet kind.
+void MeasureMatchFrames(benchmark::State& state, int bots, bool fullLoadouts = false) {
     auto match = StartMatch(10000, 3, bots);
     if (!match) return state.SkipWithError("the match did not start");
+    if (fullLoadouts && testsupport::HandOutToBots(*match, testsupport::FullLoadouts(20)) < bots)
+        return state.SkipWithError("the loadouts were not handed out");
     for (int i = 0; i < 600; ++i) match->Step();  // everyone spawned and fighting
     long long allocations = 0;
     for (auto _ : state) {
@@ -68,6 +74,11 @@ void BM_MatchFrame12Actors(benchmark::State& state) {
     MeasureMatchFrames(state, 11);
 }
 BENCHMARK(BM_MatchFrame12Actors)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+void BM_MatchFrame12ActorsFullLoadouts(benchmark::State& state) {
+    MeasureMatchFrames(state, 11, true);
+}
+BENCHMARK(BM_MatchFrame12ActorsFullLoadouts)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_MatchFrame64Actors(benchmark::State& state) {
     MeasureMatchFrames(state, 63);

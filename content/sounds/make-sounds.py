@@ -211,6 +211,111 @@ def loops(rng):
     }
 
 
+def tone(length, freq, gain=0.5, harmonics=(1.0,), attack=0.005):
+    out = []
+    for i in range(int(length * RATE)):
+        t = i / RATE
+        s = sum(h * math.sin(2 * math.pi * freq * (k + 1) * t) for k, h in enumerate(harmonics))
+        out.append(gain * s * envelope(t, length, attack))
+    return out
+
+
+def notes(seq, step, length, gain=0.35, harmonics=(1.0, 0.4, 0.2)):
+    """Short notes one after another from `seq`, each `step` apart, all within `length`."""
+    out = [0.0] * int(length * RATE)
+    for k, name in enumerate(seq):
+        first, held = int(k * step * RATE), length - k * step
+        for i, v in enumerate(tone(held, note(name), gain, harmonics)):
+            if first + i < len(out):
+                out[first + i] += v
+    return out
+
+
+def pad_to(samples, length):
+    n = int(length * RATE)
+    return (samples + [0.0] * n)[:n]
+
+
+# A footstep or a landing on each surface: how low the thud, how bright the scuff, how much of each.
+SURFACES = {
+    "grass": (90, 1400, 0.35, 0.8), "ice": (220, 6000, 0.25, 0.6), "sand": (80, 2600, 0.25, 0.9),
+    "snow": (70, 3200, 0.2, 1.0), "stone": (120, 2200, 0.6, 0.5), "water": (60, 4200, 0.2, 1.1),
+    "wood": (180, 1800, 0.7, 0.4),
+}
+
+
+def step(length, surface, rng, heavy=1.0):
+    low, bright, thud, scuff = SURFACES[surface]
+    return pad_to(mix(sweep(min(length, 0.12 * heavy), low * 1.6, low, thud * heavy),
+                      noise_burst(min(length, 0.09 * heavy), bright, rng, 0.35 * scuff * heavy)), length)
+
+
+def effects(rng):
+    """The game's other short sounds: steps and landings, rolls, the monster's, the menu's and the
+    notifications', and the bullets' bursts."""
+    out = {}
+    for surface in SURFACES:
+        for k in (1, 2, 3):
+            out["step_%s_%d" % (surface, k)] = step(0.3, surface, rng)
+        for k in (1, 2):
+            out["land_%s_%d" % (surface, k)] = step(0.5, surface, rng, heavy=2.0)
+    out.update({
+        "roll_1": whoosh(0.6, 900, rng),
+        "roll_2": whoosh(0.6, 1100, rng),
+        "monster_step_1": mix(sweep(0.3, 70, 45, 0.7), noise_burst(0.2, 500, rng, 0.3)) + [0.0] * int(0.3 * RATE),
+        "monster_step_2": mix(sweep(0.3, 80, 50, 0.7), noise_burst(0.2, 600, rng, 0.3)) + [0.0] * int(0.3 * RATE),
+        "monster_land": mix(sweep(0.8, 90, 35, 0.8), noise_burst(0.5, 700, rng, 0.5)),
+        "monster_roar_1": mix(sweep(2.2, 140, 90, 0.45, (1.0, 0.6, 0.4, 0.2)), noise_burst(2.2, 900, rng, 0.4)),
+        "monster_roar_2": mix(sweep(1.8, 170, 110, 0.45, (1.0, 0.5, 0.5, 0.2)), noise_burst(1.8, 1100, rng, 0.4)),
+        "ui_click": pad_to(tone(0.04, 1800, 0.4, (1.0, 0.3)), 0.1),
+        "ui_click_alt": pad_to(tone(0.05, 1300, 0.4, (1.0, 0.3)), 0.12),
+        "armory_equip": mix(noise_burst(0.15, 3500, rng, 0.3), pad_to(tone(0.5, 600, 0.3, (1.0, 0.5, 0.3)), 0.5)),
+        "notify_info": notes(["E5", "A5"], 0.12, 0.6),
+        "notify_warning": notes(["A4", "F4", "A4"], 0.15, 0.7, 0.4, (1.0, 0.6)),
+        "notify_reward": notes(["C5", "E5", "G5"], 0.12, 0.9),
+        "notify_levelup": notes(["C5", "E5", "G5", "C6"], 0.16, 1.4),
+        "player_knocked": mix(sweep(1.2, 400, 120, 0.4, (1.0, 0.4)), noise_burst(0.3, 800, rng, 0.4)),
+        "player_revived": mix(sweep(1.0, 300, 900, 0.35, (1.0, 0.4, 0.2)), noise_burst(1.0, 5000, rng, 0.1)),
+        "crawler_burst": mix(noise_burst(0.5, 2500, rng, 0.8), sweep(0.3, 220, 80, 0.4)),
+        "deferred_gather": [v * (i / int(0.8 * RATE)) for i, v in enumerate(
+            mix(sweep(0.8, 200, 700, 0.3, (1.0, 0.5)), noise_burst(0.8, 3000, rng, 0.15)))],
+        "deferred_strike": mix(noise_burst(1.0, 1800, rng, 0.9), sweep(0.6, 160, 40, 0.6)),
+        "earth_spikes_rumble": mix(noise_burst(0.4, 300, rng, 0.9), sweep(0.4, 60, 40, 0.4)),
+        "poison_cloud_gather": mix(noise_burst(0.5, 1500, rng, 0.4), sweep(0.5, 300, 500, 0.2)),
+        "shard_fan_burst": mix(whoosh(0.6, 3000, rng), sweep(0.4, 1400, 900, 0.2, (1.0, 0.5))),
+        "stream_gun_shot": mix(noise_burst(0.15, 3000, rng, 0.8), sweep(0.08, 400, 150, 0.4)),
+    })
+    return out
+
+
+def hum(length, rng, lowpass, freq, noise_gain, tone_gain, wobble=2):
+    """A loop of filtered noise over a low tone that wobbles `wobble` times a loop, seamless."""
+    n = int(length * LOOP_RATE)
+    fade = int(0.25 * LOOP_RATE)
+    air = filtered_noise(n + fade, lowpass, rng)
+    f = loop_tone(freq, length)
+    out = []
+    for i in range(n + fade):
+        swell = 0.75 + 0.25 * math.sin(2 * math.pi * wobble * i / n)
+        out.append(swell * (noise_gain * air[i] + tone_gain * math.sin(2 * math.pi * f * i / LOOP_RATE)))
+    return seamless(out, n, fade)
+
+
+def area_loops(rng):
+    """The loops of the areas and streams that go on while they act."""
+    return {
+        "earth_spikes_loop": hum(3.0, rng, 250, 55, 5, 0.15, 3),
+        "ember_field_loop": hum(4.0, rng, 1800, 90, 4, 0.1, 4),
+        "fire_crawler_loop": hum(3.0, rng, 1500, 80, 4.5, 0.1, 6),
+        "frost_field_loop": hum(5.0, rng, 2500, 660, 2.5, 0.08, 2),
+        "frost_stream_loop": hum(2.0, rng, 3000, 880, 3, 0.08, 4),
+        "poison_cloud_loop": hum(4.0, rng, 700, 110, 4, 0.1, 3),
+        "stream_flame_spray": hum(1.5, rng, 2200, 70, 5, 0.1, 3),
+        "stream_frost_beam": hum(2.0, rng, 3500, 990, 2.5, 0.12, 4),
+        "tidal_wave_loop": hum(4.0, rng, 600, 50, 5, 0.12, 2),
+    }
+
+
 def write(path, samples, rate=RATE):
     peak = max(1e-9, max(abs(s) for s in samples))
     scale = 0.9 / peak if peak > 0.9 else 1.0
@@ -223,13 +328,11 @@ def write(path, samples, rate=RATE):
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
-    rng = random.Random(20261231)
-    for name, samples in recipes(rng).items():
-        write(os.path.join(here, name + ".wav"), samples)
-    # Their own seed: a change to an effect leaves the loops' bytes as they were.
-    rng = random.Random(20270101)
-    for name, samples in loops(rng).items():
-        write(os.path.join(here, name + ".wav"), samples, LOOP_RATE)
+    # Each family its own seed: a change to one leaves the others' bytes as they were.
+    for seed, family, rate in ((20261231, recipes, RATE), (20270101, loops, LOOP_RATE),
+                               (20270301, effects, RATE), (20270302, area_loops, LOOP_RATE)):
+        for name, samples in family(random.Random(seed)).items():
+            write(os.path.join(here, name + ".wav"), samples, rate)
 
 
 if __name__ == "__main__":

@@ -146,7 +146,7 @@ void AudioOut::Callback(void* self, unsigned char* stream, int bytes) {
 
 void AudioOut::Mix(float* out, int frames) {
     std::lock_guard lock(mutex_);
-    engine::MixVoices(mix_, std::span<float>(out, 2 * static_cast<size_t>(frames)));
+    engine::MixVoices(mix_, std::span<float>(out, 2 * static_cast<size_t>(frames)), limiter_);
 }
 
 void AudioOut::DropFinished() {

@@ -61,6 +61,7 @@ private:
     std::mutex mutex_;  // guards playing_ and mix_, which run in step; the device touches mix_ only
     std::vector<Playing> playing_;
     std::vector<engine::MixVoice> mix_;
+    engine::MixLimiter limiter_;  // the device's: how far a loud mix is turned down, buffer to buffer
     long long lastFrame_ = -1;
 };
 

@@ -19,6 +19,7 @@
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
 #include "game/match/Director.h"
+#include "game/match/DirectorRoyalHunt.h"
 #include "game/match/DirectorWave.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/match/ScoreCounter.h"
@@ -34,49 +35,16 @@
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Paths.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/OfflineMatchCase.h"
 
 namespace {
 
 using namespace VDR;
 using namespace VDR::runner;
 
-struct Case {
-    const char* mode;
-    const char* arena;
-    int maxScore;
-};
-
-// Read by gtest when it names a failing case.
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.mode << " in " << c.arena << " to " << c.maxScore;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
-    std::string name = std::string(info.param.mode) + "_" + info.param.arena;
-    for (char& c : name)
-        if (c == '-') c = '_';
-    return name;
-}
-
-// The shipped content and a data folder of the test's own.
-class MatchFromMenu : public enginetest::EngineTest {
-protected:
-    void SetUp() override {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        dataDir_ =
-            std::filesystem::path(::testing::TempDir()) / ("vdr-offline-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        engine::Paths::SetDataDir(dataDir_);
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dataDir_);
-    }
-
-private:
-    std::filesystem::path dataDir_;
-};
+using Case = testsupport::MatchCase;
+using testsupport::MatchFromMenu;
+constexpr auto CaseName = testsupport::MatchCaseName;
 
 class OfflineMatchTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {
 protected:
@@ -124,9 +92,18 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
     int frame = 0, localDeaths = 0;
     size_t seen = 0;
     double localDiedAt = -1;
+    // Three bots can take longer than the cap to wear a king down: the kings are held at a tenth
+    // of their health, so the first one reached falls.
+    const bool hunt = std::string(c.mode) == "royal-hunt";
     while (!match.IsGameOver() && match.MatchTime() < 900) {
         match.Step();
         if (++frame % 30 == 0) ExpectActorsInside("in play");
+        if (hunt)
+            for (const engine::Ref<ActorData>& r : ActorData::allActors)
+                if (ActorData* a = r.TryGet();
+                    a && static_cast<int>(a->actorType) == DirectorRoyalHunt::kKingActorType &&
+                    a->GetHealth() > 0.1f * a->GetHealthMax())
+                    a->SetHealth(0.1f * a->GetHealthMax());
         for (; seen < match.feed().size(); ++seen)
             if (match.feed()[seen].victimPlayerId == GameManager::LocalPlayerId()) {
                 localDiedAt = match.MatchTime();

@@ -15,11 +15,16 @@
 #include "game/core/ObjectPoolExtensions.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioSource.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
 
 namespace VDR {
+
+namespace {
+const bool kObserverReset = engine::Runtime::OnReset([] { Bullet::launchObserver = nullptr; });
+}  // namespace
 
 engine::Transform& Bullet::OwnTransform() {
     if (engine::Transform* t = cachedTransform.TryGet()) return *t;
@@ -100,6 +105,7 @@ void Bullet::Setup(std::int32_t source, std::int32_t typeId, std::int32_t wId, s
     if (teamId == GameConstants::ENEMY_TEAM_ID)
         effectiveDamage = damage * EnemyDamageScale(MatchView::ActiveScoreCounters());
     hitActorIds.clear();
+    if (launchObserver) launchObserver(*this);
     OnLaunchedHook();
 }
 

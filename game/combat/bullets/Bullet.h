@@ -100,6 +100,10 @@ public:
     engine::Ref<engine::GameObject> spawnedChildObject;
     engine::Ref<Bullet> spawnedChildBullet;
 
+    // Told of every shot as its set-up ends, before the launch (tests and benchmarks count what
+    // a match fires by it); none in play. A world reset clears it.
+    static inline void (*launchObserver)(const Bullet&) = nullptr;
+
     // ---- virtual operations ----
     virtual bool SpawnEffectImpactVfx(const Vector3& point, const Vector3& direction, HitResult hitResult);
     virtual void OnActivatedHook() {}

@@ -80,7 +80,6 @@ void ArmorySkillTreeManager::ShowClassTree(std::int32_t classId, ItemSlot slot) 
     if (engine::GameObject* old = treeInstance.TryGet()) engine::Destroy(old);
     treeInstance.Reset();
     skillTree.Reset();
-    scrollSnap.Reset();
     const ClassData* cls = ClassesDataContainer::GetClassData(classId);
     if (!cls || cls->SkillTree().empty()) return;
     auto t = engine::Resources::Load(cls->SkillTree());
@@ -108,9 +107,11 @@ void ArmorySkillTreeManager::ShowClassTree(std::int32_t classId, ItemSlot slot) 
     }
     treeInstance = tree;
     skillTree = index;
-    scrollSnap = tree->GetComponentInChildren<engine::ScrollRect>(true);
+    if (auto* rows = dynamic_cast<engine::RectTransform*>(index->transform()))
+        AutoSkillTreeRow::FitRows(*rows);
     index->RefreshButtons(slot);
-    if (c) canvasScale = c->transform()->localScale().x;
+    // The lines live under the rows, so they run in the rows' units: the canvas's scale times the fit.
+    canvasScale = index->transform()->lossyScale().x;
 }
 
 void ArmorySkillTreeManager::SelectSkill(std::int32_t itemId) {
@@ -147,19 +148,10 @@ void ArmorySkillTreeManager::ScrollToSkill(std::int32_t itemId) {
     if (isActiveAndEnabled()) StartCoroutine(ScrollToSkillRoutine(itemId));
 }
 
-engine::Coroutine ArmorySkillTreeManager::ScrollToSkillRoutine(std::int32_t itemId) {
+engine::Coroutine ArmorySkillTreeManager::ScrollToSkillRoutine(std::int32_t) {
     co_await engine::NextFrame{};
-    if (engine::ScrollRect* s = scrollSnap.TryGet()) s->Relayout();
     co_await engine::NextFrame{};
-    SkillTree* tree = skillTree.TryGet();
-    if (!tree) co_return;
-    const auto& byId = tree->ButtonsByItemId();
-    auto it = byId.find(itemId);
-    const SkillTreeButtonBase* button = it == byId.end() ? nullptr : it->second.TryGet();
-    const engine::Transform* row = button ? button->transform()->parent() : nullptr;
-    lastScrollPage = row ? row->GetSiblingIndex() : tree->transform()->childCount() - 1;
-    if (engine::ScrollRect* s = scrollSnap.TryGet()) s->GoToPage(lastScrollPage);
-    tree->RefreshLines(canvasScale);
+    if (SkillTree* tree = skillTree.TryGet()) tree->RefreshLines(canvasScale);
 }
 
 void ArmorySkillTreeManager::RefreshTree(ItemSlot slot) {

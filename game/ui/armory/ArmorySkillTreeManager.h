@@ -1,7 +1,8 @@
 #pragma once
 // The skills panel's tree of the edited character's class for one skill slot: made from the
 // class record's tree template, its buttons refreshed for the slot, a frame on the selected skill,
-// the skill's name and statistics, and a scroll to the skill's row.
+// the skill's name and statistics. The tree is laid out to fit its base (AutoSkillTreeRow::FitRows),
+// so every row shows at once and nothing scrolls.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,7 +17,6 @@
 #include "platform/engine/Template.h"
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/RectTransform.h"
-#include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/Text.h"
 
 namespace VDR {
@@ -33,17 +33,18 @@ public:
     engine::Ref<engine::RectTransform> activeTransform;
     engine::Ref<engine::RectTransform> skillTreeBase;
 
-    engine::Ref<engine::ScrollRect> scrollSnap;
     engine::Ref<engine::GameObject> treeInstance;
     engine::Ref<SkillTree> skillTree;
+    // The scale the tree's lines are drawn at: the canvas's times the tree's fit.
     float canvasScale = 1;
     std::int32_t shownClassId = -1;
     EquipmentSet previewSet;
-    int lastScrollPage = -1;
 
     void ShowClassTree(std::int32_t classId, ItemSlot slot);
     void SelectSkill(std::int32_t itemId);
     void ShowSkillInfo(const ItemDataAbility& skill);
+    // Redraws the lines once the new tree's layout has settled (the armory calls it after
+    // ShowClassTree and SelectSkill); every row is in view already.
     void ScrollToSkill(std::int32_t itemId);
     void RefreshTree(ItemSlot slot);
 

@@ -1,5 +1,7 @@
 #include "game/ui/armory/AutoSkillTree.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "game/actor/EquipmentSet.h"
@@ -105,6 +107,44 @@ void AutoSkillTreeLine::UpdatePosition(float scale) {
 void AutoSkillTreeLine::UpdateColor() {
     if (engine::UILineRenderer* line = lineRenderer.TryGet())
         line->SetColor(Learned(fromItemDataAbility.get()) ? activeColor : inactiveColor);
+}
+
+float AutoSkillTreeRow::FitRows(engine::RectTransform& rows) {
+    auto* view = dynamic_cast<engine::RectTransform*>(rows.parent());
+    std::vector<engine::RectTransform*> bands;
+    for (engine::Transform* t : rows.children())
+        if (auto* band = dynamic_cast<engine::RectTransform*>(t); band && band->gameObject()->activeSelf())
+            bands.push_back(band);
+    if (!view || bands.empty()) return 1;
+    float widest = 0, tallest = 0;
+    for (engine::RectTransform* band : bands)
+        for (engine::Transform* t : band->children()) {
+            auto* button = dynamic_cast<engine::RectTransform*>(t);
+            if (!button || !button->gameObject()->GetComponent<AutoSkillTreeButton>()) continue;
+            const engine::Vector2 size = button->size();
+            widest = std::max(widest, 2 * std::fabs(button->anchoredPosition().x) + size.x);
+            tallest = std::max(tallest, size.y);
+        }
+    const engine::Vector2 space = view->size();
+    const float n = static_cast<float>(bands.size());
+    float scale = 1;
+    if (widest > 0) scale = std::min(scale, space.x / widest);
+    if (tallest > 0) scale = std::min(scale, space.y / (n * (tallest + kRowGap)));
+    if (!(scale > 0) || !std::isfinite(scale)) scale = 1;  // a view of no size: left as authored
+
+    rows.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rows.SetPivot({0.5f, 0.5f});
+    rows.SetSizeDelta({space.x / scale, space.y / scale});
+    rows.SetAnchoredPosition({0, 0});
+    rows.SetLocalScale({scale, scale, 1});
+    for (size_t i = 0; i < bands.size(); ++i) {
+        const float at = static_cast<float>(i);
+        bands[i]->SetAnchors({0, at / n}, {1, (at + 1) / n});
+        bands[i]->SetPivot({0.5f, 0.5f});
+        bands[i]->SetSizeDelta({0, 0});
+        bands[i]->SetAnchoredPosition({0, 0});
+    }
+    return scale;
 }
 
 VDR_COMPONENT(AutoSkillTreeButton, itemImage, itemLockedIcon, itemFrameImage, usedInAnotherSlotText, button,

@@ -1,7 +1,7 @@
 #pragma once
 // The parts of a class's skill tree: one button per skill, showing its state for the skill slot
 // being edited; one line from a prerequisite's button to the button of the skill that needs it,
-// lit once the prerequisite is learned; and the rows that page through the tree.
+// lit once the prerequisite is learned; and the rows, laid out so the whole tree fits its view.
 #include <cstdint>
 #include <vector>
 
@@ -69,7 +69,18 @@ public:
 
 class AutoSkillTreeRow : public engine::Behaviour {
 public:
+    // The gap kept between the buttons of two rows, so the lines between them show.
+    static constexpr float kRowGap = 40;
+
     std::vector<engine::Ref<AutoSkillTreeButton>> buttons;
+
+    // Lays out the rows under `rows` (its active children, the first lowest) in the rect of its
+    // parent, the tree's view: each row an equal band of the height with its buttons where they
+    // were authored along it, and the rows scaled as a whole (down only) so that the widest row
+    // and every row's buttons with kRowGap fit. The panel is as tall whatever the window, so a
+    // tree of any depth stays inside it rather than scrolling (the UI draws without clipping).
+    // Returns the scale.
+    static float FitRows(engine::RectTransform& rows);
 };
 
 // Trees are authored ahead; nothing of the builder runs in play.

@@ -71,6 +71,11 @@ bool MixVoice::done() const {
 }
 
 void MixVoices(std::span<MixVoice> voices, std::span<float> stereo) {
+    MixLimiter fresh;
+    MixVoices(voices, stereo, fresh);
+}
+
+void MixVoices(std::span<MixVoice> voices, std::span<float> stereo, MixLimiter& limiter) {
     std::fill(stereo.begin(), stereo.end(), 0.f);
     const size_t frames = stereo.size() / 2;
     for (MixVoice& v : voices) {
@@ -95,7 +100,25 @@ void MixVoices(std::span<MixVoice> voices, std::span<float> stereo) {
             v.position += speed;
         }
     }
-    for (float& o : stereo) o = std::isfinite(o) ? std::clamp(o, -1.f, 1.f) : 0.f;
+    float peak = 0;
+    for (float& o : stereo) {
+        if (!std::isfinite(o)) o = 0;
+        peak = std::max(peak, std::fabs(o));
+    }
+    // Every value of the buffer is within the ceiling at the gain it gets: the gain rises back
+    // towards 1 frame by frame, but never above what this buffer's peak allows.
+    const float limit = peak > kMixCeiling ? kMixCeiling / peak : 1.f;
+    float gain = std::isfinite(limiter.gain) ? std::clamp(limiter.gain, 0.f, 1.f) : 1.f;
+    if (gain >= 1 && limit >= 1) {
+        limiter.gain = 1;
+        return;
+    }
+    for (size_t f = 0; f < frames; ++f) {
+        gain = std::min(gain + (1 - gain) / kMixReleaseFrames, limit);
+        stereo[2 * f] *= gain;
+        stereo[2 * f + 1] *= gain;
+    }
+    limiter.gain = gain;
 }
 
 }  // namespace engine

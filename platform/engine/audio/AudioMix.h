@@ -63,9 +63,25 @@ struct MixVoice {
     bool done() const;
 };
 
+// The loudest a mix plays (about -1 dB): a sum that would pass it, as a crowded fight's does, is
+// turned down as a whole rather than clipped.
+inline constexpr float kMixCeiling = 0.89f;
+// The frames a turned-down mix takes to come back most of the way (about 0.14 s at 48 kHz).
+inline constexpr float kMixReleaseFrames = 6615;
+
+// How far the mix is turned down, carried from one device buffer to the next so a loud moment
+// fades back in rather than jumping: 1 is not turned down.
+struct MixLimiter {
+    float gain = 1;
+};
+
 // Adds every voice into `stereo` (left and right interleaved, two values a frame), reading
-// between two samples as their linear blend, and advances each; then holds every output value to
-// -1..1. `stereo` is overwritten, not added to.
+// between two samples as their linear blend, and advances each; then turns the buffer down as
+// far as its loudest value needs to stay within kMixCeiling, coming back up at the release's pace
+// after `limiter`'s last turn-down. `stereo` is overwritten, not added to; a value that is not a
+// number is silence.
+void MixVoices(std::span<MixVoice> voices, std::span<float> stereo, MixLimiter& limiter);
+// The same from a limiter that has not turned anything down.
 void MixVoices(std::span<MixVoice> voices, std::span<float> stereo);
 
 }  // namespace engine

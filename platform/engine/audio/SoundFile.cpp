@@ -68,6 +68,13 @@ std::map<std::filesystem::path, std::string>& Checked() {
     return checked;
 }
 
+std::set<std::string>& Names() {
+    static std::set<std::string> names;
+    static const bool reset = Runtime::OnReset([] { names.clear(); });
+    (void)reset;
+    return names;
+}
+
 }  // namespace
 
 std::string CheckWav(std::string_view b) {
@@ -111,7 +118,12 @@ std::string CheckWav(std::string_view b) {
     return {};
 }
 
+const std::set<std::string>& ClipNamesChecked() {
+    return Names();
+}
+
 std::string CheckClipFile(const std::string& clipName) {
+    Names().insert(clipName);
     if (!FileSafe(clipName)) return {};
     const std::filesystem::path file = Paths::ContentDir() / "sounds" / (clipName + ".wav");
     auto& checked = Checked();

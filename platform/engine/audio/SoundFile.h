@@ -3,6 +3,7 @@
 // folder), checked as the clip that names one loads: a file that is damaged (cut short, a header
 // that claims more than the file holds, no format or no samples, a format no player takes) is
 // refused naming the file, rather than played as noise or silence.
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -15,5 +16,9 @@ std::string CheckWav(std::string_view bytes);
 // The content's file for a clip of that name, checked once per clean world: empty when the content
 // has none (or the name cannot name a file) or when it is sound, else "<file>: <what is wrong>".
 std::string CheckClipFile(const std::string& clipName);
+
+// Every clip name CheckClipFile was asked about since the world's last reset: the clips the content
+// loaded so far names, for the check that each has its file.
+const std::set<std::string>& ClipNamesChecked();
 
 }  // namespace engine

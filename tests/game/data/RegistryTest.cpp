@@ -52,7 +52,8 @@ TEST_F(RegistryTest, ItemLookups) {
 
 TEST_F(RegistryTest, SortedItemsPerClassAndSlot) {
     using R = ItemsStatsContainer;
-    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 1, 0)), (std::vector<int>{11, 12, 14}));  // by level
+    EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 1, 0)),
+              (std::vector<int>{11, 12, 15, 14, 16}));  // by level
     EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Weapon, 1, 1)),
               (std::vector<int>{13}));  // the dagger: secondary only
     EXPECT_EQ(Ids(R::GetSortedItemData(ItemType::Body, 0, 3)),

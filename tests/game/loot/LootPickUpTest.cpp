@@ -12,6 +12,7 @@
 #include "game/data/ItemData.h"
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/progress/PhysicsStaticManager.h"
+#include "platform/engine/math/Random.h"
 #include "platform/engine/physics/Rigidbody.h"
 #include "platform/engine/physics/SphereCollider.h"
 #include "tests/game/loot/LootWorld.h"
@@ -50,6 +51,8 @@ TEST_F(LootPickUp, AKilledEnemysPickUpsLandWaitFlyToTheLocalPlayerAndHandOver) {
     const int value = npc->GetLootValue(LootManager::CurrentClassLevel());
     ASSERT_GE(value, 1);
 
+    // A seed whose item draw is one the player does not own yet (an owned one spends the attempt).
+    engine::Random::InitState(6);
     Hit(*npc, "Body", 1e6f, kLocal, 0, me->actorId);
     ASSERT_TRUE(Root(*npc).isDead());
     const auto coins = Active<LootCur>();

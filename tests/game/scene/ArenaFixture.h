@@ -4,9 +4,8 @@
 // jump link.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include "tests/support/EngineTest.h"
+#include "tests/support/OfflineMatchCase.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,20 +44,8 @@ struct ArenaPoints {
     }
 };
 
-class ArenaFixture : public enginetest::EngineTest {
+class ArenaFixture : public testsupport::MatchFromMenu {
 protected:
-    void SetUp() override {
-        setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-        dataDir_ = std::filesystem::path(::testing::TempDir()) / ("vdr-arena-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(dataDir_);
-        engine::Paths::SetDataDir(dataDir_);
-        EngineTest::SetUp();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        std::filesystem::remove_all(dataDir_);
-    }
-
     static const SceneData* Record(const std::string& sceneFileName) {
         for (const SceneData* s : GameDatabase::Get().scenes)
             if (s->sceneFileName == sceneFileName) return s;
@@ -102,9 +89,6 @@ protected:
         p.linkVolume = engine::GameObject::Find("JumpLinkVolume");
         return p;
     }
-
-private:
-    std::filesystem::path dataDir_;
 };
 
 }  // namespace VDR::arenatest

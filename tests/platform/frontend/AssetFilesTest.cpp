@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <SDL.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -11,9 +12,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "game/network/ServerList.h"
 #include "platform/engine/Runtime.h"
@@ -248,9 +252,110 @@ TEST(TextCacheTest, AnAbsentFontIsNamedAndItsGlyphsFallBackToTheBox) {
     EXPECT_EQ(none.error().find('\n'), std::string::npos) << "one line";
 }
 
-// The game's own content: the theme's fonts draw the room list's check mark, every sound file
-// decodes to an audible sound, effects under a second, and the music and ambience the arenas
-// name are there as loops of a few seconds whose end leads into their start.
+// How the content plays a clip, told by the field that names it, and so how long it may be.
+enum class ClipUse {
+    Effect,   // a shot, a hit, a step: fired often, so under a second to free its voice soon
+    Cue,      // a notification or a roar: once for a match event, rate-limited; dies away
+    Held,     // an area's sound while it acts: stopped and faded with the area
+    Loop,     // the clip of a source that loops (a stream's): played round while it lasts
+    Music,    // an arena's music and ambience, looped by the music
+    Stinger,  // the victory and defeat music: once, dying away
+};
+
+struct ClipRule {
+    float least, most;  // seconds
+    bool loops, diesAway;
+};
+
+ClipRule RuleOf(ClipUse use) {
+    switch (use) {
+        case ClipUse::Effect:
+            return {0, 1, false, false};
+        case ClipUse::Cue:
+            return {0, 2.5f, false, true};
+        case ClipUse::Held:
+            return {0, 5, false, false};
+        case ClipUse::Loop:
+            return {0.5f, 5, true, false};
+        case ClipUse::Music:
+            return {2, 5, true, false};
+        case ClipUse::Stinger:
+            return {2, 5, false, true};
+    }
+    return {0, 1, false, false};
+}
+
+struct ClipUseAt {
+    ClipUse use;
+    float declared;  // the length the content gives the clip
+    std::string where;
+};
+
+// Every clip ({"name", "length"}) a content file names, with the use its field says: the nearest
+// field of the path that names a use, else a source's clip that loops, else an effect.
+void CollectClipUses(const nlohmann::json& j, std::vector<std::string>& path, const nlohmann::json* owner,
+                     std::map<std::string, std::vector<ClipUseAt>>& out) {
+    static const std::map<std::string, ClipUse> kByField = {{"sfxList", ClipUse::Cue},
+                                                            {"roarSounds", ClipUse::Cue},
+                                                            {"audioClipActiveState", ClipUse::Held},
+                                                            {"musicDataRegular", ClipUse::Music},
+                                                            {"musicDataIntence", ClipUse::Music},
+                                                            {"ambientSoundData", ClipUse::Music},
+                                                            {"victoryMusic", ClipUse::Stinger},
+                                                            {"defeatMusic", ClipUse::Stinger}};
+    if (j.is_object() && j.size() == 2 && j.contains("name") && j["name"].is_string() &&
+        j.contains("length") && j["length"].is_number()) {
+        ClipUse use = ClipUse::Effect;
+        bool named = false;
+        for (auto it = path.rbegin(); it != path.rend() && !named; ++it)
+            if (auto f = kByField.find(*it); f != kByField.end()) {
+                use = f->second;
+                named = true;
+            }
+        if (!named && !path.empty() && path.back() == "clip" && owner && owner->value("loop", false))
+            use = ClipUse::Loop;
+        std::string where;
+        for (const std::string& p : path) where += "." + p;
+        out[j["name"].get<std::string>()].push_back({use, j["length"].get<float>(), where});
+        return;
+    }
+    if (j.is_object())
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            path.push_back(it.key());
+            CollectClipUses(*it, path, &j, out);
+            path.pop_back();
+        }
+    else if (j.is_array())
+        for (const auto& v : j) CollectClipUses(v, path, owner, out);
+}
+
+// The sample rate a WAV file was written at (0 when it does not load).
+int RateOf(const fs::path& wav) {
+    SDL_AudioSpec spec{};
+    Uint8* bytes = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV(wav.c_str(), &spec, &bytes, &length)) return 0;
+    SDL_FreeWAV(bytes);
+    return spec.freq;
+}
+
+std::map<std::string, std::vector<ClipUseAt>> ContentClipUses(const fs::path& content) {
+    std::map<std::string, std::vector<ClipUseAt>> uses;
+    for (const auto& entry : fs::recursive_directory_iterator(content)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << entry.path();
+        std::vector<std::string> path{entry.path().filename().string()};
+        CollectClipUses(j, path, nullptr, uses);
+    }
+    return uses;
+}
+
+// The game's own content: the theme's fonts draw the room list's check mark, and every sound file
+// decodes to an audible sound as long as the way the content plays it allows: an effect under a
+// second, a cue or an area's sound a few seconds, a loop whose end leads into its start; and none
+// longer than the length its content gives it, where the source stops it there.
 TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) {
     engine::Runtime::Reset();
     const engine::UiTheme& theme = engine::UiTheme::Active();
@@ -263,12 +368,12 @@ TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) 
 
     constexpr int kRate = 48000;
     const fs::path sounds = engine::Paths::ContentDir() / "sounds";
-    const std::set<std::string> loops = {"music_colosseum", "music_colosseum_battle",
-                                         "music_frostpeak", "music_frostpeak_battle",
-                                         "ambient_crowd",   "ambient_wind"};
-    const std::set<std::string> once = {"music_victory", "music_defeat"};
-    std::set<std::string> found;
-    int effects = 0;
+    const std::map<std::string, std::vector<ClipUseAt>> uses = ContentClipUses(engine::Paths::ContentDir());
+    std::set<std::string> music, found;
+    for (const auto& [name, at] : uses)
+        for (const ClipUseAt& u : at)
+            if (u.use == ClipUse::Music || u.use == ClipUse::Stinger) music.insert(name);
+    std::map<ClipUse, int> count;
     for (const auto& entry : fs::directory_iterator(sounds)) {
         if (entry.path().extension() != ".wav") continue;
         const std::string name = entry.path().stem().string();
@@ -277,31 +382,48 @@ TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) 
         std::string error;
         ASSERT_TRUE(frontend::ReadWav(entry.path().string(), kRate, samples, error)) << error;
         ASSERT_GT(samples.size(), 2u);
-        float peak = 0, steepest = 0;
-        for (size_t i = 0; i < samples.size(); ++i) {
-            peak = std::max(peak, std::fabs(samples[i]));
-            if (i > 0) steepest = std::max(steepest, std::fabs(samples[i] - samples[i - 1]));
-        }
+        float peak = 0;
+        for (float v : samples) peak = std::max(peak, std::fabs(v));
         EXPECT_GT(peak, 0.1f);
-        if (!loops.contains(name) && !once.contains(name)) {
-            EXPECT_LT(samples.size(), size_t{kRate});  // effects, under a second
-            ++effects;
-            continue;
-        }
-        found.insert(name);
-        EXPECT_GE(samples.size(), size_t{2 * kRate});  // a few seconds, and small
-        EXPECT_LE(samples.size(), size_t{5 * kRate});
-        if (loops.contains(name)) {
-            // Played on, the last sample steps to the first as the sound steps anywhere inside.
-            EXPECT_LE(std::fabs(samples.back() - samples.front()), steepest);
-        } else {
-            EXPECT_LT(std::fabs(samples.back()), 0.01f);  // a stinger dies away rather than stops
+        if (music.contains(name)) found.insert(name);
+        const float seconds = static_cast<float>(samples.size()) / kRate;
+        const auto named = uses.find(name);
+        // A file nothing names is held to an effect's bound, the strictest.
+        const std::vector<ClipUseAt> at =
+            named == uses.end() ? std::vector<ClipUseAt>{{ClipUse::Effect, 1, "(unnamed)"}} : named->second;
+        for (const ClipUseAt& u : at) {
+            SCOPED_TRACE(u.where);
+            ++count[u.use];
+            const ClipRule rule = RuleOf(u.use);
+            EXPECT_GE(seconds, rule.least);
+            if (u.use == ClipUse::Effect)
+                EXPECT_LT(seconds, rule.most);
+            else
+                EXPECT_LE(seconds, rule.most);
+            if (rule.loops) {
+                // Played on, the last sample steps to the first as the sound steps anywhere inside,
+                // at the clip's own rate (resampled as a line, a loop's seam is one output step).
+                std::vector<float> own;
+                ASSERT_TRUE(frontend::ReadWav(entry.path().string(), RateOf(entry.path()), own, error))
+                    << error;
+                float ownSteepest = 0;
+                for (size_t i = 1; i < own.size(); ++i)
+                    ownSteepest = std::max(ownSteepest, std::fabs(own[i] - own[i - 1]));
+                EXPECT_LE(std::fabs(own.back() - own.front()), ownSteepest);
+                continue;
+            }
+            // The game takes the clip to end at the length its content gives it (a source playing
+            // it stops there): a longer file is cut.
+            EXPECT_LE(seconds, u.declared + 0.001f);
+            if (rule.diesAway) {
+                EXPECT_LT(std::fabs(samples.back()), 0.01f);  // dies away rather than stops
+            }
         }
     }
-    EXPECT_GE(effects, 11);
-    std::set<std::string> named = loops;
-    named.insert(once.begin(), once.end());
-    EXPECT_EQ(found, named);
+    EXPECT_GE(count[ClipUse::Effect], 11);
+    for (ClipUse use : {ClipUse::Cue, ClipUse::Held, ClipUse::Loop, ClipUse::Music, ClipUse::Stinger})
+        EXPECT_GE(count[use], 1) << static_cast<int>(use);
+    EXPECT_EQ(found, music) << "the music and ambience the arenas name are there";
 }
 
 }  // namespace

@@ -668,9 +668,8 @@ TEST_F(ArmorySkills, StatesFollowSlotsLevelsAndPrerequisitesAndABoughtSkillLight
     EXPECT_TRUE(Skill(1)->usedInAnotherSlotText->enabled());
     EXPECT_FALSE(Skill(1)->itemLockedIcon->enabled());
     EXPECT_EQ(Skill(1)->itemImage->color(), Skill(1)->lockedTint);
-    // The empty slot's tree scrolls to its last row; the root stands in the first.
-    armory->armorySkillTreeManager->scrollSnap->GoToPage(0);
-    ui.Frames(1);
+    // Every row is in view, so the root takes a tap whatever the slot holds.
+    ui.Frames(2);
     ASSERT_TRUE(ui.Click(Skill(1)->gameObject()));
     EXPECT_EQ(armory->previewItemState, ItemState::InOtherSlot);
     EXPECT_TRUE(armory->abilitySelectedInOtherSlotText->activeSelf());
@@ -685,6 +684,88 @@ TEST_F(ArmorySkills, StatesFollowSlotsLevelsAndPrerequisitesAndABoughtSkillLight
         EXPECT_FLOAT_EQ(line->lineRenderer->points[1].x, d.x / scale) << scale;
         EXPECT_FLOAT_EQ(line->lineRenderer->points[1].y, d.y / scale) << scale;
         EXPECT_EQ(line->transform()->position(), line->from->position());
+    }
+}
+
+// Screen rectangles of the tree's parts.
+struct Span {
+    float x0, y0, x1, y1;
+    bool Inside(const Span& o, float slack) const {
+        return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
+    }
+    bool Overlaps(const Span& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Span SpanOf(const engine::RectTransform& rt) {
+    const auto c = rt.GetWorldCorners();
+    return {c[0].x, c[0].y, c[2].x, c[2].y};
+}
+
+// Every class's tree, the sorcerer's six rows and six-wide row among them, fits the panel at
+// both window sizes and another shape of window: each button inside it and the window, none over
+// another, the rows apart by a gap, the buttons big enough to read, and each line from its
+// prerequisite's button to the button that needs it; each button shows its skill's icon.
+TEST_F(ArmorySkills, EveryClassTreeFitsItsPanelWithEveryButtonApartAndReadable) {
+    struct Case {
+        int width, height, classId;
+        size_t rows;
+    };
+    for (const Case c :
+         {Case{1280, 720, 0, 4}, Case{1920, 1080, 0, 4}, Case{1280, 720, 1, 4}, Case{1920, 1080, 1, 4},
+          Case{1280, 720, 2, 6}, Case{1920, 1080, 2, 6}, Case{1024, 768, 2, 6}}) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " class " << c.classId);
+        engine::Runtime::Reset();
+        engine::Screen::SetResolution(c.width, c.height);
+        Create(0, true, c.classId);
+        OpenArmory();
+        ShowSlot("Ability0");
+        ui.Frames(3);
+        SkillTree* tree = Tree();
+        ASSERT_NE(tree, nullptr);
+        auto* rows = dynamic_cast<engine::RectTransform*>(tree->transform());
+        ASSERT_NE(rows, nullptr);
+        ASSERT_EQ(static_cast<size_t>(rows->childCount()), c.rows);
+        const Span panel = SpanOf(*armory->armorySkillTreeManager->skillTreeBase.TryGet());
+        const Span window{0, 0, static_cast<float>(c.width), static_cast<float>(c.height)};
+        // Readable: a button at least 40 pixels of a 720-line window, as large on a larger one.
+        const float least = 40.0f * static_cast<float>(std::min(c.width * 9 / 16, c.height)) / 720.0f;
+        std::vector<Span> spans;
+        std::vector<int> rowOf;
+        for (const auto& b : tree->buttons) {
+            const auto* rt = dynamic_cast<const engine::RectTransform*>(b->transform());
+            ASSERT_NE(rt, nullptr);
+            const Span s = SpanOf(*rt);
+            const std::string name = b->gameObject()->name();
+            EXPECT_TRUE(s.Inside(panel, 0.5f)) << name << " outside the panel";
+            EXPECT_TRUE(s.Inside(window, 0.5f)) << name << " outside the window";
+            EXPECT_GE(s.x1 - s.x0, least) << name;
+            EXPECT_GE(s.y1 - s.y0, least) << name;
+            // And it reads as its skill: the skill's own icon.
+            const auto* button = dynamic_cast<const AutoSkillTreeButton*>(b.TryGet());
+            ASSERT_TRUE(button && button->itemImage && button->ability()) << name;
+            EXPECT_EQ(button->itemImage->spriteName(), button->ability()->sprite) << name;
+            spans.push_back(s);
+            rowOf.push_back(b->transform()->parent()->GetSiblingIndex());
+        }
+        for (size_t i = 0; i < spans.size(); ++i)
+            for (size_t j = i + 1; j < spans.size(); ++j) {
+                EXPECT_FALSE(spans[i].Overlaps(spans[j]))
+                    << tree->buttons[i]->gameObject()->name() << " over "
+                    << tree->buttons[j]->gameObject()->name();
+                // A later row stands wholly above an earlier one, a gap between them.
+                if (rowOf[i] != rowOf[j]) {
+                    const Span& low = rowOf[i] < rowOf[j] ? spans[i] : spans[j];
+                    const Span& high = rowOf[i] < rowOf[j] ? spans[j] : spans[i];
+                    EXPECT_GT(high.y0 - low.y1, 0.1f * (low.y1 - low.y0));
+                }
+            }
+        for (const auto& l : tree->lines) {
+            const auto* line = dynamic_cast<const AutoSkillTreeLine*>(l.TryGet());
+            ASSERT_NE(line, nullptr);
+            const engine::Vector3 end = line->lineRenderer->transform()->TransformPoint(
+                {line->lineRenderer->points[1].x, line->lineRenderer->points[1].y, 0});
+            EXPECT_NEAR(end.x, line->to->position().x, 0.5f) << line->gameObject()->name();
+            EXPECT_NEAR(end.y, line->to->position().y, 0.5f) << line->gameObject()->name();
+        }
     }
 }
 

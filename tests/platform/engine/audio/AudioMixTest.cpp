@@ -1,6 +1,7 @@
 // The mixing the sound device plays: gain from volume, listener and mixer level, speed from the
-// pitch, voices summed and held to -1..1, a voice carried across device buffers, loops wrapping
-// without a seam, and stereo and distance from where the source stands to the listener.
+// pitch, voices summed and a loud sum turned down under the ceiling, a voice carried across device
+// buffers, loops wrapping without a seam, and stereo and distance from where the source stands to
+// the listener.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -100,15 +101,68 @@ TEST_F(AudioMixTest, PitchSetsTheReadSpeedAndVoicesSumWithinRange) {
         EXPECT_EQ(voices[0].done(), c.done) << c.name;
     }
 
-    // Two voices at their gains add up; a loud sum is held to -1..1; a looping voice wraps.
+    // Two voices at their gains add up; a loud sum turns the buffer down to the ceiling as a
+    // whole, its shape kept; a looping voice wraps.
     const std::vector<float> loud = {0.9f, 0.9f, -0.9f, -0.9f};
     const std::vector<float> mixed =
         Mix({{loud.data(), loud.size(), 0, 1, 1, false}, {loud.data(), loud.size(), 0, 0.5f, 1, true}}, 6);
-    const std::vector<float> expected = {1, 1, -1, -1, 0.45f, 0.45f};
+    const float down = kMixCeiling / 1.35f;
+    const std::vector<float> expected = {1.35f * down,  1.35f * down, -1.35f * down,
+                                         -1.35f * down, 0.45f * down, 0.45f * down};
     for (size_t i = 0; i < mixed.size(); ++i) EXPECT_NEAR(mixed[i], expected[i], 1e-5f) << i;
     EXPECT_EQ(Mix({}, 3), std::vector<float>(3, 0.f));
     EXPECT_EQ(Mix({{nullptr, 4, 0, 1, 1, true}, {loud.data(), 0, 0, 1, 1, true}}, 2),
               std::vector<float>(2, 0.f));
+}
+
+// A crowded fight: dozens of full-scale sounds at once, starting and ending over a few seconds of
+// device buffers, never clip; the mix is turned down only while they last and comes back to full
+// level after, without a jump.
+TEST_F(AudioMixTest, ACrowdOfLoudVoicesNeverClipsAndTheLevelComesBackAfter) {
+    constexpr size_t kRate = 48000, kBuffer = 512;
+    std::vector<std::vector<float>> clips;
+    for (int k = 0; k < 8; ++k) {
+        std::vector<float> clip(kRate / 2 + k * 3000);
+        for (size_t i = 0; i < clip.size(); ++i)  // a square-ish roar: full scale most of the time
+            clip[i] = std::clamp(3 * std::sin(2 * static_cast<float>(M_PI) * (90.f + 37 * k) * i / kRate),
+                                 -1.f, 1.f);
+        clips.push_back(std::move(clip));
+    }
+    const std::vector<float> quiet(kRate * 4, 0.5f);  // a steady sound under it all
+    std::vector<MixVoice> voices = {{quiet.data(), quiet.size(), 0, 1, 1, false, 0}};
+    MixLimiter limiter;
+    std::vector<float> stereo(2 * kBuffer);
+    size_t clipped = 0;
+    float loudest = 0, lowestGain = 1;
+    for (size_t b = 0; b < 3 * kRate / kBuffer; ++b) {
+        if (b % 6 == 0 && b < kRate / kBuffer)  // 40 voices begin over the first second
+            for (int n = 0; n < 5; ++n) {
+                const auto& clip = clips[(b + n) % clips.size()];
+                voices.push_back({clip.data(), clip.size(), 0, 1, 0.8f + 0.1f * n, false, -1 + 0.5f * n});
+            }
+        MixVoices(voices, stereo, limiter);
+        for (float v : stereo) {
+            clipped += std::fabs(v) >= 1;
+            loudest = std::max(loudest, std::fabs(v));
+        }
+        lowestGain = std::min(lowestGain, limiter.gain);
+    }
+    EXPECT_EQ(clipped, 0u);
+    EXPECT_LE(loudest, kMixCeiling + 1e-5f);
+    EXPECT_LT(lowestGain, 0.1f) << "the crowd was turned down";
+    // The crowd is gone by now: the steady sound plays at its own level again.
+    EXPECT_NEAR(limiter.gain, 1, 1e-3f);
+    EXPECT_NEAR(stereo[2 * kBuffer - 2], 0.5f, 1e-3f);
+
+    // Coming back is gradual: from deep down, one buffer of the steady sound rises without a jump.
+    limiter.gain = 0.1f;
+    std::vector<MixVoice> steady = {{quiet.data(), quiet.size(), 0, 1, 1, false, 0}};
+    MixVoices(steady, stereo, limiter);
+    for (size_t f = 1; f < kBuffer; ++f) {
+        ASSERT_GE(stereo[2 * f], stereo[2 * f - 2]) << f;
+        ASSERT_LT(stereo[2 * f] - stereo[2 * f - 2], 0.5f / kMixReleaseFrames + 1e-6f) << f;
+    }
+    EXPECT_LT(stereo[2 * kBuffer - 2], 0.5f * 0.2f);
 }
 
 // The device asks for its buffer in pieces: a voice mixed in two calls sounds as in one.

@@ -1,0 +1,120 @@
+// Every mode in both arenas, played offline to game over as the runner plays it, with the bots
+// holding every class's whole armory between them: every bullet kind is made in each match.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "apps/valdrune/OfflineMatch.h"
+#include "game/actor/ActorData.h"
+#include "game/actor/EquipmentSet.h"
+#include "game/combat/bullets/Bullet.h"
+#include "game/data/GameModeData.h"
+#include "game/match/Director.h"
+#include "game/match/DirectorRoyalHunt.h"
+#include "game/match/DirectorWave.h"
+#include "game/match/WaveDriver.h"
+#include "game/session/Boot.h"
+#include "platform/engine/ComponentRegistry.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Random.h"
+#include "tests/support/ContentKinds.h"
+#include "tests/support/FullLoadouts.h"
+#include "tests/support/OfflineMatchCase.h"
+
+namespace {
+
+using namespace VDR;
+using namespace VDR::runner;
+using testsupport::MatchCase;
+
+constexpr int kSeed = 11;
+
+// Shots launched in the match, by the registered name of their class.
+std::map<std::string, int>& Launched() {
+    static std::map<std::string, int> launched;
+    return launched;
+}
+
+class FullLoadoutMatchTest : public testsupport::MatchFromMenu,
+                             public ::testing::WithParamInterface<MatchCase> {
+protected:
+    void SetUp() override {
+        MatchFromMenu::SetUp();
+        Launched().clear();
+    }
+};
+
+TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
+    const MatchCase& c = GetParam();
+    engine::Random::InitState(kSeed);
+    UseSimulatedClock();
+    ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
+    ASSERT_TRUE(ReachMenu(1.0 / 60));
+    const std::vector<EquipmentSet> loadouts = testsupport::FullLoadouts(20);
+    Bullet::launchObserver = [](const Bullet& b) {
+        ++Launched()[engine::ComponentRegistry::NameOf(typeid(b))];
+    };
+
+    MatchSetup setup;
+    setup.mode = FindMode(c.mode);
+    setup.arena = FindArena(c.arena);
+    ASSERT_TRUE(setup.mode && setup.arena);
+    setup.bots = static_cast<int>(loadouts.size());
+    setup.maxScore = c.maxScore;
+    OfflineMatch match(setup);
+    ASSERT_TRUE(match.Start()) << match.error();
+    if (auto* waves = Director::Instance() ? Director::Instance()->GetComponent<WaveDriver>() : nullptr)
+        waves->waveCount = 2;
+    ASSERT_EQ(testsupport::HandOutToBots(match, loadouts), static_cast<int>(loadouts.size()));
+
+    // Until every kind has been made the match's end is held off, then it plays on to its end by
+    // its own rule: the maximum score is out of reach, the kings are kept whole and one more wave
+    // is always to come.
+    const std::vector<std::string> kinds =
+        testsupport::BulletAndSpellKinds(testsupport::TemplateFiles(), true);
+    auto allMade = [&] {
+        return std::all_of(kinds.begin(), kinds.end(),
+                           [](const std::string& k) { return Launched().count(k) > 0; });
+    };
+    Director* director = Director::Instance();
+    ASSERT_NE(director, nullptr);
+    const int maxScore = director->GetMaxGameScore();
+    bool holding = true;
+    auto holdTheEnd = [&] {
+        if (!holding) return false;
+        if (!(holding = !allMade())) {
+            director->maxGameScore = maxScore;
+            return false;
+        }
+        director->maxGameScore = std::numeric_limits<std::int16_t>::max();
+        if (auto* waves = dynamic_cast<DirectorWave*>(director))
+            waves->maxStageNum = std::max(waves->maxStageNum, waves->stageNum + 1);
+        for (ActorData* a : engine::FindObjectsOfType<ActorData>())
+            if (static_cast<int>(a->actorType) == DirectorRoyalHunt::kKingActorType && a->GetHealth() > 0)
+                a->SetHealth(a->GetHealthMax());
+        return false;
+    };
+    EXPECT_TRUE(match.RunUntilGameOver(900, holdTheEnd)) << "no game over in " << match.MatchTime() << " s";
+    RecordProperty("matchSeconds", static_cast<int>(match.MatchTime()));
+    std::string made;
+    for (const auto& [kind, n] : Launched()) made += kind + " " + std::to_string(n) + "\n";
+    SCOPED_TRACE("made in " + std::to_string(match.MatchTime()) + " s:\n" + made);
+    for (const std::string& kind : kinds) EXPECT_GT(Launched().count(kind), 0u) << kind << " was never made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryModeBothArenas, FullLoadoutMatchTest,
+    ::testing::Values(MatchCase{"deathmatch", "colosseum", -1}, MatchCase{"deathmatch", "frostpeak", -1},
+                      MatchCase{"team-deathmatch", "colosseum", -1},
+                      MatchCase{"team-deathmatch", "frostpeak", -1}, MatchCase{"domination", "colosseum", -1},
+                      MatchCase{"domination", "frostpeak", -1}, MatchCase{"royal-hunt", "colosseum", -1},
+                      MatchCase{"royal-hunt", "frostpeak", -1}, MatchCase{"waves", "colosseum", -1},
+                      MatchCase{"waves", "frostpeak", -1}),
+    testsupport::MatchCaseName);
+
+}  // namespace

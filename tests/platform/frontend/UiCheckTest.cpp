@@ -26,6 +26,8 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
 #include "game/core/GameConstants.h"
+#include "game/data/GameModeData.h"
+#include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationRecords.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/ObjectFinder.h"
@@ -558,52 +560,76 @@ Step Until(std::string path, int most = 1800) {
     });
 }
 
+const std::string kRespawn = "GameUI/RespawnScreen/RespawnButton";
+
+// From the main screen into an offline match on the map and the mode at those places of their
+// lists, up to its opening respawn screen with the button unlocked.
+std::vector<Step> StartMatch(int mapIndex, int modeIndex) {
+    const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
+    return {Click("MenuUI/MainMenuScreen/PlayButton"),
+            Pick(offline + "/Map", mapIndex),
+            Pick(offline + "/Mode", modeIndex),
+            Click(offline + "/CreateButton"),
+            Until(kRespawn),
+            Do([](WindowPlayer& p) {
+                auto* ui = VDR::UIManagerGame::Instance();
+                ASSERT_NE(ui, nullptr);
+                p.FramesUntil([&] { return ui->repawnButton->interactable(); });
+            })};
+}
+
+// The local player dies, and the respawn screen comes.
+std::vector<Step> Die() {
+    return {
+        Do([](WindowPlayer&) {
+            VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
+            // A bot may have got there first: the respawn screen is then already on its way.
+            if (!local || local->GetHealth() <= 0) return;
+            auto* body =
+                local->transform()->Find("HitBoxes/Body")->gameObject()->GetComponent<VDR::DamageReciever>();
+            // A hit from nobody, as a hazard's, of the health left: the number it floats is
+            // one a player could see.
+            body->ApplyDamage(VDR::Hit{.attackerPlayerId = VDR::GameConstants::NEUTRAL_PLAYER_ID,
+                                       .attackerTeamId = VDR::GameConstants::NEUTRAL_TEAM_ID,
+                                       .damage = local->GetHealth(),
+                                       .ignoreModifiers = true,
+                                       .direction = {0, 0, -1}});
+        }),
+        Until(kRespawn, 900)};
+}
+
+// Out of the match through the pause panel and its question, back to the main screen.
+std::vector<Step> LeaveMatch() {
+    return {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
+            Until("MenuUI/MainMenuScreen/PlayButton")};
+}
+
 // An arena's screens: into a deathmatch from the menu's offline create screen, through the first
 // respawn, the match, the pause panel and its leave question, a death, and back to the menu.
 std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
-    const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
     return {
-        {true,
-         name + "-respawn-first",
-         {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex),
-          Click(offline + "/CreateButton"), Until("GameUI/RespawnScreen/RespawnButton"),
-          Do([](WindowPlayer& p) {
-              auto* ui = VDR::UIManagerGame::Instance();
-              ASSERT_NE(ui, nullptr);
-              p.FramesUntil([&] { return ui->repawnButton->interactable(); });
-          })},
-         "GameUI/RespawnScreen/RespawnButton",
-         {}},
-        {false, name + "-match", {Click("GameUI/RespawnScreen/RespawnButton"), Wait(120)}, "", {}},
+        {true, name + "-respawn-first", StartMatch(mapIndex, 0), kRespawn, {}},
+        {false, name + "-match", {Click(kRespawn), Wait(120)}, "", {}},
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
         {false,
          name + "-leave-question",
          {Click("GameUI/PausePanel/ExitButton")},
          "GameUI/Dialog/Frame",
          {Click("GameUI/Dialog/Decline"), Click("GameUI/PausePanel/ResumeButton")}},
-        {false,
-         name + "-respawn",
-         {Do([](WindowPlayer&) {
-              VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
-              // A bot may have got there first: the respawn screen is then already on its way.
-              if (!local || local->GetHealth() <= 0) return;
-              auto* body = local->transform()
-                               ->Find("HitBoxes/Body")
-                               ->gameObject()
-                               ->GetComponent<VDR::DamageReciever>();
-              // A hit from nobody, as a hazard's, of the health left: the number it floats is
-              // one a player could see.
-              body->ApplyDamage(VDR::Hit{.attackerPlayerId = VDR::GameConstants::NEUTRAL_PLAYER_ID,
-                                         .attackerTeamId = VDR::GameConstants::NEUTRAL_TEAM_ID,
-                                         .damage = local->GetHealth(),
-                                         .ignoreModifiers = true,
-                                         .direction = {0, 0, -1}});
-          }),
-          Until("GameUI/RespawnScreen/RespawnButton", 900)},
-         "GameUI/RespawnScreen/RespawnButton",
-         {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
-          Until("MenuUI/MainMenuScreen/PlayButton")}},
+        {false, name + "-respawn", Die(), kRespawn, LeaveMatch()},
     };
+}
+
+// A team match's respawn screen after a death, where the team switch joins the Respawn button.
+std::vector<Screen> TeamRespawnScreens() {
+    std::vector<Step> open = StartMatch(0, 1);
+    open.push_back(Do([](WindowPlayer&) {
+        const VDR::GameModeData* mode = VDR::GameModeDataContainer::GetActiveGameMode();
+        ASSERT_TRUE(mode && mode->teamBasedGameMode) << "the second mode of the list has no teams";
+    }));
+    for (Step& step : std::vector<Step>{Click(kRespawn), Wait(120)}) open.push_back(std::move(step));
+    for (Step& step : Die()) open.push_back(std::move(step));
+    return {{true, "colosseum-team-respawn", open, "GameUI/RespawnScreen/TeamSwitchButton", LeaveMatch()}};
 }
 
 class UiCheckTest : public enginetest::EngineTest {
@@ -628,6 +654,7 @@ TEST_F(UiCheckTest, EveryScreenReadsAndFitsAtBothSizes) {
         check.Run(MenuScreens(), "MenuUI/MainMenuScreen/PlayButton");
         check.Run(ArenaScreens("colosseum", 0), "MenuUI/MainMenuScreen/PlayButton");
         check.Run(ArenaScreens("frostpeak", 1), "MenuUI/MainMenuScreen/PlayButton");
+        check.Run(TeamRespawnScreens(), "MenuUI/MainMenuScreen/PlayButton");
         shots.insert(shots.end(), check.shots.begin(), check.shots.end());
         EXPECT_EQ(player.said, "") << "the front end could not use everything";
         player.window.reset();

@@ -60,9 +60,8 @@ private:
         const auto i = static_cast<unsigned>(type);
         return table[i < table.size() ? i : 0];
     }
-    static std::shared_ptr<engine::Sprite> Icon(const char* name) {
-        return engine::Sprite::Create(std::make_shared<engine::Texture2D>(name, 64, 64), name);
-    }
+    // The content's picture of that name: a blank texture of its own would draw as a white square.
+    static std::shared_ptr<engine::Sprite> Icon(const char* name) { return engine::Sprite::Named(name); }
 
     Table hitColors_{}, slashColors_{}, damageNumberColors_{};
 };

@@ -244,6 +244,8 @@ TEST_F(GameManagerTest, TheTeamSwitchButtonMovesThePlayerOnlyOutOfTheBiggerTeam)
         for (int i = 0; i < c.blue; ++i) HumanCounter(1);
         UIManagerGame* ui = UIManagerGame::Instance();
         ASSERT_TRUE(ui && ui->teamSwitchButton);
+        // Shown and on, as a death in a team mode leaves it.
+        ui->teamSwitchButton->gameObject()->SetActive(true);
         ui->teamSwitchButton->SetInteractable(true);
         const int before = TeamNotifications();
         ui->teamSwitchButton->Press();

@@ -1,7 +1,9 @@
 // Every screen of the menu and of both arenas, opened in turn through its buttons and keys as a
 // player would, at 1280x720 and 1920x1080, read back from the drawn frame: each active button
 // has a label that stands out from what it sits on (a contrast ratio of at least 4.5:1), every
-// image draws a sprite, and no interactive element lies outside the window or under another one.
+// image draws a sprite, no interactive element lies outside the window or under another one, no
+// two of them overlap, and every text lies whole in the window without standing over an element
+// it is not part of.
 // The shots are kept, with a contact sheet of them all.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +25,12 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/DamageReciever.h"
+#include "game/core/GameConstants.h"
+#include "game/data/GameModeData.h"
+#include "game/data/GameModeDataContainer.h"
 #include "game/localization/LocalizationRecords.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/armory/ArmoryColorSelectionButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerGame.h"
@@ -35,6 +42,7 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Dropdown.h"
+#include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
@@ -105,6 +113,79 @@ std::string PathOf(const engine::GameObject* go) {
 bool Within(const engine::GameObject* inner, const engine::GameObject* outer) {
     for (const engine::Transform* t = inner->transform(); t; t = t->parent())
         if (t->gameObject() == outer) return true;
+    return false;
+}
+
+// The area two boxes share, 0 when they only touch (within a pixel).
+float Overlap(const Box& a, const Box& b) {
+    const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
+    const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+    return ox <= 1 || oy <= 1 ? 0 : ox * oy;
+}
+
+// The box of four screen corners.
+Box BoxOf(const std::array<engine::Vector2, 4>& corners) {
+    Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const auto& p : corners) {
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// Where a label's glyphs land: its lines centred in its rect and stacked from the top, as the
+// renderer lays them out (an empty line takes its height and draws nothing).
+Box InkBox(frontend::TextCache& cache, const frontend::UiText& t) {
+    const Box rect = BoxOf(t.corners);
+    std::vector<std::pair<float, float>> lines;  // width, height
+    float total = 0;
+    for (const frontend::UiTextLine& line : t.lines) {
+        float w = 0, h = 0;
+        for (const frontend::UiTextRun& run : line.runs)
+            if (const frontend::TextTexture* tex =
+                    cache.Get(run.text, run.pixelSize, run.bold, run.underline)) {
+                w += static_cast<float>(tex->width);
+                h = std::max(h, static_cast<float>(tex->height));
+            }
+        if (h == 0 && !line.runs.empty()) h = line.runs.front().pixelSize;
+        lines.emplace_back(w, h);
+        total += h;
+    }
+    const float cx = (rect.x0 + rect.x1) / 2;
+    float top = (rect.y0 + rect.y1) / 2 + total / 2;
+    Box ink{cx, top, cx, top};
+    bool any = false;
+    for (const auto& [w, h] : lines) {
+        if (w > 0) {
+            const Box line{cx - w / 2, top - h, cx + w / 2, top};
+            ink = any ? Box{std::min(ink.x0, line.x0), std::min(ink.y0, line.y0), std::max(ink.x1, line.x1),
+                            std::max(ink.y1, line.y1)}
+                      : line;
+            any = true;
+        }
+        top -= h;
+    }
+    return any ? ink : Box{cx, top, cx, top};
+}
+
+// A press on the graphic does something: it is the face of an interactable selectable, or its
+// object takes presses itself (a touch button, an ability's button).
+bool TakesPresses(engine::GameObject* go, const engine::Graphic* graphic) {
+    if (const auto* s = go->GetComponent<engine::Selectable>()) {
+        const engine::Graphic* target = s->targetGraphic.TryGet();
+        return s->IsInteractable() && (!target || target == graphic);
+    }
+    return engine::CanvasGroup::AllowsInteraction(go) &&
+           (engine::ExecuteEvents::CanHandle<engine::IPointerDownHandler>(go) ||
+            engine::ExecuteEvents::CanHandle<engine::IPointerClickHandler>(go));
+}
+
+// Hangs from a layer whose elements follow points of the world (names over heads, numbers).
+bool FollowsTheWorld(const engine::GameObject* go) {
+    const VDR::ObjectFinder* finder = VDR::ObjectFinder::Instance();
+    if (!finder) return false;
+    for (const engine::Transform* layer : {finder->markersLayer.TryGet(), finder->labelsLayer.TryGet()})
+        if (layer && Within(go, layer->gameObject())) return true;
     return false;
 }
 
@@ -231,28 +312,31 @@ private:
         w.SetTextHidden(false);
 
         const float width = static_cast<float>(w.width()), height = static_cast<float>(w.height());
+        const auto inWindow = [&](const Box& b) {
+            return b.x0 >= -1 && b.y0 >= -1 && b.x1 <= width + 1 && b.y1 <= height + 1;
+        };
         // The interactive elements a player can reach: a panel over one (a dialog's backdrop)
         // leaves it out of play, another interactive element over it is a fault.
         struct Reachable {
             engine::GameObject* go;
             Box box;
+            size_t drawn;  // its place in the draw order
         };
         std::vector<Reachable> reachable;
-        for (const engine::detail::DrawItem& d : engine::detail::DrawList()) {
-            const auto* graphic = d.graphic;
+        const std::vector<engine::detail::DrawItem> drawList = engine::detail::DrawList();
+        for (size_t n = 0; n < drawList.size(); ++n) {
+            const engine::Graphic* graphic = drawList[n].graphic;
             engine::GameObject* go = graphic->gameObject();
-            auto* selectable = go->GetComponent<engine::Selectable>();
-            if (!selectable || !selectable->IsInteractable() || !graphic->raycastTarget ||
-                !graphic->IsDrawn() || graphic->EffectiveAlpha() < 0.05f)
-                continue;
-            if (const engine::Graphic* target = selectable->targetGraphic.TryGet();
-                target && target != graphic)
+            if (!graphic->raycastTarget || !graphic->IsDrawn() || graphic->EffectiveAlpha() < 0.05f ||
+                !TakesPresses(go, graphic))
                 continue;
             const std::string path = PathOf(go);
             SCOPED_TRACE(path);
             const Box b = ScreenBox(go);
-            EXPECT_TRUE(b.x0 >= -1 && b.y0 >= -1 && b.x1 <= width + 1 && b.y1 <= height + 1)
-                << "outside the window: " << b.x0 << "," << b.y0 << " to " << b.x1 << "," << b.y1;
+            // A pad or a backdrop as large as a quarter of the window is what buttons sit on.
+            if ((b.x1 - b.x0) * (b.y1 - b.y0) >= width * height / 4) continue;
+            EXPECT_TRUE(inWindow(b)) << "outside the window: " << b.x0 << "," << b.y0 << " to " << b.x1 << ","
+                                     << b.y1;
             // Hit at its middle and near its corners: all taken by something above it (a dialog
             // over the screen) leaves it out of play; some taken is an element under another.
             int covered = 0;
@@ -267,8 +351,10 @@ private:
             }
             if (covered == 5) continue;
             EXPECT_EQ(covered, 0) << "partly under " << coveredBy;
-            reachable.push_back({go, b});
-            if (!dynamic_cast<engine::Button*>(selectable) && !dynamic_cast<engine::Dropdown*>(selectable))
+            reachable.push_back({go, b, n});
+            const auto* selectable = go->GetComponent<engine::Selectable>();
+            if (!dynamic_cast<const engine::Button*>(selectable) &&
+                !dynamic_cast<const engine::Dropdown*>(selectable))
                 continue;
             // Its label: a drawn text under it that reads, an icon it shows, or the colour it
             // offers (a swatch).
@@ -295,14 +381,41 @@ private:
         for (size_t i = 0; i < reachable.size(); ++i)
             for (size_t j = i + 1; j < reachable.size(); ++j) {
                 const Box &a = reachable[i].box, &b = reachable[j].box;
-                const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
-                const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-                if (ox <= 1 || oy <= 1 || Within(reachable[i].go, reachable[j].go) ||
+                if (Overlap(a, b) == 0 || Within(reachable[i].go, reachable[j].go) ||
                     Within(reachable[j].go, reachable[i].go))
                     continue;
                 ADD_FAILURE() << PathOf(reachable[i].go) << " and " << PathOf(reachable[j].go)
-                              << " overlap by " << ox << "x" << oy;
+                              << " overlap by " << std::min(a.x1, b.x1) - std::max(a.x0, b.x0) << "x"
+                              << std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
             }
+        // Every shown text lies whole in the window (one that follows a point of the world, a
+        // name over a head, leaves it with that point), and none stands over an element it is
+        // not part of: glyphs drawn over another's button hide it and read as its label.
+        std::vector<std::pair<Box, Box>> drawnTexts;  // each drawn label's rect and its glyphs' box
+        for (const frontend::UiItem& item : w.lastUi().items)
+            if (item.kind == frontend::UiItem::Kind::Text)
+                drawnTexts.emplace_back(BoxOf(item.text.corners), InkBox(*w.text(), item.text));
+        for (size_t n = 0; n < drawList.size(); ++n) {
+            const auto* text = dynamic_cast<const engine::Text*>(drawList[n].graphic);
+            if (!text || text->plainText().empty() || !text->IsDrawn() || text->EffectiveAlpha() < 0.05f)
+                continue;
+            const engine::GameObject* go = text->gameObject();
+            const Box b = ScreenBox(go);
+            const auto drawn = std::find_if(drawnTexts.begin(), drawnTexts.end(), [&](const auto& d) {
+                return std::fabs(d.first.x0 - b.x0) < 0.5f && std::fabs(d.first.y0 - b.y0) < 0.5f &&
+                       std::fabs(d.first.x1 - b.x1) < 0.5f && std::fabs(d.first.y1 - b.y1) < 0.5f;
+            });
+            const Box ink = drawn != drawnTexts.end() ? drawn->second : b;
+            if (!FollowsTheWorld(go)) {
+                EXPECT_TRUE(inWindow(b)) << "'" << text->plainText() << "' (" << PathOf(go)
+                                         << ") is cut by the window's edge: " << b.x0 << "," << b.y0 << " to "
+                                         << b.x1 << "," << b.y1;
+            }
+            for (const Reachable& r : reachable)
+                if (r.drawn < n && !Within(go, r.go) && Overlap(ink, r.box) > 0)
+                    ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(go) << ") stands over "
+                                  << PathOf(r.go);
+        }
         const int checked = static_cast<int>(reachable.size());
         EXPECT_GT(checked, 0) << "no interactive element on the screen";
     }
@@ -447,50 +560,76 @@ Step Until(std::string path, int most = 1800) {
     });
 }
 
+const std::string kRespawn = "GameUI/RespawnScreen/RespawnButton";
+
+// From the main screen into an offline match on the map and the mode at those places of their
+// lists, up to its opening respawn screen with the button unlocked.
+std::vector<Step> StartMatch(int mapIndex, int modeIndex) {
+    const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
+    return {Click("MenuUI/MainMenuScreen/PlayButton"),
+            Pick(offline + "/Map", mapIndex),
+            Pick(offline + "/Mode", modeIndex),
+            Click(offline + "/CreateButton"),
+            Until(kRespawn),
+            Do([](WindowPlayer& p) {
+                auto* ui = VDR::UIManagerGame::Instance();
+                ASSERT_NE(ui, nullptr);
+                p.FramesUntil([&] { return ui->repawnButton->interactable(); });
+            })};
+}
+
+// The local player dies, and the respawn screen comes.
+std::vector<Step> Die() {
+    return {
+        Do([](WindowPlayer&) {
+            VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
+            // A bot may have got there first: the respawn screen is then already on its way.
+            if (!local || local->GetHealth() <= 0) return;
+            auto* body =
+                local->transform()->Find("HitBoxes/Body")->gameObject()->GetComponent<VDR::DamageReciever>();
+            // A hit from nobody, as a hazard's, of the health left: the number it floats is
+            // one a player could see.
+            body->ApplyDamage(VDR::Hit{.attackerPlayerId = VDR::GameConstants::NEUTRAL_PLAYER_ID,
+                                       .attackerTeamId = VDR::GameConstants::NEUTRAL_TEAM_ID,
+                                       .damage = local->GetHealth(),
+                                       .ignoreModifiers = true,
+                                       .direction = {0, 0, -1}});
+        }),
+        Until(kRespawn, 900)};
+}
+
+// Out of the match through the pause panel and its question, back to the main screen.
+std::vector<Step> LeaveMatch() {
+    return {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
+            Until("MenuUI/MainMenuScreen/PlayButton")};
+}
+
 // An arena's screens: into a deathmatch from the menu's offline create screen, through the first
 // respawn, the match, the pause panel and its leave question, a death, and back to the menu.
 std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
-    const std::string offline = "MenuUI/OfflineScreen/OfflineCreatePanel";
     return {
-        {true,
-         name + "-respawn-first",
-         {Click("MenuUI/MainMenuScreen/PlayButton"), Pick(offline + "/Map", mapIndex),
-          Click(offline + "/CreateButton"), Until("GameUI/RespawnScreen/RespawnButton"),
-          Do([](WindowPlayer& p) {
-              auto* ui = VDR::UIManagerGame::Instance();
-              ASSERT_NE(ui, nullptr);
-              p.FramesUntil([&] { return ui->repawnButton->interactable(); });
-          })},
-         "GameUI/RespawnScreen/RespawnButton",
-         {}},
-        {false, name + "-match", {Click("GameUI/RespawnScreen/RespawnButton"), Wait(120)}, "", {}},
+        {true, name + "-respawn-first", StartMatch(mapIndex, 0), kRespawn, {}},
+        {false, name + "-match", {Click(kRespawn), Wait(120)}, "", {}},
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
         {false,
          name + "-leave-question",
          {Click("GameUI/PausePanel/ExitButton")},
          "GameUI/Dialog/Frame",
          {Click("GameUI/Dialog/Decline"), Click("GameUI/PausePanel/ResumeButton")}},
-        {false,
-         name + "-respawn",
-         {Do([](WindowPlayer&) {
-              VDR::ActorData* local = VDR::PlayerSpawner::LocalPlayer();
-              // A bot may have got there first: the respawn screen is then already on its way.
-              if (!local || local->GetHealth() <= 0) return;
-              auto* body = local->transform()
-                               ->Find("HitBoxes/Body")
-                               ->gameObject()
-                               ->GetComponent<VDR::DamageReciever>();
-              body->ApplyDamage(VDR::Hit{.attackerActorId = -1,
-                                         .attackerPlayerId = 999,
-                                         .attackerTeamId = -1000000,
-                                         .damage = 1e6f,
-                                         .direction = {0, 0, -1}});
-          }),
-          Until("GameUI/RespawnScreen/RespawnButton", 900)},
-         "GameUI/RespawnScreen/RespawnButton",
-         {Press(SDLK_ESCAPE), Click("GameUI/PausePanel/ExitButton"), Click("GameUI/Dialog/Confirm"),
-          Until("MenuUI/MainMenuScreen/PlayButton")}},
+        {false, name + "-respawn", Die(), kRespawn, LeaveMatch()},
     };
+}
+
+// A team match's respawn screen after a death, where the team switch joins the Respawn button.
+std::vector<Screen> TeamRespawnScreens() {
+    std::vector<Step> open = StartMatch(0, 1);
+    open.push_back(Do([](WindowPlayer&) {
+        const VDR::GameModeData* mode = VDR::GameModeDataContainer::GetActiveGameMode();
+        ASSERT_TRUE(mode && mode->teamBasedGameMode) << "the second mode of the list has no teams";
+    }));
+    for (Step& step : std::vector<Step>{Click(kRespawn), Wait(120)}) open.push_back(std::move(step));
+    for (Step& step : Die()) open.push_back(std::move(step));
+    return {{true, "colosseum-team-respawn", open, "GameUI/RespawnScreen/TeamSwitchButton", LeaveMatch()}};
 }
 
 class UiCheckTest : public enginetest::EngineTest {
@@ -515,6 +654,7 @@ TEST_F(UiCheckTest, EveryScreenReadsAndFitsAtBothSizes) {
         check.Run(MenuScreens(), "MenuUI/MainMenuScreen/PlayButton");
         check.Run(ArenaScreens("colosseum", 0), "MenuUI/MainMenuScreen/PlayButton");
         check.Run(ArenaScreens("frostpeak", 1), "MenuUI/MainMenuScreen/PlayButton");
+        check.Run(TeamRespawnScreens(), "MenuUI/MainMenuScreen/PlayButton");
         shots.insert(shots.end(), check.shots.begin(), check.shots.end());
         EXPECT_EQ(player.said, "") << "the front end could not use everything";
         player.window.reset();

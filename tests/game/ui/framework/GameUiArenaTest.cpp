@@ -63,6 +63,8 @@ TEST_F(GameUiArena, RespawnLocksAfterEachDeathAndTheTeamSwitchFollowsTheMode) {
         // The match opens on the respawn screen with the button locked for a second.
         EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Respawn);
         EXPECT_FALSE(RespawnReady(*ui));
+        // The opening offers no team switch; a death does, in a mode with teams.
+        EXPECT_FALSE(ui->teamSwitchButton->gameObject()->activeSelf());
         EXPECT_LE(QuartersUntilReady(*ui, 8), 5);
 
         for (int i = 0; i < 40 && !PlayerSpawner::LocalPlayer(); ++i) Quarter();

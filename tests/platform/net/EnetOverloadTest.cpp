@@ -349,8 +349,8 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
     EXPECT_EQ(server->Stats().statesShed, behind.statesShed);
 }
 
-// A server made slow on purpose (each tick held up while `stalling`, longer each step until its
-// socket has overflowed, so a busy machine's slower clients fill it too) under a ramp of connects:
+// A server made slow on purpose (while `stalling`, each tick held until the clients have sent more
+// than its socket holds, however fast the machine runs them) under a ramp of connects:
 // its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
 // it sheds states and tells newcomers it is saturated, every seated client
 // keeps its link and every call arrives once and in order both ways; once the stall ends it comes
@@ -358,15 +358,22 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
 TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecovers) {
     constexpr size_t kClients = 48;
     std::atomic<bool> stalling{false}, stop{false};
-    std::atomic<int> stallMs{20};
+    std::atomic<uint64_t> clientDatagrams{0};  // what the clients have sent
+    uint64_t overflowing = 0;                  // datagrams more than the socket can hold
     EnetOptions options;
     options.receiveBufferBytes = 64 << 10;
     options.tickStall = [&] {
-        if (stalling) std::this_thread::sleep_for(std::chrono::milliseconds(stallMs.load()));
+        const uint64_t from = clientDatagrams;
+        for (const auto bound = testsupport::Bound(); stalling && clientDatagrams < from + overflowing;) {
+            if (testsupport::Clock::now() > bound) return;  // only ends a hung run
+            testsupport::PollPause();
+        }
     };
     auto server = ListenEnet("127.0.0.1", 0, kClients, options);
     ASSERT_TRUE(server);
     const uint16_t port = server->Port();
+    // The kernel counts each datagram at well over 128 bytes of the buffer it granted.
+    overflowing = server->Stats().receiveBuffer / 128 + 1;
 
     // The server's loop on a thread of its own: each call is checked in order per client and sent
     // back to it; what the link says of itself is published after each tick.
@@ -441,6 +448,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
             if (p.retryIn >= 0 && p.retryIn-- == 0) p.link->Connect("127.0.0.1", port);
             if (p.seated && !p.ended && sending) {
                 p.link->Send(Channel::Unreliable, std::vector<uint8_t>(60, 0x22));
+                ++clientDatagrams;
                 if (steps % 4 == 0) {
                     std::vector<uint8_t> call(40, 0);
                     std::memcpy(call.data(), &p.sent, sizeof p.sent);
@@ -468,7 +476,6 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     stalling = true;
     EXPECT_TRUE(runUntil([&] {
         const TransportStats st = seen();
-        if (st.socketDrops == 0) stallMs = std::min(stallMs + 1, 400);
         return st.statesShed > 0 && st.busySaturated > 0 && st.socketDrops > 0;
     })) << "the slow server's socket did not overflow, or it shed no state or turned no newcomer away";
     const TransportStats behind = seen();

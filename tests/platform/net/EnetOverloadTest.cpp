@@ -353,10 +353,12 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
 // than its socket holds, however fast the machine runs them) under a ramp of connects:
 // its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
 // it sheds states and tells newcomers it is saturated, every seated client
-// keeps its link and every call arrives once and in order both ways; once the stall ends it comes
-// back down to shedding nothing and seats everyone who was turned away.
+// keeps its link and every call arrives once and in order both ways; once the stall ends, under a
+// load paced by its own ticks, it comes back down to shedding nothing and seats everyone who was
+// turned away.
 TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecovers) {
     constexpr size_t kClients = 48;
+    constexpr uint64_t kTicksPerSend = 8;
     std::atomic<bool> stalling{false}, stop{false};
     std::atomic<uint64_t> clientDatagrams{0};  // what the clients have sent
     uint64_t overflowing = 0;                  // datagrams more than the socket can hold
@@ -385,6 +387,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     };
     std::atomic<bool> callsInOrder{true};
     std::atomic<size_t> serverEnds{0};
+    std::atomic<uint64_t> serverTicks{0};
     std::thread loop([&] {
         std::unordered_map<PeerId, uint32_t> next;
         std::vector<TransportEvent> events;
@@ -405,6 +408,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
                 std::lock_guard lock(statsMutex);
                 published = server->Stats();
             }
+            ++serverTicks;
             testsupport::PollPause();  // the tick
         }
     });
@@ -414,6 +418,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
         bool seated = false, ended = false;
         int retryIn = -1;  // steps until it tries again after a busy answer
         uint32_t sent = 0, echoed = 0;
+        uint64_t window = 0;  // of the server's ticks, the last it sent in
         size_t toldBusy = 0;
         BusyReason lastBusy = BusyReason::None;
     };
@@ -446,10 +451,16 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
                 }
             }
             if (p.retryIn >= 0 && p.retryIn-- == 0) p.link->Connect("127.0.0.1", port);
-            if (p.seated && !p.ended && sending) {
+            // While the server stalls each client sends every step, to fill its socket. Otherwise
+            // each sends once in a window of the server's ticks, the windows staggered, so the load
+            // the server comes back under is set by its pace and not by how the machine shares its
+            // cores between it and the clients.
+            const uint64_t window = (serverTicks + i) / kTicksPerSend + 1;
+            if (p.seated && !p.ended && sending && (stalling || window != p.window)) {
+                p.window = window;
                 p.link->Send(Channel::Unreliable, std::vector<uint8_t>(60, 0x22));
                 ++clientDatagrams;
-                if (steps % 4 == 0) {
+                if (!stalling || steps % 4 == 0) {
                     std::vector<uint8_t> call(40, 0);
                     std::memcpy(call.data(), &p.sent, sizeof p.sent);
                     p.link->Send(Channel::Reliable, call);

@@ -449,10 +449,8 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'arena' as player 1 of 1"); }))
         << ann.out;
     Peer bob = Player("Bob", port, {"--room", "arena", "--seconds", kLiarMatchSeconds});
-    // Honest kills count: the feed has begun on both.
-    ASSERT_TRUE(
-        Pump({&ann, &bob}, deadline, [&] { return !Kills(ann.out).empty() && !Kills(bob.out).empty(); }))
-        << ann.out << bob.out;
+    ASSERT_TRUE(Pump({&ann, &bob}, deadline, [&] { return bob.Has("in room 'arena' as player 2 of 2"); }))
+        << bob.out;
 
     // The server's id for the member that joined as `actor`.
     const auto idOf = [&](int actor) {
@@ -464,7 +462,17 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     };
     // Eve (actor 3) lies; Mal (actor 4) fills its share of the buffer and leaves, and once the
     // server has taken its calls back with it, Cyd joins.
+    // In as soon as both are: its forgeries are to be done well before the match reaches its maximum.
     Peer liar{SpawnMerged({VDR_LIAR_EXE, port, "arena", "Ann", VDR_SOURCE_DIR "/content/templates"}), ""};
+    // Honest kills count: the feed has begun on both.
+    const auto honestKill = [](const Peer& p) {
+        const auto feed = Kills(p.out);
+        return std::any_of(feed.begin(), feed.end(),
+                           [](const std::string& k) { return k.find("Eve") == std::string::npos; });
+    };
+    ASSERT_TRUE(
+        Pump({&liar, &ann, &bob, &server}, deadline, [&] { return honestKill(ann) && honestKill(bob); }))
+        << ann.out << bob.out;
     ASSERT_TRUE(Pump({&liar, &ann, &bob, &server}, deadline,
                      [&] {
                          return liar.Has("liar: failed") || (liar.Has("liar: Mal left") &&

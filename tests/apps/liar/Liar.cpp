@@ -2,7 +2,7 @@
 // send what no honest game would. "Eve" joins ROOM at PORT, publishes a ping of -1, waits for the
 // master's director and the honest players' score counters, then, in order: makes its own
 // deathmatch director and streams game over on it, makes 30 characters in another player's name
-// one after another in 27 s and has each die naming that player the killer, though that player
+// one after another in 15 s and has each die naming that player the killer, though that player
 // never hit them (before it has a counter of its own, so a feed names each by the name its
 // character shows), streams 77 kills on its own counter, makes (and destroys again) one object of
 // every template in TEMPLATES_DIR, and floods the room with characters. A second member, "Mal",
@@ -175,9 +175,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kFedDeaths; ++i) {
         net::ViewPtr v = c.Instantiate("ActorPlayer", engine::Vector3(float(i % 10), 0, 0),
                                        engine::Quaternion::identity, Character(victimName).Write());
-        liar.For(0.5);
+        liar.For(0.3);
         if (v) c.Rpc(*v, "ActorDeathRPC", net::RpcTarget::Others, {net::Value(victimId)});
-        liar.For(0.4);
+        liar.For(0.2);
         if (v) c.Destroy(*v);
     }
     liar.For(1.0);
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     if (error || templates.empty()) return Say(std::string("failed: no templates in ") + argv[4]), 1;
     for (const std::string& name : templates) {
         net::ViewPtr made = c.Instantiate(name, engine::Vector3(0, 0, 0), engine::Quaternion::identity, {});
-        liar.For(0.05);
+        liar.For(0.04);
         if (made) c.Destroy(*made);
     }
     liar.For(2.0);
@@ -231,9 +231,10 @@ int main(int argc, char** argv) {
     Say("Mal in room as actor " + std::to_string(mal->LocalActorNr()));
     net::ViewPtr scene = mal->RegisterSceneView(1);
     const auto malRefusedBefore = mal->Stats().rejectedByServer;
+    // Four a tick: 100 a second, under the message rate.
     for (int i = 0; i < 310; ++i) {
         mal->Rpc(*scene, "ReloadSceneRPC", net::RpcTarget::OthersBuffered, {});
-        liar.For(0.012);
+        if (i % 4 == 3) liar.For(0.04);
     }
     if (!liar.Until([&] { return mal->Stats().rejectedByServer > malRefusedBefore; }))
         return Say("failed: Mal's calls were never refused"), 1;

@@ -14,6 +14,7 @@
 #include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/AssetFiles.h"
 #include "platform/frontend/SpriteArt.h"
+#include "platform/frontend/TextLayout.h"
 
 namespace frontend {
 
@@ -660,47 +661,17 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
                 push(p[i] - n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c), push(p[i + 1] - n, {0, 0}, c);
             }
         } else if (text_ && text_->ready() && !textHidden_) {
-            const UiText& t = item.text;
-            // Lines centred in the rect's box, stacked from the top.
-            float minX = t.corners[0].x, maxX = minX, minY = t.corners[0].y, maxY = minY;
-            for (const Vector2& c : t.corners) {
-                minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-                minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-            }
-            struct Placed {
-                const TextTexture* tex;
-                Color color;
-            };
-            std::vector<std::vector<Placed>> lines;
-            std::vector<float> widths, heights;
-            float total = 0;
-            for (const UiTextLine& line : t.lines) {
-                lines.emplace_back();
-                float w = 0, h = 0;
-                for (const UiTextRun& run : line.runs)
-                    if (const TextTexture* tex =
-                            text_->Get(run.text, run.pixelSize, run.bold, run.underline)) {
-                        lines.back().push_back({tex, run.color});
-                        w += static_cast<float>(tex->width);
-                        h = std::max(h, static_cast<float>(tex->height));
-                    }
-                if (h == 0 && !line.runs.empty()) h = line.runs.front().pixelSize;
-                widths.push_back(w);
-                heights.push_back(h);
-                total += h;
-            }
-            float top = (minY + maxY) * 0.5f + total * 0.5f;
-            for (size_t li = 0; li < lines.size(); ++li) {
-                float x = std::round((minX + maxX) * 0.5f - widths[li] * 0.5f);
-                const float y = std::round(top - heights[li]);
-                for (const Placed& p : lines[li]) {
-                    use(p.tex->texture);
-                    const float w = static_cast<float>(p.tex->width), h = static_cast<float>(p.tex->height);
+            for (const LaidLine& line : LayOutText(*text_, item.text)) {
+                float x = line.x;
+                for (const LaidRun& run : line.runs) {
+                    use(run.texture->texture);
+                    const float w = static_cast<float>(run.texture->width),
+                                h = static_cast<float>(run.texture->height);
                     // The glyph picture's rows run top first.
-                    quad({x, y + heights[li] - h}, {x + w, y + heights[li]}, {0, 1}, {1, 0}, p.color);
+                    const float top = line.y + line.height;
+                    quad({x, top - h}, {x + w, top}, {0, 1}, {1, 0}, run.color);
                     x += w;
                 }
-                top -= heights[li];
             }
         }
     }

@@ -114,9 +114,48 @@ std::u32string TextCache::Missing(const std::string& text) {
     return out;
 }
 
+template <class F>
+void TextCache::EachFaceRun(const std::string& text, int size, bool bold, F&& f) {
+    const auto piece = [&](size_t face, const std::string& run) {
+        TTF_Font* font = Font(face, size, bold);
+        if (!font) font = Font(0, size, bold);
+        if (font) f(font, run);
+    };
+    std::string run;
+    size_t runFace = 0;
+    for (size_t at = 0, n = 0; at < text.size(); at += n) {
+        const char32_t c = engine::DecodeUtf8(text, at, &n);
+        const size_t face = FaceFor(c, bold);
+        if (!run.empty() && face != runFace) {
+            piece(runFace, run);
+            run.clear();
+        }
+        runFace = face;
+        run.append(text, at, n);
+    }
+    if (!run.empty()) piece(runFace, run);
+}
+
+namespace {
+int SizeOf(float pixelSize) {
+    return std::clamp(static_cast<int>(std::lround(pixelSize)), kMinSize, kMaxSize);
+}
+}  // namespace
+
+int TextCache::Width(const std::string& text, float pixelSize, bool bold) {
+    if (!ready_ || text.empty() || !std::isfinite(pixelSize)) return 0;
+    int width = 0;
+    EachFaceRun(text, SizeOf(pixelSize), bold, [&](TTF_Font* font, const std::string& run) {
+        TTF_SetFontStyle(font, TTF_STYLE_NORMAL);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, run.c_str(), &w, &h) == 0) width += w;
+    });
+    return width;
+}
+
 const TextTexture* TextCache::Get(const std::string& text, float pixelSize, bool bold, bool underline) {
     if (!ready_ || text.empty() || !std::isfinite(pixelSize)) return nullptr;
-    const int size = std::clamp(static_cast<int>(std::lround(pixelSize)), kMinSize, kMaxSize);
+    const int size = SizeOf(pixelSize);
     auto key = std::make_tuple(text, size, bold, underline);
     if (auto it = textures_.find(key); it != textures_.end()) {
         it->second.lastUsed = frame_;
@@ -128,27 +167,11 @@ const TextTexture* TextCache::Get(const std::string& text, float pixelSize, bool
         int ascent;
     };
     std::vector<Piece> pieces;
-    auto render = [&](size_t face, const std::string& run) {
-        TTF_Font* font = Font(face, size, bold);
-        if (!font) font = Font(0, size, bold);
-        if (!font) return;
+    EachFaceRun(text, size, bold, [&](TTF_Font* font, const std::string& run) {
         TTF_SetFontStyle(font, underline ? TTF_STYLE_UNDERLINE : TTF_STYLE_NORMAL);
         if (SDL_Surface* s = TTF_RenderUTF8_Blended(font, run.c_str(), SDL_Color{255, 255, 255, 255}))
             pieces.push_back({s, TTF_FontAscent(font)});
-    };
-    std::string run;
-    size_t runFace = 0;
-    for (size_t at = 0, n = 0; at < text.size(); at += n) {
-        const char32_t c = engine::DecodeUtf8(text, at, &n);
-        const size_t face = FaceFor(c, bold);
-        if (!run.empty() && face != runFace) {
-            render(runFace, run);
-            run.clear();
-        }
-        runFace = face;
-        run.append(text, at, n);
-    }
-    if (!run.empty()) render(runFace, run);
+    });
     if (pieces.empty()) return nullptr;
     int width = 0, ascent = 0, descent = 0;
     for (const Piece& p : pieces) {

@@ -40,6 +40,8 @@ public:
     std::u32string Missing(const std::string& text);
     // The texture of one run; null when it cannot be made (empty text, no font).
     const TextTexture* Get(const std::string& text, float pixelSize, bool bold, bool underline);
+    // How wide that run's texture is, without making it (0 when it would not be made).
+    int Width(const std::string& text, float pixelSize, bool bold);
     // Frees textures not used in the last few frames.
     void EndFrame();
 
@@ -49,6 +51,9 @@ private:
         long index = 0;
     };
     TTF_Font* Font(size_t face, int size, bool bold);
+    // Calls `f(font, piece)` for each piece of the text one face draws, in order.
+    template <class F>
+    void EachFaceRun(const std::string& text, int size, bool bold, F&& f);
     // The first face of the style's list that draws the character; 0 when none does.
     size_t FaceFor(char32_t character, bool bold, bool* found = nullptr);
     std::vector<Face> regular_, bold_;

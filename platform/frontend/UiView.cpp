@@ -96,6 +96,7 @@ void AddText(UiFrame& frame, const engine::Text& text, const std::array<Vector2,
     item.kind = UiItem::Kind::Text;
     item.text.corners = corners;
     item.text.alpha = alpha;
+    item.text.wrap = text.wrap();
     item.text.lines.emplace_back();
     for (const engine::TextSpan& span : rich.spans) {
         std::string_view piece(rich.text.data() + span.begin, span.end - span.begin);

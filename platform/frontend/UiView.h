@@ -44,11 +44,12 @@ struct UiTextLine {
     std::vector<UiTextRun> runs;
 };
 
-// A label: its lines centred in its rect.
+// A label: its lines centred in its rect (see TextLayout.h).
 struct UiText {
     std::array<engine::Vector2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
     std::vector<UiTextLine> lines;
     float alpha = 1;
+    bool wrap = false;  // lines wider than the rect break at spaces
 };
 
 // A polyline: pairs of screen points.

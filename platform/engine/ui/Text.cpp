@@ -54,6 +54,7 @@ namespace engine {
         .With(detail::GraphicFields<Text>)
         .Property("richText", &Text::richText, &Text::SetRichText)
         .Property("fontSize", &Text::fontSize, &Text::SetFontSize)
+        .Property("wrap", &Text::wrap, &Text::SetWrap)
         .Property("text", &Text::text, &Text::SetText)
         .Register();
 

@@ -1,6 +1,7 @@
 #pragma once
 // A label. With rich text on, the text is markup (see RichText.h) and plainText/spans give what
-// shows; with it off, the text shows as typed.
+// shows; with it off, the text shows as typed. With wrap on, lines wider than the rect are broken
+// at spaces; off, they run past its sides.
 #include <string>
 
 #include "platform/engine/math/Color.h"
@@ -17,6 +18,8 @@ public:
     void SetRichText(bool on);
     int fontSize() const { return fontSize_; }
     void SetFontSize(int size);
+    bool wrap() const { return wrap_; }
+    void SetWrap(bool on) { wrap_ = on; }
     void SetColor(const Color& c) override;
     // The sheet the style tags name; null: the game's sheet.
     void SetStyleSheet(const StyleSheet* sheet);
@@ -28,6 +31,7 @@ public:
 private:
     std::string text_;
     bool richText_ = true;
+    bool wrap_ = false;
     int fontSize_ = 14;
     const StyleSheet* sheet_ = nullptr;
     mutable RichText parsed_;
@@ -35,5 +39,3 @@ private:
 };
 
 }  // namespace engine
-
-namespace engine {}  // namespace engine

@@ -51,6 +51,7 @@
 #include "platform/engine/ui/UiTheme.h"
 #include "platform/frontend/GlRenderer.h"
 #include "platform/frontend/TextCache.h"
+#include "platform/frontend/TextLayout.h"
 #include "tests/platform/frontend/WindowPlayer.h"
 #include "tests/support/EngineTest.h"
 
@@ -133,39 +134,21 @@ Box BoxOf(const std::array<engine::Vector2, 4>& corners) {
     return b;
 }
 
-// Where a label's glyphs land: its lines centred in its rect and stacked from the top, as the
-// renderer lays them out (an empty line takes its height and draws nothing).
+// Where a label's glyphs land, as the renderer lays them out.
 Box InkBox(frontend::TextCache& cache, const frontend::UiText& t) {
     const Box rect = BoxOf(t.corners);
-    std::vector<std::pair<float, float>> lines;  // width, height
-    float total = 0;
-    for (const frontend::UiTextLine& line : t.lines) {
-        float w = 0, h = 0;
-        for (const frontend::UiTextRun& run : line.runs)
-            if (const frontend::TextTexture* tex =
-                    cache.Get(run.text, run.pixelSize, run.bold, run.underline)) {
-                w += static_cast<float>(tex->width);
-                h = std::max(h, static_cast<float>(tex->height));
-            }
-        if (h == 0 && !line.runs.empty()) h = line.runs.front().pixelSize;
-        lines.emplace_back(w, h);
-        total += h;
-    }
-    const float cx = (rect.x0 + rect.x1) / 2;
-    float top = (rect.y0 + rect.y1) / 2 + total / 2;
-    Box ink{cx, top, cx, top};
+    const float cx = (rect.x0 + rect.x1) / 2, cy = (rect.y0 + rect.y1) / 2;
+    Box ink{cx, cy, cx, cy};
     bool any = false;
-    for (const auto& [w, h] : lines) {
-        if (w > 0) {
-            const Box line{cx - w / 2, top - h, cx + w / 2, top};
-            ink = any ? Box{std::min(ink.x0, line.x0), std::min(ink.y0, line.y0), std::max(ink.x1, line.x1),
-                            std::max(ink.y1, line.y1)}
-                      : line;
-            any = true;
-        }
-        top -= h;
+    for (const frontend::LaidLine& l : frontend::LayOutText(cache, t)) {
+        if (l.width <= 0) continue;
+        const Box line{l.x, l.y, l.x + l.width, l.y + l.height};
+        ink = any ? Box{std::min(ink.x0, line.x0), std::min(ink.y0, line.y0), std::max(ink.x1, line.x1),
+                        std::max(ink.y1, line.y1)}
+                  : line;
+        any = true;
     }
-    return any ? ink : Box{cx, top, cx, top};
+    return ink;
 }
 
 // A press on the graphic does something: it is the face of an interactable selectable, or its
@@ -406,10 +389,12 @@ private:
                        std::fabs(d.first.x1 - b.x1) < 0.5f && std::fabs(d.first.y1 - b.y1) < 0.5f;
             });
             const Box ink = drawn != drawnTexts.end() ? drawn->second : b;
+            // Its rect and its glyphs, which may run past the rect's sides.
             if (!FollowsTheWorld(go)) {
-                EXPECT_TRUE(inWindow(b)) << "'" << text->plainText() << "' (" << PathOf(go)
-                                         << ") is cut by the window's edge: " << b.x0 << "," << b.y0 << " to "
-                                         << b.x1 << "," << b.y1;
+                for (const Box& whole : {b, ink})
+                    EXPECT_TRUE(inWindow(whole)) << "'" << text->plainText() << "' (" << PathOf(go)
+                                                 << ") is cut by the window's edge: " << whole.x0 << ","
+                                                 << whole.y0 << " to " << whole.x1 << "," << whole.y1;
             }
             for (const Reachable& r : reachable)
                 if (r.drawn < n && !Within(go, r.go) && Overlap(ink, r.box) > 0)

@@ -12,6 +12,7 @@
 #include "game/combat/bullets/stream/BulletStreamSpray.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/combat/weapons/DummyWeaponsManager.h"
 #include "game/combat/weapons/Weapon.h"
 #include "game/core/GameConstants.h"
 #include "game/data/GameModeData.h"
@@ -182,6 +183,38 @@ void AddBuffGlow(frontend::SceneFrame& frame, const ActorData& actor, const fron
     }
 }
 
+// The colours the character was dressed in; `cloth` where its top was not chosen, or always.
+void DressFigure(frontend::FigureDraw& f, const engine::GameObject& go, engine::Color cloth, bool always) {
+    const Dress dress = DressOf(go);
+    f.cloth = dress.chosen[0] && !always ? dress.colour[0] : cloth;
+    if (dress.chosen[1]) {
+        const engine::Color& l = dress.colour[1];
+        f.legs = {l.r * 0.8f, l.g * 0.8f, l.b * 0.8f, 1};
+    }
+    if (dress.chosen[2]) f.skin = dress.colour[2];
+    if (dress.chosen[3]) f.hair = dress.colour[3];
+}
+
+// A character of the armory, standing at its place, in what it is being dressed and armed in.
+void AddDummy(frontend::SceneFrame& frame, const engine::GameObject& go, const DummyWeaponsManager& weapons) {
+    frontend::FigureDraw f;
+    f.position = go.transform()->position();
+    f.yaw = go.transform()->eulerAngles().y;
+    DressFigure(f, go, PaletteColour(0), false);
+    // Only the weapon set on show has its objects.
+    for (int kind : {DummyWeaponsManager::kSet0Primary, DummyWeaponsManager::kSet0Secondary,
+                     DummyWeaponsManager::kSet1Primary, DummyWeaponsManager::kSet1Secondary}) {
+        const engine::GameObject* shown = weapons.Shown(kind);
+        const Weapon* weapon = shown && shown->activeInHierarchy() ? shown->GetComponent<Weapon>() : nullptr;
+        if (weapon && weapon->type() && weapon->type()->id == kShieldType)
+            f.shield = true;
+        else if (f.weapon == frontend::FigureGear::None)
+            f.weapon = GearOf(weapon);
+    }
+    frame.figures.push_back(f);
+    frame.shaped.insert(&go);
+}
+
 void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     const engine::GameObject* go = actor.gameObject();
     const engine::Animator* animator = go->GetComponent<engine::Animator>();
@@ -191,21 +224,9 @@ void AddFighter(frontend::SceneFrame& frame, const ActorData& actor) {
     f.position = t->position();
     f.yaw = t->eulerAngles().y;
     MotionOf(*animator, actor, f);
-    const Dress dress = DressOf(*go);
     engine::Color c;
-    if (TeamColour(actor, c)) {
-        f.cloth = c;
-    } else if (dress.chosen[0]) {
-        f.cloth = dress.colour[0];
-    } else {
-        f.cloth = PaletteColour(actor.playerId);
-    }
-    if (dress.chosen[1]) {
-        const engine::Color& l = dress.colour[1];
-        f.legs = {l.r * 0.8f, l.g * 0.8f, l.b * 0.8f, 1};
-    }
-    if (dress.chosen[2]) f.skin = dress.colour[2];
-    if (dress.chosen[3]) f.hair = dress.colour[3];
+    const bool team = TeamColour(actor, c);
+    DressFigure(f, *go, team ? c : PaletteColour(actor.playerId), team);
     if (const auto* weapons = go->GetComponent<ActorWeaponsManager>()) {
         f.weapon = GearOf(weapons->primaryWeapon());
         if (f.weapon == frontend::FigureGear::None) f.weapon = GearOf(weapons->rangedWeapon());
@@ -281,6 +302,7 @@ frontend::SceneShapes GameShapes() {
             if (!go->activeInHierarchy()) continue;
             if (auto* bullet = go->GetComponent<Bullet>(); bullet && bullet->enabled())
                 AddShot(frame, *bullet);
+            if (const auto* dummy = go->GetComponent<DummyWeaponsManager>()) AddDummy(frame, *go, *dummy);
             // The fallen lie where their bodies are.
             if (go->GetComponent<DeadBody>() || go->GetComponent<DeadBodySkinnedMesh>()) {
                 frontend::FigureDraw f;

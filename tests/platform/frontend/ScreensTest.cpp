@@ -1,11 +1,13 @@
 // The menu as a player uses it in the window, by mouse and keys only: the offline create screen
 // is left by Back and by Escape; settings changed there are what the next start shows; the
 // system's language is every text's language; at a first start the two consumable buttons stand
-// apart and key 4 presses the first one.
+// apart and key 4 presses the first one; the armory shows the character it dresses.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -203,6 +205,42 @@ TEST_F(ScreensTest, TheMenuShowsItsNotifications) {
         60))
         << "'" << said << "' is not shown";
     p->Shot("screens/menu-notification");
+}
+
+// The armory shows the character it dresses, standing between the arrows that switch characters.
+TEST_F(ScreensTest, TheArmoryShowsItsCharacterBetweenItsArrows) {
+    frontendtest::TempDataDir data("armory-figure");
+    auto p = Start(data.path);
+    ASSERT_TRUE(p->ready) << p->error;
+    p->Click("MenuUI/MainMenuScreen/ArmoryButton");
+    p->Frames(120);  // the camera glides to the character's place
+    const frontend::Picture shot = p->Shot("screens/armory-character");
+    // An arrow's left, right and bottom on the screen.
+    const auto sides = [&](const char* path) {
+        engine::GameObject* go = engine::UiDriver::Find(path);
+        const auto* rt = go ? dynamic_cast<const engine::RectTransform*>(go->transform()) : nullptr;
+        if (!rt) return std::array<float, 3>{};
+        const auto c = rt->GetWorldCorners();
+        std::array<float, 3> s{c[0].x, c[0].x, c[0].y};
+        for (const auto& q : c) s = {std::min(s[0], q.x), std::max(s[1], q.x), std::min(s[2], q.y)};
+        return s;
+    };
+    const auto prev = sides("MenuUI/ArmoryScreen/PrevCharacter"),
+               next = sides("MenuUI/ArmoryScreen/NextCharacter");
+    ASSERT_GT(next[0], prev[1]);
+    // What differs from the empty ground beneath the arrows, between them, above them and below the
+    // title and the names (the top quarter).
+    const auto [groundX, groundY] = p->WindowPixel({(prev[1] + next[0]) / 2, prev[2]});
+    const std::uint8_t* ground = shot.At(groundX, std::min(groundY + 20, shot.height - 1));
+    int drawn = 0, seen = 0;
+    for (int x = static_cast<int>(prev[1]) + 1; x < static_cast<int>(next[0]); ++x)
+        for (int y = shot.height / 4; y < groundY; ++y, ++seen) {
+            const std::uint8_t* c = shot.At(x, y);
+            drawn +=
+                std::abs(c[0] - ground[0]) + std::abs(c[1] - ground[1]) + std::abs(c[2] - ground[2]) > 40;
+        }
+    EXPECT_GT(drawn, seen / 50) << "no character between the arrows (" << drawn << " of " << seen
+                                << " pixels)";
 }
 
 // A stored layout with two controls on one place is put back to the scene's layout, said once.

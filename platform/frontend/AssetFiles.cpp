@@ -22,6 +22,10 @@ bool FileSafe(const std::string& name) {
     return true;
 }
 
+// Frames of a loop's other end set beside each of its ends while it is resampled: wider than
+// the resampler's window.
+constexpr Uint32 kLoopPadFrames = 2048;
+
 struct WavBuffer {
     Uint8* data = nullptr;
     ~WavBuffer() { SDL_FreeWAV(data); }
@@ -69,14 +73,24 @@ std::shared_ptr<const T> AssetFiles::Find(std::map<std::string, std::shared_ptr<
     return it->second;
 }
 
-std::shared_ptr<const std::vector<float>> AssetFiles::Sound(const std::string& name, int rate) {
-    return Find(samples_, "sound", sounds_, name, ".wav",
-                [rate](const std::string& path, std::vector<float>& s, std::string& error) {
-                    return ReadWav(path, rate, s, error);
-                });
+std::shared_ptr<const std::vector<float>> AssetFiles::Sound(const std::string& name, int rate, bool loop) {
+    auto once = Find(samples_, "sound", sounds_, name, ".wav",
+                     [rate](const std::string& path, std::vector<float>& s, std::string& error) {
+                         return ReadWav(path, rate, s, error);
+                     });
+    if (!loop || !once) return once;
+    // The file was found and read already, its faults said; should it fail now, the plain reading
+    // plays.
+    auto [it, added] = loops_.try_emplace(name, once);
+    if (added) {
+        auto looped = std::make_shared<std::vector<float>>();
+        std::string error;
+        if (ReadWav((sounds_ / (name + ".wav")).string(), rate, *looped, error, true)) it->second = looped;
+    }
+    return it->second;
 }
 
-bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std::string& error) {
+bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std::string& error, bool loop) {
     SDL_AudioSpec spec{};
     WavBuffer wav;
     Uint32 bytes = 0;
@@ -100,17 +114,28 @@ bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std
         error = path + ": cannot be converted (" + SDL_GetError() + ")";
         return false;
     }
-    std::vector<Uint8> buffer(static_cast<size_t>(bytes) * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(buffer.data(), wav.data, bytes);
+    // A loop to be resampled gets a stretch of its end before it and of its start after it, cut off
+    // again once converted: the resampler's window then spans the seam as it spans any step.
+    const Uint32 frames = bytes / static_cast<Uint32>(frameBytes);
+    const Uint32 pad = loop && spec.freq != rate ? std::min(frames, kLoopPadFrames) : 0;
+    const size_t padBytes = static_cast<size_t>(pad) * static_cast<size_t>(frameBytes);
+    const size_t in = bytes + 2 * padBytes;
+    std::vector<Uint8> buffer(in * static_cast<size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(buffer.data(), wav.data + (bytes - padBytes), padBytes);
+    std::memcpy(buffer.data() + padBytes, wav.data, bytes);
+    std::memcpy(buffer.data() + padBytes + bytes, wav.data, padBytes);
     cvt.buf = buffer.data();
-    cvt.len = static_cast<int>(bytes);
+    cvt.len = static_cast<int>(in);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
         error = path + ": cannot be converted (" + SDL_GetError() + ")";
         return false;
     }
     const size_t out = static_cast<size_t>(cvt.needed ? cvt.len_cvt : cvt.len) / sizeof(float);
-    samples.resize(out);
-    std::memcpy(samples.data(), buffer.data(), out * sizeof(float));
+    const double ratio = static_cast<double>(rate) / spec.freq;
+    const size_t from = std::min(out, static_cast<size_t>(std::lround(pad * ratio)));
+    const size_t count = pad ? std::min(out - from, static_cast<size_t>(std::lround(frames * ratio))) : out;
+    samples.resize(count);
+    std::memcpy(samples.data(), buffer.data() + from * sizeof(float), count * sizeof(float));
     // A float file may hold anything; the mix takes samples of -1 to 1 only.
     for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -1.f, 1.f) : 0.f;
     return true;

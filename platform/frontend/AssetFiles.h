@@ -23,8 +23,9 @@ class AssetFiles {
 public:
     AssetFiles(std::filesystem::path contentDir, Warn warn);
 
-    // Mono samples at `rate` for a clip of that name; null: voice it as a tone.
-    std::shared_ptr<const std::vector<float>> Sound(const std::string& name, int rate);
+    // Mono samples at `rate` for a clip of that name, read as a loop when it plays as one; null:
+    // voice it as a tone.
+    std::shared_ptr<const std::vector<float>> Sound(const std::string& name, int rate, bool loop = false);
 
 private:
     template <class T, class Load>
@@ -34,10 +35,12 @@ private:
 
     std::filesystem::path sounds_;
     Warn warn_;
-    std::map<std::string, std::shared_ptr<const std::vector<float>>> samples_;
+    std::map<std::string, std::shared_ptr<const std::vector<float>>> samples_, loops_;
 };
 
 // Mono float samples at `rate` from a WAV file; false with the reason in `error`, naming the file.
-bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std::string& error);
+// A loop is resampled as a circle, its end running into its start, so its seam is no step.
+bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std::string& error,
+             bool loop = false);
 
 }  // namespace frontend

@@ -83,7 +83,8 @@ void AudioOut::Update() {
     std::vector<Playing> started;
     for (const engine::AudioPlayRecord& r : engine::AudioSource::History()) {
         if (r.frame <= lastFrame_ || paused || started.size() >= kMaxVoices) continue;
-        auto samples = files_ ? files_->Sound(r.clip, rate_) : nullptr;
+        const engine::AudioSource* src = r.oneShot ? nullptr : r.sourceRef.TryGet();
+        auto samples = files_ ? files_->Sound(r.clip, rate_, src && src->loop) : nullptr;
         const bool tone = !samples || samples->empty();
         started.push_back({tone ? ToneOf(r.clip) : std::move(samples), r.sourceRef, r.volume, r.pitch,
                            tone ? kToneScale : 1.f, r.oneShot, r.output});

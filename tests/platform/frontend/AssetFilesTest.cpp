@@ -402,14 +402,17 @@ TEST(ContentAssetsTest, TheThemeFontsDrawTheCheckMarkAndTheContentSoundsDecode) 
                 EXPECT_LE(seconds, rule.most);
             if (rule.loops) {
                 // Played on, the last sample steps to the first as the sound steps anywhere inside,
-                // at the clip's own rate (resampled as a line, a loop's seam is one output step).
-                std::vector<float> own;
-                ASSERT_TRUE(frontend::ReadWav(entry.path().string(), RateOf(entry.path()), own, error))
-                    << error;
-                float ownSteepest = 0;
-                for (size_t i = 1; i < own.size(); ++i)
-                    ownSteepest = std::max(ownSteepest, std::fabs(own[i] - own[i - 1]));
-                EXPECT_LE(std::fabs(own.back() - own.front()), ownSteepest);
+                // at the clip's own rate and read as a loop at the device's.
+                for (const int rate : {RateOf(entry.path()), kRate}) {
+                    std::vector<float> looped;
+                    ASSERT_TRUE(frontend::ReadWav(entry.path().string(), rate, looped, error, true)) << error;
+                    float steepest = 0;
+                    for (size_t i = 1; i < looped.size(); ++i)
+                        steepest = std::max(steepest, std::fabs(looped[i] - looped[i - 1]));
+                    EXPECT_LE(std::fabs(looped.back() - looped.front()), steepest) << rate << " Hz";
+                    EXPECT_NEAR(static_cast<double>(looped.size()) / rate, seconds,
+                                1.0 / RateOf(entry.path()));
+                }
                 continue;
             }
             // The game takes the clip to end at the length its content gives it (a source playing

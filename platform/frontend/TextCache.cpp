@@ -23,6 +23,10 @@ namespace {
 constexpr int kMinSize = 6, kMaxSize = 160, kProbeSize = 14;
 constexpr long long kKeepFrames = 90;
 
+int SizeOf(float pixelSize) {
+    return std::clamp(static_cast<int>(std::lround(pixelSize)), kMinSize, kMaxSize);
+}
+
 // "file.ttc#2": the file and its third face.
 std::pair<std::string, long> SplitFace(const std::string& spec) {
     const size_t hash = spec.rfind('#');
@@ -135,12 +139,6 @@ void TextCache::EachFaceRun(const std::string& text, int size, bool bold, F&& f)
     }
     if (!run.empty()) piece(runFace, run);
 }
-
-namespace {
-int SizeOf(float pixelSize) {
-    return std::clamp(static_cast<int>(std::lround(pixelSize)), kMinSize, kMaxSize);
-}
-}  // namespace
 
 int TextCache::Width(const std::string& text, float pixelSize, bool bold) {
     if (!ready_ || text.empty() || !std::isfinite(pixelSize)) return 0;

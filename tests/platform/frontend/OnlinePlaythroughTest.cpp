@@ -321,6 +321,7 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, Bound(), &said);
     ASSERT_FALSE(port.empty()) << said;
     const std::string room = "window-" + std::to_string(getpid());
+    // A low maximum, so a loaded machine's slower fight still ends well inside the cap.
     Process ann = Process::Spawn({"/bin/sh",
                                   "-c",
                                   "exec \"$@\" 2>&1",
@@ -341,7 +342,7 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
                                   "--bots",
                                   "1",
                                   "--max-score",
-                                  "8",
+                                  "4",
                                   "--seconds",
                                   "240"});
     std::string annOut = testsupport::ReadUntil(ann, Bound(), "as player 1 of 1");

@@ -384,7 +384,7 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     EXPECT_TRUE(bob.centred) << "the camera did not keep the character near the middle";
     EXPECT_TRUE(bob.paused && bob.resumed) << "Escape did not pause and resume";
     EXPECT_TRUE(bob.board) << "Tab did not show the board";
-    ASSERT_TRUE(bob.gameOver) << "the window never showed the game-over screen\n" << bobOut;
+    ASSERT_TRUE(bob.gameOver) << "the window never showed the game-over screen\n" << bobOut << annOut;
     EXPECT_THAT(bob.winnerText, HasSubstr("Winner: "));
     const std::string board = testsupport::Board(annOut);
     ASSERT_THAT(board, HasSubstr("\nBob ")) << annOut;

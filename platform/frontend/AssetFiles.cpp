@@ -80,12 +80,13 @@ std::shared_ptr<const std::vector<float>> AssetFiles::Sound(const std::string& n
                      });
     if (!loop || !once) return once;
     // The file was found and read already, its faults said; should it fail now, the plain reading
-    // plays.
+    // plays, as it does when the file is at the device's rate already (the two readings are one).
     auto [it, added] = loops_.try_emplace(name, once);
     if (added) {
         auto looped = std::make_shared<std::vector<float>>();
         std::string error;
-        if (ReadWav((sounds_ / (name + ".wav")).string(), rate, *looped, error, true)) it->second = looped;
+        if (ReadWav((sounds_ / (name + ".wav")).string(), rate, *looped, error, true) && *looped != *once)
+            it->second = looped;
     }
     return it->second;
 }
@@ -119,11 +120,13 @@ bool ReadWav(const std::string& path, int rate, std::vector<float>& samples, std
     const Uint32 frames = bytes / static_cast<Uint32>(frameBytes);
     const Uint32 pad = loop && spec.freq != rate ? std::min(frames, kLoopPadFrames) : 0;
     const size_t padBytes = static_cast<size_t>(pad) * static_cast<size_t>(frameBytes);
-    const size_t in = bytes + 2 * padBytes;
+    // A padded loop takes whole frames only (a file may end in a part of one), so its ends meet.
+    const size_t body = pad ? static_cast<size_t>(frames) * static_cast<size_t>(frameBytes) : bytes;
+    const size_t in = body + 2 * padBytes;
     std::vector<Uint8> buffer(in * static_cast<size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(buffer.data(), wav.data + (bytes - padBytes), padBytes);
-    std::memcpy(buffer.data() + padBytes, wav.data, bytes);
-    std::memcpy(buffer.data() + padBytes + bytes, wav.data, padBytes);
+    std::memcpy(buffer.data(), wav.data + (body - padBytes), padBytes);
+    std::memcpy(buffer.data() + padBytes, wav.data, body);
+    std::memcpy(buffer.data() + padBytes + body, wav.data, padBytes);
     cvt.buf = buffer.data();
     cvt.len = static_cast<int>(in);
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {

@@ -24,6 +24,14 @@ void TrimEnd(UiTextLine& line) {
 std::vector<UiTextLine> Wrapped(TextCache& cache, const std::vector<UiTextLine>& lines, float room) {
     std::vector<UiTextLine> out;
     for (const UiTextLine& line : lines) {
+        // Most lines fit whole: one measure each, and no word is measured.
+        float whole = 0;
+        for (const UiTextRun& run : line.runs)
+            whole += static_cast<float>(cache.Width(run.text, run.pixelSize, run.bold));
+        if (whole <= room) {
+            out.push_back(line);
+            continue;
+        }
         out.emplace_back();
         float used = 0;
         bool atSpace = false;               // the text so far ends with a space: a break may come next

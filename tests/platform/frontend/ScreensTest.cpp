@@ -7,7 +7,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -215,25 +214,17 @@ TEST_F(ScreensTest, TheArmoryShowsItsCharacterBetweenItsArrows) {
     p->Click("MenuUI/MainMenuScreen/ArmoryButton");
     p->Frames(120);  // the camera glides to the character's place
     const frontend::Picture shot = p->Shot("screens/armory-character");
-    // An arrow's left, right and bottom on the screen.
-    const auto sides = [&](const char* path) {
-        engine::GameObject* go = engine::UiDriver::Find(path);
-        const auto* rt = go ? dynamic_cast<const engine::RectTransform*>(go->transform()) : nullptr;
-        if (!rt) return std::array<float, 3>{};
-        const auto c = rt->GetWorldCorners();
-        std::array<float, 3> s{c[0].x, c[0].x, c[0].y};
-        for (const auto& q : c) s = {std::min(s[0], q.x), std::max(s[1], q.x), std::min(s[2], q.y)};
-        return s;
-    };
-    const auto prev = sides("MenuUI/ArmoryScreen/PrevCharacter"),
-               next = sides("MenuUI/ArmoryScreen/NextCharacter");
-    ASSERT_GT(next[0], prev[1]);
+    const engine::GameObject* prevGo = engine::UiDriver::Find("MenuUI/ArmoryScreen/PrevCharacter");
+    const engine::GameObject* nextGo = engine::UiDriver::Find("MenuUI/ArmoryScreen/NextCharacter");
+    ASSERT_TRUE(prevGo && nextGo);
+    const frontendtest::Box prev = frontendtest::ScreenBox(prevGo), next = frontendtest::ScreenBox(nextGo);
+    ASSERT_GT(next.x0, prev.x1);
     // What differs from the empty ground beneath the arrows, between them, above them and below the
     // title and the names (the top quarter).
-    const auto [groundX, groundY] = p->WindowPixel({(prev[1] + next[0]) / 2, prev[2]});
+    const auto [groundX, groundY] = p->WindowPixel({(prev.x1 + next.x0) / 2, prev.y0});
     const std::uint8_t* ground = shot.At(groundX, std::min(groundY + 20, shot.height - 1));
     int drawn = 0, seen = 0;
-    for (int x = static_cast<int>(prev[1]) + 1; x < static_cast<int>(next[0]); ++x)
+    for (int x = static_cast<int>(prev.x1) + 1; x < static_cast<int>(next.x0); ++x)
         for (int y = shot.height / 4; y < groundY; ++y, ++seen) {
             const std::uint8_t* c = shot.At(x, y);
             drawn +=

@@ -89,20 +89,9 @@ struct Screen {
     std::vector<Step> leave;
 };
 
-// The box of a rect on screen: min and max corners.
-struct Box {
-    float x0, y0, x1, y1;
-};
-Box ScreenBox(const engine::GameObject* go) {
-    const auto* rt = dynamic_cast<const engine::RectTransform*>(go->transform());
-    const auto c = rt->GetWorldCorners();
-    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const auto& p : c) {
-        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
-    }
-    return b;
-}
+using frontendtest::Box;
+using frontendtest::BoxOf;
+using frontendtest::ScreenBox;
 
 std::string PathOf(const engine::GameObject* go) {
     std::string path = go->name();
@@ -122,16 +111,6 @@ float Overlap(const Box& a, const Box& b) {
     const float ox = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
     const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
     return ox <= 1 || oy <= 1 ? 0 : ox * oy;
-}
-
-// The box of four screen corners.
-Box BoxOf(const std::array<engine::Vector2, 4>& corners) {
-    Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
-    for (const auto& p : corners) {
-        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
-        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
-    }
-    return b;
 }
 
 // Where a label's glyphs land, as the renderer lays them out.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/UiDriver.h"
 #include "platform/frontend/Frontend.h"
 #include "platform/frontend/Png.h"
@@ -163,6 +165,27 @@ private:
     }
     static void Push(SDL_Event e) { SDL_PushEvent(&e); }
 };
+
+// A box on the screen, from its lowest corner to its highest.
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+// The box around a rect's four corners (screen or world points).
+template <class Corners>
+Box BoxOf(const Corners& corners) {
+    Box b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const auto& p : corners) {
+        b.x0 = std::min(b.x0, p.x), b.y0 = std::min(b.y0, p.y);
+        b.x1 = std::max(b.x1, p.x), b.y1 = std::max(b.y1, p.y);
+    }
+    return b;
+}
+
+// Where a UI element's rect is on the screen.
+inline Box ScreenBox(const engine::GameObject* go) {
+    return BoxOf(dynamic_cast<const engine::RectTransform*>(go->transform())->GetWorldCorners());
+}
 
 // A data folder of the test's own, removed with it.
 class TempDataDir {

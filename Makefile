@@ -9,7 +9,9 @@ STANDINS_DIR ?= build/standins
 FUZZ_SECONDS ?= 20
 # CI installs the packages once and sets SKIP_DEPS for the stages after.
 SKIP_DEPS ?=
-CTEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# GCC 12's runtime can take a dynamic TLS block for an old glibc's and give the leak check a bogus
+# range to scan, which kills its tracer now and then at exit (a dlopen'd GL driver has such blocks).
+CTEST_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 RUN_ARGS ?= --mode deathmatch --arena colosseum --bots 7 --seconds 300 --seed 1
 
 .PHONY: deps deps-frontend play build-frontend test-frontend test ctest-sanitizer test-optimized check-format check-layers check-standins build-test fuzz run \

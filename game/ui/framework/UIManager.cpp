@@ -133,6 +133,12 @@ void UIManager::CloseTopSingleScreen() {
     if (UISingleScreenBase* top = openSingleScreens.back().TryGet()) top->Hide();
 }
 
+void UIManager::CloseAllSingleScreens() {
+    // Each close takes its panel off the list; one that cannot close ends the loop.
+    for (size_t left = openSingleScreens.size(); left > 0 && IsSingleScreenOpen(); --left)
+        CloseTopSingleScreen();
+}
+
 void UIManager::SetSingleScreenOpen(UISingleScreenBase* screen, bool open) {
     if (open) {
         openSingleScreens.emplace_back(screen);

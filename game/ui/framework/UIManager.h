@@ -52,6 +52,7 @@ public:
                                     const std::optional<std::string>& decline, DialogCallback onConfirm,
                                     DialogCallback onDecline);
     void CloseTopSingleScreen();
+    void CloseAllSingleScreens();
     void SetSingleScreenOpen(UISingleScreenBase* screen, bool open);
     // A button of the open dialog, as a player's tap on it: confirm or decline.
     void AnswerDialog(bool confirm);

@@ -112,6 +112,8 @@ void UIManagerGame::Update() {
 
 void UIManagerGame::GoBack() {
     if (openSingleScreens.empty()) {
+        // A match that is over has nothing to pause: its screen leads back to the menu.
+        if (Director::IsGameOver()) return;
         if (UISingleScreenBase* pause = pauseScreen.TryGet()) pause->Show();
     } else {
         CloseTopSingleScreen();

@@ -58,6 +58,8 @@ void UIScreenGameOver::Start() {
 
 void UIScreenGameOver::OnShown() {
     UIScreen::OnShown();
+    // A pause or a dialog open as the match ends would stand over the result and its button.
+    if (UIManagerGame* ui = UIManagerGame::Instance()) ui->CloseAllSingleScreens();
     const Director* director = Director::Instance();
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
     if (!director || !mode) return;

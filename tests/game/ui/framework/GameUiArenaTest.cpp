@@ -1,5 +1,6 @@
 // The match UI of a shipped arena in a real offline match: the respawn screen and its cooldown,
-// the team switch, the pause panel on the back key and leaving through the dialog.
+// the team switch, the pause panel on the back key and leaving through the dialog, and the result
+// screen with nothing over it.
 #include <gtest/gtest.h>
 
 #include "game/actor/ActorData.h"
@@ -89,16 +90,24 @@ TEST_F(GameUiArena, RespawnLocksAfterEachDeathAndTheTeamSwitchFollowsTheMode) {
     }
 }
 
-TEST_F(GameUiArena, NoRespawnScreenAfterGameOver) {
+TEST_F(GameUiArena, AfterGameOverNeitherTheRespawnScreenNorThePauseStandsOverTheResult) {
     UIManagerGame* ui = Play(false);
     ASSERT_NE(ui, nullptr);
     for (int i = 0; i < 40 && !PlayerSpawner::LocalPlayer(); ++i) Quarter();
     ASSERT_NE(PlayerSpawner::LocalPlayer(), nullptr);
     Director* director = Director::Instance();
     ASSERT_NE(director, nullptr);
+    // Paused as the match ends: the result closes the pause and time runs again.
+    ui->GoBack();
+    ASSERT_TRUE(ui->pauseScreen->IsShown());
     director->gameOver = true;
     ui->ShowScreen(ScreenId::GameOver);
+    EXPECT_FALSE(ui->pauseScreen->IsShown());
+    EXPECT_EQ(engine::Time::timeScale(), 1);
     KillLocal();
+    EXPECT_EQ(ui->CurrentScreenId(), ScreenId::GameOver);
+    ui->GoBack();
+    EXPECT_FALSE(ui->pauseScreen->IsShown()) << "the back key pauses no match that is over";
     EXPECT_EQ(ui->CurrentScreenId(), ScreenId::GameOver);
 }
 

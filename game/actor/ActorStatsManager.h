@@ -64,7 +64,7 @@ public:
     void DestroyMinionsOverLimit();
     void ClearDamageCredit() {
         damageByPlayer_.clear();
-        hitsSeen_.clear();
+        hitBy_.clear();
     }
     Reward ComputeLocalPlayerReward();
 
@@ -87,9 +87,10 @@ public:
     bool HitCollidersEnabled() const { return hitCollidersEnabled_; }
     // Raw damage and time of the last recorded hit of a player; none when it never hit.
     const engine::Vector2* DamageRecordOf(int playerId) const;
-    // Whether this client saw a fighter of `playerId` hit this actor within its credit window:
-    // what a death credited to that player needs. A hit counts only from a fighter of that player
-    // (an effect a member says another player put on its own character names none).
+    // Whether this client saw a fighter of `playerId` hit this actor in its life: what a death
+    // credited to that player needs. Not only in the last seconds: the fatal blow may be one only
+    // the victim's own game saw land. A hit counts only from a fighter of that player (an effect a
+    // member says another player put on its own character names none).
     bool SawHitBy(int playerId) const;
     const std::vector<std::shared_ptr<Hitter>>& Hitters() const { return hitters_; }
 
@@ -117,7 +118,7 @@ private:
     int lastAttackerActorId_ = -1;
     // Per attacker player: (raw damage, time of its last hit), in order of first hit.
     std::vector<std::pair<int, engine::Vector2>> damageByPlayer_;
-    std::vector<std::pair<int, float>> hitsSeen_;  // player id -> time of its fighters' last hit
+    std::vector<int> hitBy_;  // players whose fighters were seen to hit this actor
     std::unordered_map<int, std::shared_ptr<Hitter>> hittersByActorId_;
     std::vector<std::shared_ptr<Hitter>> hitters_;
     float creditWindow_ = 5;

@@ -44,26 +44,17 @@ const engine::Vector2* ActorStatsManager::DamageRecordOf(int playerId) const {
 }
 
 bool ActorStatsManager::SawHitBy(int playerId) const {
-    const float now = engine::Time::time();
-    for (const auto& [id, at] : hitsSeen_)
-        if (id == playerId) return now - at <= creditWindow_;
-    return false;
+    return std::find(hitBy_.begin(), hitBy_.end(), playerId) != hitBy_.end();
 }
 
 void ActorStatsManager::RecordDamage(float raw, int playerId, int actorId) {
     if (raw < 0) return;
     const float now = engine::Time::time();
     // A hit from a fighter (one gone since, as a mine's maker may be, too). An effect received
-    // from its sender names none: it keeps a hit seen within the window fresh (a burn that
-    // outlasts the blow), but makes none.
+    // from its sender names none, so it makes no hit.
     const ActorData* by = actorId > 0 ? ActorData::FindByActorId(actorId) : nullptr;
     const bool fighter = actorId > 0 && actorId != actorData_->actorId && (!by || by->playerId == playerId);
-    auto seen =
-        std::find_if(hitsSeen_.begin(), hitsSeen_.end(), [&](const auto& e) { return e.first == playerId; });
-    if (seen != hitsSeen_.end() && (fighter || now - seen->second <= creditWindow_))
-        seen->second = now;
-    else if (seen == hitsSeen_.end() && fighter)
-        hitsSeen_.emplace_back(playerId, now);
+    if (fighter && !SawHitBy(playerId)) hitBy_.push_back(playerId);
     if (playerId > GameConstants::ENEMY_PLAYER_ID) {
         auto it = std::find_if(damageByPlayer_.begin(), damageByPlayer_.end(),
                                [playerId](const auto& entry) { return entry.first == playerId; });

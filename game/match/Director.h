@@ -71,7 +71,7 @@ public:
     // mode's respawn cooldown, so a player feeding deaths credits no more than dying in play
     // would. Every handler of one death may ask: the answer is decided once and kept.
     bool CreditsKill(const ActorData& victim, int killerPlayerId);
-    // Whether this client saw a fighter of the killer hit the victim in the seconds before.
+    // Whether this client saw a fighter of the killer hit the victim in the victim's life.
     static bool SawKillersHit(const ActorData& victim, int killerPlayerId);
 
     // The board's team scores can no longer change: on the owner once the game-over call ran; on

@@ -70,7 +70,7 @@ TEST_F(RoomForgery, EveryTemplateFromAMemberLeavesTheMastersDirectorAndOneDataCo
 
 // A member's own characters dying one after another, each naming Ann as the killer, as their
 // owner may: one live character at a time, the next only after the respawn time, and only the
-// death this game saw Ann strike counts.
+// death of a character this game saw Ann strike, however long before, counts.
 TEST_F(RoomForgery, FedDeathsCreditNothingWithoutTheKillersHit) {
     NetworkSession& a = Join("Ann");
     ASSERT_NE(Spawn(a, "DirectorDeathmatch", {}, true), nullptr);
@@ -116,6 +116,8 @@ TEST_F(RoomForgery, FedDeathsCreditNothingWithoutTheKillersHit) {
     ActorData::FindByActorId(fourth->ViewId())
         ->statsManager->ApplyDamage(VDR::Hit{
             .attackerActorId = 999999, .attackerPlayerId = ann.playerId, .attackerTeamId = 99, .damage = 1});
+    // Well after the blow this game saw: the fatal one may be a blow only the victim's game saw.
+    Frames(int(8 / kDt));
     die(fourth);
     EXPECT_EQ(ann.kills, 1);
     ScoreCounter* liarCounter = ScoreCounter::FindByPlayerId(std::stoi(liar.UserId()));

@@ -134,8 +134,16 @@ void ScoreTableManager::VisualizeScores() {
     }
 }
 
+void ScoreTableManager::ShowSelectionButtons(bool on) {
+    // The kick and cancel buttons act on a selected row: with none they would only clutter the
+    // board (and a board with no other human on it, as offline, never shows them).
+    for (const engine::Ref<engine::Button>* b : {&kickRequestButton, &resetSelectionButton})
+        if (engine::Button* button = b->TryGet()) button->gameObject()->SetActive(on);
+}
+
 void ScoreTableManager::SelectRow(int playerId, engine::Transform* row) {
     selectedPlayerId = playerId;
+    ShowSelectionButtons(true);
     if (engine::Transform* under = activeTransformUnderlay.TryGet(); under && row) {
         Cover(under, row, transform());
         under->SetSiblingIndex(std::min(1, transform()->childCount() - 1));
@@ -149,6 +157,7 @@ void ScoreTableManager::SelectRow(int playerId, engine::Transform* row) {
 
 void ScoreTableManager::ResetSelection() {
     selectedPlayerId = -1;
+    ShowSelectionButtons(false);
     for (engine::Transform* t : {activeTransformUnderlay.TryGet(), activeTransformOverlay.TryGet()})
         if (t) t->SetLocalPosition(engine::Vector3(-10000, -10000, 0));
 }

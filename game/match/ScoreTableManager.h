@@ -52,6 +52,8 @@ public:
     void OnDestroy() override;
 
 private:
+    void ShowSelectionButtons(bool on);
+
     // From game over on: the rows of the final table, those of players who have left since among them.
     std::optional<std::vector<ScoreTable::Entry>> finalEntries_;
 };

@@ -176,6 +176,13 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     EXPECT_EQ(row(2)->scoreRowButton->onClick.listenerCount(), 2) << "select, then the click sound";
     EXPECT_EQ(ScoreTableManager::selectedPlayerId, -1);
     EXPECT_EQ(manager->activeTransformUnderlay->localPosition(), Vector3(-10000, -10000, 0));
+    // The kick and cancel buttons stand only beside a selected row.
+    const auto buttonsShown = [&] {
+        const bool kick = manager->kickRequestButton->gameObject()->activeSelf();
+        EXPECT_EQ(manager->resetSelectionButton->gameObject()->activeSelf(), kick);
+        return kick;
+    };
+    EXPECT_FALSE(buttonsShown());
 
     // Picking the row stretches both highlights over it and hands them back to the board.
     auto covers = [&](int i) {
@@ -192,6 +199,7 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     };
     row(2)->scoreRowButton->onClick.Invoke();
     EXPECT_EQ(ScoreTableManager::selectedPlayerId, 55);
+    EXPECT_TRUE(buttonsShown());
     covers(2);
     row(0)->transform()->SetLocalPosition({0, 60, 0});
     row(1)->transform()->SetLocalPosition({0, 30, 0});
@@ -239,6 +247,7 @@ TEST_F(ScoreTableTest, AnotherHumansRowIsSelectedFollowedAcrossRefreshesAndAsked
     row(0)->scoreRowButton->onClick.Invoke();
     manager->resetSelectionButton->onClick.Invoke();
     EXPECT_EQ(ScoreTableManager::selectedPlayerId, -1);
+    EXPECT_FALSE(buttonsShown());
     manager->kickRequestButton->onClick.Invoke();
     EXPECT_FALSE(dialog->IsShown());
     row(0)->scoreRowButton->onClick.Invoke();

@@ -568,12 +568,23 @@ std::vector<Step> LeaveMatch() {
             Until("MenuUI/MainMenuScreen/PlayButton")};
 }
 
+// The board while Tab is held: `panel` shows on it.
+Screen Board(const std::string& name, const std::string& panel) {
+    return {false,
+            name,
+            {Do([](WindowPlayer& p) { p.Down(SDLK_TAB); }), Wait(10)},
+            "GameUI/ScoreBoard/" + panel,
+            {Do([](WindowPlayer& p) { p.Up(SDLK_TAB); }), Wait(10)}};
+}
+
 // An arena's screens: into a deathmatch from the menu's offline create screen, through the first
-// respawn, the match, the pause panel and its leave question, a death, and back to the menu.
+// respawn, the match and its board, the pause panel and its leave question, a death, and back to
+// the menu.
 std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
     return {
         {true, name + "-respawn-first", StartMatch(mapIndex, 0), kRespawn, {}},
         {false, name + "-match", {Click(kRespawn), Wait(120)}, "", {}},
+        Board(name + "-board", "PanelAll"),
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
         {false,
          name + "-leave-question",
@@ -584,7 +595,8 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
     };
 }
 
-// A team match's respawn screen after a death, where the team switch joins the Respawn button.
+// A team match's board with its two panels, and its respawn screen after a death, where the team
+// switch joins the Respawn button.
 std::vector<Screen> TeamRespawnScreens() {
     std::vector<Step> open = StartMatch(0, 1);
     open.push_back(Do([](WindowPlayer&) {
@@ -592,8 +604,11 @@ std::vector<Screen> TeamRespawnScreens() {
         ASSERT_TRUE(mode && mode->teamBasedGameMode) << "the second mode of the list has no teams";
     }));
     for (Step& step : std::vector<Step>{Click(kRespawn), Wait(120)}) open.push_back(std::move(step));
-    for (Step& step : Die()) open.push_back(std::move(step));
-    return {{true, "colosseum-team-respawn", open, "GameUI/RespawnScreen/TeamSwitchButton", LeaveMatch()}};
+    std::vector<Screen> screens{
+        {true, "colosseum-team-match", open, "", {}},
+        Board("colosseum-team-board", "PanelRed"),
+        {false, "colosseum-team-respawn", Die(), "GameUI/RespawnScreen/TeamSwitchButton", LeaveMatch()}};
+    return screens;
 }
 
 class UiCheckTest : public enginetest::EngineTest {

@@ -74,7 +74,7 @@ std::string PlacedLines(std::size_t placements) {
     return text + "]}";
 }
 
-// The issue's file: small objects in lists of 4,096, up to the 32 MiB file cap.
+// A file of small objects in lists of 4,096, up to the 32 MiB file cap.
 std::string SmallObjectsAtTheFileCap() {
     const std::string object = R"({"name":"o"})";
     std::string text = R"({"objects": [)";

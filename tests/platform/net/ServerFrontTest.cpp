@@ -1,5 +1,6 @@
-// Through valdrune-server, the front of the link against a hostile connect: one cookie sent with a
-// thousand connect ids holds one place, and players connect beside it.
+// Through valdrune-server, the front of the link against hostile connects: one cookie sent with a
+// thousand connect ids holds one place, and players connect beside it; a connect on an offer
+// changed on the path is refused, and the one on the real offer is sealed with AES.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -92,6 +93,41 @@ TEST(ServerFront, OneCookieWithAThousandConnectIdsHoldsOnePlace) {
     }
     EXPECT_EQ(server.Peers(), 1);
     for (int i = 1; i <= 4; ++i) EXPECT_TRUE(Connects(server.port, "127.0.1." + std::to_string(i)));
+}
+
+TEST(ServerFront, AConnectOnAnOfferChangedOnThePathIsRefusedAndTheRealOneSealsWithAes) {
+    const uint8_t aes = uint8_t(net::link::Suite::Aes256Gcm);
+    if (!(net::link::SuitesHere() & aes)) GTEST_SKIP() << "this machine has no AES instructions";
+    Server server;
+    ASSERT_NE(server.port, 0);
+    ASSERT_EQ(server.process.ReadLine(Bound()).rfind("server key ", 0), 0u);
+    net::raw::Peer p(0x7F190001, server.port);
+    net::raw::Bytes reply;
+    const auto deadline = Bound();
+    for (int round = 0; reply.empty() && testsupport::Clock::now() < deadline; ++round) {
+        if (round % 200 == 0) p.RequestCookie();
+        if (auto d = p.socket().Receive(); d && d->size() == net::kCookieReplyBytes) reply = *d;
+        testsupport::PollPause();
+    }
+    ASSERT_FALSE(reply.empty());
+    ASSERT_EQ(reply.back(), net::link::SuitesHere());
+    net::raw::Bytes changed = reply;
+    changed.back() = uint8_t(net::link::Suite::ChaCha20Poly1305);
+    ASSERT_TRUE(p.TakeReply(changed));
+    p.SendConnect();
+    ASSERT_TRUE(Answered(p));
+    EXPECT_EQ(server.Peers(), 0) << "the connect on the changed offer made a place";
+
+    ASSERT_TRUE(p.TakeReply(reply));
+    EXPECT_EQ(p.session().keys.tx.suite, net::link::Suite::Aes256Gcm);
+    bool connected = false;
+    for (int round = 0; !connected && testsupport::Clock::now() < deadline; ++round) {
+        if (round % 200 == 0) p.SendConnect();
+        connected = p.Complete();
+        testsupport::PollPause();
+    }
+    EXPECT_TRUE(connected) << "the server's answer opens under the AES session";
+    EXPECT_EQ(server.Peers(), 1);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 // The AEAD is AES-256-GCM where both ends have the processor's AES instructions: several times
 // cheaper per datagram than ChaCha20-Poly1305 (libsodium's IETF form), which every end has and
 // which the session takes otherwise. The server says in its cookie which it can seal with, the
-// client's proof which the session takes.
+// client's proof which the session takes, and the offer it was made (see Handshake.h).
 //
 //   sealed   [ENet's peer word][u64 counter][clear part][ENet's datagram after the peer word,
 //            encrypted, without its checksum field][16-byte tag over all of it]

@@ -47,6 +47,12 @@ constexpr double kHalfOpenGraceSeconds = 0.25;
 constexpr double kHalfOpenShareSeconds = 0.05;
 // While seats are scarce, an address waits this long after its last before it gets another.
 constexpr double kSeatTurnSeconds = 0.5;
+// While seats are scarce, an address that holds a half-open place, or let one go without
+// completing this long since and completed none after, leaves this share of them to the rest: a
+// flood from thousands of addresses holds and lets go its places all the time, a real client
+// hardly ever, so the seats a closed server still gives go to the players among the flood.
+constexpr double kLapsedSeconds = 30;
+constexpr double kLapsedKeeps = 0.5;
 
 // The system's accounts of this socket's receive side (all 0 when it will not say).
 struct SocketFill {
@@ -173,7 +179,7 @@ public:
         }
         for (auto& e : pending_) out.push_back(std::move(e));
         pending_.clear();
-        if (buckets_.size() > 4 * host_->peerCount + 1024) PruneBuckets();
+        if (buckets_.size() > BucketCap()) PruneBuckets();
     }
 
     void Flush() override {
@@ -247,6 +253,7 @@ private:
     struct Bucket {
         double tokens = 0, last = 0;
         double lastSeat = -1e9;  // when it last took a seat
+        double lapsed = -1e9;    // when a half-open place of it last went without completing
     };
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
@@ -342,6 +349,8 @@ private:
                 if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) {
                     Spend(it->second.cookie);
                     Opened(it->second);
+                    if (auto b = buckets_.find(it->second.address.host); b != buckets_.end())
+                        b->second.lapsed = -1e9;
                 }
                 OnPeerConnected(ev.peer, options_);
                 out.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
@@ -489,7 +498,9 @@ private:
         // While seats are scarce, each address gets one in turn: a flood from many addresses takes
         // no more of them than its share, and cannot keep one address out.
         const bool waitsItsTurn = admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds;
-        if (waitsItsTurn || !admission_.Seat(now_))
+        // One that holds a place already, or let one go, leaves a share of the seats to the rest.
+        const bool mayWait = HalfOpenOf(from.host) > 0 || now_ - b.lapsed < kLapsedSeconds;
+        if (waitsItsTurn || !admission_.Seat(now_, mayWait ? kLapsedKeeps : 0))
             return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
         b.lastSeat = now_;
         b.tokens -= 1;
@@ -606,8 +617,10 @@ private:
         return 1;
     }
 
-    // A request gets a cookie, or, of another version or while the server is far behind, a refusal
-    // (which the client takes as a hint only); anything else of ours is dropped unanswered.
+    // A request gets a cookie, or, of another version, a refusal (which the client takes as a hint
+    // only); anything else of ours is dropped unanswered. Far behind, the server still answers: a
+    // cookie costs a hash, its answer is no longer than the request, and whether a newcomer is
+    // seated is told to the connect that proves it, so a real client is not kept from proving it.
     void AnswerRequest(const uint8_t* d, size_t n, const ENetAddress& from) {
         if (n != kCookieRequestBytes || TypeOf(d) != kRequest) return void(++stats_.refusedUnproven);
         const uint8_t* nonce = d + kHead;
@@ -616,8 +629,6 @@ private:
             uint8_t refusal[kSignedRefusalBytes];
             return Send(from, refusal, MakeRefusal(refusal, nonce, kOtherVersion));
         }
-        if (admission_.Current() == Admission::Level::Closed)
-            return TellBusy(nonce, from, BusyReason::Saturated, nullptr);
         uint8_t reply[kCookieReplyBytes];
         PutHead(reply, kCookie);
         std::memcpy(reply + kHead, nonce, kNonceBytes);
@@ -722,6 +733,7 @@ private:
     void DropHalfOpen(uint32_t connectId) {
         auto it = sessions_.find(connectId);
         if (it == sessions_.end() || !it->second.halfOpen) return;
+        Lapsed(it->second.address.host);
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& p = host_->peers[i];
             if (p.state != ENET_PEER_STATE_DISCONNECTED && p.connectID == connectId &&
@@ -798,17 +810,27 @@ private:
                 ++it;
                 continue;
             }
+            if (s.halfOpen) Lapsed(s.address.host);
             Opened(s);  // out of the half-open counts
             sodium_memzero(&s, sizeof s);
             it = EraseSession(it);
         }
     }
 
+    void Lapsed(enet_uint32 host) {
+        if (auto it = buckets_.find(host); it != buckets_.end()) it->second.lapsed = now_;
+    }
+
+    size_t BucketCap() const { return 4 * host_->peerCount + 1024; }
+    // Buckets back at their full count go, those that mark a lapse last; the map stays bounded.
     void PruneBuckets() {
-        const double full = 2 * options_.connectsPerSecondPerAddress;
-        std::erase_if(buckets_, [&](const auto& kv) {
-            return kv.second.tokens + (now_ - kv.second.last) * options_.connectsPerSecondPerAddress >= full;
-        });
+        const double most = 2 * options_.connectsPerSecondPerAddress;
+        const auto full = [&](const auto& kv) {
+            return kv.second.tokens + (now_ - kv.second.last) * options_.connectsPerSecondPerAddress >= most;
+        };
+        std::erase_if(buckets_,
+                      [&](const auto& kv) { return full(kv) && now_ - kv.second.lapsed >= kLapsedSeconds; });
+        if (buckets_.size() > BucketCap()) std::erase_if(buckets_, full);
     }
 
     void TakeCounts() {

@@ -47,6 +47,9 @@ constexpr double kHalfOpenGraceSeconds = 0.25;
 constexpr double kHalfOpenShareSeconds = 0.05;
 // While seats are scarce, an address waits this long after its last before it gets another.
 constexpr double kSeatTurnSeconds = 0.5;
+// Closed to newcomers, the socket holds a backlog that every acknowledgement of a connect waits
+// behind: a half-open place lasts at least this long then (within ENet's own 5 s for it).
+constexpr double kHalfOpenBehindSeconds = 4;
 // While seats are scarce, an address that holds a half-open place, or let one go without
 // completing this long since and completed none after, leaves this share of them to the rest: a
 // flood from thousands of addresses holds and lets go its places all the time, a real client
@@ -678,6 +681,11 @@ private:
 
     // Half-open links take any ENet peer no connected client holds: the client places while they
     // are free, and the places of their own (`maxHalfOpen`) beyond them.
+    double HalfOpenDeadline() const {
+        return admission_.Current() == Admission::Level::Closed
+                   ? std::max(options_.halfOpenSeconds, kHalfOpenBehindSeconds)
+                   : options_.halfOpenSeconds;
+    }
     size_t FreePeers() const { return host_->peerCount > busyPeers_ ? host_->peerCount - busyPeers_ : 0; }
     size_t HalfOpenOf(enet_uint32 host) const {
         auto it = halfOpenByHost_.find(host);
@@ -779,7 +787,7 @@ private:
         while (!halfOpenOrder_.empty()) {
             auto it = sessions_.find(halfOpenOrder_.front());
             if (it != sessions_.end() && it->second.halfOpen &&
-                now_ - it->second.created <= options_.halfOpenSeconds)
+                now_ - it->second.created <= HalfOpenDeadline())
                 break;
             halfOpenOrder_.pop_front();
         }
@@ -796,7 +804,7 @@ private:
                 continue;
             }
             if (!session) continue;
-            if (session->halfOpen && now_ - session->created > options_.halfOpenSeconds) {
+            if (session->halfOpen && now_ - session->created > HalfOpenDeadline()) {
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
                 --busyPeers_;
                 continue;
@@ -805,7 +813,7 @@ private:
         }
         for (auto it = sessions_.begin(); it != sessions_.end();) {
             Session& s = it->second;
-            const bool waiting = s.halfOpen && now_ - s.created <= options_.halfOpenSeconds;
+            const bool waiting = s.halfOpen && now_ - s.created <= HalfOpenDeadline();
             if (s.seen == sweep_ || waiting) {
                 ++it;
                 continue;

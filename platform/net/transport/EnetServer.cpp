@@ -255,8 +255,9 @@ private:
     };
     struct Bucket {
         double tokens = 0, last = 0;
-        double lastSeat = -1e9;  // when it last took a seat
-        double lapsed = -1e9;    // when a half-open place of it last went without completing
+        double lastSeat = -1e9;   // when it last took a seat
+        double lapsed = -1e9;     // when a half-open place of it last went without completing
+        double completed = -1e9;  // when a connect of it last completed
     };
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
@@ -353,7 +354,7 @@ private:
                     Spend(it->second.cookie);
                     Opened(it->second);
                     if (auto b = buckets_.find(it->second.address.host); b != buckets_.end())
-                        b->second.lapsed = -1e9;
+                        b->second.lapsed = -1e9, b->second.completed = now_;
                 }
                 OnPeerConnected(ev.peer, options_);
                 out.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
@@ -478,6 +479,21 @@ private:
             host->receivedDataLength = n;
             return 0;
         }
+        // The checks of the address's own counts first: under a flood most connects end at one of
+        // them, before the walk over every peer.
+        if (HalfOpenOf(from.host) >= options_.maxHalfOpenPerAddress) return Refuse(stats_.refusedLimits);
+        const double rate = options_.connectsPerSecondPerAddress;
+        Bucket& b = buckets_[from.host];
+        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
+        b.last = now_;
+        if (b.tokens < 1) return Refuse(stats_.refusedLimits);
+        // Seated at the rate the server keeps up with: past it the newcomer is told so before the
+        // key exchange, which a server at its limit cannot spend on everyone. The client tries
+        // again.
+        // While seats are scarce, each address gets one in turn: a flood from many addresses takes
+        // no more of them than its share, and cannot keep one address out.
+        if (admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds)
+            return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
         size_t fromHost = 0;
         for (size_t i = 0; i < host->peerCount; ++i) {
             const ENetPeer& p = host->peers[i];
@@ -487,23 +503,11 @@ private:
             ++fromHost;
         }
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
-        if (HalfOpenOf(from.host) >= options_.maxHalfOpenPerAddress) return Refuse(stats_.refusedLimits);
-        const double rate = options_.connectsPerSecondPerAddress;
-        Bucket& b = buckets_[from.host];
-        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
-        b.last = now_;
-        if (b.tokens < 1) return Refuse(stats_.refusedLimits);
         std::optional<uint32_t> givesWay;
         if (!HalfOpenRoom(from.host, givesWay)) return Refuse(stats_.refusedLimits);
-        // Seated at the rate the server keeps up with: past it the newcomer is told so before the
-        // key exchange, which a server at its limit cannot spend on everyone. The client tries
-        // again.
-        // While seats are scarce, each address gets one in turn: a flood from many addresses takes
-        // no more of them than its share, and cannot keep one address out.
-        const bool waitsItsTurn = admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds;
         // One that holds a place already, or let one go, leaves a share of the seats to the rest.
         const bool mayWait = HalfOpenOf(from.host) > 0 || now_ - b.lapsed < kLapsedSeconds;
-        if (waitsItsTurn || !admission_.Seat(now_, mayWait ? kLapsedKeeps : 0))
+        if (!admission_.Seat(now_, mayWait ? kLapsedKeeps : 0))
             return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
         b.lastSeat = now_;
         b.tokens -= 1;
@@ -741,7 +745,7 @@ private:
     void DropHalfOpen(uint32_t connectId) {
         auto it = sessions_.find(connectId);
         if (it == sessions_.end() || !it->second.halfOpen) return;
-        Lapsed(it->second.address.host);
+        Lapsed(it->second);
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& p = host_->peers[i];
             if (p.state != ENET_PEER_STATE_DISCONNECTED && p.connectID == connectId &&
@@ -818,15 +822,17 @@ private:
                 ++it;
                 continue;
             }
-            if (s.halfOpen) Lapsed(s.address.host);
+            if (s.halfOpen) Lapsed(s);
             Opened(s);  // out of the half-open counts
             sodium_memzero(&s, sizeof s);
             it = EraseSession(it);
         }
     }
 
-    void Lapsed(enet_uint32 host) {
-        if (auto it = buckets_.find(host); it != buckets_.end()) it->second.lapsed = now_;
+    // A place made before a connect of its address completed says nothing of that address now.
+    void Lapsed(const Session& s) {
+        if (auto it = buckets_.find(s.address.host); it != buckets_.end() && s.created > it->second.completed)
+            it->second.lapsed = now_;
     }
 
     size_t BucketCap() const { return 4 * host_->peerCount + 1024; }

@@ -302,7 +302,11 @@ int Requester(multiplayer::NetworkSession&) {
     const std::string fewText = m.notEnoughPlayersLD.Text();
     if (!peersupport::Await([&] { return Shown(RelationsManager::kKindMessage, fewText); }))
         return Fail("two players were not refused");
-    peersupport::Frames(495);  // 9.9 s of this client's game time
+    // 9.9 s of this client's game time after its request, however many frames the refusal took.
+    const long framesLeft = std::lround(
+        (RelationsManager::kRequestInterval - 0.1 - (engine::Time::time() - m.lastRequestTime)) / kFrame);
+    if (framesLeft < 1) return Fail("the refusal took the whole interval");
+    peersupport::Frames(static_cast<int>(framesLeft));
     Ask("host");
     const int throttled = Notices(RelationsManager::kKindTooOften);
     if (!peersupport::Sync()) return Fail("sync");

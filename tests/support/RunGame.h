@@ -1,12 +1,15 @@
 #pragma once
 // The game program run as a player starts it, for tests of its command line: the shipped content,
 // a data folder of its own, stdout and stderr kept apart. Its bound only ends a hung run.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -19,6 +22,20 @@ inline std::string ReadAll(const std::filesystem::path& p) {
     std::ostringstream s;
     s << in.rdbuf();
     return s.str();
+}
+
+// What this process prints on stdout while `run` runs (kept in `file` on the way).
+inline std::string PrintedBy(const std::function<void()>& run, const std::filesystem::path& file) {
+    std::fflush(stdout);
+    const int kept = dup(STDOUT_FILENO);
+    const int to = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(to, STDOUT_FILENO);
+    close(to);
+    run();
+    std::fflush(stdout);
+    dup2(kept, STDOUT_FILENO);
+    close(kept);
+    return ReadAll(file);
 }
 
 #ifdef VDR_GAME_EXE

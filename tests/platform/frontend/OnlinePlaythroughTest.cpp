@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -290,20 +289,6 @@ private:
     Vector3 from_;
 };
 
-// What this process prints on stdout while `run` runs.
-std::string PrintedBy(const std::function<void()>& run, const fs::path& file) {
-    std::fflush(stdout);
-    const int kept = dup(STDOUT_FILENO);
-    const int to = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(to, STDOUT_FILENO);
-    close(to);
-    run();
-    std::fflush(stdout);
-    dup2(kept, STDOUT_FILENO);
-    close(kept);
-    return testsupport::ReadAll(file);
-}
-
 class OnlinePlaythroughTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
@@ -371,8 +356,8 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     fs::create_directories(data.path);
     static volatile std::sig_atomic_t noStop = 0;
     int code = -1;
-    const std::string bobOut =
-        PrintedBy([&] { code = VDR::runner::PlayOnline(setup, noStop); }, data.path / "stdout.txt");
+    const std::string bobOut = testsupport::PrintedBy([&] { code = VDR::runner::PlayOnline(setup, noStop); },
+                                                      data.path / "stdout.txt");
     EXPECT_EQ(code, 0) << bobOut;
     // The room's maker leaves once every board is read.
     const int annCode = ann.Wait(Bound() + std::chrono::seconds(120), &annOut);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ChildProcess.h"
+
 namespace testsupport {
 
 inline std::string ReadAll(const std::filesystem::path& p) {
@@ -58,6 +60,39 @@ inline GameRun RunGame(const std::string& args, const std::string& prefix = "") 
     GameRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadAll(base / "out"), ReadAll(base / "err")};
     fs::remove_all(base);
     return r;
+}
+
+// A player's headless game, its stderr on its stdout, making room `room` on the local room server
+// at `port`: a deathmatch in the default arena with one bot, to `maxScore`, left at `seconds`.
+// It plays as Ann; what it printed until it was in the room goes to *out.
+inline Process HostOneBotDeathmatch(const std::string& port, const std::string& room,
+                                    const std::filesystem::path& dataDir, const std::string& maxScore,
+                                    const std::string& seconds, std::string* out) {
+    Process host = Process::Spawn({"/bin/sh",
+                                   "-c",
+                                   "exec \"$@\" 2>&1",
+                                   "sh",
+                                   VDR_GAME_EXE,
+                                   "--content-dir",
+                                   VDR_SOURCE_DIR "/content",
+                                   "--data-dir",
+                                   dataDir.string(),
+                                   "--server",
+                                   "127.0.0.1:" + port,
+                                   "--nickname",
+                                   "Ann",
+                                   "--room",
+                                   room,
+                                   "--mode",
+                                   "deathmatch",
+                                   "--bots",
+                                   "1",
+                                   "--max-score",
+                                   maxScore,
+                                   "--seconds",
+                                   seconds});
+    *out = ReadUntil(host, Bound(), "as player 1 of 1");
+    return host;
 }
 #endif
 

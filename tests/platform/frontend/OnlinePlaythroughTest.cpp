@@ -307,30 +307,8 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     ASSERT_FALSE(port.empty()) << said;
     const std::string room = "window-" + std::to_string(getpid());
     // A low maximum, so a loaded machine's slower fight still ends well inside the cap.
-    Process ann = Process::Spawn({"/bin/sh",
-                                  "-c",
-                                  "exec \"$@\" 2>&1",
-                                  "sh",
-                                  VDR_GAME_EXE,
-                                  "--content-dir",
-                                  VDR_SOURCE_DIR "/content",
-                                  "--data-dir",
-                                  annData.path.string(),
-                                  "--server",
-                                  "127.0.0.1:" + port,
-                                  "--nickname",
-                                  "Ann",
-                                  "--room",
-                                  room,
-                                  "--mode",
-                                  "deathmatch",
-                                  "--bots",
-                                  "1",
-                                  "--max-score",
-                                  "4",
-                                  "--seconds",
-                                  "240"});
-    std::string annOut = testsupport::ReadUntil(ann, Bound(), "as player 1 of 1");
+    std::string annOut;
+    Process ann = testsupport::HostOneBotDeathmatch(port, room, annData.path, "4", "240", &annOut);
     ASSERT_THAT(annOut, HasSubstr("in room '" + room + "' as player 1 of 1"));
 
     // The name a player typed in the menu before, stored as the menu stores it.

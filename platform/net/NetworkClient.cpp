@@ -17,6 +17,7 @@ namespace {
 constexpr int32_t kSceneViewLimit = 1000;
 constexpr int32_t kViewsPerActor = 100000;
 constexpr size_t kStreamChunkBytes = 4000;  // stays well under the server's message limit
+constexpr double kListeningGap = 0.1;       // seconds between services that still count as listening
 constexpr const char* kOfflineRoomName = "offline";
 
 double SteadySeconds() {
@@ -117,6 +118,14 @@ void NetworkClient::RemoveListener(ClientListener* listener) {
 // ---- frame ------------------------------------------------------------------------------
 
 void NetworkClient::Service() {
+    // Time this client spent away from the link (a long frame on a loaded machine, a window slow
+    // to draw) is not time the server took to answer: the connect and room deadlines count only
+    // the time it was listening, as the link's own resend clock does.
+    if (const double at = Now(); lastService_ >= 0) {
+        const double away = at - lastService_ - kListeningGap;
+        if (away > 0) connectStarted_ += away, joinStarted_ += away;
+        lastService_ = at;
+    }
     HandleTransport();
     while (!localEvents_.empty()) {
         auto fn = std::move(localEvents_.front());
@@ -280,7 +289,7 @@ bool NetworkClient::Connect() {
     incoming_.clear();
     outgoing_.clear();
     state_ = ClientState::Connecting;
-    connectStarted_ = Now();
+    connectStarted_ = lastService_ = Now();
     return true;
 }
 

@@ -212,6 +212,7 @@ private:
     // link carries many senders, so ordering is per view, not per link.
     std::map<int32_t, double> streamTimes_;
     double joinStarted_ = 0;
+    double lastService_ = -1;  // when Service last ran (or the connect began); -1 before either
     RoomOp pendingOp_ = RoomOp::Join;
     double roomPhase_ = 0;  // fraction of the serialisation interval
     double rtt_ = 0, serverOffset_ = 0;

@@ -1,10 +1,16 @@
 #include "game/actor/ai/StateAi_Attack.h"
 
+#include <cmath>
+
 #include "game/actor/ActorController.h"
 #include "game/actor/ComponentFinder.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
+
+namespace {
+constexpr float kStepReach = 1;  // metres beyond the swing's reach that the step may be
+}  // namespace
 
 StateAi_Attack::StateAi_Attack()
     : abilityKinds{AiAbilityKind::SelfHeal,   AiAbilityKind::TargetAttack,  AiAbilityKind::SelfStamina,
@@ -55,6 +61,28 @@ void StateAi_Attack::Think() {
         alternativeDestination = root->position();
     ComputeDestination(destination, alternativeDestination);
     ai->PlanPath(destination, alternativeDestination, true);
+    CrossStepToTarget(*target);
+}
+
+// A target standing a step above or below that the mesh does not join (a plinth, a crate) has no
+// path to it, and a swing across the step passes over or under it: a melee bot near it goes
+// straight at it, jumping up or stepping down. Where the mesh leads there (a ramp, stairs) it walks.
+void StateAi_Attack::CrossStepToTarget(const ActorData& target) {
+    ActorControllerAi* ai = Ai();
+    const engine::Transform* root = ActorController::RootOf(target);
+    if (!ai || !root || !inReach || ai->combatStyle != ActorAiType::Melee) return;
+    const Vector3 own = OwnPosition(), at = root->position(), to = at - own;
+    // Up needs a jump, which the arena may not allow its bots; down is a step off the edge.
+    if ((to.y > 0 && !ai->canJumpLinks) || std::abs(to.y) <= engine::NavMesh::settings().agentClimb ||
+        Vector3(to.x, 0, to.z).magnitude() > ai->fireRange + target.colliderRadius + kStepReach)
+        return;
+    if (engine::NavMesh::CalculatePath(own, at, engine::NavMesh::AllAreas, stepProbe_) &&
+        stepProbe_.status == engine::NavMeshPathStatus::PathComplete)
+        return;
+    ai->path.corners.assign({own, at});
+    ai->path.status = engine::NavMeshPathStatus::PathPartial;
+    ai->cornerIndex = 0;
+    if (to.y > 0) ai->Jump();
 }
 
 void StateAi_Attack::UpdateTarget() {

@@ -1,10 +1,12 @@
 #pragma once
 // A bot engaging its target: it predicts where the target is heading, sprints while the target is
 // in reach, closes in (melee) or keeps a flank at part of its weapon range (ranged), keeps its last
-// destination for four thinks after losing reach, and ends when the controller has no target.
+// destination for four thinks after losing reach, goes straight (melee) at a target standing on a
+// step the mesh does not join, and ends when the controller has no target.
 #include <vector>
 
 #include "game/actor/ai/StateAi.h"
+#include "platform/engine/nav/NavMesh.h"
 
 namespace VDR {
 
@@ -29,6 +31,10 @@ public:
     void UpdateTarget() override;
     void OnExit() override;
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
+
+private:
+    void CrossStepToTarget(const ActorData& target);
+    engine::NavMeshPath stepProbe_;
 };
 
 }  // namespace VDR

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -290,20 +289,6 @@ private:
     Vector3 from_;
 };
 
-// What this process prints on stdout while `run` runs.
-std::string PrintedBy(const std::function<void()>& run, const fs::path& file) {
-    std::fflush(stdout);
-    const int kept = dup(STDOUT_FILENO);
-    const int to = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(to, STDOUT_FILENO);
-    close(to);
-    run();
-    std::fflush(stdout);
-    dup2(kept, STDOUT_FILENO);
-    close(kept);
-    return testsupport::ReadAll(file);
-}
-
 class OnlinePlaythroughTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
@@ -321,31 +306,11 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, Bound(), &said);
     ASSERT_FALSE(port.empty()) << said;
     const std::string room = "window-" + std::to_string(getpid());
-    // A low maximum, so a loaded machine's slower fight still ends well inside the cap.
-    Process ann = Process::Spawn({"/bin/sh",
-                                  "-c",
-                                  "exec \"$@\" 2>&1",
-                                  "sh",
-                                  VDR_GAME_EXE,
-                                  "--content-dir",
-                                  VDR_SOURCE_DIR "/content",
-                                  "--data-dir",
-                                  annData.path.string(),
-                                  "--server",
-                                  "127.0.0.1:" + port,
-                                  "--nickname",
-                                  "Ann",
-                                  "--room",
-                                  room,
-                                  "--mode",
-                                  "deathmatch",
-                                  "--bots",
-                                  "1",
-                                  "--max-score",
-                                  "4",
-                                  "--seconds",
-                                  "240"});
-    std::string annOut = testsupport::ReadUntil(ann, Bound(), "as player 1 of 1");
+    // A maximum low enough that a loaded machine's slower fight still ends well inside the cap,
+    // and high enough that the host's AI-driven character, striking one that mostly stands, does not end
+    // the match before the person at the window has walked, paused and looked at the board.
+    std::string annOut;
+    Process ann = testsupport::HostOneBotDeathmatch(port, room, annData.path, "6", "240", &annOut);
     ASSERT_THAT(annOut, HasSubstr("in room '" + room + "' as player 1 of 1"));
 
     // The name a player typed in the menu before, stored as the menu stores it.
@@ -371,8 +336,8 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     fs::create_directories(data.path);
     static volatile std::sig_atomic_t noStop = 0;
     int code = -1;
-    const std::string bobOut =
-        PrintedBy([&] { code = VDR::runner::PlayOnline(setup, noStop); }, data.path / "stdout.txt");
+    const std::string bobOut = testsupport::PrintedBy([&] { code = VDR::runner::PlayOnline(setup, noStop); },
+                                                      data.path / "stdout.txt");
     EXPECT_EQ(code, 0) << bobOut;
     // The room's maker leaves once every board is read.
     const int annCode = ann.Wait(Bound() + std::chrono::seconds(120), &annOut);

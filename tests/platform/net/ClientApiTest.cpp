@@ -316,9 +316,20 @@ TEST(ClientTimeouts, SilentServerFailsTheConnectAndTheRoomOperation) {
                 silent->Send(e.peer, Channel::Reliable, Encode(WelcomeMsg{"1000001", 0, "local", "t"}));
     };
 
+    // Serviced as a game's frames do: the deadlines run while the client listens.
+    const auto listen = [&](double seconds) {
+        for (double until = now + seconds; now < until;) {
+            now += 0.05;
+            client.Service();
+        }
+    };
     client.Connect();
+    // One frame that kept the client away longer than the deadline is not the server's silence.
     now += s.connectTimeout + 1;
     client.Service();
+    EXPECT_EQ(client.State(), ClientState::Connecting);
+    EXPECT_EQ(rec.lastCause, DisconnectCause::None);
+    listen(s.connectTimeout + 1);
     EXPECT_EQ(rec.lastCause, DisconnectCause::ConnectFailed);
 
     client.Connect();
@@ -329,6 +340,8 @@ TEST(ClientTimeouts, SilentServerFailsTheConnectAndTheRoomOperation) {
     client.CreateRoom("r", {});
     now += s.operationTimeout + 1;
     client.Service();
+    EXPECT_FALSE(rec.Saw("create-failed:" + std::to_string(kInvalidOperation)));
+    listen(s.operationTimeout + 1);
     EXPECT_TRUE(rec.Saw("create-failed:" + std::to_string(kInvalidOperation)));
     EXPECT_EQ(client.State(), ClientState::ConnectedToMaster);
 }

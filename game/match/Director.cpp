@@ -86,6 +86,7 @@ void Director::OnEnable() {
 }
 
 void Director::Start() {
+    if (PhysicsStaticManager* wallet = PhysicsStaticManager::Instance()) walletAtStart = wallet->GetBalance();
     if (OwnsView()) {
         TakeControl(true);
         localControl = true;

@@ -1,5 +1,6 @@
 #include "game/match/SpawnPointsManager.h"
 
+#include <algorithm>
 #include <span>
 
 #include "game/actor/ActorData.h"
@@ -8,6 +9,7 @@
 #include "game/match/SpawnPoint.h"
 #include "game/scene/ScenePointsManager.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/physics/Collider.h"
@@ -47,19 +49,28 @@ engine::Transform* SpawnPointsManager::SelectSpawnPoint(SpawnPointRule rule, int
 engine::Transform* SpawnPointsManager::SelectSpawnPoint(int rule, int teamId) {
     switch (rule) {
         case FarthestFromEnemies:
-            return SelectFarthestFromEnemies(teamId);
+            return Remember(SelectFarthestFromEnemies(teamId), teamId);
         case NearestToTeam:
-            return SelectNearestToTeam(teamId);
+            return Remember(SelectNearestToTeam(teamId), teamId);
         case TeamKingPoint: {
             ScenePointsManager* scenePoints = ScenePointsManager::Instance();
-            return scenePoints ? scenePoints->FindPoint(kKingActorType, teamId) : nullptr;
+            return Remember(scenePoints ? scenePoints->FindPoint(kKingActorType, teamId) : nullptr, teamId);
         }
         case RandomSecondary:
-            if (!secondarySpawnPoints.empty()) return SecondaryPoint();
-            return RandomPrimaryPoint();
+            if (!secondarySpawnPoints.empty()) return Remember(SecondaryPoint(), teamId);
+            return Remember(RandomPrimaryPoint(), teamId);
         default:
-            return RandomPrimaryPoint();
+            return Remember(RandomPrimaryPoint(), teamId);
     }
+}
+
+engine::Transform* SpawnPointsManager::Remember(engine::Transform* point, int teamId) {
+    const double now = engine::Time::timeAsDouble();
+    std::erase_if(recentPicks_, [now](const RecentPick& p) {
+        return now - p.time > kPickMemorySeconds || now < p.time;
+    });
+    if (point) recentPicks_.push_back({point->position(), teamId, now});
+    return point;
 }
 
 // All but the last primary point; with one point, that one. None without points.
@@ -77,7 +88,8 @@ engine::Transform* SpawnPointsManager::SecondaryPoint() const {
 
 engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     actorCount = static_cast<float>(ActorData::allActors.size());
-    if (ActorData::allActors.empty() || spawnPoints.empty()) return RandomPrimaryPoint();
+    // With nobody registered the recent picks still count, below.
+    if (spawnPoints.empty()) return RandomPrimaryPoint();
     enemyPoints.clear();
     for (const auto& ref : ActorData::allActors) {
         ActorData* actor = ref.TryGet();
@@ -90,7 +102,13 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     currentNearestEnemy = 100000;
     // Below any distance, so a point with an enemy standing on it can still be chosen.
     bestNearestEnemy = -1;
-    if (enemyPoints.empty()) return RandomPrimaryPoint();
+    const double now = engine::Time::timeAsDouble();
+    auto enemyPick = [&](const RecentPick& p) {
+        return p.teamId != teamId && p.teamId != GameConstants::NEUTRAL_TEAM_ID &&
+               now - p.time <= kPickMemorySeconds;
+    };
+    if (enemyPoints.empty() && std::none_of(recentPicks_.begin(), recentPicks_.end(), enemyPick))
+        return RandomPrimaryPoint();
     if (nearestEnemyDistances.size() != spawnPoints.size()) ResetDistanceTable();
     for (std::size_t i = 0; i < spawnPoints.size(); ++i) {
         currentNearestEnemy = 100000;
@@ -99,6 +117,11 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
             const engine::Vector3 at = point->position();
             for (engine::Transform* enemy : enemyPoints) {
                 distance = engine::Vector3::Distance(at, enemy->position());
+                if (distance < currentNearestEnemy) currentNearestEnemy = distance;
+            }
+            for (const RecentPick& pick : recentPicks_) {
+                if (!enemyPick(pick)) continue;
+                distance = engine::Vector3::Distance(at, pick.at);
                 if (distance < currentNearestEnemy) currentNearestEnemy = distance;
             }
         } else {

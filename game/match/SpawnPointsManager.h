@@ -68,7 +68,19 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // A point given out in the last second counts as held by the team it was given to: the
+    // fighter sent there is not registered yet, and the next one chosen the same frame must not
+    // land beside it.
+    static constexpr double kPickMemorySeconds = 1.0;
+
 private:
+    struct RecentPick {
+        engine::Vector3 at;
+        int teamId = 0;
+        double time = 0;
+    };
+    std::vector<RecentPick> recentPicks_;
+    engine::Transform* Remember(engine::Transform* point, int teamId);
     engine::Transform* SelectFarthestFromEnemies(int teamId);
     engine::Transform* SelectNearestToTeam(int teamId);
     engine::Transform* RandomPrimaryPoint() const;

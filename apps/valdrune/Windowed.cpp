@@ -27,8 +27,8 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/render/Material.h"
-#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Mesh.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/frontend/Frontend.h"
@@ -78,7 +78,8 @@ Dress DressOf(const engine::GameObject& root) {
     bool found[4] = {false, false, false, false};
     std::vector<std::shared_ptr<engine::Material>> materials;
     // The customizer's own material first: a merged body keeps a copy made before the last change.
-    if (const auto* customizer = root.GetComponent<ActorCustomizerPlayer>(); customizer && customizer->bodyMaterial)
+    if (const auto* customizer = root.GetComponent<ActorCustomizerPlayer>();
+        customizer && customizer->bodyMaterial)
         materials.push_back(customizer->bodyMaterial);
     for (const engine::Renderer* r : root.GetComponentsInChildren<engine::Renderer>())
         if (auto material = r->sharedMaterial()) materials.push_back(std::move(material));

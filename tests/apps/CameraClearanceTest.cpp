@@ -40,14 +40,8 @@ float CapsuleGap(const Vector3& p, const Vector3& low, const Vector3& high, floa
 TEST_P(CameraClearanceTest, TheLocalCharacterNeverComesInsideTheNearPlane) {
     const Case& c = GetParam();
     engine::Random::InitState(11);
-    UseSimulatedClock();
-    ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
-    ASSERT_TRUE(ReachMenu(1.0 / 60));
     MatchSetup setup;
-    setup.mode = FindMode(c.mode);
-    setup.arena = FindArena(c.arena);
-    ASSERT_TRUE(setup.mode && setup.arena);
-    setup.maxScore = c.maxScore;
+    ASSERT_TRUE(ReadyMatch(c, setup));
     OfflineMatch match(setup);
     ASSERT_TRUE(match.Start()) << match.error();
 
@@ -62,8 +56,8 @@ TEST_P(CameraClearanceTest, TheLocalCharacterNeverComesInsideTheNearPlane) {
         ASSERT_NE(camera, nullptr);
         // The near plane's corners are the farthest of it from the camera.
         const float tanV = std::tan(camera->fieldOfView * 0.5f * 3.14159265f / 180.0f);
-        const float reach = camera->nearClipPlane *
-                            std::sqrt(1 + tanV * tanV * (1 + camera->aspect() * camera->aspect()));
+        const float reach =
+            camera->nearClipPlane * std::sqrt(1 + tanV * tanV * (1 + camera->aspect() * camera->aspect()));
         const Vector3 at = GameCamera::GetCameraTransform()->position();
         const auto* body = local->gameObject()->GetComponent<engine::CapsuleCollider>();
         ASSERT_NE(body, nullptr);

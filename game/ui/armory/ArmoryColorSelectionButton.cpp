@@ -27,7 +27,8 @@ void ArmoryColorSelectionButton::Update() {
     engine::Image* swatch = GetComponent<engine::Image>();
     if (!swatch) return;
     // A slot with no stored colour shows white, as the picker opens it.
-    swatch->SetColor(stored < 0 ? engine::Color::white : static_cast<engine::Color>(GameUtils::IntToColor32(stored)));
+    swatch->SetColor(stored < 0 ? engine::Color::white
+                                : static_cast<engine::Color>(GameUtils::IntToColor32(stored)));
 }
 
 void ArmoryColorSelectionButton::OnTap() {

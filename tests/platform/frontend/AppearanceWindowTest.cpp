@@ -57,7 +57,8 @@ FigureBox ShownFigure(const WindowPlayer& p) {
     const int mid = static_cast<int>((a.x + b.x) / 2);
     FigureBox box{mid - half, h - 1 - static_cast<int>(std::max(a.y, b.y)), mid + half,
                   h - 1 - static_cast<int>(std::min(a.y, b.y))};
-    box.x0 = std::clamp(box.x0, 0, p.window->width() - 1), box.x1 = std::clamp(box.x1, 0, p.window->width() - 1);
+    box.x0 = std::clamp(box.x0, 0, p.window->width() - 1),
+    box.x1 = std::clamp(box.x1, 0, p.window->width() - 1);
     box.y0 = std::clamp(box.y0, 0, h - 1), box.y1 = std::clamp(box.y1, 0, h - 1);
     return box;
 }

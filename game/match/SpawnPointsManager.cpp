@@ -9,8 +9,8 @@
 #include "game/match/SpawnPoint.h"
 #include "game/scene/ScenePointsManager.h"
 #include "platform/engine/Fields.h"
-#include "platform/engine/Runtime.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
@@ -66,9 +66,8 @@ engine::Transform* SpawnPointsManager::SelectSpawnPoint(int rule, int teamId) {
 
 engine::Transform* SpawnPointsManager::Remember(engine::Transform* point, int teamId) {
     const double now = engine::Time::timeAsDouble();
-    std::erase_if(recentPicks_, [now](const RecentPick& p) {
-        return now - p.time > kPickMemorySeconds || now < p.time;
-    });
+    std::erase_if(recentPicks_,
+                  [now](const RecentPick& p) { return now - p.time > kPickMemorySeconds || now < p.time; });
     if (point) recentPicks_.push_back({point->position(), teamId, now});
     return point;
 }
@@ -170,9 +169,19 @@ engine::Vector3 SpawnPointsManager::GetCrowdOffset(const engine::Transform& poin
     const engine::Vector3 at = point.position();
     const int hits = engine::Physics::OverlapSphereNonAlloc(at, kCrowdRadius, std::span(crowdBuffer),
                                                             GameConstants::ACTORS_LAYERS);
-    if (hits <= 0) return engine::Vector3::zero;
     float x = 0, z = 0;
     int counted = 0;
+    // Fighters sent here in the last second may have no collider in the world yet: their picks
+    // count, all but the latest, which is the one this offset is for.
+    const double now = engine::Time::timeAsDouble();
+    for (std::size_t i = 0; i + 1 < recentPicks_.size(); ++i) {
+        const RecentPick& pick = recentPicks_[i];
+        const engine::Vector3 flat(pick.at.x - at.x, 0, pick.at.z - at.z);
+        if (now - pick.time > kPickMemorySeconds || flat.magnitude() > kCrowdRadius) continue;
+        x += pick.at.x;
+        z += pick.at.z;
+        ++counted;
+    }
     for (int i = 0; i < hits; ++i) {
         engine::Collider* c = crowdBuffer[static_cast<std::size_t>(i)].TryGet();
         if (!c) continue;
@@ -183,7 +192,13 @@ engine::Vector3 SpawnPointsManager::GetCrowdOffset(const engine::Transform& poin
     }
     if (counted == 0) return engine::Vector3::zero;
     lastCentre = engine::Vector3(x / static_cast<float>(counted), at.y, z / static_cast<float>(counted));
-    return (at - lastCentre).normalized() * offsetDistance;
+    const engine::Vector3 away = at - lastCentre;
+    // Someone stands right on the point: the newcomer goes beside them, not into them.
+    if (away.sqrMagnitude() < 1e-8f) {
+        const engine::Vector3 side = point.right();
+        return engine::Vector3(side.x, 0, side.z).normalized() * offsetDistance;
+    }
+    return away.normalized() * offsetDistance;
 }
 
 VDR_COMPONENT(SpawnPointsManager, spawnPoints, secondarySpawnPoints);

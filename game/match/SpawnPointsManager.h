@@ -62,7 +62,8 @@ public:
     engine::Transform* SelectSpawnPoint(SpawnPointRule rule, int teamId);
     engine::Transform* SelectSpawnPoint(int rule, int teamId);
     // A horizontal offset of `distance` away from the actors within 1 m of the point (at most 10
-    // of them seen); zero when nobody is there.
+    // of them seen) and the fighters sent there in the last second; zero when nobody is there,
+    // along the point's right when they stand right on it.
     engine::Vector3 GetCrowdOffset(const engine::Transform& point, float distance);
 
     void Awake() override;

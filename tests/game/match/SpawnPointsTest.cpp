@@ -107,10 +107,25 @@ TEST_F(SpawnPointsTest, FarthestFromEnemiesKeepsClearOfPointsJustGivenToAnotherS
     engine::Transform* second = SpawnPointsManager::Instance()->SelectSpawnPoint(0, 6);
     EXPECT_EQ(IndexOf(m->spawnPoints, second), farthestFrom(first));
     // Its own side's pick is no enemy: only the other side's counts.
-    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 5)), farthestFrom(second));
+    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 5)),
+              farthestFrom(second));
     // A second later the picks are forgotten, and with nobody registered the point is random again.
     Frames(70);
     EXPECT_EQ(Draws(*m, SpawnPointsManager::FarthestFromEnemies), (std::set<int>{0, 1, 2}));
+}
+
+// Two fighters sent to one point on one frame, before either has a collider: the first stands on
+// it, the second 2 m beside it.
+TEST_F(SpawnPointsTest, AFighterSentWhereAnotherWasJustSentStandsBesideIt) {
+    SpawnPointsManager* m = MakeManager({{0, 0, 0}});
+    engine::Transform* first = SpawnPointsManager::Instance()->SelectSpawnPoint(4, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m->GetCrowdOffset(*first, 2.0f), Vector3::zero);
+    engine::Transform* second = SpawnPointsManager::Instance()->SelectSpawnPoint(4, 1);
+    ASSERT_EQ(second, first);
+    const Vector3 aside = m->GetCrowdOffset(*second, 2.0f);
+    EXPECT_NEAR(aside.magnitude(), 2.0f, 1e-4);
+    EXPECT_EQ(aside.y, 0);
 }
 
 TEST_F(SpawnPointsTest, NearestToTeamDividesByEveryRegisteredActor) {

@@ -51,7 +51,8 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
     engine::Random::InitState(3);
     MatchSetup setup;
     ASSERT_TRUE(ReadyMatch(c, setup));
-    setup.bots = 3;
+    // A full room: the first three places of a side or of the field are paid.
+    setup.bots = 7;
     OfflineMatch match(setup);
     ASSERT_TRUE(match.Start()) << match.error();
     ASSERT_EQ(StoredBalance(), 0);

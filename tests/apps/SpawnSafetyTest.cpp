@@ -105,7 +105,8 @@ TEST_P(SpawnSafetyTest, FightersAreNotHitInTheirFirstSecondsAfterASpawn) {
     const int hit = static_cast<int>(hits.size());
     RecordProperty("spawns", spawns);
     RecordProperty("hitEarly", hit);
-    ASSERT_GE(spawns, 15) << "too few spawns to judge";
+    // At least the lineup of a match start; a mode whose fights are rare adds few respawns.
+    ASSERT_GE(spawns, 8) << "too few spawns to judge";
     EXPECT_LE(hit * 20, spawns) << hit << " of " << spawns << " spawns hit within " << kGrace
                                 << " s: " << ::testing::PrintToString(hits);
 }

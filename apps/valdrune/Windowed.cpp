@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/Bullet.h"
@@ -19,10 +22,12 @@
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/DeadBody.h"
 #include "game/scene/VisualEffectsContainer.h"
+#include "game/ui/ActorCustomizerPlayer.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/Animator.h"
 #include "platform/engine/render/Material.h"
+#include "platform/engine/render/Mesh.h"
 #include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/render/Renderer.h"
 #include "platform/engine/system/Prefs.h"
@@ -71,9 +76,14 @@ struct Dress {
 Dress DressOf(const engine::GameObject& root) {
     Dress d;
     bool found[4] = {false, false, false, false};
-    for (const engine::Renderer* r : root.GetComponentsInChildren<engine::Renderer>()) {
-        const auto material = r->sharedMaterial();
-        if (!material) continue;
+    std::vector<std::shared_ptr<engine::Material>> materials;
+    // The customizer's own material first: a merged body keeps a copy made before the last change.
+    if (const auto* customizer = root.GetComponent<ActorCustomizerPlayer>();
+        customizer && customizer->bodyMaterial)
+        materials.push_back(customizer->bodyMaterial);
+    for (const engine::Renderer* r : root.GetComponentsInChildren<engine::Renderer>())
+        if (auto material = r->sharedMaterial()) materials.push_back(std::move(material));
+    for (const auto& material : materials) {
         for (int i = 0; i < 4; ++i) {
             if (found[i] || !material->HasProperty(Dress::kProperties[i])) continue;
             found[i] = true;
@@ -183,8 +193,24 @@ void AddBuffGlow(frontend::SceneFrame& frame, const ActorData& actor, const fron
     }
 }
 
-// The colours the character was dressed in; `cloth` where its top was not chosen, or always.
+// The cut of the hair the customizer put on, by its mesh; none where a helmet hides it.
+frontend::FigureHair HairOf(const ActorCustomizerPlayer& customizer) {
+    const engine::SkinnedMeshRenderer* hair = customizer.hairRenderer.TryGet();
+    if (!hair || !hair->gameObject()->activeInHierarchy() || !hair->sharedMesh)
+        return frontend::FigureHair::None;
+    const std::string& mesh = hair->sharedMesh->name;
+    if (mesh.find("long") != std::string::npos) return frontend::FigureHair::Long;
+    if (mesh.find("cropped") != std::string::npos) return frontend::FigureHair::Cropped;
+    return frontend::FigureHair::Short;
+}
+
+// The colours the character was dressed in; `cloth` where its top was not chosen, or always. Its
+// body and its hair's cut as the customizer shaped them.
 void DressFigure(frontend::FigureDraw& f, const engine::GameObject& go, engine::Color cloth, bool always) {
+    if (const auto* customizer = go.GetComponent<ActorCustomizerPlayer>()) {
+        f.female = !customizer->male;
+        f.hairStyle = HairOf(*customizer);
+    }
     const Dress dress = DressOf(go);
     f.cloth = dress.chosen[0] && !always ? dress.colour[0] : cloth;
     if (dress.chosen[1]) {

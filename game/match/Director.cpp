@@ -86,6 +86,9 @@ void Director::OnEnable() {
 }
 
 void Director::Start() {
+    // Only a wallet that is already there: the match does not make the game's data for it.
+    if (PhysicsStaticManager* wallet = KeptInstance<PhysicsStaticManager>().TryGet())
+        walletAtStart = wallet->GetBalance();
     if (OwnsView()) {
         TakeControl(true);
         localControl = true;

@@ -51,6 +51,8 @@ public:
     bool lastWon = false;             // what the game-over call meant for this client
     std::int32_t gameOverTeamId = 0;  // the game-over call's team and whether it won
     bool gameOverWinnerFlag = false;
+    // The wallet as this match began, so that its game over can say what the match earned.
+    std::int32_t walletAtStart = 0;
 
     ~Director() override;
 

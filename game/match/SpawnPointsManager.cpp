@@ -1,5 +1,6 @@
 #include "game/match/SpawnPointsManager.h"
 
+#include <algorithm>
 #include <span>
 
 #include "game/actor/ActorData.h"
@@ -9,6 +10,7 @@
 #include "game/scene/ScenePointsManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/physics/Collider.h"
 #include "platform/engine/physics/Physics.h"
@@ -47,19 +49,27 @@ engine::Transform* SpawnPointsManager::SelectSpawnPoint(SpawnPointRule rule, int
 engine::Transform* SpawnPointsManager::SelectSpawnPoint(int rule, int teamId) {
     switch (rule) {
         case FarthestFromEnemies:
-            return SelectFarthestFromEnemies(teamId);
+            return Remember(SelectFarthestFromEnemies(teamId), teamId);
         case NearestToTeam:
-            return SelectNearestToTeam(teamId);
+            return Remember(SelectNearestToTeam(teamId), teamId);
         case TeamKingPoint: {
             ScenePointsManager* scenePoints = ScenePointsManager::Instance();
-            return scenePoints ? scenePoints->FindPoint(kKingActorType, teamId) : nullptr;
+            return Remember(scenePoints ? scenePoints->FindPoint(kKingActorType, teamId) : nullptr, teamId);
         }
         case RandomSecondary:
-            if (!secondarySpawnPoints.empty()) return SecondaryPoint();
-            return RandomPrimaryPoint();
+            if (!secondarySpawnPoints.empty()) return Remember(SecondaryPoint(), teamId);
+            return Remember(RandomPrimaryPoint(), teamId);
         default:
-            return RandomPrimaryPoint();
+            return Remember(RandomPrimaryPoint(), teamId);
     }
+}
+
+engine::Transform* SpawnPointsManager::Remember(engine::Transform* point, int teamId) {
+    const double now = engine::Time::timeAsDouble();
+    std::erase_if(recentPicks_,
+                  [now](const RecentPick& p) { return now - p.time > kPickMemorySeconds || now < p.time; });
+    if (point) recentPicks_.push_back({point->position(), teamId, now});
+    return point;
 }
 
 // All but the last primary point; with one point, that one. None without points.
@@ -77,7 +87,8 @@ engine::Transform* SpawnPointsManager::SecondaryPoint() const {
 
 engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     actorCount = static_cast<float>(ActorData::allActors.size());
-    if (ActorData::allActors.empty() || spawnPoints.empty()) return RandomPrimaryPoint();
+    // With nobody registered the recent picks still count, below.
+    if (spawnPoints.empty()) return RandomPrimaryPoint();
     enemyPoints.clear();
     for (const auto& ref : ActorData::allActors) {
         ActorData* actor = ref.TryGet();
@@ -90,7 +101,13 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     currentNearestEnemy = 100000;
     // Below any distance, so a point with an enemy standing on it can still be chosen.
     bestNearestEnemy = -1;
-    if (enemyPoints.empty()) return RandomPrimaryPoint();
+    const double now = engine::Time::timeAsDouble();
+    auto enemyPick = [&](const RecentPick& p) {
+        return p.teamId != teamId && p.teamId != GameConstants::NEUTRAL_TEAM_ID &&
+               now - p.time <= kPickMemorySeconds;
+    };
+    if (enemyPoints.empty() && std::none_of(recentPicks_.begin(), recentPicks_.end(), enemyPick))
+        return RandomPrimaryPoint();
     if (nearestEnemyDistances.size() != spawnPoints.size()) ResetDistanceTable();
     for (std::size_t i = 0; i < spawnPoints.size(); ++i) {
         currentNearestEnemy = 100000;
@@ -99,6 +116,11 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
             const engine::Vector3 at = point->position();
             for (engine::Transform* enemy : enemyPoints) {
                 distance = engine::Vector3::Distance(at, enemy->position());
+                if (distance < currentNearestEnemy) currentNearestEnemy = distance;
+            }
+            for (const RecentPick& pick : recentPicks_) {
+                if (!enemyPick(pick)) continue;
+                distance = engine::Vector3::Distance(at, pick.at);
                 if (distance < currentNearestEnemy) currentNearestEnemy = distance;
             }
         } else {
@@ -147,9 +169,19 @@ engine::Vector3 SpawnPointsManager::GetCrowdOffset(const engine::Transform& poin
     const engine::Vector3 at = point.position();
     const int hits = engine::Physics::OverlapSphereNonAlloc(at, kCrowdRadius, std::span(crowdBuffer),
                                                             GameConstants::ACTORS_LAYERS);
-    if (hits <= 0) return engine::Vector3::zero;
     float x = 0, z = 0;
     int counted = 0;
+    // Fighters sent here in the last second may have no collider in the world yet: their picks
+    // count, all but the latest, which is the one this offset is for.
+    const double now = engine::Time::timeAsDouble();
+    for (std::size_t i = 0; i + 1 < recentPicks_.size(); ++i) {
+        const RecentPick& pick = recentPicks_[i];
+        const engine::Vector3 flat(pick.at.x - at.x, 0, pick.at.z - at.z);
+        if (now - pick.time > kPickMemorySeconds || flat.magnitude() > kCrowdRadius) continue;
+        x += pick.at.x;
+        z += pick.at.z;
+        ++counted;
+    }
     for (int i = 0; i < hits; ++i) {
         engine::Collider* c = crowdBuffer[static_cast<std::size_t>(i)].TryGet();
         if (!c) continue;
@@ -160,7 +192,13 @@ engine::Vector3 SpawnPointsManager::GetCrowdOffset(const engine::Transform& poin
     }
     if (counted == 0) return engine::Vector3::zero;
     lastCentre = engine::Vector3(x / static_cast<float>(counted), at.y, z / static_cast<float>(counted));
-    return (at - lastCentre).normalized() * offsetDistance;
+    const engine::Vector3 away = at - lastCentre;
+    // Someone stands right on the point: the newcomer goes beside them, not into them.
+    if (away.sqrMagnitude() < 1e-8f) {
+        const engine::Vector3 side = point.right();
+        return engine::Vector3(side.x, 0, side.z).normalized() * offsetDistance;
+    }
+    return away.normalized() * offsetDistance;
 }
 
 VDR_COMPONENT(SpawnPointsManager, spawnPoints, secondarySpawnPoints);

@@ -62,13 +62,26 @@ public:
     engine::Transform* SelectSpawnPoint(SpawnPointRule rule, int teamId);
     engine::Transform* SelectSpawnPoint(int rule, int teamId);
     // A horizontal offset of `distance` away from the actors within 1 m of the point (at most 10
-    // of them seen); zero when nobody is there.
+    // of them seen) and the fighters sent there in the last second; zero when nobody is there,
+    // along the point's right when they stand right on it.
     engine::Vector3 GetCrowdOffset(const engine::Transform& point, float distance);
 
     void Awake() override;
     void OnDestroy() override;
 
+    // A point given out in the last second counts as held by the team it was given to: the
+    // fighter sent there is not registered yet, and the next one chosen the same frame must not
+    // land beside it.
+    static constexpr double kPickMemorySeconds = 1.0;
+
 private:
+    struct RecentPick {
+        engine::Vector3 at;
+        int teamId = 0;
+        double time = 0;
+    };
+    std::vector<RecentPick> recentPicks_;
+    engine::Transform* Remember(engine::Transform* point, int teamId);
     engine::Transform* SelectFarthestFromEnemies(int teamId);
     engine::Transform* SelectNearestToTeam(int teamId);
     engine::Transform* RandomPrimaryPoint() const;

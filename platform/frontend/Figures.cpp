@@ -163,10 +163,32 @@ void PoseFigure(const FigureDraw& f, std::vector<SolidDraw>& out) {
                           const Color& c) {
         box(from + r * Vector3{0, -length * 0.5f, 0}, r, {width, length, width}, c);
     };
-    box(k.hips + k.torso * Vector3{0, 0.3f, 0}, k.torso, {0.42f, 0.62f, 0.24f}, f.cloth);
+    if (f.female) {
+        // Narrow at the shoulders and the waist, wide at the hips.
+        box(k.hips + k.torso * Vector3{0, 0.36f, 0}, k.torso, {0.34f, 0.5f, 0.22f}, f.cloth);
+        box(k.hips + k.torso * Vector3{0, 0.06f, 0}, k.torso, {0.46f, 0.16f, 0.26f}, f.cloth);
+    } else {
+        box(k.hips + k.torso * Vector3{0, 0.3f, 0}, k.torso, {0.42f, 0.62f, 0.24f}, f.cloth);
+    }
     const Vector3 head = k.neck + k.torso * Vector3{0, 0.15f, 0};
     box(head, k.torso, {0.24f, 0.27f, 0.25f}, f.skin);
-    box(head + k.torso * Vector3{0, 0.11f, -0.03f}, k.torso, {0.26f, 0.09f, 0.27f}, f.hair);
+    switch (f.hairStyle) {
+        case FigureHair::Cropped:
+            box(head + k.torso * Vector3{0, 0.135f, -0.01f}, k.torso, {0.25f, 0.035f, 0.26f}, f.hair);
+            break;
+        case FigureHair::Short:
+            box(head + k.torso * Vector3{0, 0.11f, -0.03f}, k.torso, {0.26f, 0.09f, 0.27f}, f.hair);
+            break;
+        case FigureHair::Long:
+            // A cap, and down the back and sides to the shoulders.
+            box(head + k.torso * Vector3{0, 0.11f, -0.03f}, k.torso, {0.27f, 0.09f, 0.28f}, f.hair);
+            box(head + k.torso * Vector3{0, -0.08f, -0.13f}, k.torso, {0.3f, 0.42f, 0.07f}, f.hair);
+            for (const float side : {-0.14f, 0.14f})
+                box(head + k.torso * Vector3{side, -0.04f, -0.05f}, k.torso, {0.04f, 0.32f, 0.14f}, f.hair);
+            break;
+        case FigureHair::None:
+            break;
+    }
     const Color boots{f.legs.r * 0.55f, f.legs.g * 0.55f, f.legs.b * 0.55f, 1};
     for (int i = 0; i < 2; ++i) {
         limb(k.shoulder[i], k.upperRot[i], kUpperArm, 0.11f, f.cloth);

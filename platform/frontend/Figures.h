@@ -15,6 +15,8 @@ struct SolidDraw;
 enum class FigureMotion { Idle, Run, Attack, Block, Roll, Knocked, Die, Cast, Shoot };
 // What it holds in its hands.
 enum class FigureGear { None, Blade, Greatsword, Dagger, Bow, Crossbow, Staff };
+// How its hair is cut; none under a helmet that hides it.
+enum class FigureHair { None, Cropped, Short, Long };
 
 struct FigureDraw {
     engine::Vector3 position;  // between its feet
@@ -27,6 +29,8 @@ struct FigureDraw {
         hair{0.25f, 0.17f, 0.1f, 1};
     FigureGear weapon = FigureGear::None;
     bool shield = false;
+    FigureHair hairStyle = FigureHair::Short;
+    bool female = false;  // a narrower chest and wider hips
 };
 
 // The colours of what a figure holds, so a picture can find them.

@@ -70,16 +70,9 @@ protected:
 
 TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfresh) {
     const Case& c = GetParam();
-    UseSimulatedClock();
-    ASSERT_TRUE(Boot::LoadStartScene()) << ::testing::PrintToString(logs);
-    ASSERT_TRUE(ReachMenu(1.0 / 60));
-
     MatchSetup setup;
-    setup.mode = FindMode(c.mode);
-    setup.arena = FindArena(c.arena);
-    ASSERT_TRUE(setup.mode && setup.arena);
+    ASSERT_TRUE(ReadyMatch(c, setup));
     setup.bots = 3;
-    setup.maxScore = c.maxScore;
     OfflineMatch match(setup);
     ASSERT_TRUE(match.Start()) << match.error();
     ASSERT_TRUE(GameConstants::TEST_MODE);

@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include "apps/valdrune/OfflineMatch.h"
+#include "game/session/Boot.h"
 #include "platform/engine/system/Paths.h"
 #include "tests/support/EngineTest.h"
 
@@ -48,6 +50,20 @@ protected:
     void TearDown() override {
         EngineTest::TearDown();
         std::filesystem::remove_all(dataDir_);
+    }
+
+    // From the start scene to the menu on the simulated clock, and the case as a setup (the mode's
+    // own number of bots until the caller sets it).
+    ::testing::AssertionResult ReadyMatch(const MatchCase& c, VDR::runner::MatchSetup& setup) {
+        VDR::runner::UseSimulatedClock();
+        if (!VDR::Boot::LoadStartScene())
+            return ::testing::AssertionFailure() << "no start scene: " << ::testing::PrintToString(logs);
+        if (!VDR::runner::ReachMenu(1.0 / 60)) return ::testing::AssertionFailure() << "no menu";
+        setup.mode = VDR::runner::FindMode(c.mode);
+        setup.arena = VDR::runner::FindArena(c.arena);
+        if (!setup.mode || !setup.arena) return ::testing::AssertionFailure() << "no such mode or arena";
+        setup.maxScore = c.maxScore;
+        return ::testing::AssertionSuccess();
     }
 
 private:

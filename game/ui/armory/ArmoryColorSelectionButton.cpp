@@ -1,8 +1,12 @@
 #include "game/ui/armory/ArmoryColorSelectionButton.h"
 
+#include "game/actor/EquipmentSet.h"
+#include "game/core/GameUtils.h"
+#include "game/progress/EquipmentSetsContainer.h"
 #include "game/ui/armory/UISingleScreenColorPicker.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/Image.h"
 
 namespace VDR {
 
@@ -13,6 +17,18 @@ void ArmoryColorSelectionButton::Start() {
             if (ArmoryColorSelectionButton* me = self.TryGet()) me->OnTap();
         });
     }
+}
+
+void ArmoryColorSelectionButton::Update() {
+    const std::int32_t stored =
+        EquipmentSetsContainer::GetSetByIndex(EquipmentSetsContainer::GetSelectedIndex()).GetItemId(slot);
+    if (stored == shown_) return;
+    shown_ = stored;
+    engine::Image* swatch = GetComponent<engine::Image>();
+    if (!swatch) return;
+    // A slot with no stored colour shows white, as the picker opens it.
+    swatch->SetColor(stored < 0 ? engine::Color::white
+                                : static_cast<engine::Color>(GameUtils::IntToColor32(stored)));
 }
 
 void ArmoryColorSelectionButton::OnTap() {

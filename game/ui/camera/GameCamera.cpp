@@ -14,6 +14,7 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/input/VirtualInput.h"
 #include "platform/engine/math/Mathf.h"
+#include "platform/engine/physics/CapsuleCollider.h"
 #include "platform/engine/render/Camera.h"
 
 namespace VDR {
@@ -52,6 +53,8 @@ constexpr float kFollowRate = 50, kHomeRate = 5, kDistanceRate = 25, kPivotRate 
 constexpr float kMaxPitchStep = 45;
 constexpr float kSpectatePitch = 10;
 constexpr float kViewMargin = 0.1f;
+// Room left between the near plane and the followed character's body.
+constexpr float kClearMargin = 0.05f;
 
 // The shake's noise has its own source: a camera made in a seeded match must not shift the
 // game's random stream, which bots and loot draw from.
@@ -209,6 +212,37 @@ void GameCamera::LateUpdate() {
     if (engine::Transform* pivot = pivotTransform.TryGet())
         pivot->SetLocalPosition(
             Vector3::Lerp(pivot->localPosition(), {pivotSide, pivotHeight, pivotForward}, kPivotRate * dt));
+    KeepClearOfTarget();
+}
+
+float GameCamera::NearPlaneReach() const {
+    const engine::Camera* camera = viewCamera.TryGet();
+    if (!camera) return 0;
+    const float tanV = std::tan(camera->fieldOfView * 0.5f * Mathf::Deg2Rad), aspect = camera->aspect();
+    return camera->nearClipPlane * std::sqrt(1 + tanV * tanV * (1 + aspect * aspect));
+}
+
+void GameCamera::KeepClearOfTarget() {
+    engine::Transform* view = cameraTransform.TryGet();
+    const engine::Transform* t = target.TryGet();
+    if (!view || view == transform() || !t) return;
+    const auto* body = t->gameObject()->GetComponent<engine::CapsuleCollider>();
+    if (const ActorData* actor = body ? nullptr : t->gameObject()->GetComponentInParent<ActorData>())
+        body = actor->gameObject()->GetComponent<engine::CapsuleCollider>();
+    if (!body) return;
+    const float radius = body->radius();
+    const float half = std::max(0.0f, body->height() * 0.5f - radius);
+    const Vector3 centre = t->TransformPoint(body->center());
+    const float needed = radius + NearPlaneReach() + kClearMargin;
+    Vector3 p = view->position();
+    const float across = Vector3::Distance({p.x, 0, p.z}, {centre.x, 0, centre.z});
+    if (across >= needed) return;
+    const float top = centre.y + half;
+    const float along = std::clamp(p.y, centre.y - half, top);
+    if (std::sqrt(across * across + (p.y - along) * (p.y - along)) >= needed) return;
+    // Over the shoulder to just clear of the head: a smooth rise as the walls pull the camera in.
+    p.y = top + std::sqrt(needed * needed - across * across);
+    view->SetPosition(p);
 }
 
 // ---- turning and probing ----

@@ -102,6 +102,11 @@ public:
     static constexpr float kPickPixels = 120;
     void RotateByInput();
     void ProbeObstacles();
+    // How far the near plane's corners stand from the camera.
+    float NearPlaneReach() const;
+    // Where walls pull the camera in close, it rises over the followed character so that no part of
+    // the body comes between the camera and its near plane.
+    void KeepClearOfTarget();
     void PutModeInForce(CameraMode mode, float aimRange);
 
     // Where the view looks, Euler degrees: the turn of the look angles once smoothed and shaken.

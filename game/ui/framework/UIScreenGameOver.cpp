@@ -47,7 +47,6 @@ std::string UIScreenGameOver::WinnerLine(const Director& director, const GameMod
 }
 
 void UIScreenGameOver::Start() {
-    balanceAtStart_ = Balance();
     if (engine::Button* b = menuButton.TryGet()) {
         b->onClick.RemoveAllListeners();
         b->onClick.AddListener([] {
@@ -67,8 +66,11 @@ void UIScreenGameOver::OnShown() {
         t->SetText(Text(director->lastWon ? "match_victory" : "match_defeat"));
     if (engine::Text* t = winnerText.TryGet()) t->SetText(WinnerLine(*director, *mode));
     // The reward is paid before the screen shows: what the wallet gained since the match began.
+    // The screen itself wakes only as it first shows, after the payment, so the director keeps
+    // the balance the match began with.
     if (engine::Text* t = rewardText.TryGet())
-        t->SetText(Text("match_reward") + " " + std::to_string(std::max(0, Balance() - balanceAtStart_)));
+        t->SetText(Text("match_reward") + " " +
+                   std::to_string(std::max(0, Balance() - director->walletAtStart)));
 }
 
 VDR_DERIVED_COMPONENT(UIScreenGameOver, UIScreen, titleText, winnerText, rewardText, menuButton);

@@ -26,9 +26,6 @@ public:
 
     void Start() override;
     void OnShown() override;
-
-private:
-    std::int32_t balanceAtStart_ = 0;
 };
 
 }  // namespace VDR

@@ -88,6 +88,46 @@ TEST_F(SpawnPointsTest, FarthestFromEnemiesTakesTheEarlierOfTiesAndStillChoosesW
     EXPECT_NE(SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0), nullptr);
 }
 
+// Fighters of two sides sent in on one frame, before either is registered: the second goes to the
+// point farthest from where the first was sent, and its own side's picks do not push it away.
+TEST_F(SpawnPointsTest, FarthestFromEnemiesKeepsClearOfPointsJustGivenToAnotherSide) {
+    SpawnPointsManager* m = MakeManager({{-10, 0, 0}, {10, 0, 0}, {0, 0, 3}, {30, 0, 0}});
+    // The earliest of the points farthest from `t`.
+    auto farthestFrom = [m](const engine::Transform* t) {
+        int best = -1;
+        float bestDistance = -1;
+        for (std::size_t i = 0; i < m->spawnPoints.size(); ++i)
+            if (const float d = Vector3::Distance(m->spawnPoints[i]->transform()->position(), t->position());
+                d > bestDistance)
+                best = static_cast<int>(i), bestDistance = d;
+        return best;
+    };
+    engine::Transform* first = SpawnPointsManager::Instance()->SelectSpawnPoint(0, 5);
+    ASSERT_NE(first, nullptr);
+    engine::Transform* second = SpawnPointsManager::Instance()->SelectSpawnPoint(0, 6);
+    EXPECT_EQ(IndexOf(m->spawnPoints, second), farthestFrom(first));
+    // Its own side's pick is no enemy: only the other side's counts.
+    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 5)),
+              farthestFrom(second));
+    // A second later the picks are forgotten, and with nobody registered the point is random again.
+    Frames(70);
+    EXPECT_EQ(Draws(*m, SpawnPointsManager::FarthestFromEnemies), (std::set<int>{0, 1, 2}));
+}
+
+// Two fighters sent to one point on one frame, before either has a collider: the first stands on
+// it, the second 2 m beside it.
+TEST_F(SpawnPointsTest, AFighterSentWhereAnotherWasJustSentStandsBesideIt) {
+    SpawnPointsManager* m = MakeManager({{0, 0, 0}});
+    engine::Transform* first = SpawnPointsManager::Instance()->SelectSpawnPoint(4, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(m->GetCrowdOffset(*first, 2.0f), Vector3::zero);
+    engine::Transform* second = SpawnPointsManager::Instance()->SelectSpawnPoint(4, 1);
+    ASSERT_EQ(second, first);
+    const Vector3 aside = m->GetCrowdOffset(*second, 2.0f);
+    EXPECT_NEAR(aside.magnitude(), 2.0f, 1e-4);
+    EXPECT_EQ(aside.y, 0);
+}
+
 TEST_F(SpawnPointsTest, NearestToTeamDividesByEveryRegisteredActor) {
     Floor();
     SpawnPointsManager* m = MakeManager({{10, 0, 0}, {5, 0, 0}, {0, 0, 0}});

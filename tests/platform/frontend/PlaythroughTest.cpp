@@ -101,6 +101,9 @@ TEST_F(PlaythroughTest, AMatchFromTheMenuToGameOverAndBackByKeysAndMouse) {
     ASSERT_TRUE(p.FramesUntil([] { return Alive(Local()) && !engine::UiDriver::IsShown(kRespawn); }, 300));
     p.Frames(30);
     p.Shot("play/04-match");
+    // The keys are tried in the open: a spawn away from the fight may stand by the arena's wall.
+    Local()->transform()->SetPosition({12.472f, 0.05f, 5.166f});
+    p.Frames(30);
 
     // WASD: the character goes where the key points, seen from behind; the camera goes with it
     // and keeps it near the middle of the frame.

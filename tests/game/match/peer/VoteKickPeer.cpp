@@ -291,6 +291,15 @@ int Host(multiplayer::NetworkSession&) {
     return 0;
 }
 
+// As the new master: the rest of the vote on this client's frames, the clock moving with them.
+void PlayOutVote(const RelationsManager& m) {
+    for (int i = 0; m.voteActive && i < 100000; ++i) {
+        gClock->Advance(kFrame);
+        engine::Runtime::Step(kFrame);
+        peersupport::Acknowledge(Client());
+    }
+}
+
 // ---- the requester, a voter in vote B and then the master ----
 
 int Requester(multiplayer::NetworkSession&) {
@@ -358,11 +367,7 @@ int Requester(multiplayer::NetworkSession&) {
     if (!peersupport::Await([&] { return c.IsMasterClient(); })) return Fail("never the master");
     const bool took = m.voteActive;
     const double start = m.voteStartTime;
-    for (int i = 0; m.voteActive && i < 100000; ++i) {
-        gClock->Advance(kFrame);
-        engine::Runtime::Step(kFrame);
-        peersupport::Acknowledge(c);
-    }
+    PlayOutVote(m);
     const double finished = gClock->Now() - start;
     Say("master took " + std::to_string(took) + " finished " + std::to_string(finished) + " yes " +
         std::to_string(m.yesVotes) + " of " + std::to_string(m.votePlayerCount));
@@ -718,6 +723,8 @@ int HandoverMaster(multiplayer::NetworkSession& s) {
                     std::to_string(Notices(RelationsManager::kKindMessage)));
     Say("hmaster same-id " + std::to_string(sameId) + " master " + std::to_string(master) + " stays 1");
     if (!peersupport::AwaitSignal("HR done")) return Fail("no end");
+    peersupport::Signal("HM done");
+    if (!peersupport::Sync()) return Fail("sync");
     peersupport::Leave(c);
     engine::Runtime::Reset();
     return 0;
@@ -743,11 +750,7 @@ int HandoverRequester(multiplayer::NetworkSession&) {
     if (!peersupport::Await([&] { return SeenAll(seen, {"HV again", "HM again"}); }))
         return Fail("no second answers");
     const double start = m.voteStartTime;
-    for (int i = 0; m.voteActive && i < 100000; ++i) {
-        gClock->Advance(kFrame);
-        engine::Runtime::Step(kFrame);
-        peersupport::Acknowledge(c);
-    }
+    PlayOutVote(m);
     Say("hrequester took " + std::to_string(took) + " at-takeover " + atTakeover + " yes " +
         std::to_string(m.yesVotes) + " no " + std::to_string(m.noVotes) + " of " +
         std::to_string(m.votePlayerCount) + " second " + std::to_string(SecondAnswers()) + " finished " +
@@ -755,7 +758,8 @@ int HandoverRequester(multiplayer::NetworkSession&) {
     if (!peersupport::Sync()) return Fail("sync");
     peersupport::Signal("HR done");
     seen.clear();
-    if (!peersupport::Await([&] { return SeenAll(seen, {"HT done", "HV done"}); })) return Fail("no dones");
+    if (!peersupport::Await([&] { return SeenAll(seen, {"HT done", "HV done", "HM done"}); }))
+        return Fail("no dones");
     peersupport::Leave(c);
     engine::Runtime::Reset();
     return 0;

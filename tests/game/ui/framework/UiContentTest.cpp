@@ -59,7 +59,8 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"))
         << problems.size();
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI/ProfileScreen: UIScreen.screenId: 1 is Previous"));
-    EXPECT_TRUE(Names(problems, "MenuUI/OfflineScreen: UIScreen.screenId: 18 is also the id of 'MenuUI/SettingsScreen'"));
+    EXPECT_TRUE(Names(
+        problems, "MenuUI/OfflineScreen: UIScreen.screenId: 18 is also the id of 'MenuUI/SettingsScreen'"));
     for (const char* state : {"PopIn", "PopOut"})
         EXPECT_TRUE(Names(problems, std::string("NotificationPopUp.json: NotificationPanelPopUp.animator: "
                                                 "no state \"") +

@@ -196,12 +196,20 @@ void RelationsManager::KV_MasterRequestRPC(std::int32_t targetId, std::int32_t r
     voteRequesterId = requesterId;
     yesVotes = 1;
     noVotes = 0;
-    voters = {sender->actorNr};
+    voters = {requesterId};
     engine::Debug::Log("vote-kick: player " + std::to_string(requesterId) + " asks to kick player " +
                        std::to_string(targetId) + ", " + std::to_string(votePlayerCount) + " players");
     SetVoteActive(true);
     SendToAll("KV_ClientRequestRPC", targetId, requesterId);
-    SendToAll("KV_UpdateRPC", voteTargetId, Byte(votePlayerCount), Byte(yesVotes), Byte(noVotes));
+    SendCounts();
+}
+
+void RelationsManager::SendCounts() {
+    net::ValueArray answered;
+    answered.reserve(voters.size());
+    for (std::int32_t id : voters) answered.emplace_back(id);
+    SendToAll("KV_UpdateRPC", voteTargetId, Byte(votePlayerCount), Byte(yesVotes), Byte(noVotes),
+              std::move(answered));
 }
 
 void RelationsManager::KV_ReplyRPC(bool voteYes, const net::MessageInfo& info) {
@@ -218,12 +226,17 @@ void RelationsManager::KV_ReplyRPC(bool voteYes, const net::MessageInfo& info) {
                 ": the target and the requester do not answer");
         return;
     }
-    if (!voters.insert(sender->actorNr).second) {
+    if (id < 0) {
+        Dropped("the answer of " + Actor(info) + ": it has no player id");
+        return;
+    }
+    // By player id: a voter back in the room under a new actor number has answered already.
+    if (!voters.insert(id).second) {
         Dropped("a second answer of player " + std::to_string(id));
         return;
     }
     (voteYes ? yesVotes : noVotes) += 1;
-    SendToAll("KV_UpdateRPC", voteTargetId, Byte(votePlayerCount), Byte(yesVotes), Byte(noVotes));
+    SendCounts();
 }
 
 void RelationsManager::Tick() {
@@ -265,7 +278,7 @@ void RelationsManager::FinishVote() {
 
 void RelationsManager::OnMasterClientSwitched(const net::Player& /*newMaster*/) {
     net::NetworkClient& c = Client();
-    // A new master finishes a running vote with the counts it last received.
+    // A new master finishes a running vote with the counts and answers it last received.
     SetVoteActive(c.IsMasterClient() && voteStartTime > 0 && c.ServerTime() - voteStartTime < voteDuration);
 }
 
@@ -286,6 +299,8 @@ void RelationsManager::KV_ClientRequestRPC(std::int32_t targetId, std::int32_t r
     voteStartTime = info.sentServerTime;
     voteTargetId = targetId;
     voteRequesterId = requesterId;
+    // A new vote: answers to an older one count for nothing here.
+    voters = {requesterId};
     const std::int32_t me = Session::LocalPlayerId();
     if (me == targetId || me == requesterId) return;
     const ScoreCounter* counter = ScoreCounter::FindByPlayerId(targetId);
@@ -299,8 +314,19 @@ void RelationsManager::KV_ClientRequestRPC(std::int32_t targetId, std::int32_t r
 }
 
 void RelationsManager::KV_UpdateRPC(std::int32_t targetId, std::uint8_t playerCount, std::uint8_t yes,
-                                    std::uint8_t no, const net::MessageInfo& info) {
+                                    std::uint8_t no, const net::ValueArray& answered,
+                                    const net::MessageInfo& info) {
     if (!FromMaster(info, "KV_UpdateRPC")) return;
+    const bool wellFormed = answered.size() <= kMaxVoters &&
+                            std::all_of(answered.begin(), answered.end(),
+                                        [](const net::Value& v) { return v.Is<std::int32_t>(); });
+    if (!wellFormed) {
+        Dropped("\"KV_UpdateRPC\" from " + Actor(info) + ": its answered players are not up to " +
+                std::to_string(kMaxVoters) + " player ids");
+        return;
+    }
+    voters.clear();
+    for (const net::Value& v : answered) voters.insert(v.Get<std::int32_t>());
     voteTargetId = targetId;
     votePlayerCount = playerCount;
     yesVotes = yes;

@@ -8,12 +8,14 @@
 // ("KV_ErrorRPC": 0 too often, 1 too few players) or, for a forged request, nothing happens. The
 // master then announces the vote ("KV_ClientRequestRPC", "KV_UpdateRPC"); every client but the
 // target and the requester shows the kick-vote panel for the rest of the vote's 10 s. The master
-// counts one answer per present player other than target and requester while the vote runs
+// counts one answer per player id other than target and requester while the vote runs
 // ("KV_ReplyRPC"), and after 10 s announces the result ("KV_ResultRPC"): kicked when more than
 // half of the players counted at the start said yes, the requester's own vote included. A kick
 // is the room server's: the master closes the target's connection with a 300 s ban of its user
 // id in the room. The target stores the room ban and reason 3 before it is made to leave. A new
-// master client finishes a running vote with the counts it last received.
+// master client finishes a running vote with the counts it last received. Who has answered goes
+// with every count ("KV_UpdateRPC" carries the answered player ids), so a new master counts no
+// voter twice, and a voter who leaves and comes back with its user id is the same voter.
 //
 // Calls the master sends are taken only from the master client; requests and answers are handled
 // only on the master, from players of the room. Peers' names show escaped and cut on code points.
@@ -57,10 +59,11 @@ public:
     std::int32_t yesVotes = 0;
     std::int32_t noVotes = 0;
     std::int32_t votePlayerCount = 0;
-    float lastRequestTime = 0;      // game time of this client's last request
-    bool requestSent = false;       // the first request never waits
-    double voteStartTime = 0;       // server time; 0: no vote yet
-    std::set<std::int32_t> voters;  // on the master: actors whose answer counted this vote
+    float lastRequestTime = 0;                      // game time of this client's last request
+    bool requestSent = false;                       // the first request never waits
+    double voteStartTime = 0;                       // server time; 0: no vote yet
+    static constexpr std::size_t kMaxVoters = 255;  // a room's players; more is a malformed count
+    std::set<std::int32_t> voters;  // player ids whose answer counted this vote, the requester's too
     std::string messageBuilder;
 
     // On the master: requester id -> game time of its last accepted request.
@@ -103,7 +106,7 @@ public:
     void KV_ErrorRPC(std::int32_t requesterId, std::uint8_t errorCode, const net::MessageInfo& info);
     void KV_ClientRequestRPC(std::int32_t targetId, std::int32_t requesterId, const net::MessageInfo& info);
     void KV_UpdateRPC(std::int32_t targetId, std::uint8_t playerCount, std::uint8_t yes, std::uint8_t no,
-                      const net::MessageInfo& info);
+                      const net::ValueArray& answered, const net::MessageInfo& info);
     void KV_ReplyRPC(bool voteYes, const net::MessageInfo& info);
     void KV_ResultRPC(std::int32_t targetId, bool kicked, const net::MessageInfo& info);
 
@@ -121,6 +124,8 @@ private:
     // Whether the call came from the master client; logged when not.
     static bool FromMaster(const net::MessageInfo& info, const char* call);
     void SendToAll(const char* call, auto... args);
+    // The counts and who answered, to everybody.
+    void SendCounts();
     void ShowMessage(int kind, const std::string& text);
     // The target's name as a message shows it, or none without its score counter.
     static bool TargetName(std::int32_t targetId, std::string& name);

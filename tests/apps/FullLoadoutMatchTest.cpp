@@ -1,5 +1,6 @@
 // Every mode in both arenas, played offline to game over as the runner plays it, with the bots
-// holding every class's whole armory between them: every bullet kind is made in each match.
+// holding every class's whole armory between them: every bullet kind is made and every effect
+// record activated in each match.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include "game/actor/ActorData.h"
 #include "game/actor/EquipmentSet.h"
 #include "game/combat/bullets/Bullet.h"
+#include "game/combat/effects/ActorEffectDataRestore.h"
+#include "game/combat/effects/ActorEffectsManager.h"
+#include "game/combat/effects/EffectsDataContainer.h"
 #include "game/data/GameModeData.h"
 #include "game/match/Director.h"
 #include "game/match/DirectorRoyalHunt.h"
@@ -40,16 +44,28 @@ std::map<std::string, int>& Launched() {
     return launched;
 }
 
+// Effects activated in the match, by record id.
+std::map<int, int>& Activated() {
+    static std::map<int, int> activated;
+    return activated;
+}
+
 class FullLoadoutMatchTest : public testsupport::MatchFromMenu,
                              public ::testing::WithParamInterface<MatchCase> {
 protected:
     void SetUp() override {
         MatchFromMenu::SetUp();
         Launched().clear();
+        Activated().clear();
+    }
+    void TearDown() override {
+        Bullet::launchObserver = nullptr;
+        ActorEffectsManager::activationObserver = nullptr;
+        MatchFromMenu::TearDown();
     }
 };
 
-TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
+TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedOnTheWayToGameOver) {
     const MatchCase& c = GetParam();
     engine::Random::InitState(kSeed);
     UseSimulatedClock();
@@ -59,6 +75,13 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
     Bullet::launchObserver = [](const Bullet& b) {
         ++Launched()[engine::ComponentRegistry::NameOf(typeid(b))];
     };
+    ActorEffectsManager::activationObserver = [](int id) { ++Activated()[id]; };
+    // A revive needs a knocked fighter of the reviver's own team, which a free-for-all does not
+    // reliably give.
+    std::vector<int> records;
+    for (const auto& record : EffectsDataContainer::ContentRecords())
+        if (c.mode != "deathmatch" || !dynamic_cast<const ActorEffectDataRevive*>(record.get()))
+            records.push_back(record->id);
 
     MatchSetup setup;
     setup.mode = FindMode(c.mode);
@@ -79,7 +102,8 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
         testsupport::BulletAndSpellKinds(testsupport::TemplateFiles(), true);
     auto allMade = [&] {
         return std::all_of(kinds.begin(), kinds.end(),
-                           [](const std::string& k) { return Launched().count(k) > 0; });
+                           [](const std::string& k) { return Launched().count(k) > 0; }) &&
+               std::all_of(records.begin(), records.end(), [](int id) { return Activated().count(id) > 0; });
     };
     Director* director = Director::Instance();
     ASSERT_NE(director, nullptr);
@@ -99,12 +123,16 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeOnTheWayToGameOver) {
                 a->SetHealth(a->GetHealthMax());
         return false;
     };
-    EXPECT_TRUE(match.RunUntilGameOver(900, holdTheEnd)) << "no game over in " << match.MatchTime() << " s";
+    EXPECT_TRUE(match.RunUntilGameOver(1800, holdTheEnd)) << "no game over in " << match.MatchTime() << " s";
     RecordProperty("matchSeconds", static_cast<int>(match.MatchTime()));
     std::string made;
     for (const auto& [kind, n] : Launched()) made += kind + " " + std::to_string(n) + "\n";
+    for (const auto& [id, n] : Activated())
+        made += "effect " + std::to_string(id) + " " + std::to_string(n) + "\n";
     SCOPED_TRACE("made in " + std::to_string(match.MatchTime()) + " s:\n" + made);
     for (const std::string& kind : kinds) EXPECT_GT(Launched().count(kind), 0u) << kind << " was never made";
+    for (int id : records)
+        EXPECT_GT(Activated().count(id), 0u) << "effect record " << id << " was never activated";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #pragma once
 // Bots' loadouts that together hold every class's whole armory in the slots a bot fires from (the
-// first pair's main weapon and the three skills), so a match makes every bullet kind. Each set
+// first pair's main weapon and the three skills), so a match makes every bullet kind and
+// activates every effect record. Each set
 // starts as a random one of its class at `level` (armour, colours, attributes) with its weapons
 // and skills then chosen; HandOutToBots puts them in a match's bots' hands.
 #include <cstdint>
@@ -32,6 +33,10 @@ inline const std::vector<Loadout>& FullLoadoutList() {
         {1, 12, 13, 11, 13, 16, 19, 15},  // light crossbow; poison cloud, mine portal, spike mine
         {0, 5, 2, 6, 2, 2, 3, 6},         // steel mace; shield bash, war cry, sweeping strike
         {0, 3, 2, 4, 2, 9, 5, 7},         // battle axe; wind slash, earth spikes, spinning blade
+        {0, 1, 2, 3, 2, 4, 3, 2},         // iron sword; leap, war cry, shield bash
+        {2, 24, 0, 21, 0, 22, 28, 38},    // frost staff; frost nova, arcane ward, light lance
+        {2, 21, 23, 22, 23, 23, 40, 22},  // apprentice staff; healing light, shadow mend, frost nova
+        {0, 1, 2, 5, 2, 2, 6, 9},         // iron sword; shield bash, sweeping strike, wind slash
     };
     return list;
 }

@@ -26,6 +26,7 @@ void ActorEffectsManager::AddEffect(int actorId, int playerId, int teamId,
     const std::shared_ptr<ActorEffectData> record =
         EffectsDataContainer::GetEffectData(activator.actorEffectData);
     if (!record) return;
+    if (activationObserver) activationObserver(record->id);
     if (ActorEffectBase* running = FindEffect(record->id)) {
         if (running->EffectData() == record) {
             currentEffect_ = running;

@@ -24,6 +24,9 @@ public:
 
     // Applies one activator; the ids are the source's. An activator naming no record does nothing.
     void AddEffect(int actorId, int playerId, int teamId, const ActorEffectActivator& activator);
+    // Told the record id of every activation, a first one or a refresh; for checks of what a
+    // match activates.
+    static inline void (*activationObserver)(int recordId) = nullptr;
     void AddEffect(const ActorData& source, const ActorEffectActivator& activator);
     void UpdateEffects();
     void UpdateRestrictions();

@@ -1,6 +1,7 @@
 // What the shipped content puts in play, read over the loaded content: every bullet and spell kind
-// is fired by something a player or a non-player character carries, every visual effect shows
-// something, and every clip a content file names has its sound file.
+// is fired by something a player or a non-player character carries, every effect record and every
+// ability, potion and weapon kind is carried so, every visual effect shows something, and every
+// clip a content file names has its sound file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -16,8 +17,12 @@
 #include <vector>
 
 #include "game/actor/ActorDataNPC.h"
+#include "game/combat/abilities/Ability.h"
 #include "game/combat/abilities/spells/AbilityMagic.h"
 #include "game/combat/bullets/Bullet.h"
+#include "game/combat/effects/ActorEffectDataWeaponBuff.h"
+#include "game/combat/effects/EffectsDataContainer.h"
+#include "game/combat/weapons/Weapon.h"
 #include "game/data/ItemData.h"
 #include "game/data/ItemDataWeapon.h"
 #include "game/data/ItemsStatsContainer.h"
@@ -68,7 +73,8 @@ Reach ReachFrom(const std::map<std::string, Json>& files, const std::vector<std:
     return r;
 }
 
-// The item ids an NPC template names for its weapon slots and skill stages.
+// The item ids a template names under a key: an NPC's weapon slots and skill stages, a player's
+// revive.
 std::set<int> NpcItemIds(const Json& j, const char* key) {
     std::set<int> ids;
     std::function<void(const Json&)> visit = [&](const Json& v) {
@@ -96,9 +102,13 @@ protected:
         files_ = testsupport::TemplateFiles();
     }
 
-    // The templates of the weapons and abilities a class may carry or a non-player character names.
-    std::vector<std::string> CarrierTemplates() const {
+    // The weapons, abilities and potions a player or bot can have (a class may carry it and the
+    // armory lists it, or the player's template names it) or a non-player character names.
+    std::vector<const ItemData*> CarrierItems() const {
         std::set<int> npcWeapons, npcAbilities;
+        // Every player's revive, which the player's template names.
+        for (const auto& [name, json] : files_)
+            for (int id : NpcItemIds(json, "reviveAbility")) npcAbilities.insert(id);
         for (const auto& [name, json] : files_) {
             const auto t = engine::Resources::Load(name);
             if (!t || !engine::RootHolds<ActorDataNPC>(*t)) continue;
@@ -107,21 +117,32 @@ protected:
             for (int id : NpcItemIds(json, "abilitiesData")) npcAbilities.insert(id);
         }
         auto carried = [](const ItemData& item, int slots) {
+            if (item.notUnlockable) return false;
             if (item.availableForAll) return true;
             for (int cls = 0; cls < 3; ++cls)
                 for (int slot = 0; slot < slots; ++slot)
                     if (ItemsStatsContainer::IsAvailable(item, cls, slot)) return true;
             return false;
         };
-        std::vector<std::string> roots;
+        std::vector<const ItemData*> items;
         for (const ItemData* item : ItemsStatsContainer::GetItemsOfType(ItemType::Weapon))
             if (const auto* w = dynamic_cast<const ItemDataWeapon*>(item);
                 w && (carried(*w, 4) || npcWeapons.count(w->itemId)))
-                roots.push_back(w->template_);
+                items.push_back(w);
         for (const ItemData* item : ItemsStatsContainer::GetItemsOfType(ItemType::Ability))
             if (const auto* a = dynamic_cast<const ItemDataAbility*>(item);
                 a && (carried(*a, 1) || npcAbilities.count(a->itemId)))
-                roots.push_back(a->template_);
+                items.push_back(a);
+        for (const ItemData* item : ItemsStatsContainer::GetItemsOfType(ItemType::Consumable))
+            if (item && carried(*item, 1)) items.push_back(item);
+        return items;
+    }
+    std::vector<std::string> CarrierTemplates() const {
+        std::vector<std::string> roots;
+        for (const ItemData* item : CarrierItems()) {
+            if (const auto* w = dynamic_cast<const ItemDataWeapon*>(item)) roots.push_back(w->template_);
+            if (const auto* a = dynamic_cast<const ItemDataAbility*>(item)) roots.push_back(a->template_);
+        }
         return roots;
     }
 
@@ -149,6 +170,55 @@ TEST_F(PlayContentTest, EveryBulletAndSpellKindIsFiredBySomethingAPlayerOrANonPl
     }
     for (const std::string& name : bulletTemplates)
         EXPECT_TRUE(reached.templates.count(name)) << name << " is fired by nothing";
+}
+
+// Every effect record is activated by something carried: an ability's or potion's activators, on
+// the target or its user, or a carried weapon buff's on-hit record. Every ability, potion and weapon
+// class the registry builds is some carried item's, but for the few listed with their reason.
+TEST_F(PlayContentTest, EveryEffectRecordAndEveryAbilityPotionAndWeaponKindIsCarried) {
+    std::set<int> activated;
+    for (const ItemData* item : CarrierItems())
+        if (const auto* a = dynamic_cast<const ItemDataAbility*>(item))
+            for (const auto* list : {&a->actorEffectActivators, &a->actorEffectActivatorsSelf})
+                for (const ActorEffectActivator& activator : *list)
+                    activated.insert(activator.actorEffectData);
+    const auto& records = EffectsDataContainer::ContentRecords();
+    ASSERT_GE(records.size(), 19u);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& record : records)
+            if (const auto* buff = dynamic_cast<const ActorEffectDataWeaponBuff*>(record.get());
+                buff && activated.count(buff->id))
+                grew |= activated.insert(buff->actorEffectDataWeapon).second;
+    }
+    for (const auto& record : records)
+        EXPECT_TRUE(activated.count(record->id))
+            << "effect record " << record->id << " is activated by nothing";
+
+    // Classes no carried item needs: bases that content builds through a subclass, and the kinds
+    // that carry nothing of their own.
+    const std::map<std::string, std::string> notCarried = {
+        {"Ability", "the base of every ability"},
+        {"AbilityMagic", "the base of the spells"},
+        {"AbilityMagicAreal", "the base of the area spells"},
+        {"AbilityMagicProjectileManualAim", "the base of the aimed-line and aimed-direction spells"},
+        {"AbilityMagicArealNPC", "names a creature and fires nothing of its own"},
+        {"WeaponMelee", "the base of the melee weapons"},
+        {"WeaponProjectile", "the base of the ranged weapons"},
+        {"WeaponProjectileAnimated", "the base of bows, crossbows and thrown weapons"},
+    };
+    const Reach reached = ReachFrom(files_, CarrierTemplates());
+    std::vector<std::string> kinds;
+    for (const engine::ComponentType* t : engine::detail::AllComponentTypes())
+        if (t->create &&
+            (testsupport::DerivesFrom(t, typeid(Ability)) || testsupport::DerivesFrom(t, typeid(Weapon))))
+            kinds.push_back(t->name);
+    ASSERT_GT(kinds.size(), 20u) << "the registry holds the ability and weapon classes";
+    for (const std::string& kind : kinds)
+        EXPECT_TRUE(reached.components.count(kind) || notCarried.count(kind))
+            << kind << " is carried by nothing";
+    for (const auto& [kind, why] : notCarried)
+        EXPECT_FALSE(reached.components.count(kind)) << kind << " is carried now: take it off the list";
 }
 
 TEST_F(PlayContentTest, EveryVisualEffectShowsParticlesALightASoundOrAShake) {

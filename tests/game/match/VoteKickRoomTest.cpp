@@ -5,7 +5,8 @@
 // vote's start and the requester's 30 s, forged calls that change nothing, four players kicked
 // by two more yes with the master gone 5 s in, the room server's ban of the kicked user id, and
 // the target's return: the stored token, the hidden room, quick play's own room, the minute off
-// line, the pruned ban and the room letting it in.
+// line, the pruned ban and the room letting it in. And a hand-over mid-vote: the answers given go
+// with the vote to the new master, and a voter back under its user id is the voter it was.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -39,22 +40,39 @@ struct Folder {
     }
 };
 
-TEST(VoteKickRoomTest, AVoteCountedByTheMasterKicksThroughTheServersBanAndTheTargetComesBackAfterIt) {
+// The room server on a clock file in a temporary folder, and the game clients' processes.
+struct ServedRoom {
     Folder dir;
-    ASSERT_FALSE(dir.path.empty());
-    const std::string clock = dir.path + "/clock";
-    ASSERT_TRUE(engine::FileClock::Create(clock, 1000));
-    Process server =
-        Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0", "--data-dir",
-                        dir.Sub("server"), "--clock-file", clock, "--max-messages-per-second", "100000"});
-    const std::string listening = server.ReadLine(Bound());
-    const std::string prefix = "listening on 127.0.0.1:";
-    ASSERT_EQ(listening.rfind(prefix, 0), 0u) << listening;
-    const std::string port = listening.substr(prefix.size());
-    const std::string room = "vk-" + std::to_string(getpid());
-    auto spawn = [&](const std::string& role, const std::string& data) {
+    std::string clock = dir.path + "/clock";
+    Process server;
+    std::string port;
+    std::string room = "vk-" + std::to_string(getpid());
+
+    // Empty when the server did not start, else what it said.
+    std::string Start() {
+        if (dir.path.empty() || !engine::FileClock::Create(clock, 1000)) return "no folder";
+        server =
+            Process::Spawn({VDR_SERVER_EXE, "--address", "127.0.0.1", "--port", "0", "--data-dir",
+                            dir.Sub("server"), "--clock-file", clock, "--max-messages-per-second", "100000"});
+        const std::string listening = server.ReadLine(Bound());
+        const std::string prefix = "listening on 127.0.0.1:";
+        if (listening.rfind(prefix, 0) != 0) return listening.empty() ? "no server" : listening;
+        port = listening.substr(prefix.size());
+        return "";
+    }
+    Process Spawn(const std::string& role, const std::string& data) {
         return Process::Spawn({VDR_VOTEKICK_PEER_EXE, role, port, room, data, clock});
-    };
+    }
+    Process Spawn(const std::string& role) { return Spawn(role, dir.Sub(role)); }
+};
+
+TEST(VoteKickRoomTest, AVoteCountedByTheMasterKicksThroughTheServersBanAndTheTargetComesBackAfterIt) {
+    ServedRoom served;
+    ASSERT_EQ(served.Start(), "");
+    Folder& dir = served.dir;
+    Process& server = served.server;
+    const std::string& room = served.room;
+    auto spawn = [&](const std::string& role, const std::string& data) { return served.Spawn(role, data); };
 
     Process host = spawn("host", dir.Sub("host"));
     std::string hostOut = ReadUntil(host, Bound(), "ready id");
@@ -171,6 +189,47 @@ TEST(VoteKickRoomTest, AVoteCountedByTheMasterKicksThroughTheServersBanAndTheTar
     EXPECT_EQ(Fields(againOut, "pruned")["stored"], "{\"brl\":[]}");
     EXPECT_EQ(Fields(againOut, "let")["in"], "1");
     EXPECT_EQ(Fields(againOut, "let")["same-id"], id);
+}
+
+// The master leaves 5 s into a vote (2 of 4 yes) and comes back under its user id; it and the
+// voter who said no answer yes again to the new master. Each voter counts once: the target stays.
+TEST(VoteKickRoomTest, ANewMasterFinishesTheVoteWithTheAnswersGivenAndCountsNoVoterTwice) {
+    ServedRoom served;
+    ASSERT_EQ(served.Start(), "");
+    Process master = served.Spawn("hmaster");
+    std::string masterOut = ReadUntil(master, Bound(), "ready id");
+    // One after another: the requester, second in the room, is the master's successor.
+    Process requester = served.Spawn("hrequester");
+    std::string reqOut = ReadUntil(requester, Bound(), "joined as");
+    Process target = served.Spawn("htarget");
+    std::string targetOut = ReadUntil(target, Bound(), "joined as");
+    Process voter = served.Spawn("hvoter");
+    std::string voterOut;
+    EXPECT_EQ(requester.Wait(Bound(), &reqOut), 0) << reqOut;
+    EXPECT_EQ(master.Wait(Bound(), &masterOut), 0) << masterOut;
+    EXPECT_EQ(target.Wait(Bound(), &targetOut), 0) << targetOut;
+    EXPECT_EQ(voter.Wait(Bound(), &voterOut), 0) << voterOut;
+    kill(served.server.pid, SIGTERM);
+    EXPECT_EQ(served.server.Wait(Bound()), 0);
+
+    auto r = Fields(reqOut, "hrequester");
+    EXPECT_EQ(r["took"], "1") << reqOut;
+    EXPECT_EQ(r["at-takeover"], "2/1");
+    EXPECT_EQ(r["yes"], "2");
+    EXPECT_EQ(r["no"], "1");
+    EXPECT_EQ(r["of"], "4");
+    EXPECT_EQ(r["second"], "2") << "the voter's and the returning master's";
+    EXPECT_EQ(r["finished"].substr(0, 5), "10.00");
+    EXPECT_EQ(r["result-stays"], "1");
+    auto back = Fields(masterOut, "hmaster");
+    EXPECT_EQ(back["same-id"], "1") << masterOut;
+    EXPECT_EQ(back["master"], "0");
+    EXPECT_EQ(back["stays"], "1");
+    auto t = Fields(targetOut, "htarget");
+    EXPECT_EQ(t["reason"], "0") << targetOut;
+    EXPECT_EQ(t["banned"], "0");
+    EXPECT_EQ(t["in-room"], "1");
+    EXPECT_EQ(Fields(voterOut, "hvoter")["stays"], "1") << voterOut;
 }
 
 }  // namespace

@@ -42,7 +42,18 @@ std::string Shown(const net::Value& v) {
     if (const auto* i = v.TryGet<std::int32_t>()) return std::to_string(*i);
     if (const auto* b = v.TryGet<std::uint8_t>()) return std::to_string(int(*b));
     if (const auto* f = v.TryGet<bool>()) return *f ? "true" : "false";
+    if (const auto* a = v.TryGet<net::ValueArray>()) {
+        std::string list = "[";
+        for (const net::Value& e : *a) list += (list.size() > 1 ? "," : "") + Shown(e);
+        return list + "]";
+    }
     return "?";
+}
+// Player ids as the master's counts list who answered: in order, each once.
+std::string Answered(std::vector<std::int32_t> ids) {
+    std::sort(ids.begin(), ids.end());
+    net::ValueArray list(ids.begin(), ids.end());
+    return Shown(net::Value(list));
 }
 
 class VoteKick : public RoomRig {
@@ -119,7 +130,7 @@ TEST_F(VoteKick, TheMasterTakesOnlyARealRequestAndOneAnswerPerPlayerAndKicksThro
     r.Send("KV_MasterRequestRPC", net::RpcTarget::MasterClient, Ids(t.id, r.id));
     ASSERT_TRUE(FramesUntil([&] { return v.Heard("KV_UpdateRPC") == 1; }));
     EXPECT_TRUE(manager->voteActive);
-    EXPECT_EQ(v.heard.back(), "KV_UpdateRPC " + std::to_string(t.id) + " 4 1 0");
+    EXPECT_EQ(v.heard.back(), "KV_UpdateRPC " + std::to_string(t.id) + " 4 1 0 " + Answered({r.id}));
     EXPECT_EQ(v.Heard("KV_ClientRequestRPC " + std::to_string(t.id) + " " + std::to_string(r.id)), 1);
 
     // The target's, the requester's and a second answer are dropped; the host answers too.
@@ -132,7 +143,8 @@ TEST_F(VoteKick, TheMasterTakesOnlyARealRequestAndOneAnswerPerPlayerAndKicksThro
     Frames(5);
     EXPECT_EQ(manager->yesVotes, 3);
     EXPECT_EQ(manager->noVotes, 0);
-    EXPECT_EQ(v.heard.back(), "KV_UpdateRPC " + std::to_string(t.id) + " 4 3 0");
+    EXPECT_EQ(v.heard.back(),
+              "KV_UpdateRPC " + std::to_string(t.id) + " 4 3 0 " + Answered({r.id, v.id, HostId()}));
     EXPECT_TRUE(Logged("the target and the requester do not answer"));
     EXPECT_TRUE(Logged("a second answer of player " + std::to_string(v.id)));
     const auto progress = Messages(RelationsManager::kKindMessage);
@@ -217,7 +229,7 @@ TEST_F(VoteKick, ANewMasterFinishesTheVoteWithTheLastCountsAndForgedResultsChang
     f.Send("KV_ResultRPC", net::RpcTarget::All, {net::Value(HostId()), net::Value(true)});
     f.Send("KV_UpdateRPC", net::RpcTarget::All,
            {net::Value(t.id), net::Value(std::uint8_t{4}), net::Value(std::uint8_t{9}),
-            net::Value(std::uint8_t{0})});
+            net::Value(std::uint8_t{0}), net::Value(net::ValueArray{})});
     f.client->CloseConnection(t.client->LocalActorNr(), 300);
     Frames(5);
     EXPECT_FALSE(RelationsManager::IsRoomBanned("arena"));
@@ -227,18 +239,31 @@ TEST_F(VoteKick, ANewMasterFinishesTheVoteWithTheLastCountsAndForgedResultsChang
                        ", not the master client"));
     EXPECT_EQ(t.client->State(), net::ClientState::InRoom);
 
-    // The master's vote against Tom, 4 players, 3 yes so far; then the master goes at 5 s.
+    // The master's vote against Tom, 4 players, 3 yes so far (its own, the host's, Faker's); a count
+    // whose answered list is no list of player ids is dropped. Then the master goes at 5 s.
     boss.Send("KV_ClientRequestRPC", net::RpcTarget::All, Ids(t.id, boss.id));
+    boss.Send(
+        "KV_UpdateRPC", net::RpcTarget::All,
+        {net::Value(t.id), net::Value(std::uint8_t{4}), net::Value(std::uint8_t{3}),
+         net::Value(std::uint8_t{0}), net::Value(net::ValueArray{net::Value(boss.id), net::Value("x")})});
     boss.Send("KV_UpdateRPC", net::RpcTarget::All,
               {net::Value(t.id), net::Value(std::uint8_t{4}), net::Value(std::uint8_t{3}),
-               net::Value(std::uint8_t{0})});
+               net::Value(std::uint8_t{0}),
+               net::Value(net::ValueArray{net::Value(boss.id), net::Value(HostId()), net::Value(f.id)})});
     ASSERT_TRUE(FramesUntil([&] { return manager->yesVotes == 3; }));
+    EXPECT_TRUE(Logged("its answered players are not up to 255 player ids"));
     const double start = manager->voteStartTime;
     EXPECT_FALSE(manager->voteActive) << "not the master: it only follows";
     now = start + 5;
     boss.client->LeaveRoom();
     ASSERT_TRUE(FramesUntil([&] { return Network::Client().IsMasterClient(); }));
     EXPECT_TRUE(manager->voteActive) << "the new master times the vote";
+    // Faker answered the old master: its answer to the new one, and the host's own, count nothing.
+    f.Send("KV_ReplyRPC", net::RpcTarget::MasterClient, {net::Value(false)});
+    RelationsManager::SendVoteReply(false);
+    Frames(3);
+    EXPECT_EQ(manager->noVotes, 0);
+    EXPECT_TRUE(Logged("a second answer of player " + std::to_string(f.id)));
     ASSERT_TRUE(FramesUntil([&] { return !manager->voteActive; }, 600));
     const double ended = now;
     Frames(3);

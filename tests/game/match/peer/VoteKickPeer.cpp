@@ -1,6 +1,7 @@
 // Game clients of the vote-kick room test, in the shipped Colosseum's real match, on one clock
 // shared with the room server (a FileClock that stands still until a peer moves it):
 //   vdr_votekick_peer host|requester|target|voter|forger|restarted PORT ROOM DIR CLOCK_FILE
+//   vdr_votekick_peer hmaster|hrequester|htarget|hvoter PORT ROOM DIR CLOCK_FILE (the hand-over)
 // The host (master) moves the clock only with its own frames, so its game time and the server's
 // clock go on together and every timed rule is met exactly; it reads the network between them
 // without a frame. The forger speaks the client API and the bare wire only. The restarted target
@@ -294,6 +295,15 @@ int Host(multiplayer::NetworkSession&) {
     return 0;
 }
 
+// As the new master: the rest of the vote on this client's frames, the clock moving with them.
+void PlayOutVote(const RelationsManager& m) {
+    for (int i = 0; m.voteActive && i < 100000; ++i) {
+        gClock->Advance(kFrame);
+        engine::Runtime::Step(kFrame);
+        peersupport::Acknowledge(Client());
+    }
+}
+
 // ---- the requester, a voter in vote B and then the master ----
 
 int Requester(multiplayer::NetworkSession&) {
@@ -365,11 +375,7 @@ int Requester(multiplayer::NetworkSession&) {
     if (!peersupport::Await([&] { return c.IsMasterClient(); })) return Fail("never the master");
     const bool took = m.voteActive;
     const double start = m.voteStartTime;
-    for (int i = 0; m.voteActive && i < 100000; ++i) {
-        gClock->Advance(kFrame);
-        engine::Runtime::Step(kFrame);
-        peersupport::Acknowledge(c);
-    }
+    PlayOutVote(m);
     const double finished = gClock->Now() - start;
     Say("master took " + std::to_string(took) + " finished " + std::to_string(finished) + " yes " +
         std::to_string(m.yesVotes) + " of " + std::to_string(m.votePlayerCount));
@@ -561,7 +567,7 @@ int Forger(const net::ClientSettings& settings, const std::string& room) {
     const net::Player* targetPlayer = Named(c, LongName());
     view->Rpc("KV_UpdateRPC", net::RpcTarget::All,
               {net::Value(target), net::Value(std::uint8_t{5}), net::Value(std::uint8_t{9}),
-               net::Value(std::uint8_t{0})});
+               net::Value(std::uint8_t{0}), net::Value(net::ValueArray{})});
     view->Rpc("KV_ResultRPC", net::RpcTarget::All, {net::Value(target), net::Value(true)});
     view->Rpc("KV_MasterRequestRPC", net::RpcTarget::MasterClient,
               {net::Value(target), net::Value(IdOf(c, "requester"))});
@@ -670,6 +676,137 @@ int Restarted(const net::ClientSettings& settings, const std::string& room) {
     return 0;
 }
 
+// ---- the hand-over: the master leaves mid-vote and comes back ----
+// Four players: the requester asks to kick the target, the master says yes and the voter no (2 of
+// 4 yes, 3 needed). The master leaves 5 s in and comes back under its user id; it and the voter
+// answer yes again to the requester, now the master. Neither counts: the target stays.
+
+net::ClientSettings gSettings;
+void VoteNo() {
+    UIManagerGame::Instance()->voteButtonNo->Press();
+}
+int SecondAnswers() {
+    return Logged("a second answer of player");
+}
+// A result notice that the target stays, on a client other than the target.
+bool Stays() {
+    return Shown(RelationsManager::kKindMessage, "htarget " + Manager().wasNotKickedLD.Text());
+}
+
+int HandoverMaster(multiplayer::NetworkSession& s) {
+    net::NetworkClient& c = Client();
+    if (!EnterArena({})) return Fail("no match");
+    Say("ready id " + c.UserId());
+    RelationsManager& m = Manager();
+    if (!Idle([&] { return PanelOpen(); })) return Fail("no panel");
+    Vote();
+    if (!Idle([&] { return m.yesVotes == 2 && m.noVotes == 1; })) return Fail("no answers");
+    Advance(5);
+    const std::string id = c.UserId();
+    const std::string token = c.ResumeToken();
+    // As a player leaves: the game goes back to the menu, off line.
+    c.LeaveRoom();
+    if (!peersupport::Await(
+            [&] { return Active() == "Menu" && c.State() == net::ClientState::Disconnected; }))
+        return Fail("not back in the menu");
+
+    // Back in the room with the same user id, while the vote still runs (the menu loads the
+    // room's arena); a yes again.
+    probe = nullptr;
+    c.SetResumeToken(token);
+    if (!s.ConnectAndJoin("127.0.0.1", gSettings.serverPort, gSettings.nickname, gRoom) ||
+        !peersupport::Await([&] { return c.InRoom(); }))
+        return Fail("no rejoin");
+    if (!EnterArena({"hrequester", "htarget", "hvoter"})) return Fail("no match again");
+    const bool sameId = c.UserId() == id;
+    const bool master = c.IsMasterClient();
+    RelationsManager::SendVoteReply(true);
+    if (!peersupport::Sync()) return Fail("sync");
+    peersupport::Signal("HM again");
+    if (!peersupport::Await([] { return Stays(); }))
+        return Fail("no result: refused " + std::to_string(Logged("already has a counter")) +
+                    " target counter " +
+                    std::to_string(ScoreCounter::FindByPlayerId(IdOf(c, "htarget")) != nullptr) + " result " +
+                    std::to_string(probe ? probe->resultSentAt : -1) + " notices " +
+                    std::to_string(Notices(RelationsManager::kKindMessage)));
+    Say("hmaster same-id " + std::to_string(sameId) + " master " + std::to_string(master) + " stays 1");
+    if (!peersupport::AwaitSignal("HR done")) return Fail("no end");
+    peersupport::Signal("HM done");
+    if (!peersupport::Sync()) return Fail("sync");
+    peersupport::Leave(c);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int HandoverRequester(multiplayer::NetworkSession&) {
+    net::NetworkClient& c = Client();
+    if (!EnterArena({"hmaster"})) return Fail("no match");
+    std::set<std::string> seen;
+    if (!peersupport::Await([&] {
+            return SeenAll(seen, {"HT ready", "HV ready"}) &&
+                   ScoreCounter::FindByPlayerId(IdOf(c, "htarget"));
+        }))
+        return Fail("no target or voter");
+    RelationsManager& m = Manager();
+    Ask("htarget");
+    if (!peersupport::Await([&] { return c.IsMasterClient(); })) return Fail("never the master");
+    const bool took = m.voteActive;
+    const std::string atTakeover = std::to_string(m.yesVotes) + "/" + std::to_string(m.noVotes);
+    peersupport::Signal("HR master");
+    // Both answers again, then the rest of the vote on this client's frames.
+    seen.clear();
+    if (!peersupport::Await([&] { return SeenAll(seen, {"HV again", "HM again"}); }))
+        return Fail("no second answers");
+    const double start = m.voteStartTime;
+    PlayOutVote(m);
+    Say("hrequester took " + std::to_string(took) + " at-takeover " + atTakeover + " yes " +
+        std::to_string(m.yesVotes) + " no " + std::to_string(m.noVotes) + " of " +
+        std::to_string(m.votePlayerCount) + " second " + std::to_string(SecondAnswers()) + " finished " +
+        std::to_string(gClock->Now() - start) + " result-stays " + std::to_string(Stays()));
+    if (!peersupport::Sync()) return Fail("sync");
+    peersupport::Signal("HR done");
+    seen.clear();
+    if (!peersupport::Await([&] { return SeenAll(seen, {"HT done", "HV done", "HM done"}); }))
+        return Fail("no dones");
+    peersupport::Leave(c);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int HandoverTarget(multiplayer::NetworkSession&) {
+    net::NetworkClient& c = Client();
+    if (!EnterArena({"hmaster", "hrequester"})) return Fail("no match");
+    peersupport::Signal("HT ready");
+    if (!peersupport::AwaitSignal("HR done")) return Fail("no end");
+    Say("htarget reason " + std::to_string(engine::Prefs::GetInt(GameConstants::DISCONNECT_REASON_ID, 0)) +
+        " banned " + std::to_string(RelationsManager::IsRoomBanned(gRoom)) + " in-room " +
+        std::to_string(c.InRoom()));
+    peersupport::Signal("HT done");
+    if (!peersupport::Sync()) return Fail("sync");
+    peersupport::Leave(c);
+    engine::Runtime::Reset();
+    return 0;
+}
+
+int HandoverVoter(multiplayer::NetworkSession&) {
+    net::NetworkClient& c = Client();
+    if (!EnterArena({"hmaster", "hrequester", "htarget"})) return Fail("no match");
+    peersupport::Signal("HV ready");
+    if (!peersupport::Await([] { return PanelOpen(); })) return Fail("no panel");
+    VoteNo();
+    if (!peersupport::AwaitSignal("HR master")) return Fail("no new master");
+    Manager().networkView()->RPC("KV_ReplyRPC", net::RpcTarget::MasterClient, true);
+    if (!peersupport::Sync()) return Fail("sync");
+    peersupport::Signal("HV again");
+    if (!peersupport::Await([] { return Stays(); })) return Fail("no result");
+    Say("hvoter stays 1");
+    peersupport::Signal("HV done");
+    if (!peersupport::Sync()) return Fail("sync");
+    peersupport::Leave(c);
+    engine::Runtime::Reset();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -689,6 +826,7 @@ int main(int argc, char** argv) {
     net::ClientSettings settings;
     settings.serverPort = static_cast<std::uint16_t>(port);
     settings.nickname = Nickname(role);
+    gSettings = settings;
     settings.clock = [] { return gClock->Now(); };
     settings.sendRate = 0;        // the clock stands still: a send-rate grid would never come
     settings.pingInterval = 1e6;  // one ping, at the start: the offset stays the clock's own
@@ -707,7 +845,7 @@ int main(int argc, char** argv) {
 
     auto& s = multiplayer::Network::Configure(settings);
     gSession = &s;
-    if (role == "host") {
+    if (role == "host" || role == "hmaster") {
         NetworkLauncher::RoomSettings room;
         room.sceneId = 1;  // the Colosseum
         room.modeId = 0;   // deathmatch
@@ -726,7 +864,7 @@ int main(int argc, char** argv) {
         return Fail("connect");
     }
     ArenaOnJoin loader;
-    if (role != "host") s.client().AddListener(&loader);
+    if (role != "host" && role != "hmaster") s.client().AddListener(&loader);
     const bool joined = peersupport::Await([&] { return s.client().InRoom(); });
     s.client().RemoveListener(&loader);
     if (!joined) return Fail("join");
@@ -735,6 +873,10 @@ int main(int argc, char** argv) {
     if (role == "requester") return Requester(s);
     if (role == "target") return Target(s);
     if (role == "voter") return Voter(s);
+    if (role == "hmaster") return HandoverMaster(s);
+    if (role == "hrequester") return HandoverRequester(s);
+    if (role == "htarget") return HandoverTarget(s);
+    if (role == "hvoter") return HandoverVoter(s);
     std::fprintf(stderr, "vdr_votekick_peer: no role '%s'\n", role.c_str());
     return 2;
 }

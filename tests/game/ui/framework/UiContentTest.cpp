@@ -46,7 +46,7 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
         Json& ui = MenuUi(scene);
         ui["components"]["UIManagerMenu"]["homeScreenId"] = 1;
         Child(ui, "ProfileScreen")["components"]["UIScreen"]["screenId"] = 1;
-        Child(ui, "ShopScreen")["components"]["UIScreen"]["screenId"] = 18;
+        Child(ui, "OfflineScreen")["components"]["UIScreen"]["screenId"] = 18;
     });
     // The pop-up's controller without its way in and its way out.
     Edit("animators/PopUp.json", [](Json& a) {
@@ -59,7 +59,8 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"))
         << problems.size();
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI/ProfileScreen: UIScreen.screenId: 1 is Previous"));
-    EXPECT_TRUE(Names(problems, "UIScreen.screenId: 18 is also the id of 'MenuUI/ShopScreen'"));
+    EXPECT_TRUE(Names(
+        problems, "MenuUI/OfflineScreen: UIScreen.screenId: 18 is also the id of 'MenuUI/SettingsScreen'"));
     for (const char* state : {"PopIn", "PopOut"})
         EXPECT_TRUE(Names(problems, std::string("NotificationPopUp.json: NotificationPanelPopUp.animator: "
                                                 "no state \"") +

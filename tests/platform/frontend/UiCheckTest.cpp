@@ -56,6 +56,7 @@
 #include "platform/frontend/GlRenderer.h"
 #include "platform/frontend/TextCache.h"
 #include "platform/frontend/TextLayout.h"
+#include "platform/multiplayer/Network.h"
 #include "tests/platform/frontend/WindowPlayer.h"
 #include "tests/support/EngineTest.h"
 
@@ -154,6 +155,14 @@ bool FollowsTheWorld(const engine::GameObject* go) {
     for (const engine::Transform* layer : {finder->markersLayer.TryGet(), finder->labelsLayer.TryGet()})
         if (layer && Within(go, layer->gameObject())) return true;
     return false;
+}
+
+// What of `box` is drawn: the part within the clip over `go`, if any.
+Box ClippedBox(const engine::GameObject* go, const Box& box) {
+    engine::Vector2 low, high;
+    if (!engine::RectClip::ClipOf(go, low, high)) return box;
+    return {std::max(box.x0, low.x), std::max(box.y0, low.y), std::min(box.x1, high.x),
+            std::min(box.y1, high.y)};
 }
 
 // The newest open modal panel; none when no panel is open.
@@ -334,7 +343,8 @@ private:
                 continue;
             const std::string path = PathOf(go);
             SCOPED_TRACE(path);
-            const Box b = ScreenBox(go);
+            const Box b = ClippedBox(go, ScreenBox(go));
+            if (b.x1 - b.x0 < 1 || b.y1 - b.y0 < 1) continue;  // cut away: not drawn
             // A pad or a backdrop as large as a quarter of the window is what buttons sit on.
             if ((b.x1 - b.x0) * (b.y1 - b.y0) >= width * height / 4) continue;
             EXPECT_TRUE(inWindow(b)) << "outside the window: " << b.x0 << "," << b.y0 << " to " << b.x1 << ","
@@ -446,10 +456,7 @@ private:
                     continue;
                 const auto* text = dynamic_cast<const engine::Text*>(e.graphic);
                 if (text && text->plainText().empty()) continue;
-                Box b = text ? inkOf(text) : ScreenBox(go);
-                if (engine::Vector2 low, high; engine::RectClip::ClipOf(go, low, high))
-                    b = {std::max(b.x0, low.x), std::max(b.y0, low.y), std::min(b.x1, high.x),
-                         std::min(b.y1, high.y)};
+                const Box b = ClippedBox(go, text ? inkOf(text) : ScreenBox(go));
                 if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;  // cut away whole
                 if (b.x0 <= f.x0 && b.y0 <= f.y0 && b.x1 >= f.x1 && b.y1 >= f.y1) continue;
                 if (b.x0 < f.x0 - 1.5f || b.y0 < f.y0 - 1.5f || b.x1 > f.x1 + 1.5f || b.y1 > f.y1 + 1.5f)
@@ -586,6 +593,14 @@ void ContactSheet(const std::vector<std::string>& shots) {
     WindowPlayer::Keep("contact-sheet", sheet);
 }
 
+// Frames until the object at `path` shows (at most `most`).
+Step Until(std::string path, int most = 1800) {
+    return Do([path, most](WindowPlayer& p) {
+        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most))
+            << path << " never shows";
+    });
+}
+
 // The menu's screens, each from the main screen and back to it.
 std::vector<Screen> MenuScreens() {
     const std::string back = "MenuUI/SafeArea/BackButton";
@@ -614,6 +629,11 @@ std::vector<Screen> MenuScreens() {
          "MenuUI/ControlsLayout/ControlsPanel",
          {}},
         {true, "armory-equipment", {Click("MenuUI/MainMenuScreen/ArmoryButton")}, armory, {}},
+        {false,
+         "armory-item-list",
+         {Click(armory + "/CharacterSelection/ModeButtons/EquipmentPanel/Weapon0")},
+         armory + "/ItemSelection",
+         {Press(SDLK_ESCAPE)}},
         {false,
          "armory-appearance",
          {Click(armory + "/AppearanceTab")},
@@ -649,6 +669,19 @@ std::vector<Screen> MenuScreens() {
          {Click("MenuUI/SafeArea/CurrencyButton")},
          "MenuUI/CurrencyPanel/Frame",
          {Click("MenuUI/CurrencyPanel/CloseButton")}},
+        {true,
+         "online-no-server",
+         // A server that cannot be found: the message says so inside its panel, over its one
+         // button in the middle.
+         {Do([](WindowPlayer&) { multiplayer::Network::Client().SetServer("no-such-host.invalid", 5055); }),
+          Click("MenuUI/MainMenuScreen/OnlineButton"), Until("MenuUI/Dialog/Frame"), Do([](WindowPlayer&) {
+              const Box ok = ScreenBox(engine::UiDriver::Find("MenuUI/Dialog/Confirm"));
+              const Box panel = ScreenBox(engine::UiDriver::Find("MenuUI/Dialog/Frame"));
+              EXPECT_NEAR((ok.x0 + ok.x1) / 2, (panel.x0 + panel.x1) / 2, 2)
+                  << "the lone button is off centre";
+          })},
+         "MenuUI/Dialog/Frame",
+         {Click("MenuUI/Dialog/Confirm")}},
         {true,
          "quit-question",
          // The back key on the main screen (pressed again while a back step's cooldown runs).
@@ -738,14 +771,6 @@ Step Pick(std::string dropdown, int index) {
         ASSERT_LT(static_cast<size_t>(index), items.size());
         p.Click(dropdown + "/Dropdown List/" + items[static_cast<size_t>(index)]->gameObject()->name());
         p.Frames(6);
-    });
-}
-
-// Frames until the object at `path` shows (at most `most`).
-Step Until(std::string path, int most = 1800) {
-    return Do([path, most](WindowPlayer& p) {
-        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most))
-            << path << " never shows";
     });
 }
 

@@ -174,12 +174,16 @@ bool Frontend::PumpEvents() {
 }
 
 void Frontend::DrawUiPass() {
-    BuildUiFrame(sdl_->ui);
+    BuildUiFrame(sdl_->ui, uiLeftOut_);
     gl_->DrawUiPass(sdl_->ui, width_, height_);
 }
 
 void Frontend::SetTextHidden(bool hidden) {
     gl_->SetTextHidden(hidden);
+}
+
+void Frontend::SetUiLeftOut(std::function<bool(const engine::Graphic&)> leftOut) {
+    uiLeftOut_ = std::move(leftOut);
 }
 
 const SceneFrame& Frontend::lastScene() const {
@@ -211,7 +215,7 @@ bool Frontend::RenderCamera(const engine::Camera& camera, engine::CapturedPictur
 
 void Frontend::Draw(Picture* capture) {
     BuildSceneFrame(sdl_->scene, bodyColour_, shapes_);
-    BuildUiFrame(sdl_->ui);
+    BuildUiFrame(sdl_->ui, uiLeftOut_);
     gl_->Draw(sdl_->scene, sdl_->ui, width_, height_);
     if (capture) *capture = gl_->ReadPixels(width_, height_);
     SDL_GL_SwapWindow(sdl_->window);

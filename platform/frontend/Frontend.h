@@ -68,6 +68,9 @@ public:
     void DrawUiPass();
     // Labels left out of the frames drawn from now on (what they sit on, for measuring them).
     void SetTextHidden(bool hidden);
+    // UI graphics left out of the frames drawn from now on while `leftOut` holds for them (none
+    // once it is empty): what a panel covers, to measure what shows through it.
+    void SetUiLeftOut(std::function<bool(const engine::Graphic&)> leftOut);
     // The UI of the last frame drawn, and what drawing it took.
     const UiFrame& lastUi() const;
     // The scene of the last frame drawn.
@@ -93,6 +96,7 @@ private:
     SceneShapes shapes_;
     int width_ = 0, height_ = 0;
     bool capturing_ = false;  // the engine's camera captures come here
+    std::function<bool(const engine::Graphic&)> uiLeftOut_;
     std::string warnings_;
 };
 

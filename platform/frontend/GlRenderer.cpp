@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/engine/physics/MeshCollider.h"
+#include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/SpriteCatalog.h"
 #include "platform/engine/ui/UiTheme.h"
@@ -196,6 +197,32 @@ float SliceMap(float x, float edge, float tex) {
 }
 
 }  // namespace
+
+// A field's caret: a bar after its first `caret` characters (in the middle of the rect while it
+// is empty), in the text's colour.
+template <class Quad, class Use>
+void GlRenderer::DrawCaret(const UiText& text, const std::vector<LaidLine>& lines, Quad& quad, Use& use) {
+    const UiTextRun* run =
+        text.lines.empty() || text.lines[0].runs.empty() ? nullptr : &text.lines[0].runs[0];
+    const Vector2 low{std::min(text.corners[0].x, text.corners[2].x),
+                      std::min(text.corners[0].y, text.corners[2].y)};
+    const Vector2 high{std::max(text.corners[0].x, text.corners[2].x),
+                       std::max(text.corners[0].y, text.corners[2].y)};
+    float x = (low.x + high.x) / 2, h = text.caretSize, y = (low.y + high.y - h) / 2;
+    Color color{1, 1, 1, text.alpha};
+    if (run && !lines.empty()) {
+        size_t end = 0, len = 0;
+        for (int n = 0; n < text.caret && end < run->text.size(); ++n, end += len)
+            engine::DecodeUtf8(run->text, end, &len);
+        x = lines[0].x +
+            static_cast<float>(text_->Width(run->text.substr(0, end), run->pixelSize, run->bold));
+        y = lines[0].y, h = lines[0].height;
+        color = run->color;
+    }
+    const float w = std::max(2.f, std::round(h / 16));
+    use(white_);
+    quad({x, y}, {x + w, y + h}, {0, 0}, {1, 1}, color);
+}
 
 template <class Push>
 void GlRenderer::DrawNineSlice(const UiShape& sh, const SpriteEntry& e, float w, float h, Push& push) {
@@ -625,7 +652,28 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
         const Vector2 ua{uv0.x, uv0.y}, ub{uv1.x, uv0.y}, uc{uv1.x, uv1.y}, ud{uv0.x, uv1.y};
         push(a, ua, c), push(b, ub, c), push(cc, uc, c), push(a, ua, c), push(cc, uc, c), push(d, ud, c);
     };
+    // A cut item draws through a scissor of its box; the batch so far is drawn before it changes.
+    const UiItem* scissor = nullptr;
+    auto cut = [&](const UiItem& item) {
+        const bool same =
+            scissor ? item.clipped && item.clipLow == scissor->clipLow && item.clipHigh == scissor->clipHigh
+                    : !item.clipped;
+        if (same) return;
+        flush();
+        scissor = item.clipped ? &item : nullptr;
+        if (!scissor) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        const int x0 = static_cast<int>(std::floor(item.clipLow.x)),
+                  y0 = static_cast<int>(std::floor(item.clipLow.y));
+        const int x1 = static_cast<int>(std::ceil(item.clipHigh.x)),
+                  y1 = static_cast<int>(std::ceil(item.clipHigh.y));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    };
     for (const UiItem& item : ui.items) {
+        cut(item);
         if (item.kind == UiItem::Kind::Shape) {
             const UiShape& sh = item.shape;
             const auto& f = sh.fan;
@@ -661,7 +709,8 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
                 push(p[i] - n, {0, 0}, c), push(p[i + 1] + n, {0, 0}, c), push(p[i + 1] - n, {0, 0}, c);
             }
         } else if (text_ && text_->ready() && !textHidden_) {
-            for (const LaidLine& line : LayOutText(*text_, item.text)) {
+            const std::vector<LaidLine> lines = LayOutText(*text_, item.text);
+            for (const LaidLine& line : lines) {
                 float x = line.x;
                 for (const LaidRun& run : line.runs) {
                     use(run.texture->texture);
@@ -673,9 +722,11 @@ void GlRenderer::DrawUi(const UiFrame& ui, int width, int height) {
                     x += w;
                 }
             }
+            if (item.text.caret >= 0) DrawCaret(item.text, lines, quad, use);
         }
     }
     flush();
+    glDisable(GL_SCISSOR_TEST);
     glEnable(GL_DEPTH_TEST);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/frontend/Png.h"
 #include "platform/frontend/SceneView.h"
 #include "platform/frontend/TextCache.h"
+#include "platform/frontend/TextLayout.h"
 #include "platform/frontend/UiView.h"
 
 namespace engine {
@@ -84,6 +85,8 @@ private:
     const SpriteEntry& SpriteTexture(const std::string& name, float pixels);
     unsigned UploadPicture(const Picture& picture);
     void Sweep();
+    template <class Quad, class Use>
+    void DrawCaret(const UiText& text, const std::vector<LaidLine>& lines, Quad& quad, Use& use);
     template <class Push>
     void DrawNineSlice(const UiShape& shape, const SpriteEntry& entry, float width, float height, Push& push);
 

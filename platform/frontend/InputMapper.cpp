@@ -235,9 +235,8 @@ void InputMapper::Handle(const SDL_Event& e, int windowHeight) {
             const bool down = e.type == SDL_KEYDOWN;
             const int k = e.key.keysym.sym;
             const KeyCode key = MapKey(k);
+            // The engine's key press types backspace and return itself: once per press.
             Press(key, down);
-            if (down && k == SDLK_BACKSPACE) engine::Input::TypeText("\b");
-            if (down && (k == SDLK_RETURN || k == SDLK_KP_ENTER)) engine::Input::TypeText("\n");
             bool stick = true;
             if (k == SDLK_w || k == SDLK_UP)
                 up_ = down;

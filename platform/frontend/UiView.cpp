@@ -9,6 +9,8 @@
 #include "platform/engine/ui/Canvas.h"
 #include "platform/engine/ui/Graphic.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/InputField.h"
+#include "platform/engine/ui/RectClip.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UILineRenderer.h"
@@ -88,12 +90,23 @@ void AddImage(UiFrame& frame, const engine::Image& image, const std::array<Vecto
     frame.items.push_back(std::move(item));
 }
 
+// The caret of the field `text` shows while that field is being edited, else -1.
+int CaretOf(const engine::Text& text) {
+    const auto* field = text.gameObject()->GetComponentInParent<engine::InputField>();
+    return field && field->isFocused() && field->textComponent.TryGet() == &text
+               ? static_cast<int>(field->caretPosition())
+               : -1;
+}
+
 void AddText(UiFrame& frame, const engine::Text& text, const std::array<Vector2, 4>& corners, float alpha,
              float scale) {
     const engine::RichText& rich = text.Parsed();
-    if (rich.text.empty()) return;
+    const int caret = CaretOf(text);
+    if (rich.text.empty() && caret < 0) return;
     UiItem item;
     item.kind = UiItem::Kind::Text;
+    item.text.caret = caret;
+    item.text.caretSize = static_cast<float>(text.fontSize()) * scale;
     item.text.corners = corners;
     item.text.alpha = alpha;
     item.text.wrap = text.wrap();
@@ -175,22 +188,31 @@ std::vector<UiVertex> FillFan(const std::array<Vector2, 4>& c, int method, int o
     return fan;
 }
 
-void BuildUiFrame(UiFrame& frame) {
+void BuildUiFrame(UiFrame& frame, const std::function<bool(const engine::Graphic&)>& leftOut) {
     frame.items.clear();
     for (const engine::detail::DrawItem& d : engine::detail::DrawList()) {
         const engine::Graphic* g = d.graphic;
-        if (!g || !g->IsDrawn()) continue;
+        if (!g || !g->IsDrawn() || (leftOut && leftOut(*g))) continue;
         const float alpha = g->EffectiveAlpha();
         if (alpha <= 0.002f) continue;
         const engine::RectTransform* rt = g->rectTransform();
         if (!rt) continue;
         const float scale = d.canvas ? d.canvas->scaleFactor() : 1.f;
+        const size_t before = frame.items.size();
         if (auto* image = dynamic_cast<const engine::Image*>(g))
             AddImage(frame, *image, ScreenCorners(*rt, d.canvas), alpha, scale);
         else if (auto* text = dynamic_cast<const engine::Text*>(g))
             AddText(frame, *text, ScreenCorners(*rt, d.canvas), alpha, scale);
         else if (auto* line = dynamic_cast<const engine::UILineRenderer*>(g))
             AddLine(frame, *line, alpha, scale);
+        engine::Vector2 low, high;
+        if (frame.items.size() > before && d.canvas &&
+            d.canvas->rootCanvas()->renderMode == engine::RenderMode::ScreenSpaceOverlay &&
+            engine::RectClip::ClipOf(g->gameObject(), low, high))
+            for (size_t i = before; i < frame.items.size(); ++i) {
+                frame.items[i].clipped = true;
+                frame.items[i].clipLow = low, frame.items[i].clipHigh = high;
+            }
     }
 }
 

@@ -2,6 +2,7 @@
 // The UI tree as drawn this frame, bottom first, in screen pixels (origin bottom-left), read from
 // the engine's widgets as plain data.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/engine/math/Vector2.h"
 
 namespace engine {
+class Graphic;
 class Texture2D;
 }  // namespace engine
 
@@ -49,7 +51,9 @@ struct UiText {
     std::array<engine::Vector2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
     std::vector<UiTextLine> lines;
     float alpha = 1;
-    bool wrap = false;  // lines wider than the rect break at spaces
+    bool wrap = false;    // lines wider than the rect break at spaces
+    int caret = -1;       // the text of a field being edited: its caret, in characters
+    float caretSize = 0;  // the caret's height in pixels while the field is empty
 };
 
 // A polyline: pairs of screen points.
@@ -64,6 +68,8 @@ struct UiItem {
     UiShape shape;
     UiText text;
     UiLine line;
+    bool clipped = false;  // drawn only within the screen box clipLow to clipHigh
+    engine::Vector2 clipLow, clipHigh;
 };
 
 struct UiFrame {
@@ -73,7 +79,8 @@ struct UiFrame {
 // Fills `frame` (cleared first) from every drawn graphic in draw order: images (sprites, colours,
 // horizontal, vertical and radial fills), labels as their rich-text spans at the canvas's scale,
 // polylines; world-space canvases through their camera.
-void BuildUiFrame(UiFrame& frame);
+// `leftOut`, when given, drops the graphics it holds for (to measure what lies under or over them).
+void BuildUiFrame(UiFrame& frame, const std::function<bool(const engine::Graphic&)>& leftOut = {});
 
 // The fan of a filled image over the rect (bottom-left, top-left, top-right, bottom-right).
 std::vector<UiVertex> FillFan(const std::array<engine::Vector2, 4>& corners, int fillMethod, int fillOrigin,

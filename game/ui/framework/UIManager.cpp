@@ -155,7 +155,10 @@ void UIManager::BackKeyStep() {
     // The cooldown is a time, not a routine: nothing a disable stops can leave it stuck.
     const float now = UiNow();
     if (backCooldownActive && now > cooldownEndTime) backCooldownActive = false;
-    if (backCooldownActive || !engine::Input::GetKey(engine::KeyCode::Escape)) return;
+    // A tap whose press and release land in one frame counts as well as a held key.
+    const bool pressed =
+        engine::Input::GetKey(engine::KeyCode::Escape) || engine::Input::GetKeyDown(engine::KeyCode::Escape);
+    if (backCooldownActive || !pressed) return;
     GoBack();
     cooldownEndTime = UiNow() + kBackCooldown;
     backCooldownActive = true;

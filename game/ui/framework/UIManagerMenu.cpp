@@ -155,9 +155,6 @@ void UIManagerMenu::OpenMenuPanel(UISingleScreenBase* panel) {
 
 void UIManagerMenu::OpenCurrencyScreen() {
     OpenMenuPanel(currencyScreen.TryGet());
-    // Drawn behind the currency screen.
-    if (UISingleScreenClassProgress* progress = classProgressScreen.TryGet())
-        progress->transform()->SetAsFirstSibling();
 }
 
 void UIManagerMenu::OpenCharacterCreateScreen() {
@@ -172,7 +169,6 @@ void UIManagerMenu::ShowClassProgressScreen(std::int32_t classId, bool singleCla
         progress->singleClassMode = singleClassMode;
         progress->SelectClass(classId);
     }
-    if (UISingleScreenBase* currency = currencyScreen.TryGet()) currency->transform()->SetAsFirstSibling();
 }
 
 VDR_DERIVED_COMPONENT(UIManagerMenu, UIManager, backButtonObject, currencyButton, consentScreen,

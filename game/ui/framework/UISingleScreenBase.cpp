@@ -1,10 +1,13 @@
 #include "game/ui/framework/UISingleScreenBase.h"
 
+#include <algorithm>
+
 #include "game/ui/framework/MultiplayerUIInfoPanel.h"
 #include "game/ui/framework/UIManager.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/ui/Canvas.h"
 
 namespace VDR {
 
@@ -15,6 +18,21 @@ void UISingleScreenBase::Awake() {
 void UISingleScreenBase::OnDisable() {
     // The engine has stopped the routines already.
     OnDeactivated();
+}
+
+namespace {
+// Open dropdown lists draw from here up, over any panel.
+constexpr int kBelowDropdownLists = 29998;
+}  // namespace
+
+void UISingleScreenBase::RaiseAboveEverything() {
+    engine::Canvas* own = GetComponent<engine::Canvas>();
+    if (!own) own = gameObject()->AddComponent<engine::Canvas>();
+    int top = 0;
+    for (const engine::Canvas* c : engine::Canvas::DrawOrder())
+        if (c != own && c->sortingOrder < kBelowDropdownLists) top = std::max(top, c->sortingOrder);
+    own->overrideSorting = true;
+    own->sortingOrder = std::min(top + 1, kBelowDropdownLists);
 }
 
 engine::CanvasGroup* UISingleScreenBase::Group() {
@@ -46,6 +64,7 @@ UISingleScreenBase* UISingleScreenBase::Show() {
     // A fade-out still running would end by deactivating the panel that is now open.
     if (gameObject()->activeSelf()) StopAllCoroutines();
     gameObject()->SetActive(true);
+    RaiseAboveEverything();
     OnShown();
     savedTimeScale = engine::Time::timeScale();
     timeScale_.Apply(timeScaleWhenShown, UiOutsideOnlineRoom());

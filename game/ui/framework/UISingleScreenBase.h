@@ -46,6 +46,9 @@ public:
     void OnDestroy() override { timeScale_.Restore(); }
 
 private:
+    // An open panel covers the screens and every other canvas (the services' too) and takes
+    // every press inside the window; the newest is on top.
+    void RaiseAboveEverything();
     engine::CanvasGroup* Group();
     UiFade fade_;
     ShownTimeScale timeScale_;

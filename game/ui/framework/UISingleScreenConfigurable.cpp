@@ -7,6 +7,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/system/Debug.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/RichText.h"
 
 namespace VDR {
@@ -40,6 +41,14 @@ void UISingleScreenConfigurable::Answer(const DialogCallback& action) {
     if (SoundsContainer* sounds = SoundsContainer::GetInstance()) sounds->PlayClick(false);
 }
 
+void UISingleScreenConfigurable::PlaceConfirm(bool alone) {
+    engine::Button* confirm = buttonConfirm.TryGet();
+    auto* rt = confirm ? dynamic_cast<engine::RectTransform*>(confirm->transform()) : nullptr;
+    if (!rt) return;
+    if (!confirmPlace_) confirmPlace_ = rt->anchoredPosition();
+    rt->SetAnchoredPosition(alone ? engine::Vector2{0, confirmPlace_->y} : *confirmPlace_);
+}
+
 void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string>& requestText,
                                                  const std::optional<std::string>& confirmText,
                                                  const std::optional<std::string>& declineText,
@@ -61,8 +70,10 @@ void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string
     if (!decline) return;
     if (!declineText || declineText->empty()) {
         decline->gameObject()->SetActive(false);
+        PlaceConfirm(true);
         return;
     }
+    PlaceConfirm(false);
     decline->gameObject()->SetActive(true);
     if (engine::Text* t = textDecline.TryGet()) ShowOn(*t, *declineText);
     decline->onClick.RemoveAllListeners();

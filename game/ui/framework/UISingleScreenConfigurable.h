@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/ui/framework/UISingleScreenBase.h"
+#include "platform/engine/math/Vector2.h"
 #include "platform/engine/ui/Text.h"
 
 namespace VDR {
@@ -32,6 +33,9 @@ public:
 
 private:
     void Answer(const DialogCallback& action);
+    // A lone confirm button stands in the middle; beside decline, where the scene put it.
+    void PlaceConfirm(bool alone);
+    std::optional<engine::Vector2> confirmPlace_;
 };
 
 }  // namespace VDR

@@ -28,7 +28,7 @@ const std::set<std::string> kScreens = {"UIScreen", "UIScreenMultiplayer", "UISc
 // templates or texts).
 const std::map<std::string, std::set<std::string>, std::less<>> kSpriteFields = {
     {"Image", {"sprite"}},
-    {"ButtonAbility", {"defaultIcon"}},
+    {"ButtonAbility", {"defaultIcon", "emptyIcon"}},
     {"ButtonGPGSSignIn", {"connectedSprite", "disconnectedSprite"}},
     {"ActorDataNPC", {"icon"}},
     {"DamageVisualizer", {"killIndicatorSpriteFragged", "killIndicatorSpriteKnocked"}},

@@ -30,7 +30,10 @@ void ButtonAbility::SetAbility(Ability* a) {
     engine::Image* icon = iconImage.TryGet();
     if (!a) {
         if (engine::Text* count = countText.TryGet()) count->SetEnabled(false);
-        if (icon) icon->SetEnabled(false);
+        if (icon) {
+            if (!emptyIcon.empty()) icon->SetSprite(engine::Sprite::Named(emptyIcon));
+            icon->SetEnabled(!emptyIcon.empty());
+        }
         if (engine::Image* fill = cooldownFill.TryGet()) fill->SetFillAmount(0);
         return;
     }
@@ -116,6 +119,6 @@ void ButtonAbility::OnPointerUp(engine::PointerEventData&) {
 }
 
 VDR_COMPONENT(ButtonAbility, readyEffectTemplate, inputLocked, flashParent, iconImage, cooldownFill,
-              defaultIcon, countText);
+              defaultIcon, emptyIcon, countText);
 
 }  // namespace VDR

@@ -27,6 +27,7 @@ public:
     engine::Ref<engine::Image> iconImage;
     engine::Ref<engine::Image> cooldownFill;
     std::string defaultIcon;
+    std::string emptyIcon;  // shown while the slot holds nothing: the control still says what it is
     engine::Ref<engine::Text> countText;
 
     int slotIndex = 0;

@@ -1,4 +1,5 @@
 #include "platform/engine/ui/EventSystem.h"
+#include "platform/engine/ui/RectClip.h"
 
 #include <algorithm>
 #include <map>
@@ -251,6 +252,10 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) {
         const Camera* cam = c->eventCamera();
         if (c->rootCanvas()->renderMode == RenderMode::WorldSpace && !cam) continue;
         if (!g->Raycast(screenPoint, cam)) continue;
+        if (Vector2 low, high; !cam && RectClip::ClipOf(g->gameObject(), low, high) &&
+                               (screenPoint.x < low.x || screenPoint.y < low.y || screenPoint.x > high.x ||
+                                screenPoint.y > high.y))
+            continue;  // cut away: not drawn there
         out.push_back(RaycastResult{g->gameObject(), g, c, cam, screenPoint, static_cast<int>(i)});
     }
     return out;

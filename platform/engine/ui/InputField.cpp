@@ -1,5 +1,7 @@
 #include "platform/engine/ui/InputField.h"
 
+#include <algorithm>
+
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/Utf8.h"
 #include "platform/engine/ui/UiFields.h"
@@ -20,10 +22,20 @@ std::string InputField::Clean(std::string_view text) const {
     return out;
 }
 
+namespace {
+// The byte where the code point at `index` starts (the end past the last).
+size_t ByteOf(std::string_view text, size_t index) {
+    size_t i = 0, len = 0;
+    for (; i < text.size() && index > 0; i += len, --index) DecodeUtf8(text, i, &len);
+    return std::min(i, text.size());
+}
+}  // namespace
+
 void InputField::Set(std::string text, bool notify) {
     std::string clean = Clean(text);
     if (clean == text_) return;
     text_ = std::move(clean);
+    caret_ = std::min(caret_, Utf8Length(text_));
     UpdateLabel();
     if (notify) onValueChanged.Invoke(text_);
 }
@@ -42,8 +54,9 @@ void InputField::UpdateLabel() {
 }
 
 void InputField::ActivateInputField() {
-    if (!IsActiveForInput()) return;
+    if (!IsActiveForInput() || focused_) return;
     focused_ = true;
+    caret_ = Utf8Length(text_);
 }
 
 void InputField::DeactivateInputField() {
@@ -72,18 +85,28 @@ void InputField::OnUpdateSelected(BaseEventData&) {
     if (!focused_) return;
     const std::string& typed = Input::inputString();
     std::string edited = text_;
+    size_t caret = std::min(caret_, Utf8Length(edited));
+    if (Input::GetKeyDown(KeyCode::LeftArrow) && caret > 0) --caret;
+    if (Input::GetKeyDown(KeyCode::RightArrow) && caret < Utf8Length(edited)) ++caret;
     size_t len = 0;
     bool submit = false;
     for (size_t i = 0; i < typed.size() && !submit; i += len) {
         char32_t cp = DecodeUtf8(typed, i, &len);
-        if (cp == '\b')
-            Utf8PopBack(edited);
-        else if (cp == '\n' || cp == '\r')
+        if (cp == '\b') {
+            if (caret == 0) continue;
+            const size_t from = ByteOf(edited, caret - 1);
+            edited.erase(from, ByteOf(edited, caret) - from);
+            --caret;
+        } else if (cp == '\n' || cp == '\r') {
             submit = true;
-        else if (limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_))
-            edited.append(typed, i, len);
+        } else if ((limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_)) && cp >= 0x20 &&
+                   cp != 0x7F) {
+            edited.insert(ByteOf(edited, caret), typed, i, len);
+            ++caret;
+        }
     }
     SetText(std::move(edited));
+    caret_ = std::min(caret, Utf8Length(text_));
     if (submit) DeactivateInputField();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A single-line text entry. Selecting it (a press) starts editing: typed text is taken each
-// frame; backspace deletes a character, return ends editing. Editing also ends when it loses
+// A single-line text entry. Selecting it (a press) starts editing with the caret after the text:
+// typed text goes in at the caret each frame, the left and right arrows move it, backspace
+// deletes the character before it, return ends editing. Editing also ends when it loses
 // the selection. onEndEdit carries the text when editing ends; onValueChanged carries every
 // change, from typing or from code (setting the text it already has notifies nothing).
 #include <string>
@@ -27,6 +28,8 @@ public:
     UIEvent<std::string> onEndEdit;
 
     bool isFocused() const { return focused_; }
+    // Where typing goes in, in characters (code points) from the start.
+    size_t caretPosition() const { return caret_; }
     void ActivateInputField();
     void DeactivateInputField();
 
@@ -43,6 +46,7 @@ private:
     void UpdateLabel();
     std::string text_;
     int limit_ = 0;
+    size_t caret_ = 0;
     bool focused_ = false;
 };
 

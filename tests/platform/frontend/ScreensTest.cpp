@@ -1,7 +1,7 @@
 // The menu as a player uses it in the window, by mouse and keys only: the offline create screen
-// is left by Back and by Escape; settings changed there are what the next start shows; the
-// system's language is every text's language; at a first start the two consumable buttons stand
-// apart and key 4 presses the first one; the armory shows the character it dresses.
+// is left by Back and by Escape; the name field edits where its caret stands; settings changed there are what
+// the next start shows; the system's language is every text's language; at a first start the two consumable
+// buttons stand apart and key 4 presses the first one; the armory shows the character it dresses.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -19,6 +19,7 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/ui/Button.h"
+#include "platform/engine/ui/InputField.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/UiDriver.h"
@@ -71,6 +72,52 @@ TEST_F(ScreensTest, TheOfflineCreateScreenIsLeftByBackAndByEscape) {
         p->Frames(40);  // the back key's cooldown runs out
     }
     p->Shot("screens/offline-left");
+}
+
+// The name field as a person edits it: a press puts the caret after the name, typing goes in
+// where the caret stands, the arrows move it and backspace takes the character before it; the
+// caret is drawn where it stands, and return keeps the name.
+TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
+    frontendtest::TempDataDir data("name-field");
+    auto p = Start(data.path);
+    ASSERT_TRUE(p->ready) << p->error;
+    const char* kField = "MenuUI/PlayerNameInput";
+    auto* field = engine::UiDriver::Find(kField)->GetComponent<engine::InputField>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_EQ(field->text(), "Player");
+    ASSERT_TRUE(p->Click(kField));
+    ASSERT_TRUE(field->isFocused());
+    p->Type("s");
+    p->Key(SDLK_LEFT);
+    p->Key(SDLK_LEFT);
+    p->Key(SDLK_BACKSPACE);
+    p->Type("X");
+    EXPECT_EQ(field->text(), "PlayXrs");
+    EXPECT_EQ(field->caretPosition(), 5u);
+    p->Frames(2);
+    const frontend::Picture editing = p->Shot("screens/name-field-editing");
+    p->Key(SDLK_RETURN);
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(engine::Prefs::GetString("PLAYER_NICKNAME", ""), "PlayXrs");
+    p->Frames(2);
+    const frontend::Picture done = p->Shot("screens/name-field-done");
+    // The two frames differ in one narrow column inside the field, left of the name's end: the
+    // caret after "PlayX".
+    const frontendtest::Box box = frontendtest::ScreenBox(engine::UiDriver::Find(kField));
+    int first = -1, last = -1, inkEnd = -1;
+    for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
+        for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
+            const int y = done.height - 1 - sy;  // the picture's rows run top first
+            const std::uint8_t *a = editing.At(x, y), *b = done.At(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+            if (b[0] > 160 && b[1] > 160 && b[2] > 160) inkEnd = std::max(inkEnd, x);
+        }
+    ASSERT_GE(first, 0) << "no caret is drawn";
+    EXPECT_LE(last - first, 5) << "the caret is not one narrow bar";
+    EXPECT_LT(last, inkEnd - 5) << "the caret is not before the name's last letters";
 }
 
 TEST_F(ScreensTest, SettingsChangedInTheWindowAreThoseOfTheNextStart) {

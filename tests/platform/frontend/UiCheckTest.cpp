@@ -1,10 +1,12 @@
 // Every screen of the menu and of both arenas, opened in turn through its buttons and keys as a
-// player would, at 1280x720 and 1920x1080, read back from the drawn frame: each active button
-// has a label that stands out from what it sits on (a contrast ratio of at least 4.5:1), every
-// image draws a sprite, no interactive element lies outside the window or under another one, no
-// two of them overlap, and every text lies whole in the window without standing over an element
-// it is not part of.
-// The shots are kept, with a contact sheet of them all.
+// player would, at 1280x720 and 1920x1080, read back from the drawn frame: each active button or
+// on-screen control shows an icon or a label that stands out from what it sits on (a contrast
+// ratio of at least 4.5:1), every image draws a sprite, no interactive element lies outside the
+// window or under another one, no two of them overlap, every text lies whole in the window without
+// standing over an element it is not part of, and nothing drawn spills past its frame. An open panel (a
+// dialog, a picker, the pause panel) covers the screens: it is drawn above every other canvas, takes every
+// press inside the window, and no label below it reads through (measured against the frame with the panel
+// alone over the world). The shots are kept, with a contact sheet of them all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -34,6 +36,7 @@
 #include "game/ui/armory/ArmoryColorSelectionButton.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerGame.h"
+#include "game/ui/framework/UISingleScreenBase.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -44,6 +47,7 @@
 #include "platform/engine/ui/Dropdown.h"
 #include "platform/engine/ui/EventSystem.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectClip.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
 #include "platform/engine/ui/SpriteCatalog.h"
@@ -52,6 +56,7 @@
 #include "platform/frontend/GlRenderer.h"
 #include "platform/frontend/TextCache.h"
 #include "platform/frontend/TextLayout.h"
+#include "platform/multiplayer/Network.h"
 #include "tests/platform/frontend/WindowPlayer.h"
 #include "tests/support/EngineTest.h"
 
@@ -87,6 +92,7 @@ struct Screen {
     std::vector<Step> open;
     std::string shows;  // an object that is shown while the screen is
     std::vector<Step> leave;
+    std::string covers = {};  // a panel other than a modal one that no label below may read through
 };
 
 using frontendtest::Box;
@@ -150,6 +156,31 @@ bool FollowsTheWorld(const engine::GameObject* go) {
         if (layer && Within(go, layer->gameObject())) return true;
     return false;
 }
+
+// What of `box` is drawn: the part within the clip over `go`, if any.
+Box ClippedBox(const engine::GameObject* go, const Box& box) {
+    engine::Vector2 low, high;
+    if (!engine::RectClip::ClipOf(go, low, high)) return box;
+    return {std::max(box.x0, low.x), std::max(box.y0, low.y), std::min(box.x1, high.x),
+            std::min(box.y1, high.y)};
+}
+
+// The newest open modal panel; none when no panel is open.
+engine::GameObject* OpenPanel() {
+    VDR::UIManager* ui = VDR::UIManager::Instance();
+    if (!ui) return nullptr;
+    for (auto it = ui->openSingleScreens.rbegin(); it != ui->openSingleScreens.rend(); ++it)
+        if (VDR::UISingleScreenBase* panel = it->TryGet(); panel && panel->IsShown())
+            return panel->gameObject();
+    return nullptr;
+}
+
+bool Shows(const engine::Graphic* g) {
+    return g->IsDrawn() && g->EffectiveAlpha() >= 0.05f;
+}
+
+// Under this contrast a label below a panel no longer reads through it.
+constexpr float kMaxContrastThrough = 1.5f;
 
 engine::Color PixelColor(const Picture& p, int x, int y) {
     const std::uint8_t* c = p.At(x, y);
@@ -224,12 +255,30 @@ public:
                                  ")"
                            : std::string(" (no such object)"));
             }
-            Check(s.name);
+            Check(s.name, s.covers);
             for (const Step& step : s.leave) Do(step);
             p_.Frames(30);
         }
     }
     std::vector<std::string> shots;
+
+    // Each screen from the main screen, then one tap of the back key (pressed and let go within
+    // a frame, as a quick tap at a slow frame rate): it closes, and the step before it shows.
+    void RunBack(const std::vector<Screen>& screens, const std::string& home) {
+        for (const Screen& s : screens) {
+            Home(home);
+            SCOPED_TRACE(size_ + " " + s.name);
+            for (const Step& step : s.open) Do(step);
+            p_.Frames(30);
+            ASSERT_TRUE(engine::UiDriver::IsShown(s.shows)) << s.shows << " is not shown";
+            p_.Down(SDLK_ESCAPE);
+            p_.Up(SDLK_ESCAPE);
+            p_.Frames(40);
+            EXPECT_FALSE(engine::UiDriver::IsShown(s.shows)) << "the back key leaves " << s.shows << " open";
+            EXPECT_TRUE(engine::UiDriver::IsShown(s.covers))
+                << "the back key does not go back to " << s.covers;
+        }
+    }
 
 private:
     void Do(const Step& step) {
@@ -254,7 +303,7 @@ private:
         }
     }
 
-    void Check(const std::string& name) {
+    void Check(const std::string& name, const std::string& covers) {
         frontend::Frontend& w = *p_.window;
         Picture with = p_.Shot("ui-" + size_ + "/" + name);
         shots.push_back("ui-" + size_ + "/" + name);
@@ -294,7 +343,8 @@ private:
                 continue;
             const std::string path = PathOf(go);
             SCOPED_TRACE(path);
-            const Box b = ScreenBox(go);
+            const Box b = ClippedBox(go, ScreenBox(go));
+            if (b.x1 - b.x0 < 1 || b.y1 - b.y0 < 1) continue;  // cut away: not drawn
             // A pad or a backdrop as large as a quarter of the window is what buttons sit on.
             if ((b.x1 - b.x0) * (b.y1 - b.y0) >= width * height / 4) continue;
             EXPECT_TRUE(inWindow(b)) << "outside the window: " << b.x0 << "," << b.y0 << " to " << b.x1 << ","
@@ -314,8 +364,10 @@ private:
             if (covered == 5) continue;
             EXPECT_EQ(covered, 0) << "partly under " << coveredBy;
             reachable.push_back({go, b, n});
+            // Every control shows what it is: a button, a list, an on-screen control (a slider, a
+            // field or a toggle is named by the label beside it).
             const auto* selectable = go->GetComponent<engine::Selectable>();
-            if (!dynamic_cast<const engine::Button*>(selectable) &&
+            if (selectable && !dynamic_cast<const engine::Button*>(selectable) &&
                 !dynamic_cast<const engine::Dropdown*>(selectable))
                 continue;
             // Its label: a drawn text under it that reads, an icon it shows, or the colour it
@@ -326,11 +378,9 @@ private:
                 if (t->IsDrawn() && t->EffectiveAlpha() > 0.05f && !t->plainText().empty())
                     label = label ? label : t;
             for (engine::Image* i : go->GetComponentsInChildren<engine::Image>())
-                if (i != graphic && i->IsDrawn() &&
-                    engine::SpriteCatalog::Active().icons.contains(i->spriteName()))
-                    icon = true;
+                if (Shows(i) && engine::SpriteCatalog::Active().icons.contains(i->spriteName())) icon = true;
             if (!label) {
-                EXPECT_TRUE(icon) << "no label";
+                EXPECT_TRUE(icon) << "shows neither an icon nor a name";
                 continue;
             }
             int glyphs = 0;
@@ -357,17 +407,21 @@ private:
         for (const frontend::UiItem& item : w.lastUi().items)
             if (item.kind == frontend::UiItem::Kind::Text)
                 drawnTexts.emplace_back(BoxOf(item.text.corners), InkBox(*w.text(), item.text));
+        const auto inkOf = [&](const engine::Text* text) {
+            const Box b = ScreenBox(text->gameObject());
+            const auto drawn = std::find_if(drawnTexts.begin(), drawnTexts.end(), [&](const auto& d) {
+                return std::fabs(d.first.x0 - b.x0) < 0.5f && std::fabs(d.first.y0 - b.y0) < 0.5f &&
+                       std::fabs(d.first.x1 - b.x1) < 0.5f && std::fabs(d.first.y1 - b.y1) < 0.5f;
+            });
+            return drawn != drawnTexts.end() ? drawn->second : b;
+        };
         for (size_t n = 0; n < drawList.size(); ++n) {
             const auto* text = dynamic_cast<const engine::Text*>(drawList[n].graphic);
             if (!text || text->plainText().empty() || !text->IsDrawn() || text->EffectiveAlpha() < 0.05f)
                 continue;
             const engine::GameObject* go = text->gameObject();
             const Box b = ScreenBox(go);
-            const auto drawn = std::find_if(drawnTexts.begin(), drawnTexts.end(), [&](const auto& d) {
-                return std::fabs(d.first.x0 - b.x0) < 0.5f && std::fabs(d.first.y0 - b.y0) < 0.5f &&
-                       std::fabs(d.first.x1 - b.x1) < 0.5f && std::fabs(d.first.y1 - b.y1) < 0.5f;
-            });
-            const Box ink = drawn != drawnTexts.end() ? drawn->second : b;
+            const Box ink = inkOf(text);
             // Its rect and its glyphs, which may run past the rect's sides.
             if (!FollowsTheWorld(go)) {
                 for (const Box& whole : {b, ink})
@@ -382,6 +436,115 @@ private:
         }
         const int checked = static_cast<int>(reachable.size());
         EXPECT_GT(checked, 0) << "no interactive element on the screen";
+
+        // Nothing drawn spills past its frame: an outline or a panel spanning its parent's rect
+        // holds everything else drawn under that parent (as it is cut, and texts' glyphs), but
+        // what lies behind the whole of it (a backdrop).
+        const auto near = [](float a, float b) { return std::fabs(a - b) <= 1.5f; };
+        for (const engine::detail::DrawItem& d : drawList) {
+            const auto* frame = dynamic_cast<const engine::Image*>(d.graphic);
+            const engine::Transform* parent = frame ? frame->transform()->parent() : nullptr;
+            if (!frame || !parent || !Shows(frame) ||
+                (frame->spriteName() != "ui_frame" && frame->spriteName() != "ui_panel"))
+                continue;
+            const Box f = ScreenBox(frame->gameObject()), p = ScreenBox(parent->gameObject());
+            if (!near(f.x0, p.x0) || !near(f.y0, p.y0) || !near(f.x1, p.x1) || !near(f.y1, p.y1)) continue;
+            for (const engine::detail::DrawItem& e : drawList) {
+                const engine::GameObject* go = e.graphic->gameObject();
+                if (e.graphic == frame || !Shows(e.graphic) || !Within(go, parent->gameObject()) ||
+                    go == parent->gameObject())
+                    continue;
+                const auto* text = dynamic_cast<const engine::Text*>(e.graphic);
+                if (text && text->plainText().empty()) continue;
+                const Box b = ClippedBox(go, text ? inkOf(text) : ScreenBox(go));
+                if (b.x1 <= b.x0 || b.y1 <= b.y0) continue;  // cut away whole
+                if (b.x0 <= f.x0 && b.y0 <= f.y0 && b.x1 >= f.x1 && b.y1 >= f.y1) continue;
+                if (b.x0 < f.x0 - 1.5f || b.y0 < f.y0 - 1.5f || b.x1 > f.x1 + 1.5f || b.y1 > f.y1 + 1.5f)
+                    ADD_FAILURE() << PathOf(go) << (text ? " ('" + text->plainText() + "')" : std::string())
+                                  << " spills past its frame " << PathOf(frame->gameObject()) << ": " << b.x0
+                                  << "," << b.y0 << " to " << b.x1 << "," << b.y1 << " in " << f.x0 << ","
+                                  << f.y0 << " to " << f.x1 << "," << f.y1;
+            }
+        }
+
+        if (engine::GameObject* panel = OpenPanel()) CheckCovering(with, drawList, inkOf, panel, true);
+        if (!covers.empty()) {
+            engine::GameObject* cover = engine::UiDriver::Find(covers);
+            EXPECT_TRUE(cover && engine::UiDriver::IsShown(cover)) << covers << " is not shown";
+            if (cover) CheckCovering(with, drawList, inkOf, cover, false);
+        }
+    }
+
+    // A panel covers what is drawn before it: no label below reads through it; a modal one is
+    // drawn above everything else and takes every press inside the window.
+    void CheckCovering(const Picture& with, const std::vector<engine::detail::DrawItem>& drawList,
+                       const std::function<Box(const engine::Text*)>& inkOf, engine::GameObject* panel,
+                       bool modal) {
+        frontend::Frontend& w = *p_.window;
+        const std::string name = PathOf(panel);
+        SCOPED_TRACE("open panel " + name);
+        const float width = static_cast<float>(w.width()), height = static_cast<float>(w.height());
+        size_t first = drawList.size();
+        for (size_t n = 0; n < drawList.size() && first == drawList.size(); ++n)
+            if (Within(drawList[n].graphic->gameObject(), panel) && Shows(drawList[n].graphic)) first = n;
+        ASSERT_LT(first, drawList.size()) << "the panel draws nothing";
+        // What the panel covers: its largest drawn image (its backdrop), within the window.
+        Box area{0, 0, 0, 0};
+        for (size_t n = first; n < drawList.size(); ++n) {
+            const engine::Graphic* g = drawList[n].graphic;
+            if (!Within(g->gameObject(), panel) || !Shows(g) || !dynamic_cast<const engine::Image*>(g))
+                continue;
+            const Box b = ScreenBox(g->gameObject());
+            const Box in{std::max(0.f, b.x0), std::max(0.f, b.y0), std::min(width, b.x1),
+                         std::min(height, b.y1)};
+            if ((in.x1 - in.x0) * (in.y1 - in.y0) > (area.x1 - area.x0) * (area.y1 - area.y0)) area = in;
+        }
+        if (modal) {
+            std::string over;
+            for (size_t n = first + 1; n < drawList.size(); ++n) {
+                const engine::GameObject* go = drawList[n].graphic->gameObject();
+                if (!Within(go, panel) && Shows(drawList[n].graphic) &&
+                    over.find(PathOf(go)) == std::string::npos)
+                    over += " " + PathOf(go);
+            }
+            EXPECT_EQ(over, "") << "drawn over the open panel";
+            // A press anywhere in the window lands on the panel.
+            int missed = 0;
+            std::string example;
+            for (int i = 0; i < 16; ++i)
+                for (int j = 0; j < 9; ++j) {
+                    const engine::Vector2 at{(i + 0.5f) * width / 16, (j + 0.5f) * height / 9};
+                    const engine::GameObject* top = engine::UiDriver::TopmostAt(at);
+                    if (top && Within(top, panel)) continue;
+                    if (!missed++)
+                        example = std::to_string(static_cast<int>(at.x)) + "," +
+                                  std::to_string(static_cast<int>(at.y)) + " reaches " +
+                                  (top ? PathOf(top) : std::string("the world"));
+                }
+            EXPECT_EQ(missed, 0) << "presses pass the open panel, e.g. at " << example;
+        }
+        // The frame with nothing of the UI below the panel: what a label below changes in the
+        // frame drawn whole shows through.
+        std::set<const engine::Graphic*> below;
+        for (size_t n = 0; n < first; ++n)
+            if (!Within(drawList[n].graphic->gameObject(), panel)) below.insert(drawList[n].graphic);
+        w.SetUiLeftOut([&](const engine::Graphic& g) { return below.contains(&g); });
+        Picture alone;
+        w.Draw(&alone);
+        w.SetUiLeftOut({});
+        for (const engine::Graphic* g : below) {
+            const auto* text = dynamic_cast<const engine::Text*>(g);
+            if (!text || text->plainText().empty() || !Shows(text)) continue;
+            const Box ink = inkOf(text);
+            const Box under{std::max(ink.x0, area.x0), std::max(ink.y0, area.y0), std::min(ink.x1, area.x1),
+                            std::min(ink.y1, area.y1)};
+            if (under.x1 - under.x0 < 2 || under.y1 - under.y0 < 2) continue;
+            int glyphs = 0;
+            const float contrast = LabelContrast(with, alone, under, &glyphs);
+            if (glyphs > 6)
+                EXPECT_LT(contrast, kMaxContrastThrough)
+                    << "'" << text->plainText() << "' (" << PathOf(g->gameObject()) << ") reads through";
+        }
     }
 
     WindowPlayer& p_;
@@ -430,6 +593,14 @@ void ContactSheet(const std::vector<std::string>& shots) {
     WindowPlayer::Keep("contact-sheet", sheet);
 }
 
+// Frames until the object at `path` shows (at most `most`).
+Step Until(std::string path, int most = 1800) {
+    return Do([path, most](WindowPlayer& p) {
+        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most))
+            << path << " never shows";
+    });
+}
+
 // The menu's screens, each from the main screen and back to it.
 std::vector<Screen> MenuScreens() {
     const std::string back = "MenuUI/SafeArea/BackButton";
@@ -445,7 +616,12 @@ std::vector<Screen> MenuScreens() {
          {Click("MenuUI/ProfileScreen/Class1")},
          "MenuUI/ClassProgressPanel/Frame",
          {}},
-        {true, "settings", {Click("MenuUI/MainMenuScreen/SettingsButton")}, settings + "/Graphics", {}},
+        {true,
+         "settings",
+         {Click("MenuUI/MainMenuScreen/SettingsButton")},
+         settings + "/Graphics",
+         {},
+         settings},
         {false, "settings-quality-list", {Click(settings + "/Graphics")}, "", {Click(settings + "/Title")}},
         {false,
          "controls-layout",
@@ -453,6 +629,11 @@ std::vector<Screen> MenuScreens() {
          "MenuUI/ControlsLayout/ControlsPanel",
          {}},
         {true, "armory-equipment", {Click("MenuUI/MainMenuScreen/ArmoryButton")}, armory, {}},
+        {false,
+         "armory-item-list",
+         {Click(armory + "/CharacterSelection/ModeButtons/EquipmentPanel/Weapon0")},
+         armory + "/ItemSelection",
+         {Press(SDLK_ESCAPE)}},
         {false,
          "armory-appearance",
          {Click(armory + "/AppearanceTab")},
@@ -489,6 +670,19 @@ std::vector<Screen> MenuScreens() {
          "MenuUI/CurrencyPanel/Frame",
          {Click("MenuUI/CurrencyPanel/CloseButton")}},
         {true,
+         "online-no-server",
+         // A server that cannot be found: the message says so inside its panel, over its one
+         // button in the middle.
+         {Do([](WindowPlayer&) { multiplayer::Network::Client().SetServer("no-such-host.invalid", 5055); }),
+          Click("MenuUI/MainMenuScreen/OnlineButton"), Until("MenuUI/Dialog/Frame"), Do([](WindowPlayer&) {
+              const Box ok = ScreenBox(engine::UiDriver::Find("MenuUI/Dialog/Confirm"));
+              const Box panel = ScreenBox(engine::UiDriver::Find("MenuUI/Dialog/Frame"));
+              EXPECT_NEAR((ok.x0 + ok.x1) / 2, (panel.x0 + panel.x1) / 2, 2)
+                  << "the lone button is off centre";
+          })},
+         "MenuUI/Dialog/Frame",
+         {Click("MenuUI/Dialog/Confirm")}},
+        {true,
          "quit-question",
          // The back key on the main screen (pressed again while a back step's cooldown runs).
          {Do([](WindowPlayer& p) {
@@ -499,6 +693,70 @@ std::vector<Screen> MenuScreens() {
          })},
          "MenuUI/Dialog/Frame",
          {Click("MenuUI/Dialog/Decline")}},
+    };
+}
+
+// The menu's screens and panels that have a way back, each with what shows one step back (in
+// `covers`).
+std::vector<Screen> BackSteps() {
+    const std::string main = "MenuUI/MainMenuScreen/PlayButton";
+    const std::string armory = "MenuUI/ArmoryScreen";
+    const std::string modes = armory + "/CharacterSelection/ModeButtons";
+    const std::string settings = "ServicesUI/Settings";
+    const Step toArmory = Click("MenuUI/MainMenuScreen/ArmoryButton");
+    return {
+        {true,
+         "offline-create",
+         {Click("MenuUI/MainMenuScreen/PlayButton")},
+         "MenuUI/OfflineScreen",
+         {},
+         main},
+        {true, "profile", {Click("MenuUI/MainMenuScreen/ProfileButton")}, "MenuUI/ProfileScreen", {}, main},
+        {true,
+         "class-progress",
+         {Click("MenuUI/MainMenuScreen/ProfileButton"), Click("MenuUI/ProfileScreen/Class1")},
+         "MenuUI/ClassProgressPanel/Frame",
+         {},
+         "MenuUI/ProfileScreen"},
+        {true, "settings", {Click("MenuUI/MainMenuScreen/SettingsButton")}, settings + "/Graphics", {}, main},
+        {true,
+         "controls-layout",
+         {Click("MenuUI/MainMenuScreen/SettingsButton"), Click(settings + "/Controls")},
+         "MenuUI/ControlsLayout/ControlsPanel",
+         {},
+         settings + "/Graphics"},
+        {true, "armory", {toArmory}, armory, {}, main},
+        {true,
+         "armory-item-list",
+         {toArmory, Click(modes + "/EquipmentPanel/Weapon0")},
+         armory + "/ItemSelection",
+         {},
+         modes + "/EquipmentPanel"},
+        {true,
+         "armory-skill-tree",
+         {toArmory, Click(armory + "/SkillsTab"), Click(modes + "/SkillsPanel/SkillSlot1")},
+         armory + "/SkillsSelection",
+         {},
+         modes + "/SkillsPanel"},
+        {true,
+         "armory-reset-question",
+         {toArmory, Click(armory + "/CharacterSelection/ResetCharacter")},
+         "MenuUI/Dialog/Frame",
+         {},
+         armory},
+        {true,
+         "character-create",
+         {toArmory, Click(armory + "/NextCharacter"), Click(armory + "/CreateCharacter")},
+         "MenuUI/CharacterCreatePanel/Frame",
+         {},
+         armory},
+        {true,
+         "privacy",
+         {Click("MenuUI/MainMenuScreen/PrivacyButton")},
+         "ServicesUI/Consent/Frame",
+         {},
+         main},
+        {true, "coins", {Click("MenuUI/SafeArea/CurrencyButton")}, "MenuUI/CurrencyPanel/Frame", {}, main},
     };
 }
 
@@ -513,14 +771,6 @@ Step Pick(std::string dropdown, int index) {
         ASSERT_LT(static_cast<size_t>(index), items.size());
         p.Click(dropdown + "/Dropdown List/" + items[static_cast<size_t>(index)]->gameObject()->name());
         p.Frames(6);
-    });
-}
-
-// Frames until the object at `path` shows (at most `most`).
-Step Until(std::string path, int most = 1800) {
-    return Do([path, most](WindowPlayer& p) {
-        EXPECT_TRUE(p.FramesUntil([&] { return engine::UiDriver::IsShown(path); }, most))
-            << path << " never shows";
     });
 }
 
@@ -574,7 +824,8 @@ Screen Board(const std::string& name, const std::string& panel) {
             name,
             {Do([](WindowPlayer& p) { p.Down(SDLK_TAB); }), Wait(10)},
             "GameUI/ScoreBoard/" + panel,
-            {Do([](WindowPlayer& p) { p.Up(SDLK_TAB); }), Wait(10)}};
+            {Do([](WindowPlayer& p) { p.Up(SDLK_TAB); }), Wait(10)},
+            "GameUI/ScoreBoard"};
 }
 
 // An arena's screens: into a deathmatch from the menu's offline create screen, through the first
@@ -639,6 +890,16 @@ TEST_F(UiCheckTest, EveryScreenReadsAndFitsAtBothSizes) {
         player.window.reset();
     }
     ContactSheet(shots);
+}
+
+TEST_F(UiCheckTest, TheBackKeyGoesBackOneStepFromEveryScreen) {
+    frontendtest::TempDataDir data("ui-back");
+    engine::Runtime::Reset();
+    WindowPlayer player(1280, 720, data.path);
+    ASSERT_TRUE(player.ready) << player.error;
+    player.Frames(240);
+    UiCheck check(player, "1280x720");
+    check.RunBack(BackSteps(), "MenuUI/MainMenuScreen/PlayButton");
 }
 
 // Every name the game gives and every text of the seven languages has all its glyphs in the

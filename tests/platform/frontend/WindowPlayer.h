@@ -104,6 +104,14 @@ public:
         Frame();
     }
     void Down(SDL_Keycode key) { Push(KeyEvent(SDL_KEYDOWN, key)); }
+    // Text as the keyboard's layout gives it (one event), then a frame.
+    void Type(const std::string& utf8) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, utf8.c_str(), sizeof(e.text.text));
+        Push(e);
+        Frame();
+    }
     // The mouse's halves of a left click at a window pixel, for a caller that steps frames itself.
     void MouseTo(int x, int y) { Push(Mouse(SDL_MOUSEMOTION, x, y)); }
     void Press(int x, int y) { Push(Mouse(SDL_MOUSEBUTTONDOWN, x, y)); }

@@ -40,6 +40,7 @@
 #include "platform/engine/input/Input.h"
 #include "platform/engine/system/Prefs.h"
 #include "platform/engine/system/Screen.h"
+#include "platform/engine/ui/ScrollRect.h"
 #include "platform/engine/ui/UiDriver.h"
 #include "tests/game/progress/ProgressFixture.h"
 
@@ -124,6 +125,21 @@ protected:
     }
     ArmoryItemListManager* List() const { return armory->armoryItemListManager.TryGet(); }
     ArmoryItemButton* CellOf(int itemId) const { return List()->FindCell(itemId); }
+    // The cell with the list turned to its row, as a player's swipe turns it: rows off the view are
+    // not drawn and take no presses.
+    ArmoryItemButton* ShownCell(int itemId) {
+        ArmoryItemButton* cell = CellOf(itemId);
+        engine::ScrollRect* list = List()->scrollSnap.TryGet();
+        if (!cell || !list || !list->content) return cell;
+        int page = 0;
+        for (engine::Transform* row : list->content->children()) {
+            if (!row->gameObject()->activeSelf()) continue;
+            if (cell->transform()->IsChildOf(row)) list->GoToPage(page);
+            ++page;
+        }
+        ui.Frames(2);
+        return cell;
+    }
     static std::string LastClip() {
         const auto& h = engine::AudioSource::History();
         return h.empty() ? std::string() : h.back().clip;
@@ -263,7 +279,7 @@ TEST_F(ArmoryShop, BuyingWithTheExactPriceUnlocksEquipsAndKeepsItAfterARestart) 
     ASSERT_NE(CellOf(kGreatsword), nullptr);
     EXPECT_EQ(CellOf(kGreatsword)->state, ItemState::Purchasable);
     EXPECT_TRUE(CellOf(kGreatsword)->lockIcon->enabled());
-    ASSERT_TRUE(ui.Click(CellOf(kGreatsword)->gameObject()));
+    ASSERT_TRUE(ui.Click(ShownCell(kGreatsword)->gameObject()));
     ASSERT_TRUE(UiDriver::IsShown(kBuy));
     const int price = sword->PriceFinal();
     ASSERT_GT(price, 0);
@@ -307,7 +323,7 @@ TEST_F(ArmoryShop, BuyingRefusesWhatItCannotSellAndChangesNothing) {
     const int price = sword->PriceFinal();
 
     PhysicsStaticManager::Instance()->SetBalance(price - 1);
-    ASSERT_TRUE(ui.Click(CellOf(kGreatsword)->gameObject()));
+    ASSERT_TRUE(ui.Click(ShownCell(kGreatsword)->gameObject()));
     ASSERT_TRUE(ui.Click(kBuy));
     EXPECT_TRUE(menu->currencyScreen->IsShown());
     EXPECT_EQ(PhysicsStaticManager::Instance()->GetBalance(), price - 1);
@@ -339,7 +355,7 @@ TEST_F(ArmoryShop, ActionsFollowTheItemStateAndOwnedItemsEquipAtOnce) {
                   }}});
     OpenWeapons(3);
     // Level 4 against class level 3: the required level counts from 1 on screen.
-    ASSERT_TRUE(ui.Click(CellOf(5)->gameObject()));
+    ASSERT_TRUE(ui.Click(ShownCell(5)->gameObject()));
     EXPECT_EQ(CellOf(5)->state, ItemState::LevelLocked);
     const std::string required = "MenuUI/ArmoryScreen/ItemSelection/ItemActions/ItemButtons/RequiredLevel";
     EXPECT_TRUE(UiDriver::IsShown(required));
@@ -349,7 +365,7 @@ TEST_F(ArmoryShop, ActionsFollowTheItemStateAndOwnedItemsEquipAtOnce) {
 
     // An owned item is equipped at once, with the equip sound.
     ui.Frames(10);
-    ASSERT_TRUE(ui.Click(CellOf(3)->gameObject()));
+    ASSERT_TRUE(ui.Click(ShownCell(3)->gameObject()));
     EXPECT_EQ(EquipmentSetsContainer::GetSetByIndex(0).wp0, 3);
     EXPECT_EQ(LastClip(), SfxClip(Armory::kEquipSound));
     EXPECT_EQ(SlotButton("Weapon0")->shownItem, ItemsStatsContainer::GetItem(ItemType::Weapon, 3));

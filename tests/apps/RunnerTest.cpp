@@ -24,7 +24,8 @@ using testsupport::ReadAll;
 using testsupport::RunGame;
 
 TEST(RunnerTest, OneSeedGivesOneFeedAndTable) {
-    const std::string args = "--mode deathmatch --arena colosseum --bots 2 --seconds 25 --seed 11";
+    // Deathmatch spawns each fighter far from the others: long enough for this seed's first kill.
+    const std::string args = "--mode deathmatch --arena colosseum --bots 2 --seconds 40 --seed 11";
     const Outcome first = RunGame(args);
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_THAT(first.out, HasSubstr(" killed "));

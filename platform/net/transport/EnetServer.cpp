@@ -683,13 +683,14 @@ private:
                                        : stats_.busySaturated);
     }
 
-    // Half-open links take any ENet peer no connected client holds: the client places while they
-    // are free, and the places of their own (`maxHalfOpen`) beyond them.
+    // How long a half-open place may wait for its connect to complete, now.
     double HalfOpenDeadline() const {
         return admission_.Current() == Admission::Level::Closed
                    ? std::max(options_.halfOpenSeconds, kHalfOpenBehindSeconds)
                    : options_.halfOpenSeconds;
     }
+    // Half-open links take any ENet peer no connected client holds: the client places while they
+    // are free, and the places of their own (`maxHalfOpen`) beyond them.
     size_t FreePeers() const { return host_->peerCount > busyPeers_ ? host_->peerCount - busyPeers_ : 0; }
     size_t HalfOpenOf(enet_uint32 host) const {
         auto it = halfOpenByHost_.find(host);

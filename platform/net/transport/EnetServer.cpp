@@ -50,10 +50,11 @@ constexpr double kSeatTurnSeconds = 0.5;
 // Closed to newcomers, the socket holds a backlog that every acknowledgement of a connect waits
 // behind: a half-open place lasts at least this long then (within ENet's own 5 s for it).
 constexpr double kHalfOpenBehindSeconds = 4;
-// While seats are scarce, an address that holds a half-open place, or let one go without
-// completing this long since and completed none after, leaves this share of them to the rest: a
-// flood from thousands of addresses holds and lets go its places all the time, a real client
-// hardly ever, so the seats a closed server still gives go to the players among the flood.
+// While seats are scarce, an address that let a half-open place go without completing this long
+// since, and completed none after, leaves this share of them to the rest: a flood from thousands of
+// addresses lets its places go all the time, a real client hardly ever, so the seats a closed
+// server still gives go to the players among the flood. (Holding a place is no mark: a player's
+// second link from its address waits for nothing but its turn.)
 constexpr double kLapsedSeconds = 30;
 constexpr double kLapsedKeeps = 0.5;
 
@@ -505,8 +506,8 @@ private:
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
         std::optional<uint32_t> givesWay;
         if (!HalfOpenRoom(from.host, givesWay)) return Refuse(stats_.refusedLimits);
-        // One that holds a place already, or let one go, leaves a share of the seats to the rest.
-        const bool mayWait = HalfOpenOf(from.host) > 0 || now_ - b.lapsed < kLapsedSeconds;
+        // One that let a place go leaves a share of the seats to the rest.
+        const bool mayWait = now_ - b.lapsed < kLapsedSeconds;
         if (!admission_.Seat(now_, mayWait ? kLapsedKeeps : 0))
             return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
         b.lastSeat = now_;
@@ -683,13 +684,14 @@ private:
                                        : stats_.busySaturated);
     }
 
-    // Half-open links take any ENet peer no connected client holds: the client places while they
-    // are free, and the places of their own (`maxHalfOpen`) beyond them.
+    // How long a half-open place may wait for its connect to complete, now.
     double HalfOpenDeadline() const {
         return admission_.Current() == Admission::Level::Closed
                    ? std::max(options_.halfOpenSeconds, kHalfOpenBehindSeconds)
                    : options_.halfOpenSeconds;
     }
+    // Half-open links take any ENet peer no connected client holds: the client places while they
+    // are free, and the places of their own (`maxHalfOpen`) beyond them.
     size_t FreePeers() const { return host_->peerCount > busyPeers_ ? host_->peerCount - busyPeers_ : 0; }
     size_t HalfOpenOf(enet_uint32 host) const {
         auto it = halfOpenByHost_.find(host);

@@ -137,7 +137,7 @@ TEST(ServerFront, AConnectOnAnOfferChangedOnThePathIsRefusedAndTheRealOneSealsWi
 }
 
 // A flood of connects that never complete from 3,000 addresses, each proven by its cookie, sent
-// on a thread of its own as fast as it sends, asking for fresh cookies as it goes: far past what
+// on threads of its own as fast as they send, asking for fresh cookies as it goes: far past what
 // the server reads, so the kernel drops datagrams and the server is closed to newcomers. The flood
 // has run a while first: every address of it has held a place. Six pairs of players, each pair
 // from one address, connect meanwhile, every one of them.
@@ -182,25 +182,29 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
     ASSERT_EQ(keyed, kAddresses);
     ASSERT_EQ(placed, kAddresses) << "every address of the flood held a place";
 
-    // Every address sends its connect in turn, and now and then a request; bounded in count.
+    // Every address sends its connect in turn, and now and then a request; bounded in count. Three
+    // threads, each over a third of the addresses, so even an optimized server falls behind.
+    constexpr size_t kFlooders = 3, kEach = kAddresses / kFlooders;
     std::atomic<bool> flooding{true};
     std::atomic<uint64_t> sent{0};
-    std::thread flooder([&] {
-        for (uint64_t i = 0; flooding && i < 200'000'000; ++i) {
-            net::raw::Peer& p = *flood[i % kAddresses];
-            answered(p);
-            (i / kAddresses) % 8 == 7 ? p.RequestCookie() : p.SendConnect();
-            sent.store(i + 1, std::memory_order_relaxed);
-        }
-    });
+    std::vector<std::thread> flooders;
+    for (size_t t = 0; t < kFlooders; ++t)
+        flooders.emplace_back([&, t] {
+            for (uint64_t i = 0; flooding && i < 100'000'000; ++i) {
+                net::raw::Peer& p = *flood[t * kEach + i % kEach];
+                answered(p);
+                (i / kEach) % 8 == 7 ? p.RequestCookie() : p.SendConnect();
+                sent.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
     const struct Stop {
         std::atomic<bool>& flooding;
-        std::thread& flooder;
+        std::vector<std::thread>& flooders;
         ~Stop() {
             flooding = false;
-            flooder.join();
+            for (std::thread& f : flooders) f.join();
         }
-    } stop{flooding, flooder};
+    } stop{flooding, flooders};
     // The server's socket has overflowed: the kernel has dropped what it could not hold.
     const auto dropped = [&] {
         kill(server.process.pid, SIGUSR1);

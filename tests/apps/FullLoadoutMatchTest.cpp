@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apps/valdrune/OfflineMatch.h"
@@ -80,7 +81,8 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     // reliably give.
     std::vector<int> records;
     for (const auto& record : EffectsDataContainer::ContentRecords())
-        if (c.mode != "deathmatch" || !dynamic_cast<const ActorEffectDataRevive*>(record.get()))
+        if (std::string_view(c.mode) != "deathmatch" ||
+            !dynamic_cast<const ActorEffectDataRevive*>(record.get()))
             records.push_back(record->id);
 
     MatchSetup setup;

@@ -24,10 +24,10 @@ public:
 
     // Applies one activator; the ids are the source's. An activator naming no record does nothing.
     void AddEffect(int actorId, int playerId, int teamId, const ActorEffectActivator& activator);
+    void AddEffect(const ActorData& source, const ActorEffectActivator& activator);
     // Told the record id of every activation, a first one or a refresh; for checks of what a
     // match activates.
     static inline void (*activationObserver)(int recordId) = nullptr;
-    void AddEffect(const ActorData& source, const ActorEffectActivator& activator);
     void UpdateEffects();
     void UpdateRestrictions();
     // The actor was disabled: indicators go, the effects stay listed and run on later.

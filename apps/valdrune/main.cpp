@@ -242,6 +242,7 @@ void ChooseMenuServer(const RunnerOptions& o) {
 int Finish(int code) {
     engine::Runtime::Quit();
     engine::Prefs::Flush();
+    engine::Prefs::Wait();
     engine::Runtime::Reset();
     return code;
 }
@@ -360,6 +361,7 @@ int main(int argc, char** argv) {
         std::fprintf(captured ? stdout : stderr, "valdrune: %s\n", said.c_str());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
+    engine::Prefs::Wait();
     char tail[96];
     std::snprintf(tail, sizeof tail, "valdrune: ran %lld frames (%.2f s)\n", ran, stepped);
     Say(tail);

@@ -32,6 +32,7 @@
 #include "game/session/SceneLoader.h"
 #include "game/ui/camera/GameCamera.h"
 #include "game/ui/framework/UIManagerGame.h"
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -283,6 +284,8 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // Headless, nothing shows the frames: the work that only feeds a picture is skipped.
+    engine::FramesShown::Set(o.window);
     if (o.match && !o.online()) VDR::runner::UseSimulatedClock();
     if (o.window && !o.match && !o.online()) ChooseMenuServer(o);
     if (o.online() && !o.nickname.empty()) StoreNickname(o.nickname);

@@ -354,6 +354,7 @@ std::unique_ptr<Windowed> Windowed::Open(const RunnerOptions& o, std::string& er
     // Nothing more can be shown or played: what is stored is written before the process ends.
     fo.displayLost = [] {
         engine::Prefs::Flush();
+        engine::Prefs::Wait();
         std::fputs("valdrune: the window's display was lost; the game stopped\n", stderr);
     };
     std::unique_ptr<Windowed> w(new Windowed());

@@ -32,6 +32,7 @@
 #include "game/session/SceneLoader.h"
 #include "game/ui/camera/GameCamera.h"
 #include "game/ui/framework/UIManagerGame.h"
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/math/Random.h"
@@ -242,6 +243,7 @@ void ChooseMenuServer(const RunnerOptions& o) {
 int Finish(int code) {
     engine::Runtime::Quit();
     engine::Prefs::Flush();
+    engine::Prefs::Wait();
     engine::Runtime::Reset();
     return code;
 }
@@ -291,6 +293,8 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // Headless, nothing shows the frames: the work that only feeds a picture is skipped.
+    engine::FramesShown::Set(o.window);
     if (o.match && !o.online()) VDR::runner::UseSimulatedClock();
     if (o.window && !o.match && !o.online()) ChooseMenuServer(o);
     if (o.online() && !o.nickname.empty()) StoreNickname(o.nickname);
@@ -369,6 +373,7 @@ int main(int argc, char** argv) {
         std::fprintf(captured ? stdout : stderr, "valdrune: %s\n", said.c_str());
     engine::Runtime::Quit();
     engine::Prefs::Flush();
+    engine::Prefs::Wait();
     char tail[96];
     std::snprintf(tail, sizeof tail, "valdrune: ran %lld frames (%.2f s)\n", ran, stepped);
     Say(tail);

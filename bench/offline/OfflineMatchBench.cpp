@@ -15,6 +15,7 @@
 #include "game/actor/ActorData.h"
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Debug.h"
@@ -29,10 +30,12 @@ using namespace VDR::runner;
 constexpr double kFrame = 1.0 / 60.0;
 
 // Boots to the menu and starts a deathmatch of `bots` bots and the AI-driven player.
-std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed, int bots = 11) {
+// Headless as the runner is unless `shown`: then it does the work a window's frames need too.
+std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed, int bots = 11, bool shown = false) {
     setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
     engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-offline");
     engine::Runtime::Reset();
+    engine::FramesShown::Set(shown);
     engine::Random::InitState(seed);
     UseSimulatedClock();
     if (!Boot::LoadStartScene()) return nullptr;
@@ -50,8 +53,8 @@ std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed, int bots = 11) 
 
 // A maximum no one reaches: the frames measured are frames of play. With `fullLoadouts` the bots
 // carry the loadouts that between them fire every bullet kind.
-void MeasureMatchFrames(benchmark::State& state, int bots, bool fullLoadouts = false) {
-    auto match = StartMatch(10000, 3, bots);
+void MeasureMatchFrames(benchmark::State& state, int bots, bool fullLoadouts = false, bool shown = false) {
+    auto match = StartMatch(10000, 3, bots, shown);
     if (!match) return state.SkipWithError("the match did not start");
     if (fullLoadouts && testsupport::HandOutToBots(*match, testsupport::FullLoadouts(20)) < bots)
         return state.SkipWithError("the loadouts were not handed out");
@@ -74,6 +77,12 @@ void BM_MatchFrame12Actors(benchmark::State& state) {
     MeasureMatchFrames(state, 11);
 }
 BENCHMARK(BM_MatchFrame12Actors)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// The same frames with what a window shows kept up to date (visibility, the late layout).
+void BM_MatchFrame12ActorsShown(benchmark::State& state) {
+    MeasureMatchFrames(state, 11, false, true);
+}
+BENCHMARK(BM_MatchFrame12ActorsShown)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 void BM_MatchFrame12ActorsFullLoadouts(benchmark::State& state) {
     MeasureMatchFrames(state, 11, true);

@@ -11,6 +11,7 @@
 #include "platform/engine/World.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
+#include "platform/engine/system/Prefs.h"
 
 namespace engine {
 
@@ -153,6 +154,8 @@ Scene Activate(ParsedScene& parsed, LoadSceneMode mode) {
         World::Get().activeScene = handle;
         DestroyOtherScenes(handle);
         s.loaded.clear();
+        // A scene change is a pause in play: what the old scene saved reaches the disk here.
+        Prefs::Wait();
     }
     s.loaded.push_back(std::make_shared<SceneInfo>(
         SceneInfo{handle, parsed.name, BuildIndexOf(parsed.name), std::move(parsed.settings)}));

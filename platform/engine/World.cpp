@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Application.h"
@@ -385,7 +386,20 @@ void Runtime::Step(double frameSeconds) {
     w.RunDeferredDestroys();
 }
 
+namespace {
+bool gFramesShown = true;
+}
+
+void FramesShown::Set(bool shown) {
+    gFramesShown = shown;
+}
+
+bool FramesShown::Get() {
+    return gFramesShown;
+}
+
 void Runtime::Reset() {
+    FramesShown::Set(true);
     World::Get().ResetState();
     // The system layer sits below the engine and cannot register itself.
     Prefs::Reset();

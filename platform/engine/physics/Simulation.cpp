@@ -1,6 +1,7 @@
 // The fixed step: rigid bodies on Bullet, then trigger and collision callbacks.
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "platform/engine/GameObject.h"
 #include "platform/engine/physics/Collision.h"
@@ -56,24 +57,45 @@ float MassOf(const Rigidbody* rb) {
     return rb->mass > 1e-7f ? rb->mass : 1e-7f;
 }
 
-Collision MakeCollision(Collider* self, Collider* other, const std::vector<ContactPoint>* contacts,
-                        bool flip) {
-    Collision c;
+// Fills `c` in place: its contact list keeps its room from one call to the next.
+void MakeCollision(Collision& c, Collider* self, Collider* other, const std::vector<ContactPoint>* contacts,
+                   bool flip) {
     c.collider = other;
     c.rigidbody = other->attachedRigidbody();
     c.gameObject = other->gameObject();
     c.transform = c.rigidbody ? c.rigidbody->transform() : other->transform();
     c.relativeVelocity = VelocityOf(c.rigidbody) - VelocityOf(self->attachedRigidbody());
+    c.contacts.clear();
     if (contacts) {
-        c.contacts = *contacts;
+        c.contacts.assign(contacts->begin(), contacts->end());
         for (auto& p : c.contacts) {
             if (flip) p.normal = -p.normal;
             p.thisCollider = self;
             p.otherCollider = other;
         }
     }
-    return c;
 }
+
+// One collision record per depth of callbacks within callbacks, kept from step to step so that a
+// steady frame's collision callbacks allocate nothing; a deque keeps the outer ones in place.
+struct ScratchCollision {
+    ScratchCollision() {
+        if (Records().size() <= static_cast<size_t>(Depth())) Records().emplace_back();
+        record = &Records()[static_cast<size_t>(Depth()++)];
+    }
+    ~ScratchCollision() { --Depth(); }
+    ScratchCollision(const ScratchCollision&) = delete;
+    ScratchCollision& operator=(const ScratchCollision&) = delete;
+    static std::deque<Collision>& Records() {
+        static std::deque<Collision> records;
+        return records;
+    }
+    static int& Depth() {
+        static int depth = 0;
+        return depth;
+    }
+    Collision* record;
+};
 
 void TriggerEvent(Phase phase, Collider* a, Collider* b) {
     auto send = [phase](Collider* self, Collider* other) {
@@ -94,7 +116,9 @@ void TriggerEvent(Phase phase, Collider* a, Collider* b) {
 // Contacts are stored as seen from `a` (normals from b towards a).
 void CollisionEvent(Phase phase, Collider* a, Collider* b, const std::vector<ContactPoint>* contacts) {
     auto send = [&](Collider* self, Collider* other, bool flip) {
-        Collision col = MakeCollision(self, other, contacts, flip);
+        ScratchCollision scratch;
+        Collision& col = *scratch.record;
+        MakeCollision(col, self, other, contacts, flip);
         Deliver(self, [&](Component* c) {
             if (phase == Phase::Enter)
                 c->OnCollisionEnter(col);
@@ -395,10 +419,13 @@ void World::ContactEvents() {
             cp.separation = pt.getDistance();
             bool zeroFirst = r0->seq < r1->seq;
             cp.normal = zeroFirst ? n : -n;
-            contacts.push_back({PairKey(r0, r1), zeroFirst ? r0 : r1, zeroFirst ? r1 : r0, cp});
+            contacts.push_back({PairKey(r0, r1), zeroFirst ? r0 : r1, zeroFirst ? r1 : r0, cp,
+                                static_cast<uint32_t>(contacts.size())});
         }
     }
-    std::stable_sort(contacts.begin(), contacts.end(), [](auto& x, auto& y) { return x.key < y.key; });
+    // Stable by the gathering order, without the buffer a stable sort takes each step.
+    std::sort(contacts.begin(), contacts.end(),
+              [](auto& x, auto& y) { return x.key != y.key ? x.key < y.key : x.order < y.order; });
     std::vector<Pair>& collisions = collisionsScratch_;
     collisions.clear();
     // One point list per pair; the lists keep their room between steps.

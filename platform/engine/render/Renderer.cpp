@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -66,6 +67,7 @@ void Renderer::SetVisible(bool v) {
 }
 
 void Renderer::UpdateVisibility() {
+    if (!FramesShown::Get()) return;
     Camera* cam = Camera::main();
     Ref<Camera> camRef(cam);
     render_detail::Live<Renderer>().Walk([&](Renderer* r) {

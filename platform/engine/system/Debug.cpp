@@ -5,9 +5,11 @@
 namespace engine {
 namespace {
 bool gEnabled = true;
+// At namespace scope, made before main: it outlives every store made later, so a writer thread
+// finishing its saves as the process exits can still say what failed.
+Debug::Sink gSink;
 Debug::Sink& sink() {
-    static Debug::Sink s;
-    return s;
+    return gSink;
 }
 void Emit(LogType type, std::string_view message) {
     if (sink()) {

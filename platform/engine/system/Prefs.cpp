@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -46,8 +48,10 @@ constexpr const char* kInf = "Infinity";
 constexpr const char* kNegInf = "-Infinity";
 
 struct State {
+    ~State();
     std::mutex mutex;
     bool loaded = false;
+    // Changed since the writer last took the store (or its write failed).
     bool dirty = false;
     // Set when a bad file could not be moved aside: saving would destroy it.
     bool saveBlocked = false;
@@ -59,6 +63,15 @@ struct State {
     Store values;
     // What Encode(values) takes, counted as entries come and go (EntryBytes).
     std::size_t bytes = kFrameBytes;
+
+    // The writer: saves are numbered as they are asked for; the writer takes the store as it is
+    // then, so a run of saves while one is on its way becomes one write of the latest state.
+    std::condition_variable wake;     // the writer waits here for work
+    std::condition_variable written;  // Wait and Reset wait here for the writer
+    std::uint64_t asked = 0;
+    std::uint64_t done = 0;
+    bool stopping = false;
+    std::thread writer;
 };
 
 State& S() {
@@ -324,19 +337,70 @@ bool SaveFailed(State& s, const std::string& reason) {
     return false;
 }
 
-bool SaveLoaded(State& s) {
-    if (s.saveBlocked) return SaveFailed(s, "it would overwrite the unreadable file there");
-    std::string error;
-    const std::string text = Encode(s.values);
+// Runs on the writer's thread, without the lock: `values` is the writer's own copy.
+bool WriteStore(const std::filesystem::path& file, const Store& values, std::string& error) {
+    const std::string text = Encode(values);
     // A file past the read limit would be set aside at the next start: keep the last good one.
-    if (text.size() > kMaxFileBytes)
-        return SaveFailed(s, std::to_string(text.size()) + " bytes is more than the " +
-                                 std::to_string(kMaxFileBytes) + " a preferences file may hold");
-    if (!WriteFileAtomic(s.file, text, &error)) return SaveFailed(s, error);
-    if (s.saveFailing) Debug::LogAlways(LogType::Log, "prefs: saved " + s.file.string() + " again");
-    s.saveFailing = false;
-    s.dirty = false;
-    return true;
+    if (text.size() > kMaxFileBytes) {
+        error = std::to_string(text.size()) + " bytes is more than the " + std::to_string(kMaxFileBytes) +
+                " a preferences file may hold";
+        return false;
+    }
+    return WriteFileAtomic(file, text, &error);
+}
+
+void WriterLoop(State& s) {
+    std::unique_lock lock(s.mutex);
+    for (;;) {
+        s.wake.wait(lock, [&] { return s.stopping || s.asked > s.done; });
+        if (s.asked == s.done) return;  // stopping with nothing left to write
+        const std::uint64_t taken = s.asked;
+        bool ok = false;
+        std::string error;
+        if (s.saveBlocked) {
+            error = "it would overwrite the unreadable file there";
+        } else {
+            const std::filesystem::path file = s.file;
+            const Store values = s.values;
+            s.dirty = false;
+            lock.unlock();
+            ok = WriteStore(file, values, error);
+            lock.lock();
+        }
+        if (ok) {
+            if (s.saveFailing) Debug::LogAlways(LogType::Log, "prefs: saved " + s.file.string() + " again");
+            s.saveFailing = false;
+        } else {
+            s.dirty = true;  // the next Flush tries again
+            SaveFailed(s, error);
+        }
+        s.done = taken;
+        s.written.notify_all();
+    }
+}
+
+// Hands the store as it stands to the writer; the caller holds the lock.
+void AskSave(State& s) {
+    ++s.asked;
+    if (!s.writer.joinable()) s.writer = std::thread([&s] { WriterLoop(s); });
+    s.wake.notify_one();
+}
+
+// Waits, under the lock, until every save asked for so far has been written or has failed.
+bool AwaitSaves(State& s, std::unique_lock<std::mutex>& lock) {
+    const std::uint64_t upTo = s.asked;
+    s.written.wait(lock, [&] { return s.done >= upTo; });
+    return !s.saveFailing;
+}
+
+State::~State() {
+    // Saves asked for before exit still reach the disk.
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    wake.notify_one();
+    if (writer.joinable()) writer.join();
 }
 }  // namespace
 
@@ -401,13 +465,32 @@ void Prefs::DeleteAll() {
 
 bool Prefs::Save() {
     return WithStore([](State& s) {
-        if (s.batches == 0) return SaveLoaded(s);
-        s.dirty = true;
-        return true;
+        if (s.batches == 0) {
+            AskSave(s);
+        } else {
+            s.dirty = true;
+        }
+        return !s.saveFailing && !s.saveBlocked;
     });
 }
+
 bool Prefs::Flush() {
-    return WithStore([](State& s) { return s.batches > 0 || !s.dirty || SaveLoaded(s); });
+    return WithStore([](State& s) {
+        if (s.batches == 0 && s.dirty) AskSave(s);
+        return !s.saveFailing && !s.saveBlocked;
+    });
+}
+
+bool Prefs::Wait() {
+    State& s = S();
+    std::unique_lock lock(s.mutex);
+    return AwaitSaves(s, lock);
+}
+
+std::uint64_t Prefs::SavesHandedOver() {
+    State& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.asked;
 }
 
 Prefs::Batch::Batch() {
@@ -416,13 +499,15 @@ Prefs::Batch::Batch() {
 Prefs::Batch::~Batch() {
     WithStore([](State& s) {
         // A reset meanwhile closed every batch.
-        if (s.batches > 0 && --s.batches == 0 && s.dirty) SaveLoaded(s);
+        if (s.batches > 0 && --s.batches == 0 && s.dirty) AskSave(s);
     });
 }
 
 void Prefs::Reset() {
     State& s = S();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
+    // What was saved before stays saved: the writer finishes it first.
+    AwaitSaves(s, lock);
     s.loaded = s.dirty = s.saveBlocked = s.saveFailing = false;
     s.batches = 0;
     s.file.clear();

@@ -1,8 +1,10 @@
 #pragma once
 // The engine's stored preferences: int, float, double and string values by key, kept in
-// <DataDir>/prefs.json. Loaded on first access; setters only mark the store dirty,
-// Save writes at once and the runner calls Flush at pause and quit. The store is bounded (keys and
+// <DataDir>/prefs.json. Loaded on first access; setters only mark the store dirty, Save hands
+// the store to a writer thread (a save costs the frame no disk work), and the runner flushes and
+// waits at quit; a scene change waits too, and so does the process's exit. The store is bounded (keys and
 // bytes, see Prefs.cpp): a set past the bounds is refused with an error line, as is a file past them.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,10 +31,18 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
 
-    // Writes now; false (with a logged error) when the file could not be written.
+    // Hands the store as it stands to the writer, which writes it atomically off the calling
+    // thread; saves made while one is on its way become one write of the latest state. False (the
+    // failure was logged) while saves fail.
     static bool Save();
     // Saves only when something changed since the last save.
     static bool Flush();
+    // Blocks until every save handed over so far is on disk (or failed, and was logged): at exit
+    // and between scenes. True when the last write worked.
+    static bool Wait();
+    // How many saves were handed to the writer since the start (a batch's one save counts once),
+    // whether or not several reached the disk as one write.
+    static std::uint64_t SavesHandedOver();
 
     // While a batch is open, Save and Flush only mark the store; the last batch to close writes
     // once, so a run of related writes reaches the disk together.
@@ -43,7 +53,8 @@ public:
         Batch& operator=(const Batch&) = delete;
     };
 
-    // Forgets the in-memory store without saving; the next access reloads from disk.
+    // Forgets the in-memory store without saving (saves already handed over are written first);
+    // the next access reloads from disk.
     static void Reset();
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/input/Input.h"
@@ -181,8 +182,13 @@ void EnsureUiSystems() {
             SystemPhase::PreUpdate, [] { Canvas::ForceUpdateCanvases(); }, -200);
         Runtime::AddSystem(
             SystemPhase::PreUpdate, [] { EventSystem::UpdateSelected(); }, -90);
+        // The late pass lays out what this frame shows; the early one serves input.
         Runtime::AddSystem(
-            SystemPhase::PostLate, [] { Canvas::ForceUpdateCanvases(); }, 100);
+            SystemPhase::PostLate,
+            [] {
+                if (FramesShown::Get()) Canvas::ForceUpdateCanvases();
+            },
+            100);
         Input::SetEventSink([](const InputEvent& e) { EventSystem::Route(e); });
         return true;
     }();

@@ -16,15 +16,15 @@ T* Enabled(const GameObject* go) {
     return c && c->enabled() ? c : nullptr;
 }
 
-std::vector<RectTransform*> LaidOutChildren(const Transform* t) {
-    std::vector<RectTransform*> out;
+// Calls f on each child the group lays out, in sibling order.
+template <class F>
+void ForEachLaidOutChild(const Transform* t, F&& f) {
     for (Transform* c : t->children()) {
         auto* rt = ComponentCast<RectTransform>(c);
         if (!rt || !rt->gameObject()->activeSelf()) continue;
         if (auto* le = Enabled<LayoutElement>(rt->gameObject()); le && le->ignoreLayout) continue;
-        out.push_back(rt);
+        f(rt);
     }
-    return out;
 }
 
 // Share of the free space that goes before the content, along x (from the left) or y (from the top).
@@ -47,15 +47,16 @@ Vector2 PreferredSizeOf(const RectTransform* rt) {
 
 Vector2 LayoutGroup::PreferredSize() const {
     int main = vertical_ ? 1 : 0, cross = 1 - main;
-    auto children = LaidOutChildren(transform());
     Vector2 out{padding.left + padding.right, padding.top + padding.bottom};
     float along = 0, across = 0;
-    for (auto* c : children) {
+    size_t n = 0;
+    ForEachLaidOutChild(transform(), [&](RectTransform* c) {
         Vector2 p = PreferredSizeOf(c);
         along += p[main];
         across = std::max(across, p[cross]);
-    }
-    if (!children.empty()) along += spacing * static_cast<float>(children.size() - 1);
+        ++n;
+    });
+    if (n > 0) along += spacing * static_cast<float>(n - 1);
     out[main] += along;
     out[cross] += across;
     return out;
@@ -64,7 +65,9 @@ Vector2 LayoutGroup::PreferredSize() const {
 void LayoutGroup::Arrange() {
     auto* self = ComponentCast<RectTransform>(transform());
     if (!self) return;
-    auto children = LaidOutChildren(self);
+    std::vector<RectTransform*>& children = laidOut_;
+    children.clear();
+    ForEachLaidOutChild(self, [&](RectTransform* c) { children.push_back(c); });
     if (children.empty()) return;
     int main = vertical_ ? 1 : 0, cross = 1 - main;
     bool control[2] = {childControlWidth, childControlHeight};
@@ -74,7 +77,8 @@ void LayoutGroup::Arrange() {
     float available[2] = {size.x - padStart[0] - padEnd[0], size.y - padStart[1] - padEnd[1]};
 
     size_t n = children.size();
-    std::vector<Vector2> pref(n);
+    std::vector<Vector2>& pref = preferred_;
+    pref.resize(n);
     float total = spacing * static_cast<float>(n - 1);
     for (size_t i = 0; i < n; ++i) {
         pref[i] = PreferredSizeOf(children[i]);

@@ -2,6 +2,8 @@
 // Automatic layout: horizontal and vertical groups place their active children in a row or a
 // column; a content size fitter sizes its rect to what its content prefers. Run by the UI each
 // frame (Canvas::ForceUpdateCanvases runs it at once).
+#include <vector>
+
 #include "platform/engine/Component.h"
 #include "platform/engine/FieldList.h"
 #include "platform/engine/math/Vector2.h"
@@ -54,6 +56,9 @@ protected:
 
 private:
     bool vertical_;
+    // Kept between passes: a steady frame's layout allocates nothing.
+    std::vector<RectTransform*> laidOut_;
+    std::vector<Vector2> preferred_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -57,6 +57,7 @@ protected:
         ActorTest::TearDown();
     }
     std::string PrefsFile() const {
+        engine::Prefs::Wait();  // what was saved, once the writer has it on disk
         std::ifstream in(engine::Paths::DataDir() / "prefs.json");
         std::ostringstream s;
         s << in.rdbuf();

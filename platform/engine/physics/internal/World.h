@@ -137,6 +137,7 @@ public:
         uint64_t key;
         ColliderRec *a, *b;
         ContactPoint point;
+        uint32_t order;  // as gathered: a pair's points keep it through the sort
     };
 
 private:

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "game/core/EventsManager.h"
 #include "game/progress/EquipmentSetsContainer.h"
@@ -36,10 +37,11 @@ using engine::Vector2;
 
 constexpr const char* kPanel = "GameUI/MatchControls/ControlsLayout/ControlsPanel/";
 
-// Counts the writes of the preferences file in a folder: each save puts a new file in place.
+// Counts the saves of the preferences: each is handed to the writer, which may put several on
+// disk as one write; the folder is watched to see that they reach it.
 class PrefsWrites {
 public:
-    explicit PrefsWrites(const std::filesystem::path& folder) {
+    explicit PrefsWrites(const std::filesystem::path& folder) : asked_(Prefs::SavesHandedOver()) {
         std::filesystem::create_directories(folder);
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
@@ -48,22 +50,28 @@ public:
         if (fd_ >= 0) close(fd_);
     }
     bool watching() const { return fd_ >= 0; }
-    // The writes since the last call.
+    // The saves since the last call, once they are on disk.
     int Take() {
-        int n = 0;
+        Prefs::Wait();
+        const std::uint64_t asked = Prefs::SavesHandedOver();
+        const int saves = static_cast<int>(asked - std::exchange(asked_, asked));
+        int written = 0;
         alignas(inotify_event) char buffer[16 * 1024];
         for (ssize_t got; (got = read(fd_, buffer, sizeof buffer)) > 0;)
             for (char* at = buffer; at < buffer + got;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(at);
                 // Written in place or renamed over: either way one whole file.
-                if (e->len > 0 && std::string(e->name) == "prefs.json") ++n;
+                if (e->len > 0 && std::string(e->name) == "prefs.json") ++written;
                 at += sizeof(inotify_event) + e->len;
             }
-        return n;
+        EXPECT_EQ(written > 0, saves > 0) << saves << " saves, " << written << " writes";
+        EXPECT_LE(written, saves);
+        return saves;
     }
 
 private:
     int fd_ = -1;
+    std::uint64_t asked_ = 0;
 };
 
 class ControlsLayout : public aitest::AiTest {
@@ -137,7 +145,7 @@ TEST_F(ControlsLayout, FirstStartStoresEverySceneLayoutAndASaveReachesTheLiveCon
 
     writes.Take();
     Load();
-    // A stored layout is only read: what the controls wrote at first start was one flush per element.
+    // A stored layout is only read: what the controls saved at first start was one flush per element.
     EXPECT_EQ(firstStartWrites - writes.Take(), 10) << firstStartWrites;
     EXPECT_EQ(UiDriver::Find("GameUI/MatchControls/RollButton")
                   ->GetComponent<engine::RectTransform>()

@@ -4,6 +4,7 @@
 
 #include "tests/platform/engine/render/RenderTest.h"
 
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Mathf.h"
 #include "platform/engine/render/Camera.h"
@@ -150,6 +151,32 @@ TEST_F(RenderTest, RenderersBecomeVisibleAndInvisibleWithTheMainCamera) {
         was = s.visible;
         EXPECT_EQ(watcher->seen, expected) << s.name;
     }
+}
+
+// Headless, nothing shows the frames: no visibility pass runs and no renderer hears of one; once
+// frames are shown again, the next pass tells each renderer what the camera sees.
+TEST_F(RenderTest, WithFramesUnshownNoVisibilityPassRunsUntilTheyAreShownAgain) {
+    MakeCamera({0, 0, 0}, {0, 0, 0});
+    GameObject* box = GameObject::Create("Box");
+    auto* watcher = box->AddComponent<Watcher>();
+    auto* renderer = box->AddComponent<MeshRenderer>();
+    box->transform()->SetPosition({0, 0, 5});
+    FramesShown::Set(false);
+    Runtime::StepFrames(3, 0.02);
+    EXPECT_FALSE(renderer->isVisible());
+    EXPECT_TRUE(watcher->seen.empty());
+    FramesShown::Set(true);
+    Runtime::Step(0.02);
+    EXPECT_TRUE(renderer->isVisible());
+    EXPECT_EQ(watcher->seen, std::vector<bool>{true});
+    // Seen and then no longer drawn: it stays as last seen, and the next shown pass goes on from it.
+    FramesShown::Set(false);
+    box->transform()->SetPosition({0, 0, -5});
+    Runtime::Step(0.02);
+    EXPECT_TRUE(renderer->isVisible());
+    FramesShown::Set(true);
+    Runtime::Step(0.02);
+    EXPECT_EQ(watcher->seen, (std::vector<bool>{true, false}));
 }
 
 }  // namespace

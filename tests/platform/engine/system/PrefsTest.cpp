@@ -161,14 +161,17 @@ TEST_F(PrefsTest, SettersOnlyMarkDirtyAndSaveReplacesTheFileByRename) {
 
     Prefs::SetInt("a", 1);
     ASSERT_TRUE(Prefs::Flush());
+    ASSERT_TRUE(Prefs::Wait());
     const ino_t first = Inode(File());
     ASSERT_NE(first, 0u);
 
     ASSERT_TRUE(Prefs::Flush());  // nothing changed: file untouched
+    ASSERT_TRUE(Prefs::Wait());
     EXPECT_EQ(Inode(File()), first);
 
     Prefs::SetInt("a", 2);
     ASSERT_TRUE(Prefs::Flush());
+    ASSERT_TRUE(Prefs::Wait());
     EXPECT_NE(Inode(File()), first) << "written in place instead of renamed over";
     EXPECT_THAT(FileNames(), ElementsAre("prefs.json")) << "temp file left behind";
     Restart();
@@ -178,6 +181,7 @@ TEST_F(PrefsTest, SettersOnlyMarkDirtyAndSaveReplacesTheFileByRename) {
 TEST_F(PrefsTest, SavesInsideABatchWriteOnceWhenTheLastBatchCloses) {
     Prefs::SetInt("a", 1);
     ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(Prefs::Wait());
     const ino_t first = Inode(File());
     {
         Prefs::Batch outer;
@@ -188,8 +192,10 @@ TEST_F(PrefsTest, SavesInsideABatchWriteOnceWhenTheLastBatchCloses) {
         }
         Prefs::SetInt("b", 3);
         EXPECT_TRUE(Prefs::Flush());
+        EXPECT_TRUE(Prefs::Wait());
         EXPECT_EQ(Inode(File()), first);  // nothing written yet
     }
+    EXPECT_TRUE(Prefs::Wait());
     EXPECT_NE(Inode(File()), first);
     Restart();
     EXPECT_EQ(Prefs::GetInt("a"), 2);
@@ -209,6 +215,7 @@ TEST_F(PrefsTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
     Prefs::SetInt("level", 4);
     Prefs::SetString("name", "old");
     ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(Prefs::Wait());
     const std::string before = ReadBytes(File());
 
     // The temp file of a save cut short before its rename.
@@ -371,6 +378,7 @@ TEST_F(PrefsTest, ANamedPipeIsSetAsideWithoutBlocking) {
     EXPECT_THAT(warnings[0], HasSubstr("not a regular file"));
     Prefs::SetInt("a", 1);
     ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(Prefs::Wait());
     ASSERT_THAT(FileNames(), SizeIs(2));
     for (const auto& name : FileNames())
         if (name != "prefs.json") {
@@ -421,6 +429,7 @@ TEST_F(PrefsTest, SetsPastTheBoundsAreRefusedAndAFullStoreSavesAndReadsBack) {
             Prefs::SetString("k" + std::to_string(next++), std::string(n, 'y'));
     EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(2 + 13));
     ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(Prefs::Wait());
     EXPECT_LE(std::filesystem::file_size(File()), 1u << 20);
     std::map<std::string, std::string> kept;
     for (int i = 0; i < 4096; ++i)
@@ -435,6 +444,7 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideToo) {
     EXPECT_FALSE(Prefs::HasKey("a"));
     EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(1));
     ASSERT_TRUE(Prefs::Save());
+    ASSERT_TRUE(Prefs::Wait());
     EXPECT_THAT(FileNames(), SizeIs(2));
 }
 
@@ -460,7 +470,8 @@ TEST_F(PrefsTest, FailedSavesAreSaidOnceAndTheNextGoodSaveIsSaidToo) {
         Debug::SetEnabled(false);
         for (int i = 0; i < 7; ++i) {
             Prefs::SetInt("level", i);
-            EXPECT_FALSE(Prefs::Save());
+            EXPECT_EQ(Prefs::Save(), i == 0);  // the first is handed over before it fails
+            EXPECT_FALSE(Prefs::Wait());
         }
         EXPECT_EQ(Prefs::GetInt("level"), 6);  // the game goes on with what it has
         auto errors = log_.Lines(LogType::Error);
@@ -471,8 +482,10 @@ TEST_F(PrefsTest, FailedSavesAreSaidOnceAndTheNextGoodSaveIsSaidToo) {
         std::filesystem::remove(plain);
         std::filesystem::create_directories(c.dataDir);
         Prefs::SetInt("level", 7);
+        EXPECT_FALSE(Prefs::Save());  // not yet known to work again
+        EXPECT_TRUE(Prefs::Wait());
         EXPECT_TRUE(Prefs::Save());
-        EXPECT_TRUE(Prefs::Save());
+        EXPECT_TRUE(Prefs::Wait());
         const auto said = log_.Lines(LogType::Log);
         ASSERT_THAT(said, SizeIs(1));
         EXPECT_THAT(said[0], HasSubstr("saved " + (c.dataDir / "prefs.json").string() + " again"));

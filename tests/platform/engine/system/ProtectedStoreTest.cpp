@@ -50,6 +50,7 @@ TEST_F(ProtectedStoreTest, ValuesLiveOnlyInTheOwnerOnlyFile) {
     EXPECT_EQ(Mode(File()), 0600u);
     Prefs::SetInt("other", 1);
     Prefs::Save();
+    ASSERT_TRUE(Prefs::Wait());
     EXPECT_THAT(Text(dir_.path() / "prefs.json"), Not(HasSubstr("Kx9 q")));
     ASSERT_TRUE(ProtectedStore::Delete("ServerPassword"));
     EXPECT_FALSE(ProtectedStore::Get("ServerPassword"));

@@ -1,5 +1,7 @@
 #include "game/ui/hud/HealthBarHover.h"
 
+#include <vector>
+
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorVisibilityChecker.h"
 #include "game/actor/ComponentFinder.h"
@@ -16,10 +18,63 @@
 #include "platform/engine/system/Screen.h"
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/Text.h"
 
 namespace VDR {
+
+namespace {
+
+struct NameBox {
+    float x0, y0, x1, y1;
+};
+
+struct PlacedThisFrame {
+    long long frame = -1;
+    std::vector<NameBox> boxes;
+};
+PlacedThisFrame& Placed() {
+    static PlacedThisFrame placed;
+    return placed;
+}
+[[maybe_unused]] const bool kPlacedReset = engine::Runtime::OnReset([] { Placed() = {}; });
+
+// The name tags placed this frame, as screen boxes.
+std::vector<NameBox>& PlacedNames() {
+    PlacedThisFrame& p = Placed();
+    if (p.frame != engine::Time::frameCount()) {
+        p.frame = engine::Time::frameCount();
+        p.boxes.clear();
+    }
+    return p.boxes;
+}
+
+// Where a name tag meant for `at` goes: above the tags placed before it this frame that it would
+// cover, so fighters standing together keep tags that read.
+engine::Vector3 ClearOfPlacedNames(const engine::Transform& name, engine::Vector3 at) {
+    const auto* rt = dynamic_cast<const engine::RectTransform*>(&name);
+    if (!rt) return at;
+    const engine::Rect r = rt->rect();
+    const engine::Vector3 scale = rt->lossyScale();
+    const float left = r.x * scale.x, bottom = r.y * scale.y, w = r.width * scale.x, h = r.height * scale.y;
+    if (!(w > 0 && h > 0)) return at;
+    std::vector<NameBox>& placed = PlacedNames();
+    for (size_t pass = 0; pass <= placed.size(); ++pass) {
+        bool clear = true;
+        for (const NameBox& b : placed)
+            if (at.x + left < b.x1 && at.x + left + w > b.x0 && at.y + bottom < b.y1 &&
+                at.y + bottom + h > b.y0) {
+                at.y = b.y1 - bottom;
+                clear = false;
+            }
+        if (clear) break;
+    }
+    placed.push_back({at.x + left, at.y + bottom, at.x + left + w, at.y + bottom + h});
+    return at;
+}
+
+}  // namespace
 
 void HealthBarHover::CacheReferences() {
     HealthBar::CacheReferences();
@@ -143,7 +198,7 @@ void HealthBarHover::Tick() {
     screenPoint = camera->WorldToScreenPoint(actorAnchor_->position());
     transform()->SetPosition(screenPoint + barOffset);
     if (engine::Transform* name = nameTransform_.TryGet())
-        name->SetPosition(screenPoint + barOffset + nameOffset);
+        name->SetPosition(ClearOfPlacedNames(*name, screenPoint + barOffset + nameOffset));
 }
 
 void HealthBarHover::ApplyState(HealthBarState state) {

@@ -434,6 +434,24 @@ private:
                     ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(go) << ") stands over "
                                   << PathOf(r.go);
         }
+        // Name tags over fighters standing together stack rather than cover each other.
+        std::vector<std::pair<const engine::Text*, Box>> names;
+        for (const engine::detail::DrawItem& d : drawList)
+            if (const auto* t = dynamic_cast<const engine::Text*>(d.graphic);
+                t && Shows(t) && !t->plainText().empty() && t->gameObject()->name() == "Name" &&
+                FollowsTheWorld(t->gameObject()))
+                names.emplace_back(t, inkOf(t));
+        // A line's box holds the font's whole ascent and descent: boxes that share a sliver of
+        // it leave the glyphs apart.
+        const auto cover = [](const Box& a, const Box& b) {
+            const float oy = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
+            return Overlap(a, b) > 0 && oy > 0.25f * std::min(a.y1 - a.y0, b.y1 - b.y0);
+        };
+        for (size_t i = 0; i < names.size(); ++i)
+            for (size_t j = i + 1; j < names.size(); ++j)
+                if (cover(names[i].second, names[j].second))
+                    ADD_FAILURE() << "the name tags '" << names[i].first->plainText() << "' and '"
+                                  << names[j].first->plainText() << "' overlap";
         const int checked = static_cast<int>(reachable.size());
         EXPECT_GT(checked, 0) << "no interactive element on the screen";
 

@@ -185,10 +185,10 @@ TEST_F(LoadRuleTest, EveryKindOfFaultIsRefusedAtLoadNamingItsFileRecordAndWhatIs
          "Menu.json", "has no level 'musicVol', which the game sets on mixer 'Master'"},
         // Skill-tree buttons the layout would draw on each other, far out, or without a size.
         {"two buttons on one place",
-         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "80.0", "-40.0"),
+         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "160.0", "40.0"),
          "SkillTree_Warrior.json: button Skill_", " in its row"},
         {"a button far out",
-         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "80.0", "1000000"),
+         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "160.0", "1000000"),
          "SkillTree_Warrior.json: button Skill_3 at (1000000", "reaches past 1920"},
         {"a button without a size",
          After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "120,", "0,"),

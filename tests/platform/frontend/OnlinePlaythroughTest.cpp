@@ -306,11 +306,12 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     const std::string port = testsupport::StartRoomServer(server, VDR_SERVER_EXE, Bound(), &said);
     ASSERT_FALSE(port.empty()) << said;
     const std::string room = "window-" + std::to_string(getpid());
-    // A maximum low enough that a loaded machine's slower fight still ends well inside the cap,
-    // and high enough that the host's AI-driven character, striking one that mostly stands, does not end
-    // the match before the person at the window has walked, paused and looked at the board.
+    // A maximum low enough that the fight still ends well inside the cap (each death sends the
+    // fighter back far from the other, so a kill takes the host's character a long walk), and high
+    // enough that the match does not end before the person at the window has walked, paused and
+    // looked at the board.
     std::string annOut;
-    Process ann = testsupport::HostOneBotDeathmatch(port, room, annData.path, "6", "240", &annOut);
+    Process ann = testsupport::HostOneBotDeathmatch(port, room, annData.path, "3", "240", &annOut);
     ASSERT_THAT(annOut, HasSubstr("in room '" + room + "' as player 1 of 1"));
 
     // The name a player typed in the menu before, stored as the menu stores it.

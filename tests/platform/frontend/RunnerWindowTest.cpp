@@ -80,7 +80,8 @@ TEST(RunnerWindowTest, AWindowLargerThanTheDisplayIsFittedToIt) {
 }
 
 TEST(RunnerWindowTest, ASpectatedMatchPrintsTheKillFeedOfTheHeadlessRunOfItsSeed) {
-    const std::string match = "--mode deathmatch --arena colosseum --bots 2 --seconds 25 --seed 11";
+    // Long enough for this seed's first kill, with every fighter spawned far from the others.
+    const std::string match = "--mode deathmatch --arena colosseum --bots 2 --seconds 40 --seed 11";
     const Outcome headless = RunGame(match);
     ASSERT_EQ(headless.exitCode, 0) << headless.err;
     const Outcome shown = RunGame("--window --width 480 --height 270 --spectate " + match);

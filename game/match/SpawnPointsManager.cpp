@@ -90,9 +90,11 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     // With nobody registered the recent picks still count, below.
     if (spawnPoints.empty()) return RandomPrimaryPoint();
     enemyPoints.clear();
+    // Every other side is an enemy, neutrals too: a chest fights whoever comes near it, and it
+    // stands beside the point it was sent to.
     for (const auto& ref : ActorData::allActors) {
         ActorData* actor = ref.TryGet();
-        if (!actor || actor->teamId == teamId || actor->teamId == GameConstants::NEUTRAL_TEAM_ID) continue;
+        if (!actor || actor->teamId == teamId) continue;
         if (engine::Transform* t = actor->actorTransform.TryGet()) enemyPoints.push_back(t);
     }
     farthestPoint.Reset();
@@ -103,8 +105,7 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     bestNearestEnemy = -1;
     const double now = engine::Time::timeAsDouble();
     auto enemyPick = [&](const RecentPick& p) {
-        return p.teamId != teamId && p.teamId != GameConstants::NEUTRAL_TEAM_ID &&
-               now - p.time <= kPickMemorySeconds;
+        return p.teamId != teamId && now - p.time <= kPickMemorySeconds;
     };
     if (enemyPoints.empty() && std::none_of(recentPicks_.begin(), recentPicks_.end(), enemyPick))
         return RandomPrimaryPoint();

@@ -67,21 +67,22 @@ TEST_F(SpawnPointsTest, RandomRulesNeverDrawTheLastPrimaryAndFallBackWithoutSeco
 TEST_F(SpawnPointsTest, FarthestFromEnemiesTakesTheEarlierOfTiesAndStillChoosesWhenEnemiesStandOnEveryPoint) {
     Floor();
     SpawnPointsManager* m = MakeManager({{-10, 0, 0}, {10, 0, 0}, {0, 0, 3}});
-    // Teammates only, one on a point: a random point of rule 4.
+    // Teammates and neutrals only: a random point of rule 4.
     Spawn("ActorBot", {-10, 0, 0}, 1, 0);
-    Frames(1);
-    EXPECT_EQ(Draws(*m, SpawnPointsManager::FarthestFromEnemies), (std::set<int>{0, 1}));
-
-    // A neutral (a chest fights every side) is an enemy: point 2, which rule 4 never draws, is
-    // farthest from it.
     Spawn("ActorBot", {0, 0, -20}, 2, GameConstants::NEUTRAL_TEAM_ID);
     Frames(1);
-    EXPECT_EQ(Draws(*m, SpawnPointsManager::FarthestFromEnemies), (std::set<int>{2}));
+    EXPECT_EQ(Draws(*m, SpawnPointsManager::FarthestFromEnemies), (std::set<int>{0, 1}));
 
     // An enemy at the origin: points 0 and 1 are 10 away, point 2 is 3 away; the earlier wins.
     Spawn("ActorBot", {0, 0, 0}, 3, 1);
     Frames(1);
     EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0)), 0);
+
+    // Once there is a fight, a neutral counts as an enemy too (a chest fights every side): one on
+    // point 0 sends the fighter to point 1.
+    Spawn("ActorBot", {-10, 0, 0}, 4, GameConstants::NEUTRAL_TEAM_ID);
+    Frames(1);
+    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0)), 1);
 
     // Enemies on every point: all at distance zero, and still one point.
     std::vector<ActorData*> onPoints;

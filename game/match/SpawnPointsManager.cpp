@@ -90,10 +90,17 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     // With nobody registered the recent picks still count, below.
     if (spawnPoints.empty()) return RandomPrimaryPoint();
     enemyPoints.clear();
+    // Every other side is an enemy, neutrals too: a chest fights whoever comes near it, and it
+    // stands beside the point it was sent to. Neutrals alone leave the choice random, so a side
+    // with no one to fight yet is not sent all to one corner.
+    bool sideEnemy = false;
     for (const auto& ref : ActorData::allActors) {
         ActorData* actor = ref.TryGet();
-        if (!actor || actor->teamId == teamId || actor->teamId == GameConstants::NEUTRAL_TEAM_ID) continue;
-        if (engine::Transform* t = actor->actorTransform.TryGet()) enemyPoints.push_back(t);
+        if (!actor || actor->teamId == teamId) continue;
+        if (engine::Transform* t = actor->actorTransform.TryGet()) {
+            enemyPoints.push_back(t);
+            sideEnemy = sideEnemy || actor->teamId != GameConstants::NEUTRAL_TEAM_ID;
+        }
     }
     farthestPoint.Reset();
     currentPoint.Reset();
@@ -106,7 +113,7 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
         return p.teamId != teamId && p.teamId != GameConstants::NEUTRAL_TEAM_ID &&
                now - p.time <= kPickMemorySeconds;
     };
-    if (enemyPoints.empty() && std::none_of(recentPicks_.begin(), recentPicks_.end(), enemyPick))
+    if (!sideEnemy && std::none_of(recentPicks_.begin(), recentPicks_.end(), enemyPick))
         return RandomPrimaryPoint();
     if (nearestEnemyDistances.size() != spawnPoints.size()) ResetDistanceTable();
     for (std::size_t i = 0; i < spawnPoints.size(); ++i) {

@@ -1,8 +1,9 @@
 #pragma once
 // The match scene's spawn points and the choice among them for a team, by the mode's rule:
-// farthest from the enemies (0), nearest to the own side (1), at the team's king (2), a random
-// secondary point (3) or a random primary point but the last (4, and any other value). Also the
-// small offset that keeps a newcomer out of the actors already standing on a point.
+// farthest from the enemies (0; every other side and the neutrals, whose chests fight everyone),
+// nearest to the own side (1), at the team's king (2), a random secondary point (3) or a random
+// primary point but the last (4, and any other value). Also the small offset that keeps a
+// newcomer out of the actors already standing on a point.
 //
 // The choice gives none when it has nothing to give: no manager in the scene, no primary point
 // for rules 0, 1 and 4, no king point of the team for rule 2. Callers then skip the spawn.

@@ -68,8 +68,8 @@ TEST_F(SpawnPointsTest, FarthestFromEnemiesTakesTheEarlierOfTiesAndStillChoosesW
     Floor();
     SpawnPointsManager* m = MakeManager({{-10, 0, 0}, {10, 0, 0}, {0, 0, 3}});
     // Teammates and neutrals only: a random point of rule 4.
-    Spawn("ActorBot", {0, 0, -20}, 1, 0);
-    Spawn("ActorBot", {-10, 0, 0}, 2, GameConstants::NEUTRAL_TEAM_ID);
+    Spawn("ActorBot", {-10, 0, 0}, 1, 0);
+    Spawn("ActorBot", {0, 0, -20}, 2, GameConstants::NEUTRAL_TEAM_ID);
     Frames(1);
     EXPECT_EQ(Draws(*m, SpawnPointsManager::FarthestFromEnemies), (std::set<int>{0, 1}));
 
@@ -77,6 +77,12 @@ TEST_F(SpawnPointsTest, FarthestFromEnemiesTakesTheEarlierOfTiesAndStillChoosesW
     Spawn("ActorBot", {0, 0, 0}, 3, 1);
     Frames(1);
     EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0)), 0);
+
+    // Once there is a fight, a neutral counts as an enemy too (a chest fights every side): one on
+    // point 0 sends the fighter to point 1.
+    Spawn("ActorBot", {-10, 0, 0}, 4, GameConstants::NEUTRAL_TEAM_ID);
+    Frames(1);
+    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0)), 1);
 
     // Enemies on every point: all at distance zero, and still one point.
     std::vector<ActorData*> onPoints;

@@ -55,27 +55,6 @@ public:
         return Start();
     }
 
-    // A connect to server_ from a fresh host, through the cookie exchange.
-    bool Start() {
-        // A fresh host, so a fresh port: the server never mistakes a new connection for the old.
-        ENetAddress self{};
-        const bool bind = !options_.clientBindHost.empty();
-        if (bind && enet_address_set_host_ip(&self, options_.clientBindHost.c_str()) != 0) return false;
-        host_ = enet_host_create(bind ? &self : nullptr, 1, kChannels, 0, 0);
-        if (!host_) return false;
-        SetUpHost(host_, options_, RandomSeed());
-        host_->intercept = OnIntercept;
-        // A key pair of this connection's own: its session keys are known to no one else.
-        crypto_kx_keypair(publicKey_.data(), secretKey_.data());
-        randombytes_buf(nonce_.data(), nonce_.size());
-        chosen_ = false;
-        refused_ = heard_ = LinkCause::None;
-        refusedBusy_ = heardBusy_ = BusyReason::None;
-        nextRequest_ = 0;
-        SendRequest(NowSeconds());
-        return true;
-    }
-
     LinkCause Unconfirmed(BusyReason& busy) const override {
         busy = heardBusy_;
         return heard_;
@@ -190,6 +169,28 @@ private:
         sodium_memzero(&session_, sizeof session_);
         Forget();
     }
+
+    // A connect to server_ from a fresh host, through the cookie exchange.
+    bool Start() {
+        // A fresh host, so a fresh port: the server never mistakes a new connection for the old.
+        ENetAddress self{};
+        const bool bind = !options_.clientBindHost.empty();
+        if (bind && enet_address_set_host_ip(&self, options_.clientBindHost.c_str()) != 0) return false;
+        host_ = enet_host_create(bind ? &self : nullptr, 1, kChannels, 0, 0);
+        if (!host_) return false;
+        SetUpHost(host_, options_, RandomSeed());
+        host_->intercept = OnIntercept;
+        // A key pair of this connection's own: its session keys are known to no one else.
+        crypto_kx_keypair(publicKey_.data(), secretKey_.data());
+        randombytes_buf(nonce_.data(), nonce_.size());
+        chosen_ = false;
+        refused_ = heard_ = LinkCause::None;
+        refusedBusy_ = heardBusy_ = BusyReason::None;
+        nextRequest_ = 0;
+        SendRequest(NowSeconds());
+        return true;
+    }
+
     void Forget() {
         for (Candidate& c : candidates_) sodium_memzero(&c, sizeof c);
         candidates_.clear();

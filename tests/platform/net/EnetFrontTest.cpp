@@ -671,12 +671,7 @@ TEST_F(EnetTransportTest, AConnectWhoseAcknowledgementsAreLostCompletesOnceThePa
     ASSERT_TRUE(RunUntil(
         [&] { return Count(serverEvents, Kind::Connected) == 1 && Count(c.events, Kind::Connected) == 1; },
         30));
-    const PeerId peer = serverEvents.back().peer;
-    const Bytes up{1, 2, 3}, down{4, 5, 6};
-    c.transport->Send(Channel::Reliable, up);
-    server->Send(peer, Channel::Reliable, down);
-    EXPECT_TRUE(RunUntil([&] { return Arrived(serverEvents, up) && Arrived(c.events, down); }, 30));
-    EXPECT_EQ(Count(serverEvents, Kind::Disconnected) + Count(c.events, Kind::Disconnected), 0u);
+    ExpectTheNewestLinkCarriesBothWays(c);
 }
 
 // The client's program stalls once the server has answered its connect, past the server's
@@ -694,12 +689,7 @@ TEST_F(EnetTransportTest, AConnectAnsweredWhileTheClientStalledPastTheHalfOpenDe
     ASSERT_TRUE(RunUntil(
         [&] { return Count(serverEvents, Kind::Connected) == 1 && Count(c.events, Kind::Connected) >= 1; },
         30));
-    const PeerId peer = serverEvents.back().peer;
-    const Bytes up{1, 2, 3}, down{4, 5, 6};
-    c.transport->Send(Channel::Reliable, up);
-    server->Send(peer, Channel::Reliable, down);
-    EXPECT_TRUE(RunUntil([&] { return Arrived(serverEvents, up) && Arrived(c.events, down); }, 30));
-    EXPECT_EQ(Count(serverEvents, Kind::Disconnected) + Count(c.events, Kind::Disconnected), 0u);
+    ExpectTheNewestLinkCarriesBothWays(c);
 }
 
 // A client that pins the server's key connects to that server only; without a pin it takes the

@@ -49,6 +49,8 @@ public:
             at += bytes;
         }
     }
+    // Whether the other end has acknowledged anything yet.
+    bool Heard() const { return estimate_.Known(); }
     // Before a send: ENet's estimate is replaced with this one, the variance held up.
     void Give(ENetPeer& peer) const {
         if (estimate_.Known()) {

@@ -29,6 +29,12 @@ constexpr size_t kCandidates = 4;
 // While the connect is on its way the request goes again this often: a real answer that a
 // forger's overtook, or that was lost, comes again.
 constexpr double kRequestAgainSeconds = 0.5;
+// The server lets a half-open place go after 1.5 s (by default). An answer to the connect read
+// after a gap this long may have waited past that in our socket: the link is then up at this end
+// only, and the server refuses all it sends. Unless the server acknowledges something within
+// kConfirmMs of listening, the connect starts afresh.
+constexpr enet_uint32 kLateAnswerMs = 1000;
+constexpr enet_uint32 kConfirmMs = 1000;
 
 class EnetClient final : public ClientTransport, Interceptor {
 public:
@@ -46,23 +52,7 @@ public:
             enet_address_set_host(&server_, host.c_str()) != 0)
             return false;
         server_.port = port;
-        // A fresh host, so a fresh port: the server never mistakes a new connection for the old.
-        ENetAddress self{};
-        const bool bind = !options_.clientBindHost.empty();
-        if (bind && enet_address_set_host_ip(&self, options_.clientBindHost.c_str()) != 0) return false;
-        host_ = enet_host_create(bind ? &self : nullptr, 1, kChannels, 0, 0);
-        if (!host_) return false;
-        SetUpHost(host_, options_, RandomSeed());
-        host_->intercept = OnIntercept;
-        // A key pair of this connection's own: its session keys are known to no one else.
-        crypto_kx_keypair(publicKey_.data(), secretKey_.data());
-        randombytes_buf(nonce_.data(), nonce_.size());
-        chosen_ = false;
-        refused_ = heard_ = LinkCause::None;
-        refusedBusy_ = heardBusy_ = BusyReason::None;
-        nextRequest_ = 0;
-        SendRequest(NowSeconds());
-        return true;
+        return Start();
     }
 
     LinkCause Unconfirmed(BusyReason& busy) const override {
@@ -81,7 +71,10 @@ public:
     void Poll(std::vector<TransportEvent>& out) override {
         if (!host_) return;
         ActiveScope scope(this);
-        if (const enet_uint32 late = LateBy(lastRead_); peer_ && late) SkipGap(peer_, late);
+        const enet_uint32 late = LateBy(lastRead_);
+        if (peer_ && late) SkipGap(peer_, late);
+        readLate_ = lastRead_ != 0 && enet_time_get() - lastRead_ >= kLateAnswerMs;
+        confirmBy_ += late;
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
             ENetEvent ev;
@@ -101,6 +94,14 @@ public:
             Close();
             out.push_back(EndEvent(0, cause));
             out.back().busy = why;
+            return;
+        }
+        if (doubted_ && roundTrip_.Heard()) doubted_ = false;
+        if (doubted_ && int32_t(enet_time_get() - confirmBy_) >= 0) {
+            // A bye under the session, in case the server holds the link after all.
+            enet_peer_disconnect_now(peer_, kByeClient);
+            Close();
+            if (!Start()) out.push_back(EndEvent(0, LinkCause::Refused));
             return;
         }
         if (peer_ && connected_) CapResendWaits(peer_);
@@ -161,13 +162,35 @@ private:
         peer_ = nullptr;
         lastRead_ = 0;
         roundTrip_ = {};
-        connected_ = chosen_ = false;
+        connected_ = chosen_ = doubted_ = false;
         if (host_) enet_host_destroy(host_);
         host_ = nullptr;
         sodium_memzero(secretKey_.data(), secretKey_.size());
         sodium_memzero(&session_, sizeof session_);
         Forget();
     }
+
+    // A connect to server_ from a fresh host, through the cookie exchange.
+    bool Start() {
+        // A fresh host, so a fresh port: the server never mistakes a new connection for the old.
+        ENetAddress self{};
+        const bool bind = !options_.clientBindHost.empty();
+        if (bind && enet_address_set_host_ip(&self, options_.clientBindHost.c_str()) != 0) return false;
+        host_ = enet_host_create(bind ? &self : nullptr, 1, kChannels, 0, 0);
+        if (!host_) return false;
+        SetUpHost(host_, options_, RandomSeed());
+        host_->intercept = OnIntercept;
+        // A key pair of this connection's own: its session keys are known to no one else.
+        crypto_kx_keypair(publicKey_.data(), secretKey_.data());
+        randombytes_buf(nonce_.data(), nonce_.size());
+        chosen_ = false;
+        refused_ = heard_ = LinkCause::None;
+        refusedBusy_ = heardBusy_ = BusyReason::None;
+        nextRequest_ = 0;
+        SendRequest(NowSeconds());
+        return true;
+    }
+
     void Forget() {
         for (Candidate& c : candidates_) sodium_memzero(&c, sizeof c);
         candidates_.clear();
@@ -309,6 +332,12 @@ private:
                 if (ev.peer != peer_) break;
                 connected_ = true;
                 OnPeerConnected(peer_, options_);
+                if (readLate_) {
+                    // Something the server must acknowledge, whatever the caller sends.
+                    doubted_ = true;
+                    confirmBy_ = enet_time_get() + kConfirmMs;
+                    enet_peer_ping(peer_);
+                }
                 out.push_back({TransportEvent::Kind::Connected, 0, Channel::Reliable, {}});
                 break;
             case ENET_EVENT_TYPE_DISCONNECT:
@@ -321,7 +350,7 @@ private:
                 Close();
                 break;
             case ENET_EVENT_TYPE_RECEIVE:
-                if (ev.peer == peer_) out.push_back(DataEvent(0, ev));
+                if (ev.peer == peer_) out.push_back(DataEvent(0, ev)), doubted_ = false;
                 enet_packet_destroy(ev.packet);
                 break;
             case ENET_EVENT_TYPE_NONE:
@@ -341,6 +370,9 @@ private:
     ENetAddress server_{};
     bool connected_ = false;
     bool chosen_ = false;                  // the server answered under one candidate's session: session_
+    bool readLate_ = false;                // this Poll read after a gap of kLateAnswerMs or more
+    bool doubted_ = false;                 // up at this end after a late read, nothing heard back yet
+    enet_uint32 confirmBy_ = 0;            // ENet's clock, moved on past stalls: when doubt ends it
     LinkCause refused_ = LinkCause::None;  // what an authenticated refusal said
     BusyReason refusedBusy_ = BusyReason::None;
     LinkCause heard_ = LinkCause::None;  // what the last answer that could be forged said

@@ -671,12 +671,25 @@ TEST_F(EnetTransportTest, AConnectWhoseAcknowledgementsAreLostCompletesOnceThePa
     ASSERT_TRUE(RunUntil(
         [&] { return Count(serverEvents, Kind::Connected) == 1 && Count(c.events, Kind::Connected) == 1; },
         30));
-    const PeerId peer = serverEvents.back().peer;
-    const Bytes up{1, 2, 3}, down{4, 5, 6};
-    c.transport->Send(Channel::Reliable, up);
-    server->Send(peer, Channel::Reliable, down);
-    EXPECT_TRUE(RunUntil([&] { return Arrived(serverEvents, up) && Arrived(c.events, down); }, 30));
-    EXPECT_EQ(Count(serverEvents, Kind::Disconnected) + Count(c.events, Kind::Disconnected), 0u);
+    ExpectTheNewestLinkCarriesBothWays(c);
+}
+
+// The client's program stalls once the server has answered its connect, past the server's
+// half-open deadline: the server lets the place go, and the answer read late opens the link at the
+// client's end only. The client finds the server does not hold it, connects afresh, and the link
+// carries data both ways; neither end is told of a loss.
+TEST_F(EnetTransportTest, AConnectAnsweredWhileTheClientStalledPastTheHalfOpenDeadlineCompletesAfresh) {
+    Listen(8);
+    StartProxy({});
+    Client& c = AddClient(proxy->Port());
+    ASSERT_TRUE(RunUntil([&] { return c.paused; }, 30, [&] { c.paused = AnsweredConnect(); }));
+    PassTime(EnetOptions{}.halfOpenSeconds + 1);
+    ASSERT_EQ(server->Stats().halfOpen, 0u) << "the server still holds the place";
+    c.paused = false;
+    ASSERT_TRUE(RunUntil(
+        [&] { return Count(serverEvents, Kind::Connected) == 1 && Count(c.events, Kind::Connected) >= 1; },
+        30));
+    ExpectTheNewestLinkCarriesBothWays(c);
 }
 
 // A client that pins the server's key connects to that server only; without a pin it takes the

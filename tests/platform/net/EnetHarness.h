@@ -409,6 +409,16 @@ protected:
             [n = before](const TransportEvent& e) mutable { return e.kind == Kind::Connected && n-- == 0; });
         return it == serverEvents.end() ? 0 : it->peer;
     }
+    // The link of `c`, the server's newest, carries a message each way, and neither end has been
+    // told of a loss.
+    void ExpectTheNewestLinkCarriesBothWays(Client& c) {
+        const PeerId peer = serverEvents.back().peer;
+        const Bytes up{1, 2, 3}, down{4, 5, 6};
+        c.transport->Send(Channel::Reliable, up);
+        server->Send(peer, Channel::Reliable, down);
+        EXPECT_TRUE(RunUntil([&] { return Arrived(serverEvents, up) && Arrived(c.events, down); }, 30));
+        EXPECT_EQ(Count(serverEvents, Kind::Disconnected) + Count(c.events, Kind::Disconnected), 0u);
+    }
     SendFn ServerSender(PeerId peer) {
         return [this, peer](Channel c, std::span<const uint8_t> d) { server->Send(peer, c, d); };
     }

@@ -1,7 +1,8 @@
 // Through valdrune-server, the front of the link against hostile connects: one cookie sent with a
 // thousand connect ids holds one place, and players connect beside it; a connect on an offer
 // changed on the path is refused, and the one on the real offer is sealed with AES; a half-open
-// flood from thousands of addresses, far past what the server reads, keeps no player out.
+// flood from thousands of addresses, far past what the server reads, keeps no player out; and a
+// player whose frames stall while it connects still gets in.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/NetworkClient.h"
 #include "platform/net/transport/EnetTransport.h"
 #include "platform/net/transport/fuzz/RawPeer.h"
 #include "tests/support/ChildProcess.h"
@@ -254,6 +256,39 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
                      std::chrono::duration<double, std::milli>(players[i].took).count());
     }
     std::fprintf(stderr, "the flood sent %llu datagrams meanwhile\n", (unsigned long long)sentMeanwhile);
+}
+
+// A player's game whose frames run long while it connects (a loaded machine, a window slow to
+// draw): the request, the connect and the read of the server's answer each wait out a frame
+// longer than the server holds a half-open place, so the answer is read after the place has gone.
+// The game still reaches the server's lobby, and a room.
+TEST(ServerFront, APlayerWhoseFramesStallWhileItConnectsReachesTheServerAndARoom) {
+    Server server;
+    ASSERT_NE(server.port, 0);
+    net::ClientSettings settings;
+    settings.serverPort = server.port;
+    settings.nickname = "Bob";
+    net::NetworkClient client(settings, net::EnetClientFactory());
+    ASSERT_TRUE(client.Connect());
+    const auto stall = std::chrono::duration<double>(net::EnetOptions{}.halfOpenSeconds + 1);
+    for (int frame = 0; frame < 3; ++frame) {
+        std::this_thread::sleep_for(stall);
+        client.Service();
+    }
+    const auto until = [&](auto done) {
+        for (const auto deadline = Bound(); !done() && testsupport::Clock::now() < deadline;) {
+            client.Service();
+            testsupport::PollPause();
+        }
+    };
+    until([&] {
+        return client.State() == net::ClientState::ConnectedToMaster ||
+               client.State() == net::ClientState::Disconnected;
+    });
+    ASSERT_EQ(client.State(), net::ClientState::ConnectedToMaster);
+    client.CreateRoom("stalled", {});
+    until([&] { return client.InRoom() || client.State() == net::ClientState::Disconnected; });
+    EXPECT_TRUE(client.InRoom());
 }
 
 }  // namespace

@@ -46,6 +46,27 @@ using Case = testsupport::MatchCase;
 using testsupport::MatchFromMenu;
 constexpr auto CaseName = testsupport::MatchCaseName;
 
+// Three bots can take longer than a test should to wear a king down: the kings are held at a tenth
+// of their health, so the first one reached falls.
+void HoldKingsAtATenth() {
+    for (const engine::Ref<ActorData>& r : ActorData::allActors)
+        if (ActorData* a = r.TryGet(); a &&
+                                       static_cast<int>(a->actorType) == DirectorRoyalHunt::kKingActorType &&
+                                       a->GetHealth() > 0.1f * a->GetHealthMax())
+            a->SetHealth(0.1f * a->GetHealthMax());
+}
+
+// One king died, and the other team won.
+void ExpectOneKingFell(const OfflineMatch& match, const MatchEnd& end) {
+    int kingsDead = 0;
+    for (const KillLine& k : match.feed())
+        if (k.victimActorType == static_cast<int>(GameEnums::ActorType::King)) {
+            ++kingsDead;
+            EXPECT_EQ(end.winner, k.victimTeamId == GameConstants::TEAM_RED_TEAM_ID ? "blue" : "red");
+        }
+    EXPECT_EQ(kingsDead, 1);
+}
+
 class OfflineMatchTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {
 protected:
     static int GameOverNotices() {
@@ -85,18 +106,11 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
     int frame = 0, localDeaths = 0;
     size_t seen = 0;
     double localDiedAt = -1;
-    // Three bots can take longer than the cap to wear a king down: the kings are held at a tenth
-    // of their health, so the first one reached falls.
     const bool hunt = std::string(c.mode) == "royal-hunt";
     while (!match.IsGameOver() && match.MatchTime() < 900) {
         match.Step();
         if (++frame % 30 == 0) ExpectActorsInside("in play");
-        if (hunt)
-            for (const engine::Ref<ActorData>& r : ActorData::allActors)
-                if (ActorData* a = r.TryGet();
-                    a && static_cast<int>(a->actorType) == DirectorRoyalHunt::kKingActorType &&
-                    a->GetHealth() > 0.1f * a->GetHealthMax())
-                    a->SetHealth(0.1f * a->GetHealthMax());
+        if (hunt) HoldKingsAtATenth();
         for (; seen < match.feed().size(); ++seen)
             if (match.feed()[seen].victimPlayerId == GameManager::LocalPlayerId()) {
                 localDiedAt = match.MatchTime();
@@ -152,13 +166,7 @@ TEST_P(OfflineMatchTest, PlaysToOneGameOverTheCountersAgreeWithThenRestartsAfres
             }
         }
     } else if (ModeName(*setup.mode) == "royal-hunt") {
-        int kingsDead = 0;
-        for (const KillLine& k : match.feed())
-            if (k.victimActorType == static_cast<int>(GameEnums::ActorType::King)) {
-                ++kingsDead;
-                EXPECT_EQ(end.winner, k.victimTeamId == GameConstants::TEAM_RED_TEAM_ID ? "blue" : "red");
-            }
-        EXPECT_EQ(kingsDead, 1);
+        ExpectOneKingFell(match, end);
     } else if (setup.mode->teamBasedGameMode) {
         const int winner = end.winner == "red" ? director->redScore : director->blueScore;
         const int loser = end.winner == "red" ? director->blueScore : director->redScore;
@@ -209,6 +217,44 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"royal-hunt", "colosseum", 1}, Case{"royal-hunt", "frostpeak", 1},
                       Case{"waves", "colosseum", 2}, Case{"waves", "frostpeak", 2}),
     CaseName);
+
+// A royal hunt ends whatever the seed: the bots go for the kings, not only for each other in the
+// middle of the arena. Frostpeak's seed 4 once played 900 s and 200 kills with no king reached.
+struct HuntSeed {
+    const char* arena;
+    int seed;
+};
+
+void PrintTo(const HuntSeed& h, std::ostream* os) {
+    *os << h.arena << ", seed " << h.seed;
+}
+
+class RoyalHuntSeeds : public MatchFromMenu, public ::testing::WithParamInterface<HuntSeed> {};
+
+TEST_P(RoyalHuntSeeds, AKingFallsAndItsTeamLoses) {
+    engine::Random::InitState(GetParam().seed);
+    MatchSetup setup;
+    ASSERT_TRUE(ReadyMatch(Case{"royal-hunt", GetParam().arena, 1}, setup));
+    setup.bots = 3;
+    OfflineMatch match(setup);
+    ASSERT_TRUE(match.Start()) << match.error();
+    while (!match.IsGameOver() && match.MatchTime() < 900) {
+        match.Step();
+        HoldKingsAtATenth();
+    }
+    ASSERT_TRUE(match.IsGameOver()) << "no game over in " << match.MatchTime() << " s; "
+                                    << match.feed().size() << " kills";
+    ExpectOneKingFell(match, match.ReadEnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RoyalHuntSeeds,
+                         ::testing::Values(HuntSeed{"frostpeak", 2}, HuntSeed{"frostpeak", 4},
+                                           HuntSeed{"frostpeak", 10}, HuntSeed{"frostpeak", 14},
+                                           HuntSeed{"frostpeak", 21}, HuntSeed{"colosseum", 3},
+                                           HuntSeed{"colosseum", 5}),
+                         [](const ::testing::TestParamInfo<HuntSeed>& i) {
+                             return std::string(i.param.arena) + "_" + std::to_string(i.param.seed);
+                         });
 
 // Domination in Frostpeak as the runner plays it by default (seven bots, the mode's maximum): the
 // teams do not just sit on the points nearest their spawns, they meet and kill. These seeds once

@@ -51,6 +51,12 @@ protected:
         EngineTest::TearDown();
         std::filesystem::remove_all(dataDir_);
     }
+    // A clean world and an empty data folder again, as the next test would start.
+    void StartAfresh() {
+        TearDown();
+        engine::Paths::SetDataDir(dataDir_);
+        EngineTest::SetUp();
+    }
 
     // From the start scene to the menu on the simulated clock, and the case as a setup (the mode's
     // own number of bots until the caller sets it).

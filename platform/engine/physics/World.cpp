@@ -60,14 +60,8 @@ World& World::Get() {
     return *world;
 }
 
-World::World()
-    : config_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
-      broadphase_(std::make_unique<btDbvtBroadphase>()),
-      solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      dynamics_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                          config_.get())) {
-    dynamics_->setGravity(btVector3(0, 0, 0));
+World::World() {
+    MakeBulletWorld();
     gCompoundChildShapePairCallback = ChildPairFilter;
     gCompoundCompoundChildShapePairCallback = ChildPairFilter;
     Runtime::AddSystem(SystemPhase::FixedStep, [] { World::Get().Step(Time::fixedDeltaTime()); });
@@ -75,6 +69,23 @@ World::World()
 }
 
 World::~World() = default;
+
+// Bullet's broadphase numbers its proxies and reshapes its trees as objects come and go, and the
+// order of its pairs follows: a world that lived through one match solves the next one's contacts
+// in another order. A reset world starts from a Bullet world of its own.
+void World::MakeBulletWorld() {
+    dynamics_.reset();
+    solver_.reset();
+    broadphase_.reset();
+    dispatcher_.reset();
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          config_.get());
+    dynamics_->setGravity(btVector3(0, 0, 0));
+}
 
 void World::Clear() {
     for (auto& r : colliders) {
@@ -89,6 +100,7 @@ void World::Clear() {
     bodies.clear();
     bodyByObject_.clear();
     spareBodyNodes_.clear();
+    MakeBulletWorld();
     tree.clear();
     triggerPairs.clear();
     collisionPairs.clear();

@@ -160,6 +160,7 @@ private:
     void ContactEvents();
     void PurgeFilteredContacts();
     static ColliderRec* RecOf(const btCollisionObject* o, int childIndex);
+    void MakeBulletWorld();
 
     uint64_t stamp_ = ~0ull;
     bool dirty_ = true;

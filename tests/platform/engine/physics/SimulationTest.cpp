@@ -1,5 +1,8 @@
 // Rigid bodies in the loop's fixed step, and the trigger and collision callbacks after it.
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/engine/physics/Collision.h"
 #include "tests/platform/engine/physics/PhysicsTest.h"
@@ -40,6 +43,35 @@ protected:
         return events;
     }
     std::vector<std::string> events;
+
+    // A heap of bodies dropped into a pit: contacts between many pairs, solved in the order the
+    // broadphase keeps them. The positions after the fall, bit for bit.
+    static std::string DropHeap(int count, int frames) {
+        Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+        const Vector3 walls[][2] = {{{-1.6f, 2, 0}, {0.2f, 4, 3.4f}},
+                                    {{1.6f, 2, 0}, {0.2f, 4, 3.4f}},
+                                    {{0, 2, -1.6f}, {3.4f, 4, 0.2f}},
+                                    {{0, 2, 1.6f}, {3.4f, 4, 0.2f}}};
+        for (const auto& wall : walls) Box("wall", wall[0], wall[1]);
+        std::vector<Transform*> bodies;
+        for (int i = 0; i < count; ++i) {
+            const Vector3 at{0.37f * static_cast<float>(i % 5) - 0.7f, 1 + 0.45f * static_cast<float>(i),
+                             0.29f * static_cast<float>(i % 3) - 0.3f};
+            Component* c = i % 2 ? static_cast<Component*>(Ball("ball", at, 0.3f))
+                                 : static_cast<Component*>(Box("box", at, {0.5f, 0.4f, 0.6f}));
+            c->gameObject()->AddComponent<Rigidbody>();
+            bodies.push_back(c->transform());
+        }
+        Runtime::StepFrames(frames, Time::fixedDeltaTime());
+        std::string out;
+        char buf[96];
+        for (Transform* t : bodies) {
+            const Vector3 p = t->position();
+            std::snprintf(buf, sizeof buf, "%a %a %a\n", p.x, p.y, p.z);
+            out += buf;
+        }
+        return out;
+    }
 };
 
 TEST_F(PhysicsSimulation, ABodyFallsLandsAndReportsTheContact) {
@@ -177,6 +209,19 @@ TEST_F(PhysicsSimulation, ChildCollidersMoveWithTheirBody) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 1.3f, -5}, Vector3::forward, hit, 20, 1 << 15));
     EXPECT_NEAR(hit.point.z, 1.75f, 1e-3f);
+}
+
+TEST_F(PhysicsSimulation, AResetWorldSolvesTheSameSceneAsAFreshOne) {
+    const std::string first = DropHeap(24, 150);
+    // Another scene in between: more bodies, made and destroyed as a match makes them.
+    Runtime::Reset();
+    DropHeap(40, 60);
+    for (GameObject* go : Runtime::AllObjects())
+        if (go->name() == "ball") Destroy(go);
+    Runtime::StepFrames(20, Time::fixedDeltaTime());
+    DropHeap(10, 30);
+    Runtime::Reset();
+    EXPECT_EQ(DropHeap(24, 150), first);
 }
 
 }  // namespace

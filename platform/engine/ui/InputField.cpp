@@ -57,11 +57,13 @@ void InputField::ActivateInputField() {
     if (!IsActiveForInput() || focused_) return;
     focused_ = true;
     caret_ = Utf8Length(text_);
+    selectsAll_ = !text_.empty();
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    selectsAll_ = false;
     onEndEdit.Invoke(text_);
 }
 
@@ -86,11 +88,25 @@ void InputField::OnUpdateSelected(BaseEventData&) {
     const std::string& typed = Input::inputString();
     std::string edited = text_;
     size_t caret = std::min(caret_, Utf8Length(edited));
-    if (Input::GetKeyDown(KeyCode::LeftArrow) && caret > 0) --caret;
-    if (Input::GetKeyDown(KeyCode::RightArrow) && caret < Utf8Length(edited)) ++caret;
+    const bool left = Input::GetKeyDown(KeyCode::LeftArrow), right = Input::GetKeyDown(KeyCode::RightArrow);
+    size_t from = 0;  // the first typed byte still to go in
+    if (selectsAll_ && (left || right)) {
+        selectsAll_ = false;
+        caret = left ? 0 : Utf8Length(edited);
+    } else {
+        if (selectsAll_ && !typed.empty() && typed[0] != '\n' && typed[0] != '\r') {
+            // The selected text gives way to what is typed; a backspace only takes it.
+            selectsAll_ = false;
+            edited.clear();
+            caret = 0;
+            if (typed[0] == '\b') from = 1;
+        }
+        if (left && caret > 0) --caret;
+        if (right && caret < Utf8Length(edited)) ++caret;
+    }
     size_t len = 0;
     bool submit = false;
-    for (size_t i = 0; i < typed.size() && !submit; i += len) {
+    for (size_t i = from; i < typed.size() && !submit; i += len) {
         char32_t cp = DecodeUtf8(typed, i, &len);
         if (cp == '\b') {
             if (caret == 0) continue;

@@ -74,9 +74,10 @@ TEST_F(ScreensTest, TheOfflineCreateScreenIsLeftByBackAndByEscape) {
     p->Shot("screens/offline-left");
 }
 
-// The name field as a person edits it: a press puts the caret after the name, typing goes in
-// where the caret stands, the arrows move it and backspace takes the character before it; the
-// caret is drawn where it stands, and return keeps the name.
+// The name field as a person edits it: a press selects the name, so typing replaces it (not
+// "Player" with a name after it); then typing goes in where the caret stands, the arrows move it
+// and backspace takes the character before it; the selection and the caret are drawn, and return
+// keeps the name. A press again selects the name again, and an arrow keeps it, caret at that end.
 TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     frontendtest::TempDataDir data("name-field");
     auto p = Start(data.path);
@@ -85,25 +86,48 @@ TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     auto* field = engine::UiDriver::Find(kField)->GetComponent<engine::InputField>();
     ASSERT_NE(field, nullptr);
     ASSERT_EQ(field->text(), "Player");
+    const frontend::Picture before = p->Shot("screens/name-field-before");
     ASSERT_TRUE(p->Click(kField));
     ASSERT_TRUE(field->isFocused());
-    p->Type("s");
+    EXPECT_TRUE(field->textSelected());
+    p->Frames(2);
+    const frontend::Picture selected = p->Shot("screens/name-field-selected");
+    const frontendtest::Box box = frontendtest::ScreenBox(engine::UiDriver::Find(kField));
+    // The columns of the field that change: the name's whole width is shaded, not one bar.
+    const auto changedColumns = [&](const frontend::Picture& a, const frontend::Picture& b, int& first,
+                                    int& last) {
+        first = last = -1;
+        for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
+            for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
+                const int y = a.height - 1 - sy;  // the picture's rows run top first
+                const std::uint8_t *pa = a.At(x, y), *pb = b.At(x, y);
+                if (std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]) > 30) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+    };
+    int shadeFirst = -1, shadeLast = -1;
+    changedColumns(before, selected, shadeFirst, shadeLast);
+    EXPECT_GT(shadeLast - shadeFirst, 30) << "the selected name is not shown as selected";
+    p->Type("Anne");
+    EXPECT_EQ(field->text(), "Anne") << "typing appends to the name instead of replacing it";
     p->Key(SDLK_LEFT);
     p->Key(SDLK_LEFT);
     p->Key(SDLK_BACKSPACE);
     p->Type("X");
-    EXPECT_EQ(field->text(), "PlayXrs");
-    EXPECT_EQ(field->caretPosition(), 5u);
+    EXPECT_EQ(field->text(), "AXne");
+    EXPECT_EQ(field->caretPosition(), 2u);
     p->Frames(2);
     const frontend::Picture editing = p->Shot("screens/name-field-editing");
     p->Key(SDLK_RETURN);
     EXPECT_FALSE(field->isFocused());
-    EXPECT_EQ(engine::Prefs::GetString("PLAYER_NICKNAME", ""), "PlayXrs");
+    EXPECT_EQ(engine::Prefs::GetString("PLAYER_NICKNAME", ""), "AXne");
     p->Frames(2);
     const frontend::Picture done = p->Shot("screens/name-field-done");
     // The two frames differ in one narrow column inside the field, left of the name's end: the
-    // caret after "PlayX".
-    const frontendtest::Box box = frontendtest::ScreenBox(engine::UiDriver::Find(kField));
+    // caret after "AX".
     int first = -1, last = -1, inkEnd = -1;
     for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
         for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
@@ -118,6 +142,15 @@ TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     ASSERT_GE(first, 0) << "no caret is drawn";
     EXPECT_LE(last - first, 5) << "the caret is not one narrow bar";
     EXPECT_LT(last, inkEnd - 5) << "the caret is not before the name's last letters";
+
+    // A press again selects the name again; an arrow drops the selection, the caret at its end.
+    ASSERT_TRUE(p->Click(kField));
+    EXPECT_TRUE(field->textSelected());
+    p->Key(SDLK_LEFT);
+    EXPECT_FALSE(field->textSelected());
+    p->Type("Z");
+    p->Key(SDLK_RETURN);
+    EXPECT_EQ(field->text(), "ZAXne");
 }
 
 TEST_F(ScreensTest, SettingsChangedInTheWindowAreThoseOfTheNextStart) {

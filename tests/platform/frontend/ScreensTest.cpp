@@ -93,24 +93,28 @@ TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     p->Frames(2);
     const frontend::Picture selected = p->Shot("screens/name-field-selected");
     const frontendtest::Box box = frontendtest::ScreenBox(engine::UiDriver::Find(kField));
-    // The columns of the field that change: the name's whole width is shaded, not one bar.
-    const auto changedColumns = [&](const frontend::Picture& a, const frontend::Picture& b, int& first,
-                                    int& last) {
-        first = last = -1;
+    // The first and last columns of the field where two frames differ by more than `by`, and the
+    // last column of the second's bright ink.
+    struct Columns {
+        int first = -1, last = -1, inkEnd = -1;
+    };
+    const auto changed = [&](const frontend::Picture& a, const frontend::Picture& b, int by) {
+        Columns c;
         for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
             for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
                 const int y = a.height - 1 - sy;  // the picture's rows run top first
                 const std::uint8_t *pa = a.At(x, y), *pb = b.At(x, y);
-                if (std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]) > 30) {
-                    first = first < 0 ? x : first;
-                    last = x;
-                    break;
+                if (std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]) > by) {
+                    c.first = c.first < 0 ? x : c.first;
+                    c.last = x;
                 }
+                if (pb[0] > 160 && pb[1] > 160 && pb[2] > 160) c.inkEnd = std::max(c.inkEnd, x);
             }
+        return c;
     };
-    int shadeFirst = -1, shadeLast = -1;
-    changedColumns(before, selected, shadeFirst, shadeLast);
-    EXPECT_GT(shadeLast - shadeFirst, 30) << "the selected name is not shown as selected";
+    // The name's whole width is shaded, not one bar.
+    const Columns shade = changed(before, selected, 30);
+    EXPECT_GT(shade.last - shade.first, 30) << "the selected name is not shown as selected";
     p->Type("Anne");
     EXPECT_EQ(field->text(), "Anne") << "typing appends to the name instead of replacing it";
     p->Key(SDLK_LEFT);
@@ -128,17 +132,7 @@ TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     const frontend::Picture done = p->Shot("screens/name-field-done");
     // The two frames differ in one narrow column inside the field, left of the name's end: the
     // caret after "AX".
-    int first = -1, last = -1, inkEnd = -1;
-    for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
-        for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
-            const int y = done.height - 1 - sy;  // the picture's rows run top first
-            const std::uint8_t *a = editing.At(x, y), *b = done.At(x, y);
-            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
-                first = first < 0 ? x : first;
-                last = x;
-            }
-            if (b[0] > 160 && b[1] > 160 && b[2] > 160) inkEnd = std::max(inkEnd, x);
-        }
+    const auto [first, last, inkEnd] = changed(editing, done, 60);
     ASSERT_GE(first, 0) << "no caret is drawn";
     EXPECT_LE(last - first, 5) << "the caret is not one narrow bar";
     EXPECT_LT(last, inkEnd - 5) << "the caret is not before the name's last letters";

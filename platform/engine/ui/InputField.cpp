@@ -89,25 +89,25 @@ void InputField::OnUpdateSelected(BaseEventData&) {
     std::string edited = text_;
     size_t caret = std::min(caret_, Utf8Length(edited));
     const bool left = Input::GetKeyDown(KeyCode::LeftArrow), right = Input::GetKeyDown(KeyCode::RightArrow);
-    size_t from = 0;  // the first typed byte still to go in
     if (selectsAll_ && (left || right)) {
         selectsAll_ = false;
         caret = left ? 0 : Utf8Length(edited);
     } else {
-        if (selectsAll_ && !typed.empty() && typed[0] != '\n' && typed[0] != '\r') {
-            // The selected text gives way to what is typed; a backspace only takes it.
-            selectsAll_ = false;
-            edited.clear();
-            caret = 0;
-            if (typed[0] == '\b') from = 1;
-        }
         if (left && caret > 0) --caret;
         if (right && caret < Utf8Length(edited)) ++caret;
     }
     size_t len = 0;
     bool submit = false;
-    for (size_t i = from; i < typed.size() && !submit; i += len) {
+    for (size_t i = 0; i < typed.size() && !submit; i += len) {
         char32_t cp = DecodeUtf8(typed, i, &len);
+        const bool printable = cp >= 0x20 && cp != 0x7F;
+        if (selectsAll_ && (cp == '\b' || printable)) {
+            // The selected text gives way to what is typed; a backspace only takes it.
+            selectsAll_ = false;
+            edited.clear();
+            caret = 0;
+            if (cp == '\b') continue;
+        }
         if (cp == '\b') {
             if (caret == 0) continue;
             const size_t from = ByteOf(edited, caret - 1);
@@ -115,8 +115,7 @@ void InputField::OnUpdateSelected(BaseEventData&) {
             --caret;
         } else if (cp == '\n' || cp == '\r') {
             submit = true;
-        } else if ((limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_)) && cp >= 0x20 &&
-                   cp != 0x7F) {
+        } else if ((limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_)) && printable) {
             edited.insert(ByteOf(edited, caret), typed, i, len);
             ++caret;
         }

@@ -63,9 +63,13 @@ TEST_F(WidgetsTest, InputFieldTakesTypedTextWithinItsLimitAndReportsTheEndOfEdit
     ui.Tap(At({-800, -400}));
     EXPECT_EQ(ended.back(), "<b>ok");
     EXPECT_EQ(field->textComponent->plainText(), "<b>ok");  // shown as typed, never as markup
-    // A backspace first takes the selected text alone; a return first keeps it.
-    for (const auto& [keys, left] :
-         std::vector<std::pair<std::string, std::string>>{{"\bab", "ab"}, {"\n", "ab"}}) {
+    // A backspace first takes the selected text alone; a return first keeps it; a control
+    // character is no typing and leaves it selected for what follows.
+    for (const auto& [keys, left] : std::vector<std::pair<std::string, std::string>>{{"\bab", "ab"},
+                                                                                     {"\n", "ab"},
+                                                                                     {"\x01"
+                                                                                      "cd",
+                                                                                      "cd"}}) {
         ASSERT_TRUE(ui.Type("Canvas/Password", keys, false));
         ui.Tap(At({-800, -400}));
         EXPECT_EQ(field->text(), left) << "after typing " << ::testing::PrintToString(keys);

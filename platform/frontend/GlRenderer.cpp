@@ -199,7 +199,7 @@ float SliceMap(float x, float edge, float tex) {
 }  // namespace
 
 // A field's caret: a bar after its first `caret` characters (in the middle of the rect while it
-// is empty), in the text's colour.
+// is empty), in the text's colour; a selected text is shaded in that colour behind the bar.
 template <class Quad, class Use>
 void GlRenderer::DrawCaret(const UiText& text, const std::vector<LaidLine>& lines, Quad& quad, Use& use) {
     const UiTextRun* run =
@@ -221,6 +221,8 @@ void GlRenderer::DrawCaret(const UiText& text, const std::vector<LaidLine>& line
     }
     const float w = std::max(2.f, std::round(h / 16));
     use(white_);
+    if (text.selected && run && !lines.empty())
+        quad({lines[0].x, y}, {x, y + h}, {0, 0}, {1, 1}, Color{color.r, color.g, color.b, color.a * 0.3f});
     quad({x, y}, {x + w, y + h}, {0, 0}, {1, 1}, color);
 }
 

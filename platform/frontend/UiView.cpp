@@ -90,22 +90,22 @@ void AddImage(UiFrame& frame, const engine::Image& image, const std::array<Vecto
     frame.items.push_back(std::move(item));
 }
 
-// The caret of the field `text` shows while that field is being edited, else -1.
-int CaretOf(const engine::Text& text) {
+// The field whose text `text` shows while it is being edited, else none.
+const engine::InputField* EditedBy(const engine::Text& text) {
     const auto* field = text.gameObject()->GetComponentInParent<engine::InputField>();
-    return field && field->isFocused() && field->textComponent.TryGet() == &text
-               ? static_cast<int>(field->caretPosition())
-               : -1;
+    return field && field->isFocused() && field->textComponent.TryGet() == &text ? field : nullptr;
 }
 
 void AddText(UiFrame& frame, const engine::Text& text, const std::array<Vector2, 4>& corners, float alpha,
              float scale) {
     const engine::RichText& rich = text.Parsed();
-    const int caret = CaretOf(text);
+    const engine::InputField* field = EditedBy(text);
+    const int caret = field ? static_cast<int>(field->caretPosition()) : -1;
     if (rich.text.empty() && caret < 0) return;
     UiItem item;
     item.kind = UiItem::Kind::Text;
     item.text.caret = caret;
+    item.text.selected = field && field->textSelected();
     item.text.caretSize = static_cast<float>(text.fontSize()) * scale;
     item.text.corners = corners;
     item.text.alpha = alpha;

@@ -51,9 +51,10 @@ struct UiText {
     std::array<engine::Vector2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
     std::vector<UiTextLine> lines;
     float alpha = 1;
-    bool wrap = false;    // lines wider than the rect break at spaces
-    int caret = -1;       // the text of a field being edited: its caret, in characters
-    float caretSize = 0;  // the caret's height in pixels while the field is empty
+    bool wrap = false;      // lines wider than the rect break at spaces
+    int caret = -1;         // the text of a field being edited: its caret, in characters
+    bool selected = false;  // the field's whole text is selected: typing replaces it
+    float caretSize = 0;    // the caret's height in pixels while the field is empty
 };
 
 // A polyline: pairs of screen points.

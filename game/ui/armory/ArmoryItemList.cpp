@@ -156,14 +156,8 @@ ArmoryItemButton* ArmoryItemListManager::FindCell(std::int32_t itemId) const {
 void ArmoryItemListManager::SelectItem(std::int32_t itemId) {
     ArmoryItemButton* cell = FindCell(itemId);
     if (!cell) return;
-    if (engine::RectTransform* frame = selectionFrame.TryGet()) {
-        frame->SetParent(cell->transform(), false);
-        frame->SetAsLastSibling();
-        frame->SetLocalScale(engine::Vector3::one);
-        frame->SetAnchors({0, 0}, {1, 1});
-        frame->SetOffsetMin({-kFrameMargin, -kFrameMargin});
-        frame->SetOffsetMax({kFrameMargin, kFrameMargin});
-    }
+    if (engine::RectTransform* frame = selectionFrame.TryGet())
+        FrameAround(*frame, *cell->transform(), false);
     ShowItemInfo(cell->item);
 }
 

@@ -52,9 +52,6 @@ public:
 
 class ArmoryItemListManager : public engine::Behaviour {
 public:
-    // The frame reaches this far beyond each edge of the selected cell.
-    static constexpr float kFrameMargin = 45;
-
     engine::Ref<engine::ScrollRect> scrollSnap;
     engine::Ref<ArmoryItemRow> rowPrefab;  // an inactive row of the scene, copied through the pool
     engine::Ref<engine::Transform> rowsContainer;

@@ -158,14 +158,7 @@ void ArmorySkillTreeManager::SelectSkill(std::int32_t itemId) {
         if (frame) frame->SetLocalPosition({0, 100000, 0});
         return;
     }
-    if (frame) {
-        frame->SetParent(button->transform(), true);
-        frame->SetAsLastSibling();
-        frame->SetLocalScale(engine::Vector3::one);
-        frame->SetAnchors({0, 0}, {1, 1});
-        frame->SetOffsetMin({-kFrameMargin, -kFrameMargin});
-        frame->SetOffsetMax({kFrameMargin, kFrameMargin});
-    }
+    if (frame) FrameAround(*frame, *button->transform(), true);
     if (const ItemDataAbility* skill = button->ability()) ShowSkillInfo(*skill);
 }
 

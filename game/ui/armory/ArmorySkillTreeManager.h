@@ -25,8 +25,6 @@ class ItemDataAbility;
 
 class ArmorySkillTreeManager : public engine::Behaviour {
 public:
-    static constexpr float kFrameMargin = 45;
-
     engine::Ref<engine::Canvas> canvas;
     engine::Ref<engine::Text> skillName;
     engine::Ref<engine::Text> skillStats;

@@ -4,6 +4,7 @@
 #include "game/data/ItemsUnlocksContainer.h"
 #include "game/progress/EquipmentSetsContainer.h"
 #include "game/progress/LightBakingManager.h"
+#include "platform/engine/ui/RectTransform.h"
 
 namespace VDR::armory {
 
@@ -41,3 +42,16 @@ EquipmentSetTotals Totals(const EquipmentSet& set) {
 }
 
 }  // namespace VDR::armory
+
+namespace VDR {
+
+void FrameAround(engine::RectTransform& frame, engine::Transform& cell, bool keepWorld) {
+    frame.SetParent(&cell, keepWorld);
+    frame.SetAsLastSibling();
+    frame.SetLocalScale(engine::Vector3::one);
+    frame.SetAnchors({0, 0}, {1, 1});
+    frame.SetOffsetMin({-kSelectionFrameMargin, -kSelectionFrameMargin});
+    frame.SetOffsetMax({kSelectionFrameMargin, kSelectionFrameMargin});
+}
+
+}  // namespace VDR

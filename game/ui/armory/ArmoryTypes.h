@@ -10,9 +10,22 @@
 #include "game/data/ItemsPropsNamesManager.h"
 #include "platform/engine/Records.h"
 
+namespace engine {
+class RectTransform;
+class Transform;
+}  // namespace engine
+
 namespace VDR {
 
 class EquipmentSet;
+
+// How far a selection frame reaches beyond the cell it marks: its line hugs the cell, so a cell at
+// the edge of a clipped list keeps its whole frame.
+inline constexpr float kSelectionFrameMargin = 6;
+
+// Moves `frame` onto `cell`, drawn over the cell's images, reaching kSelectionFrameMargin beyond
+// each of its edges; `keepWorld` keeps the frame's world position while it moves.
+void FrameAround(engine::RectTransform& frame, engine::Transform& cell, bool keepWorld);
 
 // A slot button stores one in the scene, so the numbers are fixed.
 enum class ArmoryView : std::int32_t { Character = 0, Items = 1, Skills = 2 };

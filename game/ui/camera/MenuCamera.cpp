@@ -24,21 +24,33 @@ void MenuCamera::Start() {
 
 void MenuCamera::OnEnable() {
     EventsManager::AddArmoryViewChangedListener({this, &MenuCamera::HandleArmoryViewChanged});
+    EventsManager::AddScreenShownListener({this, &MenuCamera::HandleScreenShown});
 }
 
 void MenuCamera::OnDisable() {
     instance_.Reset();
     EventsManager::RemoveArmoryViewChangedListener({this, &MenuCamera::HandleArmoryViewChanged});
+    EventsManager::RemoveScreenShownListener({this, &MenuCamera::HandleScreenShown});
 }
 
 void MenuCamera::HandleArmoryViewChanged(int viewIndex, bool smooth) {
     if (viewIndex < 0 || viewIndex >= int(viewPoints.size())) return;
     engine::Transform* view = viewPoints[size_t(viewIndex)].TryGet();
     if (!view) return;
+    slotView_ = view;
+    // The dummies stand where the slots' views look: the other screens keep the start view, so no
+    // dummy stands behind their buttons.
+    if (!armoryShown_) return;
     currentView = view;
     if (smooth) return;
     if (engine::Transform* cam = cameraTransform.TryGet())
         cam->SetPositionAndRotation(view->position(), view->rotation());
+}
+
+void MenuCamera::HandleScreenShown(ScreenId screenId) {
+    armoryShown_ = screenId == ScreenId::ArmoryScreen;
+    engine::Transform* slot = slotView_.TryGet();
+    currentView = armoryShown_ && slot ? slot : startView.TryGet();
 }
 
 void MenuCamera::Update() {

@@ -1,8 +1,10 @@
 #pragma once
-// The menu scene's camera: it stands on, or glides to, the view point of the armory's selected
-// character slot, and carries the menu music's two sources.
+// The menu scene's camera: while the armory is shown it stands on, or glides to, the view point of
+// the armory's selected character slot, and on the other screens it glides back to its start view;
+// it carries the menu music's two sources.
 #include <vector>
 
+#include "game/ui/framework/ScreenId.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
@@ -24,6 +26,7 @@ public:
     static MenuCamera* Instance();
 
     void HandleArmoryViewChanged(int viewIndex, bool smooth);
+    void HandleScreenShown(ScreenId screenId);
 
     void Start() override;
     void OnEnable() override;
@@ -31,6 +34,8 @@ public:
     void Update() override;
 
 private:
+    engine::Ref<engine::Transform> slotView_;  // the selected slot's, kept while another screen is shown
+    bool armoryShown_ = false;
     static inline engine::Ref<MenuCamera> instance_;
     static inline const bool kResetRegistered = engine::Runtime::OnReset([] { instance_.Reset(); });
 };

@@ -193,12 +193,22 @@ void NotificationsManager::OnActorKnockedDown(ActorData& victim, int attackerPla
 
 bool NotificationsManager::NameOf(int playerId, std::string& name, engine::Color& colour) {
     if (playerId <= GameConstants::ENEMY_PLAYER_ID) return false;
-    const ScoreCounter* counter = ScoreCounter::FindByPlayerId(playerId);
-    if (!counter) return false;
-    name = counter->playerName;  // escaped and cut by the row that shows it
     const VisualEffectsContainer* vfx = VisualEffectsContainer::GetInstance();
-    colour = counter->teamId == Session::LocalTeamId() ? vfx->allyNameColor : vfx->enemyNameColor;
-    return true;
+    if (const ScoreCounter* counter = ScoreCounter::FindByPlayerId(playerId)) {
+        name = counter->playerName;  // escaped and cut by the row that shows it
+        colour = counter->teamId == Session::LocalTeamId() ? vfx->allyNameColor : vfx->enemyNameColor;
+        return true;
+    }
+    // Online a fighter's counter may reach this game after its first kill: the fighter's own name
+    // still says who it was.
+    for (const engine::Ref<ActorData>& r : ActorData::allActors)
+        if (const ActorData* a = r.TryGet();
+            a && a->actorType == ActorType::Player && a->playerId == playerId && !a->displayName.empty()) {
+            name = a->displayName;
+            colour = a->teamId == Session::LocalTeamId() ? vfx->allyNameColor : vfx->enemyNameColor;
+            return true;
+        }
+    return false;
 }
 
 void NotificationsManager::PostKillMessage(const ActorData& victim, int killerPlayerId, bool killed) {

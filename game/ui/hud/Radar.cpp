@@ -1,6 +1,10 @@
 #include "game/ui/hud/Radar.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
 
 #include "game/core/GameConstants.h"
 #include "game/core/ObjectPoolExtensions.h"
@@ -12,10 +16,15 @@
 #include "game/ui/camera/GameCamera.h"
 #include "game/ui/hud/HudSprite.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/FramesShown.h"
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Runtime.h"
+#include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Quaternion.h"
+#include "platform/engine/physics/BoxCollider.h"
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Sprite.h"
 
 namespace VDR {
 
@@ -159,7 +168,71 @@ void Radar::RefreshColors() {
     }
 }
 
+void Radar::DrawArenaMap() {
+    mapDrawn_ = true;
+    engine::Transform* map = minimapMoveTransform.TryGet();
+    auto* image = map ? map->gameObject()->GetComponent<engine::Image>() : nullptr;
+    const auto* rect = map ? dynamic_cast<const engine::RectTransform*>(map) : nullptr;
+    if (!image || !rect || pixelsPerUnit <= 0) return;
+    const float side = rect->rect().width * map->localScale().x / pixelsPerUnit;  // metres
+    if (!(side > 0)) return;
+    // The walls and floor: solid boxes of the static layer, each with its way from the world into
+    // its own frame and its top.
+    struct Box {
+        engine::Matrix4x4 toLocal;
+        engine::Vector3 low, high;
+        float top;
+    };
+    std::vector<Box> boxes;
+    for (const engine::BoxCollider* c : engine::FindObjectsOfType<engine::BoxCollider>()) {
+        if (c->isTrigger() || !c->enabled() || c->gameObject()->layer() != 0) continue;
+        const engine::Vector3 half = c->size() * 0.5f;
+        float top = -std::numeric_limits<float>::infinity();
+        for (const float sx : {-1.f, 1.f})
+            for (const float sy : {-1.f, 1.f})
+                for (const float sz : {-1.f, 1.f})
+                    top = std::max(
+                        top, c->transform()
+                                 ->TransformPoint(c->center() +
+                                                  engine::Vector3{sx * half.x, sy * half.y, sz * half.z})
+                                 .y);
+        boxes.push_back({c->transform()->worldToLocalMatrix(), c->center() - half, c->center() + half, top});
+    }
+    if (boxes.empty()) return;
+    constexpr int kTexels = 96;
+    std::vector<float> tops(kTexels * kTexels, -std::numeric_limits<float>::infinity());
+    float lowest = std::numeric_limits<float>::infinity(), highest = -lowest;
+    for (int j = 0; j < kTexels; ++j)
+        for (int i = 0; i < kTexels; ++i) {
+            const float x = mapOffset_.x + ((static_cast<float>(i) + 0.5f) / kTexels - 0.5f) * side;
+            const float z = mapOffset_.y + ((static_cast<float>(j) + 0.5f) / kTexels - 0.5f) * side;
+            float& top = tops[static_cast<size_t>(j * kTexels + i)];
+            for (const Box& b : boxes) {
+                if (b.top <= top) continue;
+                // At the box's own height, so a box standing on end is read across its footprint.
+                const engine::Vector3 at = b.toLocal.MultiplyPoint3x4({x, b.top - 0.01f, z});
+                if (at.x >= b.low.x && at.x <= b.high.x && at.z >= b.low.z && at.z <= b.high.z) top = b.top;
+            }
+            if (std::isfinite(top)) lowest = std::min(lowest, top), highest = std::max(highest, top);
+        }
+    if (!std::isfinite(lowest)) return;
+    // The map's colour, the floor faint and what stands higher brighter, nothing where there is no
+    // ground.
+    const engine::Color ink{0.6f, 0.66f, 0.72f, 1};
+    std::vector<engine::Color32> texels(tops.size(), engine::Color32(0, 0, 0, 0));
+    for (size_t n = 0; n < tops.size(); ++n) {
+        if (!std::isfinite(tops[n])) continue;
+        const float rise = highest - lowest > 0.1f ? (tops[n] - lowest) / (highest - lowest) : 0;
+        texels[n] =
+            engine::Color32(engine::Color{ink.r, ink.g, ink.b, 0.35f + 0.6f * std::min(1.f, 2 * rise)});
+    }
+    auto texture = std::make_shared<engine::Texture2D>("arena map", kTexels, kTexels);
+    texture->SetPixels32(std::move(texels));
+    image->SetSprite(engine::Sprite::Create(std::move(texture), "arena map"));
+}
+
 void Radar::Tick() {
+    if (!mapDrawn_ && engine::FramesShown::Get()) DrawArenaMap();
     if (const ActorData* player = PlayerSpawner::LocalPlayer())
         if (const engine::Transform* t = player->actorTransform.TryGet()) lastPlayerPosition = t->position();
     // The camera's parent (the pivot) turns with the rig; without a camera the last heading stays.

@@ -76,7 +76,12 @@ private:
     void MakeArrow(const ActorData& actor);
     void Recolour(const ActorData& actor, RadarArrow& arrow) const;
 
+    // The picture of the arena's walls and floor seen from above, over the world square the map's
+    // image covers: drawn once the arena stands, in place of the scene's generic map icon.
+    void DrawArenaMap();
+
     engine::Vector2 mapOffset_;
+    bool mapDrawn_ = false;
     float edgeRadiusSqr_ = 0;
     std::vector<engine::Ref<RadarArrow>> arrows_;
     std::map<const ActorData*, Entry> arrowsByActor_;

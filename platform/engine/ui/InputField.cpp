@@ -57,11 +57,13 @@ void InputField::ActivateInputField() {
     if (!IsActiveForInput() || focused_) return;
     focused_ = true;
     caret_ = Utf8Length(text_);
+    selectsAll_ = !text_.empty();
 }
 
 void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
+    selectsAll_ = false;
     onEndEdit.Invoke(text_);
 }
 
@@ -86,12 +88,26 @@ void InputField::OnUpdateSelected(BaseEventData&) {
     const std::string& typed = Input::inputString();
     std::string edited = text_;
     size_t caret = std::min(caret_, Utf8Length(edited));
-    if (Input::GetKeyDown(KeyCode::LeftArrow) && caret > 0) --caret;
-    if (Input::GetKeyDown(KeyCode::RightArrow) && caret < Utf8Length(edited)) ++caret;
+    const bool left = Input::GetKeyDown(KeyCode::LeftArrow), right = Input::GetKeyDown(KeyCode::RightArrow);
+    if (selectsAll_ && (left || right)) {
+        selectsAll_ = false;
+        caret = left ? 0 : Utf8Length(edited);
+    } else {
+        if (left && caret > 0) --caret;
+        if (right && caret < Utf8Length(edited)) ++caret;
+    }
     size_t len = 0;
     bool submit = false;
     for (size_t i = 0; i < typed.size() && !submit; i += len) {
         char32_t cp = DecodeUtf8(typed, i, &len);
+        const bool printable = cp >= 0x20 && cp != 0x7F;
+        if (selectsAll_ && (cp == '\b' || printable)) {
+            // The selected text gives way to what is typed; a backspace only takes it.
+            selectsAll_ = false;
+            edited.clear();
+            caret = 0;
+            if (cp == '\b') continue;
+        }
         if (cp == '\b') {
             if (caret == 0) continue;
             const size_t from = ByteOf(edited, caret - 1);
@@ -99,8 +115,7 @@ void InputField::OnUpdateSelected(BaseEventData&) {
             --caret;
         } else if (cp == '\n' || cp == '\r') {
             submit = true;
-        } else if ((limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_)) && cp >= 0x20 &&
-                   cp != 0x7F) {
+        } else if ((limit_ <= 0 || Utf8Length(edited) < static_cast<size_t>(limit_)) && printable) {
             edited.insert(ByteOf(edited, caret), typed, i, len);
             ++caret;
         }

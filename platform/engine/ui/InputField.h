@@ -1,7 +1,8 @@
 #pragma once
-// A single-line text entry. Selecting it (a press) starts editing with the caret after the text:
-// typed text goes in at the caret each frame, the left and right arrows move it, backspace
-// deletes the character before it, return ends editing. Editing also ends when it loses
+// A single-line text entry. Selecting it (a press) starts editing with the whole text selected:
+// the first key typed replaces it (a backspace takes it), an arrow drops the selection and puts the
+// caret at that end. Then typed text goes in at the caret each frame, the left and right arrows
+// move it, backspace deletes the character before it, return ends editing. Editing also ends when it loses
 // the selection. onEndEdit carries the text when editing ends; onValueChanged carries every
 // change, from typing or from code (setting the text it already has notifies nothing).
 #include <string>
@@ -30,6 +31,8 @@ public:
     bool isFocused() const { return focused_; }
     // Where typing goes in, in characters (code points) from the start.
     size_t caretPosition() const { return caret_; }
+    // The whole text is selected: editing began and nothing was typed or moved yet.
+    bool textSelected() const { return focused_ && selectsAll_; }
     void ActivateInputField();
     void DeactivateInputField();
 
@@ -48,6 +51,7 @@ private:
     int limit_ = 0;
     size_t caret_ = 0;
     bool focused_ = false;
+    bool selectsAll_ = false;
 };
 
 }  // namespace engine

@@ -74,9 +74,10 @@ TEST_F(ScreensTest, TheOfflineCreateScreenIsLeftByBackAndByEscape) {
     p->Shot("screens/offline-left");
 }
 
-// The name field as a person edits it: a press puts the caret after the name, typing goes in
-// where the caret stands, the arrows move it and backspace takes the character before it; the
-// caret is drawn where it stands, and return keeps the name.
+// The name field as a person edits it: a press selects the name, so typing replaces it (not
+// "Player" with a name after it); then typing goes in where the caret stands, the arrows move it
+// and backspace takes the character before it; the selection and the caret are drawn, and return
+// keeps the name. A press again selects the name again, and an arrow keeps it, caret at that end.
 TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     frontendtest::TempDataDir data("name-field");
     auto p = Start(data.path);
@@ -85,39 +86,65 @@ TEST_F(ScreensTest, TheNameFieldEditsWhereItsCaretStandsAndShowsIt) {
     auto* field = engine::UiDriver::Find(kField)->GetComponent<engine::InputField>();
     ASSERT_NE(field, nullptr);
     ASSERT_EQ(field->text(), "Player");
+    const frontend::Picture before = p->Shot("screens/name-field-before");
     ASSERT_TRUE(p->Click(kField));
     ASSERT_TRUE(field->isFocused());
-    p->Type("s");
+    EXPECT_TRUE(field->textSelected());
+    p->Frames(2);
+    const frontend::Picture selected = p->Shot("screens/name-field-selected");
+    const frontendtest::Box box = frontendtest::ScreenBox(engine::UiDriver::Find(kField));
+    // The first and last columns of the field where two frames differ by more than `by`, and the
+    // last column of the second's bright ink.
+    struct Columns {
+        int first = -1, last = -1, inkEnd = -1;
+    };
+    const auto changed = [&](const frontend::Picture& a, const frontend::Picture& b, int by) {
+        Columns c;
+        for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
+            for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
+                const int y = a.height - 1 - sy;  // the picture's rows run top first
+                const std::uint8_t *pa = a.At(x, y), *pb = b.At(x, y);
+                if (std::abs(pa[0] - pb[0]) + std::abs(pa[1] - pb[1]) + std::abs(pa[2] - pb[2]) > by) {
+                    c.first = c.first < 0 ? x : c.first;
+                    c.last = x;
+                }
+                if (pb[0] > 160 && pb[1] > 160 && pb[2] > 160) c.inkEnd = std::max(c.inkEnd, x);
+            }
+        return c;
+    };
+    // The name's whole width is shaded, not one bar.
+    const Columns shade = changed(before, selected, 30);
+    EXPECT_GT(shade.last - shade.first, 30) << "the selected name is not shown as selected";
+    p->Type("Anne");
+    EXPECT_EQ(field->text(), "Anne") << "typing appends to the name instead of replacing it";
     p->Key(SDLK_LEFT);
     p->Key(SDLK_LEFT);
     p->Key(SDLK_BACKSPACE);
     p->Type("X");
-    EXPECT_EQ(field->text(), "PlayXrs");
-    EXPECT_EQ(field->caretPosition(), 5u);
+    EXPECT_EQ(field->text(), "AXne");
+    EXPECT_EQ(field->caretPosition(), 2u);
     p->Frames(2);
     const frontend::Picture editing = p->Shot("screens/name-field-editing");
     p->Key(SDLK_RETURN);
     EXPECT_FALSE(field->isFocused());
-    EXPECT_EQ(engine::Prefs::GetString("PLAYER_NICKNAME", ""), "PlayXrs");
+    EXPECT_EQ(engine::Prefs::GetString("PLAYER_NICKNAME", ""), "AXne");
     p->Frames(2);
     const frontend::Picture done = p->Shot("screens/name-field-done");
     // The two frames differ in one narrow column inside the field, left of the name's end: the
-    // caret after "PlayX".
-    const frontendtest::Box box = frontendtest::ScreenBox(engine::UiDriver::Find(kField));
-    int first = -1, last = -1, inkEnd = -1;
-    for (int x = static_cast<int>(box.x0) + 4; x < static_cast<int>(box.x1) - 4; ++x)
-        for (int sy = static_cast<int>(box.y0) + 4; sy < static_cast<int>(box.y1) - 4; ++sy) {
-            const int y = done.height - 1 - sy;  // the picture's rows run top first
-            const std::uint8_t *a = editing.At(x, y), *b = done.At(x, y);
-            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60) {
-                first = first < 0 ? x : first;
-                last = x;
-            }
-            if (b[0] > 160 && b[1] > 160 && b[2] > 160) inkEnd = std::max(inkEnd, x);
-        }
+    // caret after "AX".
+    const auto [first, last, inkEnd] = changed(editing, done, 60);
     ASSERT_GE(first, 0) << "no caret is drawn";
     EXPECT_LE(last - first, 5) << "the caret is not one narrow bar";
     EXPECT_LT(last, inkEnd - 5) << "the caret is not before the name's last letters";
+
+    // A press again selects the name again; an arrow drops the selection, the caret at its end.
+    ASSERT_TRUE(p->Click(kField));
+    EXPECT_TRUE(field->textSelected());
+    p->Key(SDLK_LEFT);
+    EXPECT_FALSE(field->textSelected());
+    p->Type("Z");
+    p->Key(SDLK_RETURN);
+    EXPECT_EQ(field->text(), "ZAXne");
 }
 
 TEST_F(ScreensTest, SettingsChangedInTheWindowAreThoseOfTheNextStart) {

@@ -33,7 +33,9 @@
 #include "game/localization/LocalizationRecords.h"
 #include "game/match/PlayerSpawner.h"
 #include "game/ui/ObjectFinder.h"
+#include "game/ui/armory/Armory.h"
 #include "game/ui/armory/ArmoryColorSelectionButton.h"
+#include "game/ui/armory/ArmoryItemList.h"
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "game/ui/framework/UISingleScreenBase.h"
@@ -157,6 +159,15 @@ bool FollowsTheWorld(const engine::GameObject* go) {
     return false;
 }
 
+// Part of a dropdown's opened list, which lies over the controls below the dropdown.
+bool InOpenedList(const engine::GameObject* go) {
+    for (const engine::Transform* t = go->transform(); t && t->parent(); t = t->parent())
+        if (t->gameObject()->name() == "Dropdown List" &&
+            t->parent()->gameObject()->GetComponent<engine::Dropdown>())
+            return true;
+    return false;
+}
+
 // What of `box` is drawn: the part within the clip over `go`, if any.
 Box ClippedBox(const engine::GameObject* go, const Box& box) {
     engine::Vector2 low, high;
@@ -177,6 +188,28 @@ engine::GameObject* OpenPanel() {
 
 bool Shows(const engine::Graphic* g) {
     return g->IsDrawn() && g->EffectiveAlpha() >= 0.05f;
+}
+
+// Where a figure shows in the window (bottom-up, as the UI's points): the box around its
+// corners; false when none of it is in front of the camera and in the window.
+bool FigureBox(const frontend::SceneFrame& scene, const frontend::FigureDraw& figure, float width,
+               float height, Box& out) {
+    if (!scene.hasCamera) return false;
+    const engine::Matrix4x4 toClip = scene.projection * scene.view;
+    bool any = false;
+    for (const float dx : {-0.45f, 0.45f})
+        for (const float dz : {-0.45f, 0.45f})
+            for (const float y : {0.f, figure.height}) {
+                const engine::Vector3 p = figure.position + engine::Vector3{dx, y, dz};
+                const engine::Vector4 c = toClip * engine::Vector4{p.x, p.y, p.z, 1};
+                if (c.w <= 0.01f) continue;
+                const float x = (c.x / c.w + 1) / 2 * width, sy = (c.y / c.w + 1) / 2 * height;
+                out = any ? Box{std::min(out.x0, x), std::min(out.y0, sy), std::max(out.x1, x),
+                                std::max(out.y1, sy)}
+                          : Box{x, sy, x, sy};
+                any = true;
+            }
+    return any && out.x1 > 0 && out.x0 < width && out.y1 > 0 && out.y0 < height;
 }
 
 // Under this contrast a label below a panel no longer reads through it.
@@ -434,6 +467,28 @@ private:
                     ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(go) << ") stands over "
                                   << PathOf(r.go);
         }
+        // Nothing drawn after a label covers its glyphs (a button below it hides their feet), but a
+        // panel or an opened list that covers the screen and the frames that only outline.
+        engine::GameObject* openPanel = OpenPanel();
+        for (size_t n = 0; n < drawList.size(); ++n) {
+            const auto* text = dynamic_cast<const engine::Text*>(drawList[n].graphic);
+            if (!text || text->plainText().empty() || !Shows(text) || FollowsTheWorld(text->gameObject()))
+                continue;
+            const Box ink = ClippedBox(text->gameObject(), inkOf(text));
+            for (size_t m = n + 1; m < drawList.size(); ++m) {
+                const engine::Graphic* g = drawList[m].graphic;
+                const auto* image = dynamic_cast<const engine::Image*>(g);
+                if (!image || !Shows(g) || image->spriteName() == "ui_frame" ||
+                    (openPanel && Within(g->gameObject(), openPanel)) || FollowsTheWorld(g->gameObject()) ||
+                    InOpenedList(g->gameObject()))
+                    continue;
+                const Box b = ClippedBox(g->gameObject(), ScreenBox(g->gameObject()));
+                if ((b.x1 - b.x0) * (b.y1 - b.y0) >= width * height / 4) continue;  // a backdrop
+                if (Overlap(ink, b) > 0)
+                    ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(text->gameObject())
+                                  << ") is covered by " << PathOf(g->gameObject());
+            }
+        }
         // Name tags over fighters standing together stack rather than cover each other.
         std::vector<std::pair<const engine::Text*, Box>> names;
         for (const engine::detail::DrawItem& d : drawList)
@@ -452,6 +507,18 @@ private:
                 if (cover(names[i].second, names[j].second))
                     ADD_FAILURE() << "the name tags '" << names[i].first->plainText() << "' and '"
                                   << names[j].first->plainText() << "' overlap";
+        // In the menu no figure of the world stands behind a control or a label: a dummy seen
+        // through the buttons reads as part of them.
+        if (!VDR::UIManagerGame::Instance() && !openPanel)
+            for (const frontend::FigureDraw& figure : w.lastScene().figures) {
+                Box seen;
+                if (!FigureBox(w.lastScene(), figure, width, height, seen)) continue;
+                for (const Reachable& r : reachable)
+                    if (Overlap(seen, r.box) > 0) ADD_FAILURE() << "a figure stands behind " << PathOf(r.go);
+                for (const auto& [rect, ink] : drawnTexts)
+                    if (Overlap(seen, ink) > 0)
+                        ADD_FAILURE() << "a figure stands behind a label at " << ink.x0 << "," << ink.y0;
+            }
         const int checked = static_cast<int>(reachable.size());
         EXPECT_GT(checked, 0) << "no interactive element on the screen";
 
@@ -485,7 +552,29 @@ private:
             }
         }
 
-        if (engine::GameObject* panel = OpenPanel()) CheckCovering(with, drawList, inkOf, panel, true);
+        // A frame that marks a control (the selected item or skill) hugs it and is drawn whole: one
+        // reaching far past it, or cut by the list's edge, reads as marking something beside it.
+        for (const engine::detail::DrawItem& d : drawList) {
+            const auto* frame = dynamic_cast<const engine::Image*>(d.graphic);
+            const engine::Transform* marked = frame ? frame->transform()->parent() : nullptr;
+            if (!frame || !marked || !Shows(frame) || frame->raycastTarget ||
+                frame->spriteName() != "ui_frame" ||
+                !marked->gameObject()->GetComponent<engine::Selectable>())
+                continue;
+            const Box f = ScreenBox(frame->gameObject()), seen = ClippedBox(frame->gameObject(), f),
+                      m = ScreenBox(marked->gameObject());
+            const std::string path = PathOf(frame->gameObject());
+            EXPECT_TRUE(near(f.x0, seen.x0) && near(f.y0, seen.y0) && near(f.x1, seen.x1) &&
+                        near(f.y1, seen.y1))
+                << path << " is cut by its clip: " << seen.x0 << "," << seen.y0 << " to " << seen.x1 << ","
+                << seen.y1 << " of " << f.x0 << "," << f.y0 << " to " << f.x1 << "," << f.y1;
+            const float most =
+                std::max(m.x0 - f.x0, std::max(m.y0 - f.y0, std::max(f.x1 - m.x1, f.y1 - m.y1)));
+            EXPECT_LE(most, 0.15f * std::min(m.x1 - m.x0, m.y1 - m.y0))
+                << path << " reaches " << most << " px past " << PathOf(marked->gameObject());
+        }
+
+        if (openPanel) CheckCovering(with, drawList, inkOf, openPanel, true);
         if (!covers.empty()) {
             engine::GameObject* cover = engine::UiDriver::Find(covers);
             EXPECT_TRUE(cover && engine::UiDriver::IsShown(cover)) << covers << " is not shown";
@@ -651,7 +740,33 @@ std::vector<Screen> MenuScreens() {
          "armory-item-list",
          {Click(armory + "/CharacterSelection/ModeButtons/EquipmentPanel/Weapon0")},
          armory + "/ItemSelection",
-         {Press(SDLK_ESCAPE)}},
+         {}},
+        // The starting warrior carries more than its strength allows (its load in red): choosing an
+        // item it owns says what that means.
+        {false,
+         "armory-overweight-lesson",
+         {Do([](WindowPlayer& p) {
+              VDR::Armory* a = VDR::Armory::GetInstance();
+              VDR::ArmoryItemListManager* list = a ? a->armoryItemListManager.TryGet() : nullptr;
+              VDR::ArmoryItemButton* cell = list ? list->FindCell(a->previewItemId) : nullptr;
+              ASSERT_NE(cell, nullptr) << "no cell of the equipped item";
+              ASSERT_GT(a->previewSet.weightTotal, a->previewSet.weightTotalMax)
+                  << "the warrior is not over its load";
+              const auto [x, y] = p.WindowPixel(engine::UiDriver::CenterOf(cell->gameObject()));
+              p.ClickAt(x, y);
+              p.Frames(20);
+          }),
+          Do([](WindowPlayer&) {
+              const VDR::LocalizationData* lesson =
+                  VDR::LocalizationRecords::Get().Find("tutorial_overweight");
+              ASSERT_NE(lesson, nullptr);
+              const std::vector<std::string> shown = engine::UiDriver::VisibleTexts("MenuUI/Dialog");
+              EXPECT_NE(std::find(shown.begin(), shown.end(), lesson->TranslatedDescription().value_or("?")),
+                        shown.end())
+                  << "the overweight lesson does not say what the red load means";
+          })},
+         "MenuUI/Dialog/Frame",
+         {Click("MenuUI/Dialog/Confirm"), Press(SDLK_ESCAPE)}},
         {false,
          "armory-appearance",
          {Click(armory + "/AppearanceTab")},

@@ -50,6 +50,7 @@ protected:
 TEST_F(MenuScene, TheCameraStandsOnTheSetUpViewAndGlidesToTheNext) {
     const engine::Transform* two = camera->viewPoints[2].Get();
     const engine::Transform* three = camera->viewPoints[3].Get();
+    EventsManager::RaiseScreenShown(ScreenId::ArmoryScreen);
     EventsManager::RaiseArmoryViewChanged(2, false);
     EXPECT_EQ(camera->transform()->position(), two->position());
     EventsManager::RaiseArmoryViewChanged(3, true);
@@ -62,6 +63,36 @@ TEST_F(MenuScene, TheCameraStandsOnTheSetUpViewAndGlidesToTheNext) {
     EXPECT_EQ(camera->currentView.Get(), three);
     engine::Runtime::Step(0.25);  // a long frame lands at once
     EXPECT_EQ(camera->transform()->position(), three->position());
+}
+
+// The dummies stand where the slots' views look: the start screen and the others keep the start
+// view, whatever the armory set up or stepped to meanwhile, and the armory is seen from its slot.
+TEST_F(MenuScene, OnlyTheArmoryIsSeenFromTheSlotsViewsTheOtherScreensFromTheStart) {
+    const engine::Transform* start = camera->startView.Get();
+    const engine::Transform* two = camera->viewPoints[2].Get();
+    ASSERT_TRUE(start && two);
+    const auto settle = [] { engine::Runtime::StepFrames(150, kFrame); };
+    const auto at = [&](const engine::Transform* view) {
+        return Vector3::Distance(camera->transform()->position(), view->position()) < 1e-3f &&
+               Quaternion::Angle(camera->transform()->rotation(), view->rotation()) < 0.1f;
+    };
+    settle();
+    EXPECT_TRUE(at(start)) << "the menu's own set-up of the dummies moves the camera";
+    EventsManager::RaiseArmoryViewChanged(2, false);
+    settle();
+    EXPECT_TRUE(at(start)) << "a slot set up while the main screen shows";
+    EventsManager::RaiseScreenShown(ScreenId::ArmoryScreen);
+    settle();
+    EXPECT_TRUE(at(two)) << "the armory opens on its selected slot";
+    for (const ScreenId back : {ScreenId::MainMenu, ScreenId::Screen15}) {
+        EventsManager::RaiseScreenShown(back);
+        settle();
+        EXPECT_TRUE(at(start)) << "a visit to the armory leaves screen " << static_cast<int>(back)
+                               << " seen from the slot";
+        EventsManager::RaiseScreenShown(ScreenId::ArmoryScreen);
+        settle();
+        EXPECT_TRUE(at(two));
+    }
 }
 
 TEST_F(MenuScene, ADragTurnsTheSelectedDummyAndAReturnEndsAtTheRestAngle) {

@@ -188,6 +188,17 @@ TEST_F(KillFeed, KillsAndKnockDownsPickTheirTypeAndNamesShowLiterallyAndCut) {
     EXPECT_EQ(Killer(Live(T::KillFeed)[2]).text(), "");
     EXPECT_EQ(Victim(Live(T::KillFeed)[2]).text(), "Me");
 
+    // Online a fighter's counter may come after its first kill: the fighter's own name says who.
+    ActorData* dan = Spawn("ActorBot", {20, 0, 0}, 6, 1);
+    Frames(1);
+    dan->displayName = "机器人 4";
+    m->PostKillMessage(*me, 6, true);
+    Frames(1);
+    ASSERT_EQ(Live(T::LocalPlayerKilled).size(), 1u);
+    EXPECT_EQ(Killer(Live(T::LocalPlayerKilled)[0]).text(), ScoreTableRow::ShownName("机器人 4"));
+    EXPECT_EQ(Killer(Live(T::LocalPlayerKilled)[0]).color(), vfx->enemyNameColor);
+    EXPECT_EQ(Victim(Live(T::LocalPlayerKilled)[0]).text(), "Me");
+
     // The local player knocked down: in the feed, with the knock-down template.
     m->PostKillMessage(*me, 3, false);
     Frames(1);

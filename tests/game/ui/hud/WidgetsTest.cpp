@@ -25,6 +25,8 @@
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/CanvasScaler.h"
 #include "platform/engine/ui/Image.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Sprite.h"
 #include "platform/engine/ui/Text.h"
 #include "tests/game/actor/ActorTest.h"
 #include "tests/game/ui/hud/HudFixture.h"
@@ -104,6 +106,33 @@ TEST_F(Widgets, RadarIconsSitAtTheirOffsetPinnedToTheRimAndStayUpright) {
     EXPECT_EQ(radar->arrowCount(), 5u);
     Radar::RemoveActor(*near);  // nothing left to remove
     EXPECT_EQ(radar->arrowCount(), 5u);
+}
+
+// The radar's map is the arena's own: its walls and floor seen from above over the world square the
+// map's picture covers, what stands higher drawn brighter, turned boxes in their own footprint.
+TEST_F(Widgets, TheRadarsMapIsTheArenaSeenFromAbove) {
+    auto* radar = testsupport::FromTemplate("HudRadar")->GetComponent<Radar>();
+    ASSERT_NE(radar, nullptr);
+    Ground({5, 1, 0}, {2, 2, 2});                                        // a block
+    Ground({-6, 1, 6}, {8, 2, 1}, engine::Quaternion::Euler(0, 45, 0));  // a turned wall
+    Frames(1);
+    const auto* image = radar->minimapMoveTransform->gameObject()->GetComponent<engine::Image>();
+    ASSERT_TRUE(image->sprite() && image->sprite()->texture) << "the radar draws no map of the arena";
+    const engine::Texture2D& map = *image->sprite()->texture;
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(radar->minimapMoveTransform.Get());
+    const float side = rect->rect().width * rect->localScale().x / radar->pixelsPerUnit;
+    const auto alpha = [&](float x, float z) {
+        return map
+            .GetPixel(static_cast<int>((x / side + 0.5f) * static_cast<float>(map.width())),
+                      static_cast<int>((z / side + 0.5f) * static_cast<float>(map.height())))
+            .a;
+    };
+    const float floor = alpha(-5, -5);
+    EXPECT_GT(floor, 0.2f) << "the floor is not drawn";
+    EXPECT_GT(alpha(5, 0), floor + 0.3f) << "the block does not stand out";
+    EXPECT_GT(alpha(-6, 6), floor + 0.3f) << "the turned wall's middle";
+    EXPECT_NEAR(alpha(-9, 6), floor, 0.01f) << "past the turned wall's end along x";
+    EXPECT_GT(alpha(-6 + 2, 6 - 2), floor + 0.3f) << "along the turned wall";
 }
 
 TEST_F(Widgets, ScoreBarsFillByTheirKindAndAWinningScoreOfZeroShowsEmpty) {

@@ -57,11 +57,23 @@ TEST_F(WidgetsTest, InputFieldTakesTypedTextWithinItsLimitAndReportsTheEndOfEdit
     EXPECT_FALSE(field->isFocused());
     ASSERT_EQ(ended, std::vector<std::string>{"passwo"});
 
-    // Editing again and then pressing elsewhere also ends the edit.
-    ASSERT_TRUE(ui.Type("Canvas/Password", "\b\b<b>", false));
+    // Editing again starts with the whole text selected: what is typed replaces it, and a press
+    // elsewhere also ends the edit.
+    ASSERT_TRUE(ui.Type("Canvas/Password", "<b>ok", false));
     ui.Tap(At({-800, -400}));
-    EXPECT_EQ(ended.back(), "pass<b");
-    EXPECT_EQ(field->textComponent->plainText(), "pass<b");  // shown as typed, never as markup
+    EXPECT_EQ(ended.back(), "<b>ok");
+    EXPECT_EQ(field->textComponent->plainText(), "<b>ok");  // shown as typed, never as markup
+    // A backspace first takes the selected text alone; a return first keeps it; a control
+    // character is no typing and leaves it selected for what follows.
+    for (const auto& [keys, left] : std::vector<std::pair<std::string, std::string>>{{"\bab", "ab"},
+                                                                                     {"\n", "ab"},
+                                                                                     {"\x01"
+                                                                                      "cd",
+                                                                                      "cd"}}) {
+        ASSERT_TRUE(ui.Type("Canvas/Password", keys, false));
+        ui.Tap(At({-800, -400}));
+        EXPECT_EQ(field->text(), left) << "after typing " << ::testing::PrintToString(keys);
+    }
 }
 
 TEST_F(WidgetsTest, PageScrollStacksPagesBottomUpAndIgnoresPagesOutOfRange) {

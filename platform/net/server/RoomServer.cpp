@@ -3,7 +3,6 @@
 #include "platform/net/server/RoomServerImpl.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/engine/system/Utf8.h"
@@ -11,16 +10,6 @@
 namespace net {
 
 using namespace room;
-
-namespace {
-
-double SteadySeconds() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return duration<double>(steady_clock::now() - start).count();
-}
-
-}  // namespace
 
 // Everything for one client goes through its packets, in the order it was made.
 void RoomServer::Impl::SendTo(Session& s, Channel ch, std::span<const uint8_t> bytes) {

@@ -3,24 +3,16 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
+
+#include "platform/engine/audio/SoundFile.h"
 
 namespace frontend {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A content name used as a file name: no folders, no hidden files, nothing a shell or a path
-// would read differently.
-bool FileSafe(const std::string& name) {
-    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
-    return true;
-}
 
 // Frames of a loop's other end set beside each of its ends while it is resampled: wider than
 // the resampler's window.
@@ -48,7 +40,7 @@ std::shared_ptr<const T> AssetFiles::Find(std::map<std::string, std::shared_ptr<
     auto say = [this](const std::string& line) {
         if (warn_) warn_(line);
     };
-    if (!FileSafe(name)) {
+    if (!engine::ClipNameFileSafe(name)) {
         say(std::string("the ") + kind + " '" + name + "' cannot name a file; a placeholder stands in");
         return nullptr;
     }

@@ -180,13 +180,6 @@ constexpr long long kKeepFrames = 300;
 constexpr float kTwoPi = 6.2831853f;
 constexpr float kLineWidth = 0.07f;  // metres: trails and lines as bands
 
-// A point of a screen quad (bottom-left, top-left, top-right, bottom-right) by its own 0..1.
-Vector2 QuadAt(const std::array<Vector2, 4>& c, float u, float v) {
-    const Vector2 bottom = c[0] + (c[3] - c[0]) * u;
-    const Vector2 top = c[1] + (c[2] - c[1]) * u;
-    return bottom + (top - bottom) * v;
-}
-
 // A rect fraction to the nine-slice texture's: the first and last `edge` of the rect show the
 // texture's first and last `tex`, the middle stretches.
 float SliceMap(float x, float edge, float tex) {

@@ -19,14 +19,13 @@ namespace frontend {
 
 using engine::Vector2;
 
-namespace {
-
-// A point of the rect given in its own 0..1 coordinates.
-Vector2 At(const std::array<Vector2, 4>& c, float u, float v) {
+Vector2 QuadAt(const std::array<Vector2, 4>& c, float u, float v) {
     const Vector2 bottom = c[0] + (c[3] - c[0]) * u;
     const Vector2 top = c[1] + (c[2] - c[1]) * u;
     return bottom + (top - bottom) * v;
 }
+
+namespace {
 
 // Where a ray from (cu, cv) at `degrees` leaves the unit square.
 Vector2 Exit(float cu, float cv, float degrees) {
@@ -41,7 +40,7 @@ Vector2 Exit(float cu, float cv, float degrees) {
 }
 
 UiVertex Local(const std::array<Vector2, 4>& c, float u, float v) {
-    return {At(c, u, v), {u, v}};
+    return {QuadAt(c, u, v), {u, v}};
 }
 
 std::array<Vector2, 4> ScreenCorners(const engine::RectTransform& rt, const engine::Canvas* canvas) {

@@ -22,6 +22,10 @@ struct UiVertex {
     engine::Vector2 uv;
 };
 
+// A point of a screen quad (bottom-left, top-left, top-right, bottom-right, as a shape's corners)
+// by its own 0..1 coordinates.
+engine::Vector2 QuadAt(const std::array<engine::Vector2, 4>& corners, float u, float v);
+
 // A filled polygon: an image (or part of it, when filled) as a triangle fan.
 struct UiShape {
     std::vector<UiVertex> fan;

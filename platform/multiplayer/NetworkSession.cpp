@@ -20,14 +20,7 @@ std::string Who(int32_t viewId, int32_t sender) {
 }
 
 using engine::Finite;
-
-// A peer's rotation is used only when it is a finite, roughly unit quaternion.
-bool Usable(const engine::Quaternion& q) {
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-        return false;
-    const double n = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
-    return n > 0.5 && n < 2.0;
-}
+using engine::Usable;
 
 }  // namespace
 

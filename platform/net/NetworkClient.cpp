@@ -1,7 +1,6 @@
 #include "platform/net/NetworkClient.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 
 #include "platform/net/transport/EnetTransport.h"
@@ -19,12 +18,6 @@ constexpr int32_t kViewsPerActor = 100000;
 constexpr size_t kStreamChunkBytes = 4000;  // stays well under the server's message limit
 constexpr double kListeningGap = 0.1;       // seconds between services that still count as listening
 constexpr const char* kOfflineRoomName = "offline";
-
-double SteadySeconds() {
-    using namespace std::chrono;
-    static const auto start = steady_clock::now();
-    return duration<double>(steady_clock::now() - start).count();
-}
 }  // namespace
 
 const char* ClientStateName(ClientState s) {

@@ -4,15 +4,8 @@
 
 namespace net {
 
-namespace {
 using engine::Finite;
-bool Usable(const engine::Quaternion& q) {
-    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
-        return false;
-    const double n = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
-    return n > 0.5 && n < 2.0;
-}
-}  // namespace
+using engine::Usable;
 
 void TransformInterpolation::Push(const Sample& s) {
     if (count_ == kCapacity) {

@@ -55,14 +55,6 @@ std::string FormatProblem(std::string_view fmt) {
     return {};
 }
 
-// A clip name used as a file name: no folders, no hidden files.
-bool FileSafe(const std::string& name) {
-    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
-    return true;
-}
-
 std::map<std::filesystem::path, std::string>& Checked() {
     static std::map<std::filesystem::path, std::string> checked;
     static const bool reset = Runtime::OnReset([] { checked.clear(); });
@@ -86,6 +78,13 @@ std::map<std::string, std::string>& NamedAt() {
 }
 
 }  // namespace
+
+bool ClipNameFileSafe(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.') return false;
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_' && c != '-' && c != '.' && c != ' ') return false;
+    return true;
+}
 
 std::string CheckWav(std::string_view b) {
     if (b.size() < 12 || b.substr(0, 4) != "RIFF" || b.substr(8, 4) != "WAVE")
@@ -135,7 +134,7 @@ const std::set<std::string>& ClipNamesChecked() {
 std::string CheckClipFile(const std::string& clipName, const std::string& where) {
     Names().insert(clipName);
     if (!where.empty()) NamedAt().emplace(clipName, where);
-    if (!FileSafe(clipName)) return {};
+    if (!ClipNameFileSafe(clipName)) return {};
     const std::filesystem::path file = Paths::ContentDir() / "sounds" / (clipName + ".wav");
     auto& checked = Checked();
     if (auto it = checked.find(file); it != checked.end()) return it->second;
@@ -163,7 +162,7 @@ std::vector<std::string> ClipFileProblems() {
         const std::string quoted =
             nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         std::error_code ec;
-        if (!FileSafe(name))
+        if (!ClipNameFileSafe(name))
             problems.push_back(
                 where + ": sound clip " + quoted +
                 " is not a plain clip name (1 to 128 letters, digits, '_', '-', '.' or spaces, "

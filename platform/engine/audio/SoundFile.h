@@ -14,6 +14,10 @@ namespace engine {
 // PCM or 32-bit float samples, 1 to 8 channels at 1000 to 384000 Hz, every chunk within the file.
 std::string CheckWav(std::string_view bytes);
 
+// Whether a clip name can be its file's name: no folders, no hidden files, nothing a shell or a
+// path would read differently.
+bool ClipNameFileSafe(const std::string& name);
+
 // The content's file for a clip of that name, checked once per clean world: empty when the content
 // has none (or the name cannot name a file) or when it is sound, else "<file>: <what is wrong>".
 // `where` (the file and field that names it) is kept for ClipFileProblems.

@@ -54,4 +54,12 @@ struct Quaternion {
 
 inline constexpr Quaternion Quaternion::identity{0, 0, 0, 1};
 
+// A rotation from outside is used only when it is finite and roughly of unit length.
+inline bool Usable(const Quaternion& q) {
+    if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z) || !std::isfinite(q.w))
+        return false;
+    const double n = double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w;
+    return n > 0.5 && n < 2.0;
+}
+
 }  // namespace engine

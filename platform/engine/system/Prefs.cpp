@@ -22,6 +22,7 @@
 #include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace engine {
 namespace {
@@ -77,15 +78,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-bool IsUtf8(std::string_view text) {
-    try {
-        (void)Json(std::string(text)).dump();
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
-    }
 }
 
 // A field name for error lines, escaped so a key can never break the line.
@@ -304,7 +296,7 @@ std::optional<T> Find(std::string_view key) {
 
 void Put(const char* call, std::string_view key, Value value) {
     auto* text = std::get_if<std::string>(&value);
-    if (!IsUtf8(key) || (text && !IsUtf8(*text))) {
+    if (!IsValidUtf8(key) || (text && !IsValidUtf8(*text))) {
         Debug::LogError(std::string("prefs: ") + call + " refused: key or text is not valid UTF-8");
         return;
     }

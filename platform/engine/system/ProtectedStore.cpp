@@ -12,6 +12,7 @@
 #include "platform/engine/system/BoundedJson.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Paths.h"
+#include "platform/engine/system/Utf8.h"
 
 namespace engine {
 namespace {
@@ -114,14 +115,6 @@ bool Write(const Store& store) {
     return ok;
 }
 
-bool ValidText(std::string_view text) {
-    try {
-        (void)Json(std::string(text)).dump();
-        return true;
-    } catch (const Json::type_error&) {
-        return false;
-    }
-}
 }  // namespace
 
 std::optional<std::string> ProtectedStore::Get(std::string_view key) {
@@ -132,8 +125,8 @@ std::optional<std::string> ProtectedStore::Get(std::string_view key) {
 }
 
 bool ProtectedStore::Set(std::string_view key, std::string_view value) {
-    if (key.empty() || key.size() > kMaxKeyBytes || value.size() > kMaxValueBytes || !ValidText(key) ||
-        !ValidText(value)) {
+    if (key.empty() || key.size() > kMaxKeyBytes || value.size() > kMaxValueBytes || !IsValidUtf8(key) ||
+        !IsValidUtf8(value)) {
         Warn("refused a value: keys are 1 to 128 bytes and values at most 1024 bytes of UTF-8");
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/net/transport/Transport.h"
 
+#include <chrono>
+
 namespace net {
 
 const char* LinkCauseName(LinkCause cause) {
@@ -34,6 +36,12 @@ const char* BusyReasonName(BusyReason reason) {
             return "at its memory cap";
     }
     return "unknown";
+}
+
+double SteadySeconds() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return duration<double>(steady_clock::now() - start).count();
 }
 
 }  // namespace net

@@ -36,6 +36,10 @@ enum class BusyReason : uint8_t {
 };
 const char* BusyReasonName(BusyReason reason);
 
+// Seconds on the steady clock since this process first asked: the client's and the room server's
+// clock unless they are given one.
+double SteadySeconds();
+
 struct TransportEvent {
     enum class Kind : uint8_t { Connected, Disconnected, Data };
     Kind kind = Kind::Data;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <variant>
@@ -266,6 +267,48 @@ TEST_F(PrefsTest, InvalidUtf8IsRefusedWithAnErrorAndNothingElseIsLost) {
     ASSERT_TRUE(Prefs::Save());
     Restart();
     EXPECT_EQ(Prefs::GetInt("kept"), 1);
+}
+
+// The check before a text is taken and the file's JSON writer must agree on every edge of UTF-8:
+// a text let through that the writer refuses would fail the save it rides in.
+TEST_F(PrefsTest, TextIsTakenExactlyWhenTheFileCanHoldIt) {
+    const struct {
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"plain", true},
+        {"\xc3\xa9", true},
+        {"\xef\xbf\xbd", true},      // U+FFFD itself
+        {"\xed\x9f\xbf", true},      // just below the surrogates
+        {"\xf4\x8f\xbf\xbf", true},  // the last code point
+        {"nul\0in"s, true},
+        {"\xc0\x80", false},          // overlong
+        {"\xe0\x9f\xbf", false},      // overlong
+        {"\xed\xa0\x80", false},      // a surrogate
+        {"\xf4\x90\x80\x80", false},  // past the last plane
+        {"\xf8\x88\x80\x80\x80", false},
+        {"\xe2\x82", false},  // cut short
+        {"\x80", false},
+        {"a\xff", false},
+    };
+    for (const auto& c : cases) {
+        bool writable = true;
+        try {
+            (void)nlohmann::json(c.text).dump();
+        } catch (const nlohmann::json::type_error&) {
+            writable = false;
+        }
+        ASSERT_EQ(writable, c.valid) << ::testing::PrintToString(c.text);
+        Prefs::DeleteAll();
+        Prefs::SetString("s", c.text);
+        Prefs::SetString(c.text, "as a key");
+        ASSERT_TRUE(Prefs::Save()) << ::testing::PrintToString(c.text);
+        Restart();
+        EXPECT_EQ(Prefs::HasKey("s"), c.valid) << ::testing::PrintToString(c.text);
+        EXPECT_EQ(Prefs::HasKey(c.text), c.valid) << ::testing::PrintToString(c.text);
+        if (c.valid) EXPECT_EQ(Prefs::GetString("s"), c.text);
+    }
+    EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(2 * 8));
 }
 
 // {"ints" or "floats": {"k0": value, ...}, "strings": {"s": text}}, minified.

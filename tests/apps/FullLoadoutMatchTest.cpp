@@ -111,9 +111,11 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     ASSERT_NE(director, nullptr);
     const int maxScore = director->GetMaxGameScore();
     bool holding = true;
+    double allMadeAt = -1;
     auto holdTheEnd = [&] {
         if (!holding) return false;
         if (!(holding = !allMade())) {
+            allMadeAt = match.MatchTime();
             director->maxGameScore = maxScore;
             return false;
         }
@@ -127,6 +129,7 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     };
     EXPECT_TRUE(match.RunUntilGameOver(1800, holdTheEnd)) << "no game over in " << match.MatchTime() << " s";
     RecordProperty("matchSeconds", static_cast<int>(match.MatchTime()));
+    RecordProperty("allMadeSeconds", static_cast<int>(allMadeAt));
     std::string made;
     for (const auto& [kind, n] : Launched()) made += kind + " " + std::to_string(n) + "\n";
     for (const auto& [id, n] : Activated())
@@ -139,12 +142,12 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
 
 INSTANTIATE_TEST_SUITE_P(
     EveryModeBothArenas, FullLoadoutMatchTest,
-    ::testing::Values(MatchCase{"deathmatch", "colosseum", -1}, MatchCase{"deathmatch", "frostpeak", -1},
-                      MatchCase{"team-deathmatch", "colosseum", -1},
-                      MatchCase{"team-deathmatch", "frostpeak", -1}, MatchCase{"domination", "colosseum", -1},
-                      MatchCase{"domination", "frostpeak", -1}, MatchCase{"royal-hunt", "colosseum", -1},
-                      MatchCase{"royal-hunt", "frostpeak", -1}, MatchCase{"waves", "colosseum", -1},
-                      MatchCase{"waves", "frostpeak", -1}),
+    ::testing::Values(MatchCase{"deathmatch", "colosseum", 2}, MatchCase{"deathmatch", "frostpeak", 2},
+                      MatchCase{"team-deathmatch", "colosseum", 3},
+                      MatchCase{"team-deathmatch", "frostpeak", 3}, MatchCase{"domination", "colosseum", 15},
+                      MatchCase{"domination", "frostpeak", 15}, MatchCase{"royal-hunt", "colosseum", 1},
+                      MatchCase{"royal-hunt", "frostpeak", 1}, MatchCase{"waves", "colosseum", 2},
+                      MatchCase{"waves", "frostpeak", 2}),
     testsupport::MatchCaseName);
 
 }  // namespace

@@ -158,8 +158,9 @@ void ActorControllerAi::Tick() {
         thinkTimer = 0;
     }
     if (slowThinkTimer > slowThinkInterval) {
+        abilityTurnWaiting = false;
         if (StateAi* s = ActiveState()) s->SlowThink();
-        slowThinkTimer = 0;
+        if (!abilityTurnWaiting) slowThinkTimer = 0;
     }
     bool sprinting = canSprint && controlSprintIntention && !shootingIntentionAuto && !AbilityInProgress();
     if (pendingAttack.pending && engine::Time::time() > pendingAttack.dueTime) {

@@ -169,6 +169,9 @@ public:
     bool IsFireWindowOpen();
     void UpdateShootingIntention();
     bool TryUseAbilities(const std::vector<int>& kinds);
+    // The last ability turn found the bot mid-action: it is taken again at the first frame the
+    // bot is free, or a melee bot that is always swinging would never get one.
+    bool abilityTurnWaiting = false;
     bool IsSafeFromEnemies();
 
     // ---- paths and evasion ----

@@ -296,7 +296,10 @@ bool ActorControllerAi::UseKind(int kind, float distance) {
 
 bool ActorControllerAi::TryUseAbilities(const std::vector<int>& kinds) {
     ActorAbilitiesManager* a = abilitiesManager.TryGet();
-    if (!a || !a->CanUseAbilities()) return false;
+    if (!a) return false;
+    const ActorAnimationManager* anim = animationManager.TryGet();
+    abilityTurnWaiting = anim && !anim->CanStartAction();
+    if (abilityTurnWaiting || !a->CanUseAbilities()) return false;
     for (int kind : kinds) {
         auto it = a->maxRangeByType.find(kind);
         if (it == a->maxRangeByType.end()) continue;

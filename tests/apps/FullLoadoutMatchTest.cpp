@@ -39,15 +39,24 @@ using testsupport::MatchCase;
 
 constexpr int kSeed = 11;
 
+// How often something was made in the match, and when first (seconds of the simulated clock).
+struct Made {
+    int count = 0;
+    double first = 0;
+    void Add() {
+        if (!count++) first = engine::Time::timeAsDouble();
+    }
+};
+
 // Shots launched in the match, by the registered name of their class.
-std::map<std::string, int>& Launched() {
-    static std::map<std::string, int> launched;
+std::map<std::string, Made>& Launched() {
+    static std::map<std::string, Made> launched;
     return launched;
 }
 
 // Effects activated in the match, by record id.
-std::map<int, int>& Activated() {
-    static std::map<int, int> activated;
+std::map<int, Made>& Activated() {
+    static std::map<int, Made> activated;
     return activated;
 }
 
@@ -74,9 +83,9 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     ASSERT_TRUE(ReachMenu(1.0 / 60));
     const std::vector<EquipmentSet> loadouts = testsupport::FullLoadouts(20);
     Bullet::launchObserver = [](const Bullet& b) {
-        ++Launched()[engine::ComponentRegistry::NameOf(typeid(b))];
+        Launched()[engine::ComponentRegistry::NameOf(typeid(b))].Add();
     };
-    ActorEffectsManager::activationObserver = [](int id) { ++Activated()[id]; };
+    ActorEffectsManager::activationObserver = [](int id) { Activated()[id].Add(); };
     // A revive needs a knocked fighter of the reviver's own team, which a free-for-all does not
     // reliably give.
     std::vector<int> records;
@@ -111,9 +120,11 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     ASSERT_NE(director, nullptr);
     const int maxScore = director->GetMaxGameScore();
     bool holding = true;
+    double allMadeAt = -1;
     auto holdTheEnd = [&] {
         if (!holding) return false;
         if (!(holding = !allMade())) {
+            allMadeAt = match.MatchTime();
             director->maxGameScore = maxScore;
             return false;
         }
@@ -127,11 +138,17 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     };
     EXPECT_TRUE(match.RunUntilGameOver(1800, holdTheEnd)) << "no game over in " << match.MatchTime() << " s";
     RecordProperty("matchSeconds", static_cast<int>(match.MatchTime()));
+    RecordProperty("allMadeSeconds", static_cast<int>(allMadeAt));
+    // Each kind with its count and the clock when it was first made, so a slow one shows.
     std::string made;
-    for (const auto& [kind, n] : Launched()) made += kind + " " + std::to_string(n) + "\n";
-    for (const auto& [id, n] : Activated())
-        made += "effect " + std::to_string(id) + " " + std::to_string(n) + "\n";
-    SCOPED_TRACE("made in " + std::to_string(match.MatchTime()) + " s:\n" + made);
+    auto line = [&](const std::string& what, const Made& m) {
+        made += what + " " + std::to_string(m.count) + " from " + std::to_string(static_cast<int>(m.first)) +
+                "\n";
+    };
+    for (const auto& [kind, m] : Launched()) line(kind, m);
+    for (const auto& [id, m] : Activated()) line("effect " + std::to_string(id), m);
+    SCOPED_TRACE("made in " + std::to_string(match.MatchTime()) + " s, clock at " +
+                 std::to_string(static_cast<int>(engine::Time::timeAsDouble())) + ":\n" + made);
     for (const std::string& kind : kinds) EXPECT_GT(Launched().count(kind), 0u) << kind << " was never made";
     for (int id : records)
         EXPECT_GT(Activated().count(id), 0u) << "effect record " << id << " was never activated";
@@ -139,12 +156,12 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
 
 INSTANTIATE_TEST_SUITE_P(
     EveryModeBothArenas, FullLoadoutMatchTest,
-    ::testing::Values(MatchCase{"deathmatch", "colosseum", -1}, MatchCase{"deathmatch", "frostpeak", -1},
-                      MatchCase{"team-deathmatch", "colosseum", -1},
-                      MatchCase{"team-deathmatch", "frostpeak", -1}, MatchCase{"domination", "colosseum", -1},
-                      MatchCase{"domination", "frostpeak", -1}, MatchCase{"royal-hunt", "colosseum", -1},
-                      MatchCase{"royal-hunt", "frostpeak", -1}, MatchCase{"waves", "colosseum", -1},
-                      MatchCase{"waves", "frostpeak", -1}),
+    ::testing::Values(MatchCase{"deathmatch", "colosseum", 2}, MatchCase{"deathmatch", "frostpeak", 2},
+                      MatchCase{"team-deathmatch", "colosseum", 3},
+                      MatchCase{"team-deathmatch", "frostpeak", 3}, MatchCase{"domination", "colosseum", 15},
+                      MatchCase{"domination", "frostpeak", 15}, MatchCase{"royal-hunt", "colosseum", 1},
+                      MatchCase{"royal-hunt", "frostpeak", 1}, MatchCase{"waves", "colosseum", 2},
+                      MatchCase{"waves", "frostpeak", 2}),
     testsupport::MatchCaseName);
 
 }  // namespace

@@ -37,6 +37,11 @@ inline const std::vector<Loadout>& FullLoadoutList() {
         {2, 24, 0, 21, 0, 22, 28, 38},    // frost staff; frost nova, arcane ward, light lance
         {2, 21, 23, 22, 23, 23, 40, 22},  // apprentice staff; healing light, shadow mend, frost nova
         {0, 1, 2, 5, 2, 2, 6, 9},         // iron sword; shield bash, sweeping strike, wind slash
+        // Second carriers of the effect records a match makes least often.
+        {2, 24, 0, 21, 0, 37, 38, 32},    // frost staff; frost ray, light lance, flame spray
+        {2, 21, 23, 22, 23, 37, 38, 22},  // apprentice staff; frost ray, light lance, frost nova
+        {1, 16, 0, 14, 0, 14, 17, 16},    // piercing arbalest; shard fan, arrow hail, poison cloud
+        {0, 1, 2, 3, 2, 9, 4, 2},         // iron sword; wind slash, leap, shield bash
     };
     return list;
 }

@@ -5,9 +5,11 @@
 #include "game/actor/ai/StateAi_Attack.h"
 #include "game/actor/ai/StateAi_Patrol.h"
 #include "game/actor/animation/ActorAnimationManager.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/data/ClassData.h"
+#include "tests/game/abilities/AbilityKit.h"
 #include "tests/game/ai/AiFightRules.h"
 #include "tests/game/ai/AiTest.h"
 
@@ -157,6 +159,36 @@ TEST_F(AiFight, TheRoomsDifficultyCannotMakeBotsAlwaysEvade) {
     }
     ai.ApplyClassEvadeChances(nullptr);
     EXPECT_FLOAT_EQ(ai.effectiveEvadeChance, 0.4f) << "no class changes nothing";
+}
+
+TEST_F(AiFight, AMeleeBotAlwaysSwingingStillTakesItsAbilityTurns) {
+    // Two swordsmen toe to toe; one holds a skill it may use at any time.
+    ActorData* a = Spawn("ActorBot", {-1, 0, 0}, -1000001, kRed);
+    ActorData* b = Spawn("ActorBot", {1, 0, 0}, -1000002, kBlue);
+    abilitytest::AbilityKit kit;
+    Ability& skill = kit.Give(*a, 900, AbilityType::Unconditional, 60);  // a 1 s cooldown
+    Frames(2);
+    ASSERT_GE(RunUntil(200, [&] { return Active(*a) == &State<StateAi_Attack>(*a); }), 0);
+    ActorControllerAi& ai = Ai(*a);
+    // Each slow think lands where it lands; one that finds the bot mid-swing is kept until the
+    // swing ends, so every turn starts the skill, whose cooldown is shorter than a turn.
+    ActorAbilitiesManager& abilities = *a->components->abilitiesManager.TryGet();
+    int turns = 0, uses = 0, deferred = 0, lastUse = 0;
+    bool waiting = false;
+    for (int i = 0; i < 60 * 40; ++i) {
+        const float before = ai.slowThinkTimer;
+        engine::Runtime::Step(kFrame);
+        a->SetHealth(a->GetHealthMax());
+        b->SetHealth(b->GetHealthMax());
+        turns += ai.slowThinkTimer < before;
+        deferred += ai.abilityTurnWaiting && !waiting;
+        waiting = ai.abilityTurnWaiting;
+        if (abilities.CurrentUse() != lastUse && abilities.currentAbility.TryGet() == &skill) ++uses;
+        lastUse = abilities.CurrentUse();
+    }
+    EXPECT_GE(turns, 7);
+    EXPECT_GT(deferred, 0) << "no turn came mid-swing, so this shows nothing";
+    EXPECT_GE(uses, turns - 1);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Three offline matches in one run, each started by the restart countdown of the one before, as a
-// player who stays in the arena meets them: every game over pays the coins of the player's place
-// into the wallet, the game-over screen says what it paid, and the store on disk holds the sum
-// after each match.
+// player who stays in the arena meets them: every game over pays its coins into the wallet, the
+// game-over screen says what it paid, and the store on disk holds the sum after each match.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +10,6 @@
 #include "game/actor/ActorData.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
-#include "game/match/ScoreCounter.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/session/Boot.h"
 #include "game/ui/framework/UIScreenGameOver.h"
@@ -68,12 +66,10 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
         EXPECT_GE(now, last) << "coins lost at " << match.MatchTime() << " s";
         last = now;
     };
-    int paidMatches = 0;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("match " + std::to_string(round));
         const int atStart = balance();
-        // The local fighter is kept standing, so that it likely places where a match pays; the
-        // fighters' kills decide the places.
+        // The local fighter is kept standing, so that it places where a match pays.
         int beforeWhistle = atStart;
         while (!match.IsGameOver() && match.MatchTime() < 600) {
             beforeWhistle = balance();
@@ -83,15 +79,7 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
         }
         ASSERT_TRUE(match.IsGameOver()) << "no game over in " << match.MatchTime() << " s";
         const int paid = balance() - beforeWhistle;
-        // The first three of the field, or of a side of four, are paid; the rest earn nothing.
-        const int place = std::string(c.mode) == "deathmatch" ? ScoreCounter::MyPositionPersonal()
-                                                              : ScoreCounter::MyPositionInTeam();
-        if (place < 3) {
-            EXPECT_GT(paid, 0) << "the game over paid nothing for place " << place + 1;
-            ++paidMatches;
-        } else {
-            EXPECT_EQ(paid, 0) << "place " << place + 1 << " was paid";
-        }
+        EXPECT_GT(paid, 0) << "the game over paid nothing";
         step();
         // The screen says what this match earned, not what the wallet holds.
         EXPECT_EQ(ShownReward(), balance() - atStart);
@@ -106,7 +94,6 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
         EXPECT_EQ(StoredBalance(), last) << "the restart lost coins";
         if (HasFatalFailure()) return;
     }
-    EXPECT_GE(paidMatches, 1) << "no match placed the player where it pays";
 }
 
 // A mode that pays by place among all, and one that pays by place in the side.

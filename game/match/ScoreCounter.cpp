@@ -166,9 +166,17 @@ void ScoreCounter::OnNetworkInstantiate(const net::MessageInfo& info) {
     // second one waiting for its place too).
     if (const multiplayer::NetworkSession* session = view->session())
         killsBaselineTaken_ = info.sentServerTime >= session->JoinedAt();
-    auto existing = countersByPlayerId.find(id);
-    ScoreCounter* previous = existing == countersByPlayerId.end() ? nullptr : existing->second.TryGet();
+    ScoreCounter* previous = FindByPlayerId(id);
     if (previous == this) previous = nullptr;
+    // The counter of a game that has left the room goes at the end of this frame: one who came
+    // back in the same frame's news takes its place now, or it would stay off every board.
+    if (const multiplayer::NetworkView* before = previous ? previous->networkView() : nullptr;
+        !bot && before && !before->isRoomObject() && room && !room->GetPlayer(before->creatorActorNr())) {
+        previous->refused_ = true;
+        previous->SetEnabled(false);
+        previous = FindByPlayerId(id);
+        if (previous == this) previous = nullptr;
+    }
     if (previous) {
         // Another game's second counter may be its reload's, made while its first one's
         // destruction is still on its way here: it takes the first one's place once that goes.

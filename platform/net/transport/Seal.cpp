@@ -46,8 +46,10 @@ bool Decrypt(const AeadKey& k, uint8_t* m, const uint8_t* c, size_t clen, const 
 }  // namespace
 
 uint8_t SuitesHere() {
+    // The library learns the CPU's features when it starts: asked before, it denies AES.
+    const bool up = sodium_init() >= 0;
     return uint8_t(Suite::ChaCha20Poly1305) |
-           (crypto_aead_aes256gcm_is_available() ? uint8_t(Suite::Aes256Gcm) : 0);
+           (up && crypto_aead_aes256gcm_is_available() ? uint8_t(Suite::Aes256Gcm) : 0);
 }
 
 std::optional<Suite> Agreed(uint8_t ours, uint8_t theirs) {

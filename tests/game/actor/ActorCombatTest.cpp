@@ -294,5 +294,44 @@ TEST_F(ActorCombat, HealingAnAllyPaysByTheHealApplied) {
     EXPECT_EQ(LocalXp(), static_cast<int>(missing / ally->GetHealthMax() * 100));
 }
 
+// A fighter knocked down and left to bleed out is the kill of whoever knocked it down, a person's
+// character as much as a bot, by a bot or a person; nobody gets it as a suicide.
+TEST_F(ActorCombat, ABleedOutIsTheKnockersKill) {
+    struct Case {
+        const char* what;
+        const char* victimTemplate;
+        bool human;
+        int victimPlayer;
+        int knocker;
+    };
+    const int bot = GameConstants::BOT_PLAYER_ID;
+    for (const Case& c :
+         {Case{"a person's character, by a bot", "ActorPlayerWarrior", true, kLocal, bot},
+          Case{"a person's character, by a person", "ActorPlayerWarrior", true, kLocal, kOther},
+          Case{"a bot, by a person", "ActorBot", false, bot - 1, kLocal}}) {
+        engine::Runtime::Reset();
+        Floor();
+        WeaponTypesContainer::Register(&sword);
+        GameManager::SetLocalPlayerId(kLocal);
+        Knockouts(true);
+        EventLog events;
+        ActorData* victim = Spawn(c.victimTemplate, {0, 0, 0}, c.victimPlayer, 1);
+        victim->isHuman = c.human;
+        if (c.human) PlayerSpawner::SetLocalPlayer(victim);
+        Frames(3);
+        ASSERT_TRUE(Root(*victim).IsStarted()) << c.what;
+        for (int i = 0; i < 400 && !victim->IsKnocked(); ++i) {
+            Hit(*victim, "Body", 5, c.knocker, 2, 77, HitFrom(0), sword.id);
+            Frames(1);
+        }
+        ASSERT_TRUE(victim->IsKnocked()) << c.what;
+        ASSERT_EQ(events.knockers, std::vector<int>{c.knocker}) << c.what;
+        // Its knocked time runs out with nobody near.
+        const int frames = static_cast<int>((victim->knockedMaxTime + 2) / kFrame);
+        for (int i = 0; i < frames && events.killers.empty(); ++i) Frames(1);
+        EXPECT_EQ(events.killers, std::vector<int>{c.knocker}) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace actortest

@@ -2,6 +2,7 @@
 // another game's, and what stays on it once the match is over.
 #include "tests/game/network/RoomRig.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,54 @@ TEST_F(ScoreBoardRoom, RemoteCountersJoinAnOpenBoardAndAPlayerWhoLeavesAfterGame
     GameManager::MarkPlayersChanged();
     Frames(2);
     EXPECT_EQ(Shown(*board), (std::vector<std::string>{"Bot Vega 5 0 0", "Ann 0 0 0", "Bot Orion 0 0 0"}));
+}
+
+// A player who leaves the room and comes straight back, both in the news this game reads in one
+// frame (it stalled a moment): the new counter takes the old one's place, and the board shows the
+// player once, as every other game's does.
+TEST_F(ScoreBoardRoom, APlayerWhoLeavesAndComesBackInOneFramesNewsHasOneRow) {
+    NetworkSession& ann = Join("Ann");
+    GameObject::Create("GameManager")->AddComponent<GameManager>();
+    ASSERT_NE(Spawn(ann, "DirectorDeathmatch", {}, true), nullptr);
+    ASSERT_NE(Spawn(ann, "ScoreCounter", {false, std::int32_t(0)}, false), nullptr);
+    ScoreTableManager* board = Board();
+    board->gameObject()->SetActive(true);
+    net::NetworkClient& ben = BareJoin("Ben");
+    const std::int32_t benId = std::stoi(ben.UserId());
+    const auto counter = [&] {
+        return ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    };
+    ASSERT_NE(counter(), nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return ScoreCounter::FindByPlayerId(benId) != nullptr; }));
+
+    // Out and in again, with a new counter, while Ann's game runs no frame.
+    const auto withoutAnn = [&](auto done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            now += kDt;
+            ben.Service();
+            ben.SendOutgoingCommands();
+            server->Service(0);
+        }
+        return done();
+    };
+    ASSERT_TRUE(ben.LeaveRoom());
+    ASSERT_TRUE(withoutAnn([&] { return ben.State() == net::ClientState::ConnectedToMaster; }));
+    ASSERT_TRUE(ben.JoinRoom("arena"));
+    ASSERT_TRUE(withoutAnn([&] { return ben.InRoom(); }));
+    const net::ViewPtr second = counter();
+    ASSERT_NE(second, nullptr);
+    ben.SendOutgoingCommands();
+    server->Service(0);
+
+    ASSERT_TRUE(FramesUntil([&] {
+        const ScoreCounter* c = ScoreCounter::FindByPlayerId(benId);
+        return c && c->networkView()->viewId() == second->ViewId();
+    })) << "the returning player's counter was refused";
+    Frames(2);
+    EXPECT_EQ(Shown(*board), Counted());
+    std::vector<std::string> names = Shown(*board);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Ann 0 0 0", "Ben 0 0 0"}));
 }
 
 }  // namespace

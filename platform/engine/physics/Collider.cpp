@@ -83,7 +83,7 @@ bool BoxCollider::WorldShape(const Matrix4x4& m, const Vector3 axes[3], const fl
     return true;
 }
 
-bool SphereCollider::WorldShape(const Matrix4x4& m, const Vector3 axes[3], const float s[3],
+bool SphereCollider::WorldShape(const Matrix4x4& m, const Vector3[3], const float s[3],
                                 geom::Shape& out) const {
     out = geom::MakeSphere(m.MultiplyPoint3x4(center_), std::fabs(radius_) * std::max({s[0], s[1], s[2]}));
     return true;

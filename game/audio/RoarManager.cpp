@@ -4,7 +4,6 @@
 #include "platform/engine/Runtime.h"
 #include "platform/engine/anim/AnimationEvent.h"
 #include "platform/engine/audio/AudioSource.h"
-#include "platform/engine/math/Random.h"
 
 namespace VDR {
 
@@ -16,7 +15,7 @@ void RoarManager::RoarEvent() {
     if (!hasRoarSounds) return;
     const float now = engine::Time::time();
     if (now < lastRoarTime + roarMinInterval) return;
-    if (engine::Random::value() > roarChance) return;
+    if (SoundRandom().value() > roarChance) return;
     // An empty roar list has nothing to play; the interval is not restarted for it.
     ClipRef clip = RandomClip(roarSoundsData.roarSounds, static_cast<int>(roarSoundsData.roarSounds.size()));
     if (!clip) return;

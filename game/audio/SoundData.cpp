@@ -3,15 +3,26 @@
 #include <algorithm>
 
 #include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/audio/AudioClip.h"
-#include "platform/engine/math/Random.h"
 
 namespace VDR {
+
+namespace {
+constexpr int kSoundSeed = 0x536e64;
+}
+
+OwnRandomStream& SoundRandom() {
+    static OwnRandomStream stream(kSoundSeed);
+    static const bool resetRegistered = engine::Runtime::OnReset([] { stream.Reseed(kSoundSeed); });
+    (void)resetRegistered;
+    return stream;
+}
 
 ClipRef RandomClip(const std::vector<ClipRef>& clips, int count) {
     const int n = std::min(count, static_cast<int>(clips.size()));
     if (n <= 0) return nullptr;
-    return clips[static_cast<size_t>(engine::Random::Range(0, n))];
+    return clips[static_cast<size_t>(SoundRandom().Range(0, n))];
 }
 
 VDR_FIELD_RANGE(SfxData, sfxType, 0, 7);

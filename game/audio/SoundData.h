@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/core/GameEnums.h"
+#include "game/scene/OwnRandomStream.h"
 #include "platform/engine/FieldList.h"
 #include "platform/engine/audio/AudioClip.h"
 
@@ -50,6 +51,10 @@ struct RoarSoundsData {
     float maxVolume = 1;
 };
 VDR_STRUCT(RoarSoundsData, roarSounds, maxVolume);
+
+// The draws that choose what is heard: a stream of their own, reseeded with each reset, so that
+// whether a sound plays (the listener near enough, a window's camera) never shifts the game's.
+OwnRandomStream& SoundRandom();
 
 // A clip of the list at a uniformly drawn index below `count` (clamped to the list); none for an
 // empty list.

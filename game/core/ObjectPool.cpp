@@ -73,6 +73,7 @@ void ObjectPool::CreatePool(const PoolTemplate& t, int count) {
     ObjectPool* p = Instance();
     if (p->idleInstances_.contains(t)) return;
     auto& idle = p->idleInstances_[t];
+    p->registered_.push_back(t);
     if (count < 1) return;
     // Copies are made under an inactive holder, so none of their activation logic runs before they
     // are spawned; the template itself is never touched.
@@ -231,6 +232,7 @@ void ObjectPool::DestroyPooled(const PoolTemplate& t) {
     if (it == p->idleInstances_.end()) return;
     RingQueue<Ref<GameObject>> idle = std::move(it->second);
     p->idleInstances_.erase(it);
+    std::erase(p->registered_, t);
     for (auto& r : idle) engine::Destroy(r);
 }
 
@@ -240,7 +242,9 @@ void ObjectPool::DestroyAll(const PoolTemplate& t) {
 }
 
 void ObjectPool::DestroyAllPooled() {
-    for (auto& [t, idle] : Instance()->idleInstances_) {
+    ObjectPool* p = Instance();
+    for (const PoolTemplate& t : p->registered_) {
+        auto& idle = p->idleInstances_[t];
         for (auto& r : idle) engine::Destroy(r);
         idle.clear();
     }

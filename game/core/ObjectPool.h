@@ -88,7 +88,8 @@ public:
     // Destroys the idle copies and unregisters the template; live copies stay live.
     static void DestroyPooled(const PoolTemplate& t);
     static void DestroyAll(const PoolTemplate& t);
-    // Destroys every idle copy; the registrations stay.
+    // Destroys every idle copy, template by template in the order they were registered; the
+    // registrations stay.
     static void DestroyAllPooled();
 
     static int CountPooled(const PoolTemplate& t);
@@ -119,6 +120,9 @@ private:
     void LiveOf(const PoolTemplate& t, std::vector<Live*>& out);
 
     std::unordered_map<PoolTemplate, RingQueue<engine::Ref<GameObject>>> idleInstances_;
+    // The registered templates in the order they were registered: the map's order follows
+    // addresses, which differ from run to run, and what is destroyed together must go in one order.
+    std::vector<PoolTemplate> registered_;
     std::unordered_map<const void*, Live> liveInstances_;
     // Map nodes of recycled instances, reused for the next spawns so steady use allocates nothing.
     std::vector<std::unordered_map<const void*, Live>::node_type> spareLiveNodes_;

@@ -41,6 +41,11 @@ bool Ability::IsLocalPlayer() const {
     return data && data->IsLocalPlayer();
 }
 
+bool Ability::AimedFromCamera() const {
+    const Actor* a = actor.TryGet();
+    return a && a->isPlayerControlled() && IsLocalPlayer();
+}
+
 bool Ability::IsLocallyOwned() const {
     const ActorData* data = actorData.TryGet();
     return data && data->isMine;

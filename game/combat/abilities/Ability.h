@@ -153,6 +153,9 @@ public:
     float ComputePower() const;
     bool IsLocalPlayer() const;
     bool IsLocallyOwned() const;
+    // The person at this game's controls aims it, through the camera; a character the AI drives
+    // (a bot, or the local one in a watched match) aims as the AI does, whatever the camera shows.
+    bool AimedFromCamera() const;
 
     ~Ability() override;
 

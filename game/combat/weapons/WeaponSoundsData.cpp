@@ -4,13 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "game/audio/SoundData.h"
 #include "game/data/RecordReader.h"
 #include "game/localization/ContentError.h"
 #include "game/scene/VisualEffectBase.h"
 #include "platform/engine/Records.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/SoundFile.h"
-#include "platform/engine/math/Random.h"
 
 namespace VDR {
 
@@ -39,7 +39,7 @@ const bool kVfxSounds = [] {
 
 WeaponSoundsData::Clip WeaponSoundsData::Pick(const std::vector<Clip>& list) {
     if (list.empty()) return nullptr;
-    return list[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(list.size())))];
+    return list[static_cast<size_t>(SoundRandom().Range(0, static_cast<int>(list.size())))];
 }
 
 std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std::string& jsonText,

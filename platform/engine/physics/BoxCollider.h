@@ -12,7 +12,8 @@ public:
     void SetSize(const Vector3& s) { size_ = s, ShapeChanged(); }
 
 private:
-    bool WorldShape(const Matrix4x4& localToWorld, geom::Shape& out) const override;
+    bool WorldShape(const Matrix4x4& localToWorld, const Vector3 axes[3], const float scale[3],
+                    geom::Shape& out) const override;
     Vector3 center_;
     Vector3 size_ = Vector3::one;
 };

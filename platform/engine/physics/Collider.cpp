@@ -75,28 +75,22 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
     return true;
 }
 
-bool BoxCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
-    Vector3 axes[3];
-    float s[3];
-    AxesOf(m, axes, s);
+bool BoxCollider::WorldShape(const Matrix4x4& m, const Vector3 axes[3], const float s[3],
+                             geom::Shape& out) const {
     Vector3 h{std::fabs(size_.x * s[0]) * 0.5f, std::fabs(size_.y * s[1]) * 0.5f,
               std::fabs(size_.z * s[2]) * 0.5f};
     out = geom::MakeBox(m.MultiplyPoint3x4(center_), h, axes);
     return true;
 }
 
-bool SphereCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
-    Vector3 axes[3];
-    float s[3];
-    AxesOf(m, axes, s);
+bool SphereCollider::WorldShape(const Matrix4x4& m, const Vector3[3], const float s[3],
+                                geom::Shape& out) const {
     out = geom::MakeSphere(m.MultiplyPoint3x4(center_), std::fabs(radius_) * std::max({s[0], s[1], s[2]}));
     return true;
 }
 
-bool CapsuleCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
-    Vector3 axes[3];
-    float s[3];
-    AxesOf(m, axes, s);
+bool CapsuleCollider::WorldShape(const Matrix4x4& m, const Vector3 axes[3], const float s[3],
+                                 geom::Shape& out) const {
     int d = direction_;
     float r = std::fabs(radius_) * std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
     float half = std::max(0.f, std::fabs(height_) * s[d] * 0.5f - r);
@@ -105,7 +99,7 @@ bool CapsuleCollider::WorldShape(const Matrix4x4& m, geom::Shape& out) const {
     return true;
 }
 
-bool MeshCollider::WorldShape(const Matrix4x4&, geom::Shape& out) const {
+bool MeshCollider::WorldShape(const Matrix4x4&, const Vector3[3], const float[3], geom::Shape& out) const {
     out.type = geom::ShapeType::Mesh;
     return false;
 }

@@ -46,8 +46,10 @@ protected:
 
 private:
     friend class detail::physics::World;
-    // The shape in world space for the given local-to-world matrix; false for a mesh.
-    virtual bool WorldShape(const Matrix4x4& localToWorld, geom::Shape& out) const = 0;
+    // The shape in world space for the given local-to-world matrix and its geom::AxesOf; false
+    // for a mesh.
+    virtual bool WorldShape(const Matrix4x4& localToWorld, const Vector3 axes[3], const float scale[3],
+                            geom::Shape& out) const = 0;
 
     detail::physics::ColliderRec* rec_ = nullptr;
     bool isTrigger_ = false;

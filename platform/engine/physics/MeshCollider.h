@@ -21,7 +21,8 @@ public:
     void SetSharedMesh(std::shared_ptr<const CollisionMesh> mesh);
 
 private:
-    bool WorldShape(const Matrix4x4& localToWorld, geom::Shape& out) const override;
+    bool WorldShape(const Matrix4x4& localToWorld, const Vector3 axes[3], const float scale[3],
+                    geom::Shape& out) const override;
     std::shared_ptr<const CollisionMesh> mesh_;
 };
 

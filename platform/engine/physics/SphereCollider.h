@@ -12,7 +12,8 @@ public:
     void SetRadius(float r) { radius_ = r, ShapeChanged(); }
 
 private:
-    bool WorldShape(const Matrix4x4& localToWorld, geom::Shape& out) const override;
+    bool WorldShape(const Matrix4x4& localToWorld, const Vector3 axes[3], const float scale[3],
+                    geom::Shape& out) const override;
     Vector3 center_;
     float radius_ = 0.5f;
 };

@@ -188,33 +188,12 @@ void World::TriggerChanged(Collider* c) {
 void World::SyncOne(ColliderRec* r) {
     const Matrix4x4& m = r->transform->localToWorldMatrix();
     if (!r->dirty && r->leaf && std::memcmp(&m, &r->world, sizeof m) == 0) return;
-    // Moved without turning or scaling (the common case): shift what is known.
-    if (!r->dirty && r->leaf && r->valid && std::memcmp(m.m, r->world.m, sizeof(float) * 12) == 0) {
-        Vector3 d = m.GetPosition() - r->world.GetPosition();
-        r->world = m;
-        switch (r->shape.type) {
-            case geom::ShapeType::Sphere:
-                r->shape.sphere.c += d;
-                break;
-            case geom::ShapeType::Capsule:
-                r->shape.capsule.a += d, r->shape.capsule.b += d;
-                break;
-            case geom::ShapeType::Box:
-                r->shape.box.c += d;
-                break;
-            case geom::ShapeType::Mesh:
-                break;
-        }
-        r->aabb.min += d;
-        r->aabb.max += d;
-        r->shapeXf.getOrigin() += ToBt(d);
-        r->btShapeDirty = true;
-        btDbvtVolume vol = btDbvtVolume::FromMM(ToBt(r->aabb.min), ToBt(r->aabb.max));
-        tree.update(r->leaf, vol, kLeafMargin);
-        return;
-    }
+    // Moved without turning or scaling (the common case): the axes stay. The shape is worked out
+    // afresh from the matrix, never shifted by the step since the last look, so that it is the same
+    // however many queries saw the move on its way.
+    const bool sameBasis = !r->dirty && std::memcmp(m.m, r->world.m, sizeof(float) * 12) == 0;
     r->world = m;
-    Update(r);
+    Update(r, !sameBasis);
 }
 
 void World::Sync() {
@@ -241,12 +220,12 @@ void World::Sync() {
     if (bodiesDirty_) ResolveBodies();
 }
 
-void World::Update(ColliderRec* r) {
+void World::Update(ColliderRec* r, bool turned) {
     r->dirty = false;
     r->btShapeDirty = true;
-    Vector3 axes[3];
-    float scale[3];
-    geom::AxesOf(r->world, axes, scale);
+    if (turned) geom::AxesOf(r->world, r->axes, r->scale);
+    const Vector3* axes = r->axes;
+    const float* scale = r->scale;
     Vector3 lengths{scale[0], scale[1], scale[2]};
     Vector3 origin = r->world.GetPosition();
     if (r->isMesh) {
@@ -265,7 +244,7 @@ void World::Update(ColliderRec* r) {
             r->valid = true;
         }
     } else {
-        r->collider->WorldShape(r->world, r->shape);
+        r->collider->WorldShape(r->world, r->axes, r->scale, r->shape);
         r->aabb = geom::Bounds(r->shape);
         r->valid = true;
         switch (r->shape.type) {

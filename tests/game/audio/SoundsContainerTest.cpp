@@ -1,4 +1,8 @@
 // The shared sound container, its throttle and clicks, its content checks, and roars.
+#include <set>
+#include <string>
+#include <vector>
+
 #include "game/audio/RoarManager.h"
 #include "game/audio/SoundsContainer.h"
 #include "game/data/ClassesDataContainer.h"
@@ -192,6 +196,31 @@ TEST_F(Roars, AtMostOneRoarPerIntervalAndOnlyWithItsChance) {
     empty.hasRoarSounds = false;
     empty.RoarEvent();
     EXPECT_TRUE(Played("Monster").empty());
+}
+
+TEST_F(Roars, WhatIsHeardDrawsNothingFromTheGamesRandomStream) {
+    // Whether a sound plays hangs on where the listener stands (a window's camera): its choices
+    // must leave the draws of bots and loot as they were.
+    SoundsContainer* sounds = SoundsContainer::GetInstance();
+    ASSERT_NE(sounds, nullptr);
+    RoarManager& monster = Monster(0.5f);
+    monster.roarMinInterval = 0;
+    const std::vector<ClipRef> three = {std::make_shared<engine::AudioClip>(engine::AudioClip{"a", 1}),
+                                        std::make_shared<engine::AudioClip>(engine::AudioClip{"b", 1}),
+                                        std::make_shared<engine::AudioClip>(engine::AudioClip{"c", 1})};
+    engine::Random::InitState(23);
+    const engine::Random::State before = engine::Random::GetState();
+    std::set<std::string> picked;
+    for (int i = 0; i < 300; ++i) {
+        sounds->GetStepSound(SurfaceType{1});
+        sounds->GetLandSound(SurfaceType{1});
+        sounds->GetRollSound();
+        monster.RoarEvent();
+        picked.insert(RandomClip(three, 3)->name);
+    }
+    EXPECT_EQ(engine::Random::GetState(), before);
+    EXPECT_EQ(picked, (std::set<std::string>{"a", "b", "c"})) << "the sounds' own stream still varies";
+    EXPECT_FALSE(Played("Monster").empty());
 }
 
 }  // namespace

@@ -17,8 +17,10 @@ class Marker : public engine::Behaviour {
 public:
     int value = 0;
     int awakes = 0, enables = 0;
+    static inline std::vector<int> destroyed;  // the values of the markers destroyed, in order
     void Awake() override { ++awakes; }
     void OnEnable() override { ++enables; }
+    void OnDestroy() override { destroyed.push_back(value); }
 };
 VDR_COMPONENT(Marker, value);
 
@@ -181,6 +183,38 @@ TEST_F(ObjectPoolTest, RegistrationRules) {
     EXPECT_EQ(list.size(), 2u);
     ObjectPool::GetPooled(t, list, false);
     EXPECT_EQ(list.size(), 1u);
+}
+
+TEST_F(ObjectPoolTest, AllIdleCopiesGoTemplateByTemplateInTheOrderThePoolsWereMade) {
+    // Not in the order of the templates' addresses: copies with colliders leave the physics world
+    // in this order, and a match must play the same whatever else the process allocated.
+    std::vector<PoolTemplate> pools;
+    // Copies that were in play (awake) before they went back to their pools.
+    auto fill = [](const PoolTemplate& pool) {
+        ObjectPool::CreatePool(pool, 0);
+        GameObject* a = ObjectPool::Spawn(pool);
+        GameObject* b = ObjectPool::Spawn(pool);
+        ObjectPool::Recycle(a);
+        ObjectPool::Recycle(b);
+    };
+    for (int i = 0; i < 12; ++i) {
+        GameObject* go = GameObject::Create("Shot" + std::to_string(i));
+        go->AddComponent<Marker>()->value = 100 + i;
+        pools.emplace_back(go);
+        fill(pools.back());
+    }
+    // A pool destroyed and made again comes last.
+    ObjectPool::DestroyPooled(pools[3]);
+    fill(pools[3]);
+    EndFrame();
+    Marker::destroyed.clear();
+    ObjectPool::DestroyAllPooled();
+    EndFrame();
+    std::vector<int> expected;
+    for (int i : {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 3}) expected.insert(expected.end(), {100 + i, 100 + i});
+    EXPECT_EQ(Marker::destroyed, expected);
+    EXPECT_EQ(ObjectPool::CountAllPooled(), 0);
+    EXPECT_TRUE(ObjectPool::IsRegistered(pools[3]));
 }
 
 TEST_F(ObjectPoolTest, InactiveTemplateGivesInactiveNewCopiesButReusedCopiesAreActivated) {

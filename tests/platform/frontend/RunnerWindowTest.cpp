@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,15 +81,25 @@ TEST(RunnerWindowTest, AWindowLargerThanTheDisplayIsFittedToIt) {
 }
 
 TEST(RunnerWindowTest, ASpectatedMatchPrintsTheKillFeedOfTheHeadlessRunOfItsSeed) {
-    // Long enough for this seed's first kill, with every fighter spawned far from the others.
-    const std::string match = "--mode deathmatch --arena colosseum --bots 2 --seconds 40 --seed 11";
-    const Outcome headless = RunGame(match);
-    ASSERT_EQ(headless.exitCode, 0) << headless.err;
-    const Outcome shown = RunGame("--window --width 480 --height 270 --spectate " + match);
-    ASSERT_EQ(shown.exitCode, 0) << shown.err;
-    ASSERT_THAT(KillFeed(headless.out), HasSubstr(" killed "));
-    EXPECT_EQ(KillFeed(shown.out), KillFeed(headless.out));
-    EXPECT_THAT(shown.out, HasSubstr("final table"));
+    // Long matches with several kills each: what only the window does (its camera following
+    // another fighter, its sounds, its footprints and hit sparks, its own allocations) must never
+    // reach the fight, or the feeds part some seconds in.
+    const char* const matches[] = {
+        "--mode deathmatch --arena colosseum --bots 2 --seconds 75 --seed 11",
+        "--mode deathmatch --arena colosseum --bots 2 --seconds 75 --seed 14",
+        "--mode waves --bots 1 --seconds 90 --seed 24",
+    };
+    for (const char* match : matches) {
+        SCOPED_TRACE(match);
+        const Outcome headless = RunGame(match);
+        ASSERT_EQ(headless.exitCode, 0) << headless.err;
+        const Outcome shown = RunGame(std::string("--window --width 480 --height 270 --spectate ") + match);
+        ASSERT_EQ(shown.exitCode, 0) << shown.err;
+        const std::string feed = KillFeed(headless.out);
+        EXPECT_GE(std::count(feed.begin(), feed.end(), '\n'), 3) << feed;
+        EXPECT_EQ(KillFeed(shown.out), feed);
+        EXPECT_THAT(shown.out, HasSubstr("final table"));
+    }
 }
 
 TEST(RunnerWindowTest, AWindowStepsTheGameByTheWallTimeItsFramesTake) {

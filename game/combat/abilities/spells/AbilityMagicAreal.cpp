@@ -24,7 +24,8 @@ Vector3 AbilityMagicAreal::CasterPosition() const {
 
 float AbilityMagicAreal::Heading() const {
     const ActorData* data = actorData.TryGet();
-    return CameraHeading(data ? *data->transform() : *transform());
+    const engine::Transform& caster = data ? *data->transform() : *transform();
+    return AimedFromCamera() ? CameraHeading(caster) : caster.eulerAngles().y;
 }
 
 void AbilityMagicAreal::SetProjectileRotation() {
@@ -41,12 +42,12 @@ void AbilityMagicAreal::Activate() {
     AbilityMagic::Activate();
     if (!IsLocallyOwned() || !IsLocalPlayer()) return;
     if (preparationTime > 0) ShowAimingEffect(transform(), areaRadius, 0.25f);
-    UpdatePlayerAim();
+    if (AimedFromCamera()) UpdatePlayerAim();
 }
 
 void AbilityMagicAreal::Tick() {
     AbilityMagic::Tick();
-    if (phase == AbilityPhase::Preparation && IsLocalPlayer()) UpdatePlayerAim();
+    if (phase == AbilityPhase::Preparation && AimedFromCamera()) UpdatePlayerAim();
 }
 
 void AbilityMagicAreal::BeginAction() {
@@ -177,7 +178,7 @@ void AbilityMagicAreal::Fire() {
         AimAtActor(actorData.TryGet());
         return;
     }
-    if (IsLocalPlayer()) {
+    if (AimedFromCamera()) {
         // A spell without preparation has never aimed before this moment.
         if (preparationTime < 0.01f) UpdatePlayerAim();
         return;

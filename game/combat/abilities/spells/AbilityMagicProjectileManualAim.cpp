@@ -57,7 +57,8 @@ void AbilityMagicProjectileManualAim::SetWeaponAiming(bool on) {
 
 void AbilityMagicProjectileManualAim::Tick() {
     AbilityMagic::Tick();
-    if (IsLocalPlayer() && (phase == AbilityPhase::Preparation || phase == AbilityPhase::Action)) UpdateAim();
+    if (AimedFromCamera() && (phase == AbilityPhase::Preparation || phase == AbilityPhase::Action))
+        UpdateAim();
 }
 
 void AbilityMagicProjectileManualAim::BeginAction() {
@@ -133,7 +134,7 @@ void AbilityMagicProjectileManualAimDirection::Fire() {
     } else {
         surfaceTiltRotation = Quaternion::identity;
     }
-    if (IsLocalPlayer()) {
+    if (AimedFromCamera()) {
         aimYawRotation = Yaw(CameraHeading(caster));
     } else {
         const Vector3 look = aimPoint - caster.position();

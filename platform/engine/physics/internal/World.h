@@ -35,7 +35,9 @@ struct ColliderRec {
     bool isMesh = false;
     bool valid = false;  // has a usable shape
     Matrix4x4 world;     // transform as last synced
-    geom::Shape shape;   // world-space primitive
+    Vector3 axes[3];     // geom::AxesOf(world), kept while a move keeps them
+    float scale[3] = {1, 1, 1};
+    geom::Shape shape;  // world-space primitive
     geom::Aabb aabb;
     btDbvtNode* leaf = nullptr;
     BodyRec* body = nullptr;
@@ -144,7 +146,8 @@ private:
     World();
     ~World();
     void Activate(ColliderRec* r, bool on);
-    void Update(ColliderRec* r);
+    // `turned`: the matrix's axes or scale changed since the last update (or there was none).
+    void Update(ColliderRec* r, bool turned = true);
     void SyncOne(ColliderRec* r);
     void BuildBtShape(ColliderRec* r);
     void ResolveBodies();

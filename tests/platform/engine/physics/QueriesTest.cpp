@@ -254,6 +254,53 @@ TEST_F(PhysicsQueries, ChangesShowInTheVeryNextQuery) {
     EXPECT_TRUE(Physics::OverlapSphere({0, 1.2f, 2}, 0.5f, kHitboxes | kActors).empty());
 }
 
+TEST_F(PhysicsQueries, AMovedColliderAnswersAsOnePlacedWhereItEndedHoweverManyQueriesSawItGo) {
+    // A query made only to draw something (a footprint's ground) must not change what later
+    // queries and the simulation see: the shapes follow the transforms, not the queries' history.
+    const struct {
+        float x0, step;
+        int steps;
+    } paths[] = {{0.1f, 0.7f, 7}, {-3.3f, 0.013f, 40}, {12.7f, -0.37f, 25}, {0.3f, 1.1f, 3}};
+    const Quaternion turned = Quaternion::Euler(0, 37, 0);
+    // A turned crate and ball whose shapes sit off their objects' origins, moved without turning.
+    auto make = [&](const std::string& name, float x, float z) {
+        BoxCollider* crate = Box(name + "Crate", {x, 1, z}, {0.7f, 0.9f, 0.5f}, 14, turned);
+        crate->SetCenter({0.31f, 0.17f, 0});
+        SphereCollider* ball = Ball(name + "Ball", {x, 1, z - 6}, 0.45f, 14);
+        ball->transform()->SetRotation(turned);
+        ball->SetCenter({-0.27f, 0.11f, 0.05f});
+        return std::pair{crate, ball};
+    };
+    // From just before the shape, so that the distance keeps the last bits of its place along x.
+    auto distanceAlongX = [](float x, float z) {
+        RaycastHit h;
+        EXPECT_TRUE(Physics::Raycast({x - 2, 1.1f, z}, Vector3::right, h, 4, kActors)) << z;
+        return h.distance;
+    };
+    for (const auto& path : paths) {
+        SCOPED_TRACE(path.x0);
+        const float end = path.x0 + path.step * static_cast<float>(path.steps);
+        // The walk seen by a query after every step, the walk seen only at its end, and the shapes
+        // placed at the end from the start: one answer.
+        std::vector<std::pair<float, float>> answers;
+        for (int way : {0, 1, 2}) {
+            auto [crate, ball] = make("walker", way == 2 ? end : path.x0, -20);
+            for (int i = 1; way != 2 && i <= path.steps; ++i) {
+                const float x = path.x0 + path.step * static_cast<float>(i);
+                crate->transform()->SetPosition({x, 1, -20});
+                ball->transform()->SetPosition({x, 1, -26});
+                RaycastHit h;
+                if (way == 0) Physics::Raycast({x, 1, -15}, Vector3::back, h, 2, kActors);
+            }
+            answers.emplace_back(distanceAlongX(end, -20), distanceAlongX(end, -26));
+            DestroyImmediate(crate->gameObject());
+            DestroyImmediate(ball->gameObject());
+        }
+        EXPECT_EQ(answers[0], answers[2]) << "seen on its way";
+        EXPECT_EQ(answers[1], answers[2]) << "seen at its end";
+    }
+}
+
 TEST_F(PhysicsQueries, ColliderQueriesOfOneCollider) {
     // Closest points: outside, inside, on a rotated box and on the mesh.
     EXPECT_EQ(wall->ClosestPoint({0, 1.5f, 5}), Vector3(0, 1.5f, 9.75f));

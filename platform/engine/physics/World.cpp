@@ -97,7 +97,7 @@ void World::Clear() {
     std::memset(ignoreMatrix, 0, sizeof ignoreMatrix);
     nextSeq_ = 1;
     pending_.clear();
-    stamp_ = ~0ull;
+    stamp_ = partStamp_ = ~0ull;
     dirty_ = bodiesDirty_ = true;
 }
 
@@ -173,7 +173,14 @@ void World::TriggerChanged(Collider* c) {
     if (r->body) r->body->membersDirty = true;
 }
 
+// Nothing reached its transform since its placement was last read: no matrix to build or compare.
+bool World::Unmoved(const ColliderRec* r) {
+    return !r->dirty && r->leaf && r->transform->changedAt() <= r->syncedAt;
+}
+
 void World::SyncOne(ColliderRec* r) {
+    if (Unmoved(r)) return;
+    r->syncedAt = Transform::changeStamp();
     const Matrix4x4& m = r->transform->localToWorldMatrix();
     if (!r->dirty && r->leaf && std::memcmp(&m, &r->world, sizeof m) == 0) return;
     // Moved without turning or scaling (the common case): shift what is known.
@@ -205,18 +212,20 @@ void World::SyncOne(ColliderRec* r) {
     Update(r);
 }
 
-void World::Sync() {
+void World::Sync(uint32_t layers) {
     uint64_t s = Transform::changeStamp();
-    if (s == stamp_ && !dirty_ && !bodiesDirty_) {
+    const bool unchanged = !dirty_ && !bodiesDirty_;
+    if (unchanged && (s == stamp_ || (s == partStamp_ && (layers & ~partLayers_) == 0))) {
         // Nothing moved: only colliders switched on or reshaped since the last look.
         for (ColliderRec* r : pending_)
             if (r->active) SyncOne(r);
         pending_.clear();
         return;
     }
+    // Colliders left out keep their dirty flag or their stale stamp, so the next sync of their
+    // layers takes them in.
     pending_.clear();
-    stamp_ = s;
-    dirty_ = false;
+    bool complete = true;
     for (auto& owned : colliders) {
         ColliderRec* r = owned.get();
         if (!r->active) continue;
@@ -224,7 +233,19 @@ void World::Sync() {
             r->parent = r->transform->parent();
             bodiesDirty_ = true;
         }
+        if (Unmoved(r)) continue;
+        if (layers != kAllLayers && !((layers >> r->collider->gameObject()->layer()) & 1u)) {
+            complete = false;
+            continue;
+        }
         SyncOne(r);
+    }
+    if (complete) {
+        stamp_ = s;
+        dirty_ = false;
+    } else {
+        partStamp_ = s;
+        partLayers_ = layers;
     }
     if (bodiesDirty_) ResolveBodies();
 }

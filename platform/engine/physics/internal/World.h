@@ -33,9 +33,10 @@ struct ColliderRec {
     bool trigger = false;
     bool dirty = true;  // shape or transform needs recomputing
     bool isMesh = false;
-    bool valid = false;  // has a usable shape
-    Matrix4x4 world;     // transform as last synced
-    geom::Shape shape;   // world-space primitive
+    bool valid = false;     // has a usable shape
+    Matrix4x4 world;        // transform as last synced
+    uint64_t syncedAt = 0;  // the transform change stamp `world` was read at
+    geom::Shape shape;      // world-space primitive
     geom::Aabb aabb;
     btDbvtNode* leaf = nullptr;
     BodyRec* body = nullptr;
@@ -94,8 +95,10 @@ public:
     void Disable(Rigidbody* rb);
     void Destroy(Rigidbody* rb);
 
-    // Brings every active collider in line with its transform (cheap when nothing moved).
-    void Sync();
+    // Brings every active collider in line with its transform (cheap when nothing moved). A query
+    // names its layers: colliders in no other layer can answer it, so the rest wait for a later sync.
+    static constexpr uint32_t kAllLayers = ~0u;
+    void Sync(uint32_t layers = kAllLayers);
     Rigidbody* AttachedBody(const Collider* c);
 
     // Settings.
@@ -146,6 +149,7 @@ private:
     void Activate(ColliderRec* r, bool on);
     void Update(ColliderRec* r);
     void SyncOne(ColliderRec* r);
+    static bool Unmoved(const ColliderRec* r);
     void BuildBtShape(ColliderRec* r);
     void ResolveBodies();
     void ResolveBody(ColliderRec* r);
@@ -161,7 +165,10 @@ private:
     void PurgeFilteredContacts();
     static ColliderRec* RecOf(const btCollisionObject* o, int childIndex);
 
-    uint64_t stamp_ = ~0ull;
+    uint64_t stamp_ = ~0ull;  // the transform stamp of the last sync that took in every layer
+    // The last sync that left some layers out, and the layers it took in.
+    uint64_t partStamp_ = ~0ull;
+    uint32_t partLayers_ = 0;
     bool dirty_ = true;
     bool bodiesDirty_ = true;
     uint32_t nextSeq_ = 1;

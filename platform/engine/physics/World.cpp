@@ -97,7 +97,7 @@ void World::Clear() {
     std::memset(ignoreMatrix, 0, sizeof ignoreMatrix);
     nextSeq_ = 1;
     pending_.clear();
-    stamp_ = partStamp_ = ~0ull;
+    stamp_ = ~0ull;
     dirty_ = bodiesDirty_ = true;
 }
 
@@ -214,8 +214,7 @@ void World::SyncOne(ColliderRec* r) {
 
 void World::Sync(uint32_t layers) {
     uint64_t s = Transform::changeStamp();
-    const bool unchanged = !dirty_ && !bodiesDirty_;
-    if (unchanged && (s == stamp_ || (s == partStamp_ && (layers & ~partLayers_) == 0))) {
+    if (s == stamp_ && !dirty_ && !bodiesDirty_) {
         // Nothing moved: only colliders switched on or reshaped since the last look.
         for (ColliderRec* r : pending_)
             if (r->active) SyncOne(r);
@@ -240,12 +239,11 @@ void World::Sync(uint32_t layers) {
         }
         SyncOne(r);
     }
+    // A sync that left some out cannot stand for a later one at the same stamp: a collider may
+    // change layer (which stamps nothing) into the layers asked about.
     if (complete) {
         stamp_ = s;
         dirty_ = false;
-    } else {
-        partStamp_ = s;
-        partLayers_ = layers;
     }
     if (bodiesDirty_) ResolveBodies();
 }

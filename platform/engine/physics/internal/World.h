@@ -166,9 +166,6 @@ private:
     static ColliderRec* RecOf(const btCollisionObject* o, int childIndex);
 
     uint64_t stamp_ = ~0ull;  // the transform stamp of the last sync that took in every layer
-    // The last sync that left some layers out, and the layers it took in.
-    uint64_t partStamp_ = ~0ull;
-    uint32_t partLayers_ = 0;
     bool dirty_ = true;
     bool bodiesDirty_ = true;
     uint32_t nextSeq_ = 1;

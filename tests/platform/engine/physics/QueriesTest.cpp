@@ -314,6 +314,13 @@ TEST_F(PhysicsQueries, MovesOutsideAQuerysLayersShowInTheNextQueryOverThem) {
     ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
     Physics::Simulate(0.02f);
     EXPECT_NEAR(hitboxAt(), 1.7f, 1e-4f);
+    // Moved, left out by a query over the walls, then put among the walls with nothing else moving.
+    carrier->transform()->SetPosition({0, 0, 4});
+    ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
+    hitbox->gameObject()->SetLayer(0);
+    ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
+    EXPECT_EQ(h.collider->gameObject()->name(), "enemyHitbox");
+    EXPECT_NEAR(h.distance, 2.7f, 1e-4f);
 }
 
 TEST_F(PhysicsQueries, ColliderQueriesOfOneCollider) {

@@ -16,6 +16,7 @@
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/FramesShown.h"
+#include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/system/Debug.h"
@@ -59,16 +60,25 @@ void MeasureMatchFrames(benchmark::State& state, int bots, bool fullLoadouts = f
     if (fullLoadouts && testsupport::HandOutToBots(*match, testsupport::FullLoadouts(20)) < bots)
         return state.SkipWithError("the loadouts were not handed out");
     for (int i = 0; i < 600; ++i) match->Step();  // everyone spawned and fighting
-    long long allocations = 0;
+    // Steady frames make and destroy no object (no spawn, death, shot or hit effect): what they
+    // allocate is what buffers and pools failed to keep across frames.
+    long long allocations = 0, steadyAllocations = 0, steadyFrames = 0;
     for (auto _ : state) {
-        const long long before = benchsupport::Allocations();
+        const long long before = benchsupport::ThreadAllocations();
+        const long long made = engine::Object::Created(), dropped = engine::Object::Destroyed();
         match->Step();
-        allocations += benchsupport::Allocations() - before;
+        const long long n = benchsupport::ThreadAllocations() - before;
+        allocations += n;
+        const bool steady = made == engine::Object::Created() && dropped == engine::Object::Destroyed();
+        if (steady) steadyAllocations += n, ++steadyFrames;
     }
+    const auto frames = static_cast<double>(state.iterations());
     state.counters["kills"] = static_cast<double>(match->feed().size());
     state.counters["actors"] = static_cast<double>(engine::FindObjectsOfType<ActorData>().size());
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    state.counters["steady_share"] = static_cast<double>(steadyFrames) / frames;
+    state.counters["allocs_per_steady_frame"] =
+        steadyFrames ? static_cast<double>(steadyAllocations) / static_cast<double>(steadyFrames) : 0.0;
     match.reset();
     engine::Runtime::Reset();
 }

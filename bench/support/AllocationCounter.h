@@ -4,5 +4,8 @@
 namespace benchsupport {
 
 long long Allocations();
+// The calling thread's alone: a frame's count leaves out what worker threads (the preferences
+// writer, say) allocate beside it.
+long long ThreadAllocations();
 
 }  // namespace benchsupport

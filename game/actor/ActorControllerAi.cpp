@@ -21,6 +21,10 @@ namespace VDR {
 
 using engine::Vector3;
 
+namespace {
+constexpr size_t kReservedCorners = 32;
+}  // namespace
+
 void ActorControllerAi::Init(ComponentFinder& finder) {
     ActorController::Init(finder);
 }
@@ -29,6 +33,8 @@ void ActorControllerAi::OnActorStart() {
     ActorController::OnActorStart();
     path = {};
     probePath = {};
+    // Room for the usual path, so plans made while fighting fit in what the bot keeps.
+    for (engine::NavMeshPath* p : {&path, &probePath, &scratchPath_}) p->corners.reserve(kReservedCorners);
     // Every bot falls back on these two; without them it could choose no state at all.
     for (const auto& [state, field] :
          {std::pair{&stateAi_Attack, "stateAi_Attack"}, {&stateAi_Patrol, "stateAi_Patrol"}})

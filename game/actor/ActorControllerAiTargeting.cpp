@@ -59,6 +59,7 @@ void ActorControllerAi::FindTarget() {
     const ActorData* own = actorData.TryGet();
     const Vector3 ownPos = OwnPosition();
     if (allActors && own) {
+        targetCandidates.reserve(allActors->size());  // grows with the match's actors, not each frame
         for (const Ref<ActorData>& ref : *allActors) {
             ActorData* a = ref.TryGet();
             if (!a || a->teamId == own->teamId || a->teamId <= GameConstants::NEUTRAL_TEAM_ID) continue;

@@ -31,8 +31,8 @@ void ActorData::SetAbilitySpeedFactor(float f) {
     RecalculateSpeedMax();
 }
 
+// Every key is written each time, so the map keeps its nodes: re-equipping allocates nothing.
 void ActorData::RebuildResistanceFactors() {
-    damageTypeFactors_.clear();
     const std::int32_t defences[] = {defencePhysical, defenceArcane, defenceFire,  defenceFrost,
                                      defenceNature,   defenceHoly,   defenceShadow};
     for (int type = 0; type < 7; ++type)

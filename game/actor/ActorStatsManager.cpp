@@ -47,6 +47,9 @@ void ActorStatsManager::Initialize(ComponentFinder& finder) {
     networkAgent_ = finder.networkAgent;
     actor_ = finder.actor;
     lastAttackerPlayerId_ = GameConstants::NEUTRAL_PLAYER_ID;
+    // One entry per fighter that hits: sized for the match's actors as this one comes in.
+    damageByPlayer_.reserve(ActorData::allActors.size());
+    hitBy_.reserve(ActorData::allActors.size());
     if (engine::Transform* anchor = finder.healthBarAnchor.TryGet()) {
         anchorLocalPosition_ = anchor->localPosition();
         anchorLoweredPosition_ = anchorLocalPosition_ / 2;

@@ -8,13 +8,23 @@
 namespace engine {
 namespace {
 int gNextId = 1;
-}
+long long gDestroyed = 0;
+}  // namespace
 
 Object::Object() : life_(new detail::LifeBlock{this, 1}), id_(gNextId++) {}
 
 Object::~Object() {
+    ++gDestroyed;
     life_->object = nullptr;
     if (--life_->refs == 0) delete life_;
+}
+
+long long Object::Created() {
+    return gNextId - 1;
+}
+
+long long Object::Destroyed() {
+    return gDestroyed;
 }
 
 namespace detail {

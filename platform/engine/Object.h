@@ -39,6 +39,10 @@ public:
 
     detail::LifeBlock* lifeBlock() const { return life_; }
 
+    // Objects made and destroyed so far: a frame that changes neither made or dropped nothing.
+    static long long Created();
+    static long long Destroyed();
+
 private:
     detail::LifeBlock* life_;
     int id_;

@@ -9,9 +9,11 @@
 namespace engine {
 
 void Transform::MarkDirty() {
-    ++changeStamp_;
+    changedAt_ = ++changeStamp_;
     hasChanged = true;
-    if (dirty_) return;  // a dirty transform's descendants are dirty already
+    // A dirty transform's descendants are dirty already, each stamped when it became so: no read
+    // of their placement since.
+    if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->MarkDirty();
 }

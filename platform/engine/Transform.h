@@ -82,6 +82,9 @@ public:
     // Bumped by every change of any transform, so services that mirror transforms (physics) can
     // skip their scan when nothing has moved since they last looked.
     static uint64_t changeStamp() { return changeStamp_; }
+    // The stamp of the last change that reached this transform's world placement (its own or an
+    // ancestor's): a mirror that read the placement at a later stamp holds it still.
+    uint64_t changedAt() const { return changedAt_; }
 
 protected:
     // Runs at the end of SetParent, before activation is refreshed, so a subclass (the UI's
@@ -101,6 +104,7 @@ private:
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;
+    uint64_t changedAt_ = 0;
     static inline uint64_t changeStamp_ = 0;
 };
 

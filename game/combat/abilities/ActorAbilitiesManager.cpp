@@ -126,9 +126,7 @@ bool ActorAbilitiesManager::CollectUsableAbilities(const std::vector<Ability*>& 
         if (a->isActive) return false;
         if (!a->CanUse()) continue;
         usableAbilities.push_back(a);
-        const int type = static_cast<int>(a->abilityType);
-        auto [it, added] = maxRangeByType.try_emplace(type, a->maxRange);
-        if (!added && a->maxRange > it->second) it->second = a->maxRange;
+        maxRangeByType.Raise(static_cast<int>(a->abilityType), a->maxRange);
     }
     return true;
 }

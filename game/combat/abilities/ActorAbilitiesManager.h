@@ -2,9 +2,12 @@
 // A character's abilities: made once from its ability items, started by its buttons, its AI and
 // its owner's "AbilityRPC", ticked each frame, and their cooldowns and charges packed for the
 // other clients. The player and NPC forms decide which abilities exist and which may be used.
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -20,6 +23,37 @@ class ActorNetworkLink;
 class ActorWeaponsManager;
 class ComponentFinder;
 class ItemDataAbility;
+
+// Largest maxRange per ability type (its int value): a flat list, so the rebuild the AI makes
+// every frame keeps its storage.
+class RangeByType {
+public:
+    using Entries = std::vector<std::pair<int, float>>;
+    Entries::const_iterator find(int type) const {
+        return std::find_if(entries_.begin(), entries_.end(),
+                            [type](const auto& e) { return e.first == type; });
+    }
+    Entries::const_iterator end() const { return entries_.end(); }
+    float at(int type) const {
+        const auto it = find(type);
+        if (it == end()) throw std::out_of_range("no usable ability of this type");
+        return it->second;
+    }
+    std::size_t size() const { return entries_.size(); }
+    void clear() { entries_.clear(); }
+    void reserve(std::size_t n) { entries_.reserve(n); }
+    void Raise(int type, float range) {
+        for (auto& e : entries_)
+            if (e.first == type) {
+                if (range > e.second) e.second = range;
+                return;
+            }
+        entries_.emplace_back(type, range);
+    }
+
+private:
+    Entries entries_;
+};
 
 class ActorAbilitiesManager : public engine::Component {
 public:
@@ -42,8 +76,8 @@ public:
     bool lookForward = false;
     bool initialized = false;
     bool anyAbilityActive = false;  // some ability was active after the last Tick
-    // Largest maxRange per ability type (its int value) among the usable abilities; the AI reads it.
-    std::map<int, float> maxRangeByType;
+    // Largest maxRange per ability type among the usable abilities; the AI reads it.
+    RangeByType maxRangeByType;
     StateTable chargeStates;
     StateTable cooldownStates;
 
@@ -79,7 +113,12 @@ public:
     // The steps after the ability object exists: set-up from the item, charges, the lists.
     Ability* AdoptAbility(Ability& ability, const ItemDataAbility& item, int minCharges, bool rebuildArray);
     void SetTicking(Ability* ability, bool ticking);
-    void RebuildAbilityArray() { abilityArray = abilities; }
+    // The AI's picks each frame then fit in what is kept.
+    void RebuildAbilityArray() {
+        abilityArray = abilities;
+        usableAbilities.reserve(abilities.size());
+        maxRangeByType.reserve(abilities.size());
+    }
 
     // ---- starting and stopping ----
     bool TryUseAbility(std::int32_t itemId);

@@ -39,6 +39,9 @@ float Bullet::EnemyDamageScale(int activePlayers) {
 void Bullet::Awake() {
     CacheComponents();
     PrewarmHitEffects();
+    // Hits and explosions record the actors they reach in lists made as the bullet is.
+    areaActors.reserve(ActorData::allActors.size());
+    hitActorIds.reserve(ActorData::allActors.size());
 }
 
 void Bullet::OnEnable() {

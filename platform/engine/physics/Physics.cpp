@@ -194,7 +194,7 @@ RaycastHit MakeHit(const Vector3& o, const Vector3& d, const Found& f) {
 std::vector<Found>& AllHits(const Vector3& o, Vector3 d, float maxT, int mask, QueryTriggerInteraction q,
                             Vector3& dirOut) {
     World& w = W();
-    w.Sync();
+    w.Sync(static_cast<uint32_t>(mask));
     auto& found = FoundScratch();
     found.clear();
     if (!PrepareRay(o, d, maxT)) return found;
@@ -211,7 +211,7 @@ std::vector<Found>& AllHits(const Vector3& o, Vector3 d, float maxT, int mask, Q
 
 std::vector<ColliderRec*>& Overlaps(const geom::Shape& shape, int mask, QueryTriggerInteraction q) {
     World& w = W();
-    w.Sync();
+    w.Sync(static_cast<uint32_t>(mask));
     auto& out = RecScratch();
     out.clear();
     bool triggers = HitTriggers(q);
@@ -332,7 +332,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
                       int layerMask, QueryTriggerInteraction q) {
     hit = RaycastHit{};
     World& w = W();
-    w.Sync();
+    w.Sync(static_cast<uint32_t>(layerMask));
     Vector3 d = direction;
     float maxT = maxDistance;
     if (!PrepareRay(origin, d, maxT)) return false;
@@ -428,7 +428,7 @@ int Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtent
 
 bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction q) {
     World& w = W();
-    w.Sync();
+    w.Sync(static_cast<uint32_t>(layerMask));
     geom::Shape s = geom::MakeSphere(position, std::max(radius, 0.f));
     bool triggers = HitTriggers(q);
     bool any = false;

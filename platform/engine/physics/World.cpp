@@ -185,7 +185,14 @@ void World::TriggerChanged(Collider* c) {
     if (r->body) r->body->membersDirty = true;
 }
 
+// Nothing reached its transform since its placement was last read: no matrix to build or compare.
+bool World::Unmoved(const ColliderRec* r) {
+    return !r->dirty && r->leaf && r->transform->changedAt() <= r->syncedAt;
+}
+
 void World::SyncOne(ColliderRec* r) {
+    if (Unmoved(r)) return;
+    r->syncedAt = Transform::changeStamp();
     const Matrix4x4& m = r->transform->localToWorldMatrix();
     if (!r->dirty && r->leaf && std::memcmp(&m, &r->world, sizeof m) == 0) return;
     // Moved without turning or scaling (the common case): the axes stay. The shape is worked out
@@ -196,7 +203,7 @@ void World::SyncOne(ColliderRec* r) {
     Update(r, !sameBasis);
 }
 
-void World::Sync() {
+void World::Sync(uint32_t layers) {
     uint64_t s = Transform::changeStamp();
     if (s == stamp_ && !dirty_ && !bodiesDirty_) {
         // Nothing moved: only colliders switched on or reshaped since the last look.
@@ -205,9 +212,10 @@ void World::Sync() {
         pending_.clear();
         return;
     }
+    // Colliders left out keep their dirty flag or their stale stamp, so the next sync of their
+    // layers takes them in.
     pending_.clear();
-    stamp_ = s;
-    dirty_ = false;
+    bool complete = true;
     for (auto& owned : colliders) {
         ColliderRec* r = owned.get();
         if (!r->active) continue;
@@ -215,7 +223,18 @@ void World::Sync() {
             r->parent = r->transform->parent();
             bodiesDirty_ = true;
         }
+        if (Unmoved(r)) continue;
+        if (layers != kAllLayers && !((layers >> r->collider->gameObject()->layer()) & 1u)) {
+            complete = false;
+            continue;
+        }
         SyncOne(r);
+    }
+    // A sync that left some out cannot stand for a later one at the same stamp: a collider may
+    // change layer (which stamps nothing) into the layers asked about.
+    if (complete) {
+        stamp_ = s;
+        dirty_ = false;
     }
     if (bodiesDirty_) ResolveBodies();
 }

@@ -16,6 +16,10 @@
 
 namespace engine {
 
+namespace {
+constexpr int kReservedParticles = 64;
+}  // namespace
+
 void FieldTraits<MinMaxCurve>::Read(const TemplateJson& j, MinMaxCurve& out, const FieldReader& r) {
     if (j.is_number()) {
         float v = 0;
@@ -57,6 +61,9 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::OnEnable() {
     render_detail::Live<ParticleSystem>().Add(this);
+    // Room for a typical effect's particles now, as the system comes in, not by growing in the
+    // frames it emits.
+    particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, kReservedParticles)));
     if (main.playOnAwake) Play(false);
 }
 

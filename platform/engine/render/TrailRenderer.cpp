@@ -8,6 +8,10 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kReservedPoints = 32;
+}  // namespace
+
 TrailRenderer::TrailRenderer() {
     static int system =
         Runtime::AddSystem(SystemPhase::PostLate, &TrailRenderer::Simulate, render_detail::kTrailOrder);
@@ -20,6 +24,7 @@ TrailRenderer::~TrailRenderer() {
 
 void TrailRenderer::OnEnable() {
     Renderer::OnEnable();
+    points_.reserve(kReservedPoints);  // a trail's usual length, kept while it moves
     render_detail::Live<TrailRenderer>().Add(this);
 }
 

@@ -129,6 +129,27 @@ TEST_F(ActorMovementOnGround, FallsNoFasterThanGravityPerSecondAndLandsOnce) {
     EXPECT_EQ(a.components->footStepsManager->landings, 1);
 }
 
+// The ground under a body standing still changes: raised, it lifts the body; switched off, the
+// body falls. Each check sees the ground as it now is.
+TEST_F(ActorMovementOnGround, ABodyStandingStillFollowsTheGroundUnderIt) {
+    engine::BoxCollider* ground = Ground({0, -0.5f, 0}, {3, 1, 3});
+    Ground({0, -20.5f, 0}, {200, 1, 200});  // far below, to land on
+    ActorData& a = Walker({0, 0, 0});
+    Frames(50);
+    ASSERT_TRUE(Movement(a).grounded);
+    ASSERT_NEAR(At(a).y, 0, 0.01f);
+    ground->transform()->SetPosition({0, -0.2f, 0});
+    Frames(50);
+    EXPECT_TRUE(Movement(a).grounded);
+    EXPECT_NEAR(At(a).y, 0.3f, 0.01f);
+    ground->SetEnabled(false);
+    Frames(2);
+    EXPECT_FALSE(Movement(a).grounded);
+    Frames(250);
+    EXPECT_TRUE(Movement(a).grounded);
+    EXPECT_NEAR(At(a).y, -20, 0.02f);
+}
+
 // A body whose centre has just passed a ledge rests on it by the capsule's rim, where the ground
 // ray misses: it must not hang there, airborne and unable to steer, for the rest of the match.
 TEST_F(ActorMovementOnGround, ABodyCaughtOnALedgeByItsRimStandsAndWalksOn) {

@@ -33,9 +33,10 @@ struct ColliderRec {
     bool trigger = false;
     bool dirty = true;  // shape or transform needs recomputing
     bool isMesh = false;
-    bool valid = false;  // has a usable shape
-    Matrix4x4 world;     // transform as last synced
-    Vector3 axes[3];     // geom::AxesOf(world), kept while a move keeps them
+    bool valid = false;     // has a usable shape
+    Matrix4x4 world;        // transform as last synced
+    uint64_t syncedAt = 0;  // the transform change stamp `world` was read at
+    Vector3 axes[3];        // geom::AxesOf(world), kept while a move keeps them
     float scale[3] = {1, 1, 1};
     geom::Shape shape;  // world-space primitive
     geom::Aabb aabb;
@@ -96,8 +97,10 @@ public:
     void Disable(Rigidbody* rb);
     void Destroy(Rigidbody* rb);
 
-    // Brings every active collider in line with its transform (cheap when nothing moved).
-    void Sync();
+    // Brings every active collider in line with its transform (cheap when nothing moved). A query
+    // names its layers: colliders in no other layer can answer it, so the rest wait for a later sync.
+    static constexpr uint32_t kAllLayers = ~0u;
+    void Sync(uint32_t layers = kAllLayers);
     Rigidbody* AttachedBody(const Collider* c);
 
     // Settings.
@@ -149,6 +152,7 @@ private:
     // `turned`: the matrix's axes or scale changed since the last update (or there was none).
     void Update(ColliderRec* r, bool turned = true);
     void SyncOne(ColliderRec* r);
+    static bool Unmoved(const ColliderRec* r);
     void BuildBtShape(ColliderRec* r);
     void ResolveBodies();
     void ResolveBody(ColliderRec* r);
@@ -165,7 +169,7 @@ private:
     static ColliderRec* RecOf(const btCollisionObject* o, int childIndex);
     void MakeBulletWorld();
 
-    uint64_t stamp_ = ~0ull;
+    uint64_t stamp_ = ~0ull;  // the transform stamp of the last sync that took in every layer
     bool dirty_ = true;
     bool bodiesDirty_ = true;
     uint32_t nextSeq_ = 1;

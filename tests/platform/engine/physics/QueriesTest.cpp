@@ -2,6 +2,7 @@
 // and a trigger zone.
 #include <array>
 #include <cmath>
+#include <functional>
 
 #include "tests/platform/engine/physics/PhysicsTest.h"
 
@@ -299,6 +300,74 @@ TEST_F(PhysicsQueries, AMovedColliderAnswersAsOnePlacedWhereItEndedHoweverManyQu
         EXPECT_EQ(answers[0], answers[2]) << "seen on its way";
         EXPECT_EQ(answers[1], answers[2]) << "seen at its end";
     }
+}
+
+// A query syncs only the colliders of the layers it asks about: a hit box moved while only the
+// walls were asked about is where it now is at the first query over its own layer, however many
+// moves, and queries over other layers, came between.
+TEST_F(PhysicsQueries, MovesOutsideAQuerysLayersShowInTheNextQueryOverThem) {
+    const Vector3 o{0, 1.2f, 0};
+    RaycastHit h;
+    auto hitboxAt = [&] {
+        return Physics::Raycast(o, Vector3::forward, h, 20, kHitboxes) ? h.distance : -1.f;
+    };
+    ASSERT_NEAR(hitboxAt(), 4.7f, 1e-4f);
+    GameObject* carrier = GameObject::Create("carrier");
+    carrier->transform()->SetPosition({0, 0, 6});
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        float distance;
+    };
+    const Move moves[] = {
+        {"its parent moves",
+         [&] {
+             enemy->transform()->SetPosition({0, 0, 2});
+         },
+         1.7f},
+        {"its parent moves twice",
+         [&] {
+             enemy->transform()->SetPosition({0, 0, 3});
+             enemy->transform()->SetPosition({0, 0, 4});
+         },
+         3.7f},
+        {"it moves on its parent",
+         [&] {
+             hitbox->transform()->SetLocalPosition({0, 1.2f, -1});
+         },
+         2.7f},
+        {"it changes parent", [&] { hitbox->transform()->SetParent(carrier->transform(), false); }, 4.7f},
+        {"its new parent moves",
+         [&] {
+             carrier->transform()->SetPosition({0, 0, 8});
+         },
+         6.7f},
+    };
+    for (const Move& m : moves) {
+        m.apply();
+        for (int i = 0; i < 3; ++i) {
+            wall->transform()->SetPosition({0, 1.5f, 10});  // a change that moves nothing
+            ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls | kActors));
+            EXPECT_EQ(h.collider->gameObject()->name(), "enemy") << m.what;
+            EXPECT_NEAR(h.distance, enemy->transform()->position().z - 0.4f, 1e-4f) << m.what;
+        }
+        EXPECT_NEAR(hitboxAt(), m.distance, 1e-4f) << m.what;
+    }
+    // Overlaps and the physics step take in what a ray over other layers left.
+    carrier->transform()->SetPosition({0, 0, 9});
+    ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
+    EXPECT_EQ(Physics::OverlapSphere({0, 1.2f, 8}, 0.2f, kHitboxes).size(), 1u);
+    carrier->transform()->SetPosition({0, 0, 3});
+    ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
+    Physics::Simulate(0.02f);
+    EXPECT_NEAR(hitboxAt(), 1.7f, 1e-4f);
+    // Moved, left out by a query over the walls, then put among the walls with nothing else moving.
+    carrier->transform()->SetPosition({0, 0, 4});
+    ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
+    hitbox->gameObject()->SetLayer(0);
+    ASSERT_TRUE(Physics::Raycast(o, Vector3::forward, h, 20, kWalls));
+    EXPECT_EQ(h.collider->gameObject()->name(), "enemyHitbox");
+    EXPECT_NEAR(h.distance, 2.7f, 1e-4f);
 }
 
 TEST_F(PhysicsQueries, ColliderQueriesOfOneCollider) {

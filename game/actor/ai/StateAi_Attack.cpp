@@ -37,7 +37,11 @@ void StateAi_Attack::Tick() {
     engagedTarget = ai ? ai->targetData : engine::Ref<ActorData>();
     ActorData* target = engagedTarget.TryGet();
     engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
-    if (!root) return;
+    if (!root) {
+        // The target is gone (killed, left): stop swinging at the air until the next think.
+        if (ai) ai->UpdateShootingIntention();
+        return;
+    }
     engagedTargetRoot = root;
     LeadTarget(root->position(), 0.0f, 0.5f + 0.5f * ai->targetApproachDot, rangeToTarget, trackedVelocity,
                trackedPosition);

@@ -3,6 +3,7 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
+#include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorMovement.h"
 #include "game/actor/ActorNetworkLink.h"
@@ -42,8 +43,14 @@ bool Ability::IsLocalPlayer() const {
 }
 
 bool Ability::AimedFromCamera() const {
-    const Actor* a = actor.TryGet();
-    return a && a->isPlayerControlled() && IsLocalPlayer();
+    if (!IsLocalPlayer()) return false;
+    if (const Actor* a = actor.TryGet(); a && a->isPlayerControlled()) return true;
+    // Not under the person's controls: the AI drives it (a watched or headless match) unless its AI
+    // is off, and then whoever holds the camera aims it.
+    const ActorData* data = actorData.TryGet();
+    const ActorControllerAi* ai =
+        data && data->components ? data->components->controllerAi.TryGet() : nullptr;
+    return !(ai && ai->aiEnabled);
 }
 
 bool Ability::IsLocallyOwned() const {

@@ -2,6 +2,8 @@
 // The rules every wanted shot of a bot must meet, checked after the frame that decided it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "platform/engine/Transform.h"
@@ -9,7 +11,15 @@
 namespace aitest {
 
 // True when the bot wanted to fire this frame; the cone, reach, range and window are then checked.
-inline bool CheckFiresOnlyByTheRules(VDR::ActorData& bot, float angleSlack = 1, float rangeSlack = 0.2f) {
+// What the bot saw before the frame, where known: the decision fell between it and what is seen
+// after (a hit's knock-back moves the target further than a step, and turns its approach).
+struct SeenBefore {
+    engine::Vector3 targetRoot;
+    float approachDot = 0;
+};
+
+inline bool CheckFiresOnlyByTheRules(VDR::ActorData& bot, float angleSlack = 1, float rangeSlack = 0.2f,
+                                     const SeenBefore* before = nullptr) {
     using engine::Vector3;
     VDR::ActorControllerAi& ai = *bot.components->controllerAi;
     if (!ai.shootingIntentionAuto) return false;
@@ -27,9 +37,14 @@ inline bool CheckFiresOnlyByTheRules(VDR::ActorData& bot, float angleSlack = 1, 
     if (ai.currentWeaponArch != ai.preferredWeaponArch)
         EXPECT_TRUE(ai.fireWindowOpenLeft > -0.05f || ai.weaponProfileDirty)
             << "fires with its window closed";
-    const float d = Vector3::Distance(bot.actorTransform->position(), target->actorTransform->position()) -
-                    target->colliderRadius;
-    const float t = ai.currentWeaponArch == 1 ? 1 - 0.5f * ai.targetApproachDot : 1.0f;
+    // Measured as the AI measures: from its own place to the root of the target's body.
+    const engine::Transform* root = VDR::ActorController::RootOf(*target);
+    const Vector3 own = ai.OwnPosition();
+    float d = Vector3::Distance(own, root ? root->position() : target->actorTransform->position());
+    if (before) d = std::min(d, Vector3::Distance(own, before->targetRoot));
+    d -= target->colliderRadius;
+    const float dot = before ? std::min(before->approachDot, ai.targetApproachDot) : ai.targetApproachDot;
+    const float t = ai.currentWeaponArch == 1 ? 1 - 0.5f * dot : 1.0f;
     EXPECT_LT(d, t * ai.fireRange + rangeSlack);  // the bodies move after the decision
     return true;
 }

@@ -99,14 +99,15 @@ TEST(SpellsProcesses, SpellsOfABotAndAPlayerReplayOnTheOtherClientAndBadReplaysC
     for (int i = 3; i < 6; ++i) EXPECT_NEAR(orb[size_t(i)], bot[size_t(i)], 0.01f) << "forward " << i - 3;
 
     // The navmesh-only bullet: 25 out along the bot's facing, snapped 3.5 on to the mesh's edge,
-    // turned to the camera rig's heading (40) rather than the bot's (-90), on both clients.
+    // turned to the bot's heading (-90), not to this client's camera rig (40): a bot's spell never
+    // follows where a display looks, on both clients.
     ExpectSamePose(hostOut, guestOut, "frost", kPosition | kFacing);
     const auto frost = Numbers(hostOut, "host frost"), aim = Numbers(hostOut, "host frostAim");
     ASSERT_EQ(frost.size(), 6u);
     ASSERT_EQ(aim.size(), 6u);
     EXPECT_NEAR(aim[0], -25.5f, 0.3f) << "on the mesh, not at the aimed -22";
-    EXPECT_NEAR(Heading(aim), 40, 0.5f);
-    EXPECT_NEAR(Heading(frost), 40, 0.5f);
+    EXPECT_NEAR(Heading(aim), -90, 0.5f);
+    EXPECT_NEAR(Heading(frost), -90, 0.5f);
     EXPECT_NEAR(frost[1], aim[1] + 1, 0.05f) << "spawned 1 above the ground point";
 
     auto replays = Fields(guestOut, "guest replays");

@@ -182,7 +182,7 @@ int Host(multiplayer::NetworkSession& s) {
     m.ResetActiveAbilities();
     // The navmesh-only spell: the bot aims 25 out along its facing, 3.5 short of a patch of mesh
     // (its edge eroded by the agent's radius), so the spawn snaps onto the mesh, turned to the
-    // heading of this client's camera rig.
+    // bot's own heading whatever this client's camera rig shows.
     if (!FrostSetting()) return Fail("no camera rig or mesh for the navmesh-only spell");
     if (!m.ActivateAbility(*spells.frost)) return Fail("frost field refused");
     spells.frost->BeginAction();

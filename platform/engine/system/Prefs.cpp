@@ -354,7 +354,6 @@ void WriterLoop(State& s) {
         } else {
             const std::filesystem::path file = s.file;
             const Store values = s.values;
-            s.dirty = false;
             lock.unlock();
             ok = WriteStore(file, values, error);
             lock.lock();
@@ -372,7 +371,11 @@ void WriterLoop(State& s) {
 }
 
 // Hands the store as it stands to the writer; the caller holds the lock.
+// The store as it stands now is asked for: whatever the writer takes at or after this holds it. So it
+// is clean from here, on the game's thread, whenever the writer gets to it (a Flush that follows
+// asks for nothing, however busy the writer is).
 void AskSave(State& s) {
+    s.dirty = false;
     ++s.asked;
     if (!s.writer.joinable()) s.writer = std::thread([&s] { WriterLoop(s); });
     s.wake.notify_one();

@@ -79,10 +79,11 @@ TEST_F(OnlineStandingPlayerTest, TheHostsAiFightsACharacterStandingWhereNoPathLe
     setup.address = "127.0.0.1:" + port;
     setup.room = room;
     setup.capSeconds = 240;  // a stalled match ends itself, inside the run's own bound
-    // The person presses the respawn button when struck down, and then stands on the plinth.
+    // The person presses the respawn button when struck down, and then stands on the plinth. A new
+    // life is told by its actor id: its character may be made where the last one's memory was.
     long long frames = 0;
     int respawns = 0;
-    VDR::ActorData* placed = nullptr;
+    int placed = 0;
     setup.frame = [&] {
         ++frames;
         if (DoneWithTheBoard()) return false;
@@ -93,8 +94,8 @@ TEST_F(OnlineStandingPlayerTest, TheHostsAiFightsACharacterStandingWhereNoPathLe
                 respawn->Press(), ++respawns;
             return true;
         }
-        if (me != placed) {
-            placed = me;
+        if (me->actorId != placed) {
+            placed = me->actorId;
             me->transform()->root()->SetPosition(kOnThePlinth);
         }
         return true;

@@ -1,12 +1,13 @@
 #include "platform/engine/system/FileClock.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -38,27 +39,50 @@ std::shared_ptr<FileClock> FileClock::Open(const std::string& path, std::string&
         error = "the clock file '" + path + "' is not a regular file of 8 bytes";
         return nullptr;
     }
-    void* p = ::mmap(nullptr, sizeof(std::int64_t), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    ::close(fd);
-    if (p == MAP_FAILED) {
-        error = "cannot map the clock file '" + path + "': " + std::strerror(errno);
+    std::shared_ptr<FileClock> clock(new FileClock());
+    clock->fd_ = fd;
+    clock->path_ = path;
+    std::int64_t micros = 0;
+    if (!clock->Read(micros)) {
+        error = "cannot read the clock file '" + path + "'";
         return nullptr;
     }
-    std::shared_ptr<FileClock> clock(new FileClock());
-    clock->micros_ = static_cast<std::int64_t*>(p);
     return clock;
 }
 
 FileClock::~FileClock() {
-    if (micros_) ::munmap(micros_, sizeof(std::int64_t));
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileClock::Read(std::int64_t& micros) const {
+    ::flock(fd_, LOCK_SH);
+    const bool whole = ::pread(fd_, &micros, sizeof micros, 0) == static_cast<ssize_t>(sizeof micros);
+    ::flock(fd_, LOCK_UN);
+    if (whole) {
+        last_.store(micros);
+        short_.store(false);
+        return true;
+    }
+    micros = last_.load();
+    if (!short_.exchange(true))
+        std::fprintf(stderr, "the clock file '%s' no longer holds 8 bytes: the clock stands at %.6f s\n",
+                     path_.c_str(), static_cast<double>(micros) / 1e6);
+    return false;
 }
 
 double FileClock::Now() const {
-    return static_cast<double>(std::atomic_ref<std::int64_t>(*micros_).load()) / 1e6;
+    std::int64_t micros = 0;
+    Read(micros);
+    return static_cast<double>(micros) / 1e6;
 }
 
 void FileClock::Advance(double seconds) {
-    std::atomic_ref<std::int64_t>(*micros_).fetch_add(ToMicros(seconds));
+    ::flock(fd_, LOCK_EX);
+    std::int64_t micros = 0;
+    if (::pread(fd_, &micros, sizeof micros, 0) != static_cast<ssize_t>(sizeof micros)) micros = last_.load();
+    micros += ToMicros(seconds);
+    if (::pwrite(fd_, &micros, sizeof micros, 0) == static_cast<ssize_t>(sizeof micros)) last_.store(micros);
+    ::flock(fd_, LOCK_UN);
 }
 
 }  // namespace engine

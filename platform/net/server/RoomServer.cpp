@@ -119,7 +119,10 @@ struct Room {
     std::unordered_map<int32_t, size_t> bufferedBy;  // holder -> entries in `buffer`
     std::unordered_map<int32_t, size_t> objectsOf;   // actor -> its own (not room) objects
     std::unordered_map<std::string, double> bans;    // user id -> end time
-    bool listed = false;                             // last sent to the lobby as present
+    // Address -> end time: a banned player's own address, which a new connection (a new user id)
+    // would come back from.
+    std::unordered_map<uint32_t, double> addressBans;
+    bool listed = false;  // last sent to the lobby as present
 };
 
 double SteadySeconds() {
@@ -676,10 +679,14 @@ struct RoomServer::Impl {
             return std::pair<int16_t, std::string>{kGameFull, "the room is full"};
         if (r.actors.size() >= size_t(kMaxActorNr) || r.nextActor >= kMaxActorNr)
             return std::pair<int16_t, std::string>{kGameFull, "the room is full"};
-        if (auto it = r.bans.find(s.userId); it != r.bans.end() && it->second > Now())
+        double until = 0;
+        if (auto it = r.bans.find(s.userId); it != r.bans.end()) until = it->second;
+        if (auto it = r.addressBans.find(s.address); it != r.addressBans.end())
+            until = std::max(until, it->second);
+        if (until > Now())
             return std::pair<int16_t, std::string>{
                 kBannedFromRoom,
-                "banned from this room for " + std::to_string(int(it->second - Now()) + 1) + " s"};
+                "banned from this room for " + std::to_string(int64_t(until - Now()) + 1) + " s"};
         return std::nullopt;
     }
 
@@ -714,7 +721,7 @@ struct RoomServer::Impl {
             return false;
         };
         if (password.empty()) return refuse("the room needs a password", now);
-        if (guessesByAddress.size() >= 4 * settings.maxClients) guessesByAddress.clear();  // bounded
+        if (!guessesByAddress.count(s.address)) MakeRoomForGuesses(now);
         Guesses& mine = s.guesses;
         Guesses& here = guessesByAddress[s.address];
         mine.Forget(now), here.Forget(now);
@@ -739,6 +746,20 @@ struct RoomServer::Impl {
                           std::to_string(kWrongPasswordsBeforeLockout) +
                           " before a lockout), answered after " + seconds(held),
                       now + held);
+    }
+
+    // The table of addresses' guesses is bounded at 4 x the client places: the oldest unlocked
+    // entries go first, a quarter at once so the work is shared among the guesses that fill it
+    // again. A lockout is never forgotten before it ends, however many others guess.
+    void MakeRoomForGuesses(double now) {
+        const size_t cap = 4 * settings.maxClients;
+        if (guessesByAddress.size() < cap) return;
+        std::vector<std::pair<double, uint32_t>> unlocked;  // last wrong one, address
+        for (const auto& [address, g] : guessesByAddress)
+            if (g.lockedUntil <= now) unlocked.emplace_back(g.last, address);
+        const size_t n = std::min(unlocked.size(), std::max(guessesByAddress.size() - cap + 1, cap / 4));
+        std::nth_element(unlocked.begin(), unlocked.begin() + ptrdiff_t(n), unlocked.end());
+        for (size_t i = 0; i < n; ++i) guessesByAddress.erase(unlocked[i].second);
     }
 
     void SendHeldRefusals(double now) {
@@ -926,9 +947,19 @@ struct RoomServer::Impl {
             return Reject(s, MsgType::CloseConnection, "no such other player");
         Session& target = *it->second;
         if (m.banSeconds > 0) {
-            r.bans[target.userId] = Now() + std::min(m.banSeconds, settings.maxBanSeconds);
+            const double now = Now(), length = std::min(m.banSeconds, settings.maxBanSeconds);
+            r.bans[target.userId] = now + length;
+            // Its address too, unless another member shares it: banning that would ban them.
+            const bool shared = std::any_of(r.actors.begin(), r.actors.end(), [&](const auto& a) {
+                return a.second != &target && a.second->address == target.address;
+            });
+            if (!shared) {
+                std::erase_if(r.addressBans, [&](const auto& b) { return b.second <= now; });
+                r.addressBans[target.address] = now + length;
+            }
             Log("room " + r.name + ": user " + target.userId + " banned for " +
-                std::to_string(int(m.banSeconds)) + " s");
+                std::to_string(int64_t(std::ceil(length))) + " s" +
+                (shared ? " (its address is shared with another member, so only the user id is)" : ""));
         }
         Log("room " + r.name + ": master closed the connection of " + target.userId);
         Drop(target, DisconnectCause::KickedByMaster, "removed from the room by the master client");

@@ -148,7 +148,7 @@ public:
 private:
     struct Candidate {
         Session session;
-        std::array<uint8_t, kProofBytes> proof{};
+        Proof proof{};
         PublicKey server{};
         int tries = 0;
     };
@@ -222,17 +222,17 @@ private:
             heard_ = LinkCause::Refused, heardBusy_ = BusyReason::None;
             return;
         }
+        // An answer whose offer differs is another candidate: one of the two was changed on the
+        // path, and the server refuses the connect that names the changed one.
         for (const Candidate& c : candidates_)
             if (sodium_memcmp(c.proof.data() + kNonceBytes + kKeyBytes, cookie, kCookieBytes) == 0 &&
-                sodium_memcmp(c.server.data(), server, kKeyBytes) == 0)
+                sodium_memcmp(c.server.data(), server, kKeyBytes) == 0 &&
+                c.proof[kProofOfferAt] == server[kKeyBytes])
                 return;  // the same answer again
         Candidate c;
         if (!ClientKeys(c.session, *suite, publicKey_, secretKey_, server))
             return;  // a key no exchange can use
-        std::memcpy(c.proof.data(), nonce_.data(), kNonceBytes);
-        std::memcpy(c.proof.data() + kNonceBytes, publicKey_.data(), kKeyBytes);
-        std::memcpy(c.proof.data() + kNonceBytes + kKeyBytes, cookie, kCookieBytes);
-        c.proof[kProofBytes - 1] = uint8_t(*suite);
+        c.proof = MakeProof(d, nonce_.data(), publicKey_.data(), *suite);
         std::memcpy(c.server.data(), server, kKeyBytes);
         if (candidates_.size() < kCandidates) {
             candidates_.push_back(c);
@@ -270,7 +270,10 @@ private:
         const auto peerId = uint16_t((d[0] << 8 | d[1]) &
                                      ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK));
         if (peerId != 0 || (!chosen_ && !Choose(d, n))) return 1;
-        if (Open(session_, d, n, 0) != Verdict::Pass) return 1;
+        const Verdict verdict = Open(session_, d, n, 0);
+        // The server's counters used up: the link cannot go on, and ends at this Poll.
+        if (verdict == Verdict::Spent && refused_ == LinkCause::None) refused_ = LinkCause::Refused;
+        if (verdict != Verdict::Pass) return 1;
         host->receivedDataLength = n;
         if (connected_)
             roundTrip_.Sample(d, n, peer_->channelCount, host->maximumPacketSize, host->serviceTime);

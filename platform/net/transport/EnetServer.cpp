@@ -11,6 +11,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
 #include <unordered_map>
 #include <unordered_set>
@@ -147,6 +148,7 @@ public:
                 !(cond & ENET_SOCKET_WAIT_RECEIVE))
                 break;
         }
+        EndSpentSessions();
         if (options_.tickStall) options_.tickStall();
         CheckFill();
         lastRead_ = enet_time_get();
@@ -446,7 +448,7 @@ private:
         if ((d[0] << 8 & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) || n < kMinSealed + kProofBytes)
             return Refuse(stats_.refusedUnproven);
         // Opening the datagram writes over it: its proof is read first.
-        std::array<uint8_t, kProofBytes> proof;
+        Proof proof;
         std::memcpy(proof.data(), d + kPeerWordBytes + kCounterBytes, kProofBytes);
         const uint8_t* nonce = proof.data();
         const uint8_t* key = nonce + kNonceBytes;
@@ -454,10 +456,13 @@ private:
         std::memcpy(&cookie, key + kKeyBytes, kCookieBytes);
         if (!CookieHolds(cookie, from, nonce, key)) return Refuse(stats_.refusedUnproven);
         if (spent_.count(cookie)) return Refuse(stats_.refusedReplayed);
-        // The connect in progress, tried again: its session is known, and so is it to ENet.
+        // The connect in progress, tried again: its session is known, and so is it to ENet. A
+        // cookie makes one half-open place: a connect of another connect id would be another
+        // ENet peer.
         if (auto it = halfOpenByCookie_.find(cookie); it != halfOpenByCookie_.end()) {
             Session* s = FindSession(it->second);
             if (!s || Admit(*s, d, n, kProofBytes) != 0) return 1;
+            if (ConnectIdOf(d, n) != s->connectId) return Refuse(stats_.refusedLimits);
             host->receivedDataLength = n;
             return 0;
         }
@@ -493,39 +498,46 @@ private:
             Session& s;
             ~Wipe() { sodium_memzero(&s, sizeof s); }
         } wipe{s};  // the keys stay only in the map
-        const std::optional<Suite> suite = Agreed(SuitesOffered(options_), proof[kProofBytes - 1]);
-        // The proof names one suite, one this server offered.
-        if (!suite || uint8_t(*suite) != proof[kProofBytes - 1] || !ServerKeys(s, *suite, identity_, key))
+        // The proof names the offer this server made, unchanged, and one suite of it.
+        const uint8_t offered = SuitesOffered(options_);
+        const std::optional<Suite> suite = Agreed(offered, proof[kProofSuiteAt]);
+        if (proof[kProofOfferAt] != offered || !suite || uint8_t(*suite) != proof[kProofSuiteAt] ||
+            !ServerKeys(s, *suite, identity_, key))
             return Refuse(stats_.refusedUnproven);
         if (Admit(s, d, n, kProofBytes) != 0) return 1;
-        // ENet's form now: the connect command after the header.
-        const size_t at = kPeerWordBytes + (d[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8) ? 2 : 0) + 4;
-        ENetProtocolConnect c;
-        if (n < at + sizeof c) return Refuse(stats_.refusedUnproven);
-        std::memcpy(&c, d + at, sizeof c);
-        if ((c.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
-            return Refuse(stats_.refusedUnproven);
+        const std::optional<uint32_t> connectId = ConnectIdOf(d, n);
+        if (!connectId) return Refuse(stats_.refusedUnproven);
         // No client place for it now: told so, under its session, rather than left to try until its
         // deadline. Half-open places run out unsaid: a real client tries again until an older one
         // has had its time and gives way.
         if (const BusyReason full = Full(); full != BusyReason::None)
             return TellBusy(nonce, from, full, &s.keys.txMac), 1;
-        const uint32_t connectId = c.connectID;
-        if (sessions_.count(connectId)) return Refuse(stats_.refusedLimits);
+        if (sessions_.count(*connectId)) return Refuse(stats_.refusedLimits);
         if (givesWay) {
             ++stats_.refusedLimits;
             DropHalfOpen(*givesWay);
         }
         s.address = from;
-        s.connectId = connectId;
+        s.connectId = *connectId;
         s.cookie = cookie;
         s.created = now_;
         s.seen = sweep_;
-        sessions_.emplace(connectId, s);
-        halfOpenByCookie_[cookie] = connectId;
-        AddHalfOpen(from.host, connectId);
+        sessions_.emplace(*connectId, s);
+        halfOpenByCookie_[cookie] = *connectId;
+        AddHalfOpen(from.host, *connectId);
         host->receivedDataLength = n;
         return 0;
+    }
+
+    // The connect id of an opened datagram in ENet's form whose command is a connect.
+    static std::optional<uint32_t> ConnectIdOf(const uint8_t* d, size_t n) {
+        const size_t at = kPeerWordBytes + (d[0] & (ENET_PROTOCOL_HEADER_FLAG_SENT_TIME >> 8) ? 2 : 0) + 4;
+        ENetProtocolConnect c;
+        if (n < at + sizeof c) return std::nullopt;
+        std::memcpy(&c, d + at, sizeof c);
+        if ((c.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+            return std::nullopt;
+        return uint32_t(c.connectID);
     }
 
     // 0: the datagram was opened in place (its length now `n`) and goes on to ENet.
@@ -534,6 +546,10 @@ private:
             case Verdict::Pass:
                 return 0;
             case Verdict::Replayed:
+                return Refuse(stats_.refusedReplayed);
+            case Verdict::Spent:
+                // Ended once the service is done: ENet's peers are not to be reset from within it.
+                if (s.connectId != 0) spentSessions_.push_back(s.connectId);
                 return Refuse(stats_.refusedReplayed);
             case Verdict::Forged:
                 break;
@@ -719,6 +735,23 @@ private:
         EraseSession(it);
     }
 
+    // Sessions whose peer sent the last counter: the link cannot go on without a nonce again.
+    void EndSpentSessions() {
+        for (const uint32_t connectId : std::exchange(spentSessions_, {})) {
+            Session* session = FindSession(connectId);
+            if (!session) continue;
+            if (session->halfOpen) {
+                DropHalfOpen(connectId);
+                continue;
+            }
+            for (const Slot& slot : slots_)
+                if (slot.id && slot.connectId == connectId) {
+                    CutOff(slot.id, LinkCause::Refused);
+                    break;
+                }
+        }
+    }
+
     void EndSession(size_t index) {
         const uint32_t connectId = std::exchange(slots_[index].connectId, 0);
         auto it = sessions_.find(connectId);
@@ -745,6 +778,11 @@ private:
             if (p.state == ENET_PEER_STATE_DISCONNECTED) continue;
             ++busyPeers_;
             Session* session = FindSession(p.connectID);
+            if (!session && p.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) {
+                enet_peer_reset(&p);  // a connect no session vouches for holds no place
+                --busyPeers_;
+                continue;
+            }
             if (!session) continue;
             if (session->halfOpen && now_ - session->created > options_.halfOpenSeconds) {
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
@@ -804,6 +842,7 @@ private:
     Admission admission_;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU + kSealOverhead> sealed_{};
     std::vector<TransportEvent> pending_;
+    std::vector<uint32_t> spentSessions_;  // connect ids of sessions to end after the service
     HeldAcknowledgements held_;
     TransportStats stats_;
     std::mt19937 rng_{RandomSeed()};

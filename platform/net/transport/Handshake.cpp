@@ -52,6 +52,7 @@ Verdict Open(Session& s, uint8_t* d, size_t& n, size_t clearBytes) {
     if (!s.window.Fresh(counter)) return Verdict::Replayed;
     const size_t opened = OpenDatagram(s.keys.rx, d, n, clearBytes);
     if (opened == 0) return Verdict::Forged;
+    if (counter == kLastCounter) return Verdict::Spent;
     s.window.Take(counter);
     n = opened;
     return Verdict::Pass;
@@ -59,6 +60,7 @@ Verdict Open(Session& s, uint8_t* d, size_t& n, size_t clearBytes) {
 
 size_t Seal(Session& s, std::span<const uint8_t> clear, const ENetBuffer* buffers, size_t count, uint8_t* out,
             size_t room) {
+    if (s.sent >= kLastCounter) return 0;
     const size_t n = SealDatagram({&s.keys.tx, s.sent, clear}, buffers, count, out, room);
     if (n > 0) ++s.sent;
     return n;

@@ -36,12 +36,16 @@ constexpr double kCookieSlotSeconds = 10;  // a cookie is good for one to two sl
 //   refusal  [kMagic][kRefusal][kVersion][the nonce][reason]; to a connect also [a tag of it under
 //            the refused session's refusal key]
 // and the clear part of a client's sealed datagrams before its connection is answered (see Seal.h):
-//   proof    [nonce][client public key][cookie][the session's suite]
+//   proof    [nonce][client public key][cookie][the suites the cookie offered][the session's suite]
+// The offer goes back authenticated with the connect, so an offer changed on the path (to lead
+// both ends to a weaker suite than they share) is refused.
 constexpr std::array<uint8_t, 6> kMagic{0xFF, 0xFF, 'V', 'D', 'R', 'C'};
-constexpr uint8_t kRequest = 1, kCookie = 2, kRefusal = 4, kVersion = 5;
+constexpr uint8_t kRequest = 1, kCookie = 2, kRefusal = 4, kVersion = 6;
 constexpr size_t kHead = kMagic.size() + 2;
 constexpr size_t kNonceBytes = 8, kCookieBytes = 8, kKeyBytes = crypto_kx_PUBLICKEYBYTES;
-constexpr size_t kProofBytes = kNonceBytes + kKeyBytes + kCookieBytes + 1;
+constexpr size_t kProofBytes = kNonceBytes + kKeyBytes + kCookieBytes + 2;
+constexpr size_t kProofOfferAt = kProofBytes - 2, kProofSuiteAt = kProofBytes - 1;
+using Proof = std::array<uint8_t, kProofBytes>;
 constexpr size_t kRefusalBytes = kHead + kNonceBytes + 1;
 constexpr size_t kRefusalTagBytes = 16;
 constexpr size_t kSignedRefusalBytes = kRefusalBytes + kRefusalTagBytes;
@@ -81,6 +85,18 @@ inline uint8_t SuitesOffered(const EnetOptions& options) {
     return options.suites ? uint8_t(options.suites & SuitesHere()) : SuitesHere();
 }
 
+// The proof of a connect made on a cookie answer (`reply`, kCookieReplyBytes long) for this nonce
+// and key, for the suite the client took.
+inline Proof MakeProof(const uint8_t* reply, const uint8_t* nonce, const uint8_t* key, Suite suite) {
+    Proof p{};
+    std::memcpy(p.data(), nonce, kNonceBytes);
+    std::memcpy(p.data() + kNonceBytes, key, kKeyBytes);
+    std::memcpy(p.data() + kNonceBytes + kKeyBytes, reply + kHead + kNonceBytes, kCookieBytes);
+    p[kProofOfferAt] = reply[kCookieReplyBytes - 1];
+    p[kProofSuiteAt] = uint8_t(suite);
+    return p;
+}
+
 // Whether a datagram's peer word is that of a client not yet answered (ENet's unconnected peer).
 inline bool Unconnected(const uint8_t* d) {
     return (uint16_t(d[0] << 8 | d[1]) & ENET_PROTOCOL_MAXIMUM_PEER_ID) == ENET_PROTOCOL_MAXIMUM_PEER_ID;
@@ -107,13 +123,15 @@ bool ClientKeys(Session& s, Suite suite, const PublicKey& own,
                 const std::array<uint8_t, crypto_kx_SECRETKEYBYTES>& secret, const uint8_t* server);
 bool ServerKeys(Session& s, Suite suite, const ServerIdentity& identity, const uint8_t* client);
 
-enum class Verdict { Pass, Forged, Replayed };
+// Spent: authentic, but at the last counter, so the session can go no further and ends.
+enum class Verdict { Pass, Forged, Replayed, Spent };
 
 // Opens one of the session's datagrams in place into ENet's form (see OpenDatagram): on Pass `n`
 // is its new length and its counter is taken. A counter taken before, or too old to tell, is
 // refused before its tag is checked.
 Verdict Open(Session& s, uint8_t* d, size_t& n, size_t clearBytes);
-// Seals the datagram ENet is sending under the session (see SealDatagram), with the next counter.
+// Seals the datagram ENet is sending under the session (see SealDatagram), with the next counter;
+// 0 once the counters are used up.
 size_t Seal(Session& s, std::span<const uint8_t> clear, const ENetBuffer* buffers, size_t count, uint8_t* out,
             size_t room);
 

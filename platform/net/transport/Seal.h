@@ -8,7 +8,7 @@
 // The AEAD is AES-256-GCM where both ends have the processor's AES instructions: several times
 // cheaper per datagram than ChaCha20-Poly1305 (libsodium's IETF form), which every end has and
 // which the session takes otherwise. The server says in its cookie which it can seal with, the
-// client's proof which the session takes.
+// client's proof which the session takes, and the offer it was made (see Handshake.h).
 //
 //   sealed   [ENet's peer word][u64 counter][clear part][ENet's datagram after the peer word,
 //            encrypted, without its checksum field][16-byte tag over all of it]
@@ -54,6 +54,10 @@ constexpr size_t kSealTagBytes = crypto_aead_chacha20poly1305_ietf_ABYTES;
 // What a sealed datagram has beyond ENet's own (whose 4-byte checksum field is not sent).
 constexpr size_t kSealOverhead = kCounterBytes + kSealTagBytes - 4;
 
+// The last counter a session may use: past it the next would wrap and repeat a nonce, so an end
+// never seals with it, and a peer's datagram that carries it ends the session.
+constexpr uint64_t kLastCounter = UINT64_MAX;
+
 // The counters of one direction taken so far: the newest, and which of the kSize before it.
 class ReplayWindow {
 public:
@@ -64,15 +68,15 @@ public:
         const uint64_t back = top_ - counter;
         return back < kSize && !(bits_[Slot(counter)] & Bit(counter));
     }
-    // After the datagram's tag held.
+    // After the datagram's tag held. The slots passed over are cleared: they stand for counters
+    // not seen yet. Counted by how far the newest moves, so the top of the range ends the loop too.
     void Take(uint64_t counter) {
         if (!any_ || counter > top_) {
-            // The slots passed over are cleared: they stand for counters not seen yet.
-            const uint64_t from = any_ ? top_ + 1 : counter;
-            if (counter - from >= kSize)
+            const uint64_t ahead = any_ ? counter - top_ : kSize;
+            if (ahead >= kSize)
                 bits_.fill(0);
             else
-                for (uint64_t c = from; c <= counter; ++c) bits_[Slot(c)] &= ~Bit(c);
+                for (uint64_t i = 1; i <= ahead; ++i) bits_[Slot(top_ + i)] &= ~Bit(top_ + i);
             top_ = counter, any_ = true;
         }
         bits_[Slot(counter)] |= Bit(counter);

@@ -23,14 +23,8 @@ Bytes MadeUpConnect(std::mt19937& rng, const uint8_t* proof = nullptr) {
     return d;
 }
 // The proof a cookie answer makes for a request of this nonce and key.
-std::array<uint8_t, link::kProofBytes> ProofOf(const Bytes& reply, const uint8_t* nonce, const uint8_t* key) {
-    std::array<uint8_t, link::kProofBytes> p{};
-    std::memcpy(p.data(), nonce, link::kNonceBytes);
-    std::memcpy(p.data() + link::kNonceBytes, key, link::kKeyBytes);
-    std::memcpy(p.data() + link::kNonceBytes + link::kKeyBytes,
-                reply.data() + link::kHead + link::kNonceBytes, link::kCookieBytes);
-    p[link::kProofBytes - 1] = uint8_t(link::Suite::ChaCha20Poly1305);
-    return p;
+link::Proof ProofOf(const Bytes& reply, const uint8_t* nonce, const uint8_t* key) {
+    return link::MakeProof(reply.data(), nonce, key, link::Suite::ChaCha20Poly1305);
 }
 
 TEST_F(EnetTransportTest, ConnectFloodsNeitherHoldTheSlotsNorAmplify) {

@@ -9,6 +9,8 @@
 //   control bit 2: (from a stranger) the stranger has its cookie, and the datagram becomes one of
 //                  its datagrams before a connection (a connect-sized one its connect), sealed
 //                  with its proof.
+// The harness's peers seal from counters near the top of the range, so the last counter (which
+// ends a session) comes round often.
 // What must hold: nothing crashes; an unproven stranger gets at most one answer, never larger
 // than what it sent; and the real client stays connected whatever comes, since nobody but it
 // holds its session's key.
@@ -35,6 +37,7 @@ using net::raw::Bytes;
 using net::raw::Loopback;
 using net::raw::Socket;
 constexpr uint8_t kFromClient = 1, kWithSecret = 2, kProven = 4;
+constexpr uint64_t kNearTop = net::link::kLastCounter - 1024;
 
 net::EnetOptions Options() {
     net::EnetOptions o;
@@ -89,6 +92,7 @@ struct Rig {
             if (!p->TakeReply()) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         if (!p->keyed()) __builtin_trap();  // a proper request always gets its answer
+        p->SetCounter(kNearTop);
         if (!complete) return p;
         // Tried again as a real client does: when the proven strangers' links hold every
         // half-open place, the oldest gives way only after its grace.

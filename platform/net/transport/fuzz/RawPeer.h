@@ -139,29 +139,32 @@ public:
     const link::Nonce& nonce() const { return nonce_; }
     const PublicKey& publicKey() const { return publicKey_; }
 
+    // The counter the next datagram is sealed with, and the connect id of the next connect.
+    void SetCounter(uint64_t counter) { session_.sent = counter; }
+    void SetConnectId(uint32_t id) { connectId_ = id; }
+    const link::Session& session() const { return session_; }
+
     void RequestCookie() const { socket_.SendTo(server_, CookieRequest(nonce_.data(), publicKey_.data())); }
 
     // Takes the cookie answer if it has come; false while it has not.
     bool TakeReply() {
-        for (auto d = socket_.Receive(); d; d = socket_.Receive()) {
-            if (d->size() != kCookieReplyBytes || link::TypeOf(d->data()) != link::kCookie ||
-                std::memcmp(d->data() + link::kHead, nonce_.data(), nonce_.size()) != 0)
-                continue;
-            const uint8_t* cookie = d->data() + link::kHead + link::kNonceBytes;
-            std::memcpy(proof_.data(), nonce_.data(), link::kNonceBytes);
-            std::memcpy(proof_.data() + link::kNonceBytes, publicKey_.data(), link::kKeyBytes);
-            std::memcpy(proof_.data() + link::kNonceBytes + link::kKeyBytes, cookie, link::kCookieBytes);
-            const uint8_t* server = cookie + link::kCookieBytes;
-            const std::optional<link::Suite> suite =
-                link::Agreed(link::SuitesHere(), server[link::kKeyBytes]);
-            if (!suite) return false;
-            proof_[link::kProofBytes - 1] = uint8_t(*suite);
-            session_ = {};
-            if (!link::ClientKeys(session_, *suite, publicKey_, secretKey_, server)) return false;
-            keyed_ = true;
-            return true;
-        }
+        for (auto d = socket_.Receive(); d; d = socket_.Receive())
+            if (TakeReply(*d)) return true;
         return false;
+    }
+    // Takes this answer, as it came or as someone on the path changed it.
+    bool TakeReply(const Bytes& d) {
+        if (d.size() != kCookieReplyBytes || link::TypeOf(d.data()) != link::kCookie ||
+            std::memcmp(d.data() + link::kHead, nonce_.data(), nonce_.size()) != 0)
+            return false;
+        const uint8_t* server = d.data() + link::kHead + link::kNonceBytes + link::kCookieBytes;
+        const std::optional<link::Suite> suite = link::Agreed(link::SuitesHere(), server[link::kKeyBytes]);
+        if (!suite) return false;
+        proof_ = link::MakeProof(d.data(), nonce_.data(), publicKey_.data(), *suite);
+        session_ = {};
+        if (!link::ClientKeys(session_, *suite, publicKey_, secretKey_, server)) return false;
+        keyed_ = true;
+        return true;
     }
 
     // A datagram as ENet makes it (the peer word, the sent time if flagged, the checksum field, the
@@ -173,8 +176,10 @@ public:
         ENetBuffer parts[2] = {{b.data(), header}, {b.data() + header, b.size() - header}};
         const bool early = link::Unconnected(b.data());
         Bytes out(b.size() + link::kSealOverhead + link::kProofBytes);
-        out.resize(link::Seal(session_, early ? std::span<const uint8_t>(proof_) : std::span<const uint8_t>(),
-                              parts, 2, out.data(), out.size()));
+        // Any counter, the last one too, as a hostile peer might seal with.
+        const link::Sealer sealer{&session_.keys.tx, session_.sent++,
+                                  early ? std::span<const uint8_t>(proof_) : std::span<const uint8_t>()};
+        out.resize(link::SealDatagram(sealer, parts, 2, out.data(), out.size()));
         return out;
     }
 
@@ -272,7 +277,7 @@ private:
     PublicKey publicKey_{};
     std::array<uint8_t, crypto_kx_SECRETKEYBYTES> secretKey_{};
     link::Nonce nonce_{};
-    std::array<uint8_t, link::kProofBytes> proof_{};
+    link::Proof proof_{};
     link::Session session_;
     uint32_t connectId_ = 0;
     uint16_t peerWord_ = 0;

@@ -61,23 +61,27 @@ void Admission::Adjust(double) {
         rate_ = std::min(s_.maxRate, rate_ + s_.rateStep);
 }
 
-double Admission::Burst() const {
-    return std::max(1.0, rate_ * s_.window);
+double Admission::RateAt(double now) const {
+    return ClosedAt(now) ? std::min(rate_, s_.closedRate) : rate_;
+}
+
+double Admission::Burst(double now) const {
+    return std::max(1.0, RateAt(now) * s_.window);
 }
 
 double Admission::TokensAt(double now) const {
-    return lastSeat_ == 0 ? Burst() : std::min(Burst(), tokens_ + std::max(0.0, now - lastSeat_) * rate_);
+    const double burst = Burst(now);
+    return lastSeat_ == 0 ? burst : std::min(burst, tokens_ + std::max(0.0, now - lastSeat_) * RateAt(now));
 }
 
 bool Admission::Scarce(double now) const {
-    return level_ == Level::Closed || now < saturatedUntil_ || TokensAt(now) < Burst() / 2;
+    return ClosedAt(now) || TokensAt(now) < Burst(now) / 2;
 }
 
-bool Admission::Seat(double now) {
-    if (level_ == Level::Closed || now < saturatedUntil_) return false;
+bool Admission::Seat(double now, double keep) {
     tokens_ = TokensAt(now);
     lastSeat_ = now;
-    if (tokens_ < 1) return false;
+    if (tokens_ < 1 + keep * Burst(now)) return false;
     tokens_ -= 1;
     return true;
 }

@@ -12,7 +12,9 @@
 // Seating runs at a rate of its own: it grows while the socket is drained and the ticks leave
 // time to spare, and halves while the server is behind or its ticks take their whole period, so a
 // ramp of thousands of connects is let in as fast as the server keeps up and no faster. A connect
-// over the rate is told the server is busy, and tries again.
+// over the rate is told the server is busy, and tries again. Closed, seats still come at a trickle
+// of their own: only a connect that proved its cookie asks for one, and a real client among a flood
+// of them would otherwise never get in while the flood lasts.
 #include <cstdint>
 
 namespace net {
@@ -31,6 +33,7 @@ public:
         double busyHigh = 0.98;
         double busyLow = 0.9;
         double saturatedSeconds = 2;  // how long a kernel drop keeps newcomers out
+        double closedRate = 100;      // seats a second while closed (at most the rate's)
     };
 
     Admission() : Admission(Settings{}) {}
@@ -41,8 +44,9 @@ public:
     void Fill(uint32_t queued, uint32_t buffer, bool dropped, double now);
     // One tick of the server's loop: its work ran from `start` to `end` (Poll to Flush).
     void Tick(double start, double end);
-    // A newcomer asks for a place now: true takes one of the rate's seats.
-    bool Seat(double now);
+    // A newcomer asks for a place now: true takes one of the rate's seats. One that may wait
+    // leaves `keep` (a share of the burst) for those that may not.
+    bool Seat(double now, double keep = 0);
     // Whether seats are scarce now: fewer than half the rate's burst are left.
     bool Scarce(double now) const;
 
@@ -54,7 +58,9 @@ public:
 
 private:
     void Adjust(double now);
-    double Burst() const;
+    bool ClosedAt(double now) const { return level_ == Level::Closed || now < saturatedUntil_; }
+    double RateAt(double now) const;
+    double Burst(double now) const;
     double TokensAt(double now) const;
 
     Settings s_;

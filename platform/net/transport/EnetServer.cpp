@@ -47,6 +47,16 @@ constexpr double kHalfOpenGraceSeconds = 0.25;
 constexpr double kHalfOpenShareSeconds = 0.05;
 // While seats are scarce, an address waits this long after its last before it gets another.
 constexpr double kSeatTurnSeconds = 0.5;
+// Closed to newcomers, the socket holds a backlog that every acknowledgement of a connect waits
+// behind: a half-open place lasts at least this long then (within ENet's own 5 s for it).
+constexpr double kHalfOpenBehindSeconds = 4;
+// While seats are scarce, an address that let a half-open place go without completing this long
+// since, and completed none after, leaves this share of them to the rest: a flood from thousands of
+// addresses lets its places go all the time, a real client hardly ever, so the seats a closed
+// server still gives go to the players among the flood. (Holding a place is no mark: a player's
+// second link from its address waits for nothing but its turn.)
+constexpr double kLapsedSeconds = 30;
+constexpr double kLapsedKeeps = 0.5;
 
 // The system's accounts of this socket's receive side (all 0 when it will not say).
 struct SocketFill {
@@ -173,7 +183,7 @@ public:
         }
         for (auto& e : pending_) out.push_back(std::move(e));
         pending_.clear();
-        if (buckets_.size() > 4 * host_->peerCount + 1024) PruneBuckets();
+        if (buckets_.size() > BucketCap()) PruneBuckets();
     }
 
     void Flush() override {
@@ -246,7 +256,9 @@ private:
     };
     struct Bucket {
         double tokens = 0, last = 0;
-        double lastSeat = -1e9;  // when it last took a seat
+        double lastSeat = -1e9;   // when it last took a seat
+        double lapsed = -1e9;     // when a half-open place of it last went without completing
+        double completed = -1e9;  // when a connect of it last completed
     };
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
@@ -342,6 +354,8 @@ private:
                 if (auto it = sessions_.find(ev.peer->connectID); it != sessions_.end()) {
                     Spend(it->second.cookie);
                     Opened(it->second);
+                    if (auto b = buckets_.find(it->second.address.host); b != buckets_.end())
+                        b->second.lapsed = -1e9, b->second.completed = now_;
                 }
                 OnPeerConnected(ev.peer, options_);
                 out.push_back({TransportEvent::Kind::Connected, id, Channel::Reliable, {}});
@@ -466,6 +480,21 @@ private:
             host->receivedDataLength = n;
             return 0;
         }
+        // The checks of the address's own counts first: under a flood most connects end at one of
+        // them, before the walk over every peer.
+        if (HalfOpenOf(from.host) >= options_.maxHalfOpenPerAddress) return Refuse(stats_.refusedLimits);
+        const double rate = options_.connectsPerSecondPerAddress;
+        Bucket& b = buckets_[from.host];
+        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
+        b.last = now_;
+        if (b.tokens < 1) return Refuse(stats_.refusedLimits);
+        // Seated at the rate the server keeps up with: past it the newcomer is told so before the
+        // key exchange, which a server at its limit cannot spend on everyone. The client tries
+        // again.
+        // While seats are scarce, each address gets one in turn: a flood from many addresses takes
+        // no more of them than its share, and cannot keep one address out.
+        if (admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds)
+            return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
         size_t fromHost = 0;
         for (size_t i = 0; i < host->peerCount; ++i) {
             const ENetPeer& p = host->peers[i];
@@ -475,21 +504,11 @@ private:
             ++fromHost;
         }
         if (fromHost >= options_.maxPeersPerAddress) return Refuse(stats_.refusedLimits);
-        if (HalfOpenOf(from.host) >= options_.maxHalfOpenPerAddress) return Refuse(stats_.refusedLimits);
-        const double rate = options_.connectsPerSecondPerAddress;
-        Bucket& b = buckets_[from.host];
-        b.tokens = b.last == 0 ? 2 * rate : std::min(2 * rate, b.tokens + (now_ - b.last) * rate);
-        b.last = now_;
-        if (b.tokens < 1) return Refuse(stats_.refusedLimits);
         std::optional<uint32_t> givesWay;
         if (!HalfOpenRoom(from.host, givesWay)) return Refuse(stats_.refusedLimits);
-        // Seated at the rate the server keeps up with: past it the newcomer is told so before the
-        // key exchange, which a server at its limit cannot spend on everyone. The client tries
-        // again.
-        // While seats are scarce, each address gets one in turn: a flood from many addresses takes
-        // no more of them than its share, and cannot keep one address out.
-        const bool waitsItsTurn = admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds;
-        if (waitsItsTurn || !admission_.Seat(now_))
+        // One that let a place go leaves a share of the seats to the rest.
+        const bool mayWait = now_ - b.lapsed < kLapsedSeconds;
+        if (!admission_.Seat(now_, mayWait ? kLapsedKeeps : 0))
             return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
         b.lastSeat = now_;
         b.tokens -= 1;
@@ -606,8 +625,10 @@ private:
         return 1;
     }
 
-    // A request gets a cookie, or, of another version or while the server is far behind, a refusal
-    // (which the client takes as a hint only); anything else of ours is dropped unanswered.
+    // A request gets a cookie, or, of another version, a refusal (which the client takes as a hint
+    // only); anything else of ours is dropped unanswered. Far behind, the server still answers: a
+    // cookie costs a hash, its answer is no longer than the request, and whether a newcomer is
+    // seated is told to the connect that proves it, so a real client is not kept from proving it.
     void AnswerRequest(const uint8_t* d, size_t n, const ENetAddress& from) {
         if (n != kCookieRequestBytes || TypeOf(d) != kRequest) return void(++stats_.refusedUnproven);
         const uint8_t* nonce = d + kHead;
@@ -616,8 +637,6 @@ private:
             uint8_t refusal[kSignedRefusalBytes];
             return Send(from, refusal, MakeRefusal(refusal, nonce, kOtherVersion));
         }
-        if (admission_.Current() == Admission::Level::Closed)
-            return TellBusy(nonce, from, BusyReason::Saturated, nullptr);
         uint8_t reply[kCookieReplyBytes];
         PutHead(reply, kCookie);
         std::memcpy(reply + kHead, nonce, kNonceBytes);
@@ -665,6 +684,12 @@ private:
                                        : stats_.busySaturated);
     }
 
+    // How long a half-open place may wait for its connect to complete, now.
+    double HalfOpenDeadline() const {
+        return admission_.Current() == Admission::Level::Closed
+                   ? std::max(options_.halfOpenSeconds, kHalfOpenBehindSeconds)
+                   : options_.halfOpenSeconds;
+    }
     // Half-open links take any ENet peer no connected client holds: the client places while they
     // are free, and the places of their own (`maxHalfOpen`) beyond them.
     size_t FreePeers() const { return host_->peerCount > busyPeers_ ? host_->peerCount - busyPeers_ : 0; }
@@ -722,6 +747,7 @@ private:
     void DropHalfOpen(uint32_t connectId) {
         auto it = sessions_.find(connectId);
         if (it == sessions_.end() || !it->second.halfOpen) return;
+        Lapsed(it->second);
         for (size_t i = 0; i < host_->peerCount; ++i) {
             ENetPeer& p = host_->peers[i];
             if (p.state != ENET_PEER_STATE_DISCONNECTED && p.connectID == connectId &&
@@ -767,7 +793,7 @@ private:
         while (!halfOpenOrder_.empty()) {
             auto it = sessions_.find(halfOpenOrder_.front());
             if (it != sessions_.end() && it->second.halfOpen &&
-                now_ - it->second.created <= options_.halfOpenSeconds)
+                now_ - it->second.created <= HalfOpenDeadline())
                 break;
             halfOpenOrder_.pop_front();
         }
@@ -784,7 +810,7 @@ private:
                 continue;
             }
             if (!session) continue;
-            if (session->halfOpen && now_ - session->created > options_.halfOpenSeconds) {
+            if (session->halfOpen && now_ - session->created > HalfOpenDeadline()) {
                 enet_peer_reset(&p);  // never connected: nothing to tell anyone
                 --busyPeers_;
                 continue;
@@ -793,22 +819,34 @@ private:
         }
         for (auto it = sessions_.begin(); it != sessions_.end();) {
             Session& s = it->second;
-            const bool waiting = s.halfOpen && now_ - s.created <= options_.halfOpenSeconds;
+            const bool waiting = s.halfOpen && now_ - s.created <= HalfOpenDeadline();
             if (s.seen == sweep_ || waiting) {
                 ++it;
                 continue;
             }
+            if (s.halfOpen) Lapsed(s);
             Opened(s);  // out of the half-open counts
             sodium_memzero(&s, sizeof s);
             it = EraseSession(it);
         }
     }
 
+    // A place made before a connect of its address completed says nothing of that address now.
+    void Lapsed(const Session& s) {
+        if (auto it = buckets_.find(s.address.host); it != buckets_.end() && s.created > it->second.completed)
+            it->second.lapsed = now_;
+    }
+
+    size_t BucketCap() const { return 4 * host_->peerCount + 1024; }
+    // Buckets back at their full count go, those that mark a lapse last; the map stays bounded.
     void PruneBuckets() {
-        const double full = 2 * options_.connectsPerSecondPerAddress;
-        std::erase_if(buckets_, [&](const auto& kv) {
-            return kv.second.tokens + (now_ - kv.second.last) * options_.connectsPerSecondPerAddress >= full;
-        });
+        const double most = 2 * options_.connectsPerSecondPerAddress;
+        const auto full = [&](const auto& kv) {
+            return kv.second.tokens + (now_ - kv.second.last) * options_.connectsPerSecondPerAddress >= most;
+        };
+        std::erase_if(buckets_,
+                      [&](const auto& kv) { return full(kv) && now_ - kv.second.lapsed >= kLapsedSeconds; });
+        if (buckets_.size() > BucketCap()) std::erase_if(buckets_, full);
     }
 
     void TakeCounts() {

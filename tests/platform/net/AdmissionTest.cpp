@@ -46,21 +46,47 @@ TEST(Admission, TheLadderIsClimbedAsTheSocketFillsAndComesDownInOrderAsItDrains)
     }
 }
 
+// Closed, newcomers are seated only at the trickle's rate, never at the full one: a real client
+// among a flood of proven connects still gets in.
 TEST(Admission, AKernelDropClosesToNewcomersUntilItIsPastAndTheSocketHasDrained) {
     Admission::Settings s;
     s.saturatedSeconds = 2;
+    s.closedRate = 20, s.window = 0.1;  // a burst of 2, then one per 50 ms
     Admission a(s);
+    const auto seatedOf = [&](double t, int tries) {
+        int seated = 0;
+        for (int i = 0; i < tries; ++i) seated += a.Seat(t);
+        return seated;
+    };
     a.Fill(0, kBuffer, true, 10);
     EXPECT_EQ(a.Current(), Level::Closed);
-    EXPECT_FALSE(a.Seat(10));
+    EXPECT_TRUE(a.Scarce(10));
+    EXPECT_EQ(seatedOf(10, 50), 2) << "the trickle's burst, not the full rate's";
+    EXPECT_FALSE(a.Seat(10.01));
+    EXPECT_TRUE(a.Seat(10.06));
     a.Fill(0, kBuffer, false, 11.9);
     EXPECT_EQ(a.Current(), Level::Closed) << "within the time a drop keeps newcomers out";
-    EXPECT_FALSE(a.Seat(11.9));
+    EXPECT_EQ(seatedOf(11.9, 50), 2);
     a.Fill(kBuffer / 8, kBuffer, false, 12.1);
     EXPECT_EQ(a.Current(), Level::Closed) << "past it, but the socket still holds a backlog";
+    EXPECT_LE(seatedOf(12.1, 50), 2);
     a.Fill(0, kBuffer, false, 12.2);
     EXPECT_EQ(a.Current(), Level::Normal);
-    EXPECT_TRUE(a.Seat(12.2));
+    EXPECT_GT(seatedOf(12.2, 50), 2) << "open again, at the full rate";
+}
+
+// A newcomer that may wait takes a seat only while more than its share is left for the rest.
+TEST(Admission, ANewcomerThatMayWaitLeavesItsShareOfTheSeats) {
+    Admission::Settings s;
+    s.closedRate = 40, s.window = 0.1;  // a burst of 4 while closed
+    Admission a(s);
+    a.Fill(0, kBuffer, true, 10);
+    EXPECT_TRUE(a.Seat(10, 0.5));
+    EXPECT_TRUE(a.Seat(10, 0.5));
+    EXPECT_FALSE(a.Seat(10, 0.5)) << "two of the four left for those that may not wait";
+    EXPECT_TRUE(a.Seat(10));
+    EXPECT_TRUE(a.Seat(10));
+    EXPECT_FALSE(a.Seat(10));
 }
 
 // Ticks of `work` seconds every `period`, from `from` for `seconds`.

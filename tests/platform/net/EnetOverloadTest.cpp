@@ -165,9 +165,9 @@ TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
 
 // A server that takes no one new, because its client places are taken or because its socket
 // overflowed a moment ago, says so at once, and those already in keep their places. A full server
-// says it under the newcomer's session, and the newcomer ends its try; a saturated one says it
-// before it spends a key exchange, so anyone could have said it: the newcomer hears it, keeps
-// trying, and gets in once the overflow is past.
+// says it under the newcomer's session, and the newcomer ends its try; a saturated one seats only a
+// trickle, one address in turn, and says it to the rest before it spends a key exchange, so anyone
+// could have said it: those newcomers hear it, keep trying, and get in.
 TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
     for (const bool saturate : {false, true}) {
         SCOPED_TRACE(saturate ? "saturated" : "full");
@@ -220,23 +220,45 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
             pollServer();
             EXPECT_GT(server->Stats().socketDrops, 0u);
         }
-        auto second = CreateEnetClient();
-        ASSERT_TRUE(second->Connect("127.0.0.1", server->Port()));
-        BusyReason said = BusyReason::None;
         if (!saturate) {
+            auto second = CreateEnetClient();
+            ASSERT_TRUE(second->Connect("127.0.0.1", server->Port()));
             EXPECT_EQ(connect(*second), LinkCause::Busy);
         } else {
-            EXPECT_EQ(connect(*second, [&] { return second->Unconfirmed(said) == LinkCause::Busy; }),
-                      LinkCause::None);
-            EXPECT_EQ(said, BusyReason::Saturated);
+            // Three newcomers from one address at once: at most one is seated in its turn.
+            std::vector<std::unique_ptr<ClientTransport>> newcomers;
+            for (int i = 0; i < 3; ++i) {
+                newcomers.push_back(CreateEnetClient());
+                ASSERT_TRUE(newcomers.back()->Connect("127.0.0.1", server->Port()));
+            }
+            std::vector<bool> up(newcomers.size(), false);
+            size_t toldSaturated = 0;
+            std::vector<TransportEvent> got;
+            const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run
+            while (std::count(up.begin(), up.end(), true) < 3 && Clock::now() < bound) {
+                pollServer();
+                for (size_t i = 0; i < newcomers.size(); ++i) {
+                    got.clear();
+                    newcomers[i]->Poll(got);
+                    for (const auto& e : got) {
+                        ASSERT_EQ(e.kind, Kind::Connected) << LinkCauseName(e.cause);
+                        up[i] = true;
+                        BusyReason said = BusyReason::None;
+                        if (newcomers[i]->Unconfirmed(said) == LinkCause::Busy) {
+                            EXPECT_EQ(said, BusyReason::Saturated);
+                            ++toldSaturated;
+                        }
+                    }
+                }
+            }
+            EXPECT_EQ(std::count(up.begin(), up.end(), true), 3)
+                << "every newcomer, trying all along, is let in";
+            EXPECT_GE(toldSaturated, 2u) << "told the server is saturated before it was seated";
         }
         EXPECT_GE(server->Stats().refusedBusy, 1u);
         first->Poll(firstEvents);
         for (const auto& e : firstEvents)
             EXPECT_NE(e.kind, Kind::Disconnected) << "the client in lost its place";
-        if (!saturate) continue;
-        // The overflow over, the newcomer, trying all along, is let in.
-        EXPECT_EQ(connect(*second), LinkCause::None);
     }
 }
 

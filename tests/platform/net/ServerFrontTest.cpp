@@ -1,12 +1,18 @@
 // Through valdrune-server, the front of the link against hostile connects: one cookie sent with a
 // thousand connect ids holds one place, and players connect beside it; a connect on an offer
-// changed on the path is refused, and the one on the real offer is sealed with AES.
+// changed on the path is refused, and the one on the real offer is sealed with AES; a half-open
+// flood from thousands of addresses, far past what the server reads, keeps no player out.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/transport/EnetTransport.h"
@@ -128,6 +134,126 @@ TEST(ServerFront, AConnectOnAnOfferChangedOnThePathIsRefusedAndTheRealOneSealsWi
     }
     EXPECT_TRUE(connected) << "the server's answer opens under the AES session";
     EXPECT_EQ(server.Peers(), 1);
+}
+
+// A flood of connects that never complete from 3,000 addresses, each proven by its cookie, sent
+// on threads of its own as fast as they send, asking for fresh cookies as it goes: far past what
+// the server reads, so the kernel drops datagrams and the server is closed to newcomers. The flood
+// has run a while first: every address of it has held a place. Six pairs of players, each pair
+// from one address, connect meanwhile, every one of them.
+TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
+    Server server;
+    ASSERT_NE(server.port, 0);
+    ASSERT_EQ(server.process.ReadLine(Bound()).rfind("server key ", 0), 0u);
+    constexpr size_t kAddresses = 3000, kPairs = 6;
+    std::vector<std::unique_ptr<net::raw::Peer>> flood;
+    for (uint32_t i = 0; i < kAddresses; ++i)
+        flood.push_back(std::make_unique<net::raw::Peer>(0x7F1A0000 | (i + 1), server.port));
+    // Whether the server answered `p`'s connect (a datagram of its session), left unacknowledged;
+    // a fresh cookie is taken on the way.
+    const auto answered = [](net::raw::Peer& p) {
+        bool seated = false;
+        for (net::raw::Bytes& d : p.socket().ReceiveAll())
+            seated = p.TakeReply(d) ? seated : (p.Open(d) || seated);
+        return seated;
+    };
+    // The flood keyed and each address seated once, a hundred at a step so the server keeps up.
+    std::vector<bool> seated(kAddresses, false);
+    size_t keyed = 0, placed = 0, next = 0;
+    const auto deadline = Bound();
+    while (placed < kAddresses && testsupport::Clock::now() < deadline) {
+        for (size_t asked = 0, looked = 0; asked < 100 && looked < kAddresses; ++looked, ++next) {
+            net::raw::Peer& p = *flood[next % kAddresses];
+            if (seated[next % kAddresses]) continue;
+            ++asked;
+            p.keyed() ? p.SendConnect() : p.RequestCookie();
+        }
+        testsupport::PollPause();
+        for (size_t i = 0; i < kAddresses; ++i) {
+            net::raw::Peer& p = *flood[i];
+            if (!p.keyed()) {
+                keyed += p.TakeReply();
+            } else if (!seated[i] && answered(p)) {
+                seated[i] = true;
+                ++placed;
+            }
+        }
+    }
+    ASSERT_EQ(keyed, kAddresses);
+    ASSERT_EQ(placed, kAddresses) << "every address of the flood held a place";
+
+    // Every address sends its connect in turn, and now and then a request; bounded in count. Three
+    // threads, each over a third of the addresses, so even an optimized server falls behind.
+    constexpr size_t kFlooders = 3, kEach = kAddresses / kFlooders;
+    std::atomic<bool> flooding{true};
+    std::atomic<uint64_t> sent{0};
+    std::vector<std::thread> flooders;
+    for (size_t t = 0; t < kFlooders; ++t)
+        flooders.emplace_back([&, t] {
+            for (uint64_t i = 0; flooding && i < 100'000'000; ++i) {
+                net::raw::Peer& p = *flood[t * kEach + i % kEach];
+                answered(p);
+                (i / kEach) % 8 == 7 ? p.RequestCookie() : p.SendConnect();
+                sent.fetch_add(1, std::memory_order_relaxed);
+            }
+        });
+    const struct Stop {
+        std::atomic<bool>& flooding;
+        std::vector<std::thread>& flooders;
+        ~Stop() {
+            flooding = false;
+            for (std::thread& f : flooders) f.join();
+        }
+    } stop{flooding, flooders};
+    // The server's socket has overflowed: the kernel has dropped what it could not hold.
+    const auto dropped = [&] {
+        kill(server.process.pid, SIGUSR1);
+        const std::string report = testsupport::ReadUntil(server.process, Bound(), "link: ");
+        const size_t at = report.find(" dropped by the kernel");
+        const size_t from = report.rfind("; ", at);
+        return at != std::string::npos && from != std::string::npos &&
+               std::stoull(report.substr(from + 2)) > 0;
+    };
+    const auto bound = Bound();
+    while (!dropped() && testsupport::Clock::now() < bound) testsupport::PollPause();
+    ASSERT_TRUE(dropped()) << "the flood never overflowed the server's socket";
+
+    struct Player {
+        std::unique_ptr<net::ClientTransport> link;
+        std::vector<net::TransportEvent> events;
+        testsupport::Clock::duration took{};
+    };
+    std::vector<Player> players;
+    const auto started = testsupport::Clock::now();
+    for (size_t pair = 0; pair < kPairs; ++pair)
+        for (int member = 0; member < 2; ++member) {
+            net::EnetOptions o;
+            o.clientBindHost = "127.0.3." + std::to_string(pair + 1);
+            Player& p = players.emplace_back(Player{net::CreateEnetClient(o)});
+            ASSERT_TRUE(p.link->Connect("127.0.0.1", server.port));
+        }
+    const auto heard = [](const Player& p) { return !p.events.empty(); };
+    const uint64_t sentBefore = sent;
+    for (const auto until = Bound();
+         !std::all_of(players.begin(), players.end(), heard) && testsupport::Clock::now() < until;) {
+        for (Player& p : players) {
+            if (heard(p)) continue;
+            p.link->Poll(p.events);
+            p.link->Flush();
+            if (heard(p)) p.took = testsupport::Clock::now() - started;
+        }
+        testsupport::PollPause();
+    }
+    const uint64_t sentMeanwhile = sent - sentBefore;
+    EXPECT_TRUE(dropped());
+    for (size_t i = 0; i < players.size(); ++i) {
+        ASSERT_TRUE(heard(players[i])) << "player " << i << " heard nothing while the flood ran";
+        EXPECT_EQ(players[i].events[0].kind, net::TransportEvent::Kind::Connected)
+            << "player " << i << ": " << net::LinkCauseName(players[i].events[0].cause);
+        std::fprintf(stderr, "player %zu connected after %.0f ms\n", i,
+                     std::chrono::duration<double, std::milli>(players[i].took).count());
+    }
+    std::fprintf(stderr, "the flood sent %llu datagrams meanwhile\n", (unsigned long long)sentMeanwhile);
 }
 
 }  // namespace

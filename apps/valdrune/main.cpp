@@ -257,6 +257,15 @@ int main(int argc, char** argv) {
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     if (!o.cloudDir.empty()) VDR::OnlineServices::SetCloudDir(o.cloudDir);
     if (!ChooseContentDir(o, argv[0])) return 1;
+    // Two games on one data folder would each save their own copy of the progress over the
+    // other's: the second is told at once and plays nothing.
+    if (const std::string held = engine::Paths::ClaimDataDir(); !held.empty()) {
+        std::fprintf(stderr,
+                     "valdrune: %s; this game stops so that neither saves over the other's progress "
+                     "(close the other, or give this one a --data-dir of its own)\n",
+                     VDR::runner::TerminalSafe(held).c_str());
+        return 1;
+    }
     engine::Random::InitState(o.seed);
     Say("seed " + std::to_string(o.seed) + "\n");
 

@@ -20,10 +20,10 @@ std::set<std::string, std::less<>>& Told() {
     return told;
 }
 
-void Refuse(std::string_view key, const std::string& what) {
+void Refuse(std::string_view key, const std::string& what, const std::string& used = "the default is used") {
     if (!Told().emplace(key).second) return;
     engine::Debug::LogAlways(engine::LogType::Warning,
-                             "prefs: stored '" + std::string(key) + "' " + what + "; the default is used");
+                             "prefs: stored '" + std::string(key) + "' " + what + "; " + used);
 }
 
 const char* KindName(Kind kind) {
@@ -58,6 +58,16 @@ int Int(std::string_view key, int def, int min, int max) {
     if (v >= min && v <= max) return v;
     Refuse(key, std::to_string(v) + " is outside " + std::to_string(min) + " to " + std::to_string(max));
     return def;
+}
+
+int ClampedInt(std::string_view key, int def, int min, int max) {
+    if (!Typed(key, Kind::Int)) return def;
+    const int v = engine::Prefs::GetInt(key, def);
+    if (v >= min && v <= max) return v;
+    const int used = v < min ? min : max;
+    Refuse(key, std::to_string(v) + " is outside " + std::to_string(min) + " to " + std::to_string(max),
+           std::to_string(used) + " is used");
+    return used;
 }
 
 bool Flag(std::string_view key, bool def) {

@@ -12,6 +12,8 @@ namespace VDR::StoredValues {
 
 // A whole number in [min, max].
 int Int(std::string_view key, int def, int min, int max);
+// A whole number held to [min, max]: one outside is said and the nearest end is used.
+int ClampedInt(std::string_view key, int def, int min, int max);
 // A switch: on when the stored whole number is above 0, as the game has always read it.
 bool Flag(std::string_view key, bool def);
 // A finite number in [min, max].

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "game/core/EventsManager.h"
 #include "game/core/StoredValues.h"
 #include "game/data/DataServices.h"
 #include "game/data/ItemsStatsContainer.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/system/Debug.h"
 #include "platform/engine/system/Prefs.h"
 
 namespace VDR {
@@ -35,6 +37,17 @@ void ConsumablesContainer::Init() {
     if (s.consumablesInitialized) return;
     s.consumableItems = ItemsStatsContainer::GetItemsOfType(ItemType::Consumable);
     for (const ItemData* item : s.consumableItems) s.consumableIds[item->itemId] = true;
+    // Each run starts at 1, but a stored count play could not make is said first, not lost unseen.
+    for (const ItemData* item : s.consumableItems) {
+        const auto* a = dynamic_cast<const ItemDataAbility*>(item);
+        if (!a || engine::Prefs::KindOf(a->amauntKey) != engine::Prefs::Kind::Int) continue;
+        if (const int v = engine::Prefs::GetInt(a->amauntKey); v < kMinAmount || v > kMaxAmount)
+            engine::Debug::LogAlways(engine::LogType::Warning,
+                                     "prefs: stored '" + a->amauntKey + "' " + std::to_string(v) +
+                                         " is outside " + std::to_string(kMinAmount) + " to " +
+                                         std::to_string(kMaxAmount) +
+                                         "; the run starts it at 1, as every count");
+    }
     SetAllToOne();
     s.consumablesInitialized = true;
 }
@@ -57,7 +70,7 @@ void ConsumablesContainer::SetConsumableAmount(const ItemDataAbility& item, std:
 
 std::int32_t ConsumablesContainer::LoadConsumableAmount(const ItemDataAbility& item) {
     if (!IsConsumable(item)) return 1;
-    item.amaunt = StoredValues::Int(item.amauntKey, 0, kMinAmount, kMaxAmount);
+    item.amaunt = StoredValues::ClampedInt(item.amauntKey, 0, kMinAmount, kMaxAmount);
     return item.amaunt;
 }
 

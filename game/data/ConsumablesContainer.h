@@ -17,8 +17,8 @@ public:
     static void Reset();
     // Stores and sets the amount; no event, no notice.
     static void SetConsumableAmount(const ItemDataAbility& item, std::int32_t amount);
-    // The stored amount (0 when absent, or when outside what play can make: told), also written to
-    // the record; 1 for a non-consumable.
+    // The stored amount (0 when absent; held to [kMinAmount, kMaxAmount], told, when outside what
+    // play can make), also written to the record; 1 for a non-consumable.
     static std::int32_t LoadConsumableAmount(const ItemDataAbility& item);
     // The record's amount; 1 for a non-consumable.
     static std::int32_t GetConsumableAmount(const ItemDataAbility& item);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
@@ -19,6 +21,23 @@ namespace VDR {
 namespace {
 
 using OJson = nlohmann::ordered_json;
+
+// A part of a cloud record left out is said, whatever the log switch: the player learns why an
+// unlock from another device did not arrive.
+void Said(const std::string& line) {
+    engine::Debug::LogAlways(engine::LogType::Warning, line);
+}
+
+void SayUnknown(ItemType type, const std::vector<std::int32_t>& ids) {
+    constexpr std::size_t kNamed = 5;  // a record of thousands of made-up ids stays one short line
+    std::string first;
+    for (std::size_t i = 0; i < ids.size() && i < kNamed; ++i)
+        first += (i ? ", " : "") + std::to_string(ids[i]);
+    const auto code = GameUtils::ItemTypeToLetterCode(type);
+    Said("cloud unlocks 'u': " + std::to_string(ids.size()) + " unlock(s) of kind '" +
+         std::string(code.value_or("?")) + "' name no item of the content (" + first +
+         (ids.size() > kNamed ? ", ..." : "") + "); skipped");
+}
 
 // A stored or cloud text, bounded in nesting; anything unreadable reads as discarded.
 OJson ParseSaved(const std::string& text) {
@@ -262,18 +281,39 @@ void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& te
             // A package without a code names no type.
             if (auto k = p.find("k"); k != p.end() && k->is_string())
                 pkg.type = GameUtils::LetterCodeToItemType(k->get<std::string>());
+            if (pkg.type == ItemType::None || !MapOf(pkg.type)) {
+                const auto k = p.find("k");
+                Said("cloud unlocks 'u': package " + std::to_string(packages.size()) + " has " +
+                     (k == p.end() ? std::string("no kind")
+                                   : "kind " + k->dump(-1, ' ', false, OJson::error_handler_t::replace) +
+                                         ", which names no unlockable item type") +
+                     "; its " + std::to_string(pkg.lists.lite.size() + pkg.lists.full.size()) +
+                     " unlocks are skipped");
+                pkg.type = ItemType::None;
+            }
             packages.push_back(std::move(pkg));
         }
     }
     for (auto& [type, lists] : packages) {
         if (type == ItemType::None) continue;
         Unlocks* map = MapOf(type);
-        if (!map) continue;
         LoadType(type, *map);
         bool changed = false;
-        for (std::int32_t id : lists.lite)
-            if (auto* v = map->Find(id); v && *v == 1) *v = 2, changed = true;
+        // Ids this content has no item for (another version's, or made up): said once per package.
+        std::vector<std::int32_t> unknown;
+        const auto known = [&](std::int32_t id) {
+            if (map->Find(id)) return true;
+            unknown.push_back(id);
+            return false;
+        };
+        for (std::int32_t id : lists.lite) {
+            if (!known(id)) continue;
+            if (auto* v = map->Find(id); *v == 1) *v = 2, changed = true;
+        }
+        if (!unknown.empty()) SayUnknown(type, unknown);
+        unknown.clear();
         for (const auto& [id, level] : lists.full) {
+            if (!known(id)) continue;
             if (level < 1 || level > kMaxCloudState) {
                 engine::Debug::LogAlways(engine::LogType::Warning,
                                          "cloud unlocks 'u': item " + std::to_string(id) + " has state " +
@@ -283,6 +323,7 @@ void ItemsUnlocksContainer::ImportCloudData(const std::optional<std::string>& te
             }
             if (auto* v = map->Find(id); v && *v != 0 && *v < level) *v = level, changed = true;
         }
+        if (!unknown.empty()) SayUnknown(type, unknown);
         if (changed) Save(type, true, false);
     }
 }

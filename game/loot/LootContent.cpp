@@ -10,6 +10,7 @@
 #include "game/data/GameDatabase.h"
 #include "game/data/ItemData.h"
 #include "game/localization/ContentError.h"
+#include "game/localization/LocalizationRecords.h"
 #include "game/loot/LootAmmo.h"
 #include "game/loot/LootConsumable.h"
 #include "game/loot/LootCur.h"
@@ -60,8 +61,12 @@ void CheckPickUp(const engine::TemplateRef& t, const std::string& name, const st
     if (!loot->lootCollider) problems.push_back(t->file() + ": " + name + ".lootCollider: not set");
     if (!loot->lootRigidbody) problems.push_back(t->file() + ": " + name + ".lootRigidbody: no rigid body");
     if constexpr (std::is_same_v<Kind, LootAmmo>) {
-        if (loot->itemDataAmmo.itemLocalisationKey.empty())
+        const std::string& key = loot->itemDataAmmo.itemLocalisationKey;
+        if (key.empty())
             problems.push_back(t->file() + ": LootAmmo.itemDataAmmo.itemLocalisationKey: empty");
+        else if (!LocalizationRecords::Get().Find(key))
+            problems.push_back(t->file() + ": LootAmmo.itemDataAmmo.itemLocalisationKey: '" + key +
+                               "' names no text record");
         if (loot->itemDataAmmo.sprite.empty())
             problems.push_back(t->file() + ": LootAmmo.itemDataAmmo.sprite: empty");
     }

@@ -1,5 +1,6 @@
 #include "game/match/RelationsData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -12,12 +13,6 @@
 namespace VDR {
 
 namespace {
-
-void Problem(const std::string& what) {
-    engine::Debug::LogAlways(
-        engine::LogType::Error,
-        "preferences \"" + std::string(GameConstants::BANNED_ROOMS_DATA) + "\": " + what);
-}
 
 // The entry's room and end under the given keys; false when either does not read.
 bool ReadEntry(const nlohmann::json& entry, const char* roomKey, const char* endKey, RelationsData& out) {
@@ -35,6 +30,12 @@ bool ReadEntry(const nlohmann::json& entry, const char* roomKey, const char* end
 }
 
 }  // namespace
+
+void RelationsDataListWrapper::Problem(const std::string& what) {
+    engine::Debug::LogAlways(
+        engine::LogType::Error,
+        "preferences \"" + std::string(GameConstants::BANNED_ROOMS_DATA) + "\": " + what);
+}
 
 void RelationsData::Initialize(const std::string& roomName) {
     rid = roomName;
@@ -74,6 +75,9 @@ RelationsDataListWrapper RelationsDataListWrapper::Read(std::string_view text, b
         return out;
     }
     rewrite = old;
+    // No ban the game makes lasts longer: a later end (a clock set years ahead, an edited file)
+    // would keep the room from the list and quick play for good.
+    const double latest = NetworkLauncher::SecondsSince2020() + RelationsData::kBanSeconds;
     std::set<std::string, std::less<>> rooms;
     for (std::size_t i = 0; i < list->size(); ++i) {
         RelationsData d;
@@ -87,6 +91,14 @@ RelationsDataListWrapper RelationsDataListWrapper::Read(std::string_view text, b
             Problem("ban " + std::to_string(i) + " dropped: its room is banned already");
             rewrite = true;
             continue;
+        }
+        if (d.bt > latest) {
+            Problem(
+                "ban " + std::to_string(i) + " ends " +
+                std::to_string(std::llround(std::min(d.bt - latest, 1e15))) + " s past the longest ban (" +
+                std::to_string(static_cast<int>(RelationsData::kBanSeconds)) + " s from now); it ends then");
+            d.bt = latest;
+            rewrite = true;
         }
         out.brl.push_back(std::move(d));
     }

@@ -35,7 +35,10 @@ struct RelationsDataListWrapper {
     // without a room name or a finite end, a room named again: its first ban holds); what reads is
     // kept. `rewrite` says the text should be stored again in the form above (it was the old form,
     // or entries were dropped).
+    // A ban ending later than the longest the game makes (kBanSeconds from now) is said and ends then.
     static RelationsDataListWrapper Read(std::string_view text, bool& rewrite);
+    // One line on stderr about the stored bans, whatever the log switch.
+    static void Problem(const std::string& what);
 };
 
 }  // namespace VDR

@@ -333,6 +333,11 @@ void RelationsManager::KV_ResultRPC(std::int32_t targetId, bool kicked, const ne
 // ---- the bans ----
 
 void RelationsManager::LoadBans() {
+    if (const auto kind = engine::Prefs::KindOf(GameConstants::BANNED_ROOMS_DATA);
+        kind != engine::Prefs::Kind::None && kind != engine::Prefs::Kind::String) {
+        RelationsDataListWrapper::Problem("stored as a number, not as the text of a list; no room bans kept");
+        return;
+    }
     const std::string text = engine::Prefs::GetString(GameConstants::BANNED_ROOMS_DATA);
     if (text.empty()) return;
     bool rewrite = false;

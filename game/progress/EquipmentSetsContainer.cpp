@@ -247,6 +247,10 @@ bool EquipmentSetsContainer::ImportSets(std::string_view text) {
     // Every set is read before any slot changes, through the same check as a stored set; what
     // fails it is named and left out, the slot's own value kept.
     std::vector<std::optional<EquipmentSet>> restored;
+    if (arr->size() > static_cast<size_t>(kSlots))
+        ProgressText::Problem("cloud sets 's' holds " + std::to_string(arr->size()) +
+                              " sets, more than the " + std::to_string(kSlots) +
+                              " slots; the sets past set " + std::to_string(kSlots - 1) + " are left out");
     for (const auto& entry : *arr) {
         if (restored.size() == static_cast<size_t>(kSlots)) break;
         const size_t i = restored.size();

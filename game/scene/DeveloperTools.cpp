@@ -55,6 +55,23 @@ std::vector<engine::Color> TransparentCapture::Compose(const std::vector<engine:
     return out;
 }
 
+namespace {
+// One name inside a folder: no separator, no "." or "..", nothing a terminal would act on.
+bool IsPlainName(const std::string& name) {
+    if (name.empty() || name == "." || name == ".." || name.size() > 200) return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || u < 0x20 || u == 0x7f;
+    });
+}
+}  // namespace
+
+std::string TransparentCapture::FolderFor(const std::string& folderBaseName) {
+    static const std::string kRoot = "Screenshots";
+    if (folderBaseName == kRoot) return kRoot;
+    return IsPlainName(folderBaseName) ? kRoot + "/" + folderBaseName : std::string();
+}
+
 std::string TransparentCapture::ShotPath(const std::string& folderName, const std::string& fileName,
                                          int videoFrame) {
     if (fileName.empty()) {
@@ -63,9 +80,7 @@ std::string TransparentCapture::ShotPath(const std::string& folderName, const st
         return folderName + "/" + number + " shot.png";
     }
     // Names come from objects in a scene: one that reaches out of the folder is not written.
-    if (fileName == "." || fileName == ".." ||
-        fileName.find_first_of(std::string("/\\\0", 3)) != std::string::npos)
-        return {};
+    if (!IsPlainName(fileName)) return {};
     return folderName + "/" + fileName + ".png";
 }
 

@@ -44,6 +44,9 @@ struct TransparentCapture {
     // folder/name.png, or folder/NNNN shot.png (the frame number with at least four digits) for no
     // name. Empty when the name would leave the folder (a separator, "..") or is not a plain name.
     static std::string ShotPath(const std::string& folderName, const std::string& fileName, int videoFrame);
+    // The folder a recorder writes into: "Screenshots" for that name, else Screenshots/<base> for a
+    // plain name; empty for one that would reach elsewhere (a separator, "..", a control character).
+    static std::string FolderFor(const std::string& folderBaseName);
     // Makes the folder of a shot path; the error when it cannot be made.
     static std::string PrepareFolder(const std::string& shotPath);
     // An item object's icon name: every "Prefab" in its name becomes "Sprite".

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "game/scene/DeveloperTools.h"
 #include "platform/engine/Fields.h"
@@ -64,14 +65,14 @@ void TransparentBackgroundScreenshotRecorder::CaptureOneFrame(const std::string&
 }
 
 void TransparentBackgroundScreenshotRecorder::CreateNewFolderForScreenshots() {
-    folderName = folderBaseName;
+    folderName = TransparentCapture::FolderFor(folderBaseName);
 }
 
 void TransparentBackgroundScreenshotRecorder::Awake() {
     mainCam = GetComponent<engine::Camera>();
     whiteCam = MakeCamera("White Background Camera", engine::Color::white, whiteCamGameObject);
     blackCam = MakeCamera("Black Background Camera", engine::Color::black, blackCamGameObject);
-    folderName = folderBaseName;
+    folderName = TransparentCapture::FolderFor(folderBaseName);
     screenWidth = engine::Screen::width();
     screenHeight = engine::Screen::height();
     for (engine::CapturedPicture* t : {&textureBlack, &textureWhite, &textureTransparentBackground}) {
@@ -177,6 +178,12 @@ bool TransparentBackgroundScreenshotRecorder::RenderBothAndCompute() {
 }
 
 void TransparentBackgroundScreenshotRecorder::Save(const std::string& fileName) {
+    // The folder comes from content: one that would reach out of Screenshots/ is never written.
+    if (folderName.empty())
+        return Fail(
+            "folderBaseName " +
+            nlohmann::json(folderBaseName).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+            " is not a plain folder name under Screenshots/");
     const std::string path = TransparentCapture::ShotPath(folderName, fileName, videoFrame);
     if (path.empty()) return Fail("'" + fileName + "' is not a plain file name");
     std::string error = TransparentCapture::PrepareFolder(path);

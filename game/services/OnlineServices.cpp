@@ -1,5 +1,6 @@
 #include "game/services/OnlineServices.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -39,9 +40,17 @@ void ReadTexts(RecordReader& rd, std::initializer_list<std::pair<const char*, st
         std::string v;
         if (!rd.Has(name)) rd.Problem(std::string("no field ") + name);
         rd.Read(name, v);
+        const auto control = std::find_if(
+            v.begin(), v.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f; });
         if (v.size() > maxLength)
             rd.Problem(std::string("field ") + name + " is longer than " + std::to_string(maxLength) +
                        " characters");
+        // An id or an address is shown and handed on as it stands: a control character in one
+        // could act on a terminal or split a line.
+        else if (control != v.end())
+            rd.Problem(std::string("field ") + name + " holds a control character (byte " +
+                       std::to_string(static_cast<unsigned char>(*control)) + " at " +
+                       std::to_string(control - v.begin()) + ")");
         else
             *out = std::move(v);
     }

@@ -122,6 +122,11 @@ std::vector<std::string> RemoteSettingsManager::DefaultsProblems(const std::file
     {
         RecordReader rd(*doc, path.filename().string(), problems);  // its end names keys no row reads
         for (const Row& r : kRows) {
+            // The file is the whole set of built-in values: a missing one is a fault, not a default.
+            if (!rd.Has(r.remoteKey)) {
+                rd.Problem(std::string("no field ") + r.remoteKey);
+                continue;
+            }
             std::ostringstream says;
             says << "from " << r.min << " to " << r.max;
             const std::string text = says.str();

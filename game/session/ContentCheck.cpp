@@ -31,6 +31,7 @@
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/AnimatorController.h"
+#include "platform/engine/audio/SoundFile.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/ContentFileCache.h"
 #include "platform/engine/ui/RichText.h"
@@ -151,6 +152,8 @@ std::vector<std::string> Problems() {
           &SpellContent::Problems, &UiContent::Problems, &LootContent::Problems, &HudContent::Problems,
           &ArmorySkillTreeManager::ContentProblems})
         Collect(problems, [&] { Append(problems, family()); });
+    // Last: every family above has named its clips by now.
+    Append(problems, engine::ClipFileProblems());
     return problems;
 }
 

@@ -1,8 +1,11 @@
 #include "platform/frontend/Png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace frontend {
@@ -22,23 +25,41 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
         error = path + ": no picture to write";
         return false;
     }
+    errno = 0;
     File file(std::fopen(path.c_str(), "wb"));
     if (!file) {
-        error = path + ": cannot be written";
+        error = path + ": cannot be written (" + std::strerror(errno) + ")";
         return false;
     }
+    // A cut picture (a full disk, a write refused) is removed: no empty or half PNG is left to
+    // pass for a capture. Only a regular file is removed, never a device named as the path.
+    struct stat st {};
+    const bool regular = ::fstat(fileno(file.get()), &st) == 0 && S_ISREG(st.st_mode);
+    const auto cut = [&](const std::string& what, int err) {
+        file.reset();
+        if (regular) std::remove(path.c_str());
+        error = path + ": " + what + (err ? std::string(" (") + std::strerror(err) + ")" : std::string());
+        return false;
+    };
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = static_cast<png_uint_32>(picture.width);
     image.height = static_cast<png_uint_32>(picture.height);
     image.format = PNG_FORMAT_RGBA;
+    errno = 0;
     if (!png_image_write_to_stdio(&image, file.get(), 0, picture.rgba.data(), 0, nullptr)) {
-        error = path + ": " + image.message;
+        const int err = errno;
+        const std::string message = image.message;
         png_image_free(&image);
-        return false;
+        return cut(message, err);
     }
-    if (std::fflush(file.get()) != 0) {
-        error = path + ": cannot be written";
+    errno = 0;
+    if (std::fflush(file.get()) != 0 || std::ferror(file.get())) return cut("cannot be written", errno);
+    errno = 0;
+    if (std::fclose(file.release()) != 0) {
+        const int err = errno;
+        if (regular) std::remove(path.c_str());
+        error = path + ": cannot be written (" + std::strerror(err) + ")";
         return false;
     }
     return true;

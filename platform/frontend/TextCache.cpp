@@ -61,12 +61,30 @@ TextCache::TextCache(std::vector<std::string> regularFonts, std::vector<std::str
             }
             out->push_back({path, index});
         }
-    // Bold shows as regular when no bold font is there.
-    if (bold_.empty()) bold_ = regular_;
     if (!Font(0, kProbeSize, false)) {
         note("font '" + regular_[0].path + "' does not load: " + TTF_GetError() + "; labels are not drawn");
         return;
     }
+    // A file that is there but does not open as a font (damaged, not a font, a face index it
+    // lacks) is said as a missing one is, and left out: the faces after it still give glyphs.
+    for (bool bold : {false, true}) {
+        std::vector<Face>& list = bold ? bold_ : regular_;
+        for (size_t i = bold ? 0 : 1; i < list.size();) {
+            if (Font(i, kProbeSize, bold)) {
+                ++i;
+                continue;
+            }
+            note("font '" + list[i].path + "' does not load: " + TTF_GetError() +
+                 "; its glyphs show as boxes");
+            // The cache is keyed by place in the list: what it holds is opened again as asked.
+            for (auto& [key, font] : fonts_)
+                if (font) TTF_CloseFont(font);
+            fonts_.clear();
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    // Bold shows as regular when no bold font is there.
+    if (bold_.empty()) bold_ = regular_;
     ready_ = true;
 }
 

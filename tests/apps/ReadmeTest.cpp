@@ -104,9 +104,14 @@ TEST(Readme, ItsOnlineMatchPlaysAsItSays) {
         for (auto& a : args)
             if (a == "127.0.0.1:5055") a = "127.0.0.1:" + port;
         if (Has(args, "--room")) args.insert(args.end(), {"--max-score", "2"});
-        args.insert(args.end(), {"--seconds", "240", "--content-dir", VDR_SOURCE_DIR "/content", "--data-dir",
-                                 ::testing::TempDir() + "vdr-readme-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(dirs++)});
+        // Each player's own data folder, in place of the one the README names.
+        const std::string data =
+            ::testing::TempDir() + "vdr-readme-" + std::to_string(getpid()) + "-" + std::to_string(dirs++);
+        if (const auto at = std::find(args.begin(), args.end(), "--data-dir");
+            at != args.end() && at + 1 != args.end())
+            args.erase(at, at + 2);
+        args.insert(args.end(),
+                    {"--seconds", "240", "--content-dir", VDR_SOURCE_DIR "/content", "--data-dir", data});
         args.insert(args.begin(), VDR_GAME_EXE);
         players.push_back(Process::Spawn(args));
         outs.emplace_back();

@@ -86,7 +86,7 @@ std::vector<const WeaponSoundsData*> WeaponSoundsData::ParseSoundSets(const std:
                 if (c.contains("length") && c["length"].is_number()) clip.length = c["length"].get<float>();
                 if (!std::isfinite(clip.length) || clip.length < 0)
                     problems.push_back(where + ": clip \"" + clip.name + "\" has a bad length");
-                if (std::string bad = engine::CheckClipFile(clip.name); !bad.empty())
+                if (std::string bad = engine::CheckClipFile(clip.name, where + ": " + key); !bad.empty())
                     problems.push_back(where + ": " + key + ": clip \"" + clip.name + "\": " + bad);
                 out.push_back(std::make_shared<const engine::AudioClip>(clip));
             }

@@ -1,5 +1,6 @@
 #include "game/ui/armory/ArmorySkillTreeManager.h"
 
+#include <cmath>
 #include <exception>
 #include <set>
 
@@ -18,6 +19,40 @@
 
 namespace VDR {
 
+namespace {
+// The rows are scaled as a whole so the widest fits the view: one button authored far out (or with
+// no size) would shrink every other one to nothing. Within a reference canvas width of the row's
+// middle, and no bigger than its height.
+constexpr float kMaxReach = 1920;
+constexpr float kMaxSide = 1080;
+
+// What is wrong with where a button sits in its row: out of reach, without a size, or on another
+// button of the same row.
+std::string CheckButtonPlace(const SkillTreeButtonBase& button,
+                             const std::vector<engine::Ref<SkillTreeButtonBase>>& all) {
+    const auto* rect = dynamic_cast<const engine::RectTransform*>(button.transform());
+    const std::string name = "button " + button.gameObject()->name();
+    if (!rect) return name + " has no rect transform";
+    const engine::Vector2 at = rect->anchoredPosition(), size = rect->sizeDelta();
+    if (!(size.x > 0 && size.y > 0 && size.x <= kMaxSide && size.y <= kMaxSide))
+        return name + " is " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+               ", not more than 0 and at most " + std::to_string(static_cast<int>(kMaxSide)) + " a side";
+    if (!(std::fabs(at.x) + size.x / 2 <= kMaxReach && std::fabs(at.y) + size.y / 2 <= kMaxReach))
+        return name + " at (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") reaches past " +
+               std::to_string(static_cast<int>(kMaxReach)) + " from its row's middle";
+    for (const auto& ref : all) {
+        const SkillTreeButtonBase* other = ref.TryGet();
+        if (!other || other == &button) continue;
+        const auto* o = dynamic_cast<const engine::RectTransform*>(other->transform());
+        if (!o || o->parent() != rect->parent()) continue;
+        const engine::Vector2 d = o->anchoredPosition() - at, both = (o->sizeDelta() + size) / 2;
+        if (std::fabs(d.x) < both.x && std::fabs(d.y) < both.y)
+            return name + " lies on button " + other->gameObject()->name() + " in its row";
+    }
+    return {};
+}
+}  // namespace
+
 std::string ArmorySkillTreeManager::CheckTree(engine::GameObject& tree) {
     SkillTree* index = tree.GetComponentInChildren<SkillTree>(true);
     if (!index) return "no SkillTree component";
@@ -28,6 +63,7 @@ std::string ArmorySkillTreeManager::CheckTree(engine::GameObject& tree) {
         if (!skill) return "a button without its skill";
         if (!skills.insert(skill->itemId).second)
             return "two buttons for ability " + std::to_string(skill->itemId);
+        if (std::string bad = CheckButtonPlace(*button, index->buttons); !bad.empty()) return bad;
     }
     for (size_t k = 0; k < index->lines.size(); ++k) {
         const auto* line = dynamic_cast<const AutoSkillTreeLine*>(index->lines[k].TryGet());

@@ -31,7 +31,8 @@ void FieldTraits<std::shared_ptr<const AudioClip>>::Read(const TemplateJson& j,
     }
     if (!(clip->length >= 0) || !std::isfinite(clip->length))
         r.At(".length").Fail("must be 0 or more seconds");
-    if (std::string bad = CheckClipFile(clip->name); !bad.empty()) r.At(".name").Fail(bad);
+    if (std::string bad = CheckClipFile(clip->name, r.file() + ": " + r.path() + ".name"); !bad.empty())
+        r.At(".name").Fail(bad);
     out = std::move(clip);
 }
 
@@ -131,6 +132,13 @@ void FieldTraits<std::shared_ptr<AudioMixer>>::Read(const TemplateJson& j, std::
             at.Fail("unknown field");
         }
     }
+    // A level the game sets on this mixer and the file leaves out would turn nothing up or down.
+    const std::string prefix = name + "/";
+    for (auto route = DeclaredRoutes().lower_bound(prefix);
+         route != DeclaredRoutes().end() && route->starts_with(prefix); ++route)
+        if (const std::string level = route->substr(prefix.size()); !exposed.contains(level))
+            r.At(".exposed")
+                .Fail("has no level '" + level + "', which the game sets on mixer '" + name + "'");
     // The mixer is made when the game first asks for it, so the template's levels are its defaults.
     out = AudioMixer::Get(name, exposed);
 }

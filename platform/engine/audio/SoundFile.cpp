@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <system_error>
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/system/ContentFile.h"
@@ -75,6 +77,14 @@ std::set<std::string>& Names() {
     return names;
 }
 
+// Where each clip name was first named, for the start-up's check that each has its file.
+std::map<std::string, std::string>& NamedAt() {
+    static std::map<std::string, std::string> at;
+    static const bool reset = Runtime::OnReset([] { at.clear(); });
+    (void)reset;
+    return at;
+}
+
 }  // namespace
 
 std::string CheckWav(std::string_view b) {
@@ -122,8 +132,9 @@ const std::set<std::string>& ClipNamesChecked() {
     return Names();
 }
 
-std::string CheckClipFile(const std::string& clipName) {
+std::string CheckClipFile(const std::string& clipName, const std::string& where) {
     Names().insert(clipName);
+    if (!where.empty()) NamedAt().emplace(clipName, where);
     if (!FileSafe(clipName)) return {};
     const std::filesystem::path file = Paths::ContentDir() / "sounds" / (clipName + ".wav");
     auto& checked = Checked();
@@ -139,6 +150,28 @@ std::string CheckClipFile(const std::string& clipName) {
         if (!problem.empty()) problem = file.string() + ": " + problem;
     }
     return checked.emplace(file, std::move(problem)).first->second;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+std::vector<std::string> ClipFileProblems() {
+    std::vector<std::string> problems;
+    for (const auto& [name, where] : NamedAt()) {
+        // Quoted as JSON quotes it: a name from a file never breaks the line it is said on.
+        const std::string quoted =
+            nlohmann::json(name).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        std::error_code ec;
+        if (!FileSafe(name))
+            problems.push_back(
+                where + ": sound clip " + quoted +
+                " is not a plain clip name (1 to 128 letters, digits, '_', '-', '.' or spaces, "
+                "no leading '.')");
+        else if (!std::filesystem::is_regular_file(Paths::ContentDir() / "sounds" / (name + ".wav"), ec))
+            problems.push_back(where + ": sound clip " + quoted + " has no file sounds/" + name + ".wav");
+    }
+    return problems;
 }
 
 }  // namespace engine

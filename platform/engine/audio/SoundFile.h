@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -15,7 +16,12 @@ std::string CheckWav(std::string_view bytes);
 
 // The content's file for a clip of that name, checked once per clean world: empty when the content
 // has none (or the name cannot name a file) or when it is sound, else "<file>: <what is wrong>".
-std::string CheckClipFile(const std::string& clipName);
+// `where` (the file and field that names it) is kept for ClipFileProblems.
+std::string CheckClipFile(const std::string& clipName, const std::string& where = "");
+
+// Every clip named with a `where` since the world's last reset that has no file or a name that
+// cannot name one, as "<where>: <what is wrong>": the start-up refuses content that names them.
+std::vector<std::string> ClipFileProblems();
 
 // Every clip name CheckClipFile was asked about since the world's last reset: the clips the content
 // loaded so far names, for the check that each has its file.

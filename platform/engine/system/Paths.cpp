@@ -1,9 +1,14 @@
 #include "platform/engine/system/Paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <system_error>
 
@@ -51,6 +56,47 @@ std::filesystem::path Paths::DataDir() {
 void Paths::SetDataDir(std::filesystem::path dir) {
     gDataDir = std::move(dir);
     gReadyDir.clear();
+}
+
+std::string Paths::ClaimDataDir() {
+    // Held until the process ends: the descriptor is never closed.
+    static int held = -1;
+    static std::filesystem::path heldDir;
+    const std::filesystem::path dir = DataDir();
+    if (held >= 0 && heldDir == dir) return "";
+    const std::filesystem::path file = dir / kClaimFile;
+    const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    // A folder that cannot hold the lock (read-only, a file system without locks) is said and the
+    // game goes on, as it does when it cannot save there: only a folder in use stops it.
+    const auto unguarded = [&](const std::string& why) {
+        if (fd >= 0) ::close(fd);
+        Debug::LogAlways(LogType::Warning, "cannot lock the data folder " + dir.string() + " (" +
+                                               file.string() + ": " + why +
+                                               "): a second game on it could save over this one's progress");
+        return std::string();
+    };
+    struct stat st {};
+    if (fd < 0) return unguarded(std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return unguarded("not a regular file");
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) return unguarded(std::strerror(errno));
+        // The holder writes its process id just after taking the lock; it may not be there yet.
+        char text[24] = {};
+        (void)!::pread(fd, text, sizeof text - 1, 0);
+        ::close(fd);
+        const std::string pid(text, std::strspn(text, "0123456789"));
+        return "the data folder " + dir.string() + " is in use by another game" +
+               (pid.empty() ? std::string() : " (process " + pid + ")");
+    }
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 ||
+        ::pwrite(fd, pid.data(), pid.size(), 0) != static_cast<ssize_t>(pid.size())) {
+        // Only the holder's id is lost: the lock holds all the same.
+    }
+    if (held >= 0) ::close(held);
+    held = fd;
+    heldDir = dir;
+    return "";
 }
 
 std::filesystem::path Paths::ContentDir() {

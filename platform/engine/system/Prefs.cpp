@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <variant>
+#include <vector>
 
 #include "platform/engine/system/AtomicFile.h"
 #include "platform/engine/system/BoundedJson.h"
@@ -98,10 +99,15 @@ bool FitsInt(const Json& v) {
     return n >= INT_MIN && n <= INT_MAX;
 }
 
+// A number past its type's range: that key alone is dropped (and said), the rest of the file is kept.
+struct OutOfRange {
+    std::string what;
+};
+
 float FloatFromJson(const Json& v, const std::string& field) {
     if (v.is_number()) {
         double d = v.get<double>();
-        if (!(std::fabs(d) <= FLT_MAX)) Bad(field + " is out of float range");
+        if (!(std::fabs(d) <= FLT_MAX)) throw OutOfRange{field + " = " + v.dump() + " is out of float range"};
         return static_cast<float>(d);
     }
     if (v == kNaN) return NAN;
@@ -147,7 +153,8 @@ std::string Limits() {
     return "at most " + std::to_string(kMaxKeys) + " keys and " + std::to_string(kMaxFileBytes) + " bytes";
 }
 
-Store Decode(const std::string& text) {
+// Dropped holds what was left out of the store for being out of range, one line per key.
+Store Decode(const std::string& text, std::vector<std::string>& dropped) {
     Json doc;
     try {
         doc = ParseJson(text, kMaxDepth);  // also rejects invalid UTF-8
@@ -157,11 +164,20 @@ Store Decode(const std::string& text) {
     if (!doc.is_object()) Bad("top level is not an object");
     Store values;
     for (const auto& [key, v] : Section(doc, "ints").items()) {
+        if (v.is_number_integer() && !FitsInt(v)) {
+            dropped.push_back(Field("ints", key) + " = " + v.dump() + " is out of 32-bit integer range");
+            continue;
+        }
         if (!FitsInt(v)) Bad(Field("ints", key) + " is not a 32-bit integer");
         values[key] = v.get<int>();
     }
-    for (const auto& [key, v] : Section(doc, "floats").items())
-        values[key] = FloatFromJson(v, Field("floats", key));
+    for (const auto& [key, v] : Section(doc, "floats").items()) {
+        try {
+            values[key] = FloatFromJson(v, Field("floats", key));
+        } catch (const OutOfRange& e) {
+            dropped.push_back(e.what);
+        }
+    }
     for (const auto& [key, v] : Section(doc, "doubles").items())
         values[key] = DoubleFromJson(v, Field("doubles", key));
     for (const auto& [key, v] : Section(doc, "strings").items()) {
@@ -237,8 +253,12 @@ void EnsureLoaded(State& s) {
             return;
         case ReadStatus::Ok:
             try {
-                s.values = Decode(text);
+                std::vector<std::string> dropped;
+                s.values = Decode(text, dropped);
                 s.bytes = StoreBytes(s.values);
+                for (const auto& d : dropped)
+                    Debug::LogAlways(LogType::Warning, "prefs: " + s.file.string() + ": " + d +
+                                                           "; that setting is dropped, the rest is kept");
                 return;
             } catch (const std::exception& e) {
                 error = e.what();

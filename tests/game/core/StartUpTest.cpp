@@ -17,6 +17,7 @@
 #include "game/session/Boot.h"
 #include "game/session/SceneLoader.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/system/Paths.h"
 #include "tests/support/RunGame.h"
 
 using namespace VDR;
@@ -76,7 +77,8 @@ protected:
         std::vector<std::string> names;
         // "cloud" is the games service's folder, which the start-up's sign-in fills.
         for (const auto& e : fs::directory_iterator(dataDir))
-            if (e.path().filename() != "cloud") names.push_back(e.path().filename());
+            if (e.path().filename() != "cloud" && e.path().filename() != engine::Paths::kClaimFile)
+                names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -42,6 +42,17 @@ Edit Replace(std::string file, std::string from, std::string to) {
             }};
 }
 
+// The first `from` after `anchor` replaced by `to`: one field of one object in a long file.
+Edit After(std::string file, std::string anchor, std::string from, std::string to) {
+    return {file, [anchor, from, to](std::string& text) {
+                const size_t start = text.find(anchor);
+                ASSERT_NE(start, std::string::npos) << anchor;
+                const size_t at = text.find(from, start);
+                ASSERT_NE(at, std::string::npos) << from;
+                text.replace(at, from.size(), to);
+            }};
+}
+
 // `count` copies of `entry` put at the head of the list that follows `marker`.
 Edit Lengthen(std::string file, std::string marker, std::string entry, size_t count) {
     return {file, [marker, entry, count](std::string& text) {
@@ -160,6 +171,37 @@ TEST_F(LoadRuleTest, EveryKindOfFaultIsRefusedAtLoadNamingItsFileRecordAndWhatIs
         {"a sound whose header lies", Patch32("sounds/swing_01.wav", 40, 1u << 30),
          "weaponSounds.json: weaponSounds[0]: fireSounds: clip \"swing_01\": ",
          "sounds/swing_01.wav: cut short: its 'data' chunk says 1073741824 bytes, 13230 follow"},
+        // Clips named with no file behind them, or with a name that reaches out of sounds/.
+        {"a clip with no file", Replace("data/weapons/weaponSounds.json", R"("swing_01")", R"("swing_99")"),
+         R"(weaponSounds.json: weaponSounds[0]: fireSounds: sound clip "swing_99" has no file sounds/swing_99.wav)"},
+        {"a clip named out of its folder",
+         Replace("templates/ArenaColosseumSounds.json", R"("music_colosseum")", R"("../music_colosseum")"),
+         "ArenaColosseumSounds.json: components.MusicManager.musicDataRegular.audioClip.name: sound clip "
+         "\"../music_colosseum\" is not a plain clip name"},
+        // A mixer in a scene without a level the game sets on it.
+        {"a mixer without its music level",
+         Replace("scenes/Menu.json", R"("exposed": {"soundsVol": 0, "musicVol": 0})",
+                 R"("exposed": {"soundsVol": 0})"),
+         "Menu.json", "has no level 'musicVol', which the game sets on mixer 'Master'"},
+        // Skill-tree buttons the layout would draw on each other, far out, or without a size.
+        {"two buttons on one place",
+         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "80.0", "-40.0"),
+         "SkillTree_Warrior.json: button Skill_", " in its row"},
+        {"a button far out",
+         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "80.0", "1000000"),
+         "SkillTree_Warrior.json: button Skill_3 at (1000000", "reaches past 1920"},
+        {"a button without a size",
+         After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "120,", "0,"),
+         "SkillTree_Warrior.json: button Skill_3 is 0", "not more than 0"},
+        // A pick-up's name that names no text; an address with a control character; a built-in
+        // value left out.
+        {"an ammo name with no text", Replace("templates/LootAmmo.json", R"("item_ammo")", R"("item_amo")"),
+         "LootAmmo.json: LootAmmo.itemDataAmmo.itemLocalisationKey: 'item_amo' names no text record"},
+        {"an address with a control character",
+         Replace("settings/services.json", R"(example.org/download")", R"(example.org/down\u001bload")"),
+         "services.json: build: field updateUrl holds a control character (byte 27"},
+        {"a remote default left out", Replace("settings/remoteDefaults.json", R"("SendRate": 16,)", ""),
+         "remoteDefaults.json: no field SendRate"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

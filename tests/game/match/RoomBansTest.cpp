@@ -3,6 +3,7 @@
 // game nothing but their bans.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -83,11 +84,11 @@ TEST_F(RoomBansTest, EndsAreUtcSoATimeZoneChangeBetweenSaveAndLoadMovesNone) {
 }
 
 TEST_F(RoomBansTest, TheOldStoredFormIsReadOnceAndWrittenInTheNewOne) {
-    Store(R"([{"room": "kept", "end": 1600}, {"room": "ended", "end": 900}])");
+    Store(R"([{"room": "kept", "end": 1200}, {"room": "ended", "end": 900}])");
     Restart();
     EXPECT_TRUE(RelationsManager::IsRoomBanned("kept"));
     EXPECT_FALSE(RelationsManager::IsRoomBanned("ended"));
-    EXPECT_EQ(Stored(), R"({"brl":[{"rid":"kept","bt":1600.0}]})");
+    EXPECT_EQ(Stored(), R"({"brl":[{"rid":"kept","bt":1200.0}]})");
 }
 
 TEST_F(RoomBansTest, StoredBansThatDoNotReadAreNamedAndTheRestKept) {
@@ -122,10 +123,50 @@ TEST_F(RoomBansTest, StoredBansThatDoNotReadAreNamedAndTheRestKept) {
                    l.find(c.logged) != std::string::npos;
         })) << ::testing::PrintToString(logs);
     }
+    // A ban no vote could make ends when the longest one would; one within it is kept as stored.
+    const struct {
+        const char* end;
+        double kept;
+        bool said;
+    } ends[] = {{"1300.5", 1300.5, false},
+                {"1300.75", 1300.5, true},
+                {"979016400", 1300.5, true},  // 31 years on
+                {"1e300", 1300.5, true},
+                {"1100", 1100, false}};
+    for (const auto& e : ends) {
+        SCOPED_TRACE(e.end);
+        logs.clear();
+        Store(std::string(R"({"brl": [{"rid": "far", "bt": )") + e.end + "}]}");
+        Restart();
+        ASSERT_TRUE(RelationsManager::IsRoomBanned("far"));
+        EXPECT_EQ(RelationsManager::banIndex.at("far"), e.kept);
+        EXPECT_EQ(std::any_of(logs.begin(), logs.end(),
+                              [](const std::string& l) {
+                                  return l.find("past the longest ban") != std::string::npos;
+                              }),
+                  e.said)
+            << ::testing::PrintToString(logs);
+        now = 1300.5;
+        RelationsManager::PruneBans();
+        now = 1301;
+        RelationsManager::PruneBans();
+        EXPECT_FALSE(RelationsManager::IsRoomBanned("far"));
+        now = 1000.5;
+    }
+    // A list stored as a number is said, not taken for no bans in silence.
+    logs.clear();
+    engine::Prefs::SetInt(GameConstants::BANNED_ROOMS_DATA, 5);
+    engine::Prefs::Save();
+    Restart();
+    EXPECT_FALSE(RelationsManager::HasBans());
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& l) {
+        return l.find("stored as a number, not as the text of a list") != std::string::npos;
+    })) << ::testing::PrintToString(logs);
+
     // The game starts through all of that, the bans empty.
     Store("{broken");
     Restart();
-    ASSERT_TRUE(engine::SceneManager::LoadScene("Start"));
+    ASSERT_TRUE(engine::SceneManager::LoadScene("Start")) << ::testing::PrintToString(logs);
     engine::Runtime::StepFrames(10, 0.02);
     EXPECT_EQ(engine::SceneManager::GetActiveScene().name(), "Menu");
     EXPECT_FALSE(RelationsManager::HasBans());

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "game/scene/DeveloperTools.h"
 #include "platform/engine/GameObject.h"
@@ -64,6 +67,22 @@ TEST_F(DeveloperToolsTest, TwoPicturesGiveEachPixelsOpacityAndColourAndShotsStay
           Case{"../escape", 0, ""}, Case{"a/b", 0, ""}, Case{"a\\b", 0, ""}, Case{"..", 0, ""}})
         EXPECT_EQ(TransparentCapture::ShotPath("Screenshots", c.name, c.frame), c.path) << c.name;
     EXPECT_EQ(TransparentCapture::SpriteName("AxePrefab_PrefabB"), "AxeSprite_SpriteB");
+
+    // The recorder's folder from content: Screenshots/ itself or a plain name under it, never
+    // anywhere else.
+    for (const auto& [base, folder] :
+         std::vector<std::pair<std::string, std::string>>{{"Screenshots", "Screenshots"},
+                                                          {"Icons", "Screenshots/Icons"},
+                                                          {"../../../../../../x", ""},
+                                                          {"/tmp/x", ""},
+                                                          {"a/b", ""},
+                                                          {"..", ""},
+                                                          {".", ""},
+                                                          {"", ""},
+                                                          {"bell\a", ""},
+                                                          {std::string("nul\0", 4), ""},
+                                                          {std::string(201, 'x'), ""}})
+        EXPECT_EQ(TransparentCapture::FolderFor(base), folder) << base;
 
     // The recorder makes its folder rather than failing the first write.
     const auto dir =

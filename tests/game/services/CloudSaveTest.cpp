@@ -353,6 +353,39 @@ TEST_F(CloudSaveTest, ARecordsBadPartsAreRefusedAndItsValidPartsApplied) {
     for (std::uint8_t b : bytes) ASSERT_LT(b, 0x80);
 }
 
+// Parts of a record the game cannot take are said, not dropped in silence: an unlock of a kind or
+// an item this content lacks, and sets past the slots.
+TEST_F(CloudSaveTest, PartsOfARecordLeftOutAreSaid) {
+    const std::string weapon(*GameUtils::ItemTypeToLetterCode(ItemType::Weapon));
+    std::string elevenSets = R"({"esArr":[)";
+    for (int i = 0; i < 11; ++i) elevenSets += i ? ",{}" : "{}";
+    elevenSets += "]}";
+    const struct {
+        const char* part;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"u", R"({"dpl":[{"k":"zz","l":[4],"f":[{"i":3,"s":3}]}]})",
+         R"(package 0 has kind "zz", which names no unlockable item type; its 2 unlocks are skipped)"},
+        {"u", R"({"dpl":[{"l":[4]}]})", "package 0 has no kind; its 1 unlocks are skipped"},
+        {"u", R"({"dpl":[{"k":")" + weapon + R"(","l":[4,99998],"f":[{"i":99999,"s":3}]}]})",
+         "1 unlock(s) of kind '" + weapon + "' name no item of the content (99998)"},
+        {"u", R"({"dpl":[{"k":")" + weapon + R"(","f":[{"i":99999,"s":3},{"i":99997,"s":2}]}]})",
+         "2 unlock(s) of kind '" + weapon + "' name no item of the content (99999, 99997)"},
+        {"s", elevenSets, "holds 11 sets, more than the 10 slots; the sets past set 9 are left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string text = nlohmann::ordered_json{{c.part, c.text}}.dump();
+        logs.clear();
+        ASSERT_TRUE(
+            Cloud()->ApplySaveData({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}));
+        EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [&](const std::string& l) {
+            return l.find(c.said) != std::string::npos;
+        })) << ::testing::PrintToString(logs);
+    }
+}
+
 TEST_F(CloudSaveTest, ClassLevelsReachTheLeaderboardsAndAHigherEntryRestoresALevel) {
     SetLevel(0, 7.5f);
     SignInAndSettle();

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "game/services/AiStateSwitcher.h"
 #include "game/services/DataPrivacyManager.h"
@@ -63,6 +66,19 @@ TEST_F(MenuContentTest, BrokenServiceSettingsAreNamedAndLeaveNoKeyOrAddress) {
     std::ofstream(dir / "settings" / "services.json")
         << R"({"gamesService": {"ids": {}, "autosaveName": "../x"}, "build": {}})";
     std::ofstream(dir / "settings" / "quality.json") << R"({"levels": [{"name": "Only"}]})";
+    // The copy stands for the content for this test alone: the next one reads what the program
+    // was started with.
+    struct ContentBack {
+        std::optional<std::string> was;
+        ~ContentBack() {
+            if (was)
+                ::setenv("VDR_CONTENT_DIR", was->c_str(), 1);
+            else
+                ::unsetenv("VDR_CONTENT_DIR");
+            engine::Paths::SetContentDir({});
+        }
+    } back{std::getenv("VDR_CONTENT_DIR") ? std::optional<std::string>(std::getenv("VDR_CONTENT_DIR"))
+                                          : std::nullopt};
     ::unsetenv("VDR_CONTENT_DIR");
     engine::Paths::SetContentDir(dir);
     engine::Runtime::Reset();

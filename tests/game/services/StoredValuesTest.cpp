@@ -54,8 +54,10 @@ TEST_F(StoredValuesTest, EachValueIsCheckedAsItsScreenOrFlagChecksIt) {
         {"a quality out of range", [] { return "graphicsQuality"; }, -3, quality, "2",
          "-3 is outside 0 to 63"},
         {"a quality", [] { return "graphicsQuality"; }, 1, quality, "1", ""},
-        {"a potion count below any play", potionKey, -7, potion, "0", "-7 is outside -1 to 9999"},
-        {"a potion count past any play", potionKey, INT_MAX, potion, "0", "2147483647 is outside -1 to 9999"},
+        {"a potion count below any play", potionKey, -7, potion, "-1",
+         "-7 is outside -1 to 9999; -1 is used"},
+        {"a potion count past any play", potionKey, INT_MAX, potion, "9999",
+         "2147483647 is outside -1 to 9999; 9999 is used"},
         {"a potion count left by a use at 0", potionKey, -1, potion, "-1", ""},
         {"a nickname far too long", nickname, std::string(10000, 'n'), name, std::string(12, 'n'), "mended"},
         {"a nickname with escapes", nickname, std::string("\x1b[31mAnn\u202e"), name, "[31mAnn", "mended"},
@@ -99,6 +101,24 @@ TEST_F(StoredValuesTest, EachValueIsCheckedAsItsScreenOrFlagChecksIt) {
         constexpr K kKinds[] = {K::Int, K::Float, K::String};
         EXPECT_EQ(engine::Prefs::KindOf(key), kKinds[c.stored.index()])
             << "the stored value is left as it is";
+    }
+}
+
+// A stored count play could not make is said as the run starts, before every count starts at 1.
+TEST_F(StoredValuesTest, AStoredPotionCountOutsidePlayIsSaidAtTheRunsStart) {
+    for (const int stored : {-7, INT_MAX, INT_MIN, 10000}) {
+        SCOPED_TRACE(stored);
+        engine::Runtime::Reset();
+        engine::Prefs::DeleteAll();
+        const auto& potion =
+            dynamic_cast<const ItemDataAbility&>(*ItemsStatsContainer::GetItem(ItemType::Consumable, 101));
+        engine::Prefs::SetInt(potion.amauntKey, stored);
+        logs.clear();
+        ConsumablesContainer::Init();
+        ASSERT_THAT(logs, ::testing::SizeIs(1));
+        EXPECT_THAT(logs[0], HasSubstr("'" + potion.amauntKey + "' " + std::to_string(stored) +
+                                       " is outside -1 to 9999"));
+        EXPECT_EQ(ConsumablesContainer::GetConsumableAmount(potion), 1);
     }
 }
 

@@ -246,6 +246,22 @@ TEST(TextCacheTest, AnAbsentFontIsNamedAndItsGlyphsFallBackToTheBox) {
     EXPECT_THAT(noFallback.error(), HasSubstr("font '/no/such/cjk.ttc' is missing"));
     EXPECT_THAT(noFallback.error(), HasSubstr("its glyphs show as boxes"));
     EXPECT_EQ(noFallback.Missing("Ann 玩家"), U"玩家");
+    // One that is there but is no font: said the same way, left out, and the faces after it used.
+    const std::filesystem::path notAFont = std::filesystem::path(::testing::TempDir()) /
+                                           ("vdr-not-a-font-" + std::to_string(::getpid()) + ".ttf");
+    std::ofstream(notAFont) << "not a font";
+    for (const bool bold : {false, true}) {
+        SCOPED_TRACE(bold ? "bold" : "regular fallback");
+        const std::vector<std::string> regular = {frontend::TextCache::kRegular, notAFont.string()};
+        const std::vector<std::string> boldFonts = {notAFont.string(), frontend::TextCache::kBold};
+        frontend::TextCache broken(bold ? std::vector<std::string>{frontend::TextCache::kRegular} : regular,
+                                   bold ? boldFonts : std::vector<std::string>{frontend::TextCache::kBold});
+        EXPECT_TRUE(broken.ready());
+        EXPECT_THAT(broken.error(), HasSubstr("font '" + notAFont.string() + "' does not load"));
+        EXPECT_THAT(broken.error(), HasSubstr("its glyphs show as boxes"));
+        EXPECT_EQ(broken.Missing("Ann"), U"");
+    }
+    std::filesystem::remove(notAFont);
     frontend::TextCache none({"/no/such/font.ttf"}, {});
     EXPECT_FALSE(none.ready());
     EXPECT_THAT(none.error(), HasSubstr("font '/no/such/font.ttf' is missing"));

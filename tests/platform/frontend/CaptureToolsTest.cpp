@@ -4,9 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/frontend/Png.h"
 #include "tests/support/RunGame.h"
@@ -44,6 +49,44 @@ frontend::Picture Read(const fs::path& file, const std::string& keepAs) {
     EXPECT_TRUE(frontend::ReadPng(file.string(), p, error)) << error;
     fs::copy_file(file, fs::path(VDR_SHOTS_DIR) / keepAs, fs::copy_options::overwrite_existing);
     return p;
+}
+
+// A picture the system will not take whole says the system's reason, and no cut file is left to
+// pass for a capture; a device named as the path is left where it is.
+TEST(CaptureToolsTest, APictureCutShortSaysTheSystemsReasonAndLeavesNoFile) {
+    frontend::Picture noise{256, 256, std::vector<std::uint8_t>(256 * 256 * 4)};
+    std::uint32_t x = 12345;
+    for (auto& b : noise.rgba) b = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    const fs::path dir = RunFolder("cut");
+    struct Case {
+        std::string path;
+        rlim_t sizeLimit;  // the largest file the system lets this process write
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", RLIM_INFINITY, "No space left on device"},
+        {(dir / "big.png").string(), 4096, "File too large"},
+        {(dir / "no-such-folder" / "a.png").string(), RLIM_INFINITY, "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        rlimit before{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limited = before;
+        limited.rlim_cur = std::min(c.sizeLimit, before.rlim_max);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        std::string error;
+        const bool written = frontend::WritePng(c.path, noise, error);
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, oldHandler);
+        EXPECT_FALSE(written);
+        EXPECT_THAT(error, HasSubstr(c.path));
+        EXPECT_THAT(error, HasSubstr(c.reason));
+    }
+    EXPECT_TRUE(fs::is_empty(dir));
+    EXPECT_TRUE(fs::exists("/dev/full"));
+    fs::remove_all(dir);
 }
 
 TEST(CaptureToolsTest, TwoRecordedFramesAreClearWhereNothingIsDrawnAndOpaqueOverTheFigure) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,12 +51,18 @@ protected:
     std::unique_ptr<net::RoomServer> server;
 
     void SetUp() override {
+        if (const char* was = std::getenv("VDR_CONTENT_DIR")) contentWas_ = was;
         setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/tests/platform/multiplayer/fixtures", 1);
         EngineTest::SetUp();
     }
     void TearDown() override {
         EngineTest::TearDown();
         server.reset();
+        // The next test of the program reads the content it was started with, not these fixtures.
+        if (contentWas_)
+            setenv("VDR_CONTENT_DIR", contentWas_->c_str(), 1);
+        else
+            unsetenv("VDR_CONTENT_DIR");
     }
     void StartServer() {
         server =
@@ -113,6 +120,9 @@ protected:
         for (const auto& l : logs) out += l + "\n";
         return out;
     }
+
+private:
+    std::optional<std::string> contentWas_;
 };
 
 }  // namespace mptest

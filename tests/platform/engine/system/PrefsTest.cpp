@@ -300,8 +300,7 @@ TEST_P(CorruptPrefsTest, StartsEmptyKeepsTheBadFileBesideAndWarnsOnce) {
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, CorruptPrefsTest,
     ::testing::Values("{ \"ints\": { \"a\": 1", "", "[1, 2]", "\"just text\"", R"({"ints": {"a": "1"}})",
-                      R"({"ints": {"a": 1.5}})", R"({"ints": {"a": 4294967296}})", R"({"ints": []})",
-                      R"({"floats": {"a": "fast"}})", R"({"floats": {"a": 1e300}})",
+                      R"({"ints": {"a": 1.5}})", R"({"ints": []})", R"({"floats": {"a": "fast"}})",
                       R"({"strings": {"a": 5}})", "{\"strings\": {\"a\": \"\xc3\"}}", "\xff\xfe{}",
                       // wrong shape: a nested value where a flat one belongs
                       R"({"ints": {"a": {"b": 1}}})", R"({"strings": {"a": ["x"]}})",
@@ -310,6 +309,44 @@ INSTANTIATE_TEST_SUITE_P(
                       "{\"strings\": {\"a\": \"" + std::string(2u << 20, 'x') + "\"}}",
                       // past the key limit, and within the size limit but too big to write back
                       ManyKeys(4097, "1", ""), ManyKeys(4000, "0.1", std::string(1000000, 'x'))));
+
+// A number past its type's range costs that key alone: it is said (file, key, value), the rest of
+// the file is kept, and the file stays where it is.
+TEST_F(PrefsTest, ANumberPastItsTypesRangeDropsThatKeyAlone) {
+    struct Case {
+        std::string section, value, said;
+    };
+    const Case cases[] = {
+        {"floats", "1e39", "1e+39"},
+        {"floats", "-1e300", "-1e+300"},
+        {"ints", "4294967296", "4294967296"},
+        {"ints", "-2147483649", "-2147483649"},
+        {"ints", "18446744073709551615", "18446744073709551615"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.section + " " + c.value);
+        log_.Clear();
+        const auto bad = [&](const std::string& section) {
+            return c.section == section ? R"(, "CTRL_ROLLX": )" + c.value : std::string();
+        };
+        const std::string text = R"({"ints": {"level": 7)" + bad("ints") + R"(}, "floats": {"vol": 1e30)" +
+                                 bad("floats") + R"(}, "strings": {"name": "Ana"}})";
+        WriteBytes(File(), text);
+        Debug::SetEnabled(false);
+        Restart();
+        EXPECT_FALSE(Prefs::HasKey("CTRL_ROLLX"));
+        Debug::SetEnabled(true);
+        EXPECT_EQ(Prefs::GetInt("level"), 7);
+        EXPECT_EQ(Prefs::GetFloat("vol"), 1e30f);
+        EXPECT_EQ(Prefs::GetString("name"), "Ana");
+        const auto warnings = log_.Lines(LogType::Warning);
+        ASSERT_THAT(warnings, SizeIs(1));
+        EXPECT_THAT(warnings[0], HasSubstr(File().string()));
+        EXPECT_THAT(warnings[0], HasSubstr(c.section + R"(["CTRL_ROLLX"] = )" + c.said));
+        EXPECT_THAT(warnings[0], HasSubstr("dropped"));
+        EXPECT_THAT(FileNames(), ElementsAre("prefs.json"));
+    }
+}
 
 // Whatever the log switch says (the game's starter turns it off), a file put aside is reported.
 TEST_F(PrefsTest, AFilePutAsideIsReportedWithTheLogSwitchedOff) {

@@ -58,9 +58,12 @@ check-layers:
 check-standins: deps
 	@JOBS=$(JOBS) STANDINS_DIR=$(STANDINS_DIR) bash scripts/check-standins.sh
 
-# CTest on that optimized build, where a timing the sanitizers hide shows, then every benchmark once.
+# CTest on that optimized build, where a timing the sanitizers hide shows; then every test program
+# run whole, in its own order and shuffled, where a test that leans on an earlier one's leftovers
+# fails; then every benchmark once.
 test-optimized: check-standins
 	@ctest --test-dir $(STANDINS_DIR)/build -j $(JOBS) --output-on-failure --timeout 300
+	@JOBS=$(JOBS) bash scripts/run-programs-whole.sh $(STANDINS_DIR)/build
 	@$(MAKE) --no-print-directory bench-once BENCH_DIR=$(STANDINS_DIR)/build
 
 # Formatting and the layer order are checked before anything builds; the fuzz run goes before CTest

@@ -24,6 +24,7 @@
 #include "game/match/PlayerSpawner.h"
 #include "game/match/RelationsManager.h"
 #include "game/match/ScoreCounter.h"
+#include "game/network/MasterClientManager.h"
 #include "game/network/NetworkLauncher.h"
 #include "game/network/PlayerNameHandler.h"
 #include "game/network/ResumeTokenStore.h"
@@ -164,6 +165,9 @@ bool EnterArena(const std::vector<std::string>& others) {
         for (const std::string& nick : others)
             if (!ScoreCounter::FindByPlayerId(IdOf(Client(), nick))) return false;
         if (!probe) probe = m->gameObject()->AddComponent<VoteProbe>();
+        // The master stays where the test puts it: the pings of a loaded machine can ask for a
+        // hand-over to a nearer player, which is not what this test plays.
+        if (auto* pings = engine::FindObjectOfType<MasterClientManager>()) engine::Destroy(pings);
         return true;
     });
     if (!entered) {
@@ -302,7 +306,11 @@ int Requester(multiplayer::NetworkSession&) {
     const std::string fewText = m.notEnoughPlayersLD.Text();
     if (!peersupport::Await([&] { return Shown(RelationsManager::kKindMessage, fewText); }))
         return Fail("two players were not refused");
-    peersupport::Frames(495);  // 9.9 s of this client's game time
+    // 9.9 s of this client's game time after its request, however many frames the refusal took.
+    const long framesLeft = std::lround(
+        (RelationsManager::kRequestInterval - 0.1 - (engine::Time::time() - m.lastRequestTime)) / kFrame);
+    if (framesLeft < 1) return Fail("the refusal took the whole interval");
+    peersupport::Frames(static_cast<int>(framesLeft));
     Ask("host");
     const int throttled = Notices(RelationsManager::kKindTooOften);
     if (!peersupport::Sync()) return Fail("sync");

@@ -270,17 +270,21 @@ TEST(ServerFront, APlayerWhoseFramesStallWhileItConnectsReachesTheServerAndARoom
     settings.nickname = "Bob";
     net::NetworkClient client(settings, net::EnetClientFactory());
     ASSERT_TRUE(client.Connect());
-    const auto stall = std::chrono::duration<double>(net::EnetOptions{}.halfOpenSeconds + 1);
-    for (int frame = 0; frame < 3; ++frame) {
-        std::this_thread::sleep_for(stall);
-        client.Service();
-    }
     const auto until = [&](auto done) {
         for (const auto deadline = Bound(); !done() && testsupport::Clock::now() < deadline;) {
             client.Service();
             testsupport::PollPause();
         }
     };
+    // Twice (the fresh connect too): played on until the server holds the game's half-open place,
+    // then one frame that lasts until the server has let that place go, so the answer is read after.
+    for (int stall = 0; stall < 2; ++stall) {
+        until([&] { return client.State() != net::ClientState::Connecting || server.Peers() > 0; });
+        if (client.State() != net::ClientState::Connecting) break;
+        for (const auto deadline = Bound(); server.Peers() > 0 && testsupport::Clock::now() < deadline;)
+            testsupport::PollPause();
+        client.Service();
+    }
     until([&] {
         return client.State() == net::ClientState::ConnectedToMaster ||
                client.State() == net::ClientState::Disconnected;

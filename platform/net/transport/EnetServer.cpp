@@ -260,6 +260,10 @@ private:
         double lapsed = -1e9;     // when a half-open place of it last went without completing
         double completed = -1e9;  // when a connect of it last completed
     };
+    struct OrderEntry {
+        uint32_t connectId;
+        double created;  // tells this place from a later one of the same connect id
+    };
 
     static void ENET_CALLBACK OnPacketFree(ENetPacket* packet) {
         auto* slot = static_cast<Slot*>(packet->userData);
@@ -713,22 +717,30 @@ private:
         const size_t mine = HalfOpenOf(newcomer);
         constexpr size_t kLooked = 64;  // places looked at, oldest first, for one that may go
         size_t looked = 0;
-        for (const uint32_t id : halfOpenOrder_) {
-            auto it = sessions_.find(id);
-            if (it == sessions_.end() || !it->second.halfOpen) continue;  // gone already
-            const double age = now_ - it->second.created;
+        for (const OrderEntry& e : halfOpenOrder_) {
+            const Session* s = PlaceOf(e);
+            if (!s) continue;  // gone already
+            const double age = now_ - s->created;
             if (age < kHalfOpenShareSeconds || ++looked > kLooked) return false;  // the rest are younger
-            if (age >= kHalfOpenGraceSeconds || HalfOpenOf(it->second.address.host) > mine) {
-                givesWay = id;
+            if (age >= kHalfOpenGraceSeconds || HalfOpenOf(s->address.host) > mine) {
+                givesWay = e.connectId;
                 return true;
             }
         }
         return false;
     }
+    // The half-open place an entry of the order was made for, if it is still there. A connect id
+    // comes again when a connect whose place went is sent again: the entry of the first place is
+    // not the second's, which stands further back.
+    const Session* PlaceOf(const OrderEntry& e) const {
+        auto it = sessions_.find(e.connectId);
+        return it != sessions_.end() && it->second.halfOpen && it->second.created == e.created ? &it->second
+                                                                                               : nullptr;
+    }
 
     void AddHalfOpen(enet_uint32 host, uint32_t connectId) {
         halfOpenByHost_[host].push_back(connectId);
-        halfOpenOrder_.push_back(connectId);
+        halfOpenOrder_.push_back({connectId, now_});
         ++halfOpen_;
         ++busyPeers_;
     }
@@ -791,10 +803,8 @@ private:
         ForgetSpent();
         // What is older than the deadline has gone one way or the other.
         while (!halfOpenOrder_.empty()) {
-            auto it = sessions_.find(halfOpenOrder_.front());
-            if (it != sessions_.end() && it->second.halfOpen &&
-                now_ - it->second.created <= HalfOpenDeadline())
-                break;
+            const Session* s = PlaceOf(halfOpenOrder_.front());
+            if (s && now_ - s->created <= HalfOpenDeadline()) break;
             halfOpenOrder_.pop_front();
         }
         ++sweep_;
@@ -870,8 +880,8 @@ private:
     std::deque<std::pair<double, uint64_t>> spentOrder_;       // when each was spent, oldest first
     std::vector<CacheLine> sessionCache_ = std::vector<CacheLine>(size_t(1) << kCacheBits);
     std::unordered_map<enet_uint32, std::vector<uint32_t>> halfOpenByHost_;  // their connect ids
-    std::deque<uint32_t> halfOpenOrder_;  // connect ids, oldest first; some already gone
-    size_t busyPeers_ = 0;                // ENet peers not free, as of the last sweep and since
+    std::deque<OrderEntry> halfOpenOrder_;  // oldest first; some already gone
+    size_t busyPeers_ = 0;                  // ENet peers not free, as of the last sweep and since
     size_t halfOpen_ = 0;
     size_t queuedBytes_ = 0, waitingBytes_ = 0;
     uint32_t sweep_ = 0;

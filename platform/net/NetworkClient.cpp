@@ -254,8 +254,9 @@ void NetworkClient::Receive(std::span<const uint8_t> bytes) {
         return;
     }
     if (auto* probe = std::get_if<ProbeMsg>(&*res.message)) {
-        // Answered at once, outside the send grid: the server times the round trip by it.
-        transport_->Send(Channel::Reliable, Encode(ProbeReplyMsg{probe->nonce}));
+        // Answered at once, outside the send grid: the server times the round trip by it. The
+        // answer leaves with the acknowledgement of the reliable data the probe came with.
+        transport_->Send(Channel::Unreliable, Encode(ProbeReplyMsg{probe->nonce}));
         transport_->Flush();
         return;
     }

@@ -14,6 +14,7 @@ using namespace room;
 // Everything for one client goes through its packets, in the order it was made.
 void RoomServer::Impl::SendTo(Session& s, Channel ch, std::span<const uint8_t> bytes) {
     s.out[size_t(ch)].Add(bytes, [&](auto packet) { transport->Send(s.peer, ch, packet); });
+    s.reliableOut = s.reliableOut || ch == Channel::Reliable;
     if (!s.queued) {
         s.queued = true;
         queuedPeers.push_back(s.peer);
@@ -21,6 +22,8 @@ void RoomServer::Impl::SendTo(Session& s, Channel ch, std::span<const uint8_t> b
 }
 
 void RoomServer::Impl::FlushPackets(Session& s) {
+    if (s.reliableOut && ProbeDue(s, Now())) Probe(s, Now());
+    s.reliableOut = false;
     for (size_t ch = 0; ch < 2; ++ch)
         s.out[ch].Flush([&](auto packet) { transport->Send(s.peer, Channel(ch), packet); });
     s.queued = false;
@@ -58,7 +61,9 @@ void RoomServer::Impl::Service(int timeoutMs) {
         nextProbeTime = now + kProbeSeconds / kProbeSlices;
         probeSlice = (probeSlice + 1) % kProbeSlices;
         for (auto& [peer, session] : sessions)
-            if (peer % kProbeSlices == probeSlice) Probe(session, now);
+            if (peer % kProbeSlices == probeSlice &&
+                ProbeDue(session, now + kProbeSeconds / kProbeSlices / 2))
+                Probe(session, now);
         if (probeSlice == 0)
             for (auto it = guessesByAddress.begin(); it != guessesByAddress.end();) {
                 it->second.Forget(now);
@@ -284,11 +289,17 @@ std::string RoomServer::Impl::ResumeOrAssign(const std::string& token) {
     return std::to_string(nextUserId++);
 }
 
+// Due at `now`: its time has come, or the probe on its way is given up.
+bool RoomServer::Impl::ProbeDue(const Session& s, double now) const {
+    return s.greeted && (s.probeSent < 0 ? now >= s.probeDue : now - s.probeSent >= kProbeGiveUpSeconds);
+}
+
+// Unreliable both ways: lost, it is given up and another goes; neither end acknowledges it.
 void RoomServer::Impl::Probe(Session& s, double now) {
-    if (!s.greeted || (s.probeSent >= 0 && now - s.probeSent < kProbeGiveUpSeconds)) return;
     s.probeNonce = uint32_t(rng());
     s.probeSent = now;
-    Send(s, ProbeMsg{s.probeNonce});
+    s.probeDue = now + kProbeSeconds;
+    SendTo(s, Channel::Unreliable, Encode(ProbeMsg{s.probeNonce}));
 }
 
 void RoomServer::Impl::OnProbeReply(Session& s, const ProbeReplyMsg& m) {

@@ -32,8 +32,10 @@ constexpr int kRejectionsLoggedPerClient = 5;
 // Each member's round trip is measured this often, by a probe only a member that read it can
 // answer, and published to its room: what the master's hand-over goes by.
 constexpr double kProbeSeconds = 1;
-// Probed a slice at a time, each slice in its own part of the period, so that the probes and
-// their answers never come in one burst.
+// A probe rides in a datagram that leaves anyway and carries reliable data, which the member
+// acknowledges at once: its answer leaves with that acknowledgement, and neither needs one of its
+// own. A member sent no reliable data once its probe's time has come is probed alone when its
+// slice of the period comes round, so that such probes never come in one burst.
 constexpr uint32_t kProbeSlices = 10;
 // A round trip is published again once it has moved this far (ms, or a tenth of it if more):
 // finer changes would only make traffic, the hand-over needs a clear margin anyway.
@@ -77,7 +79,9 @@ struct Session {
     std::vector<std::string> limitsLogged;  // each limit a member ran into is logged once at least
     // The round trip as the server measures it: the probe on its way, and the estimate (ms).
     uint32_t probeNonce = 0;
-    double probeSent = -1;  // -1: none on its way
+    double probeSent = -1;     // -1: none on its way
+    double probeDue = 0;       // when the next may go
+    bool reliableOut = false;  // reliable data leaves for it this tick
     double pingMs = 0;
     int32_t pingShown = 0;  // as last published to its room
     // What leaves for this client at the end of the tick, one packet per channel.
@@ -206,6 +210,7 @@ struct RoomServer::Impl {
     static std::string TokenKey(const std::string& token);
     std::string NewToken();
     std::string ResumeOrAssign(const std::string& token);
+    bool ProbeDue(const Session& s, double now) const;
     void Probe(Session& s, double now);
     void OnProbeReply(Session& s, const ProbeReplyMsg& m);
     void Shutdown();

@@ -452,6 +452,95 @@ TEST_F(RoomRules, EachMembersRoundTripIsTheServersMeasureNotItsClaim) {
     EXPECT_EQ(b->CurrentRoom()->GetPlayer(aNr)->pingMs, aSeen->pingMs);
 }
 
+// The server's probe leaves in a datagram that goes anyway: unreliable, in a tick that carries
+// reliable data to the member (which it acknowledges at once), or alone once a member has had
+// none for a period. One left unanswered is given up, never taken late; only the probe on its way
+// is measured, from when it left.
+TEST_F(RoomRules, ProbesRideWithReliableDataAndAnUnansweredOneIsGivenUp) {
+    TestClient& host = Host("r");
+    auto member = network.CreateClient();
+    member->Connect("127.0.0.1", 5055);
+    member->Send(Channel::Reliable, Encode(HelloMsg{"1", net::BuildGameVersion(), "quiet", ""}));
+    member->Send(Channel::Reliable, Encode(JoinRoomMsg{"r", ""}));
+    struct Probe {
+        uint32_t nonce;
+        double at;
+        bool withReliable;
+    };
+    std::vector<Probe> probes;
+    int32_t memberNr = 0;
+    const auto frame = [&](bool busy, bool answer = false) {
+        now += 0.05;
+        server->Service(0);
+        if (busy) host->SetRoomProperties({{"tick", Value(float(now))}});
+        host->Service();
+        server->Service(0);
+        std::vector<TransportEvent> got;
+        member->Poll(got);
+        bool reliable = false;
+        std::vector<uint32_t> nonces;
+        for (const TransportEvent& e : got) {
+            if (e.kind != TransportEvent::Kind::Data) continue;
+            std::vector<std::span<const uint8_t>> parts;
+            ASSERT_TRUE(SplitPacket(e.data, parts).empty());
+            for (auto part : parts) {
+                DecodeResult r = Decode(part);
+                ASSERT_TRUE(r.ok());
+                if (auto* j = std::get_if<JoinedRoomMsg>(&*r.message)) memberNr = j->localActor;
+                if (auto* p = std::get_if<ProbeMsg>(&*r.message)) {
+                    EXPECT_EQ(e.channel, Channel::Unreliable);
+                    nonces.push_back(p->nonce);
+                } else if (e.channel == Channel::Reliable) {
+                    reliable = true;
+                }
+            }
+        }
+        for (uint32_t n : nonces) {
+            probes.push_back({n, now, reliable});
+            if (answer) member->Send(Channel::Unreliable, Encode(ProbeReplyMsg{n}));
+        }
+    };
+    for (int i = 0; i < 240; ++i) frame(true);  // 12 s, the member never answering
+    ASSERT_NE(memberNr, 0);
+    ASSERT_GE(probes.size(), 2u);
+    for (size_t i = 0; i < probes.size(); ++i) {
+        EXPECT_TRUE(probes[i].withReliable) << "probe " << i << " left alone while reliable data went";
+        if (i > 0) EXPECT_GE(probes[i].at - probes[i - 1].at, 5 - 1e-9) << "probe " << i << " came early";
+        if (i > 0) EXPECT_NE(probes[i].nonce, probes[i - 1].nonce);
+    }
+    EXPECT_LE(probes.size(), 3u);
+
+    // Answers to a probe given up, or of no probe, are not taken; the one on its way is, measured
+    // from when it left.
+    const Probe last = probes.back();
+    const auto answer = [&](uint32_t nonce) {
+        member->Send(Channel::Unreliable, Encode(ProbeReplyMsg{nonce}));
+        frame(false);
+    };
+    const auto pingSeen = [&] { return host->CurrentRoom()->GetPlayer(memberNr)->pingMs; };
+    if (probes.size() > 1) answer(probes[probes.size() - 2].nonce);
+    answer(last.nonce + 1);
+    EXPECT_EQ(pingSeen(), 0) << "an answer to no probe on its way was taken";
+    const size_t seen = probes.size();
+    answer(last.nonce);
+    const double measured = (now - last.at) * 1000;  // read at this frame's first service
+    Pump(1);
+    EXPECT_NEAR(pingSeen(), measured, 1) << "not measured from when the probe on its way left";
+
+    // No reliable data for the member, which answers at once: its probes still come, alone, a
+    // period apart, give or take a slice of it. (The next probe may have ridden with the news of
+    // its round trip.)
+    if (probes.size() > seen) member->Send(Channel::Unreliable, Encode(ProbeReplyMsg{probes.back().nonce}));
+    probes.clear();
+    for (int i = 0; i < 100; ++i) frame(false, true);
+    ASSERT_GE(probes.size(), 3u) << "a member with no reliable data was not probed";
+    for (size_t i = 1; i < probes.size(); ++i) {
+        EXPECT_FALSE(probes[i].withReliable);
+        EXPECT_GE(probes[i].at - probes[i - 1].at, 0.9 - 1e-9);
+        EXPECT_LE(probes[i].at - probes[i - 1].at, 1.5 + 1e-9);
+    }
+}
+
 TEST_F(RoomRules, GarbageAndFloodsAreDroppedAndTheSenderCutOff) {
     TestClient& host = Host("r");
     TestClient& guest = Guest("r");

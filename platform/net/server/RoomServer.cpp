@@ -31,7 +31,7 @@ void RoomServer::Impl::FlushPackets(Session& s) {
 
 void RoomServer::Impl::FlushAllPackets() {
     for (PeerId peer : queuedPeers)
-        if (auto it = sessions.find(peer); it != sessions.end()) FlushPackets(it->second);
+        if (Session* s = FindSession(peer)) FlushPackets(*s);
     queuedPeers.clear();
 }
 
@@ -96,6 +96,7 @@ void RoomServer::Impl::OnDisconnected(PeerId peer, LinkCause cause) {
         Warn("client " + Who(it->second) + " cut off by the link: " + LinkCauseName(cause));
     else if (it->second.greeted)
         Log("client " + it->second.userId + " disconnected");
+    Forget(peer);
     sessions.erase(it);
 }
 
@@ -106,6 +107,7 @@ void RoomServer::Impl::Drop(Session& s, DisconnectCause cause, const std::string
     LeaveRoom(s);
     FlushPackets(s);
     transport->DisconnectPeer(peer);
+    Forget(peer);
     sessions.erase(peer);
 }
 
@@ -145,9 +147,9 @@ void RoomServer::Impl::Reject(Session& s, MsgType type, const std::string& why) 
 }
 
 void RoomServer::Impl::OnData(PeerId peer, Channel channel, const Bytes& data) {
-    auto it = sessions.find(peer);
-    if (it == sessions.end()) return;
-    Session& s = it->second;
+    Session* found = FindSession(peer);
+    if (!found) return;
+    Session& s = *found;
     const double now = Now();
     s.tokens = std::min(2 * settings.maxMessagesPerSecond,
                         s.tokens + (now - s.lastRefill) * settings.maxMessagesPerSecond);
@@ -166,9 +168,9 @@ void RoomServer::Impl::OnData(PeerId peer, Channel channel, const Bytes& data) {
     }
     // Handling a part may end the session; the rest of the packet then goes with it.
     for (auto part : parts) {
-        it = sessions.find(peer);
-        if (it == sessions.end()) break;
-        OnMessage(it->second, channel, part);
+        Session* still = FindSession(peer);
+        if (!still) break;
+        OnMessage(*still, channel, part);
     }
 }
 
@@ -318,6 +320,7 @@ void RoomServer::Impl::Shutdown() {
         Send(it->second, GoodbyeMsg{DisconnectCause::ServerShutdown, "server shutting down"});
         FlushPackets(it->second);
         transport->DisconnectPeer(it->first);
+        Forget(it->first);
         it = sessions.erase(it);
     }
     rooms.clear();

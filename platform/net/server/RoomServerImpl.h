@@ -173,6 +173,24 @@ struct RoomServer::Impl {
 
     double Now() const { return clock(); }
 
+    // Every datagram in and every flush looks up its session, whose map nodes are scattered: a
+    // pointer to each is kept by the low half of its peer id (the link's slot), checked against
+    // the whole id. Nodes stay put until erased, and every erase forgets its pointer first.
+    std::vector<Session*> bySlot;
+    static size_t SlotOf(PeerId peer) { return peer & 0xffff; }
+    Session* FindSession(PeerId peer) {
+        const size_t i = SlotOf(peer);
+        if (i < bySlot.size() && bySlot[i] && bySlot[i]->peer == peer) return bySlot[i];
+        auto it = sessions.find(peer);
+        if (it == sessions.end()) return nullptr;
+        if (i >= bySlot.size()) bySlot.resize(i + 1);
+        return bySlot[i] = &it->second;
+    }
+    void Forget(PeerId peer) {
+        const size_t i = SlotOf(peer);
+        if (i < bySlot.size() && bySlot[i] && bySlot[i]->peer == peer) bySlot[i] = nullptr;
+    }
+
     void Log(const std::string& line) {
         if (log) log(line);
     }

@@ -289,27 +289,35 @@ private:
     }
 
     // Every datagram in and out looks up its session by connect id, where the map's nodes are
-    // scattered: a direct-mapped cache in front of it holds where they are (nodes stay put until
-    // erased, and each erase clears its line).
+    // scattered: a cache in front of it holds where they are (nodes stay put until erased, and
+    // each erase clears its line). Two lines to a set: direct-mapped, a fifth of 2,000 sessions
+    // shared a line with another and, taking turns, missed it on most datagrams.
     struct CacheLine {
         uint32_t connectId = 0;
         Session* session = nullptr;
     };
-    static constexpr int kCacheBits = 13;
-    CacheLine& LineOf(uint32_t connectId) {
-        return sessionCache_[size_t(uint32_t(connectId * 2654435761u) >> (32 - kCacheBits))];
+    using CacheSet = std::array<CacheLine, 2>;  // the one hit last first
+    static constexpr int kCacheSetBits = 12;
+    CacheSet& SetOf(uint32_t connectId) {
+        return sessionCache_[size_t(uint32_t(connectId * 2654435761u) >> (32 - kCacheSetBits))];
     }
     Session* FindSession(uint32_t connectId) {
-        CacheLine& line = LineOf(connectId);
-        if (line.session && line.connectId == connectId) return line.session;
+        CacheSet& set = SetOf(connectId);
+        if (set[0].session && set[0].connectId == connectId) return set[0].session;
+        if (set[1].session && set[1].connectId == connectId) {
+            std::swap(set[0], set[1]);
+            return set[0].session;
+        }
         auto it = sessions_.find(connectId);
         if (it == sessions_.end()) return nullptr;
-        line = {connectId, &it->second};
-        return line.session;
+        set[1] = set[0];
+        set[0] = {connectId, &it->second};
+        return set[0].session;
     }
     std::unordered_map<uint32_t, Session>::iterator EraseSession(
         std::unordered_map<uint32_t, Session>::iterator it) {
-        if (CacheLine& line = LineOf(it->first); line.connectId == it->first) line = {};
+        for (CacheLine& line : SetOf(it->first))
+            if (line.connectId == it->first) line = {};
         return sessions_.erase(it);
     }
 
@@ -878,7 +886,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> halfOpenByCookie_;  // the connect id each cookie made
     std::unordered_set<uint64_t> spent_;                       // cookies whose session completed
     std::deque<std::pair<double, uint64_t>> spentOrder_;       // when each was spent, oldest first
-    std::vector<CacheLine> sessionCache_ = std::vector<CacheLine>(size_t(1) << kCacheBits);
+    std::vector<CacheSet> sessionCache_ = std::vector<CacheSet>(size_t(1) << kCacheSetBits);
     std::unordered_map<enet_uint32, std::vector<uint32_t>> halfOpenByHost_;  // their connect ids
     std::deque<OrderEntry> halfOpenOrder_;  // oldest first; some already gone
     size_t busyPeers_ = 0;                  // ENet peers not free, as of the last sweep and since

@@ -63,7 +63,21 @@ void UIScreenMultiplayer::OnHidden() {
 
 void UIScreenRespawn::OnShown() {
     UIScreen::OnShown();
+    HideCovered(true);
     if (EquipmentSetSelectionManager* list = equipmentSetSelectionManager.TryGet()) list->RefreshLevels();
+}
+
+void UIScreenRespawn::OnHidden() {
+    UIScreen::OnHidden();
+    HideCovered(false);
+}
+
+void UIScreenRespawn::HideCovered(bool hide) {
+    for (const engine::Ref<engine::CanvasGroup>& ref : hiddenWhileShown)
+        if (engine::CanvasGroup* g = ref.TryGet()) {
+            g->SetAlpha(hide ? 0 : 1);
+            g->blocksRaycasts = !hide;
+        }
 }
 
 VDR_COMPONENT(UIScreen, screenId, isOverlay, fadeInDuration, fadeOutDuration, toggleCanvasOnly,
@@ -73,6 +87,6 @@ VDR_FIELD_RANGE(UIScreen, fadeInDuration, 0, 60);
 VDR_FIELD_RANGE(UIScreen, fadeOutDuration, 0, 60);
 VDR_FIELD_RANGE(UIScreen, timeScaleWhenShown, 0, 100);
 VDR_DERIVED_COMPONENT(UIScreenMultiplayer, UIScreen);
-VDR_DERIVED_COMPONENT(UIScreenRespawn, UIScreen, equipmentSetSelectionManager);
+VDR_DERIVED_COMPONENT(UIScreenRespawn, UIScreen, equipmentSetSelectionManager, hiddenWhileShown);
 
 }  // namespace VDR

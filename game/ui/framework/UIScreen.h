@@ -2,6 +2,7 @@
 // A full screen: one page of a scene's interface, shown by id through the scene's UI manager with
 // a fade of its canvas group on real time. It raises ScreenShown and ScreenHidden on the bus.
 #include <cstdint>
+#include <vector>
 
 #include "game/ui/framework/ScreenId.h"
 #include "game/ui/framework/UiFade.h"
@@ -55,11 +56,18 @@ public:
     void OnHidden() override;
 };
 
-// The match's respawn screen: the saved characters' levels are refreshed whenever it shows.
+// The match's respawn screen: the saved characters' levels are refreshed whenever it shows, and
+// the layers that follow the world (names over heads, numbers) hide meanwhile, so none reads over
+// the class list or the countdown.
 class UIScreenRespawn : public UIScreen {
 public:
     engine::Ref<EquipmentSetSelectionManager> equipmentSetSelectionManager;
+    std::vector<engine::Ref<engine::CanvasGroup>> hiddenWhileShown;
     void OnShown() override;
+    void OnHidden() override;
+
+private:
+    void HideCovered(bool hide);
 };
 
 }  // namespace VDR

@@ -2,8 +2,11 @@
 // languages, and broken content is refused with its file and record named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "game/data/GameDataReport.h"
 #include "game/data/GameDatabase.h"
@@ -102,6 +105,48 @@ TEST_F(ContentTest, SevenLanguagesSwitchTheSameKey) {
         EXPECT_EQ(LocalizationManager::Translate("class_sorcerer"), name);
         EXPECT_EQ(GameDatabase::Get().classes[2]->TranslatedName(), name);
     }
+}
+
+// The match's interface is one template that every arena places: an arena that kept its own copy
+// would drift from the other on the next change to either.
+TEST_F(ContentTest, EveryArenaPlacesTheOneMatchUiAndKeepsNoCopyOfIt) {
+    // Each subtree of a file that spans more than 50 lines as written, in one line.
+    const auto bigSubtrees = [](const Json& root) {
+        std::set<std::string> out;
+        std::function<void(const Json&)> walk = [&](const Json& j) {
+            if (!j.is_structured()) return;
+            const std::string written = j.dump(2);
+            if (std::count(written.begin(), written.end(), '\n') >= 50) out.insert(j.dump());
+            for (const Json& child : j) walk(child);
+        };
+        walk(root);
+        return out;
+    };
+    const std::set<std::string> ui = bigSubtrees(Read(ContentDir() / "templates" / "GameUI.json"));
+    ASSERT_FALSE(ui.empty());
+    std::vector<std::set<std::string>> arenas;
+    for (const SceneData* s : GameDatabase::Get().scenes) {
+        if (s->sceneFileName.rfind("Arena", 0) != 0) continue;
+        SCOPED_TRACE(s->sceneFileName);
+        const Json scene = Read(ContentDir() / "scenes" / (s->sceneFileName + ".json"));
+        int placed = 0;
+        for (const Json& o : scene["objects"]) {
+            const bool instance = o.value("template", "") == "GameUI";
+            placed += instance;
+            if (!instance) EXPECT_NE(o.value("name", ""), "GameUI") << "an inline match interface";
+        }
+        EXPECT_EQ(placed, 1) << "the match interface placed " << placed << " times";
+        arenas.push_back(bigSubtrees(scene));
+        for (const std::string& part : arenas.back())
+            EXPECT_FALSE(ui.contains(part))
+                << "a part of the match interface copied: " << part.substr(0, 160);
+    }
+    ASSERT_GE(arenas.size(), 2u);
+    // Nor do two arenas share a large part written out twice.
+    for (size_t a = 0; a < arenas.size(); ++a)
+        for (size_t b = a + 1; b < arenas.size(); ++b)
+            for (const std::string& part : arenas[a])
+                EXPECT_FALSE(arenas[b].contains(part)) << "written in two arenas: " << part.substr(0, 160);
 }
 
 class BrokenContentTest : public test::DataFixture {};

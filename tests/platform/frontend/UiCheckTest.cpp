@@ -52,6 +52,7 @@
 #include "platform/engine/ui/RectClip.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Selectable.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/SpriteCatalog.h"
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiTheme.h"
@@ -574,6 +575,30 @@ private:
                 << path << " reaches " << most << " px past " << PathOf(marked->gameObject());
         }
 
+        // A slider shows its value (a countdown, a volume) in a place of its own: its fill draws,
+        // and nothing drawn over it hides it.
+        for (const engine::Slider* slider : engine::FindObjectsOfType<engine::Slider>()) {
+            const engine::GameObject* go = slider->gameObject();
+            if (!engine::UiDriver::IsShown(go) || (openPanel && !Within(go, openPanel))) continue;
+            const std::string path = PathOf(go);
+            const engine::RectTransform* fillRect = slider->fillRect.TryGet();
+            const engine::Image* fill = fillRect ? fillRect->GetComponent<engine::Image>() : nullptr;
+            EXPECT_TRUE(fill && Shows(fill)) << path << " draws no fill: its value does not show";
+            const Box place = ScreenBox(go);
+            size_t own = drawList.size();
+            for (size_t n = 0; n < drawList.size() && own == drawList.size(); ++n)
+                if (Within(drawList[n].graphic->gameObject(), go)) own = n;
+            for (size_t n = own + 1; n < drawList.size(); ++n) {
+                const engine::Graphic* g = drawList[n].graphic;
+                const engine::GameObject* other = g->gameObject();
+                if (Within(other, go) || !Shows(g) || InOpenedList(other)) continue;
+                const auto* text = dynamic_cast<const engine::Text*>(g);
+                if (text && text->plainText().empty()) continue;
+                const Box b = ClippedBox(other, text ? inkOf(text) : ScreenBox(other));
+                if (Overlap(b, place) > 0) ADD_FAILURE() << PathOf(other) << " is drawn over " << path;
+            }
+        }
+
         if (openPanel) CheckCovering(with, drawList, inkOf, openPanel, true);
         if (!covers.empty()) {
             engine::GameObject* cover = engine::UiDriver::Find(covers);
@@ -595,26 +620,36 @@ private:
         for (size_t n = 0; n < drawList.size() && first == drawList.size(); ++n)
             if (Within(drawList[n].graphic->gameObject(), panel) && Shows(drawList[n].graphic)) first = n;
         ASSERT_LT(first, drawList.size()) << "the panel draws nothing";
-        // What the panel covers: its largest drawn image (its backdrop), within the window.
-        Box area{0, 0, 0, 0};
+        // What the panel covers: each image it draws (its backdrop, its cells and boards; an
+        // outline covers nothing), within the window.
+        std::vector<Box> areas;
         for (size_t n = first; n < drawList.size(); ++n) {
-            const engine::Graphic* g = drawList[n].graphic;
-            if (!Within(g->gameObject(), panel) || !Shows(g) || !dynamic_cast<const engine::Image*>(g))
+            const auto* image = dynamic_cast<const engine::Image*>(drawList[n].graphic);
+            if (!image || !Within(image->gameObject(), panel) || !Shows(image) ||
+                image->spriteName() == "ui_frame")
                 continue;
-            const Box b = ScreenBox(g->gameObject());
+            const Box b = ClippedBox(image->gameObject(), ScreenBox(image->gameObject()));
             const Box in{std::max(0.f, b.x0), std::max(0.f, b.y0), std::min(width, b.x1),
                          std::min(height, b.y1)};
-            if ((in.x1 - in.x0) * (in.y1 - in.y0) > (area.x1 - area.x0) * (area.y1 - area.y0)) area = in;
+            if (in.x1 - in.x0 >= 2 && in.y1 - in.y0 >= 2) areas.push_back(in);
         }
+        // Nothing else is drawn over it: over a modal panel nowhere, over another within its rect
+        // (a name tag or a bar of the match over a screen reads as part of it).
+        const Box rect = ScreenBox(panel);
+        const Box screen{std::max(0.f, rect.x0), std::max(0.f, rect.y0), std::min(width, rect.x1),
+                         std::min(height, rect.y1)};
+        std::string over;
+        for (size_t n = first + 1; n < drawList.size(); ++n) {
+            const engine::GameObject* go = drawList[n].graphic->gameObject();
+            if (Within(go, panel) || !Shows(drawList[n].graphic) ||
+                over.find(PathOf(go)) != std::string::npos)
+                continue;
+            const auto* text = dynamic_cast<const engine::Text*>(drawList[n].graphic);
+            if (modal || Overlap(ClippedBox(go, text ? inkOf(text) : ScreenBox(go)), screen) > 0)
+                over += " " + PathOf(go);
+        }
+        EXPECT_EQ(over, "") << "drawn over the " << (modal ? "open panel" : "screen");
         if (modal) {
-            std::string over;
-            for (size_t n = first + 1; n < drawList.size(); ++n) {
-                const engine::GameObject* go = drawList[n].graphic->gameObject();
-                if (!Within(go, panel) && Shows(drawList[n].graphic) &&
-                    over.find(PathOf(go)) == std::string::npos)
-                    over += " " + PathOf(go);
-            }
-            EXPECT_EQ(over, "") << "drawn over the open panel";
             // A press anywhere in the window lands on the panel.
             int missed = 0;
             std::string example;
@@ -643,14 +678,19 @@ private:
             const auto* text = dynamic_cast<const engine::Text*>(g);
             if (!text || text->plainText().empty() || !Shows(text)) continue;
             const Box ink = inkOf(text);
-            const Box under{std::max(ink.x0, area.x0), std::max(ink.y0, area.y0), std::min(ink.x1, area.x1),
-                            std::min(ink.y1, area.y1)};
-            if (under.x1 - under.x0 < 2 || under.y1 - under.y0 < 2) continue;
-            int glyphs = 0;
-            const float contrast = LabelContrast(with, alone, under, &glyphs);
-            if (glyphs > 6)
-                EXPECT_LT(contrast, kMaxContrastThrough)
-                    << "'" << text->plainText() << "' (" << PathOf(g->gameObject()) << ") reads through";
+            for (const Box& area : areas) {
+                const Box under{std::max(ink.x0, area.x0), std::max(ink.y0, area.y0),
+                                std::min(ink.x1, area.x1), std::min(ink.y1, area.y1)};
+                if (under.x1 - under.x0 < 2 || under.y1 - under.y0 < 2) continue;
+                int glyphs = 0;
+                const float contrast = LabelContrast(with, alone, under, &glyphs);
+                if (glyphs > 6 && contrast >= kMaxContrastThrough) {
+                    ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(g->gameObject())
+                                  << ") reads through at " << under.x0 << "," << under.y0 << ": contrast "
+                                  << contrast;
+                    break;
+                }
+            }
         }
     }
 
@@ -908,6 +948,8 @@ Step Pick(std::string dropdown, int index) {
 }
 
 const std::string kRespawn = "GameUI/RespawnScreen/RespawnButton";
+// It covers the match below it: no name tag, number or control of the match shows on it.
+const std::string kRespawnScreen = "GameUI/RespawnScreen";
 
 // From the main screen into an offline match on the map and the mode at those places of their
 // lists, up to its opening respawn screen with the button unlocked.
@@ -966,7 +1008,7 @@ Screen Board(const std::string& name, const std::string& panel) {
 // the menu.
 std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
     return {
-        {true, name + "-respawn-first", StartMatch(mapIndex, 0), kRespawn, {}},
+        {true, name + "-respawn-first", StartMatch(mapIndex, 0), kRespawn, {}, kRespawnScreen},
         {false, name + "-match", {Click(kRespawn), Wait(120)}, "", {}},
         Board(name + "-board", "PanelAll"),
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
@@ -975,7 +1017,7 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
          {Click("GameUI/PausePanel/ExitButton")},
          "GameUI/Dialog/Frame",
          {Click("GameUI/Dialog/Decline"), Click("GameUI/PausePanel/ResumeButton")}},
-        {false, name + "-respawn", Die(), kRespawn, LeaveMatch()},
+        {false, name + "-respawn", Die(), kRespawn, LeaveMatch(), kRespawnScreen},
     };
 }
 
@@ -988,10 +1030,10 @@ std::vector<Screen> TeamRespawnScreens() {
         ASSERT_TRUE(mode && mode->teamBasedGameMode) << "the second mode of the list has no teams";
     }));
     for (Step& step : std::vector<Step>{Click(kRespawn), Wait(120)}) open.push_back(std::move(step));
-    std::vector<Screen> screens{
-        {true, "colosseum-team-match", open, "", {}},
-        Board("colosseum-team-board", "PanelRed"),
-        {false, "colosseum-team-respawn", Die(), "GameUI/RespawnScreen/TeamSwitchButton", LeaveMatch()}};
+    std::vector<Screen> screens{{true, "colosseum-team-match", open, "", {}},
+                                Board("colosseum-team-board", "PanelRed"),
+                                {false, "colosseum-team-respawn", Die(),
+                                 "GameUI/RespawnScreen/TeamSwitchButton", LeaveMatch(), kRespawnScreen}};
     return screens;
 }
 

@@ -10,8 +10,12 @@
 #include "game/data/GameModeDataContainer.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/ui/ObjectFinder.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "platform/engine/input/Input.h"
+#include "platform/engine/ui/CanvasGroup.h"
+#include "platform/engine/ui/RectTransform.h"
+#include "platform/engine/ui/Slider.h"
 #include "platform/engine/ui/UiDriver.h"
 #include "tests/game/scene/ArenaFixture.h"
 
@@ -87,6 +91,47 @@ TEST_F(GameUiArena, RespawnLocksAfterEachDeathAndTheTeamSwitchFollowsTheMode) {
             ui->DisableTeamSwitch(1);
             EXPECT_FALSE(ui->teamSwitchButton->interactable()) << "off once the team changed";
         }
+    }
+}
+
+// While the respawn screen shows, the names over heads and the numbers that follow the world hide
+// (none reads over the class list), and its countdown fills its bar; they come back with the match.
+TEST_F(GameUiArena, TheRespawnScreenHidesTheWorldsLabelsAndFillsItsCountdown) {
+    engine::Runtime::Reset();
+    UIManagerGame* ui = Play(false);
+    ASSERT_NE(ui, nullptr);
+    const ObjectFinder* finder = ObjectFinder::Instance();
+    ASSERT_NE(finder, nullptr);
+    const std::vector<const engine::GameObject*> layers{finder->labelsLayer->gameObject(),
+                                                        finder->markersLayer->gameObject()};
+    const auto hidden = [&] {
+        for (const engine::GameObject* layer : layers)
+            if (engine::CanvasGroup::EffectiveAlpha(layer) > 0) return false;
+        return true;
+    };
+    const auto* slider =
+        engine::UiDriver::Find("GameUI/RespawnScreen/RespawnSlider")->GetComponent<engine::Slider>();
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(slider->fillRect.TryGet()) << "the countdown has no bar to fill";
+    const auto filled = [&] {
+        return slider->fillRect->GetWorldCorners()[2].x - slider->fillRect->GetWorldCorners()[0].x;
+    };
+    for (int life = 0; life < 2; ++life) {
+        SCOPED_TRACE(life ? "after a death" : "the opening");
+        ASSERT_EQ(ui->CurrentScreenId(), ScreenId::Respawn);
+        EXPECT_TRUE(hidden()) << "a name over a head shows on the respawn screen";
+        // It fills through the cooldown, then again through the automatic respawn.
+        int grew = 0;
+        for (int i = 0; i < 60 && ui->CurrentScreenId() == ScreenId::Respawn; ++i) {
+            const float before = filled();
+            Quarter();
+            grew += filled() > before;
+        }
+        EXPECT_GE(grew, 2) << "the countdown does not move";
+        ASSERT_NE(PlayerSpawner::LocalPlayer(), nullptr);
+        EXPECT_EQ(ui->CurrentScreenId(), ScreenId::Match);
+        EXPECT_FALSE(hidden()) << "the names over heads stay hidden in the match";
+        KillLocal();
     }
 }
 

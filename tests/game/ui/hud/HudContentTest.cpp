@@ -67,8 +67,10 @@ TEST_F(HudContentTest, TheShippedContentHoldsAndEachMissingComponentIsNamed) {
     engine::Runtime::Reset();  // templates are cached until then
     const auto problems = HudContent::Problems();
     for (const Case& c : cases) EXPECT_TRUE(Names(problems, c.named)) << c.named;
-    // Both arenas name the number template.
-    EXPECT_EQ(problems.size(), std::size(cases) + 1) << ::testing::PrintToString(problems);
+    // Each once: the arenas share the match interface that names the number template.
+    EXPECT_EQ(problems.size(), std::size(cases)) << ::testing::PrintToString(problems);
+    EXPECT_TRUE(Names(problems, "templates/GameUI.json: GameUI/HitFeedback: DamageVisualizer"))
+        << ::testing::PrintToString(problems);
     bool logged = false;
     for (const auto& l : logs)
         logged |= l.find("ScreenScaler.canvasScalersToResize: fewer than two") != std::string::npos;

@@ -9,6 +9,8 @@
 #include "game/actor/Hit.h"
 #include "game/match/Director.h"
 #include "game/match/ScoreCounter.h"
+#include "game/session/GameManager.h"
+#include "platform/engine/SceneManager.h"
 
 namespace nettest {
 namespace {
@@ -75,6 +77,48 @@ TEST_F(MatchEnd, TheWinningKillReachesEveryClientBeforeItsGameOver) {
     ASSERT_TRUE(FramesUntil([&] { return at("GameOverRPC") < std::ptrdiff_t(heard.size()); }))
         << "the kill did not end the match";
     EXPECT_LT(at("ActorDeathRPC"), at("GameOverRPC"));
+}
+
+// A game that comes into the room before its maker's match has started loads that same match:
+// the maker's start neither clears what the joiner made (its one score counter) nor asks it to load
+// the scene again, which gave it a second counter. A restart clears the old match for everyone.
+TEST_F(MatchEnd, AJoinerBeforeTheMakersStartKeepsItsOneCounterUntilARestart) {
+    NetworkSession& ann = Join("Ann");
+    ASSERT_TRUE(ann.client().SetRoomProperties({{"s", net::Value(std::uint8_t{1})},
+                                                {"m", net::Value(std::uint8_t{0})},
+                                                {"d", net::Value(std::uint8_t{1})},
+                                                {"b", net::Value(false)}}));
+    // Ann's game loads the room's match, holding what arrives meanwhile, as a joined room loads.
+    ann.client().LoadLevel("ArenaColosseum");
+    net::NetworkClient& ben = BareJoin("Ben");
+    const std::int32_t id = std::stoi(ben.UserId());
+    ben.Instantiate("ScoreCounter", Vector3::zero, Quaternion::identity, {false, std::int32_t(0)});
+    // The score counters Ben's game holds of its own making.
+    const auto bensCounters = [&] {
+        const auto views = ben.Views();
+        return std::count_if(views.begin(), views.end(), [&](const net::ViewPtr& v) {
+            return v->CreatorActorNr() == ben.LocalActorNr() &&
+                   v->Instantiation().templateName == "ScoreCounter";
+        });
+    };
+    Frames(5);
+    ASSERT_EQ(bensCounters(), 1);
+
+    ASSERT_TRUE(engine::SceneManager::LoadScene("ArenaColosseum"));
+    GameManager* first = GameManager::GetInstance();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return Director::Instance() && ScoreCounter::FindByPlayerId(id); }));
+    Frames(10);
+    EXPECT_EQ(bensCounters(), 1);
+    EXPECT_EQ(RowsOf(id), 1);
+
+    // A restart clears the old match for everyone: Ben's game is to load the new one.
+    first->RestartMatch();
+    ASSERT_TRUE(
+        FramesUntil([&] { return GameManager::GetInstance() && GameManager::GetInstance() != first; }));
+    Frames(10);
+    EXPECT_EQ(bensCounters(), 0);
+    EXPECT_EQ(ScoreCounter::FindByPlayerId(id), nullptr);
 }
 
 // Another game's second counter (its reload's, made while the first one's destruction is still on

@@ -255,7 +255,18 @@ void ActorStatsManager::OnKnockedDown() {
     }
     if (r.xp >= 1) ClassProgress::AddClassXp(LocalPlayerClassId(), r.xp);
     if (lastAttackerPlayerId_ == Session::LocalPlayerId()) DamageVisualizer::ShowKillIndicator(true);
+    knockerPlayerId_ = KilledByItself() ? GameConstants::NEUTRAL_PLAYER_ID : lastAttackerPlayerId_;
+    knockerActorId_ = lastAttackerActorId_;
     EventsManager::RaiseActorKnockedDown(*actorData_, lastAttackerPlayerId_);
+}
+
+void ActorStatsManager::CreditKnocker() {
+    // Left to bleed out, a fighter is the kill of whoever knocked it down, whatever touched it
+    // since: a hazard's hit or its own heal would make it a suicide.
+    if (knockerPlayerId_ <= GameConstants::NEUTRAL_PLAYER_ID) return;
+    if (lastAttackerPlayerId_ > GameConstants::NEUTRAL_PLAYER_ID && !KilledByItself()) return;
+    lastAttackerPlayerId_ = knockerPlayerId_;
+    lastAttackerActorId_ = knockerActorId_;
 }
 
 void ActorStatsManager::OnRevived() {

@@ -59,6 +59,11 @@ public:
     void Die();
     // The death announced by the actor's owner, crediting the killer it names.
     void DieKilledBy(int killerPlayerId);
+    // The owner's word: this copy's coming death fell after the owner's game over.
+    void MarkDeathAfterGameOver() { ownerSaidAfterGameOver_ = true; }
+    // The death fell after the game over, by the word of the game that controls the character
+    // (this one's whistle where it is this game's): no board counts it.
+    bool DiedAfterGameOver() const { return diedAfterGameOver_; }
     void Kill(bool creditLastAttacker);
     void OnKnockedDown();
     void OnRevived();
@@ -119,6 +124,8 @@ private:
     int damagingHits_ = 0;
     int lastAttackerPlayerId_ = 0;
     int lastAttackerActorId_ = -1;
+    bool ownerSaidAfterGameOver_ = false;
+    bool diedAfterGameOver_ = false;
     // Who knocked the actor down last (nobody when it did so itself).
     int knockerPlayerId_ = GameConstants::NEUTRAL_PLAYER_ID;
     int knockerActorId_ = -1;

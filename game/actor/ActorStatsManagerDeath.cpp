@@ -197,7 +197,10 @@ void ActorStatsManager::Die() {
             killer && killer != &data && killer->isMine && killer->actorArchetype == ActorArchetype::Player)
             loot->GiveLootToKiller(*killer);
 
-    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
+    // A copy another game controls dies on that game's word, which names its side of the whistle.
+    ActorNetworkLink* link = networkAgent_.TryGet();
+    diedAfterGameOver_ = link && !data.isMine ? ownerSaidAfterGameOver_ : MatchView::WhistleGoneHere();
+    if (link) link->SendDeath(lastAttackerPlayerId_, diedAfterGameOver_);
     EventsManager::RaiseActorKilled(data, lastAttackerPlayerId_);
     if (lastAttackerPlayerId_ == local) DamageVisualizer::ShowKillIndicator(false);
     if (finder)

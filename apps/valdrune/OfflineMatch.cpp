@@ -7,6 +7,7 @@
 #include "apps/valdrune/ConsoleText.h"
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/core/EventsManager.h"
 #include "game/core/GameConstants.h"
 #include "game/data/GameDatabase.h"
@@ -234,7 +235,9 @@ void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
     line.victimTeamId = victim.teamId;
     line.victimActorType = static_cast<int>(victim.actorType);
     const Director* director = Director::Instance();
-    line.afterGameOver = director && director->gameOverHandled;
+    // The victim's game's word, which every game of a room takes alike.
+    const ActorStatsManager* stats = victim.statsManager.TryGet();
+    line.afterGameOver = stats ? stats->DiedAfterGameOver() : director && director->gameOverHandled;
     line.killer = NameOfPlayer(killerPlayerId);
     line.victim = victim.displayName.empty() ? NameOfPlayer(victim.playerId) : victim.displayName;
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(victim.playerId)) line.victim = c->playerName;

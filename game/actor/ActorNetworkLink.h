@@ -94,8 +94,10 @@ public:
     // "WeaponsSetRPC" with the ammunition the weapons manager collected.
     virtual void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) = 0;
     // "ActorDeathRPC", sent before this client's own handlers of the death run, so that what they
-    // send (a game over the kill decides) follows the death on every client.
-    virtual void SendDeath(int lastAttackerPlayerId) = 0;
+    // send (a game over the kill decides) follows the death on every client. A death after this
+    // game's game over is said so first ("DeathAfterGameOverRPC"): every game takes the victim's
+    // game's word on which side of the whistle it fell.
+    virtual void SendDeath(int lastAttackerPlayerId, bool afterGameOver) = 0;
     // The dead character goes: over the network where it is this client's, else its object offline.
     virtual void RemoveAfterDeath() = 0;
     // This client's copy of a networked object made by this actor; none on other clients.

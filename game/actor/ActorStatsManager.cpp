@@ -218,6 +218,7 @@ void ActorStatsManager::Tick() {
 
     lifetimeRemains_ = data.TickLifetime(dt);
     knockedTimeRemains_ = data.TickKnockedTime(dt);
+    if (data.isMine && lifetimeRemains_ && !knockedTimeRemains_) CreditKnocker();
     if (data.isMine && (!lifetimeRemains_ || !knockedTimeRemains_)) Kill(true);
     if (!data.isHuman) DecayThreat();
 }

@@ -11,6 +11,7 @@
 
 #include "game/actor/Hit.h"
 #include "game/core/ActorEnums.h"
+#include "game/core/GameConstants.h"
 #include "game/data/ActorEffectActivator.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
@@ -58,6 +59,11 @@ public:
     void Die();
     // The death announced by the actor's owner, crediting the killer it names.
     void DieKilledBy(int killerPlayerId);
+    // The owner's word: this copy's coming death fell after the owner's game over.
+    void MarkDeathAfterGameOver() { ownerSaidAfterGameOver_ = true; }
+    // The death fell after the game over, by the word of the game that controls the character
+    // (this one's whistle where it is this game's): no board counts it.
+    bool DiedAfterGameOver() const { return diedAfterGameOver_; }
     void Kill(bool creditLastAttacker);
     void OnKnockedDown();
     void OnRevived();
@@ -104,6 +110,8 @@ private:
     int FindKillerFallback() const;
     // The actor's own hit: bots and enemies share a player id, so for them only the actor id tells.
     bool KilledByItself() const;
+    // Before a bleed-out's kill: the knocker gets it back from a last touch of nobody's or its own.
+    void CreditKnocker();
     bool IsMinionOfThis(const ActorData& minion) const;
     int LocalPlayerClassId() const;
 
@@ -116,6 +124,11 @@ private:
     int damagingHits_ = 0;
     int lastAttackerPlayerId_ = 0;
     int lastAttackerActorId_ = -1;
+    bool ownerSaidAfterGameOver_ = false;
+    bool diedAfterGameOver_ = false;
+    // Who knocked the actor down last (nobody when it did so itself).
+    int knockerPlayerId_ = GameConstants::NEUTRAL_PLAYER_ID;
+    int knockerActorId_ = -1;
     // Per attacker player: (raw damage, time of its last hit), in order of first hit.
     std::vector<std::pair<int, engine::Vector2>> damageByPlayer_;
     std::vector<int> hitBy_;  // players whose fighters were seen to hit this actor

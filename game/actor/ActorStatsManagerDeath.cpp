@@ -197,7 +197,10 @@ void ActorStatsManager::Die() {
             killer && killer != &data && killer->isMine && killer->actorArchetype == ActorArchetype::Player)
             loot->GiveLootToKiller(*killer);
 
-    if (ActorNetworkLink* agent = networkAgent_.TryGet()) agent->SendDeath(lastAttackerPlayerId_);
+    // A copy another game controls dies on that game's word, which names its side of the whistle.
+    ActorNetworkLink* link = networkAgent_.TryGet();
+    diedAfterGameOver_ = link && !data.isMine ? ownerSaidAfterGameOver_ : MatchView::WhistleGoneHere();
+    if (link) link->SendDeath(lastAttackerPlayerId_, diedAfterGameOver_);
     EventsManager::RaiseActorKilled(data, lastAttackerPlayerId_);
     if (lastAttackerPlayerId_ == local) DamageVisualizer::ShowKillIndicator(false);
     if (finder)
@@ -255,7 +258,18 @@ void ActorStatsManager::OnKnockedDown() {
     }
     if (r.xp >= 1) ClassProgress::AddClassXp(LocalPlayerClassId(), r.xp);
     if (lastAttackerPlayerId_ == Session::LocalPlayerId()) DamageVisualizer::ShowKillIndicator(true);
+    knockerPlayerId_ = KilledByItself() ? GameConstants::NEUTRAL_PLAYER_ID : lastAttackerPlayerId_;
+    knockerActorId_ = lastAttackerActorId_;
     EventsManager::RaiseActorKnockedDown(*actorData_, lastAttackerPlayerId_);
+}
+
+void ActorStatsManager::CreditKnocker() {
+    // Left to bleed out, a fighter is the kill of whoever knocked it down, whatever touched it
+    // since: a hazard's hit or its own heal would make it a suicide.
+    if (knockerPlayerId_ <= GameConstants::NEUTRAL_PLAYER_ID) return;
+    if (lastAttackerPlayerId_ > GameConstants::NEUTRAL_PLAYER_ID && !KilledByItself()) return;
+    lastAttackerPlayerId_ = knockerPlayerId_;
+    lastAttackerActorId_ = knockerActorId_;
 }
 
 void ActorStatsManager::OnRevived() {

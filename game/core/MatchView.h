@@ -14,6 +14,7 @@ namespace VDR {
 
 struct MatchViewHooks {
     bool (*isGameOver)() = nullptr;
+    bool (*whistleGoneHere)() = nullptr;
     engine::Component* (*localPlayer)() = nullptr;
     int (*activeScoreCounters)() = nullptr;
     const std::vector<engine::Transform*>& (*spawnPointTransforms)() = nullptr;
@@ -23,6 +24,8 @@ class MatchView {
 public:
     // Director.IsGameOver.
     static bool IsGameOver() { return hooks.isGameOver && hooks.isGameOver(); }
+    // This game has declared the game over or run its call: a death from now on counts nowhere.
+    static bool WhistleGoneHere() { return hooks.whistleGoneHere && hooks.whistleGoneHere(); }
     // PlayerSpawner.LocalPlayer: the local player's character (its ActorData), else none.
     static engine::Component* LocalPlayer() { return hooks.localPlayer ? hooks.localPlayer() : nullptr; }
     // ScoreCounter.activeCount.

@@ -13,6 +13,10 @@ namespace {
 const bool kMatchViewHooks = [] {
     MatchViewHooks& h = MatchView::hooks;
     h.isGameOver = &Director::IsGameOver;
+    h.whistleGoneHere = [] {
+        const Director* d = Director::Instance();
+        return d && (d->gameOver || d->gameOverHandled);
+    };
     h.localPlayer = []() -> engine::Component* { return PlayerSpawner::LocalPlayer(); };
     h.activeScoreCounters = [] { return static_cast<int>(ScoreCounter::activeCount); };
     h.spawnPointTransforms = []() -> const std::vector<engine::Transform*>& {

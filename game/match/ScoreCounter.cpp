@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/actor/EquipmentSet.h"
 #include "game/core/BitPacking.h"
 #include "game/core/EventsManager.h"
@@ -460,9 +461,10 @@ void ScoreCounter::CountActiveByTeam(std::int32_t team, std::int32_t& sameTeam, 
 }
 
 void ScoreCounter::OnActorKilled(ActorData& victim, int killerPlayerId) {
-    // Counts stop with the final word: a kill after it shows on no board. Its own death still
-    // times the respawn.
-    if (final_) {
+    // Counts stop with the final word, and a death after its game's game over counts nowhere: no
+    // board shows it. Its own death still times the respawn.
+    const ActorStatsManager* stats = victim.statsManager.TryGet();
+    if (final_ || (stats && stats->DiedAfterGameOver())) {
         if (isOwner && victim.playerId == playerId && victim.actorArchetype == ActorArchetype::Player)
             deathTime = NetworkTime();
         return;

@@ -561,12 +561,13 @@ void ActorNetworkAgent::SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t
         sentWeaponsSets.push_back(states);
 }
 
-void ActorNetworkAgent::SendDeath(int lastAttackerPlayerId) {
+void ActorNetworkAgent::SendDeath(int lastAttackerPlayerId, bool afterGameOver) {
     const multiplayer::NetworkView* v = networkView();
     const multiplayer::NetworkSession* s = v && v->bound() ? v->session() : nullptr;
     // A remote copy's death echoes nothing.
-    if (s && v->isMine() && !s->client().OfflineMode() && s->client().InRoom())
-        Announce("ActorDeathRPC", std::int32_t(lastAttackerPlayerId));
+    if (!s || !v->isMine() || s->client().OfflineMode() || !s->client().InRoom()) return;
+    if (afterGameOver) Announce("DeathAfterGameOverRPC");
+    Announce("ActorDeathRPC", std::int32_t(lastAttackerPlayerId));
 }
 
 void ActorNetworkAgent::RemoveAfterDeath() {
@@ -791,9 +792,15 @@ void ActorNetworkAgent::ActorDeathRPC(std::int32_t lastAttackerPlayerId, const n
         if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->DieKilledBy(lastAttackerPlayerId);
 }
 
+void ActorNetworkAgent::DeathAfterGameOverRPC(const net::MessageInfo& info) {
+    if (!AcceptCall("DeathAfterGameOverRPC", info)) return;
+    if (ActorData* data = actorData())
+        if (ActorStatsManager* stats = data->statsManager.TryGet()) stats->MarkDeathAfterGameOver();
+}
+
 VDR_DERIVED_COMPONENT(ActorNetworkAgent, ActorNetworkLink, viewIsMine, viewIsSceneObject);
 VDR_NETWORK_METHODS(ActorNetworkAgent, ShootAnimRPC, MovementRPC, AbilityRPC, AbilitiesAmmoRPC,
                     AbilitiesCooldownRPC, WeaponsSetRPC, EffectRPC, TempLevelBonusRPC, ProjSpawnRPC,
-                    ProjSpawnLightRPC, ActorDeathRPC);
+                    ProjSpawnLightRPC, ActorDeathRPC, DeathAfterGameOverRPC);
 
 }  // namespace VDR

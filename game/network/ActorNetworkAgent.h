@@ -142,7 +142,7 @@ public:
     void SendWeaponsAmmo();
     // "WeaponsSetRPC" with the ammunition the weapons manager collected.
     void SendWeaponsSet(const std::map<std::uint8_t, std::uint8_t>& states) override;
-    void SendDeath(int lastAttackerPlayerId) override;
+    void SendDeath(int lastAttackerPlayerId, bool afterGameOver) override;
     void RemoveAfterDeath() override;
     // A player's score counter started here: the next two writes carry everything, and that
     // player gets the snapshots and effects once per send interval.
@@ -168,6 +168,8 @@ public:
                       const net::MessageInfo& info);
     void ProjSpawnLightRPC(bool ability, std::int16_t id, const net::MessageInfo& info);
     void ActorDeathRPC(std::int32_t lastAttackerPlayerId, const net::MessageInfo& info = {});
+    // The owner's word that the death which follows came after its game over.
+    void DeathAfterGameOverRPC(const net::MessageInfo& info = {});
 
 private:
     // Sender check of every handler: acts only on a call from the view's owner (the master

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "game/actor/ActorData.h"
 #include "game/core/EventsManager.h"
@@ -30,6 +31,7 @@
 #include "game/ui/hud/Radar.h"
 #include "game/ui/hud/ScoreBarManager.h"
 #include "platform/engine/Fields.h"
+#include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
 #include "platform/engine/system/Debug.h"
 #include "platform/multiplayer/Network.h"
@@ -164,9 +166,23 @@ void GameManager::OnDestroy() {
 
 // ---- match start ----
 
+namespace {
+// No member of the room came into it before this client.
+bool EarliestMember(const net::NetworkClient& client) {
+    const net::Room* room = client.CurrentRoom();
+    if (!room) return true;
+    for (const auto& [nr, player] : room->players)
+        if (nr < client.LocalActorNr()) return false;
+    return true;
+}
+const bool kRestartReset = engine::Runtime::OnReset([] { GameManager::ForgetRestart(); });
+}  // namespace
+
 void GameManager::Start() {
     if (!matchScene_) return;
     net::NetworkClient& client = Client();
+    // The room's messages waited while this scene loaded: nothing another game made was lost to it.
+    const bool heldThroughLoad = !client.IsMessageQueueRunning() && client.LoadedLevel() == ActiveSceneName();
     if (!client.InRoom()) CreateTestRoom();
     if (!client.InRoom()) {
         client.SetMessageQueueRunning(true);
@@ -181,14 +197,20 @@ void GameManager::Start() {
     if (offline) {
         SpawnDirector();
     } else {
-        if (client.IsMasterClient()) {
+        // A new match in a room that played one: the old match's objects go, and the others load
+        // the new one. The first match of the room its maker comes into, loaded holding the room's
+        // messages, needs neither: whoever joined meanwhile loaded it too, and clearing it took
+        // their score counters away and had them start the match twice.
+        const bool restart = std::exchange(restarting_, false);
+        const bool firstMatch = !restart && heldThroughLoad && EarliestMember(client);
+        if (client.IsMasterClient() && !firstMatch) {
             client.DestroyAll();
             if (multiplayer::NetworkView* view = networkView())
                 view->RPC(kReloadSceneRpc, net::RpcTarget::Others, ActiveSceneName());
             else
                 LogError("no network view; the others are not asked to reload");
-            SpawnDirector();
         }
+        if (client.IsMasterClient()) SpawnDirector();
         if (MasterClientManager* m = masterClientManager.TryGet()) m->StartPingSampling();
     }
     Session::SetLocalPlayerId(offline ? 0 : ParseUserId(client.UserId()));
@@ -370,6 +392,7 @@ void GameManager::ShowTeamNotification(std::int32_t team) {
 
 void GameManager::LoadMatchScene(const std::string& sceneName) {
     net::NetworkClient& client = Client();
+    restarting_ = true;
     client.LoadLevel(sceneName);
     SceneLoader::LoadScene(sceneName, GameModeDataContainer::GetActiveGameMode());
     if (!SceneLoader::isLoading()) {

@@ -66,6 +66,8 @@ public:
     // Disconnects on the game's own request; the disconnect then loads the menu. Nothing without
     // a stored game manager.
     static void DisconnectToMenu();
+    // A fresh process state: the next start is no restart.
+    static void ForgetRestart() { restarting_ = false; }
 
     // ---- match ----
     // Keeps the local player in the smaller team: moves it when its own team (counting it) has at
@@ -108,6 +110,8 @@ private:
     // Holds the client's messages and records the scene, then has the scene loader load it once;
     // the queue runs again when no load starts.
     static void LoadMatchScene(const std::string& sceneName);
+    // Set by a reload of the match scene in the room, taken by the next start.
+    static inline bool restarting_ = false;
 
     static engine::Ref<GameManager>& Kept() { return KeptInstance<GameManager>(); }
     static void MarkPlayersChangedNow();

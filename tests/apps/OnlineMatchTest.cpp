@@ -89,6 +89,12 @@ std::vector<Kill> Feed(const std::string& out) {
     return feed;
 }
 
+// The kills of a feed before its game over.
+std::vector<Kill> BeforeTheWhistle(std::vector<Kill> feed) {
+    std::erase_if(feed, [](const Kill& k) { return k.late; });
+    return feed;
+}
+
 // "A killed B" for every kill line, in order.
 std::vector<std::string> Kills(const std::string& out) {
     std::vector<std::string> kills;
@@ -323,8 +329,11 @@ TEST_F(OnlineMatchTest, TheMatchOutlivesItsMasterAndALateJoinerSeesItsEnd) {
     EXPECT_THAT(board, HasSubstr("score 5\n")) << survivors[0]->out;
     EXPECT_THAT(board, HasSubstr("\nDan ")) << survivors[0]->out;
     for (Peer* p : {survivors[1], &dan}) EXPECT_EQ(Board(p->out), board) << survivors[0]->out << p->out;
-    // The late joiner sees the same kills in the same order, and his own count on every board.
-    EXPECT_TRUE(FeedEndsWith(Feed(dan.out), Feed(survivors[0]->out))) << dan.out << survivors[0]->out;
+    // The late joiner sees the same kills in the same order, each on the same side of the whistle,
+    // and his own count on every board. Kills after the whistle are printed until each game's board,
+    // which each game reads when it is final: how many of them a feed shows is its board's timing.
+    EXPECT_TRUE(FeedEndsWith(BeforeTheWhistle(Feed(dan.out)), BeforeTheWhistle(Feed(survivors[0]->out))))
+        << dan.out << survivors[0]->out;
     // (At most the kills his feed shows: one counts only after a hit his game saw land.)
     EXPECT_LE(KillsOf(board, "Dan"), FeedKillsOf(dan.out, "Dan")) << dan.out;
     kill(server.process.pid, SIGTERM);

@@ -295,20 +295,29 @@ TEST_F(ActorCombat, HealingAnAllyPaysByTheHealApplied) {
 }
 
 // A fighter knocked down and left to bleed out is the kill of whoever knocked it down, a person's
-// character as much as a bot, by a bot or a person; nobody gets it as a suicide.
+// character as much as a bot, by a bot or a person, even when the last thing to touch it was a
+// hazard or its own heal: nobody gets it as a suicide.
 TEST_F(ActorCombat, ABleedOutIsTheKnockersKill) {
+    enum class Touch { None, Hazard, OwnHeal };
     struct Case {
         const char* what;
         const char* victimTemplate;
         bool human;
         int victimPlayer;
         int knocker;
+        Touch last;
     };
     const int bot = GameConstants::BOT_PLAYER_ID;
-    for (const Case& c :
-         {Case{"a person's character, by a bot", "ActorPlayerWarrior", true, kLocal, bot},
-          Case{"a person's character, by a person", "ActorPlayerWarrior", true, kLocal, kOther},
-          Case{"a bot, by a person", "ActorBot", false, bot - 1, kLocal}}) {
+    const int nobody = GameConstants::NEUTRAL_PLAYER_ID;
+    for (const Case& c : {
+             Case{"a person's character, by a bot", "ActorPlayerWarrior", true, kLocal, bot, Touch::None},
+             Case{"a person's character, by a person", "ActorPlayerWarrior", true, kLocal, kOther,
+                  Touch::None},
+             Case{"a bot, by a person", "ActorBot", false, bot - 1, kLocal, Touch::None},
+             Case{"a person's character hit by a hazard since", "ActorPlayerWarrior", true, kLocal, bot,
+                  Touch::Hazard},
+             Case{"a bot that healed itself since", "ActorBot", false, bot - 1, kLocal, Touch::OwnHeal},
+         }) {
         engine::Runtime::Reset();
         Floor();
         WeaponTypesContainer::Register(&sword);
@@ -326,6 +335,12 @@ TEST_F(ActorCombat, ABleedOutIsTheKnockersKill) {
         }
         ASSERT_TRUE(victim->IsKnocked()) << c.what;
         ASSERT_EQ(events.knockers, std::vector<int>{c.knocker}) << c.what;
+        Frames(50);
+        if (c.last == Touch::Hazard)
+            Hit(*victim, "Body", 1, nobody, GameConstants::NEUTRAL_TEAM_ID, -1, HitFrom(0));
+        if (c.last == Touch::OwnHeal)
+            Hit(*victim, "Body", -1, c.victimPlayer, 1, victim->actorId, HitFrom(0));
+        ASSERT_TRUE(victim->IsKnocked()) << c.what;
         // Its knocked time runs out with nobody near.
         const int frames = static_cast<int>((victim->knockedMaxTime + 2) / kFrame);
         for (int i = 0; i < frames && events.killers.empty(); ++i) Frames(1);

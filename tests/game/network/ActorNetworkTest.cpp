@@ -396,7 +396,7 @@ class OfflineActor : public enginetest::EngineTest {};
 TEST_F(OfflineActor, DeathRemovesTheCharacterAndSendsNothing) {
     Character offline(true, false);
     engine::Ref<engine::GameObject> go(offline.go);
-    offline.agent->SendDeath(3);
+    offline.agent->SendDeath(3, false);
     offline.agent->RemoveAfterDeath();
     engine::Runtime::Step(0.02);
     EXPECT_FALSE(go.IsLive());

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/game/network/ForgedCalls.h"
 #include "tests/support/ChildProcess.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
 
     // Forgeries: every call on both characters dropped where they are copies; the forged record
     // became the forger's own character, with none of the identity it claimed.
-    EXPECT_EQ(Fields(forgerOut, "forger")["sent"], "22") << forgerOut;
+    const int calls = static_cast<int>(nettest::ForgedActorCalls(1).size());
+    EXPECT_EQ(Fields(forgerOut, "forger")["sent"], std::to_string(2 * calls)) << forgerOut;
     auto forged = Fields(hostOut, "host forged");
     EXPECT_NE(forged["player"], "-1000000") << hostOut;
     EXPECT_NE(forged["team"], "9");
@@ -65,8 +67,8 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     auto guestAfter = Fields(guestOut, "guest after");
     EXPECT_EQ(guestAfter["dead"], "0");
     EXPECT_EQ(guestAfter["unchanged"], "1");
-    EXPECT_GE(std::stoi(guestAfter["dropped"]), 11) << guestOut;
-    EXPECT_GE(std::stoi(Fields(hostOut, "host after")["dropped"]), 11) << hostOut;
+    EXPECT_GE(std::stoi(guestAfter["dropped"]), calls) << guestOut;
+    EXPECT_GE(std::stoi(Fields(hostOut, "host after")["dropped"]), calls) << hostOut;
 
     // The guest's character, asked to die twice by its owner, died once on the host and went away.
     auto death = Fields(hostOut, "host death");

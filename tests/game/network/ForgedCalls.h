@@ -28,6 +28,7 @@ inline std::vector<std::pair<std::string, net::ValueArray>> ForgedActorCalls(std
          {true, itemId, std::int32_t(-1), std::int16_t(50), std::int16_t(0), std::int16_t(0), std::int16_t(0),
           std::int16_t(0), std::int16_t(0)}},
         {"ProjSpawnLightRPC", {false, std::int16_t(11)}},
+        {"DeathAfterGameOverRPC", {}},
         {"ActorDeathRPC", {std::int32_t(3)}},
     };
 }

@@ -900,11 +900,11 @@ TEST_F(ArmoryMenu, BrokenArmoryContentIsRefusedNamingFileAndField) {
          [](Json& j) { j["haItems"][0]["itemId"] = 7; },
          {"Menu.json", "ArmoryItemSwitchManager.itemSlot", "position 0 has id 7"}},
         {"a row without cells",
-         "scenes/Menu.json",
+         "templates/MenuArmoryScreen.json",
          [](Json& j) {
              (*Named(j, "RowTemplate"))["components"]["ArmoryItemRow"]["buttons"] = Json::array();
          },
-         {"Menu.json", "ArmoryItemRow.buttons"}},
+         {"MenuArmoryScreen.json", "ArmoryItemRow.buttons"}},
     };
     for (const SceneCase& c : scenes) {
         EditContent({{c.file, c.edit}});

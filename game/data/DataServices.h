@@ -20,9 +20,10 @@ struct DataServices {
     static inline std::function<void(int, bool)> requestCloudSync;
     // UIManager.OfferSignIn(argument) on the current UI manager; false when no UI manager exists.
     static inline std::function<bool(int)> offerSignIn;
-    // UIManager.ShowDialog(message, first label, second label) without actions; default nothing.
+    // UIManager.ShowDialog(message, first label, second label) without actions, under a title on
+    // its panel when one is given; default nothing.
     static inline std::function<void(const std::optional<std::string>&, const std::optional<std::string>&,
-                                     const std::optional<std::string>&)>
+                                     const std::optional<std::string>&, const std::optional<std::string>&)>
         showDialog;
     // NotificationsManager.Show(type, value, text, sprite) with no second text, two transparent
     // colours and a false flag; default nothing.
@@ -43,8 +44,9 @@ struct DataServices {
     }
     static bool OfferSignIn(int argument) { return offerSignIn && offerSignIn(argument); }
     static void ShowDialog(const std::optional<std::string>& text, const std::optional<std::string>& first,
-                           const std::optional<std::string>& second) {
-        if (showDialog) showDialog(text, first, second);
+                           const std::optional<std::string>& second,
+                           const std::optional<std::string>& title = std::nullopt) {
+        if (showDialog) showDialog(text, first, second, title);
     }
     static void ShowNotification(int type, float value, const std::optional<std::string>& text,
                                  const std::string& sprite) {

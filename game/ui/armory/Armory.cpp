@@ -1,5 +1,7 @@
 #include "game/ui/armory/Armory.h"
 
+#include <optional>
+
 #include "game/audio/SoundsContainer.h"
 #include "game/combat/weapons/DummyWeaponsManager.h"
 #include "game/core/EventsManager.h"
@@ -489,10 +491,15 @@ void Armory::ShowOverweightWarning() {
     if (!previewItem || previewItem->weight < kWeightlessBelow) return;
     previewSet.Initialize(true);
     if (previewSet.weightTotal <= previewSet.weightTotalMax) return;
-    if (const LocalizationData* text = overweightLD.get())
-        NotificationsManager::Show(kOverweightNotice, 0, text->TranslatedName().value_or(""), "", "",
-                                   engine::Color::red, engine::Color::red, false);
-    if (const TutorialLessonData* lesson = tutorialDataOverweight.get()) lesson->ShowOnce();
+    const LocalizationData* text = overweightLD.get();
+    const std::optional<std::string> notice = text ? text->TranslatedName() : std::optional<std::string>();
+    // The first time, the lesson's panel carries the notice as its title: a notice shown beside it
+    // would sit under the panel's backdrop, out of reach of the eye.
+    const TutorialLessonData* lesson = tutorialDataOverweight.get();
+    if (lesson && lesson->ShowOnce(notice)) return;
+    if (text)
+        NotificationsManager::Show(kOverweightNotice, 0, notice.value_or(""), "", "", engine::Color::red,
+                                   engine::Color::red, false);
 }
 
 void Armory::OnCharacterCreated(bool gr, std::int32_t classId) {

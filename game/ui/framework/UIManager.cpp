@@ -47,11 +47,14 @@ void UIManager::Awake() {
         if (ui) ui->OfferGamesSignIn(argument);
         return ui != nullptr;
     };
-    DataServices::showDialog = [](const std::optional<std::string>& text,
-                                  const std::optional<std::string>& first,
-                                  const std::optional<std::string>& second) {
-        ShowDialogIfPresent(text, first, second, nullptr, nullptr);
-    };
+    DataServices::showDialog =
+        [](const std::optional<std::string>& text, const std::optional<std::string>& first,
+           const std::optional<std::string>& second, const std::optional<std::string>& title) {
+            ShowDialogIfPresent(text, first, second, nullptr, nullptr);
+            UIManager* ui = Instance();
+            if (UISingleScreenConfigurable* dialog = ui && title ? ui->confirmDialog.TryGet() : nullptr)
+                dialog->SetTitle(*title);
+        };
 }
 
 void UIManager::FindComponents() {

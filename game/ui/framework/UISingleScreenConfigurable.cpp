@@ -54,6 +54,7 @@ void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string
                                                  const std::optional<std::string>& declineText,
                                                  DialogCallback confirmationDelegate,
                                                  DialogCallback rejectionDelegate) {
+    SetTitle("");
     if (engine::Text* t = textRequest.TryGet())
         ShowOn(*t, requestText.value_or(""));
     else if (engine::Text* rich = richTextRequest.TryGet())
@@ -82,8 +83,12 @@ void UISingleScreenConfigurable::ConfigureScreen(const std::optional<std::string
     });
 }
 
+void UISingleScreenConfigurable::SetTitle(const std::string& title) {
+    if (engine::Text* t = textTitle.TryGet()) ShowOn(*t, title);
+}
+
 VDR_DERIVED_COMPONENT(UISingleScreenConfigurable, UISingleScreenBase, buttonConfirm, buttonDecline,
-                      textRequest, richTextRequest, textConfirm, textDecline);
+                      textRequest, richTextRequest, textConfirm, textDecline, textTitle);
 VDR_REQUIRED_REFS(UISingleScreenConfigurable, buttonConfirm, buttonDecline, textConfirm, textDecline);
 
 }  // namespace VDR

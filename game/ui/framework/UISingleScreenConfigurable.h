@@ -1,6 +1,6 @@
 #pragma once
 // The scene's one question-and-notice dialog: a message, a confirm button and an optional decline
-// button, configured anew by every ShowDialog of the UI manager.
+// button, configured anew by every ShowDialog of the UI manager, and a title that a lesson sets.
 #include <functional>
 #include <optional>
 #include <string>
@@ -21,6 +21,7 @@ public:
     engine::Ref<engine::Text> richTextRequest;
     engine::Ref<engine::Text> textConfirm;
     engine::Ref<engine::Text> textDecline;
+    engine::Ref<engine::Text> textTitle;  // optional; empty on every dialog that does not set it
 
     void ActionsOnAwake() override;
     // Texts may be none; an empty or missing decline text leaves the confirm button alone. Every
@@ -29,6 +30,8 @@ public:
                                  const std::optional<std::string>& confirmText,
                                  const std::optional<std::string>& declineText,
                                  DialogCallback confirmationDelegate, DialogCallback rejectionDelegate);
+    // After ConfigureScreen: the heading on the panel (escaped as the other texts).
+    void SetTitle(const std::string& title);
     void OnDeclineButton() { Hide(); }
 
 private:

@@ -1,8 +1,10 @@
 #include "game/ui/framework/UiContent.h"
 
+#include <algorithm>
 #include <exception>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -86,6 +88,8 @@ struct SceneWalk {
     std::string file;
     std::vector<std::string>& problems;
     std::set<std::string> popUpTemplates;
+    bool sprites = true;    // and pop-up templates: what the file itself writes
+    bool screenIds = true;  // and home screens
 
     // Screens under the nearest UI manager above them (the scene's root when none).
     void Object(const Json& o, const std::string& parentPath, std::map<int, std::string>* ids) {
@@ -100,15 +104,16 @@ struct SceneWalk {
                 if (!fields.is_object()) continue;
                 if (kManagers.count(type)) {
                     scope = &own;
-                    if (fields.contains("homeScreenId") && fields["homeScreenId"] == kPrevious)
+                    if (screenIds && fields.contains("homeScreenId") && fields["homeScreenId"] == kPrevious)
                         problems.push_back(At(path, type, "homeScreenId") +
                                            "1 is Previous, which no screen carries");
                 }
-                if (kScreens.count(type) && fields.contains("screenId") &&
+                if (screenIds && kScreens.count(type) && fields.contains("screenId") &&
                     fields["screenId"].is_number_integer())
                     Screen(path, type, fields["screenId"].get<int>(), scope);
-                if (const auto sprites = kSpriteFields.find(type); sprites != kSpriteFields.end())
-                    for (const std::string& field : sprites->second) {
+                if (!sprites) continue;
+                if (const auto named = kSpriteFields.find(type); named != kSpriteFields.end())
+                    for (const std::string& field : named->second) {
                         const Json* value = FieldAt(fields, field);
                         // Every image draws a sprite: none of them is a flat default.
                         if (!value && type == "Image")
@@ -142,6 +147,83 @@ struct SceneWalk {
     }
     std::string At(const std::string& path, const std::string& type, const char* field) const {
         return file + ": " + path + ": " + type + "." + field + ": ";
+    }
+};
+
+// Members of a placement (or of an override) over the object they place: a component's fields one
+// by one, the rest whole.
+void Merge(Json& node, const Json& members) {
+    for (const auto& [key, value] : members.items()) {
+        if (key == "template" || key == "overrides" || key == "children") continue;
+        if (key != "components" || !value.is_object() || !node["components"].is_object()) {
+            node[key] = value;
+            continue;
+        }
+        for (const auto& [type, fields] : value.items()) {
+            Json& mine = node["components"][type];
+            if (!mine.is_object() || !fields.is_object()) {
+                mine = fields;
+                continue;
+            }
+            for (const auto& [field, v] : fields.items()) mine[field] = v;
+        }
+    }
+}
+
+// An object as its scene builds it: each placed template in place, with the placement's members,
+// overrides and children over it. Beyond the bounds (a loop, a tree too large) a placement stays as
+// written: its loader refuses it, naming why.
+struct Placing {
+    int left = 4096;  // placements expanded at most
+
+    Json Expand(const Json& o, int depth) {
+        if (!o.is_object()) return o;
+        Json out = o;
+        if (o.contains("template") && o["template"].is_string() && depth < 32 && left > 0) {
+            const std::string name = o["template"].get<std::string>();
+            try {
+                if (name.empty() || name.front() == '/' || name.find("..") != std::string::npos)
+                    throw std::runtime_error("not a template name: " + name);
+                Json placed =
+                    engine::LoadContentJson(engine::Paths::ContentDir() / "templates" / (name + ".json"));
+                --left;
+                out = Expand(placed, depth + 1);
+                if (!out.is_object()) return o;
+                if (!out.contains("name")) out["name"] = name;
+                Merge(out, o);
+                if (o.contains("overrides") && o["overrides"].is_object())
+                    for (const auto& [path, members] : o["overrides"].items())
+                        if (Json* target = ChildAt(out, path); target && members.is_object())
+                            Merge(*target, members);
+                if (o.contains("children") && o["children"].is_array())
+                    for (const Json& child : o["children"])
+                        out["children"].push_back(Expand(child, depth + 1));
+                return out;
+            } catch (const std::exception&) {
+                return o;
+            }
+        }
+        if (out.contains("children") && out["children"].is_array())
+            for (Json& child : out["children"]) child = Expand(child, depth + 1);
+        return out;
+    }
+
+    // "A/B" below `o`: the first child of each name.
+    static Json* ChildAt(Json& o, const std::string& path) {
+        Json* at = &o;
+        size_t start = 0;
+        while (at && start <= path.size()) {
+            const size_t end = std::min(path.find('/', start), path.size());
+            const std::string name = path.substr(start, end - start);
+            Json* found = nullptr;
+            if (at->contains("children") && (*at)["children"].is_array())
+                for (Json& child : (*at)["children"])
+                    if (!found && child.is_object() && child.value("name", "GameObject") == name)
+                        found = &child;
+            at = found;
+            start = end + 1;
+        }
+        return at;
     }
 };
 
@@ -202,9 +284,16 @@ std::vector<std::string> UiContent::Problems() {
     std::set<std::string> popUps;
     const auto content = engine::Paths::ContentDir();
     EachJson<Flat>(content / "scenes", problems, [&](const std::string& file, const Json& doc) {
-        SceneWalk walk{file, problems, {}};
+        // Sprites as the file writes them; screen ids as the scene builds them, so the screens of
+        // the templates it places stand under its UI managers.
+        SceneWalk walk{file, problems, {}, true, false};
+        SceneWalk ids{file, problems, {}, false, true};
+        Placing placing;
         if (doc.contains("objects") && doc["objects"].is_array())
-            for (const Json& o : doc["objects"]) walk.Object(o, "", nullptr);
+            for (const Json& o : doc["objects"]) {
+                walk.Object(o, "", nullptr);
+                ids.Object(placing.Expand(o, 0), "", nullptr);
+            }
         popUps.insert(walk.popUpTemplates.begin(), walk.popUpTemplates.end());
     });
     // The HUD's notifications come as a template of their own.

@@ -126,7 +126,8 @@ TEST_F(LoadRuleTest, EveryKindOfFaultIsRefusedAtLoadNamingItsFileRecordAndWhatIs
          "at its "
          "root"},
         // The settings screen's lists against the quality levels and aim modes.
-        {"a quality list one short", Replace("scenes/Menu.json", R"("settings_quality_low",)", ""),
+        {"a quality list one short",
+         Replace("templates/MenuSettingsScreen.json", R"("settings_quality_low",)", ""),
          "SettingsManager.graphicsListData: has 3 entries, must have 4, one per graphics quality level"},
         {"a quality preset", Replace("settings/quality.json", R"("antiAliasing": 2)", R"("antiAliasing": 3)"),
          "quality.json: levels[2]: field antiAliasing is 3, must be 0, 2, 4 or 8 samples"},
@@ -180,9 +181,9 @@ TEST_F(LoadRuleTest, EveryKindOfFaultIsRefusedAtLoadNamingItsFileRecordAndWhatIs
          "\"../music_colosseum\" is not a plain clip name"},
         // A mixer in a scene without a level the game sets on it.
         {"a mixer without its music level",
-         Replace("scenes/Menu.json", R"("exposed": {"soundsVol": 0, "musicVol": 0})",
+         Replace("templates/MenuSettingsScreen.json", R"("exposed": {"soundsVol": 0, "musicVol": 0})",
                  R"("exposed": {"soundsVol": 0})"),
-         "Menu.json", "has no level 'musicVol', which the game sets on mixer 'Master'"},
+         "MenuSettingsScreen.json", "has no level 'musicVol', which the game sets on mixer 'Master'"},
         // Skill-tree buttons the layout would draw on each other, far out, or without a size.
         {"two buttons on one place",
          After("templates/SkillTree_Warrior.json", R"("name": "Skill_3")", "160.0", "40.0"),

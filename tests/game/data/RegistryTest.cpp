@@ -184,23 +184,25 @@ TEST_F(RegistryTest, PricesAndTwoHands) {
 
 TEST_F(RegistryTest, TutorialLessonShowsOnceForGood) {
     std::vector<std::string> dialogs;
-    DataServices::showDialog = [&](const auto& text, const auto& first, const auto& second) {
-        dialogs.push_back(text.value_or("") + "|" + first.value_or("") + "|" + second.value_or("<none>"));
+    DataServices::showDialog = [&](const auto& text, const auto& first, const auto& second,
+                                   const auto& title) {
+        dialogs.push_back(title.value_or("<untitled>") + "|" + text.value_or("") + "|" + first.value_or("") +
+                          "|" + second.value_or("<none>"));
     };
     const auto* lesson = GameDatabase::Get().FindTutorialLesson("overweight");
-    lesson->ShowOnce();
-    lesson->ShowOnce();
+    EXPECT_TRUE(lesson->ShowOnce("Heavy"));
+    EXPECT_FALSE(lesson->ShowOnce("Heavy"));
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].substr(0, 30), "Your equipment weighs more tha");
+    EXPECT_EQ(dialogs[0].substr(0, 36), "Heavy|Your equipment weighs more tha");
     EXPECT_EQ(dialogs[0].substr(dialogs[0].size() - 10), "|OK|<none>");
     Restart();
-    GameDatabase::Get().FindTutorialLesson("overweight")->ShowOnce();
+    EXPECT_FALSE(GameDatabase::Get().FindTutorialLesson("overweight")->ShowOnce());
     EXPECT_EQ(dialogs.size(), 1u);
 
     engine::Prefs::SetInt("TUTORIAL_SKILL_TREE_SHOWN", 0);  // any value counts as shown
-    GameDatabase::Get().FindTutorialLesson("skillTree")->ShowOnce();
+    EXPECT_FALSE(GameDatabase::Get().FindTutorialLesson("skillTree")->ShowOnce());
     DataServices::showDialog = nullptr;  // no UI manager: still marked
-    GameDatabase::Get().FindTutorialLesson("consumables")->ShowOnce();
+    EXPECT_TRUE(GameDatabase::Get().FindTutorialLesson("consumables")->ShowOnce());
     EXPECT_EQ(dialogs.size(), 1u);
     EXPECT_TRUE(engine::Prefs::HasKey("TUTORIAL_CONSUMABLES_SHOWN"));
 }

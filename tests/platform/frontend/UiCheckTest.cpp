@@ -6,7 +6,8 @@
 // standing over an element it is not part of, and nothing drawn spills past its frame. An open panel (a
 // dialog, a picker, the pause panel) covers the screens: it is drawn above every other canvas, takes every
 // press inside the window, and no label below it reads through (measured against the frame with the panel
-// alone over the world). The shots are kept, with a contact sheet of them all.
+// alone over the world); in the menu no notice lies under it. The shots are kept, with a contact sheet
+// of them all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -39,6 +40,7 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "game/ui/framework/UISingleScreenBase.h"
+#include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
@@ -650,6 +652,17 @@ private:
         }
         EXPECT_EQ(over, "") << "drawn over the " << (modal ? "open panel" : "screen");
         if (modal) {
+            // A notice raised with a menu panel goes on the panel: one left under its backdrop is
+            // missed (a match's feed runs on under its pause panel, which is fine).
+            const VDR::NotificationsManager* notices =
+                VDR::UIManagerGame::Instance() ? nullptr : VDR::NotificationsManager::GetInstance();
+            for (size_t n = 0; notices && n < first; ++n) {
+                const auto* text = dynamic_cast<const engine::Text*>(drawList[n].graphic);
+                if (text && Shows(text) && !text->plainText().empty() &&
+                    Within(text->gameObject(), notices->gameObject()))
+                    ADD_FAILURE() << "the notice '" << text->plainText() << "' ("
+                                  << PathOf(text->gameObject()) << ") lies under the open panel";
+            }
             // A press anywhere in the window lands on the panel.
             int missed = 0;
             std::string example;
@@ -804,6 +817,11 @@ std::vector<Screen> MenuScreens() {
               EXPECT_NE(std::find(shown.begin(), shown.end(), lesson->TranslatedDescription().value_or("?")),
                         shown.end())
                   << "the overweight lesson does not say what the red load means";
+              const VDR::LocalizationData* notice = VDR::LocalizationRecords::Get().Find("armory_overweight");
+              ASSERT_NE(notice, nullptr);
+              EXPECT_NE(std::find(shown.begin(), shown.end(), notice->TranslatedName().value_or("?")),
+                        shown.end())
+                  << "the overweight lesson's panel has no title";
           })},
          "MenuUI/Dialog/Frame",
          {Click("MenuUI/Dialog/Confirm"), Press(SDLK_ESCAPE)}},

@@ -452,14 +452,27 @@ TEST_F(ArmoryMenu, OverweightWarnsEachTimeAndTeachesOnce) {
     NotificationsManager* notices = AddNotifications();
     auto* menu = engine::FindObjectOfType<UIManagerMenu>();
     const int body = EquipmentSetsContainer::GetSetByIndex(0).b;
+    // The first time, the lesson's panel is headed by the warning, and no notice lies under it.
     armory->SelectItem(ItemSlot::Body, body, ItemState::Unlocked, false);
-    EXPECT_EQ(Panels(notices, 24).size(), 1u);
-    EXPECT_TRUE(menu->IsSingleScreenOpen());
+    EXPECT_EQ(Panels(notices, 24).size(), 0u);
+    ASSERT_TRUE(menu->IsSingleScreenOpen());
+    UISingleScreenConfigurable* dialog = menu->confirmDialog.TryGet();
+    ASSERT_TRUE(dialog && dialog->textTitle);
+    EXPECT_EQ(dialog->textTitle->text(), "Overweight!");
     menu->AnswerDialog(true);
     ui.Frames(2);
-    armory->SelectItem(ItemSlot::Body, body, ItemState::Unlocked, false);
-    EXPECT_FALSE(menu->IsSingleScreenOpen());
+    // Then each time as a notice (a panel still up takes the next in place).
+    for (int n = 1; n <= 2; ++n) {
+        armory->SelectItem(ItemSlot::Body, body, ItemState::Unlocked, false);
+        EXPECT_FALSE(menu->IsSingleScreenOpen());
+        int shown = 0;
+        for (const auto& p : Panels(notices, 24)) shown += 1 + p.updates;
+        EXPECT_EQ(shown, n);
+    }
     EXPECT_TRUE(engine::Prefs::HasKey("TUTORIAL_OVERWEIGHT_SHOWN"));
+    // Any other dialog comes untitled.
+    menu->ShowDialog("Sure?", "Yes", "No", nullptr, nullptr);
+    EXPECT_EQ(dialog->textTitle->text(), "");
 }
 
 // Armour records for the warrior only, copied from the first of a list.
@@ -887,11 +900,11 @@ TEST_F(ArmoryMenu, BrokenArmoryContentIsRefusedNamingFileAndField) {
          [](Json& j) { j["haItems"][0]["itemId"] = 7; },
          {"Menu.json", "ArmoryItemSwitchManager.itemSlot", "position 0 has id 7"}},
         {"a row without cells",
-         "scenes/Menu.json",
+         "templates/MenuArmoryScreen.json",
          [](Json& j) {
              (*Named(j, "RowTemplate"))["components"]["ArmoryItemRow"]["buttons"] = Json::array();
          },
-         {"Menu.json", "ArmoryItemRow.buttons"}},
+         {"MenuArmoryScreen.json", "ArmoryItemRow.buttons"}},
     };
     for (const SceneCase& c : scenes) {
         EditContent({{c.file, c.edit}});

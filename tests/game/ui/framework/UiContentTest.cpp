@@ -19,9 +19,10 @@ protected:
     void Edit(const std::string& relative, const std::function<void(Json&)>& edit) {
         content_.Edit(relative, edit);
     }
+    // A child by its name, or a placement by its template's.
     static Json& Child(Json& parent, const std::string& name) {
         for (Json& c : parent["children"])
-            if (c["name"] == name) return c;
+            if (c.value("name", c.value("template", "")) == name) return c;
         throw std::runtime_error("no child " + name);
     }
     static Json& MenuUi(Json& scene) {
@@ -42,12 +43,14 @@ TEST_F(UiContentTest, TheShippedContentHolds) {
 }
 
 TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
+    // The menu's screens are templates it places: a screen's id, in its own file or set where the
+    // menu places it, stands under the menu's manager.
     Edit("scenes/Menu.json", [](Json& scene) {
         Json& ui = MenuUi(scene);
         ui["components"]["UIManagerMenu"]["homeScreenId"] = 1;
-        Child(ui, "ProfileScreen")["components"]["UIScreen"]["screenId"] = 1;
-        Child(ui, "OfflineScreen")["components"]["UIScreen"]["screenId"] = 18;
+        Child(ui, "MenuOfflineScreen")["components"]["UIScreen"]["screenId"] = 18;
     });
+    Edit("templates/MenuProfileScreen.json", [](Json& t) { t["components"]["UIScreen"]["screenId"] = 1; });
     // The pop-up's controller without its way in and its way out.
     Edit("animators/PopUp.json", [](Json& a) {
         Json kept = Json::array();
@@ -59,6 +62,7 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI: UIManagerMenu.homeScreenId: 1 is Previous"))
         << problems.size();
     EXPECT_TRUE(Names(problems, "Menu.json: MenuUI/ProfileScreen: UIScreen.screenId: 1 is Previous"));
+    EXPECT_TRUE(Names(problems, "MenuProfileScreen.json: ProfileScreen: UIScreen.screenId: 1 is Previous"));
     EXPECT_TRUE(Names(
         problems, "MenuUI/OfflineScreen: UIScreen.screenId: 18 is also the id of 'MenuUI/SettingsScreen'"));
     for (const char* state : {"PopIn", "PopOut"})
@@ -79,18 +83,17 @@ TEST_F(UiContentTest, BadScreenIdsAndPopUpTemplatesAreNamed) {
 // Every image names a sprite, and every sprite a scene, a template or a design record names is the
 // skin's or the icon table's: one that is not is refused naming the file, the object and the sprite.
 TEST_F(UiContentTest, ASpriteNoFileProvidesIsRefusedNamingFileObjectAndSprite) {
-    Edit("scenes/Menu.json", [](Json& scene) {
-        Json& ui = MenuUi(scene);
-        Child(Child(ui, "MainMenuScreen"), "PlayButton")["components"]["Image"]["sprite"] = "ui_buton";
-        Child(Child(ui, "MainMenuScreen"), "OnlineButton")["components"]["Image"].erase("sprite");
+    Edit("templates/MenuMainScreen.json", [](Json& screen) {
+        Child(screen, "PlayButton")["components"]["Image"]["sprite"] = "ui_buton";
+        Child(screen, "OnlineButton")["components"]["Image"].erase("sprite");
     });
     Edit("templates/HudRadar.json", [](Json& t) { t["components"]["Radar"]["spriteKing"] = "RadarKrown"; });
     Edit("data/weapons.json", [](Json& d) { d["wItems"][0]["sprite"] = "icon_w_no_such_weapon"; });
     const auto problems = UiContent::Problems();
     for (const std::string piece :
-         {"Menu.json: MenuUI/MainMenuScreen/PlayButton: Image.sprite: 'ui_buton' is neither a sprite of "
+         {"MenuMainScreen.json: MainMenuScreen/PlayButton: Image.sprite: 'ui_buton' is neither a sprite of "
           "ui/theme.json nor an icon of sprites/icons.json",
-          "Menu.json: MenuUI/MainMenuScreen/OnlineButton: Image.sprite is not set",
+          "MenuMainScreen.json: MainMenuScreen/OnlineButton: Image.sprite is not set",
           "HudRadar.json: HudRadar: Radar.spriteKing: 'RadarKrown' is neither",
           "weapons.json: wItems[0].sprite: 'icon_w_no_such_weapon' is neither"})
         EXPECT_TRUE(Names(problems, piece)) << piece << "\n" << ::testing::PrintToString(problems);

@@ -128,5 +128,24 @@ TEST_F(AiArena, ABotOrderedAcrossTheGapJumpsAtTheLink) {
     EXPECT_LT(Vector3::Distance(Pos(*bot), a), 1.5f) << "at the lip";
 }
 
+// A bot up on the plinth, a patch of mesh that no path joins to the floor (where it jumps up to a
+// fighter standing there), and its next enemy standing still far off: it walks off the edge and
+// comes to it, rather than standing up there with a path that ends under its feet.
+TEST_F(AiArena, ABotOnThePlinthComesDownToAnEnemyFarOff) {
+    const Vector3 onThePlinth{1.3f, 1.3f, 1.1f};
+    const Vector3 farOff = GameObject::Find("SpawnPoint_S01")->transform()->position();
+    ActorData* bot = Spawn("ActorNpcEnemy", onThePlinth, -2000000, 1);
+    ActorData* enemy = Spawn("ActorNpcEnemy", farOff, -2000010, 2);
+    Ai(*bot).actorAiType = ActorAiType::Melee;  // a bow could reach from up there
+    Frames(2);
+    // The enemy only stands where it is: the bot must close the distance.
+    const int frames = RunUntil(60 * 60, [&] {
+        enemy->actorTransform->SetPosition(farOff);
+        return Vector3::Distance(Pos(*bot), farOff) < 4;
+    });
+    EXPECT_GE(frames, 0) << "the bot is at " << Pos(*bot).ToString() << ", its enemy at "
+                         << farOff.ToString();
+}
+
 }  // namespace
 }  // namespace aitest

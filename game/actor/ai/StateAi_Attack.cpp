@@ -119,10 +119,14 @@ void StateAi_Attack::UpdateTarget() {
 void StateAi_Attack::ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) {
     ActorControllerAi* ai = Ai();
     const Vector3 own = OwnPosition();
-    const Vector3 chase(interceptPoint.x, own.y, interceptPoint.z);
     const ActorData* target = engagedTarget.TryGet();
     const engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
     const Vector3 targetPosition = root ? root->position() : interceptPoint;
+    // At the bot's own height the chase point of a target up on a ledge (a raised rim reached by a
+    // ramp) falls on the floor at the ledge's foot, where the bot would stand: it keeps the
+    // target's height when the two are a step apart.
+    const bool apart = std::abs(targetPosition.y - own.y) > engine::NavMesh::settings().agentClimb;
+    const Vector3 chase(interceptPoint.x, apart ? interceptPoint.y : own.y, interceptPoint.z);
     if (inReach) {
         holdThinks = 4;
         const bool ranged =

@@ -1,8 +1,9 @@
 // A person online who stands still: the room server, a headless game that makes a deathmatch room
-// with one bot, and this process joining it as a player's game whose character, after every
-// respawn, only stands on the colosseum's plinth, where no path leads. The host's AI must reach
-// that character and fight it to game over, as it would a person's in a real match; the bot that
-// gave its place up when the person joined is on neither game's board.
+// with one bot, and this process joining it as a player's game whose character only stands: in
+// its first life and every second one after on the colosseum's plinth, where no path leads, and
+// in the others where it spawned. The host's AI must reach that character, up onto the plinth and
+// down off it again, and fight it to game over, as it would a person's in a real match; the bot
+// that gave its place up when the person joined is on neither game's board.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -79,10 +80,10 @@ TEST_F(OnlineStandingPlayerTest, TheHostsAiFightsACharacterStandingWhereNoPathLe
     setup.address = "127.0.0.1:" + port;
     setup.room = room;
     setup.capSeconds = 240;  // a stalled match ends itself, inside the run's own bound
-    // The person presses the respawn button when struck down, and then stands on the plinth. A new
-    // life is told by its actor id: its character may be made where the last one's memory was.
+    // The person presses the respawn button when struck down, and then stands. A new life is told
+    // by its actor id: its character may be made where the last one's memory was.
     long long frames = 0;
-    int respawns = 0;
+    int respawns = 0, lives = 0;
     int placed = 0;
     setup.frame = [&] {
         ++frames;
@@ -96,7 +97,7 @@ TEST_F(OnlineStandingPlayerTest, TheHostsAiFightsACharacterStandingWhereNoPathLe
         }
         if (me->actorId != placed) {
             placed = me->actorId;
-            me->transform()->root()->SetPosition(kOnThePlinth);
+            if (lives++ % 2 == 0) me->transform()->root()->SetPosition(kOnThePlinth);
         }
         return true;
     };
@@ -120,7 +121,9 @@ TEST_F(OnlineStandingPlayerTest, TheHostsAiFightsACharacterStandingWhereNoPathLe
     // Only the two players are on it: the bot left when Bob came in.
     EXPECT_THAT(board, HasSubstr("\nBob ")) << annOut;
     EXPECT_EQ(std::count(board.begin(), board.end(), '\n'), 4) << board;  // its heading, two rows, the winner
-    EXPECT_GE(respawns, 1) << "Bob was never struck down\n" << annOut << bobOut;
+    // Struck down on the plinth and then where he spawned: the AI came down off it.
+    EXPECT_GE(lives, 3) << "Bob lived " << lives << " lives\n" << annOut << bobOut;
+    EXPECT_GE(respawns, 2) << annOut << bobOut;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Every mode played offline with the runner's default seven bots: a fighter that comes back into the
 // match appears away from the fight, so that nearly every spawn gets three seconds before anything
-// hits it. A mode whose spawn rule puts fighters in the middle of the melee fails here.
+// hits it, judged over enough spawns of several seeds. A mode whose spawn rule puts fighters in the
+// middle of the melee fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "apps/valdrune/OfflineMatch.h"
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ActorStatsManager.h"
 #include "game/core/GameEnums.h"
 #include "game/match/Director.h"
 #include "game/match/WaveDriver.h"
@@ -25,8 +27,6 @@ using namespace VDR::runner;
 
 using Case = testsupport::MatchCase;
 using testsupport::MatchFromMenu;
-
-class SpawnSafetyTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {};
 
 struct SpawnTrack {
     engine::Ref<ActorData> actor;
@@ -47,68 +47,105 @@ float NearestOther(const ActorData& a) {
     return best;
 }
 
-TEST_P(SpawnSafetyTest, FightersAreNotHitInTheirFirstSecondsAfterASpawn) {
-    constexpr double kGrace = 3.0;
-    const Case& c = GetParam();
-    engine::Random::InitState(7);
-    MatchSetup setup;
-    ASSERT_TRUE(ReadyMatch(c, setup));
-    OfflineMatch match(setup);
-    ASSERT_TRUE(match.Start()) << match.error();
-    // The waves come on without end, so that the fighters keep dying and coming back.
-    if (Director* director = Director::Instance())
-        if (auto* waves = director->GetComponent<WaveDriver>()) waves->waveCount = 1000;
+// Who struck the fighter last, for the message: its team against the fighter's, and how far off.
+std::string Striker(const ActorData& a) {
+    const int id = a.statsManager ? a.statsManager->GetLastAttackerActorId() : -1;
+    for (const engine::Ref<ActorData>& r : ActorData::allActors)
+        if (const ActorData* o = r.TryGet(); o && o->actorId == id)
+            return "struck by " + o->displayName + (o->teamId == a.teamId ? " (ally) " : " (enemy) ") +
+                   std::to_string(
+                       engine::Vector3::Distance(o->transform()->position(), a.transform()->position())) +
+                   " m off";
+    return "struck by actor " + std::to_string(id);
+}
 
-    std::vector<SpawnTrack> tracks;
+// What the spawns of one or more matches came to: how many were judged, and the early hits.
+struct SpawnTally {
+    int spawns = 0;
     std::vector<std::string> hits;
-    auto tracked = [&](const ActorData* a) {
-        for (const SpawnTrack& t : tracks)
-            if (t.actor.TryGet() == a) return true;
-        return false;
-    };
-    // Four minutes of play; a match that ends restarts after its countdown and the count goes on.
-    for (int frame = 0; frame < 60 * 240; ++frame) {
-        match.Step();
-        const double now = engine::Time::timeAsDouble();
-        for (SpawnTrack& t : tracks) {
-            if (t.done) continue;
-            const ActorData* a = t.actor.TryGet();
-            if (!a || a->actor->isDead()) {
-                t.done = true;
-                continue;
+};
+
+class SpawnSafetyTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {
+protected:
+    static constexpr double kGrace = 3.0;
+
+    // Four minutes of one seed's play, its spawns added to the tally.
+    void PlaySeed(const Case& c, int seed, SpawnTally& tally) {
+        engine::Random::InitState(seed);
+        MatchSetup setup;
+        ASSERT_TRUE(ReadyMatch(c, setup));
+        OfflineMatch match(setup);
+        ASSERT_TRUE(match.Start()) << match.error();
+        // The waves come on without end, so that the fighters keep dying and coming back.
+        if (Director* director = Director::Instance())
+            if (auto* waves = director->GetComponent<WaveDriver>()) waves->waveCount = 1000;
+
+        std::vector<SpawnTrack> tracks;
+        auto tracked = [&](const ActorData* a) {
+            for (const SpawnTrack& t : tracks)
+                if (t.actor.TryGet() == a) return true;
+            return false;
+        };
+        // A match that ends restarts after its countdown and the count goes on.
+        for (int frame = 0; frame < 60 * 240; ++frame) {
+            match.Step();
+            const double now = engine::Time::timeAsDouble();
+            for (SpawnTrack& t : tracks) {
+                if (t.done) continue;
+                const ActorData* a = t.actor.TryGet();
+                if (!a || a->actor->isDead()) {
+                    t.done = true;
+                    continue;
+                }
+                // A fighter's health is set to its own maximum as it comes in: that is no hit.
+                if (a->GetHealth() < t.lastHealth - 0.01f && a->GetHealthMax() == t.lastMax &&
+                    now - t.spawnedAt <= kGrace) {
+                    t.hit = t.done = true;
+                    tally.hits.push_back(
+                        a->displayName + " at " + std::to_string(now - t.spawnedAt) + " s, came in " +
+                        std::to_string(t.nearest) + " m from the nearest, " + std::to_string(t.matchTime) +
+                        " s into its match, seed " + std::to_string(seed) + ", " + Striker(*a));
+                }
+                t.lastHealth = a->GetHealth();
+                t.lastMax = a->GetHealthMax();
+                if (now - t.spawnedAt > kGrace) t.done = true;
             }
-            // A fighter's health is set to its own maximum as it comes in: that is no hit.
-            if (a->GetHealth() < t.lastHealth - 0.01f && a->GetHealthMax() == t.lastMax &&
-                now - t.spawnedAt <= kGrace) {
-                t.hit = t.done = true;
-                hits.push_back(a->displayName + " at " + std::to_string(now - t.spawnedAt) + " s, came in " +
-                               std::to_string(t.nearest) + " m from the nearest, " +
-                               std::to_string(t.matchTime) + " s into its match");
+            // Who comes in while the match stands over is not counted: the next match clears them.
+            if (match.IsGameOver()) continue;
+            for (const engine::Ref<ActorData>& r : ActorData::allActors) {
+                const ActorData* a = r.TryGet();
+                if (!a || a->actorType != ActorType::Player || a->actor->isDead() || tracked(a)) continue;
+                tracks.push_back({r, now, a->GetHealth(), a->GetHealthMax(), false, false, NearestOther(*a),
+                                  match.MatchTime()});
             }
-            t.lastHealth = a->GetHealth();
-            t.lastMax = a->GetHealthMax();
-            if (now - t.spawnedAt > kGrace) t.done = true;
+            if (HasFatalFailure()) return;
         }
-        // Who comes in while the match stands over is not counted: the next match clears them.
-        if (match.IsGameOver()) continue;
-        for (const engine::Ref<ActorData>& r : ActorData::allActors) {
-            const ActorData* a = r.TryGet();
-            if (!a || a->actorType != ActorType::Player || a->actor->isDead() || tracked(a)) continue;
-            tracks.push_back({r, now, a->GetHealth(), a->GetHealthMax(), false, false, NearestOther(*a),
-                              match.MatchTime()});
-        }
+        // A spawn counts once its first seconds are over or it was hit in them.
+        for (const SpawnTrack& t : tracks) tally.spawns += t.hit || t.done ? 1 : 0;
+    }
+};
+
+// One hit in twenty is the rule, and one seed of a mode whose fights are rare gives too few spawns
+// for one unlucky hit not to break it: seeds are played in turn until the spawns are enough to judge.
+TEST_P(SpawnSafetyTest, FightersAreNotHitInTheirFirstSecondsAfterASpawn) {
+    constexpr int kEnough = 80, kMaxSeeds = 6;
+    const Case& c = GetParam();
+    SpawnTally tally;
+    int seeds = 0;
+    for (int seed = 7; tally.spawns < kEnough && seeds < kMaxSeeds; ++seed, ++seeds) {
+        if (seeds > 0) StartAfresh();
+        PlaySeed(c, seed, tally);
         if (HasFatalFailure()) return;
     }
-    // A spawn counts once its first seconds are over or it was hit in them.
-    int spawns = 0;
-    for (const SpawnTrack& t : tracks) spawns += t.hit || t.done ? 1 : 0;
-    const int hit = static_cast<int>(hits.size());
-    RecordProperty("spawns", spawns);
+    const int hit = static_cast<int>(tally.hits.size());
+    RecordProperty("seeds", seeds);
+    RecordProperty("spawns", tally.spawns);
     RecordProperty("hitEarly", hit);
-    // At least the lineup of a match start; a mode whose fights are rare adds few respawns.
-    ASSERT_GE(spawns, 8) << "too few spawns to judge";
-    EXPECT_LE(hit * 20, spawns) << hit << " of " << spawns << " spawns hit within " << kGrace
-                                << " s: " << ::testing::PrintToString(hits);
+    // Each match brings at least its lineup; a mode whose fights are rare adds few respawns.
+    ASSERT_GE(tally.spawns, kEnough) << "too few spawns to judge in " << seeds << " seeds";
+    EXPECT_LE(hit * 20, tally.spawns)
+        << hit << " of " << tally.spawns << " spawns in " << seeds << " seeds hit within " << kGrace
+        << " s: " << ::testing::PrintToString(tally.hits);
 }
 
 // Each mode's own rules; a maximum out of reach keeps the fight going for the whole run.

@@ -10,6 +10,7 @@ namespace VDR {
 
 namespace {
 constexpr float kStepReach = 1;  // metres beyond the swing's reach that the step may be
+constexpr float kMeshEnd = 1;    // metres: a partial path ending this near ends where the bot stands
 }  // namespace
 
 StateAi_Attack::StateAi_Attack()
@@ -65,28 +66,49 @@ void StateAi_Attack::Think() {
         alternativeDestination = root->position();
     ComputeDestination(destination, alternativeDestination);
     ai->PlanPath(destination, alternativeDestination, true);
-    CrossStepToTarget(*target);
+    if (!CrossStepToTarget(*target)) StepOffIsland(*target);
 }
 
 // A target standing a step above or below that the mesh does not join (a plinth, a crate) has no
 // path to it, and a swing across the step passes over or under it: a melee bot near it goes
 // straight at it, jumping up or stepping down. Where the mesh leads there (a ramp, stairs) it walks.
-void StateAi_Attack::CrossStepToTarget(const ActorData& target) {
+bool StateAi_Attack::CrossStepToTarget(const ActorData& target) {
     ActorControllerAi* ai = Ai();
     const engine::Transform* root = ActorController::RootOf(target);
-    if (!ai || !root || !inReach || ai->combatStyle != ActorAiType::Melee) return;
+    if (!ai || !root || !inReach || ai->combatStyle != ActorAiType::Melee) return false;
     const Vector3 own = OwnPosition(), at = root->position(), to = at - own;
     // Up needs a jump, which the arena may not allow its bots; down is a step off the edge.
     if ((to.y > 0 && !ai->canJumpLinks) || std::abs(to.y) <= engine::NavMesh::settings().agentClimb ||
         Vector3(to.x, 0, to.z).magnitude() > ai->fireRange + target.colliderRadius + kStepReach)
-        return;
+        return false;
     if (engine::NavMesh::CalculatePath(own, at, engine::NavMesh::AllAreas, stepProbe_) &&
         stepProbe_.status == engine::NavMeshPathStatus::PathComplete)
+        return false;
+    GoStraightAt(at);
+    if (to.y > 0) ai->Jump();
+    return true;
+}
+
+// A bot on a patch of mesh the rest does not join (the plinth it jumped up to for its last target)
+// gets a partial path that ends where it stands, and would stand there for good: with its target
+// out of its weapon's reach it walks off the edge towards it, and plans again from the ground.
+void StateAi_Attack::StepOffIsland(const ActorData& target) {
+    ActorControllerAi* ai = Ai();
+    const engine::Transform* root = ActorController::RootOf(target);
+    if (!ai || !root || ai->path.status != engine::NavMeshPathStatus::PathPartial) return;
+    const Vector3 own = OwnPosition(), at = root->position();
+    const auto flat = [](const Vector3& v) { return Vector3(v.x, 0, v.z).magnitude(); };
+    if (ai->path.corners.empty() || flat(ai->path.corners.back() - own) > kMeshEnd ||
+        flat(at - own) <= ai->fireRange + target.colliderRadius + kStepReach)
         return;
-    ai->path.corners.assign({own, at});
+    GoStraightAt(at);
+}
+
+void StateAi_Attack::GoStraightAt(const Vector3& at) {
+    ActorControllerAi* ai = Ai();
+    ai->path.corners.assign({OwnPosition(), at});
     ai->path.status = engine::NavMeshPathStatus::PathPartial;
     ai->cornerIndex = 0;
-    if (to.y > 0) ai->Jump();
 }
 
 void StateAi_Attack::UpdateTarget() {
@@ -97,10 +119,14 @@ void StateAi_Attack::UpdateTarget() {
 void StateAi_Attack::ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) {
     ActorControllerAi* ai = Ai();
     const Vector3 own = OwnPosition();
-    const Vector3 chase(interceptPoint.x, own.y, interceptPoint.z);
     const ActorData* target = engagedTarget.TryGet();
     const engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
     const Vector3 targetPosition = root ? root->position() : interceptPoint;
+    // At the bot's own height the chase point of a target up on a ledge (a raised rim reached by a
+    // ramp) falls on the floor at the ledge's foot, where the bot would stand: it keeps the
+    // target's height when the two are a step apart.
+    const bool apart = std::abs(targetPosition.y - own.y) > engine::NavMesh::settings().agentClimb;
+    const Vector3 chase(interceptPoint.x, apart ? interceptPoint.y : own.y, interceptPoint.z);
     if (inReach) {
         holdThinks = 4;
         const bool ranged =

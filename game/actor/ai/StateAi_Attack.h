@@ -2,7 +2,8 @@
 // A bot engaging its target: it predicts where the target is heading, sprints while the target is
 // in reach, closes in (melee) or keeps a flank at part of its weapon range (ranged), keeps its last
 // destination for four thinks after losing reach, goes straight (melee) at a target standing on a
-// step the mesh does not join, and ends when the controller has no target.
+// step the mesh does not join, walks off a patch of mesh that leads nowhere towards its target, and
+// ends when the controller has no target.
 #include <vector>
 
 #include "game/actor/ai/StateAi.h"
@@ -33,7 +34,9 @@ public:
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
 
 private:
-    void CrossStepToTarget(const ActorData& target);
+    bool CrossStepToTarget(const ActorData& target);
+    void StepOffIsland(const ActorData& target);
+    void GoStraightAt(const Vector3& at);
     engine::NavMeshPath stepProbe_;
 };
 

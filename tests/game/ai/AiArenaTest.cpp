@@ -1,5 +1,6 @@
 // Bots on the shipped Colosseum: two teams fight it out, a king guards its team's point and its
-// box, and a bot ordered across the gap takes the jump link.
+// box, a bot ordered across the gap takes the jump link, and a bot up on the plinth reaches an
+// enemy that only stands, wherever it spawned.
 #include <cmath>
 #include <map>
 #include <vector>
@@ -127,6 +128,55 @@ TEST_F(AiArena, ABotOrderedAcrossTheGapJumpsAtTheLink) {
     EXPECT_NEAR((airborne - asked) * kFrame, 0.25, 0.05);
     EXPECT_LT(Vector3::Distance(Pos(*bot), a), 1.5f) << "at the lip";
 }
+
+// A bot up on the plinth, a patch of mesh that no path joins to the floor (where it jumps up to a
+// fighter standing there), and its next enemy standing still far off: it walks off the edge and
+// comes to it, rather than standing up there with a path that ends under its feet.
+TEST_F(AiArena, ABotOnThePlinthComesDownToAnEnemyFarOff) {
+    const Vector3 onThePlinth{1.3f, 1.3f, 1.1f};
+    const Vector3 farOff = GameObject::Find("SpawnPoint_S01")->transform()->position();
+    ActorData* bot = Spawn("ActorNpcEnemy", onThePlinth, -2000000, 1);
+    ActorData* enemy = Spawn("ActorNpcEnemy", farOff, -2000010, 2);
+    Ai(*bot).actorAiType = ActorAiType::Melee;  // a bow could reach from up there
+    Frames(2);
+    // The enemy only stands where it is: the bot must close the distance.
+    const int frames = RunUntil(60 * 60, [&] {
+        enemy->actorTransform->SetPosition(farOff);
+        return Vector3::Distance(Pos(*bot), farOff) < 4;
+    });
+    EXPECT_GE(frames, 0) << "the bot is at " << Pos(*bot).ToString() << ", its enemy at "
+                         << farOff.ToString();
+}
+
+// The same from the plinth to every spawn point of the arena, where a person who only stands after
+// a respawn is found: some are on the floor, others up on the raised rim that a ramp leads to, and
+// the bot must not stop at the rim's foot below its enemy.
+class AiArenaFromThePlinth : public AiArena, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(AiArenaFromThePlinth, ABotOnThePlinthReachesAnEnemyStandingAtTheSpawnPoint) {
+    GameObject* point = GameObject::Find(GetParam());
+    ASSERT_NE(point, nullptr);
+    ActorData* enemy = Spawn("ActorNpcEnemy", point->transform()->position(), -2000010, 2);
+    Frames(60);  // to the ground below the point
+    const Vector3 at = Pos(*enemy);
+    ActorData* bot = Spawn("ActorNpcEnemy", Vector3{1.3f, 1.3f, 1.1f}, -2000000, 1);
+    Ai(*bot).actorAiType = ActorAiType::Melee;
+    Frames(2);
+    const int frames = RunUntil(60 * 60, [&] {
+        enemy->actorTransform->SetPosition(at);
+        return Vector3::Distance(Pos(*bot), at) < 4;
+    });
+    EXPECT_GE(frames, 0) << "the bot is at " << Pos(*bot).ToString() << ", its enemy at " << at.ToString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySpawnPoint, AiArenaFromThePlinth,
+                         ::testing::Values("SpawnPoint_P00", "SpawnPoint_P01", "SpawnPoint_P02",
+                                           "SpawnPoint_P03", "SpawnPoint_P04", "SpawnPoint_P05",
+                                           "SpawnPoint_P06", "SpawnPoint_P07", "SpawnPoint_P08",
+                                           "SpawnPoint_P09", "SpawnPoint_S00", "SpawnPoint_S01",
+                                           "SpawnPoint_S02", "SpawnPoint_S03", "SpawnPoint_S04",
+                                           "SpawnPoint_S05", "SpawnPoint_S06", "SpawnPoint_S07",
+                                           "SpawnPoint_S08", "SpawnPoint_S09"));
 
 }  // namespace
 }  // namespace aitest

@@ -63,9 +63,7 @@ void UIManager::FindComponents() {
 }
 
 std::string UIManager::Translated(TextRecord record) {
-    const LocalizationDataReferences* refs = LocalizationDataReferences::GetInstance();
-    const LocalizationData* data = refs ? refs->*record : nullptr;
-    return data ? data->TranslatedName().value_or("") : "";
+    return LocalizationDataReferences::Text(record);
 }
 
 ScreenId UIManager::CurrentScreenId() const {

@@ -11,11 +11,10 @@
 namespace VDR {
 namespace {
 const bool kMatchViewHooks = [] {
-    MatchViewHooks& h = MatchView::hooks;
-    h.isGameOver = &Director::IsGameOver;
-    h.localPlayer = []() -> engine::Component* { return PlayerSpawner::LocalPlayer(); };
-    h.activeScoreCounters = [] { return static_cast<int>(ScoreCounter::activeCount); };
-    h.spawnPointTransforms = []() -> const std::vector<engine::Transform*>& {
+    MatchView::IsGameOver.Set(&Director::IsGameOver);
+    MatchView::LocalPlayer.Set([]() -> engine::Component* { return PlayerSpawner::LocalPlayer(); });
+    MatchView::ActiveScoreCounters.Set([] { return static_cast<int>(ScoreCounter::activeCount); });
+    MatchView::SpawnPointTransforms.Set([]() -> const std::vector<engine::Transform*>& {
         static std::vector<engine::Transform*> out;
         out.clear();
         if (SpawnPointsManager* manager = SpawnPointsManager::Instance())
@@ -23,7 +22,7 @@ const bool kMatchViewHooks = [] {
                 if (const SpawnPoint* sp = ref.TryGet())
                     if (engine::Transform* t = sp->transform()) out.push_back(t);
         return out;
-    };
+    });
     return true;
 }();
 }  // namespace

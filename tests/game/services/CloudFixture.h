@@ -96,15 +96,15 @@ protected:
         std::string pattern = (std::filesystem::temp_directory_path() / "vdr-cloud-XXXXXX").string();
         cloudDir_ = ::mkdtemp(pattern.data());
         OnlineServices::SetCloudDir(cloudDir_);
-        savedHook_ = Session::hooks.activeSceneData;
-        Session::hooks.activeSceneData = [] { return activeScene; };
+        savedHook_ = Session::ActiveSceneData.Get();
+        Session::ActiveSceneData.Set([] { return activeScene; });
         menu.id = 0;
         match.id = 1;
         activeScene = &menu;
         UseDevice("A");
     }
     void TearDown() override {
-        Session::hooks.activeSceneData = savedHook_;
+        Session::ActiveSceneData.Set(savedHook_);
         OnlineServices::SetCloudDir({});
         DataFixture::TearDown();
         std::error_code ec;

@@ -22,6 +22,7 @@
 #include "apps/valdrune/OnlineMatch.h"
 #include "apps/valdrune/RunnerOptions.h"
 #include "game/core/GameConstants.h"
+#include "game/core/Hook.h"
 #include "game/data/GameDataReport.h"
 #include "game/data/GameModeData.h"
 #include "game/data/SceneData.h"
@@ -255,6 +256,8 @@ int main(int argc, char** argv) {
     bool parsed = false;
     if (const int code = ParseRunnerOptions(argc, argv, o, parsed); !parsed) return code;
 
+    // A hook nothing answers would quietly drop what the match asks of the HUD, camera or menu.
+    if (VDR::ReportUnsetHooks("valdrune") > 0) return 1;
     CatchStopSignals();
     if (!o.dataDir.empty()) engine::Paths::SetDataDir(o.dataDir);
     if (!o.cloudDir.empty()) VDR::OnlineServices::SetCloudDir(o.cloudDir);

@@ -48,7 +48,8 @@ void BM_GrassPassQualityThreeMovingCamera(benchmark::State& state) {
         caster->transform()->SetPosition(Vector3(std::cos(a), 0, std::sin(a)) * 12 + Vector3(0, 1, 0));
     }
     camera = engine::GameObject::Create("Camera")->transform();
-    MatchCamera::hooks.cameraTransform = [] { return camera; };
+    const auto saved = MatchCamera::GetCameraTransform.Get();
+    MatchCamera::GetCameraTransform.Set([] { return camera; });
     auto* root = engine::Instantiate(*engine::Resources::LoadOrThrow("Grass"), Vector3::zero,
                                      engine::Quaternion::identity);
     auto* grass = root->GetComponent<GrassGenerator>();
@@ -73,7 +74,7 @@ void BM_GrassPassQualityThreeMovingCamera(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
     state.counters["particles"] = static_cast<double>(particles) / frames;
     state.counters["blades"] = static_cast<double>(grass->grassPointDict.size());
-    MatchCamera::hooks = {};
+    MatchCamera::GetCameraTransform.Set(saved);
     engine::Runtime::Reset();
 }
 BENCHMARK(BM_GrassPassQualityThreeMovingCamera)->Unit(benchmark::kMicrosecond);

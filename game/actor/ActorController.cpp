@@ -22,13 +22,21 @@ namespace VDR {
 using engine::Quaternion;
 using engine::Vector3;
 
-namespace {
-
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0, v.z};
+bool ActorController::ByTargetScore(const ActorData* a, const ActorData* b) {
+    if (a->targetScore != b->targetScore) return a->targetScore < b->targetScore;
+    return a->actorId < b->actorId;
 }
 
-}  // namespace
+int ActorController::CurrentArchType() const {
+    const ActorWeaponsManager* weapons = weaponsManager.TryGet();
+    const Weapon* w = weapons ? weapons->primaryWeapon() : nullptr;
+    return w && w->type() ? static_cast<int>(w->type()->weaponArchType) : 0;
+}
+
+bool ActorController::AbilityInProgress() const {
+    const ActorAbilitiesManager* a = abilitiesManager.TryGet();
+    return a && a->anyAbilityActive;
+}
 
 float ActorController::FrameTime() {
     const float dt = engine::Time::deltaTime();

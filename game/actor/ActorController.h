@@ -168,6 +168,15 @@ public:
     static float FrameTime();
 
 protected:
+    // The level part of a direction or offset, its height dropped.
+    static Vector3 Flat(const Vector3& v) { return {v.x, 0, v.z}; }
+    // Lower target scores first; equal scores by actor id, so the order never depends on the sort.
+    static bool ByTargetScore(const ActorData* a, const ActorData* b);
+    // The drawn weapon's arch type (1: melee); 0 without one.
+    int CurrentArchType() const;
+    // One of the character's abilities is in use.
+    bool AbilityInProgress() const;
+
     engine::RaycastHit rayHit;
 
 private:

@@ -234,11 +234,6 @@ float ActorControllerAi::OwnRadius() const {
     return d ? d->colliderRadius : 0.0f;
 }
 
-bool ActorControllerAi::AbilityInProgress() const {
-    const ActorAbilitiesManager* a = abilitiesManager.TryGet();
-    return a && a->anyAbilityActive;
-}
-
 }  // namespace VDR
 
 namespace VDR {

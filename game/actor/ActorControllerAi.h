@@ -195,9 +195,7 @@ public:
 private:
     int OwnTeam() const;
     float OwnRadius() const;
-    int CurrentArchType() const;
     float AttackRange() const;
-    bool AbilityInProgress() const;
     bool TryRule(int kind, float range);
     bool UseKind(int kind, float distance);
 

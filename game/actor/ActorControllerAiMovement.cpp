@@ -30,10 +30,6 @@ constexpr float kNavLinkJumpDelay = 0.25f;
 // The room's difficulty values that the evade table knows; others count as the default.
 constexpr int kDifficultyMin = 0, kDifficultyMax = 2, kDifficultyDefault = 1;  // easy, normal, hard
 
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0, v.z};
-}
-
 Vector3 Turn(const Vector3& v, float degrees) {
     return Quaternion::AngleAxis(degrees, Vector3::up) * v;
 }

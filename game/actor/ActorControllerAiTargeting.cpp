@@ -22,20 +22,6 @@ namespace VDR {
 using engine::Quaternion;
 using engine::Vector3;
 
-namespace {
-
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0, v.z};
-}
-
-// Lower scores first; equal scores by actor id, so the order never depends on the sort.
-bool ByScore(const ActorData* a, const ActorData* b) {
-    if (a->targetScore != b->targetScore) return a->targetScore < b->targetScore;
-    return a->actorId < b->actorId;
-}
-
-}  // namespace
-
 void ActorControllerAi::SetTarget(ActorData& data) {
     ActorController::SetTarget(data);
     targetChosenTime = engine::Time::time();
@@ -117,7 +103,7 @@ void ActorControllerAi::SelectTarget() {
         if (!t || Vector3::Distance(OwnPosition(), t->position()) > detectionRange) ClearTarget();
         return;
     }
-    std::sort(targetCandidates.begin(), targetCandidates.end(), ByScore);
+    std::sort(targetCandidates.begin(), targetCandidates.end(), ByTargetScore);
     ActorData* choice = targetCandidates.front();
     for (ActorData* c : targetCandidates)
         if (HasLineOfSight(*c)) {
@@ -197,12 +183,6 @@ void ActorControllerAi::UpdateAimError() {
 }
 
 // ---- weapons ----
-
-int ActorControllerAi::CurrentArchType() const {
-    const ActorWeaponsManager* weapons = weaponsManager.TryGet();
-    const Weapon* w = weapons ? weapons->primaryWeapon() : nullptr;
-    return w && w->type() ? static_cast<int>(w->type()->weaponArchType) : 0;
-}
 
 float ActorControllerAi::AttackRange() const {
     const ActorWeaponsManager* weapons = weaponsManager.TryGet();

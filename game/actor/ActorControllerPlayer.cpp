@@ -34,36 +34,16 @@ constexpr float kMeleeCloseSqr = 40;
 constexpr float kKeepMinSqr = 225;  // the kept target's limit is at least 15 m
 constexpr float kFarSqr = 10000;    // 100 m
 
-Vector3 Flat(const Vector3& v) {
-    return {v.x, 0, v.z};
-}
-
 Vector3 LookAnglesAlong(const Vector3& direction, const Vector3& fallback) {
     if (direction.sqrMagnitude() <= 0) return fallback;
     return Quaternion::LookRotation(direction).eulerAngles();
 }
 
-bool ByScore(const ActorData* a, const ActorData* b) {
-    if (a->targetScore != b->targetScore) return a->targetScore < b->targetScore;
-    return a->actorId < b->actorId;
-}
-
 }  // namespace
-
-int ActorControllerPlayer::CurrentArchType() const {
-    const ActorWeaponsManager* weapons = weaponsManager.TryGet();
-    const Weapon* w = weapons ? weapons->primaryWeapon() : nullptr;
-    return w && w->type() ? static_cast<int>(w->type()->weaponArchType) : 0;
-}
 
 float ActorControllerPlayer::CurrentWeaponRange() const {
     const ActorWeaponsManager* weapons = weaponsManager.TryGet();
     return weapons ? weapons->GetWeaponRange() : 0.0f;
-}
-
-bool ActorControllerPlayer::HasAbilityInUse() const {
-    const ActorAbilitiesManager* a = abilitiesManager.TryGet();
-    return a && a->anyAbilityActive;
 }
 
 // ---- overrides ----
@@ -186,7 +166,7 @@ void ActorControllerPlayer::Tick() {
         }
         const bool anyIntention = shootingIntentionManual || shootingIntentionAuto ||
                                   blockingIntentionManual || blockingIntentionAuto;
-        if (canSprint && controlSprintIntention && !anyIntention && !HasAbilityInUse()) {
+        if (canSprint && controlSprintIntention && !anyIntention && !AbilityInProgress()) {
             sprintRequested = true;
             lookAngles = LookAnglesAlong(moveDirection, lookAngles);
         } else {
@@ -276,7 +256,7 @@ void ActorControllerPlayer::FindTarget() {
             targetCandidates.push_back(a);
         }
     if (!targetCandidates.empty()) {
-        std::sort(targetCandidates.begin(), targetCandidates.end(), ByScore);
+        std::sort(targetCandidates.begin(), targetCandidates.end(), ByTargetScore);
         SetBodyColliderEnabled(false);
         for (ActorData* c : targetCandidates) {
             const engine::Transform* aimAt = AimTargetOf(*c);
@@ -411,7 +391,7 @@ void ActorControllerPlayer::ReviveCheck() {
     }
     const ActorData* own = actorData.TryGet();
     if (own && own->IsLocalPlayer())
-        SceneUi::ShowRevivePanel(!knocked && CanReviveSomeone() && !HasAbilityInUse());
+        SceneUi::ShowRevivePanel(!knocked && CanReviveSomeone() && !AbilityInProgress());
 }
 
 ActorData* ActorControllerPlayer::FindReviver() {

@@ -67,9 +67,7 @@ private:
     void OnRollButton() { Roll(); }
     void OnJumpButton() { Jump(); }
     void OnWeaponSwitchButton() { NextWeapon(); }
-    int CurrentArchType() const;
     float CurrentWeaponRange() const;
-    bool HasAbilityInUse() const;
 };
 
 }  // namespace VDR

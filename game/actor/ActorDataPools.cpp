@@ -56,7 +56,8 @@ void ActorData::SetHealth(float value) {
     }
     if (isMine)
         if (ActorNetworkLink* agent = networkAgent.TryGet()) agent->SetHealth(health_);
-    if (actorType == ActorType::King && healthMax_ > 0) MatchHud::UpdateScores(teamId, health_ / healthMax_);
+    if (actorType == ActorType::King && healthMax_ > 0)
+        MatchHud::UpdateKingScore(teamId, health_ / healthMax_);
     if (ActorEffectVisualizer* v = lifetimeVisualizer.TryGet(); v && healthMax_ > 0)
         v->SetHpFill(health_ / healthMax_);
     if (HealthBar* bar = healthBar.TryGet()) {

@@ -14,10 +14,9 @@ namespace VDR {
 namespace {
 // Scene hazards find actors by their main collider and hit them as nobody.
 const bool kHazardTargets = [] {
-    HazardTargets::findActor = [](const engine::Collider* c) -> engine::Component* {
-        return ActorData::FindByCollider(c);
-    };
-    HazardTargets::hit = [](engine::Component* actor, float amount) {
+    HazardTargets::FindActor.Set(
+        [](const engine::Collider* c) -> engine::Component* { return ActorData::FindByCollider(c); });
+    HazardTargets::Hit.Set([](engine::Component* actor, float amount) {
         auto* data = dynamic_cast<ActorData*>(actor);
         DamageReciever* r = data ? data->damageReceiver.TryGet() : nullptr;
         if (!r) return;
@@ -26,7 +25,7 @@ const bool kHazardTargets = [] {
                            .damage = amount,
                            .ignoreReceiverCoefficient = true,
                            .point = r->transform()->position()});
-    };
+    });
     return true;
 }();
 }  // namespace

@@ -17,12 +17,12 @@ MusicManager* MusicManager::GetInstance() {
 
 void MusicManager::Awake() {
     KeptInstance<MusicManager>() = this;
-    if (MusicSources camera; MusicSources::fromGameCamera && MusicSources::fromGameCamera(camera)) {
+    if (MusicSources camera; MusicSources::FromGameCamera(camera)) {
         regularSource = camera.regular;
         intenseSource = camera.intense;
         stingerSource = camera.stinger;
         ambientSource = camera.ambient;
-    } else if (MusicSources menu; MusicSources::fromMenuCamera && MusicSources::fromMenuCamera(menu)) {
+    } else if (MusicSources menu; MusicSources::FromMenuCamera(menu)) {
         regularSource = menu.regular;
         intenseSource = menu.intense;
     }
@@ -113,7 +113,7 @@ void MusicManager::Update() {
     }
     if (!(proximityTimer < 0)) return;
     proximityTimer = kCheckPeriod;
-    const LocalThreat threat = localThreat ? localThreat() : LocalThreat::NoLocalPlayer;
+    const LocalThreat threat = LocalThreatNow();
     if (threat == LocalThreat::NoLocalPlayer) return;
     if (threat == LocalThreat::EnemyNear) {
         intenseHoldTime = kHoldSeconds;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/audio/SoundData.h"
+#include "game/core/Hook.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 #include "platform/engine/Object.h"
@@ -42,9 +43,9 @@ public:
 
     // What the music asks of the match about the local player's character: none (the music
     // keeps its mode), or whether an enemy is within kEnemyDistance of it. The match answers
-    // through this hook, set as its code loads; without one there is no local character.
+    // through this hook, set as its code loads.
     enum class LocalThreat : std::int32_t { NoLocalPlayer = 0, Clear = 1, EnemyNear = 2 };
-    static inline LocalThreat (*localThreat)() = nullptr;
+    VDR_HOOK(MusicManager, LocalThreatNow, LocalThreat());
 
     static MusicManager* GetInstance();
     void SetMode(MusicMode mode);

@@ -27,7 +27,7 @@ std::string SurfaceName(SurfaceType s) {
 }
 
 const bool kAddSoundsRegistered = [] {
-    GameDataContainer::addSounds = &SoundsContainer::AddTo;
+    GameDataContainer::AddSounds.Set(&SoundsContainer::AddTo);
     return true;
 }();
 

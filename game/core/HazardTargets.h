@@ -1,5 +1,7 @@
 #pragma once
 // How a scene hazard, which lives below the actors, reaches them: the actor core fills these in.
+#include "game/core/Hook.h"
+
 namespace engine {
 class Collider;
 class Component;
@@ -9,9 +11,9 @@ namespace VDR {
 
 struct HazardTargets {
     // The actor (its ActorData) whose main collider this is, else none.
-    static inline engine::Component* (*findActor)(const engine::Collider* collider) = nullptr;
+    VDR_HOOK(HazardTargets, FindActor, engine::Component*(const engine::Collider* collider));
     // One hit of `amount` from nobody (the neutral owner) through the actor's damage receiver.
-    static inline void (*hit)(engine::Component* actor, float amount) = nullptr;
+    VDR_HOOK(HazardTargets, Hit, void(engine::Component* actor, float amount));
 };
 
 }  // namespace VDR

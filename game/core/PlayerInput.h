@@ -1,20 +1,14 @@
 #pragma once
 // The match's on-screen controls as the local player's controller and abilities reach them: the
 // action buttons and the touch pad's held intentions are class-wide events here, raised by the
-// UI's input manager; binding the ability buttons goes through hooks the input manager sets.
+// UI's input manager; binding the ability buttons goes through hooks the session wires to it.
 // Headless (no input manager) Present is false and binding does nothing.
 #include "game/core/GameEvent.h"
+#include "game/core/Hook.h"
 
 namespace VDR {
 
 class Ability;
-
-struct PlayerInputHooks {
-    bool (*present)() = nullptr;
-    // `inputKind` is ItemType::Ability or ItemType::Consumable.
-    void (*assignAbilityButton)(int inputKind, Ability* ability, int index) = nullptr;
-    void (*clearConsumableButtons)() = nullptr;
-};
 
 class PlayerInput {
 public:
@@ -35,15 +29,10 @@ public:
     static GameEvent<bool>& ShootButton() { return Events().shoot; }
     static GameEvent<bool>& BlockButton() { return Events().block; }
 
-    static bool Present() { return hooks.present && hooks.present(); }
-    static void AssignAbilityButton(int inputKind, Ability* ability, int index) {
-        if (hooks.assignAbilityButton) hooks.assignAbilityButton(inputKind, ability, index);
-    }
-    static void ClearConsumableButtons() {
-        if (hooks.clearConsumableButtons) hooks.clearConsumableButtons();
-    }
-
-    static inline PlayerInputHooks hooks;
+    VDR_HOOK(PlayerInput, Present, bool());
+    // `inputKind` is ItemType::Ability or ItemType::Consumable.
+    VDR_HOOK(PlayerInput, AssignAbilityButton, void(int inputKind, Ability* ability, int index));
+    VDR_HOOK(PlayerInput, ClearConsumableButtons, void());
 };
 
 }  // namespace VDR

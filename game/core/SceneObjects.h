@@ -2,6 +2,8 @@
 // The scene's object finder as the layers below the UI reach it: its camera and the transforms
 // projectiles and markers hang under answer through these hooks (set where the session wires the
 // UI). Without a finder, Present is false and the lookups answer none.
+#include "game/core/Hook.h"
+
 namespace engine {
 class Camera;
 class Transform;
@@ -9,26 +11,14 @@ class Transform;
 
 namespace VDR {
 
-struct SceneObjectsHooks {
-    bool (*present)() = nullptr;
-    engine::Camera* (*mainCamera)() = nullptr;
-    engine::Transform* (*projectilesRoot)() = nullptr;
-    engine::Transform* (*markersLayer)() = nullptr;
-    engine::Transform* (*labelsLayer)() = nullptr;
-};
-
 class SceneObjects {
 public:
-    static bool Present() { return hooks.present && hooks.present(); }
+    VDR_HOOK(SceneObjects, Present, bool());
     // The finder's cached camera (or the engine's main camera); none without a finder.
-    static engine::Camera* MainCamera() { return hooks.mainCamera ? hooks.mainCamera() : nullptr; }
-    static engine::Transform* ProjectilesRoot() {
-        return hooks.projectilesRoot ? hooks.projectilesRoot() : nullptr;
-    }
-    static engine::Transform* MarkersLayer() { return hooks.markersLayer ? hooks.markersLayer() : nullptr; }
-    static engine::Transform* LabelsLayer() { return hooks.labelsLayer ? hooks.labelsLayer() : nullptr; }
-
-    static inline SceneObjectsHooks hooks;
+    VDR_HOOK(SceneObjects, MainCamera, engine::Camera*());
+    VDR_HOOK(SceneObjects, ProjectilesRoot, engine::Transform*());
+    VDR_HOOK(SceneObjects, MarkersLayer, engine::Transform*());
+    VDR_HOOK(SceneObjects, LabelsLayer, engine::Transform*());
 };
 
 }  // namespace VDR

@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "game/core/Hook.h"
+
 namespace engine {
 class Transform;
 }
@@ -16,21 +18,6 @@ namespace VDR {
 
 struct SceneData;
 
-// The match owner's side of Session: each entry is set once, as the code implementing it loads.
-struct SessionHooks {
-    bool (*readKnockouts)() = nullptr;
-    void (*markPlayersChanged)() = nullptr;
-    void (*disconnectToMenu)() = nullptr;
-    void (*balanceTeams)(int threshold, bool ignoreBots) = nullptr;
-    engine::Transform* (*matchRoot)() = nullptr;
-    const SceneData* (*activeSceneData)() = nullptr;
-    const SceneData* (*sceneDataById)(int id) = nullptr;
-    std::string (*loadScene)(const SceneData& scene) = nullptr;
-    void (*startRespawnCooldown)(float seconds) = nullptr;
-    void (*stopRespawnTimers)() = nullptr;
-    void (*startRestartCountdown)(float seconds) = nullptr;
-};
-
 class Session {
 public:
     static std::int32_t LocalTeamId() { return localTeamId_; }
@@ -38,7 +25,7 @@ public:
     static std::uint8_t Difficulty() { return difficulty_; }
     static std::int32_t RoomNPCLevel() { return roomNPCLevel_; }
     static std::pair<float, float> LevelRange() { return levelRange_; }
-    // The room's "k", read once per match through the owner; false without one.
+    // The room's "k", read once per match through the owner.
     static bool KnockoutsEnabled();
 
     static void SetLocalTeamId(std::int32_t id) { localTeamId_ = id; }
@@ -49,26 +36,26 @@ public:
     // The rule as the room set it (none: the value held so far); later reads no longer ask the owner.
     static void SetKnockoutsEnabled(std::optional<bool> on);
 
-    // Requests passed to the owner; nothing happens without one.
+    // The match owner's side: each hook is set once, as the code implementing it loads.
+    // The room's knockouts rule as the owner reads it.
+    VDR_HOOK(Session, ReadKnockouts, bool());
     // Any number of calls in one frame give one PlayersChanged at the owner's next tick.
-    static void MarkPlayersChanged();
+    VDR_HOOK(Session, MarkPlayersChanged, void());
     // Disconnects on the game's own request; the disconnect then loads the menu.
-    static void DisconnectToMenu();
+    VDR_HOOK(Session, DisconnectToMenu, void());
     // Moves the local player to the smaller team when its own has `threshold` members more.
-    static void BalanceTeams(int threshold, bool ignoreBots);
+    VDR_HOOK(Session, BalanceTeams, void(int threshold, bool ignoreBots));
     // The transform the match's per-player objects hang under; none without an owner.
-    static engine::Transform* MatchRoot();
+    VDR_HOOK(Session, MatchRoot, engine::Transform*());
     // The scene records of the scene loader: the active scene's and one by id (none when unknown).
-    static const SceneData* ActiveSceneData();
-    static const SceneData* SceneDataById(int id);
+    VDR_HOOK(Session, ActiveSceneData, const SceneData*());
+    VDR_HOOK(Session, SceneDataById, const SceneData*(int id));
     // Starts loading `scene` in the active mode; why it did not start, or "" once it is loading.
-    static std::string LoadScene(const SceneData& scene);
+    VDR_HOOK(Session, LoadScene, std::string(const SceneData& scene));
     // The match's countdowns (respawn button, automatic respawn, restart).
-    static void StartRespawnCooldown(float seconds);
-    static void StopRespawnTimers();
-    static void StartRestartCountdown(float seconds);
-
-    static inline SessionHooks hooks;
+    VDR_HOOK(Session, StartRespawnCooldown, void(float seconds));
+    VDR_HOOK(Session, StopRespawnTimers, void());
+    VDR_HOOK(Session, StartRestartCountdown, void(float seconds));
 
 private:
     static inline std::int32_t localTeamId_ = 0;

@@ -56,7 +56,7 @@ engine::GameObject* GameDataContainer::Instantiate() {
         if (const engine::ComponentType* type = engine::ComponentRegistry::Find(store); type && type->create)
             go->AddComponentInstance(type->create(), type->callbackMask);
     try {
-        if (addSounds) addSounds(*go);
+        AddSounds(*go);
     } catch (...) {
         engine::DestroyImmediate(go);
         throw;

@@ -4,6 +4,7 @@
 // else one found in the loaded scenes, else the one on a new object built here.
 #include <typeindex>
 
+#include "game/core/Hook.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Runtime.h"
@@ -17,8 +18,8 @@ public:
     static engine::GameObject* Instantiate();
 
     // SoundsContainer.AddTo: the sounds sit above the data, so they plug their filler in here as
-    // their code loads. May throw ContentError; nothing is added without one.
-    static inline void (*addSounds)(engine::GameObject& shared) = nullptr;
+    // their code loads. May throw ContentError.
+    VDR_HOOK(GameDataContainer, AddSounds, void(engine::GameObject& shared));
 
     // The kept instance, else the first active one in the scenes, else the one on a new object.
     template <class T>

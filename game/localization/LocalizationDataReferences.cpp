@@ -55,4 +55,10 @@ LocalizationDataReferences* LocalizationDataReferences::GetInstance() {
     return kept.Get();
 }
 
+std::string LocalizationDataReferences::Text(const LocalizationData* LocalizationDataReferences::*member) {
+    const LocalizationDataReferences* refs = GetInstance();
+    const LocalizationData* data = refs ? refs->*member : nullptr;
+    return data ? data->TranslatedName().value_or("") : "";
+}
+
 }  // namespace VDR

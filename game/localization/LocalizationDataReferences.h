@@ -1,6 +1,7 @@
 #pragma once
 // The records of the fixed messages, questions and button labels that code shows in dialogs,
 // notifications and status texts. Sits beside the localization manager.
+#include <string>
 #include <string_view>
 
 #include "game/localization/LocalizationData.h"
@@ -41,6 +42,8 @@ public:
     // The holder in use: the kept one, else the first active one in the loaded scenes, else the
     // one on a new "LocalizationManager" object.
     static LocalizationDataReferences* GetInstance();
+    // The translated text of one of the holder's records; "" without the record or its text.
+    static std::string Text(const LocalizationData* LocalizationDataReferences::*member);
 
     // Field name to member, in declaration order; the loader fills and checks fields by it.
     struct FieldEntry {

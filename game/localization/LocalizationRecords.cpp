@@ -183,6 +183,11 @@ const LocalizationData* LocalizationRecords::Find(std::string_view key) const {
     return it == byKey_.end() ? nullptr : it->second;
 }
 
+std::string LocalizationRecords::Text(std::string_view key) {
+    const LocalizationData* data = key.empty() ? nullptr : Get().Find(key);
+    return data ? data->TranslatedName().value_or("") : "";
+}
+
 const LocalizationData* LocalizationRecords::Reference(std::string_view field) const {
     auto it = references_.find(field);
     return it == references_.end() ? nullptr : Find(it->second);

@@ -32,6 +32,8 @@ public:
 
     const std::vector<const LocalizationData*>& all() const { return view_; }
     const LocalizationData* Find(std::string_view key) const;
+    // The translated text of the game's record `key`; "" without the record or its text.
+    static std::string Text(std::string_view key);
     // The record a references-holder field names, or null.
     const LocalizationData* Reference(std::string_view field) const;
     const std::map<std::string, std::string, std::less<>>& references() const { return references_; }

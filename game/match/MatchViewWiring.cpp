@@ -11,15 +11,14 @@
 namespace VDR {
 namespace {
 const bool kMatchViewHooks = [] {
-    MatchViewHooks& h = MatchView::hooks;
-    h.isGameOver = &Director::IsGameOver;
-    h.whistleGoneHere = [] {
+    MatchView::IsGameOver.Set(&Director::IsGameOver);
+    MatchView::WhistleGoneHere.Set([] {
         const Director* d = Director::Instance();
         return d && (d->gameOver || d->gameOverHandled);
-    };
-    h.localPlayer = []() -> engine::Component* { return PlayerSpawner::LocalPlayer(); };
-    h.activeScoreCounters = [] { return static_cast<int>(ScoreCounter::activeCount); };
-    h.spawnPointTransforms = []() -> const std::vector<engine::Transform*>& {
+    });
+    MatchView::LocalPlayer.Set([]() -> engine::Component* { return PlayerSpawner::LocalPlayer(); });
+    MatchView::ActiveScoreCounters.Set([] { return static_cast<int>(ScoreCounter::activeCount); });
+    MatchView::SpawnPointTransforms.Set([]() -> const std::vector<engine::Transform*>& {
         static std::vector<engine::Transform*> out;
         out.clear();
         if (SpawnPointsManager* manager = SpawnPointsManager::Instance())
@@ -27,7 +26,7 @@ const bool kMatchViewHooks = [] {
                 if (const SpawnPoint* sp = ref.TryGet())
                     if (engine::Transform* t = sp->transform()) out.push_back(t);
         return out;
-    };
+    });
     return true;
 }();
 }  // namespace

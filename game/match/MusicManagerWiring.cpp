@@ -25,11 +25,11 @@ bool EnemyNear(const ActorData& local) {
 }
 
 const bool kMusicHooks = [] {
-    MusicManager::localThreat = [] {
+    MusicManager::LocalThreatNow.Set([] {
         const ActorData* local = PlayerSpawner::LocalPlayer();
         if (!local || !local->actorTransform) return MusicManager::LocalThreat::NoLocalPlayer;
         return EnemyNear(*local) ? MusicManager::LocalThreat::EnemyNear : MusicManager::LocalThreat::Clear;
-    };
+    });
     return true;
 }();
 

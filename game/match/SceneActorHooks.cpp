@@ -7,11 +7,11 @@ namespace VDR {
 
 namespace {
 const bool kSceneActorHooks = [] {
-    SceneActorHooks::localCharacter = &PlayerSpawner::LocalCharacter;
-    SceneActorHooks::modelTransform = [](engine::GameObject* object) -> engine::Transform* {
+    SceneActorHooks::LocalCharacter.Set(&PlayerSpawner::LocalCharacter);
+    SceneActorHooks::ModelTransform.Set([](engine::GameObject* object) -> engine::Transform* {
         const ComponentFinder* finder = object ? object->GetComponent<ComponentFinder>() : nullptr;
         return finder ? finder->modelTransform.TryGet() : nullptr;
-    };
+    });
     return true;
 }();
 }  // namespace

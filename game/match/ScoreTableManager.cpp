@@ -47,12 +47,6 @@ void Cover(engine::Transform* highlight, engine::Transform* row, engine::Transfo
     highlight->SetParent(manager, true);
 }
 
-std::string Translated(const LocalizationData* LocalizationDataReferences::*member) {
-    const LocalizationDataReferences* refs = LocalizationDataReferences::GetInstance();
-    const LocalizationData* record = refs ? refs->*member : nullptr;
-    return record ? record->TranslatedName().value_or("") : "";
-}
-
 }  // namespace
 
 ScoreTableManager* ScoreTableManager::Instance() {
@@ -164,7 +158,7 @@ void ScoreTableManager::ResetSelection() {
 
 std::string ScoreTableManager::KickQuestion(const std::string& playerName) {
     // Cut as the board cuts it; the dialog escapes the whole question itself.
-    return Translated(&LocalizationDataReferences::voteKickQuestionLD) + " " +
+    return LocalizationDataReferences::Text(&LocalizationDataReferences::voteKickQuestionLD) + " " +
            engine::ShownName(playerName, ScoreTableRow::kMaxNameCodePoints) + "?";
 }
 
@@ -172,8 +166,9 @@ void ScoreTableManager::RequestKick() {
     const ScoreCounter* counter = ScoreCounter::FindByPlayerId(selectedPlayerId);
     if (!counter || selectedPlayerId == -1) return;
     SceneUi::ShowDialog(
-        KickQuestion(counter->playerName), Translated(&LocalizationDataReferences::yesLD),
-        Translated(&LocalizationDataReferences::noLD),
+        KickQuestion(counter->playerName),
+        LocalizationDataReferences::Text(&LocalizationDataReferences::yesLD),
+        LocalizationDataReferences::Text(&LocalizationDataReferences::noLD),
         // Only for the player the question named: the selection may have moved while it was open.
         [self = engine::Ref<ScoreTableManager>(this), asked = selectedPlayerId] {
             if (ScoreTableManager* m = self.TryGet(); m && selectedPlayerId == asked) m->ConfirmKick();

@@ -30,17 +30,6 @@ net::NetworkClient& Client() {
     return multiplayer::Network::Client();
 }
 
-std::string Shared(const LocalizationData* LocalizationDataReferences::*record) {
-    const LocalizationDataReferences* refs = LocalizationDataReferences::GetInstance();
-    const LocalizationData* data = refs ? refs->*record : nullptr;
-    return data ? data->TranslatedName().value_or("") : "";
-}
-
-std::string Own(const std::string& key) {
-    const LocalizationData* data = key.empty() ? nullptr : LocalizationRecords::Get().Find(key);
-    return data ? data->TranslatedName().value_or("") : "";
-}
-
 // "3:05" for 185 s: whole seconds, rounded up so a running ban never shows 0:00.
 std::string MinutesSeconds(double seconds) {
     const long total = static_cast<long>(std::ceil(std::clamp(seconds, 0.0, 1e7)));
@@ -88,7 +77,8 @@ void NetworkLauncher::SetIndicator(bool on) {
 }
 
 void NetworkLauncher::Notice(const std::string& text) {
-    SceneUi::ShowDialog(text, Shared(&LocalizationDataReferences::okLD), "", nullptr, nullptr);
+    SceneUi::ShowDialog(text, LocalizationDataReferences::Text(&LocalizationDataReferences::okLD), "",
+                        nullptr, nullptr);
 }
 
 // ---- going online ----
@@ -116,7 +106,7 @@ void NetworkLauncher::ConnectToService() {
     if (IsOnlineBanActive()) {
         // The player learns why nothing happens, and how long it lasts.
         ShowPanel(connectionProgressScreen.TryGet(), false);
-        std::string text = Own(onlineBanNotice);
+        std::string text = LocalizationRecords::Text(onlineBanNotice);
         const std::string left = MinutesSeconds(OnlineBanSecondsLeft());
         if (auto at = text.find("{0}"); at != std::string::npos)
             text.replace(at, 3, left);
@@ -138,8 +128,7 @@ void NetworkLauncher::ConnectToService() {
 
 void NetworkLauncher::SayConnectFailed(const std::string& why) {
     const net::ClientSettings& s = Client().Settings();
-    const LocalizationData* record = LocalizationRecords::Get().Find("online_connect_failed");
-    const std::string lead = record ? record->TranslatedName().value_or("") : "";
+    const std::string lead = LocalizationRecords::Text("online_connect_failed");
     Notice(lead + " " + s.serverAddress + ":" + std::to_string(s.serverPort) + " (" + why + ")");
 }
 
@@ -264,7 +253,7 @@ void NetworkLauncher::OnCreateRoomFailed(std::int16_t code, const std::string& m
     const std::string why = message.empty() ? net::ErrorCodeName(code) : engine::RemoveUnprintable(message);
     engine::Debug::LogAlways(engine::LogType::Warning, "network: the room could not be made: " + why);
     SetIndicator(false);
-    Notice(Own(roomCreateFailedNotice));
+    Notice(LocalizationRecords::Text(roomCreateFailedNotice));
 }
 
 void NetworkLauncher::SetSelectedRoom(std::int16_t version, const std::string& name,
@@ -278,16 +267,17 @@ void NetworkLauncher::SetSelectedRoom(std::int16_t version, const std::string& n
 }
 
 void NetworkLauncher::TryJoinSelectedRoom() {
-    const std::string ok = Shared(&LocalizationDataReferences::okLD);
+    const std::string ok = LocalizationDataReferences::Text(&LocalizationDataReferences::okLD);
     if (selectedRoomVersion > NETWORK_VERSION) {
-        SceneUi::ShowDialog(Shared(&LocalizationDataReferences::roomNeedsNewerVersionLD),
-                            Shared(&LocalizationDataReferences::updateLD), "", &SceneUi::OpenStorePage,
-                            nullptr);
+        SceneUi::ShowDialog(
+            LocalizationDataReferences::Text(&LocalizationDataReferences::roomNeedsNewerVersionLD),
+            LocalizationDataReferences::Text(&LocalizationDataReferences::updateLD), "",
+            SceneUi::OpenStorePage, nullptr);
     } else if (selectedRoomVersion < NETWORK_VERSION) {
-        Notice(Shared(&LocalizationDataReferences::roomHasOlderVersionLD));
+        Notice(LocalizationDataReferences::Text(&LocalizationDataReferences::roomHasOlderVersionLD));
     } else if (!selectedRoomLevelAppropriate) {
-        Notice(Shared(&LocalizationDataReferences::roomLevelMismatchLD) + " (" + selectedRoomLevelLabel +
-               ").");
+        Notice(LocalizationDataReferences::Text(&LocalizationDataReferences::roomLevelMismatchLD) + " (" +
+               selectedRoomLevelLabel + ").");
     } else if (selectedRoomPassword.empty()) {
         joinInFlight_ = JoinRoomByName(selectedRoomName);
     } else {
@@ -309,7 +299,7 @@ void NetworkLauncher::JoinSelectedRoom(const std::string& password) {
 void NetworkLauncher::OnJoinRoomFailed(std::int16_t code, const std::string&) {
     joinInFlight_ = false;
     if (code == net::kGameFull) {
-        Notice(Shared(&LocalizationDataReferences::roomFullLD));
+        Notice(LocalizationDataReferences::Text(&LocalizationDataReferences::roomFullLD));
     } else if (code == net::kWrongPassword) {
         if (onWrongPassword) onWrongPassword();
     }
@@ -349,7 +339,7 @@ void NetworkLauncher::OnJoinedRoom() {
     engine::Debug::LogAlways(engine::LogType::Error, "network: left the joined " + error);
     SetIndicator(false);
     Client().LeaveRoom();
-    Notice(Own(roomUnplayableNotice));
+    Notice(LocalizationRecords::Text(roomUnplayableNotice));
 }
 
 void NetworkLauncher::OnConnectedToMaster() {

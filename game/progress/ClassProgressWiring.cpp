@@ -8,18 +8,15 @@
 namespace VDR {
 namespace {
 const bool kClassProgressHooks = [] {
-    ClassProgressHooks& h = ClassProgress::hooks;
-    h.levelMultiplier = [](std::int32_t level) {
-        return LightBakingManager::Instance()->GetLevelMultiplier(level);
-    };
-    h.levelForXp = [](std::int32_t classId) {
-        return LightBakingManager::Instance()->GetLevelForXp(classId);
-    };
-    h.addClassXp = [](std::int32_t classId, std::int32_t amount) {
+    ClassProgress::GetLevelMultiplier.Set(
+        [](std::int32_t level) { return LightBakingManager::Instance()->GetLevelMultiplier(level); });
+    ClassProgress::GetLevelForXp.Set(
+        [](std::int32_t classId) { return LightBakingManager::Instance()->GetLevelForXp(classId); });
+    ClassProgress::AddClassXp.Set([](std::int32_t classId, std::int32_t amount) {
         LightBakingManager::Instance()->AddClassXp(classId, amount);
-    };
-    h.remoteMultiplier = &PhysicsStaticManager::GetRemoteMultiplier;
-    h.currentClassId = [] { return EquipmentSetsContainer::GetCurrentSet().cl; };
+    });
+    ClassProgress::GetRemoteMultiplier.Set(&PhysicsStaticManager::GetRemoteMultiplier);
+    ClassProgress::CurrentClassId.Set([] { return EquipmentSetsContainer::GetCurrentSet().cl; });
     return true;
 }();
 }  // namespace

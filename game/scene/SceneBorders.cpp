@@ -27,8 +27,7 @@ void BorderVisualiser::Update() {
 }
 
 void BorderVisualiser::OnTriggerEnter(engine::Collider* other) {
-    const engine::GameObject* local =
-        SceneActorHooks::localCharacter ? SceneActorHooks::localCharacter() : nullptr;
+    const engine::GameObject* local = SceneActorHooks::LocalCharacter();
     if (!other || !local || other->gameObject() != local) return;
     trackedCollider = other;
     SetShowing(true);
@@ -39,8 +38,7 @@ void BorderVisualiser::OnTriggerExit(engine::Collider* other) {
 }
 
 void BuildingNormalSetter::Start() {
-    engine::Transform* model =
-        SceneActorHooks::modelTransform ? SceneActorHooks::modelTransform(gameObject()) : nullptr;
+    engine::Transform* model = SceneActorHooks::ModelTransform(gameObject());
     if (!model) return;
     if (!engine::Physics::Raycast(model->position() + engine::Vector3::up * 5, -engine::Vector3::up,
                                   groundHit, 10, GameConstants::FLOOR_LAYERS,

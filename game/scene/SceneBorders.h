@@ -1,6 +1,7 @@
 #pragma once
 // Placing the scene right for the player: a border zone shows its particles while the local
 // player's character is inside, and a model tilts once at start to follow the ground under it.
+#include "game/core/Hook.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
@@ -14,9 +15,9 @@ namespace VDR {
 // How scene dressing, which lives below the actors, finds them: the match fills these in.
 struct SceneActorHooks {
     // The local player's character object, else none.
-    static inline engine::GameObject* (*localCharacter)() = nullptr;
+    VDR_HOOK(SceneActorHooks, LocalCharacter, engine::GameObject*());
     // The model transform of the actor set-up on this object, else none.
-    static inline engine::Transform* (*modelTransform)(engine::GameObject* object) = nullptr;
+    VDR_HOOK(SceneActorHooks, ModelTransform, engine::Transform*(engine::GameObject* object));
 };
 
 // On a trigger covering the zone. Other players' characters and bots show nothing here.

@@ -21,7 +21,7 @@ void SceneHazard::Register(bool on) {
 }
 
 void SceneHazard::OnTriggerEnter(engine::Collider* other) {
-    engine::Component* actor = HazardTargets::findActor ? HazardTargets::findActor(other) : nullptr;
+    engine::Component* actor = HazardTargets::FindActor(other);
     currentActor = actor;
     if (!actor) return;
     actorsInside.push_back({engine::Ref<engine::Component>(actor), engine::Ref<engine::Collider>(other)});
@@ -29,7 +29,7 @@ void SceneHazard::OnTriggerEnter(engine::Collider* other) {
 }
 
 void SceneHazard::OnTriggerExit(engine::Collider* other) {
-    engine::Component* actor = HazardTargets::findActor ? HazardTargets::findActor(other) : nullptr;
+    engine::Component* actor = HazardTargets::FindActor(other);
     currentActor = actor;
     if (!actor) return;
     auto it = std::find_if(actorsInside.begin(), actorsInside.end(),
@@ -56,13 +56,12 @@ void SceneHazard::FixedTick() {
     if (actorsInside.empty()) return Register(false);
     for (size_t i = actorsInside.size(); i-- > 0;)
         if (Gone(actorsInside[i])) actorsInside.erase(actorsInside.begin() + static_cast<std::ptrdiff_t>(i));
-    if (!HazardTargets::hit) return;
     // By index: a hit that kills may set off handlers, but never ones that add to this list.
     for (size_t i = 0; i < actorsInside.size(); ++i) {
         engine::Component* actor = actorsInside[i].actor.TryGet();
         if (!actor) continue;
         currentActor = actor;
-        HazardTargets::hit(actor, damagePerTick);
+        HazardTargets::Hit(actor, damagePerTick);
     }
 }
 

@@ -103,8 +103,8 @@ void VisualEffectBase::Play() {
         a->SetVolume(baseVolume);
         if (weaponSoundsData.empty()) {
             a->Play();
-        } else if (pickWeaponSound) {
-            VfxSoundPick pick = pickWeaponSound(weaponSoundsData, blocked);
+        } else {
+            VfxSoundPick pick = PickWeaponSound(weaponSoundsData, blocked);
             if (pick.clip) a->PlayOneShot(pick.clip, pick.volume);
         }
     }

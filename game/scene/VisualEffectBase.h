@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "game/core/Hook.h"
 #include "game/core/IUpdatable.h"
 #include "game/scene/CameraShakeData.h"
 #include "platform/engine/Component.h"
@@ -69,7 +70,7 @@ public:
 
     // The weapons' sound sets live above the scene: they answer a set's hit or blocked clip here
     // (no clip when the set or its list is empty).
-    static inline VfxSoundPick (*pickWeaponSound)(const std::string& setId, bool blocked) = nullptr;
+    VDR_HOOK(VisualEffectBase, PickWeaponSound, VfxSoundPick(const std::string& setId, bool blocked));
 
     virtual void StopFollowing();
     virtual void Initialize();

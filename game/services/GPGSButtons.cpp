@@ -16,10 +16,6 @@ namespace {
 void Click() {
     if (SoundsContainer* sounds = SoundsContainer::GetInstance()) sounds->PlayClick(false);
 }
-std::string Caption(const LocalizationData* LocalizationDataReferences::*record) {
-    const LocalizationData* r = LocalizationDataReferences::GetInstance()->*record;
-    return r ? r->TranslatedName().value_or("") : "";
-}
 // The button on the component's own object gets `action`, then the click sound.
 void AddActions(engine::Component& owner, void (*action)()) {
     if (auto* b = owner.gameObject()->GetComponent<engine::Button>()) {
@@ -42,7 +38,8 @@ void ButtonGPGSSignIn::SetMode(bool signingIn) {
     if (auto* o = connectionStatusObject.TryGet()) o->SetActive(signingIn);
     engine::Text* caption = statusText.TryGet();
     if (signingIn) {
-        if (caption) caption->SetText(Caption(&LocalizationDataReferences::signingInLD));
+        if (caption)
+            caption->SetText(LocalizationDataReferences::Text(&LocalizationDataReferences::signingInLD));
         return;
     }
     engine::Button* b = button.TryGet();
@@ -52,8 +49,8 @@ void ButtonGPGSSignIn::SetMode(bool signingIn) {
         b->onClick.AddListener(in ? +[] { GPGSManager::Instance()->SignOut(); }
                                   : +[] { GPGSManager::Instance()->SignIn(); });
     if (caption)
-        caption->SetText(
-            Caption(in ? &LocalizationDataReferences::signedInLD : &LocalizationDataReferences::signInLD));
+        caption->SetText(LocalizationDataReferences::Text(in ? &LocalizationDataReferences::signedInLD
+                                                             : &LocalizationDataReferences::signInLD));
     if (auto* bg = background.TryGet()) bg->SetColor(in ? connectedColor : disconnectedColor);
     // The sprites are named pictures of the content, drawn by name.
     if (auto* icon = statusIcon.TryGet()) icon->SetSpriteName(in ? connectedSprite : disconnectedSprite);

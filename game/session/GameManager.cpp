@@ -106,16 +106,16 @@ void GameManager::MarkPlayersChangedNow() {
 }
 
 const bool GameManager::kSessionHooks = [] {
-    Session::hooks.readKnockouts = &ReadKnockouts;
-    Session::hooks.markPlayersChanged = &GameManager::MarkPlayersChangedNow;
-    Session::hooks.disconnectToMenu = &GameManager::DisconnectToMenu;
-    Session::hooks.balanceTeams = [](int threshold, bool ignoreBots) {
+    Session::ReadKnockouts.Set(&ReadKnockouts);
+    Session::MarkPlayersChanged.Set(&GameManager::MarkPlayersChangedNow);
+    Session::DisconnectToMenu.Set(&GameManager::DisconnectToMenu);
+    Session::BalanceTeams.Set([](int threshold, bool ignoreBots) {
         if (GameManager* m = GetInstance()) m->BalanceTeams(threshold, ignoreBots);
-    };
-    Session::hooks.matchRoot = []() -> engine::Transform* {
+    });
+    Session::MatchRoot.Set([]() -> engine::Transform* {
         GameManager* m = GetInstance();
         return m ? m->transform() : nullptr;
-    };
+    });
     return true;
 }();
 

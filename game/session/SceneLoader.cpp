@@ -119,12 +119,12 @@ const SceneData* SceneLoader::GetSceneDataByName(std::string_view sceneFileName)
 
 namespace {
 const bool kSessionHooks = [] {
-    Session::hooks.activeSceneData = &SceneLoader::GetActiveSceneData;
-    Session::hooks.sceneDataById = &SceneLoader::GetSceneDataById;
-    Session::hooks.loadScene = [](const SceneData& scene) -> std::string {
+    Session::ActiveSceneData.Set(&SceneLoader::GetActiveSceneData);
+    Session::SceneDataById.Set(&SceneLoader::GetSceneDataById);
+    Session::LoadScene.Set([](const SceneData& scene) -> std::string {
         SceneLoader::LoadScene(scene.sceneFileName, GameModeDataContainer::GetActiveGameMode());
         return SceneLoader::isLoading() ? "" : SceneLoader::lastLoadError();
-    };
+    });
     return true;
 }();
 }  // namespace

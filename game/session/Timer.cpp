@@ -31,15 +31,15 @@ void SpawnLocalPlayer() {
 
 namespace {
 const bool kSessionHooks = [] {
-    Session::hooks.startRespawnCooldown = [](float seconds) {
+    Session::StartRespawnCooldown.Set([](float seconds) {
         if (Timer* timer = Timer::Instance()) timer->StartRespawnCooldown(seconds);
-    };
-    Session::hooks.stopRespawnTimers = [] {
+    });
+    Session::StopRespawnTimers.Set([] {
         if (Timer* timer = Timer::Instance()) timer->StopRespawnTimers();
-    };
-    Session::hooks.startRestartCountdown = [](float seconds) {
+    });
+    Session::StartRestartCountdown.Set([](float seconds) {
         if (Timer* timer = Timer::Instance()) timer->StartRestartCountdown(seconds);
-    };
+    });
     return true;
 }();
 

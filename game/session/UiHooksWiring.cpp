@@ -28,78 +28,75 @@ engine::Transform* FinderTransform(engine::Ref<engine::Transform> ObjectFinder::
 }
 
 const bool kMatchHudHooks = [] {
-    MatchHudHooks& h = MatchHud::hooks;
-    h.addRadarActor = &Radar::AddActor;
-    h.removeRadarActor = &Radar::RemoveActor;
-    h.updateRadarActorColor = &Radar::UpdateActorColor;
-    h.getOrCreateBar = [](ActorData& actor, ComponentFinder& finder) {
+    MatchHud::AddRadarActor.Set(&Radar::AddActor);
+    MatchHud::RemoveRadarActor.Set(&Radar::RemoveActor);
+    MatchHud::UpdateRadarActorColor.Set(&Radar::UpdateActorColor);
+    MatchHud::GetOrCreateBar.Set([](ActorData& actor, ComponentFinder& finder) {
         actor.healthBar = HealthBarsManager::GetOrCreateBar(finder);
-    };
-    h.refreshBar = &HealthBarsManager::RefreshBar;
-    h.removeBar = &HealthBarsManager::RemoveBar;
-    h.showTeamBars = &HealthBarsManager::ShowTeamBars;
-    h.setBarValue = [](HealthBar& bar, bool showOnChange, float current, float max) {
+    });
+    MatchHud::RefreshBar.Set(&HealthBarsManager::RefreshBar);
+    MatchHud::RemoveBar.Set(&HealthBarsManager::RemoveBar);
+    MatchHud::ShowTeamBars.Set(&HealthBarsManager::ShowTeamBars);
+    MatchHud::SetBarValue.Set([](HealthBar& bar, bool showOnChange, float current, float max) {
         bar.SetValue(showOnChange, current, max);
-    };
-    h.showBarWarning = [](HealthBar& bar, float fraction) { bar.ShowWarning(fraction); };
-    h.playerStaminaBar = []() -> HealthBar* {
+    });
+    MatchHud::ShowBarWarning.Set([](HealthBar& bar, float fraction) { bar.ShowWarning(fraction); });
+    MatchHud::PlayerStaminaBar.Set([]() -> HealthBar* {
         ObjectFinder* finder = ObjectFinder::Instance();
         return finder ? finder->playerStaminaBar.TryGet() : nullptr;
-    };
-    h.playerManaBar = []() -> HealthBar* {
+    });
+    MatchHud::PlayerManaBar.Set([]() -> HealthBar* {
         ObjectFinder* finder = ObjectFinder::Instance();
         return finder ? finder->playerManaBar.TryGet() : nullptr;
-    };
-    h.spawnScoreBar = &ScoreBarManager::SpawnScoreBar;
-    h.updatePrimaryTeamId = &ScoreBarManager::UpdatePrimaryTeamId;
-    h.updateScores = [](int primary, int secondary, int max) {
-        ScoreBarManager::UpdateScores(primary, secondary, max);
-    };
-    h.updateKingScore = [](int teamId, float fraction) { ScoreBarManager::UpdateScores(teamId, fraction); };
-    h.showDamage = &ScreenDamageIndicator::ShowDamage;
-    h.setAmmo = &WeaponStateVisualizer::SetAmmo;
-    h.showAmmoIndicator = &WeaponStateVisualizer::ShowIndicator;
-    h.showNotification = &NotificationsManager::Show;
-    h.showNotificationAnyManager = [](std::int32_t kind, float value, const std::string& text,
-                                      const std::string& text2, const std::string& icon,
-                                      const engine::Color& color1, const engine::Color& color2, bool flag) {
-        if (NotificationsManager* n = NotificationsManager::GetInstance())
-            n->ShowNotification(kind, value, text, text2, icon, color1, color2, flag);
-    };
-    h.reloadArmory = [] {
+    });
+    MatchHud::SpawnScoreBar.Set(&ScoreBarManager::SpawnScoreBar);
+    MatchHud::UpdatePrimaryTeamId.Set(&ScoreBarManager::UpdatePrimaryTeamId);
+    MatchHud::UpdateScores.Set(
+        [](int primary, int secondary, int max) { ScoreBarManager::UpdateScores(primary, secondary, max); });
+    MatchHud::UpdateKingScore.Set(
+        [](int teamId, float fraction) { ScoreBarManager::UpdateScores(teamId, fraction); });
+    MatchHud::ShowDamage.Set(&ScreenDamageIndicator::ShowDamage);
+    MatchHud::SetAmmo.Set(&WeaponStateVisualizer::SetAmmo);
+    MatchHud::ShowAmmoIndicator.Set(&WeaponStateVisualizer::ShowIndicator);
+    MatchHud::ShowNotification.Set(&NotificationsManager::Show);
+    MatchHud::ShowNotificationAnyManager.Set(
+        [](std::int32_t kind, float value, const std::string& text, const std::string& text2,
+           const std::string& icon, const engine::Color& color1, const engine::Color& color2, bool flag) {
+            if (NotificationsManager* n = NotificationsManager::GetInstance())
+                n->ShowNotification(kind, value, text, text2, icon, color1, color2, flag);
+        });
+    MatchHud::ReloadArmory.Set([] {
         if (Armory* armory = Armory::GetInstance()) armory->Reload();
-    };
+    });
     return true;
 }();
 
 const bool kSceneObjectsHooks = [] {
-    SceneObjectsHooks& h = SceneObjects::hooks;
-    h.present = [] { return ObjectFinder::Instance() != nullptr; };
-    h.mainCamera = []() -> engine::Camera* {
+    SceneObjects::Present.Set([] { return ObjectFinder::Instance() != nullptr; });
+    SceneObjects::MainCamera.Set([]() -> engine::Camera* {
         ObjectFinder* finder = ObjectFinder::Instance();
         return finder ? finder->GetMainCamera() : nullptr;
-    };
-    h.projectilesRoot = [] { return FinderTransform(&ObjectFinder::projectilesRoot); };
-    h.markersLayer = [] { return FinderTransform(&ObjectFinder::markersLayer); };
-    h.labelsLayer = [] { return FinderTransform(&ObjectFinder::labelsLayer); };
+    });
+    SceneObjects::ProjectilesRoot.Set([] { return FinderTransform(&ObjectFinder::projectilesRoot); });
+    SceneObjects::MarkersLayer.Set([] { return FinderTransform(&ObjectFinder::markersLayer); });
+    SceneObjects::LabelsLayer.Set([] { return FinderTransform(&ObjectFinder::labelsLayer); });
     return true;
 }();
 
 const bool kPlayerInputHooks = [] {
-    PlayerInputHooks& h = PlayerInput::hooks;
-    h.present = [] { return InputManager::Instance() != nullptr; };
-    h.assignAbilityButton = [](int inputKind, Ability* ability, int index) {
+    PlayerInput::Present.Set([] { return InputManager::Instance() != nullptr; });
+    PlayerInput::AssignAbilityButton.Set([](int inputKind, Ability* ability, int index) {
         if (InputManager* input = InputManager::Instance())
             input->AssignAbilityButton(inputKind, ability, index);
-    };
-    h.clearConsumableButtons = [] {
+    });
+    PlayerInput::ClearConsumableButtons.Set([] {
         if (InputManager* input = InputManager::Instance()) input->ClearConsumableButtons();
-    };
+    });
     return true;
 }();
 
 const bool kMusicSourcesHooks = [] {
-    MusicSources::fromGameCamera = [](MusicSources& out) {
+    MusicSources::FromGameCamera.Set([](MusicSources& out) {
         GameCamera* camera = GameCamera::GetOrFindInstance();
         if (!camera) return false;
         out.regular = camera->regularMusicSource;
@@ -107,14 +104,14 @@ const bool kMusicSourcesHooks = [] {
         out.stinger = camera->stingerMusicSource;
         out.ambient = camera->ambientSource;
         return true;
-    };
-    MusicSources::fromMenuCamera = [](MusicSources& out) {
+    });
+    MusicSources::FromMenuCamera.Set([](MusicSources& out) {
         MenuCamera* menu = MenuCamera::Instance();
         if (!menu) return false;
         out.regular = menu->regularMusicSource;
         out.intense = menu->intenseMusicSource;
         return true;
-    };
+    });
     return true;
 }();
 

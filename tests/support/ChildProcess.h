@@ -22,10 +22,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "tests/support/TempDir.h"
 
 extern char** environ;
 
@@ -202,23 +205,22 @@ struct PeerRoom {
     }
     PeerRoom(const PeerRoom&) = delete;
     PeerRoom& operator=(const PeerRoom&) = delete;
-    ~PeerRoom() {
-        std::error_code ec;
-        for (const auto& d : dirs_) std::filesystem::remove_all(d, ec);
-    }
+
     bool ok() const { return !port.empty(); }
 
     // A new folder, removed with the room.
-    std::string Dir() {
-        std::string t = (std::filesystem::temp_directory_path() / "vdr-peer-XXXXXX").string();
-        if (!mkdtemp(t.data())) return "";
-        dirs_.push_back(t);
-        return t;
-    }
+    std::string Dir() { return dirs_.emplace_back(std::make_unique<TempDir>("vdr-peer"))->path().string(); }
     // `exe ROLE PORT ROOM DIR`, DIR a data folder of its own unless given.
     Process Spawn(const std::string& exe, const std::string& role, std::string dir = "") {
         if (dir.empty()) dir = Dir();
         return Process::Spawn({exe, role, port, name, dir});
+    }
+    // As Spawn, its output read up to the line holding `until` (kept in `out`).
+    Process SpawnUntil(const std::string& exe, const std::string& role, const std::string& until,
+                       std::string& out) {
+        Process p = Spawn(exe, role);
+        out = ReadUntil(p, Bound(), until);
+        return p;
     }
     // Stops the server; its exit status.
     int Stop() {
@@ -228,7 +230,7 @@ struct PeerRoom {
     }
 
 private:
-    std::vector<std::string> dirs_;
+    std::vector<std::unique_ptr<TempDir>> dirs_;
 };
 #endif
 

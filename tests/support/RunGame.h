@@ -16,15 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Files.h"
 
 namespace testsupport {
-
-inline std::string ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // What this process prints on stdout while `run` runs (kept in `file` on the way).
 inline std::string PrintedBy(const std::function<void()>& run, const std::filesystem::path& file) {

@@ -16,6 +16,11 @@
 
 extern char** environ;
 
+namespace VDR {
+// Present in programs that link the game (game/core/Hook.h): names each hook nothing set.
+[[gnu::weak]] int ReportUnsetHooks(const char* program);
+}  // namespace VDR
+
 namespace {
 
 std::map<std::string, std::string> Environment() {
@@ -61,6 +66,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A hook nothing answers would let tests pass on calls that do nothing: no test runs.
+    if (VDR::ReportUnsetHooks && VDR::ReportUnsetHooks(argv[0]) > 0) return 1;
     testsupport::IsolatedHome home("test-home");
     // Listing the tests, or anything else before the first test, is kept off the player's files too.
     home.Enter("outside-tests");

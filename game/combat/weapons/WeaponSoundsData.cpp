@@ -24,14 +24,14 @@ const bool kResetRegistered = engine::Runtime::OnReset([] { Owned().clear(); });
 
 // Visual effects name a sound set by id and take their start sound from it.
 const bool kVfxSounds = [] {
-    VisualEffectBase::pickWeaponSound = [](const std::string& id, bool blocked) {
+    VisualEffectBase::PickWeaponSound.Set([](const std::string& id, bool blocked) {
         VfxSoundPick pick;
         if (const auto* s = engine::Records::Find<WeaponSoundsData>("WeaponSoundsData", id)) {
             pick.clip = blocked ? s->GetRandomBlockedSound() : s->GetRandomHitSound();
             pick.volume = blocked ? s->blockedSoundsVolume : s->hitSoundsVolume;
         }
         return pick;
-    };
+    });
     return true;
 }();
 

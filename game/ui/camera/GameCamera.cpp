@@ -25,25 +25,24 @@ using engine::Vector3;
 
 namespace {
 const bool kMatchCameraHooks = [] {
-    MatchCameraHooks& h = MatchCamera::hooks;
-    h.present = [] { return GameCamera::GetOrFindInstance() != nullptr; };
-    h.addTrauma = &GameCamera::AddTrauma;
-    h.setTarget = &GameCamera::SetTarget;
-    h.setRangedMode = &GameCamera::SetRegularOffsetForWeapon;
-    h.setCameraMode = &GameCamera::SetCameraMode;
-    h.cameraTransform = &GameCamera::GetCameraTransform;
-    h.isPointVisible = &GameCamera::IsPointVisible;
-    h.addShake = &GameCamera::AddShake;
-    h.distanceToTarget = &GameCamera::GetDistanceToTarget;
-    h.setAimAssistOffset = [](const Vector3& offset) {
+    MatchCamera::Present.Set([] { return GameCamera::GetOrFindInstance() != nullptr; });
+    MatchCamera::AddTrauma.Set(&GameCamera::AddTrauma);
+    MatchCamera::SetTarget.Set(&GameCamera::SetTarget);
+    MatchCamera::SetRangedMode.Set(&GameCamera::SetRegularOffsetForWeapon);
+    MatchCamera::SetCameraMode.Set(&GameCamera::SetCameraMode);
+    MatchCamera::GetCameraTransform.Set(&GameCamera::GetCameraTransform);
+    MatchCamera::IsPointVisible.Set(&GameCamera::IsPointVisible);
+    MatchCamera::AddShake.Set(&GameCamera::AddShake);
+    MatchCamera::DistanceToTarget.Set(&GameCamera::GetDistanceToTarget);
+    MatchCamera::SetAimAssistOffset.Set([](const Vector3& offset) {
         if (GameCamera* camera = GameCamera::GetOrFindInstance()) camera->aimAssistOffset = offset;
-    };
-    h.lookAngles = [](Vector3& out) {
+    });
+    MatchCamera::LookAngles.Set([](Vector3& out) {
         GameCamera* camera = GameCamera::GetOrFindInstance();
         if (!camera) return false;
         out = camera->LookAngles();
         return true;
-    };
+    });
     return true;
 }();
 

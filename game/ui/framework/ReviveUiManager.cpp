@@ -19,9 +19,9 @@ namespace VDR {
 
 namespace {
 const bool kSceneUiHooks = [] {
-    SceneUi::hooks.showKnockedPanel = &ReviveUiManager::ShowKnockedPanel;
-    SceneUi::hooks.showRevivePanel = &ReviveUiManager::ShowRevivePanel;
-    SceneUi::hooks.setKnockedTimeFill = &ReviveUiManager::SetKnockedTimeFill;
+    SceneUi::ShowKnockedPanel.Set(&ReviveUiManager::ShowKnockedPanel);
+    SceneUi::ShowRevivePanel.Set(&ReviveUiManager::ShowRevivePanel);
+    SceneUi::SetKnockedTimeFill.Set(&ReviveUiManager::SetKnockedTimeFill);
     return true;
 }();
 

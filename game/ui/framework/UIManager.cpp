@@ -14,22 +14,23 @@ namespace VDR {
 
 namespace {
 const bool kSceneUiHooks = [] {
-    SceneUi::hooks.showScreen = [](int id) {
+    SceneUi::ShowScreen.Set([](int id) {
         if (UIManager* ui = UIManager::Instance()) ui->ShowScreen(id);
-    };
-    SceneUi::hooks.showDialog = [](std::string text, std::string confirm, std::string decline,
-                                   std::function<void()> onConfirm, std::function<void()> onDecline) {
+    });
+    SceneUi::ShowDialog.Set([](std::string text, std::string confirm, std::string decline,
+                               std::function<void()> onConfirm, std::function<void()> onDecline) {
         UIManager::ShowDialogIfPresent(text, confirm, decline, std::move(onConfirm), std::move(onDecline));
-    };
-    SceneUi::hooks.showSingleScreen = [](engine::GameObject* go, bool shown) {
+    });
+    SceneUi::ShowSingleScreen.Set([](engine::GameObject* go, bool shown) {
+        if (!go) return;
         if (UISingleScreenBase* screen = go->GetComponent<UISingleScreenBase>()) {
             if (shown) screen->Prepare();
             screen->SetShown(shown);
         }
-    };
-    SceneUi::hooks.openStorePage = [] {
+    });
+    SceneUi::OpenStorePage.Set([] {
         if (UIManager* ui = UIManager::Instance()) ui->OpenStorePage();
-    };
+    });
     return true;
 }();
 }  // namespace
@@ -66,9 +67,7 @@ void UIManager::FindComponents() {
 }
 
 std::string UIManager::Translated(TextRecord record) {
-    const LocalizationDataReferences* refs = LocalizationDataReferences::GetInstance();
-    const LocalizationData* data = refs ? refs->*record : nullptr;
-    return data ? data->TranslatedName().value_or("") : "";
+    return LocalizationDataReferences::Text(record);
 }
 
 ScreenId UIManager::CurrentScreenId() const {

@@ -28,20 +28,20 @@ engine::Ref<UIManagerGame>& Kept() {
 }
 
 const bool kSceneUiHooks = [] {
-    SceneUi::hooks.visualizerPanel = []() -> engine::Transform* {
+    SceneUi::VisualizerPanel.Set([]() -> engine::Transform* {
         UIManagerGame* ui = UIManagerGame::Instance();
         return ui ? ui->actorEffectVizualizerPanel.TryGet() : nullptr;
-    };
-    SceneUi::hooks.effectVisualizerTemplate = []() -> const engine::TemplateRef* {
+    });
+    SceneUi::EffectVisualizerTemplate.Set([]() -> const engine::TemplateRef* {
         UIManagerGame* ui = UIManagerGame::Instance();
         return ui ? &ui->actorEffectVizualizerTemplate : nullptr;
-    };
-    SceneUi::hooks.minionVisualizerTemplate = []() -> const engine::TemplateRef* {
+    });
+    SceneUi::MinionVisualizerTemplate.Set([]() -> const engine::TemplateRef* {
         UIManagerGame* ui = UIManagerGame::Instance();
         return ui ? &ui->minionVizualizerTemplate : nullptr;
-    };
-    SceneUi::hooks.showKickVoteRequest = &UIManagerGame::ShowKickVoteRequest;
-    SceneUi::hooks.updateKickVoteCounts = &UIManagerGame::UpdateKickVoteCounts;
+    });
+    SceneUi::ShowKickVoteRequest.Set(&UIManagerGame::ShowKickVoteRequest);
+    SceneUi::UpdateKickVoteCounts.Set(&UIManagerGame::UpdateKickVoteCounts);
     return true;
 }();
 

@@ -27,10 +27,10 @@ UIManagerMenu* MenuUi() {
 }
 
 const bool kSceneUiHooks = [] {
-    SceneUi::hooks.menuUiPresent = [] { return MenuUi() != nullptr; };
-    SceneUi::hooks.showClassProgressScreen = [](int classId, bool singleClassMode) {
+    SceneUi::MenuUiPresent.Set([] { return MenuUi() != nullptr; });
+    SceneUi::ShowClassProgressScreen.Set([](int classId, bool singleClassMode) {
         if (UIManagerMenu* menu = MenuUi()) menu->ShowClassProgressScreen(classId, singleClassMode);
-    };
+    });
     return true;
 }();
 

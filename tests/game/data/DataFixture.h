@@ -5,6 +5,7 @@
 
 #include <stdlib.h>
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>
@@ -25,8 +26,7 @@ namespace VDR::test {
 class DataFixture : public enginetest::EngineTest {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vdr-data-XXXXXX").string();
-        dataDir_ = ::mkdtemp(pattern.data());
+        dataDir_ = dataTemp_.emplace("vdr-data").path();
         engine::Paths::SetDataDir(dataDir_);
         SetLanguage("en_US.UTF-8");
         EngineTest::SetUp();
@@ -35,8 +35,7 @@ protected:
         EngineTest::TearDown();
         engine::Paths::Reset();
         if (shippedContent_) ::setenv("VDR_CONTENT_DIR", shippedContent_->c_str(), 1);
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
+        dataTemp_.reset();
     }
     static void SetLanguage(const char* lang) {
         for (const char* v : {"LC_ALL", "LC_MESSAGES", "LC_NUMERIC"}) ::unsetenv(v);
@@ -76,6 +75,7 @@ protected:
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
 private:
+    std::optional<testsupport::TempDir> dataTemp_;
     std::filesystem::path dataDir_;
     std::optional<std::string> shippedContent_;
 };

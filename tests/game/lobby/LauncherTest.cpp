@@ -36,23 +36,23 @@ class LauncherTest : public LobbyRig {
 protected:
     int loads = 0;
     MultiplayerUIServerCreate* create = nullptr;
-    SessionHooks savedHooks;
+    decltype(Session::LoadScene.Get()) savedLoad = nullptr;
 
     void SetUp() override {
         LobbyRig::SetUp();
-        savedHooks = Session::hooks;
+        savedLoad = Session::LoadScene.Get();
         // The map load is the scene loader's: here it is counted, nothing is loaded, and the held
         // messages run again as after a load.
         static int* counter = nullptr;
         counter = &loads;
-        Session::hooks.loadScene = [](const SceneData&) {
+        Session::LoadScene.Set([](const SceneData&) {
             ++*counter;
             Network::Client().SetMessageQueueRunning(true);
             return std::string();
-        };
+        });
     }
     void TearDown() override {
-        Session::hooks = savedHooks;
+        Session::LoadScene.Set(savedLoad);
         LobbyRig::TearDown();
     }
 

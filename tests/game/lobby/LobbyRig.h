@@ -11,6 +11,7 @@
 #include "platform/engine/ui/Image.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/support/UiObject.h"
 
 namespace lobbytest {
 
@@ -22,15 +23,10 @@ inline const engine::Color kGrey{0.5f, 0.5f, 0.5f, 1};
 inline const engine::Color kPrimary{0.11f, 0.23f, 0.37f, 1};
 inline const engine::Color kSecondary{0.33f, 0.42f, 0.18f, 1};
 
-inline GameObject* UiObject(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name);
-    go->AddComponent<engine::RectTransform>();
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
+using testsupport::UiObject;
 template <class T>
 T* Add(const std::string& name, GameObject* parent) {
-    return UiObject(name, parent)->AddComponent<T>();
+    return testsupport::AddUi<T>(name, parent);
 }
 
 class LobbyRig : public RoomRig {

@@ -8,6 +8,7 @@
 
 #include "tests/game/actor/ActorTest.h"
 #include "tests/game/ui/framework/UiRig.h"
+#include "tests/support/Files.h"
 
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
@@ -58,10 +59,7 @@ protected:
     }
     std::string PrefsFile() const {
         engine::Prefs::Wait();  // what was saved, once the writer has it on disk
-        std::ifstream in(engine::Paths::DataDir() / "prefs.json");
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
+        return testsupport::ReadAll(engine::Paths::DataDir() / "prefs.json");
     }
 };
 

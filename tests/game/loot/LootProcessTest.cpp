@@ -18,18 +18,17 @@ TEST(LootProcesses, EachClientRollsForItsOwnShareAndAForgedDeathDropsNothing) {
     testsupport::PeerRoom room("loot-");
     ASSERT_TRUE(room.ok()) << room.listening;
 
-    Process host = room.Spawn(VDR_LOOT_PEER_EXE, "host");
-    std::string hostOut = ReadUntil(host, Bound(), "joined as");
+    std::string hostOut;
+    Process host = room.SpawnUntil(VDR_LOOT_PEER_EXE, "host", "joined as", hostOut);
     Process guest = room.Spawn(VDR_LOOT_PEER_EXE, "guest");
     hostOut += ReadUntil(host, Bound(), "host npc");
     ASSERT_NE(hostOut.find("host npc"), std::string::npos) << hostOut;
     Process forger = room.Spawn(VDR_LOOT_PEER_EXE, "forger");
 
-    std::string forgerOut, guestOut, rest;
+    std::string forgerOut, guestOut;
     EXPECT_EQ(forger.Wait(Bound(), &forgerOut), 0) << forgerOut;
     EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
-    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << hostOut << rest;
-    hostOut += rest;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
 
     // The forged death: no death and no roll on either; the copy's agent refused it by name (the
     // owner ignores calls about its own actor).

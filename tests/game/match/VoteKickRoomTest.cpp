@@ -16,6 +16,7 @@
 
 #include "platform/engine/system/FileClock.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -25,15 +26,8 @@ using testsupport::Process;
 using testsupport::ReadUntil;
 
 struct Folder {
-    std::string path;
-    Folder() {
-        std::string t = (std::filesystem::temp_directory_path() / "vdr-votekick-XXXXXX").string();
-        path = mkdtemp(t.data()) ? t : "";
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
+    testsupport::TempDir temp{"vdr-votekick"};
+    std::string path = temp.path().string();
     std::string Sub(const std::string& name) const {
         std::filesystem::create_directories(path + "/" + name);
         return path + "/" + name;

@@ -24,8 +24,8 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     testsupport::PeerRoom room("actors-");
     ASSERT_TRUE(room.ok()) << room.listening;
 
-    Process host = room.Spawn(VDR_ACTOR_PEER_EXE, "host");
-    std::string hostOut = ReadUntil(host, Bound(), "joined as");
+    std::string hostOut;
+    Process host = room.SpawnUntil(VDR_ACTOR_PEER_EXE, "host", "joined as", hostOut);
     ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
     Process guest = room.Spawn(VDR_ACTOR_PEER_EXE, "guest");
     hostOut += ReadUntil(host, Bound(), "host guest");
@@ -33,12 +33,8 @@ TEST(ActorProcesses, CharactersAgreeForgeriesChangeNothingAndTheMastersBotsPassO
     Process forger = room.Spawn(VDR_ACTOR_PEER_EXE, "forger");
     std::string forgerOut;
     EXPECT_EQ(forger.Wait(Bound(), &forgerOut), 0) << forgerOut;
-    std::string rest;
-    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << hostOut << rest;
-    hostOut += rest;
-    rest.clear();
-    EXPECT_EQ(guest.Wait(Bound(), &rest), 0) << guestOut << rest;
-    guestOut += rest;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
 
     // The bot as its owner set it and as the guest saw it.
     auto hostBot = Fields(hostOut, "host bot");

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 
 #include "game/data/ClassesDataContainer.h"
 #include "game/data/DataServices.h"
@@ -13,6 +14,7 @@
 #include "game/progress/PhysicsStaticManager.h"
 #include "platform/engine/system/Paths.h"
 #include "tests/game/progress/ProgressFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace VDR {
 namespace {
@@ -21,15 +23,12 @@ class ProgressScenarioTest : public test::ProgressFixture {
 protected:
     void TearDown() override {
         ProgressFixture::TearDown();
-        std::error_code ec;
-        if (!otherDir_.empty()) std::filesystem::remove_all(otherDir_, ec);
+        otherDir_.reset();
     }
     // Moves the game to a second, empty data folder, as another installation.
     void MoveToAnotherInstallation() {
         engine::Prefs::Flush();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vdr-data-XXXXXX").string();
-        otherDir_ = ::mkdtemp(pattern.data());
-        engine::Paths::SetDataDir(otherDir_);
+        engine::Paths::SetDataDir(otherDir_.emplace("vdr-data").path());
         RestartGame();
     }
     // Every stored value the stores keep, as text.
@@ -43,7 +42,7 @@ protected:
         out["activeEquipmentSet"] = std::to_string(engine::Prefs::GetInt("activeEquipmentSet", -1));
         return out;
     }
-    std::filesystem::path otherDir_;
+    std::optional<testsupport::TempDir> otherDir_;
 };
 
 TEST_F(ProgressScenarioTest, FirstRunOnAnEmptyDataFolderThenARestart) {

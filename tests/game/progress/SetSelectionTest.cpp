@@ -31,11 +31,11 @@ class SetSelectionTest : public ProgressFixture {
 protected:
     void SetUp() override {
         ProgressFixture::SetUp();
-        savedLeave_ = Session::hooks.disconnectToMenu;
-        Session::hooks.disconnectToMenu = [] { ++leaves; };
+        savedLeave_ = Session::DisconnectToMenu.Get();
+        Session::DisconnectToMenu.Set([] { ++leaves; });
     }
     void TearDown() override {
-        Session::hooks.disconnectToMenu = savedLeave_;
+        Session::DisconnectToMenu.Set(savedLeave_);
         ProgressFixture::TearDown();
     }
     static LightBakingManager& Store() { return *LightBakingManager::Instance(); }

@@ -27,15 +27,15 @@ class ArenaDressingTest : public arenatest::ArenaFixture {
 protected:
     void SetUp() override {
         ArenaFixture::SetUp();
-        saved = SceneActorHooks::localCharacter;
-        SceneActorHooks::localCharacter = [] { return local.TryGet(); };
+        saved = SceneActorHooks::LocalCharacter.Get();
+        SceneActorHooks::LocalCharacter.Set([] { return local.TryGet(); });
     }
     void TearDown() override {
-        SceneActorHooks::localCharacter = saved;
+        SceneActorHooks::LocalCharacter.Set(saved);
         ArenaFixture::TearDown();
     }
     static inline engine::Ref<GameObject> local;
-    decltype(SceneActorHooks::localCharacter) saved = nullptr;
+    decltype(SceneActorHooks::LocalCharacter.Get()) saved = nullptr;
 };
 
 TEST_F(ArenaDressingTest, AmbientPointsFollowersAndBordersWorkInEveryArena) {

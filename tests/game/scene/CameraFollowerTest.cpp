@@ -19,12 +19,12 @@ class CameraFollowerTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved = MatchCamera::hooks;
+        saved = MatchCamera::GetCameraTransform.Get();
         camera = GameObject::Create("GameCamera")->transform();
-        MatchCamera::hooks.cameraTransform = [] { return camera; };
+        MatchCamera::GetCameraTransform.Set([] { return camera; });
     }
     void TearDown() override {
-        MatchCamera::hooks = saved;
+        MatchCamera::GetCameraTransform.Set(saved);
         EngineTest::TearDown();
     }
     static CameraFollower* Follower(const Vector3& absolute, const Vector3& relative,
@@ -47,7 +47,7 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Runtime::Step(0.02);
     }
-    MatchCameraHooks saved;
+    decltype(MatchCamera::GetCameraTransform.Get()) saved = nullptr;
     static inline engine::Transform* camera = nullptr;
 };
 

@@ -45,13 +45,13 @@ protected:
         EngineTest::SetUp();
         engine::Prefs::DeleteKey("graphicsQuality");
         // Cases that start over call SetUp again: the hooks kept are the ones from before the test.
-        if (!hooksSaved) saved = MatchCamera::hooks;
+        if (!hooksSaved) saved = MatchCamera::GetCameraTransform.Get();
         hooksSaved = true;
         camera = GameObject::Create("Camera")->transform();
-        MatchCamera::hooks.cameraTransform = [] { return camera; };
+        MatchCamera::GetCameraTransform.Set([] { return camera; });
     }
     void TearDown() override {
-        MatchCamera::hooks = saved;
+        MatchCamera::GetCameraTransform.Set(saved);
         camera = nullptr;
         EngineTest::TearDown();
     }
@@ -119,7 +119,7 @@ protected:
 
     engine::ParticleSystem* ps = nullptr;
     std::shared_ptr<engine::Material> shared;
-    MatchCameraHooks saved;
+    decltype(MatchCamera::GetCameraTransform.Get()) saved = nullptr;
     bool hooksSaved = false;
     static inline engine::Transform* camera = nullptr;
 };
@@ -331,11 +331,11 @@ TEST_F(GrassTest, WithoutACameraTheFrameIsSkippedAndParticlesNoBladeOwnsDie) {
     engine::Runtime::Step(kFrame);
     const int shown = ps->particleCount();
     ASSERT_GT(shown, 0);
-    MatchCamera::hooks.cameraTransform = nullptr;
+    MatchCamera::GetCameraTransform.Set([]() -> engine::Transform* { return nullptr; });
     Look({0, 2, 0}, -Vector3::forward);
     engine::Runtime::StepFrames(3, kFrame);
     EXPECT_EQ(ps->particleCount(), shown);
-    MatchCamera::hooks.cameraTransform = [] { return camera; };
+    MatchCamera::GetCameraTransform.Set([] { return camera; });
     Look({0, 2, 0}, Vector3::forward);
     engine::EmitParams stray;
     stray.position = Vector3(0.123f, 5, 0.456f);
@@ -492,8 +492,8 @@ TEST_F(GrassArenaTest, EachArenaGrowsLitAndShadowedGrassInAStillWorldSpaceSystem
         engine::Transform* view = GameObject::Create("View")->transform();
         static engine::Transform* seen;
         seen = view;
-        const MatchCameraHooks saved = MatchCamera::hooks;
-        MatchCamera::hooks.cameraTransform = [] { return seen; };
+        const auto saved = MatchCamera::GetCameraTransform.Get();
+        MatchCamera::GetCameraTransform.Set([] { return seen; });
         engine::Runtime::Step(kFrame);
         for (int quality : {1, 2, 3}) {
             SCOPED_TRACE(quality);
@@ -521,7 +521,7 @@ TEST_F(GrassArenaTest, EachArenaGrowsLitAndShadowedGrassInAStillWorldSpaceSystem
             }
             EXPECT_GT(ps.particleCount(), 10);
         }
-        MatchCamera::hooks = saved;
+        MatchCamera::GetCameraTransform.Set(saved);
     }
 }
 

@@ -23,12 +23,12 @@ class GroundHitTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved = MatchCamera::hooks;
-        MatchCamera::hooks.addShake = [](const Vector3&, CameraShakeData*) { ++shakes; };
+        saved = MatchCamera::AddShake.Get();
+        MatchCamera::AddShake.Set([](const Vector3&, CameraShakeData*) { ++shakes; });
         shakes = 0;
     }
     void TearDown() override {
-        MatchCamera::hooks = saved;
+        MatchCamera::AddShake.Set(saved);
         EngineTest::TearDown();
     }
     // A slab whose top lies at `top`, tilted `tilt` degrees about x, on `layer`.
@@ -63,7 +63,7 @@ protected:
         return e;
     }
     static int Particles(const GroundHitPsEmitter& e) { return e.ps[0]->particleCount(); }
-    MatchCameraHooks saved;
+    decltype(MatchCamera::AddShake.Get()) saved = nullptr;
     static inline int shakes = 0;
 };
 

@@ -26,13 +26,13 @@ class SceneBordersTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        saved = {SceneActorHooks::localCharacter, SceneActorHooks::modelTransform};
+        saved = {SceneActorHooks::LocalCharacter.Get(), SceneActorHooks::ModelTransform.Get()};
         local = nullptr;
-        SceneActorHooks::localCharacter = [] { return local.TryGet(); };
+        SceneActorHooks::LocalCharacter.Set([] { return local.TryGet(); });
     }
     void TearDown() override {
-        SceneActorHooks::localCharacter = saved.first;
-        SceneActorHooks::modelTransform = saved.second;
+        SceneActorHooks::LocalCharacter.Set(saved.first);
+        SceneActorHooks::ModelTransform.Set(saved.second);
         EngineTest::TearDown();
     }
     static BorderVisualiser* Zone() {
@@ -62,7 +62,9 @@ protected:
         engine::Runtime::StepFrames(3, 0.02);
     }
     static inline engine::Ref<GameObject> local;
-    std::pair<decltype(SceneActorHooks::localCharacter), decltype(SceneActorHooks::modelTransform)> saved;
+    std::pair<decltype(SceneActorHooks::LocalCharacter.Get()),
+              decltype(SceneActorHooks::ModelTransform.Get())>
+        saved;
 };
 
 TEST_F(SceneBordersTest, OnlyTheLocalCharacterShowsTheBorderUntilItsTrackedColliderLeavesOrIsDestroyed) {
@@ -117,7 +119,7 @@ TEST_F(SceneBordersTest, AModelTurnsAboutItsFacingToTheGroundWithinFiveAboveOrBe
         GameObject* model = GameObject::Create("Model");
         model->transform()->SetPosition({0, c.height, 0});
         model->transform()->SetRotation(Quaternion::Euler(0, 90, 0));
-        SceneActorHooks::modelTransform = [](GameObject* o) { return o->transform(); };
+        SceneActorHooks::ModelTransform.Set([](GameObject* o) { return o->transform(); });
         model->AddComponent<BuildingNormalSetter>();
         engine::Runtime::Step(0.02);
         const engine::Transform* t = model->transform();

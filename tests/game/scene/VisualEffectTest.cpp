@@ -41,12 +41,12 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine::Time::SetFixedDeltaTime(kFrame);
-        savedCamera = MatchCamera::hooks;
-        MatchCamera::hooks.addShake = [](const Vector3&, CameraShakeData*) { ++shakes; };
+        savedCamera = MatchCamera::AddShake.Get();
+        MatchCamera::AddShake.Set([](const Vector3&, CameraShakeData*) { ++shakes; });
         shakes = 0;
     }
     void TearDown() override {
-        MatchCamera::hooks = savedCamera;
+        MatchCamera::AddShake.Set(savedCamera);
         EngineTest::TearDown();
     }
     // An inactive effect object to pool: a VisualEffectBase (or T) with an audio source.
@@ -71,7 +71,7 @@ protected:
     static void Frames(int n) {
         for (int i = 0; i < n; ++i) engine::Runtime::Step(kFrame);
     }
-    MatchCameraHooks savedCamera;
+    decltype(MatchCamera::AddShake.Get()) savedCamera = nullptr;
     static inline int shakes = 0;
 };
 
@@ -214,14 +214,14 @@ TEST_F(VisualEffectTest, APooledEffectStartsEachUseWithItsVolumeOffsetsAndTarget
 }
 
 TEST_F(VisualEffectTest, TheStartSoundComesFromTheSoundSetOrTheSourcesOwnClip) {
-    const auto saved = VisualEffectBase::pickWeaponSound;
-    VisualEffectBase::pickWeaponSound = [](const std::string& id, bool blocked) {
+    const auto saved = VisualEffectBase::PickWeaponSound.Get();
+    VisualEffectBase::PickWeaponSound.Set([](const std::string& id, bool blocked) {
         VfxSoundPick p;
         if (id == "clang")
             p = {std::make_shared<engine::AudioClip>(engine::AudioClip{blocked ? "block" : "hit", 0.5f}),
                  0.3f};
         return p;
-    };
+    });
     struct Case {
         std::string set;
         bool blocked;
@@ -247,7 +247,7 @@ TEST_F(VisualEffectTest, TheStartSoundComesFromTheSoundSetOrTheSourcesOwnClip) {
         EXPECT_EQ(history.back().clip, c.clip);
         EXPECT_EQ(history.back().oneShot, !c.set.empty());
     }
-    VisualEffectBase::pickWeaponSound = saved;
+    VisualEffectBase::PickWeaponSound.Set(saved);
 }
 
 TEST_F(VisualEffectTest, TheParticleFormFadesForItsLongestLifetimeAndRevivesOnRestart) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "game/core/Session.h"
@@ -22,6 +23,7 @@
 #include "platform/engine/system/Prefs.h"
 #include "platform/services/ServiceQueue.h"
 #include "tests/game/data/DataFixture.h"
+#include "tests/support/TempDir.h"
 
 namespace VDR::test {
 
@@ -93,22 +95,20 @@ class CloudFixture : public DataFixture {
 protected:
     void SetUp() override {
         DataFixture::SetUp();
-        std::string pattern = (std::filesystem::temp_directory_path() / "vdr-cloud-XXXXXX").string();
-        cloudDir_ = ::mkdtemp(pattern.data());
+        cloudDir_ = cloudTemp_.emplace("vdr-cloud").path();
         OnlineServices::SetCloudDir(cloudDir_);
-        savedHook_ = Session::hooks.activeSceneData;
-        Session::hooks.activeSceneData = [] { return activeScene; };
+        savedHook_ = Session::ActiveSceneData.Get();
+        Session::ActiveSceneData.Set([] { return activeScene; });
         menu.id = 0;
         match.id = 1;
         activeScene = &menu;
         UseDevice("A");
     }
     void TearDown() override {
-        Session::hooks.activeSceneData = savedHook_;
+        Session::ActiveSceneData.Set(savedHook_);
         OnlineServices::SetCloudDir({});
         DataFixture::TearDown();
-        std::error_code ec;
-        std::filesystem::remove_all(cloudDir_, ec);
+        cloudTemp_.reset();
     }
     // The device's data folder becomes the game's; the world starts clean, signed out.
     void UseDevice(const std::string& name) {
@@ -179,6 +179,7 @@ protected:
     std::optional<std::string> chooserPick;
 
 private:
+    std::optional<testsupport::TempDir> cloudTemp_;
     std::filesystem::path cloudDir_;
     const SceneData* (*savedHook_)() = nullptr;
 };

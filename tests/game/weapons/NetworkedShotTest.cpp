@@ -34,9 +34,7 @@ PairRun RunPair(const std::string& hostRole, const std::string& guestRole, const
     out.host = ReadUntil(host, Bound(), "joined as");
     Process guest = room.Spawn(VDR_SHOT_PEER_EXE, guestRole);
     EXPECT_EQ(guest.Wait(Bound(), &out.guest), 0) << out.guest;
-    std::string rest;
-    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << out.host << rest;
-    out.host += rest;
+    EXPECT_EQ(host.Wait(Bound(), &out.host), 0) << out.host;
     EXPECT_EQ(room.Stop(), 0);
     return out;
 }

@@ -12,6 +12,7 @@
 #include "platform/services/GamesService.h"
 #include "platform/services/RemoteSettingsService.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -23,12 +24,11 @@ class ServicesTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "vdr-cloud-XXXXXX").string();
-        dir = ::mkdtemp(pattern.data());
+        dir = temp.emplace("vdr-cloud").path();
     }
     void TearDown() override {
         EngineTest::TearDown();
-        fs::remove_all(dir);
+        temp.reset();
     }
     std::unique_ptr<IGamesService> Games(std::optional<std::string> pick = std::nullopt) {
         return CreateLocalGamesService({dir, [pick](const std::vector<SnapshotMetadata>&) { return pick; }});
@@ -66,6 +66,7 @@ protected:
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
+    std::optional<testsupport::TempDir> temp;
     fs::path dir;
 };
 

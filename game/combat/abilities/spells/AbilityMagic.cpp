@@ -87,6 +87,20 @@ void AbilityMagic::ShowAimingEffect(engine::Transform* parent, float radius, flo
         marker->Setup(static_cast<int>(damageType), radius, height);
 }
 
+void AbilityMagic::EnterCastAnimation(CastPose pose, bool turnToAim) {
+    ActorAnimationManager* anim = animationManager.TryGet();
+    if (!anim) return;
+    if (pose == CastPose::WholeBody)
+        anim->EnterAction(true, false, ActionIkPolicy::Off, turnToAim, fireAnimationIndex, true);
+    else
+        anim->EnterAction(false, true, ActionIkPolicy::Aim, turnToAim, fireAnimationIndex, true);
+}
+
+engine::Vector3 AbilityMagic::CasterPosition() const {
+    const ActorData* data = actorData.TryGet();
+    return data ? data->transform()->position() : transform()->position();
+}
+
 void AbilityMagic::HideAimingEffect() {
     if (engine::GameObject* go = aimingEffectObject_.TryGet()) go->SetActive(false);
 }

@@ -71,6 +71,12 @@ public:
     virtual std::string ConfigProblem() const;
 
 protected:
+    // How the caster's body casts as the action begins: the whole body, not to be cut short, or
+    // the upper body, aimed, which a hit may cut short.
+    enum class CastPose { WholeBody, AimedUpperBody };
+    void EnterCastAnimation(CastPose pose, bool turnToAim = true);
+    // Where the caster stands; the ability's own place without one.
+    engine::Vector3 CasterPosition() const;
     // The ability base's start with the spell's preparation action and start effects.
     void StartSpell();
     // A replay of the owner's spawn counts only inside a use this copy was told of, once, and

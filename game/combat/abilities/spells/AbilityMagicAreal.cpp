@@ -5,7 +5,6 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
-#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/spells/SpellAim.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"
@@ -16,11 +15,6 @@ namespace VDR {
 using engine::Quaternion;
 using engine::Vector3;
 using namespace spellaim;
-
-Vector3 AbilityMagicAreal::CasterPosition() const {
-    const ActorData* data = actorData.TryGet();
-    return data ? data->transform()->position() : transform()->position();
-}
 
 float AbilityMagicAreal::Heading() const {
     const ActorData* data = actorData.TryGet();
@@ -53,8 +47,7 @@ void AbilityMagicAreal::Tick() {
 void AbilityMagicAreal::BeginAction() {
     AbilityMagic::BeginAction();
     HideAimingEffect();
-    if (ActorAnimationManager* anim = animationManager.TryGet())
-        anim->EnterAction(true, false, ActionIkPolicy::Off, true, fireAnimationIndex, true);
+    EnterCastAnimation(CastPose::WholeBody);
 }
 
 void AbilityMagicAreal::Reset() {

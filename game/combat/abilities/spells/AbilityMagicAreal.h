@@ -58,7 +58,6 @@ public:
     std::string ConfigProblem() const override;
 
 protected:
-    engine::Vector3 CasterPosition() const;
     float Heading() const;
     void SetProjectileRotation();
 };

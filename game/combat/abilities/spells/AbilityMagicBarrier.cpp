@@ -1,6 +1,5 @@
 #include "game/combat/abilities/spells/AbilityMagicBarrier.h"
 
-#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/Barrier.h"
 #include "game/core/GameConstants.h"
 #include "platform/engine/Fields.h"
@@ -18,8 +17,7 @@ void AbilityMagicBarrier::Initialize(int id, ComponentFinder& finder, const Item
 
 void AbilityMagicBarrier::BeginAction() {
     AbilityMagic::BeginAction();
-    if (ActorAnimationManager* anim = animationManager.TryGet())
-        anim->EnterAction(false, true, ActionIkPolicy::Aim, true, fireAnimationIndex, true);
+    EnterCastAnimation(CastPose::AimedUpperBody);
 }
 
 void AbilityMagicBarrier::Fire() {

@@ -2,7 +2,6 @@
 
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/AbilityNetwork.h"
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "game/combat/bullets/deferred/TemplateBullet.h"
@@ -29,9 +28,7 @@ void AbilityMagicProjectile::SetWeaponAiming(bool on) {
 
 void AbilityMagicProjectile::BeginAction() {
     AbilityMagic::BeginAction();
-    if (ActorAnimationManager* anim = animationManager.TryGet())
-        anim->EnterAction(true, false, ActionIkPolicy::Off, turnToAimDuringFireAnimation, fireAnimationIndex,
-                          true);
+    EnterCastAnimation(CastPose::WholeBody, turnToAimDuringFireAnimation);
 }
 
 WeaponProjectile* AbilityMagicProjectile::DrawnProjectileWeapon() const {

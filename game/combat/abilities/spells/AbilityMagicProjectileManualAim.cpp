@@ -6,7 +6,6 @@
 #include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ComponentFinder.h"
-#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/abilities/spells/SpellAim.h"
 #include "game/combat/bullets/deferred/TemplateBullet.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
@@ -20,11 +19,6 @@ using engine::Vector3;
 using namespace spellaim;
 
 // ---- the hand-aimed base -----------------------------------------------------------------------
-
-Vector3 AbilityMagicProjectileManualAim::CasterPosition() const {
-    const ActorData* data = actorData.TryGet();
-    return data ? data->transform()->position() : transform()->position();
-}
 
 void AbilityMagicProjectileManualAim::SetControllerAim(bool on, const Vector3& point) {
     Actor* a = actor.TryGet();
@@ -63,8 +57,7 @@ void AbilityMagicProjectileManualAim::Tick() {
 
 void AbilityMagicProjectileManualAim::BeginAction() {
     AbilityMagic::BeginAction();
-    if (ActorAnimationManager* anim = animationManager.TryGet())
-        anim->EnterAction(true, false, ActionIkPolicy::Off, true, fireAnimationIndex, true);
+    EnterCastAnimation(CastPose::WholeBody);
 }
 
 void AbilityMagicProjectileManualAim::Fire() {

@@ -38,7 +38,6 @@ public:
     std::string ConfigProblem() const override;
 
 protected:
-    engine::Vector3 CasterPosition() const;
     // The camera's line of sight up to twice the range: the hit, else that far ahead. Headless,
     // the caster's aim (or own) transform looks instead.
     engine::Vector3 CameraTarget();

@@ -3,7 +3,6 @@
 #include <span>
 
 #include "game/actor/ActorData.h"
-#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/area/AreaQuery.h"
 #include "game/combat/effects/ActorEffectsManager.h"
 #include "game/combat/effects/EffectsDataContainer.h"
@@ -32,8 +31,7 @@ void AbilityMagicStationaryEffect::Activate() {
 
 void AbilityMagicStationaryEffect::BeginAction() {
     AbilityMagic::BeginAction();
-    if (ActorAnimationManager* anim = animationManager.TryGet())
-        anim->EnterAction(true, false, ActionIkPolicy::Off, true, fireAnimationIndex, true);
+    EnterCastAnimation(CastPose::WholeBody);
     HideAimingEffect();
 }
 

@@ -1,7 +1,6 @@
 #include "game/combat/abilities/spells/AbilityMagicStream.h"
 
 #include "game/actor/ActorData.h"
-#include "game/actor/animation/ActorAnimationManager.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/Fields.h"
@@ -23,8 +22,7 @@ void AbilityMagicStream::SetWeaponAiming(bool on) {
 
 void AbilityMagicStream::BeginAction() {
     AbilityMagic::BeginAction();
-    if (ActorAnimationManager* anim = animationManager.TryGet())
-        anim->EnterAction(false, true, ActionIkPolicy::Aim, true, fireAnimationIndex, true);
+    EnterCastAnimation(CastPose::AimedUpperBody);
 }
 
 void AbilityMagicStream::Fire() {

@@ -179,6 +179,12 @@ void BulletStatic::CountDown(float dt) {
     if (lifetimeLeft < 0) EndLife();
 }
 
+void BulletStatic::EndOnStop() {
+    Bullet::OnStoppedHook();
+    if (engine::AudioSource* source = audioSource.TryGet()) source->Stop();
+    EndLife();
+}
+
 void BulletStatic::EndLife() {
     BulletNetworkAgent* agent = networkAgent.TryGet();
     if (!agent) {

@@ -80,6 +80,8 @@ protected:
     void CountDown(float dt);
     // Back to the pool (local), network destroy (owner), or nothing (another client's copy).
     void EndLife();
+    // A stop of an area that runs its course: the base's stop, the sound cut, the life ended.
+    void EndOnStop();
     // The shared refusal at launch: ends a refused bullet at once. True when it was refused.
     bool EndIfRefused();
 

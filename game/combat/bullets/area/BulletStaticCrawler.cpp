@@ -265,9 +265,7 @@ void BulletStaticCrawler::SpawnDestroyEffect(const Vector3& position, const Quat
 }
 
 void BulletStaticCrawler::OnStoppedHook() {
-    Bullet::OnStoppedHook();
-    if (engine::AudioSource* source = audioSource.TryGet()) source->Stop();
-    EndLife();
+    EndOnStop();
 }
 
 VDR_DERIVED_COMPONENT(BulletStaticCrawler, BulletStatic, raysArkAngle, raysAmount, rayStartOffset,

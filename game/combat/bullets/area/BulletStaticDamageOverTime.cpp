@@ -115,9 +115,7 @@ void BulletStaticDamageOverTime::BroadcastDanger() {
 }
 
 void BulletStaticDamageOverTime::OnStoppedHook() {
-    Bullet::OnStoppedHook();
-    if (engine::AudioSource* source = audioSource.TryGet()) source->Stop();
-    EndLife();
+    EndOnStop();
 }
 
 VDR_DERIVED_COMPONENT(BulletStaticDamageOverTime, BulletStatic, damageTickTime, colliderToOverlap,

@@ -63,20 +63,16 @@ TEST(SpellsProcesses, SpellsOfABotAndAPlayerReplayOnTheOtherClientAndBadReplaysC
     testsupport::PeerRoom room("spells-");
     ASSERT_TRUE(room.ok()) << room.listening;
 
-    Process host = room.Spawn(VDR_SPELLS_PEER_EXE, "host");
-    std::string hostOut = ReadUntil(host, Bound(), "joined as");
+    std::string hostOut;
+    Process host = room.SpawnUntil(VDR_SPELLS_PEER_EXE, "host", "joined as", hostOut);
     ASSERT_NE(hostOut.find("joined as 1"), std::string::npos) << hostOut;
-    Process guest = room.Spawn(VDR_SPELLS_PEER_EXE, "guest");
-    std::string guestOut = ReadUntil(guest, Bound(), "guest replays");
+    std::string guestOut;
+    Process guest = room.SpawnUntil(VDR_SPELLS_PEER_EXE, "guest", "guest replays", guestOut);
     Process forger = room.Spawn(VDR_SPELLS_PEER_EXE, "forger");
     std::string forgerOut;
     EXPECT_EQ(forger.Wait(Bound(), &forgerOut), 0) << forgerOut;
-    std::string rest;
-    EXPECT_EQ(guest.Wait(Bound(), &rest), 0) << guestOut << rest;
-    guestOut += rest;
-    rest.clear();
-    EXPECT_EQ(host.Wait(Bound(), &rest), 0) << hostOut << rest;
-    hostOut += rest;
+    EXPECT_EQ(guest.Wait(Bound(), &guestOut), 0) << guestOut;
+    EXPECT_EQ(host.Wait(Bound(), &hostOut), 0) << hostOut;
 
     ExpectSamePose(hostOut, guestOut, "fireball", kPosition | kFacing);
     ExpectSamePose(hostOut, guestOut, "origin", kPosition | kFacing);

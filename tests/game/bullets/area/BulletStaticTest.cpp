@@ -8,6 +8,7 @@
 #include "game/combat/bullets/BulletNetworkAgent.h"
 #include "platform/engine/system/Paths.h"
 #include "tests/game/bullets/area/AreaRig.h"
+#include "tests/support/TemplateRefusal.h"
 
 namespace areatest {
 namespace {
@@ -87,47 +88,15 @@ TEST_F(BulletStaticTest, BadSpawnTimesAreTakenAsZeroAndSaidSo) {
     EXPECT_TRUE(said);
 }
 
-// Templates written to a content folder of their own, woken as the pools wake them.
-class TemplateRefusalTest : public AreaTest {
+// Templates written to a content folder of their own, woken as the pools wake them: each is an
+// area bullet, refused exactly when a refusal is logged.
+class TemplateRefusalTest : public testsupport::TemplateRefusal<AreaTest> {
 protected:
-    void SetUp() override {
-        AreaTest::SetUp();
-        dir = std::filesystem::path(::testing::TempDir()) / ("vdr-area-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir / "templates");
-        UseDir();
+    void CheckWoken(GameObject* go, const std::string& refusal) override {
+        auto* b = go ? go->GetComponent<BulletStatic>() : nullptr;
+        EXPECT_NE(b, nullptr);
+        EXPECT_EQ(b && b->refused(), !refusal.empty());
     }
-    void UseDir() {
-        setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
-        engine::Paths::SetContentDir(dir);
-    }
-    void TearDown() override {
-        AreaTest::TearDown();
-        std::filesystem::remove_all(dir);
-    }
-    // The error logged when `json` is woken as the template "Broken", or the load's own when a
-    // field is out of its range (empty when none).
-    std::string Refusal(const std::string& json) {
-        std::ofstream(dir / "templates" / "Broken.json") << json;
-        logs.clear();
-        std::string out;
-        try {
-            auto t = engine::Resources::LoadOrThrow("Broken");
-            GameObject* go = engine::Instantiate(*t);
-            auto* b = go ? go->GetComponent<BulletStatic>() : nullptr;
-            EXPECT_NE(b, nullptr);
-            for (const auto& l : logs)
-                if (l.find("refused") != std::string::npos) out = l;
-            EXPECT_EQ(b && b->refused(), !out.empty());
-            if (go) engine::DestroyImmediate(go);
-        } catch (const engine::TemplateError& e) {
-            out = e.what();  // a field out of its range is refused as the file loads
-        }
-        engine::Runtime::Reset();
-        engine::Debug::SetSink([this](engine::LogType, std::string_view m) { logs.emplace_back(m); });
-        UseDir();
-        return out;
-    }
-    std::filesystem::path dir;
 };
 
 TEST_F(TemplateRefusalTest, BrokenAreaTemplatesAreRefusedNamingFileAndField) {

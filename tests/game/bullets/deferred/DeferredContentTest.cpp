@@ -5,7 +5,7 @@
 #include "game/combat/bullets/deferred/DeferredBulletContent.h"
 #include "game/localization/ContentError.h"
 #include "tests/game/bullets/deferred/DeferredRig.h"
-#include "tests/game/bullets/deferred/TemplateRefusal.h"
+#include "tests/support/TemplateRefusal.h"
 
 namespace deferredtest {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(DeferredTest, TheShippedDeferredTemplatesWakeSound) {
     EXPECT_EQ(portal->spawnMode, VDR::BulletStaticDeferredSpawn::SpawnMode::LocalBullet);
 }
 
-class DeferredRefusalTest : public TemplateRefusal<DeferredTest> {};
+class DeferredRefusalTest : public testsupport::TemplateRefusal<DeferredTest> {};
 
 TEST_F(DeferredRefusalTest, BrokenDeferredTemplatesAreRefusedNamingFileAndField) {
     struct Case {

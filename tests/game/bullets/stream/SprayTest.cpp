@@ -6,8 +6,8 @@
 #include "game/combat/bullets/deferred/DeferredBulletContent.h"
 #include "game/combat/bullets/stream/BulletStreamSpray.h"
 #include "platform/engine/audio/AudioSource.h"
-#include "tests/game/bullets/deferred/TemplateRefusal.h"
 #include "tests/game/bullets/stream/StreamRig.h"
+#include "tests/support/TemplateRefusal.h"
 
 namespace streamtest {
 namespace {
@@ -164,7 +164,7 @@ TEST_F(SprayTest, DeactivatedMidFadeItStopsTicking) {
     EXPECT_EQ(spray.fadeElapsed, elapsed) << "no tick after deactivation";
 }
 
-class SprayRefusalTest : public deferredtest::TemplateRefusal<BulletTest> {};
+class SprayRefusalTest : public testsupport::TemplateRefusal<BulletTest> {};
 
 TEST_F(SprayRefusalTest, BrokenSpraysAreRefusedNamingFileAndField) {
     Put("Hollow", R"({"children": [{"name": "Inner", "components": {"BulletProjectileVisible": {}}}]})");

@@ -4,7 +4,7 @@
 #include "game/combat/bullets/stream/BulletStreamMachinegun.h"
 #include "game/combat/bullets/stream/BulletStreamRay.h"
 #include "tests/game/bullets/BulletRig.h"
-#include "tests/game/bullets/deferred/TemplateRefusal.h"
+#include "tests/support/TemplateRefusal.h"
 
 namespace streamtest {
 namespace {
@@ -31,7 +31,7 @@ TEST_F(StreamContentTest, TheShippedStreamsWakeSound) {
     EXPECT_FLOAT_EQ(ray->fadeDuration, 0.5f);
 }
 
-class StreamRefusalTest : public deferredtest::TemplateRefusal<BulletTest> {};
+class StreamRefusalTest : public testsupport::TemplateRefusal<BulletTest> {};
 
 TEST_F(StreamRefusalTest, BrokenStreamsAreRefusedNamingFileAndField) {
     Put("Hollow", R"({"children": [{"name": "Inner", "components": {"BulletProjectileVisible": {}}}]})");

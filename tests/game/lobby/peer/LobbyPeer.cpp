@@ -33,7 +33,9 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/multiplayer/Network.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/support/Files.h"
 #include "tests/support/PeerProcess.h"
+#include "tests/support/UiObject.h"
 
 using namespace VDR;
 using engine::GameObject;
@@ -48,27 +50,15 @@ constexpr const char* kWrongCase = "kx9 q";
 
 std::filesystem::path dataDir;
 
-GameObject* UiObject(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name);
-    go->AddComponent<engine::RectTransform>();
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
+using testsupport::UiObject;
 
 template <class T>
 T* Add(const std::string& name, GameObject* parent) {
-    return UiObject(name, parent)->AddComponent<T>();
+    return testsupport::AddUi<T>(name, parent);
 }
 
 net::NetworkClient& Client() {
     return multiplayer::Network::Client();
-}
-
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The menu's launcher object, online at once (as the connect button asks).
@@ -123,8 +113,8 @@ int Creator() {
     const std::filesystem::path secret = dataDir / engine::ProtectedStore::kFileName;
     struct stat st {};
     const bool stat0600 = ::stat(secret.c_str(), &st) == 0 && (st.st_mode & 0777) == 0600;
-    const bool inSecret = FileText(secret).find(kPassword) != std::string::npos;
-    const bool inPrefs = FileText(dataDir / "prefs.json").find(kPassword) != std::string::npos;
+    const bool inSecret = testsupport::ReadAll(secret).find(kPassword) != std::string::npos;
+    const bool inPrefs = testsupport::ReadAll(dataDir / "prefs.json").find(kPassword) != std::string::npos;
     Say(std::string("stored protected0600 ") + (stat0600 ? "1" : "0") + " inprotected " +
         (inSecret ? "1" : "0") + " inprefs " + (inPrefs ? "1" : "0") + " readback " +
         (engine::ProtectedStore::Get("ServerPassword").value_or("") == kPassword ? "1" : "0"));

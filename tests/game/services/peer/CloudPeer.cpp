@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
         engine::Paths::SetDataDir(dir / role);
         OnlineServices::SetCloudDir(dir / "cloud");
         engine::Runtime::Reset();
-        Session::hooks.activeSceneData = &Menu;
+        Session::ActiveSceneData.Set(&Menu);
         auto games =
             std::make_unique<BarrierGames>(services::CreateLocalGamesService({dir / "cloud", nullptr}), name,
                                            r % 2 == 0 ? dir / "commit" : fs::path());

@@ -38,6 +38,7 @@
 #include "platform/engine/ui/Text.h"
 #include "platform/engine/ui/UiDriver.h"
 #include "tests/game/progress/ProgressFixture.h"
+#include "tests/support/UiObject.h"
 
 namespace armorytest {
 namespace {
@@ -48,12 +49,7 @@ using engine::GameObject;
 using engine::UiDriver;
 using engine::Vector2;
 
-// An object whose own transform is a layout rectangle, under `parent`.
-GameObject* UiObject(const std::string& name, GameObject* parent) {
-    GameObject* go = GameObject::Create(name, std::make_unique<engine::RectTransform>());
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
+using testsupport::UiObject;
 
 engine::RectTransform* Place(GameObject* go, Vector2 min, Vector2 max) {
     auto* r = static_cast<engine::RectTransform*>(go->transform());

@@ -14,17 +14,13 @@
 #include "platform/engine/ui/CanvasGroup.h"
 #include "platform/engine/ui/RectTransform.h"
 #include "platform/engine/ui/Text.h"
+#include "tests/support/UiObject.h"
 
 namespace VDR::uitest {
 
 inline constexpr double kFrame = 0.02;
 
-inline engine::GameObject* UiObject(const std::string& name, engine::GameObject* parent) {
-    engine::GameObject* go = engine::GameObject::Create(name);
-    go->AddComponent<engine::RectTransform>();
-    if (parent) go->transform()->SetParent(parent->transform(), false);
-    return go;
-}
+using testsupport::UiObject;
 
 inline UIScreen* AddScreen(engine::GameObject* root, ScreenId id, bool home = false, bool overlay = false) {
     engine::GameObject* go = UiObject("Screen" + std::to_string(static_cast<int>(id)), root);

@@ -12,6 +12,7 @@
 
 #include "platform/engine/Runtime.h"
 #include "platform/engine/audio/SoundFile.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -108,8 +109,8 @@ TEST(SoundFileTest, DamagedFilesAreRefusedSayingWhatIsWrong) {
 // A clip is checked against the content's file of its name once per clean world, the refusal
 // naming the file; a clip without a file, or whose name names none, is no fault.
 TEST(SoundFileTest, AClipsFileIsCheckedOnceNamingTheFile) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vdr-sounds-XXXXXX").string();
-    const std::filesystem::path dir = ::mkdtemp(pattern.data());
+    const testsupport::TempDir temp("vdr-sounds");
+    const std::filesystem::path& dir = temp.path();
     std::filesystem::create_directories(dir / "sounds");
     ::setenv("VDR_CONTENT_DIR", dir.c_str(), 1);
     Runtime::Reset();
@@ -124,7 +125,6 @@ TEST(SoundFileTest, AClipsFileIsCheckedOnceNamingTheFile) {
     Runtime::Reset();
     EXPECT_EQ(CheckClipFile("cut"), "");
     ::unsetenv("VDR_CONTENT_DIR");
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "platform/engine/system/Paths.h"
 #include "tests/platform/engine/system/TestSupport.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
@@ -30,13 +31,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::SizeIs;
 using ::testing::StartsWith;
-
-std::string ReadBytes(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
 
 void WriteBytes(const std::filesystem::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
@@ -217,7 +211,7 @@ TEST_F(PrefsTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
     Prefs::SetString("name", "old");
     ASSERT_TRUE(Prefs::Save());
     ASSERT_TRUE(Prefs::Wait());
-    const std::string before = ReadBytes(File());
+    const std::string before = testsupport::ReadAll(File());
 
     // The temp file of a save cut short before its rename.
     const auto leftover = dir_.path() / "prefs.json.tmp-Q1w2E3";
@@ -226,7 +220,7 @@ TEST_F(PrefsTest, CrashBetweenWriteAndRenameKeepsTheOldFile) {
 
     EXPECT_EQ(Prefs::GetInt("level"), 4);
     EXPECT_EQ(Prefs::GetString("name"), "old");
-    EXPECT_EQ(ReadBytes(File()), before);
+    EXPECT_EQ(testsupport::ReadAll(File()), before);
     EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(0));
 
     Prefs::SetInt("level", 6);
@@ -336,14 +330,14 @@ TEST_P(CorruptPrefsTest, StartsEmptyKeepsTheBadFileBesideAndWarnsOnce) {
     ASSERT_THAT(names, SizeIs(1));
     const std::string aside = *names.begin();
     EXPECT_THAT(aside, StartsWith("prefs.json.corrupt-"));
-    EXPECT_EQ(ReadBytes(dir_.path() / aside), bad);
+    EXPECT_EQ(testsupport::ReadAll(dir_.path() / aside), bad);
 
     // The next save starts a fresh file and leaves the bad one where it is.
     Prefs::SetInt("a", 5);
     ASSERT_TRUE(Prefs::Save());
     Restart();
     EXPECT_EQ(Prefs::GetInt("a"), 5);
-    EXPECT_EQ(ReadBytes(dir_.path() / aside), bad);
+    EXPECT_EQ(testsupport::ReadAll(dir_.path() / aside), bad);
     EXPECT_THAT(log_.Lines(LogType::Warning), SizeIs(1));
 }
 

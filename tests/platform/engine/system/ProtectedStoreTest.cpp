@@ -13,6 +13,7 @@
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/system/Prefs.h"
 #include "tests/platform/engine/system/TestSupport.h"
+#include "tests/support/Files.h"
 
 namespace engine {
 namespace {
@@ -30,12 +31,7 @@ protected:
         Paths::Reset();
     }
     std::filesystem::path File() const { return dir_.path() / ProtectedStore::kFileName; }
-    std::string Text(const std::filesystem::path& p) const {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string Text(const std::filesystem::path& p) const { return testsupport::ReadAll(p); }
     static unsigned Mode(const std::filesystem::path& p) {
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;

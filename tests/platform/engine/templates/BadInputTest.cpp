@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "platform/engine/GameObject.h"
@@ -16,6 +17,7 @@
 #include "platform/engine/Transform.h"
 #include "platform/engine/system/ContentLimits.h"
 #include "tests/platform/engine/templates/TemplatesTest.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -36,20 +38,19 @@ class BadInputTest : public templatetest::TemplatesTest {
 protected:
     void SetUp() override {
         TemplatesTest::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "vdr-templates-XXXXXX").string();
-        dir_ = ::mkdtemp(pattern.data());
+        dir_ = temp_.emplace("vdr-templates").path();
         fs::create_directories(dir_ / "templates");
         fs::create_directories(dir_ / "scenes");
         ::setenv("VDR_CONTENT_DIR", dir_.c_str(), 1);
     }
     void TearDown() override {
         TemplatesTest::TearDown();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
+        temp_.reset();
     }
     void Write(const std::string& relative, const std::string& text) {
         std::ofstream(dir_ / relative) << text;
     }
+    std::optional<testsupport::TempDir> temp_;
     fs::path dir_;
 };
 

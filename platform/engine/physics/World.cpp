@@ -37,7 +37,8 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 // Bullet's own allocations (broadphase proxies and tree nodes, made each time a pooled body comes
 // back) come from the engine's block lists, so a steady frame allocates nothing. Set before main:
 // a block must be freed by the allocator that made it.
-constexpr std::size_t kBlockHeader = 16;  // keeps the size; Bullet aligns within the block itself
+constexpr std::size_t kBlockHeader = 16;
+constexpr std::size_t kBulletBlocksKept = 128;  // keeps the size; Bullet aligns within the block itself
 void* BulletAllocate(std::size_t size) {
     auto* raw = static_cast<unsigned char*>(TakeBlock(size + kBlockHeader));
     std::memcpy(raw, &size, sizeof size);
@@ -85,6 +86,22 @@ void World::MakeBulletWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(btVector3(0, 0, 0));
+    ReserveContactLists();
+    // Bullet makes pair caches and proxies as bodies meet and come back; a crowded moment later in
+    // the match then finds its blocks kept.
+    KeepBlocks(kBulletBlocksKept);
+}
+
+// The pair and contact lists trade buffers between steps: each is sized here for a crowded arena,
+// so the first crowded step of a match allocates nothing.
+void World::ReserveContactLists() {
+    constexpr size_t kPairs = 512, kContacts = 2048, kPointsPerPair = 8;
+    for (auto* list : {&triggerPairs, &collisionPairs, &triggersScratch_, &collisionsScratch_, &oldTriggersScratch_,
+                       &oldCollisionsScratch_})
+        list->reserve(kPairs);
+    contactsScratch_.reserve(kContacts);
+    pointsScratch_.resize(std::max(pointsScratch_.size(), kPairs));
+    for (auto& points : pointsScratch_) points.reserve(kPointsPerPair);
 }
 
 void World::Clear() {

@@ -86,12 +86,12 @@ void GiveBlock(void* block, std::size_t size) noexcept {
     ++lists.free[c];
 }
 
-void KeepBlocks(std::size_t count) {
+void KeepBlocks(std::size_t bytes) {
     for (std::size_t c = 0; c < kClasses; ++c) {
         const std::size_t size = kSmallest << c;
         if (FromHeap(size)) return;
         (void)&drain;
-        while (lists.free[c] < count) GiveBlock(::operator new(size), size);
+        while (lists.free[c] * size < bytes) GiveBlock(::operator new(size), size);
     }
 }
 

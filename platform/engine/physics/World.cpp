@@ -37,8 +37,8 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 // Bullet's own allocations (broadphase proxies and tree nodes, made each time a pooled body comes
 // back) come from the engine's block lists, so a steady frame allocates nothing. Set before main:
 // a block must be freed by the allocator that made it.
-constexpr std::size_t kBlockHeader = 16;
-constexpr std::size_t kBulletBlocksKept = 128;  // keeps the size; Bullet aligns within the block itself
+constexpr std::size_t kBlockHeader = 16;  // keeps the size; Bullet aligns within the block itself
+constexpr std::size_t kBulletBlockBytesKept = 128 * 1024;  // per block size: 1 MiB in all
 void* BulletAllocate(std::size_t size) {
     auto* raw = static_cast<unsigned char*>(TakeBlock(size + kBlockHeader));
     std::memcpy(raw, &size, sizeof size);
@@ -89,7 +89,7 @@ void World::MakeBulletWorld() {
     ReserveContactLists();
     // Bullet makes pair caches and proxies as bodies meet and come back; a crowded moment later in
     // the match then finds its blocks kept.
-    KeepBlocks(kBulletBlocksKept);
+    KeepBlocks(kBulletBlockBytesKept);
 }
 
 // The pair and contact lists trade buffers between steps: each is sized here for a crowded arena,

@@ -10,13 +10,20 @@
 
 namespace VDR {
 namespace {
+// Made with room at load: a bot's first look at the spawn points in play allocates nothing.
+std::vector<engine::Transform*> spawnPointList = [] {
+    std::vector<engine::Transform*> room;
+    room.reserve(64);
+    return room;
+}();
+
 const bool kMatchViewHooks = [] {
     MatchViewHooks& h = MatchView::hooks;
     h.isGameOver = &Director::IsGameOver;
     h.localPlayer = []() -> engine::Component* { return PlayerSpawner::LocalPlayer(); };
     h.activeScoreCounters = [] { return static_cast<int>(ScoreCounter::activeCount); };
     h.spawnPointTransforms = []() -> const std::vector<engine::Transform*>& {
-        static std::vector<engine::Transform*> out;
+        std::vector<engine::Transform*>& out = spawnPointList;
         out.clear();
         if (SpawnPointsManager* manager = SpawnPointsManager::Instance())
             for (const engine::Ref<SpawnPoint>& ref : manager->spawnPoints)

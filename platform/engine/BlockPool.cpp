@@ -14,8 +14,9 @@ namespace engine::detail {
 
 namespace {
 
-// Classes of 16, 32, … 2048 bytes; larger blocks come from the heap.
-constexpr std::size_t kClasses = 8;
+// Classes of 16, 32, … 16,384 bytes (Bullet's grown arrays among them); larger blocks come from
+// the heap.
+constexpr std::size_t kClasses = 11;
 constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
 

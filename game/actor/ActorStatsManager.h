@@ -117,7 +117,7 @@ private:
     int lastAttackerActorId_ = -1;
     // Per attacker player: (raw damage, time of its last hit), in order of first hit.
     std::vector<std::pair<int, engine::Vector2>> damageByPlayer_;
-    std::vector<int> hitBy_;  // players whose fighters were seen to hit this actor
+    std::vector<int> hitBy_;       // players whose fighters were seen to hit this actor
     std::vector<Hitter> hitters_;  // in order of first hit; few, so found by a scan
     float creditWindow_ = 5;
     float hitterDecayTimer_ = 0, hitterDecayPeriod_ = 1, hitterDecayAmount_ = 10;

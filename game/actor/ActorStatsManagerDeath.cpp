@@ -64,7 +64,8 @@ void ActorStatsManager::RecordDamage(float raw, int playerId, int actorId) {
             it->second = engine::Vector2(now - it->second.y > creditWindow_ ? raw : it->second.x + raw, now);
     }
     if (actorData_->isHuman) return;
-    auto hitter = std::find_if(hitters_.begin(), hitters_.end(), [actorId](const Hitter& h) { return h.actorId == actorId; });
+    auto hitter = std::find_if(hitters_.begin(), hitters_.end(),
+                               [actorId](const Hitter& h) { return h.actorId == actorId; });
     if (hitter != hitters_.end()) {
         hitter->damageAccumulated += raw;
         return;

@@ -1,7 +1,7 @@
 #include "game/ui/ActorCustomizerPlayer.h"
 
-#include <nlohmann/json.hpp>
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "game/actor/ActorData.h"
@@ -147,7 +147,8 @@ void ActorCustomizerPlayer::BuildRendererMap() {
     // The merged bones are the skeleton's that the parts use; parts may bind theirs only later.
     size_t partBones = bones.size();
     for (const auto& r : renderersBySlot)
-        if (const SkinnedMeshRenderer* renderer = r.TryGet()) partBones = std::max(partBones, renderer->bones.size());
+        if (const SkinnedMeshRenderer* renderer = r.TryGet())
+            partBones = std::max(partBones, renderer->bones.size());
     meshesToMerge.reserve(renderersBySlot.size());
     if (SkinnedMeshCombiner* combiner = Combiner()) combiner->Reserve(renderersBySlot.size(), partBones);
     for (const auto& bone : bones)

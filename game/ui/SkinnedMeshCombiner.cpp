@@ -67,7 +67,8 @@ void SkinnedMeshCombiner::Combine(SkinnedMeshRenderer& combined) {
 
     // A kept look already holds the merged mesh: only the bones are gathered then.
     const bool kept = cached && cached->sharedMesh;
-    std::shared_ptr<engine::Mesh> mesh = kept ? cached->sharedMesh : std::make_shared<engine::Mesh>("Combined Mesh");
+    std::shared_ptr<engine::Mesh> mesh =
+        kept ? cached->sharedMesh : std::make_shared<engine::Mesh>("Combined Mesh");
     combined.bones.clear();
     std::vector<engine::CombineInstance> parts;
     const engine::Matrix4x4 intoCombined = combined.transform()->worldToLocalMatrix();
@@ -76,7 +77,8 @@ void SkinnedMeshCombiner::Combine(SkinnedMeshRenderer& combined) {
         const SkinnedMeshRenderer* source = r.TryGet();
         if (!source || !source->sharedMesh) continue;
         if (!partMaterial) partMaterial = source->sharedMaterial();
-        if (!kept) parts.push_back({source->sharedMesh, intoCombined * source->transform()->localToWorldMatrix()});
+        if (!kept)
+            parts.push_back({source->sharedMesh, intoCombined * source->transform()->localToWorldMatrix()});
         const auto& poses = source->sharedMesh->bindposes;
         for (size_t i = 0; i < source->bones.size(); ++i) {
             const auto& bone = source->bones[i];

@@ -163,7 +163,8 @@ private:
     bool enabled_ = true;
     // From the block lists, as the routines' own states are: a behaviour's first routine in play
     // allocates nothing.
-    std::vector<std::shared_ptr<detail::RoutineState>, detail::BlockAllocator<std::shared_ptr<detail::RoutineState>>>
+    std::vector<std::shared_ptr<detail::RoutineState>,
+                detail::BlockAllocator<std::shared_ptr<detail::RoutineState>>>
         routines_;
 };
 

@@ -418,8 +418,8 @@ std::vector<Ref<Collider>> Physics::OverlapCapsule(const Vector3& p0, const Vect
     return ToRefs(Overlaps(geom::MakeCapsule(p0, p1, std::max(radius, 0.f)), layerMask, q));
 }
 
-void Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius, std::vector<Ref<Collider>>& results,
-                             int layerMask, QueryTriggerInteraction q) {
+void Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius,
+                             std::vector<Ref<Collider>>& results, int layerMask, QueryTriggerInteraction q) {
     ToRefs(Overlaps(geom::MakeCapsule(p0, p1, std::max(radius, 0.f)), layerMask, q), results);
 }
 

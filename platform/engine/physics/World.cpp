@@ -97,8 +97,8 @@ void World::MakeBulletWorld() {
 // is sized here for a crowded arena, so the first crowded step of a match allocates nothing.
 void World::ReserveContactLists() {
     constexpr size_t kPairs = 512, kContacts = 2048, kPointsPerPair = 8, kParts = 64;
-    for (auto* list : {&triggerPairs, &collisionPairs, &triggersScratch_, &collisionsScratch_, &oldTriggersScratch_,
-                       &oldCollisionsScratch_})
+    for (auto* list : {&triggerPairs, &collisionPairs, &triggersScratch_, &collisionsScratch_,
+                       &oldTriggersScratch_, &oldCollisionsScratch_})
         list->reserve(kPairs);
     contactsScratch_.reserve(kContacts);
     partsScratch_.reserve(kParts);

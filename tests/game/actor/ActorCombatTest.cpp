@@ -186,7 +186,8 @@ TEST_F(ActorCombat, TheThreatAccountKeepsEachAttackerOnceAndForgetsOneThatStoppe
         return out;
     };
     auto hit = [&](int by, float damage) {
-        stats.ApplyDamage(VDR::Hit{.attackerActorId = by, .attackerPlayerId = kLocal, .attackerTeamId = 0, .damage = damage});
+        stats.ApplyDamage(VDR::Hit{
+            .attackerActorId = by, .attackerPlayerId = kLocal, .attackerTeamId = 0, .damage = damage});
     };
     // Frames until the account's last entry loses its 10.
     auto untilDecay = [&] {

@@ -3,11 +3,14 @@
 // whole armory in the bots' hands, and the fast-forward factor of a whole match, in simulated
 // seconds per wall second.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "apps/valdrune/OfflineMatch.h"
@@ -30,11 +33,24 @@ using namespace VDR::runner;
 
 constexpr double kFrame = 1.0 / 60.0;
 
+struct DataDir {
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("vdr-bench-offline-" + std::to_string(::getpid()));
+    ~DataDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 // Boots to the menu and starts a deathmatch of `bots` bots and the AI-driven player.
 // Headless as the runner is unless `shown`: then it does the work a window's frames need too.
 std::unique_ptr<OfflineMatch> StartMatch(int maxScore, int seed, int bots = 11, bool shown = false) {
     setenv("VDR_CONTENT_DIR", VDR_SOURCE_DIR "/content", 1);
-    engine::Paths::SetDataDir(std::filesystem::temp_directory_path() / "vdr-bench-offline");
+    // A new player each match, in a folder of this run's own: what an earlier run stored (its
+    // experience, its levels) would make another match of the same seed.
+    static const DataDir dataDir;
+    std::filesystem::remove_all(dataDir.path);
+    engine::Paths::SetDataDir(dataDir.path);
     engine::Runtime::Reset();
     engine::FramesShown::Set(shown);
     engine::Random::InitState(seed);

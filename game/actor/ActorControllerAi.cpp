@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/EquipmentSet.h"
 #include "game/actor/ai/StateAi.h"
@@ -35,6 +36,8 @@ void ActorControllerAi::OnActorStart() {
     probePath = {};
     // Room for the usual path, so plans made while fighting fit in what the bot keeps.
     for (engine::NavMeshPath* p : {&path, &probePath, &scratchPath_}) p->corners.reserve(kReservedCorners);
+    // The same for the enemies it weighs: its first look for a target in play allocates nothing.
+    targetCandidates.reserve(2 * ActorData::allActors.size());
     // Every bot falls back on these two; without them it could choose no state at all.
     for (const auto& [state, field] :
          {std::pair{&stateAi_Attack, "stateAi_Attack"}, {&stateAi_Patrol, "stateAi_Patrol"}})

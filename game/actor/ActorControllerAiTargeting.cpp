@@ -45,7 +45,8 @@ void ActorControllerAi::FindTarget() {
     const ActorData* own = actorData.TryGet();
     const Vector3 ownPos = OwnPosition();
     if (allActors && own) {
-        targetCandidates.reserve(allActors->size());  // grows with the match's actors, not each frame
+        // Grows with the match's actors, with room to spare: actors coming in during play find it.
+        if (targetCandidates.capacity() < allActors->size()) targetCandidates.reserve(2 * allActors->size());
         for (const Ref<ActorData>& ref : *allActors) {
             ActorData* a = ref.TryGet();
             if (!a || a->teamId == own->teamId || a->teamId <= GameConstants::NEUTRAL_TEAM_ID) continue;

@@ -38,6 +38,7 @@ namespace {
 constexpr float kRegenDelay = 1;
 constexpr float kBackstabAngle = 120;
 constexpr float kBlockAngle = 60;
+constexpr size_t kFightersReserved = 16;
 }  // namespace
 
 void ActorStatsManager::Initialize(ComponentFinder& finder) {
@@ -47,9 +48,12 @@ void ActorStatsManager::Initialize(ComponentFinder& finder) {
     networkAgent_ = finder.networkAgent;
     actor_ = finder.actor;
     lastAttackerPlayerId_ = GameConstants::NEUTRAL_PLAYER_ID;
-    // One entry per fighter that hits: sized for the match's actors as this one comes in.
-    damageByPlayer_.reserve(ActorData::allActors.size());
-    hitBy_.reserve(ActorData::allActors.size());
+    // One entry per fighter that hits, made as the actor comes in: a first hit in play allocates
+    // nothing. Actors that come in first see few others, hence the floor.
+    const size_t fighters = std::max<size_t>(ActorData::allActors.size(), kFightersReserved);
+    damageByPlayer_.reserve(fighters);
+    hitBy_.reserve(fighters);
+    hitters_.reserve(fighters);
     if (engine::Transform* anchor = finder.healthBarAnchor.TryGet()) {
         anchorLocalPosition_ = anchor->localPosition();
         anchorLoweredPosition_ = anchorLocalPosition_ / 2;

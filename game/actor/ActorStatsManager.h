@@ -5,7 +5,6 @@
 // threat account the AI reads, and runs the death routine with its rewards and minion rules.
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -98,7 +97,7 @@ public:
     // the victim's own game saw land. A hit counts only from a fighter of that player (an effect a
     // member says another player put on its own character names none).
     bool SawHitBy(int playerId) const;
-    const std::vector<std::shared_ptr<Hitter>>& Hitters() const { return hitters_; }
+    const std::vector<Hitter>& Hitters() const { return hitters_; }
 
 private:
     bool ActorIsDead() const;
@@ -131,9 +130,8 @@ private:
     int knockerActorId_ = -1;
     // Per attacker player: (raw damage, time of its last hit), in order of first hit.
     std::vector<std::pair<int, engine::Vector2>> damageByPlayer_;
-    std::vector<int> hitBy_;  // players whose fighters were seen to hit this actor
-    std::unordered_map<int, std::shared_ptr<Hitter>> hittersByActorId_;
-    std::vector<std::shared_ptr<Hitter>> hitters_;
+    std::vector<int> hitBy_;       // players whose fighters were seen to hit this actor
+    std::vector<Hitter> hitters_;  // in order of first hit; few, so found by a scan
     float creditWindow_ = 5;
     float hitterDecayTimer_ = 0, hitterDecayPeriod_ = 1, hitterDecayAmount_ = 10;
     float lastHitAngle_ = 0;

@@ -64,14 +64,13 @@ void ActorStatsManager::RecordDamage(float raw, int playerId, int actorId) {
             it->second = engine::Vector2(now - it->second.y > creditWindow_ ? raw : it->second.x + raw, now);
     }
     if (actorData_->isHuman) return;
-    if (auto it = hittersByActorId_.find(actorId); it != hittersByActorId_.end()) {
-        it->second->damageAccumulated += raw;
+    auto hitter = std::find_if(hitters_.begin(), hitters_.end(),
+                               [actorId](const Hitter& h) { return h.actorId == actorId; });
+    if (hitter != hitters_.end()) {
+        hitter->damageAccumulated += raw;
         return;
     }
-    auto hitter = std::make_shared<Hitter>(actorId);
-    hitter->damageAccumulated = raw;
-    hittersByActorId_.emplace(actorId, hitter);
-    hitters_.push_back(std::move(hitter));
+    hitters_.emplace_back(actorId).damageAccumulated = raw;
 }
 
 void ActorStatsManager::DecayThreat() {
@@ -83,10 +82,9 @@ void ActorStatsManager::DecayThreat() {
     const int currentId = data.mainAttackerActorId;
     hitterDecayTimer_ = hitterDecayPeriod_;
     for (size_t i = hitters_.size(); i-- > 0;) {
-        Hitter& h = *hitters_[i];
+        Hitter& h = hitters_[i];
         h.damageAccumulated -= hitterDecayAmount_;
         if (h.damageAccumulated < 0) {
-            hittersByActorId_.erase(h.actorId);
             hitters_.erase(hitters_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }

@@ -10,6 +10,13 @@
 
 namespace VDR {
 namespace {
+// Made with room at load: a bot's first look at the spawn points in play allocates nothing.
+std::vector<engine::Transform*> spawnPointList = [] {
+    std::vector<engine::Transform*> room;
+    room.reserve(64);
+    return room;
+}();
+
 const bool kMatchViewHooks = [] {
     MatchView::IsGameOver.Set(&Director::IsGameOver);
     MatchView::WhistleGoneHere.Set([] {
@@ -19,7 +26,7 @@ const bool kMatchViewHooks = [] {
     MatchView::LocalPlayer.Set([]() -> engine::Component* { return PlayerSpawner::LocalPlayer(); });
     MatchView::ActiveScoreCounters.Set([] { return static_cast<int>(ScoreCounter::activeCount); });
     MatchView::SpawnPointTransforms.Set([]() -> const std::vector<engine::Transform*>& {
-        static std::vector<engine::Transform*> out;
+        std::vector<engine::Transform*>& out = spawnPointList;
         out.clear();
         if (SpawnPointsManager* manager = SpawnPointsManager::Instance())
             for (const engine::Ref<SpawnPoint>& ref : manager->spawnPoints)

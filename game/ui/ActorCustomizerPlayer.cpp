@@ -1,5 +1,6 @@
 #include "game/ui/ActorCustomizerPlayer.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -143,6 +144,13 @@ void ActorCustomizerPlayer::BuildRendererMap() {
     renderersBySlot[static_cast<int>(ItemSlot::Head)] = headRenderer;
     rendererMapBuilt = true;
     TakeOwnFinder();
+    // The merged bones are the skeleton's that the parts use; parts may bind theirs only later.
+    size_t partBones = bones.size();
+    for (const auto& r : renderersBySlot)
+        if (const SkinnedMeshRenderer* renderer = r.TryGet())
+            partBones = std::max(partBones, renderer->bones.size());
+    meshesToMerge.reserve(renderersBySlot.size());
+    if (SkinnedMeshCombiner* combiner = Combiner()) combiner->Reserve(renderersBySlot.size(), partBones);
     for (const auto& bone : bones)
         if (engine::Transform* t = bone.TryGet()) bonesByName.try_emplace(t->gameObject()->name(), bone);
 }

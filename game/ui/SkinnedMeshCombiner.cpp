@@ -20,6 +20,14 @@ void SkinnedMeshCombiner::SetMeshesToMerge(const std::vector<engine::Ref<Skinned
     meshesToMerge = list;
 }
 
+void SkinnedMeshCombiner::Reserve(size_t parts, size_t bones) {
+    meshesToMerge.reserve(parts);
+    if (SkinnedMeshRenderer* combined = CombinedRenderer()) {
+        combined->bones.reserve(bones);
+        combined->sharedMaterials.reserve(1);
+    }
+}
+
 void SkinnedMeshCombiner::StartMerging(ActorCustomizerPlayer* requester, bool flag) {
     requester_ = requester;
     lastFlag = flag;
@@ -57,7 +65,10 @@ void SkinnedMeshCombiner::Combine(SkinnedMeshRenderer& combined) {
                 cached = look->GetComponent<SkinnedMeshRenderer>();
     }
 
-    auto mesh = std::make_shared<engine::Mesh>("Combined Mesh");
+    // A kept look already holds the merged mesh: only the bones are gathered then.
+    const bool kept = cached && cached->sharedMesh;
+    std::shared_ptr<engine::Mesh> mesh =
+        kept ? cached->sharedMesh : std::make_shared<engine::Mesh>("Combined Mesh");
     combined.bones.clear();
     std::vector<engine::CombineInstance> parts;
     const engine::Matrix4x4 intoCombined = combined.transform()->worldToLocalMatrix();
@@ -66,20 +77,19 @@ void SkinnedMeshCombiner::Combine(SkinnedMeshRenderer& combined) {
         const SkinnedMeshRenderer* source = r.TryGet();
         if (!source || !source->sharedMesh) continue;
         if (!partMaterial) partMaterial = source->sharedMaterial();
-        parts.push_back({source->sharedMesh, intoCombined * source->transform()->localToWorldMatrix()});
+        if (!kept)
+            parts.push_back({source->sharedMesh, intoCombined * source->transform()->localToWorldMatrix()});
         const auto& poses = source->sharedMesh->bindposes;
         for (size_t i = 0; i < source->bones.size(); ++i) {
             const auto& bone = source->bones[i];
             if (std::find(combined.bones.begin(), combined.bones.end(), bone) != combined.bones.end())
                 continue;
             combined.bones.push_back(bone);
-            mesh->bindposes.push_back(i < poses.size() ? poses[i] : engine::Matrix4x4::identity);
+            if (!kept) mesh->bindposes.push_back(i < poses.size() ? poses[i] : engine::Matrix4x4::identity);
         }
     }
 
-    if (cached && cached->sharedMesh) {
-        mesh = cached->sharedMesh;
-    } else {
+    if (!kept) {
         mesh->CombineMeshes(parts);
         ++combinesBuilt;
         if (counter && !counter->characterModel) {

@@ -23,6 +23,9 @@ public:
     bool lastFlag = false;  // kept for the requester; never read here
     int combinesBuilt = 0;  // merges that combined their sources rather than reusing a kept mesh
 
+    // Room for a merge of up to `parts` renderers and `bones` bones, made as the character comes in:
+    // the merge itself then runs in play without allocating.
+    void Reserve(size_t parts, size_t bones);
     void SetMeshesToMerge(const std::vector<engine::Ref<engine::SkinnedMeshRenderer>>& list);
     void StartMerging(ActorCustomizerPlayer* requester, bool flag);
     void SetSourcesVisible(bool visible);

@@ -14,8 +14,9 @@ namespace engine::detail {
 
 namespace {
 
-// Classes of 16, 32, … 2048 bytes; larger blocks come from the heap.
-constexpr std::size_t kClasses = 8;
+// Classes of 16, 32, … 16,384 bytes (Bullet's grown arrays among them); larger blocks come from
+// the heap.
+constexpr std::size_t kClasses = 11;
 constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
 
@@ -26,6 +27,7 @@ struct FreeBlock {
 // Plain data, never destroyed: blocks given back after the thread's drain go to the heap.
 struct Lists {
     FreeBlock* head[kClasses];
+    std::size_t free[kClasses];
     bool drained;
 };
 thread_local Lists lists{};
@@ -66,6 +68,7 @@ void* TakeBlock(std::size_t size) {
     const std::size_t c = ClassOf(size);
     if (FreeBlock* b = lists.head[c]) {
         lists.head[c] = b->next;
+        --lists.free[c];
         return b;
     }
     return ::operator new(kSmallest << c);
@@ -81,6 +84,16 @@ void GiveBlock(void* block, std::size_t size) noexcept {
     const std::size_t c = ClassOf(size);
     b->next = lists.head[c];
     lists.head[c] = b;
+    ++lists.free[c];
+}
+
+void KeepBlocks(std::size_t bytes) {
+    for (std::size_t c = 0; c < kClasses; ++c) {
+        const std::size_t size = kSmallest << c;
+        if (FromHeap(size)) return;
+        (void)&drain;
+        while (lists.free[c] * size < bytes) GiveBlock(::operator new(size), size);
+    }
 }
 
 }  // namespace engine::detail

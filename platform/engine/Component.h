@@ -161,7 +161,11 @@ protected:
 private:
     friend class detail::World;
     bool enabled_ = true;
-    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
+    // From the block lists, as the routines' own states are: a behaviour's first routine in play
+    // allocates nothing.
+    std::vector<std::shared_ptr<detail::RoutineState>,
+                detail::BlockAllocator<std::shared_ptr<detail::RoutineState>>>
+        routines_;
 };
 
 template <class T>

@@ -39,6 +39,8 @@ engine::Quaternion WeaponProjectile::SpawnRotation() const {
 void WeaponProjectile::PreparePools() {
     Weapon::PreparePools();
     if (projectilePrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(projectilePrefab), 0);
+    // A volley's list is kept across shots; an ability may ask a larger volley than the weapon's.
+    volleyBullets_.reserve(static_cast<size_t>(std::max(projectilesAmountToSpawn, kVolleyReserved)));
 }
 
 void WeaponProjectile::InitTransform() {

@@ -68,7 +68,8 @@ protected:
     float volleyArcAngle_ = 0;
     float projectileShare_ = 1;
     int volleys_ = 0;
-    std::vector<ActorEffectActivator> shotEffects_;   // this shot's copy, handed to each bullet
+    std::vector<ActorEffectActivator> shotEffects_;  // this shot's copy, handed to each bullet
+    static constexpr std::int32_t kVolleyReserved = 8;
     std::vector<engine::Ref<Bullet>> volleyBullets_;  // launched, their warnings held
     float cameraTrauma_ = 0;
 };

@@ -169,8 +169,30 @@ void Animator::Build() {
         for (const auto& curve : clip.curves) curveDriven_[static_cast<size_t>(curve.parameter)] = 1;
     curveSum_.assign(c.parameters().size(), 0);
     curveWeight_.assign(c.parameters().size(), 0);
+    ReserveEventRoom(c);
     Rebind();
     for (auto& b : behaviours_) Guard([&] { b->OnEnable(); });
+}
+
+// A step's events and callbacks, and the event handed to components, get their room as the
+// animator is built: a step in play allocates nothing, even the first to fire a long name.
+void Animator::ReserveEventRoom(const AnimatorController& c) {
+    size_t clipEvents = 0, function = 0, text = 0, object = 0;
+    for (const auto& clip : c.clips()) {
+        clipEvents = std::max(clipEvents, clip.events.size());
+        for (const auto& e : clip.events) {
+            function = std::max(function, e.event.functionName.size());
+            text = std::max(text, e.event.stringParameter.size());
+            object = std::max(object, e.event.objectReferenceParameter.size());
+        }
+    }
+    // Per layer a step plays two states of up to two clips each, and a loop may wrap once.
+    const size_t layers = c.layers().size();
+    events_.reserve(layers * 8 * clipEvents);
+    callbacks_.reserve(layers * 8);
+    scratchEvent_.functionName.reserve(function);
+    scratchEvent_.stringParameter.reserve(text);
+    scratchEvent_.objectReferenceParameter.reserve(object);
 }
 
 void Animator::Rebind() {

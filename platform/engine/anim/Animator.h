@@ -244,6 +244,7 @@ private:
     AnimatorStateInfo Info(int layer, const Playing& p) const;
     bool HasMotion(int layer, int state) const;
 
+    void ReserveEventRoom(const AnimatorController& c);
     bool ConditionsHold(const std::vector<AnimatorCondition>& conditions) const;
     void ConsumeTriggers(const std::vector<AnimatorCondition>& conditions);
     bool ExitTimeCrossed(const AnimatorTransition& t, const Playing& p, double rate, double dt,

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/audio/AudioClip.h"
 
 namespace engine {
@@ -110,7 +111,8 @@ private:
     };
     bool playing_ = false, paused_ = false;
     float time_ = 0;
-    std::vector<OneShot> oneShots_;
+    // From the block lists: a source's first one-shot in play allocates nothing.
+    std::vector<OneShot, detail::BlockAllocator<OneShot>> oneShots_;
 };
 
 // Where the game hears from; the levels are global, as the engine's are.

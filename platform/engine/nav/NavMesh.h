@@ -16,6 +16,10 @@ enum class NavMeshPathStatus { PathComplete, PathPartial, PathInvalid };
 
 class NavMeshPath {
 public:
+    // Paths are kept by their walkers and asked again in play: room for a path across an arena
+    // comes with the path, so asking allocates nothing.
+    NavMeshPath() { corners.reserve(kCornersReserved); }
+    static constexpr size_t kCornersReserved = 32;
     std::vector<Vector3> corners;
     NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
     void ClearCorners() { corners.clear(); }

@@ -169,7 +169,12 @@ std::vector<Found>& FoundScratch() {
     return v;
 }
 std::vector<ColliderRec*>& RecScratch() {
-    static std::vector<ColliderRec*> v;
+    // Room for a query over a crowded arena from the first one on.
+    static std::vector<ColliderRec*> v = [] {
+        std::vector<ColliderRec*> room;
+        room.reserve(256);
+        return room;
+    }();
     return v;
 }
 
@@ -223,10 +228,15 @@ std::vector<ColliderRec*>& Overlaps(const geom::Shape& shape, int mask, QueryTri
     return out;
 }
 
-std::vector<Ref<Collider>> ToRefs(const std::vector<ColliderRec*>& recs) {
-    std::vector<Ref<Collider>> out;
+void ToRefs(const std::vector<ColliderRec*>& recs, std::vector<Ref<Collider>>& out) {
+    out.clear();
     out.reserve(recs.size());
     for (ColliderRec* r : recs) out.emplace_back(r->collider);
+}
+
+std::vector<Ref<Collider>> ToRefs(const std::vector<ColliderRec*>& recs) {
+    std::vector<Ref<Collider>> out;
+    ToRefs(recs, out);
     return out;
 }
 
@@ -406,6 +416,11 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::spa
 std::vector<Ref<Collider>> Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius,
                                                    int layerMask, QueryTriggerInteraction q) {
     return ToRefs(Overlaps(geom::MakeCapsule(p0, p1, std::max(radius, 0.f)), layerMask, q));
+}
+
+void Physics::OverlapCapsule(const Vector3& p0, const Vector3& p1, float radius,
+                             std::vector<Ref<Collider>>& results, int layerMask, QueryTriggerInteraction q) {
+    ToRefs(Overlaps(geom::MakeCapsule(p0, p1, std::max(radius, 0.f)), layerMask, q), results);
 }
 
 int Physics::OverlapCapsuleNonAlloc(const Vector3& p0, const Vector3& p1, float radius,

@@ -73,6 +73,10 @@ public:
     static std::vector<Ref<Collider>> OverlapCapsule(
         const Vector3& point0, const Vector3& point1, float radius, int layerMask = AllLayers,
         QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+    // The same into `results`, which keeps its room: a kept list overlaps without allocating.
+    static void OverlapCapsule(const Vector3& point0, const Vector3& point1, float radius,
+                               std::vector<Ref<Collider>>& results, int layerMask = AllLayers,
+                               QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
     static int OverlapCapsuleNonAlloc(const Vector3& point0, const Vector3& point1, float radius,
                                       std::span<Ref<Collider>> results, int layerMask = AllLayers,
                                       QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

@@ -38,6 +38,8 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 // back) come from the engine's block lists, so a steady frame allocates nothing. Set before main:
 // a block must be freed by the allocator that made it.
 constexpr std::size_t kBlockHeader = 16;  // keeps the size; Bullet aligns within the block itself
+constexpr std::size_t kBodyPartsReserved = 8;
+constexpr std::size_t kBulletBlockBytesKept = 128 * 1024;  // per block size: 1.4 MiB in all
 void* BulletAllocate(std::size_t size) {
     auto* raw = static_cast<unsigned char*>(TakeBlock(size + kBlockHeader));
     std::memcpy(raw, &size, sizeof size);
@@ -85,6 +87,23 @@ void World::MakeBulletWorld() {
     dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           config_.get());
     dynamics_->setGravity(btVector3(0, 0, 0));
+    ReserveContactLists();
+    // Bullet makes pair caches and proxies as bodies meet and come back; a crowded moment later in
+    // the match then finds its blocks kept.
+    KeepBlocks(kBulletBlockBytesKept);
+}
+
+// The pair and contact lists trade buffers between steps: each, and the list of a body's parts,
+// is sized here for a crowded arena, so the first crowded step of a match allocates nothing.
+void World::ReserveContactLists() {
+    constexpr size_t kPairs = 512, kContacts = 2048, kPointsPerPair = 8, kParts = 64;
+    for (auto* list : {&triggerPairs, &collisionPairs, &triggersScratch_, &collisionsScratch_,
+                       &oldTriggersScratch_, &oldCollisionsScratch_})
+        list->reserve(kPairs);
+    contactsScratch_.reserve(kContacts);
+    partsScratch_.reserve(kParts);
+    pointsScratch_.resize(std::max(pointsScratch_.size(), kPairs));
+    for (auto& points : pointsScratch_) points.reserve(kPointsPerPair);
 }
 
 void World::Clear() {
@@ -385,6 +404,7 @@ void World::Enable(Rigidbody* rb) {
         b->rb = rb;
         b->transform = rb->transform();
         b->index = bodies.size();
+        b->built.reserve(kBodyPartsReserved);  // the first build in a step copies into it
         bodies.push_back(std::move(owned));
         rb->rec_ = b;
     }

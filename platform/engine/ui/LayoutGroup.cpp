@@ -65,7 +65,7 @@ Vector2 LayoutGroup::PreferredSize() const {
 void LayoutGroup::Arrange() {
     auto* self = ComponentCast<RectTransform>(transform());
     if (!self) return;
-    std::vector<RectTransform*>& children = laidOut_;
+    auto& children = laidOut_;
     children.clear();
     ForEachLaidOutChild(self, [&](RectTransform* c) { children.push_back(c); });
     if (children.empty()) return;
@@ -77,7 +77,7 @@ void LayoutGroup::Arrange() {
     float available[2] = {size.x - padStart[0] - padEnd[0], size.y - padStart[1] - padEnd[1]};
 
     size_t n = children.size();
-    std::vector<Vector2>& pref = preferred_;
+    auto& pref = preferred_;
     pref.resize(n);
     float total = spacing * static_cast<float>(n - 1);
     for (size_t i = 0; i < n; ++i) {

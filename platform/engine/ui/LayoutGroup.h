@@ -56,9 +56,10 @@ protected:
 
 private:
     bool vertical_;
-    // Kept between passes: a steady frame's layout allocates nothing.
-    std::vector<RectTransform*> laidOut_;
-    std::vector<Vector2> preferred_;
+    // Kept between passes, and grown from the block lists: a steady frame's layout allocates
+    // nothing, nor does the first pass over a child that came in.
+    std::vector<RectTransform*, detail::BlockAllocator<RectTransform*>> laidOut_;
+    std::vector<Vector2, detail::BlockAllocator<Vector2>> preferred_;
 };
 
 class HorizontalLayoutGroup : public LayoutGroup {

@@ -2,6 +2,7 @@
 // volumes, the factors of the damage pipeline, blocking, knock-back, the knocked state, death and
 // who is credited.
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "game/actor/ActorController.h"
@@ -167,6 +168,45 @@ TEST_F(ActorCombat, HitsUntilKnockedDownAndASecondKnockWithinTenSecondsKills) {
     Frames(1);
     EXPECT_FALSE(gone.IsLive());
     EXPECT_EQ(ActorData::FindByActorId(id), nullptr);
+}
+
+// A bot's threat account: one entry per attacking actor in order of first hit, a second hit adding
+// to it, every entry losing 10 a second, one below nothing forgotten (and new again at its next
+// hit), and the main attacker the one with the most.
+TEST_F(ActorCombat, TheThreatAccountKeepsEachAttackerOnceAndForgetsOneThatStopped) {
+    ActorData* victim = Spawn("ActorNpcEnemy", {0, 0, 0}, kEnemy, kEnemyTeam);
+    Frames(5);
+    ASSERT_TRUE(Root(*victim).IsStarted());
+    ActorStatsManager& stats = Stats(*victim);
+    constexpr int kFirst = 901, kSecond = 902;  // attackers known by their ids alone
+    using Account = std::vector<std::pair<int, float>>;
+    auto account = [&] {
+        Account out;
+        for (const Hitter& h : stats.Hitters()) out.emplace_back(h.actorId, h.damageAccumulated);
+        return out;
+    };
+    auto hit = [&](int by, float damage) {
+        stats.ApplyDamage(VDR::Hit{
+            .attackerActorId = by, .attackerPlayerId = kLocal, .attackerTeamId = 0, .damage = damage});
+    };
+    // Frames until the account's last entry loses its 10.
+    auto untilDecay = [&] {
+        const float before = stats.Hitters().back().damageAccumulated;
+        for (int i = 0; i < 100 && stats.Hitters().back().damageAccumulated == before; ++i) Frames(1);
+    };
+
+    hit(kFirst, 12);
+    hit(kSecond, 20);
+    hit(kSecond, 5);
+    EXPECT_EQ(account(), (Account{{kFirst, 12}, {kSecond, 25}}));
+    untilDecay();
+    EXPECT_EQ(account(), (Account{{kFirst, 2}, {kSecond, 15}}));
+    EXPECT_EQ(victim->mainAttackerActorId, kSecond);
+    untilDecay();
+    EXPECT_EQ(account(), (Account{{kSecond, 5}}));
+    hit(kFirst, 3);
+    EXPECT_EQ(account(), (Account{{kSecond, 5}, {kFirst, 3}}));
+    EXPECT_EQ(victim->mainAttackerActorId, kSecond);
 }
 
 TEST_F(ActorCombat, BlockAndBackStabAnglesAndWhatABlockCosts) {

@@ -23,6 +23,9 @@ public:
     static constexpr int kMaxRaysPerFrameBudget = 3;
     static constexpr float kObstacleSetback = 0.1f;
     static constexpr float kNoObstacle = 10000;
+
+    // A sweep's per-frame counts are kept across strikes, with room from the start.
+    BulletMeleeRayFan() { raysPerFrame_.reserve(32); }
     static constexpr float kNarrowFan = 30;
 
     // Template values.

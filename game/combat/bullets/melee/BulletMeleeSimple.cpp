@@ -18,7 +18,7 @@ void BulletMeleeSimple::Strike() {
     const engine::Transform* b = capsuleEnd.TryGet();
     const engine::Vector3 p0 = a ? a->position() : self.position();
     const engine::Vector3 p1 = b ? b->position() : self.position();
-    overlapResults = engine::Physics::OverlapCapsule(p0, p1, capsuleRadius, GameConstants::HITBOXES_LAYERS);
+    engine::Physics::OverlapCapsule(p0, p1, capsuleRadius, overlapResults, GameConstants::HITBOXES_LAYERS);
     const engine::Vector3 origin = self.position();
     for (const engine::Ref<engine::Collider>& ref : overlapResults) {
         engine::Collider* c = ref.TryGet();

@@ -15,6 +15,9 @@ class BulletMeleeSimple : public BulletMelee {
 public:
     static constexpr float kClosestRayLength = 5.0f;
 
+    // The overlap list is kept across strikes, with room from the start for a crowd.
+    BulletMeleeSimple() { overlapResults.reserve(16); }
+
     bool pointFromClosestRay = false;
     engine::Ref<engine::Transform> capsuleStart;
     engine::Ref<engine::Transform> capsuleEnd;

@@ -168,6 +168,7 @@ private:
     void PurgeFilteredContacts();
     static ColliderRec* RecOf(const btCollisionObject* o, int childIndex);
     void MakeBulletWorld();
+    void ReserveContactLists();
 
     uint64_t stamp_ = ~0ull;  // the transform stamp of the last sync that took in every layer
     bool dirty_ = true;

@@ -195,6 +195,9 @@ TEST_F(PhysicsQueries, OverlapsTestTheVolumesNotTheirBoxes) {
         {"box on the ramp", Kind::Box, {7.5f, 1.3f, -6}, {0.4f, 0.4f, 0.4f}, 0, id, kWalls, {"ramp"}},
         {"trigger zone", Kind::Sphere, {-8, 1, 0}, {}, 0.5f, id, -1, {"zone"}},
     };
+    // A kept list holds the last case's answer when the next capsule fills it: it must answer the
+    // new query alone.
+    std::vector<Ref<Collider>> kept;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Ref<Collider>> got;
@@ -208,6 +211,12 @@ TEST_F(PhysicsQueries, OverlapsTestTheVolumesNotTheirBoxes) {
         if (c.kind == Kind::Sphere) {
             EXPECT_EQ(Physics::CheckSphere(c.a, c.radius, c.mask), !c.expect.empty());
         }
+        if (c.kind == Kind::Capsule) {
+            Physics::OverlapCapsule(c.a, c.b, c.radius, kept, c.mask);
+            EXPECT_EQ(Names(kept), c.expect);
+        }
+        kept = got;
+        if (!kept.empty()) kept.push_back(kept.front());
     }
 }
 

@@ -126,6 +126,14 @@ protected:
         while (match->feed().empty() && match->MatchTime() < 120) match->Step();
         ASSERT_FALSE(match->feed().empty()) << "no kill in two minutes";
         for (int i = 0; i < 20; ++i) match->Step();
+        // The watched fighter back in the match: its respawn screen covers most of the arena.
+        const auto down = [] {
+            const engine::GameObject* screen = engine::UiDriver::Find("GameUI/RespawnScreen");
+            return screen && engine::UiDriver::IsShown(screen);
+        };
+        while (down() && match->MatchTime() < 180) match->Step();
+        ASSERT_FALSE(down()) << "the watched fighter did not come back";
+        for (int i = 0; i < 20; ++i) match->Step();
     }
 
     std::unique_ptr<frontend::Frontend> window;

@@ -31,12 +31,12 @@ inline const std::vector<Loadout>& FullLoadoutList() {
         {2, 27, 0, 24, 0, 40, 30, 38},    // seeker staff; shadow mend, stone arc, light lance
         {2, 22, 23, 21, 23, 26, 27, 35},  // ember wand; ember rain, frost field, fire crawler
         {1, 12, 13, 11, 13, 16, 19, 15},  // light crossbow; poison cloud, mine portal, spike mine
-        {0, 5, 2, 6, 2, 2, 3, 6},         // steel mace; shield bash, war cry, sweeping strike
+        {0, 5, 2, 6, 2, 3, 6, 2},         // steel mace; war cry, sweeping strike, shield bash
         {0, 3, 2, 4, 2, 9, 5, 7},         // battle axe; wind slash, earth spikes, spinning blade
         {0, 1, 2, 3, 2, 4, 3, 2},         // iron sword; leap, war cry, shield bash
         {2, 24, 0, 21, 0, 22, 28, 38},    // frost staff; frost nova, arcane ward, light lance
         {2, 21, 23, 22, 23, 23, 40, 22},  // apprentice staff; healing light, shadow mend, frost nova
-        {0, 1, 2, 5, 2, 2, 6, 9},         // iron sword; shield bash, sweeping strike, wind slash
+        {0, 1, 2, 5, 2, 9, 6, 2},         // iron sword; wind slash, sweeping strike, shield bash
         // Second carriers of the effect records a match makes least often.
         {2, 24, 0, 21, 0, 37, 38, 32},    // frost staff; frost ray, light lance, flame spray
         {2, 21, 23, 22, 23, 37, 38, 22},  // apprentice staff; frost ray, light lance, frost nova

@@ -53,6 +53,9 @@ Window FindWindow(::Display* d, Window w, const char* title) {
 // The game's window on the test's display once it is mapped and has shown a frame that is not
 // one flat colour (0 if it never does before `deadline`).
 Window AwaitDrawnWindow(::Display* d, Clock::time_point deadline) {
+    // The game makes and drops windows of its own while it starts, so one found in the tree may be
+    // gone by the next request: Xlib's default handler would end the test on that BadWindow.
+    XSetErrorHandler([](::Display*, XErrorEvent*) { return 0; });
     while (Clock::now() < deadline) {
         if (const Window w = FindWindow(d, DefaultRootWindow(d), "Valdrune")) {
             XWindowAttributes a{};
@@ -153,14 +156,14 @@ TEST_F(WindowGoneTest, ALostDisplayIsOneLineAndNoCrash) {
     ASSERT_FALSE(number.empty()) << "Xvfb did not start";
 
     Process game = Game("--spectate --mode deathmatch --bots 2 --seconds 250", "DISPLAY=:" + number);
+    // The match is on once its window shows a picture (the arena loads before the first frame). A
+    // first kill took longer than a step's bound on a loaded machine: game time runs behind.
+    ::Display* d = XOpenDisplay((":" + number).c_str());
+    ASSERT_NE(d, nullptr);
+    const Window w = AwaitDrawnWindow(d, Bound() + std::chrono::seconds(60));
+    XCloseDisplay(d);
+    ASSERT_NE(w, 0u) << Err();
     std::string out;
-    // Said once the window is open and the match starts.
-    for (std::string line; out.find(" killed ") == std::string::npos && !game.Ended();) {
-        line = game.ReadLine(Bound());
-        if (line.empty()) break;
-        out += line + "\n";
-    }
-    ASSERT_THAT(out, HasSubstr(" killed ")) << Err();
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
     const int code = game.Wait(Bound(), &out);

@@ -11,23 +11,9 @@
 
 namespace VDR {
 
-void StateAi_Knocked::Init(ComponentFinder& finder) {
-    BindTo(finder);
-    ownData = OwnData();
-    if (ActorData* d = ownData.TryGet())
-        if (engine::Transform* t = d->actorTransform.TryGet()) ownTransform = t;
-}
-
 bool StateAi_Knocked::CanActivate() {
     const ActorData* d = ownData.TryGet();
     return d && d->IsKnocked();
-}
-
-void StateAi_Knocked::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    EnterWithoutTarget(*ai);
-    Think();
 }
 
 void StateAi_Knocked::Tick() {

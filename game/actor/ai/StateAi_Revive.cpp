@@ -15,10 +15,7 @@ namespace VDR {
 StateAi_Revive::StateAi_Revive() : abilityKinds{AiAbilityKind::ReviveAlly} {}
 
 void StateAi_Revive::Init(ComponentFinder& finder) {
-    BindTo(finder);
-    ownData = OwnData();
-    if (ActorData* d = ownData.TryGet())
-        if (engine::Transform* t = d->actorTransform.TryGet()) ownTransform = t;
+    StateAiDisengaged::Init(finder);
     if (ActorControllerAi* ai = Ai()) ai->controlSprintIntention = false;
 }
 
@@ -72,13 +69,6 @@ bool StateAi_Revive::IsAllyThreatened(const ActorData& ally) {
 bool StateAi_Revive::CanActivate() {
     reviveTarget = FindKnockedAlly();
     return reviveTarget.TryGet() != nullptr;
-}
-
-void StateAi_Revive::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    EnterWithoutTarget(*ai);
-    Think();
 }
 
 void StateAi_Revive::Think() {

@@ -22,26 +22,9 @@ void StateAi_Revive::Init(ComponentFinder& finder) {
 ActorData* StateAi_Revive::FindKnockedAlly() {
     const ActorData* own = ownData.TryGet();
     if (!own) return nullptr;
-    auto& buffer = GameUtils::colliderBuffer;
-    const Vector3 ownPos = OwnPosition();
-    const int n = engine::Physics::OverlapSphereNonAlloc(ownPos, reviveSearchRadius, buffer,
-                                                         GameConstants::ACTORS_LAYERS);
-    if (n < 2) return nullptr;
-    ActorData* best = nullptr;
-    float bestDistance = reviveSearchRadius;
-    for (int i = 0; i < n; ++i) {
-        ActorData* a = ActorData::FindByCollider(buffer[static_cast<size_t>(i)].TryGet());
-        if (!a || a->teamId != own->teamId || !a->IsKnocked() || a->actorId == own->actorId) continue;
-        if (IsAllyThreatened(*a)) continue;
-        const engine::Transform* t = ActorController::RootOf(*a);
-        if (!t) continue;
-        const float d = Vector3::Distance(ownPos, t->position());
-        if (d < bestDistance) {
-            best = a;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return NearestAround(reviveSearchRadius, reviveSearchRadius, [&](ActorData& a, engine::Collider*) {
+        return a.teamId == own->teamId && a.IsKnocked() && a.actorId != own->actorId && !IsAllyThreatened(a);
+    });
 }
 
 bool StateAi_Revive::IsAllyThreatened(const ActorData& ally) {

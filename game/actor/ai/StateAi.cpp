@@ -6,7 +6,6 @@
 #include "game/actor/ComponentFinder.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "game/core/GameConstants.h"
-#include "game/core/GameUtils.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Quaternion.h"
@@ -44,30 +43,6 @@ Vector3 StateAi::OwnPosition() const {
     return t ? t->position() : Vector3::zero;
 }
 
-Vector3 StateAi::FrameVelocity(const Vector3& now, const Vector3& before) {
-    const float dt = ActorController::FrameTime();
-    if (dt <= 0) return Vector3::zero;
-    const Vector3 v = (now - before) / dt;
-    return GameUtils::Finite(v) ? v : Vector3::zero;
-}
-
-void StateAi::LeadTarget(const Vector3& p, float reachOffset, float leadWeight, float& range,
-                         Vector3& velocity, Vector3& tracked) {
-    range = Vector3::Distance(OwnPosition(), p) - reachOffset;
-    if (ActorController::FrameTime() > 0) velocity = FrameVelocity(p, tracked);
-    const ActorData* own = OwnData();
-    const float leadTime = LeadTime(range, own ? own->GetSpeedMax() : 0.0f);
-    interceptPoint = p + velocity * (leadWeight * leadTime);
-    interceptPoint.y = p.y;
-    tracked = p;
-}
-
-float StateAi::LeadTime(float distance, float speed) {
-    if (!(speed > 0)) return 0;
-    const float t = distance / speed;
-    return std::isfinite(t) ? t : 0.0f;
-}
-
 void StateAi::Tick() {
     const float dt = ActorController::FrameTime();
     if (approachTimer < 1) approachTimer += dt;
@@ -95,12 +70,6 @@ void StateAi::RepickSide() {
     if (approachTimer <= 1) return;
     approachTimer = 0;
     weaveAngle = engine::Random::Range(0, 2) == 0 ? kWeaveSwing : -kWeaveSwing;
-}
-
-void StateAi::EnterWithoutTarget(ActorControllerAi& ai) {
-    ai.SetThinkCoeff(thinkCooldownTimeCoeff);
-    ai.ClearTarget();
-    ai.UpdateShootingIntention();
 }
 
 void StateAi::ApproachTarget(const Vector3& targetPoint, const Vector3& alternativePoint,

@@ -60,21 +60,10 @@ protected:
     // The finder, its AI controller and the controller's transform.
     void BindTo(ComponentFinder& finder);
     ActorControllerAi* Ai() const { return controller.TryGet(); }
-    // The start of a state that fights nobody: its own think cadence, no target, trigger released.
-    void EnterWithoutTarget(ActorControllerAi& ai);
     ActorData* OwnData() const;
     Vector3 OwnPosition() const;
     void AdvanceWeave();
     void RepickSide();
-    // The target's motion over the last frame as a velocity; zero when it is not finite.
-    static Vector3 FrameVelocity(const Vector3& now, const Vector3& before);
-    // Distance over speed; 0 when the speed is not positive or the result is not finite.
-    static float LeadTime(float distance, float speed);
-    // One frame of following a target at `p`: `range` is the distance to it less `reachOffset`,
-    // `velocity` is measured from `tracked` (then moved to `p`) and the intercept point leads it by
-    // `leadWeight` of the lead time, level with it.
-    void LeadTarget(const Vector3& p, float reachOffset, float leadWeight, float& range, Vector3& velocity,
-                    Vector3& tracked);
 };
 
 // Rotates a vector about the vertical axis.

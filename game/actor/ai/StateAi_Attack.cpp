@@ -13,39 +13,21 @@ constexpr float kStepReach = 1;  // metres beyond the swing's reach that the ste
 constexpr float kMeshEnd = 1;    // metres: a partial path ending this near ends where the bot stands
 }  // namespace
 
-StateAi_Attack::StateAi_Attack()
-    : abilityKinds{AiAbilityKind::SelfHeal,   AiAbilityKind::TargetAttack,  AiAbilityKind::SelfStamina,
-                   AiAbilityKind::SelfMana,   AiAbilityKind::Unconditional, AiAbilityKind::AllyHeal,
-                   AiAbilityKind::AllySupport} {}
-
-void StateAi_Attack::Init(ComponentFinder& finder) {
-    BindTo(finder);
-    if (const ActorData* d = OwnData())
-        stepLength = d->GetSpeedMaxInitial() * d->GetSprintSpeedCoeff() / thinkCooldownTimeCoeff;
-}
-
 void StateAi_Attack::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
-    ownTransform = ai->ownTransform;
-    ai->controlSprintIntention = false;
+    StateAiEngaging::OnEnter();
+    if (const ActorControllerAi* ai = Ai()) ownTransform = ai->ownTransform;
 }
 
 void StateAi_Attack::Tick() {
-    StateAi::Tick();
+    engine::Transform* root = CopyTarget();
     ActorControllerAi* ai = Ai();
-    engagedTarget = ai ? ai->targetData : engine::Ref<ActorData>();
-    ActorData* target = engagedTarget.TryGet();
-    engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
     if (!root) {
         // The target is gone (killed, left): stop swinging at the air until the next think.
         if (ai) ai->UpdateShootingIntention();
         return;
     }
     engagedTargetRoot = root;
-    LeadTarget(root->position(), 0.0f, 0.5f + 0.5f * ai->targetApproachDot, rangeToTarget, trackedVelocity,
-               trackedPosition);
+    LeadTarget(root->position(), 0.0f, 0.5f + 0.5f * ai->targetApproachDot);
     ai->UpdateShootingIntention();
 }
 
@@ -62,8 +44,7 @@ void StateAi_Attack::Think() {
     inReach = ai->IsTargetInReach(ai->detectionRange);
     const ActorData* own = OwnData();
     ai->controlSprintIntention = inReach && own && own->GetStaminaFraction() > 0.25f && !resting;
-    if (const engine::Transform* root = ActorController::RootOf(*target))
-        alternativeDestination = root->position();
+    alternativeDestination = TargetPositionOr(alternativeDestination);
     ComputeDestination(destination, alternativeDestination);
     ai->PlanPath(destination, alternativeDestination, true);
     if (!CrossStepToTarget(*target)) StepOffIsland(*target);
@@ -111,17 +92,9 @@ void StateAi_Attack::GoStraightAt(const Vector3& at) {
     ai->cornerIndex = 0;
 }
 
-void StateAi_Attack::UpdateTarget() {
-    if (engagedTargetRoot.TryGet())
-        if (ActorControllerAi* ai = Ai()) ai->ChooseWeapon();
-}
-
 void StateAi_Attack::ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) {
-    ActorControllerAi* ai = Ai();
     const Vector3 own = OwnPosition();
-    const ActorData* target = engagedTarget.TryGet();
-    const engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
-    const Vector3 targetPosition = root ? root->position() : interceptPoint;
+    const Vector3 targetPosition = TargetPositionOr(interceptPoint);
     // At the bot's own height the chase point of a target up on a ledge (a raised rim reached by a
     // ramp) falls on the floor at the ledge's foot, where the bot would stand: it keeps the
     // target's height when the two are a step apart.
@@ -129,9 +102,7 @@ void StateAi_Attack::ComputeDestination(Vector3& destinationOut, Vector3& altern
     const Vector3 chase(interceptPoint.x, apart ? interceptPoint.y : own.y, interceptPoint.z);
     if (inReach) {
         holdThinks = 4;
-        const bool ranged =
-            ai && (ai->combatStyle == ActorAiType::Ranged || ai->combatStyle == ActorAiType::RangedSwitching);
-        if (ranged)
+        if (FightsAtRange())
             FlankAroundCentroid(chase, targetPosition, destinationOut, alternativeOut);
         else
             ApproachTarget(chase, targetPosition, destinationOut, alternativeOut);
@@ -142,14 +113,6 @@ void StateAi_Attack::ComputeDestination(Vector3& destinationOut, Vector3& altern
         destinationOut = chase;
         alternativeOut = targetPosition;
     }
-}
-
-void StateAi_Attack::SlowThink() {
-    if (ActorControllerAi* ai = Ai()) ai->TryUseAbilities(abilityKinds);
-}
-
-void StateAi_Attack::OnExit() {
-    if (ActorControllerAi* ai = Ai()) ai->UpdateShootingIntention();
 }
 
 }  // namespace VDR

@@ -4,33 +4,20 @@
 // destination for four thinks after losing reach, goes straight (melee) at a target standing on a
 // step the mesh does not join, walks off a patch of mesh that leads nowhere towards its target, and
 // ends when the controller has no target.
-#include <vector>
-
-#include "game/actor/ai/StateAi.h"
+#include "game/actor/ai/StateAiEngaging.h"
 #include "platform/engine/nav/NavMesh.h"
 
 namespace VDR {
 
-class StateAi_Attack : public StateAi {
+class StateAi_Attack : public StateAiEngaging {
 public:
-    engine::Ref<ActorData> engagedTarget;
-    engine::Ref<engine::Transform> engagedTargetRoot;
-    float rangeToTarget = 0;
-    Vector3 trackedVelocity;
-    Vector3 trackedPosition;
     bool inReach = false;
     int holdThinks = 0;
-    std::vector<int> abilityKinds;
 
-    StateAi_Attack();
-    void Init(ComponentFinder& finder) override;
     bool CanActivate() override { return true; }
     void OnEnter() override;
     void Tick() override;
     void Think() override;
-    void SlowThink() override;
-    void UpdateTarget() override;
-    void OnExit() override;
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
 
 private:

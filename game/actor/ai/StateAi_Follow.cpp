@@ -10,10 +10,6 @@
 
 namespace VDR {
 
-StateAi_Follow::StateAi_Follow()
-    : abilityKinds{AiAbilityKind::SelfHeal, AiAbilityKind::AllyHeal,      AiAbilityKind::SelfStamina,
-                   AiAbilityKind::SelfMana, AiAbilityKind::Unconditional, AiAbilityKind::AllySupport} {}
-
 bool StateAi_Follow::FindFollowAnchor() {
     if (const engine::Transform* t = followAnchor.TryGet()) {
         anchorPosition = t->position();
@@ -71,14 +67,6 @@ bool StateAi_Follow::CanActivate() {
     return anchored && ai && !ai->IsTargetInReach(ai->sightRange);
 }
 
-void StateAi_Follow::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
-    ai->controlSprintIntention = false;
-    ai->UpdateShootingIntention();
-}
-
 void StateAi_Follow::Think() {
     ActorControllerAi* ai = Ai();
     if (!ai) return;
@@ -86,10 +74,7 @@ void StateAi_Follow::Think() {
         ai->EndActiveState();
         return;
     }
-    if (skipNextThink) {
-        skipNextThink = false;
-        return;
-    }
+    if (SkipsThisThink()) return;
     ComputeDestination(destination, alternativeDestination);
     const bool found = ai->PlanPath(destination, alternativeDestination, useFallbackPoint);
     useFallbackPoint = !found;
@@ -115,10 +100,6 @@ void StateAi_Follow::ComputeDestination(Vector3& destinationOut, Vector3& altern
     }
     // The followed actor may not exist (a scene-point anchor): step from the anchor instead.
     alternativeOut = anchorPosition + (destinationOut - anchorPosition).normalized() * 0.5f;
-}
-
-void StateAi_Follow::SlowThink() {
-    if (ActorControllerAi* ai = Ai()) ai->TryUseAbilities(abilityKinds);
 }
 
 }  // namespace VDR

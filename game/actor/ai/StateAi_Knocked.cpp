@@ -2,32 +2,15 @@
 
 #include "game/actor/Actor.h"
 #include "game/actor/ActorController.h"
-#include "game/core/GameConstants.h"
-#include "game/core/GameUtils.h"
 #include "platform/engine/Fields.h"
 #include "platform/engine/math/Random.h"
 #include "platform/engine/physics/Collider.h"
-#include "platform/engine/physics/Physics.h"
 
 namespace VDR {
-
-void StateAi_Knocked::Init(ComponentFinder& finder) {
-    BindTo(finder);
-    ownData = OwnData();
-    if (ActorData* d = ownData.TryGet())
-        if (engine::Transform* t = d->actorTransform.TryGet()) ownTransform = t;
-}
 
 bool StateAi_Knocked::CanActivate() {
     const ActorData* d = ownData.TryGet();
     return d && d->IsKnocked();
-}
-
-void StateAi_Knocked::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    EnterWithoutTarget(*ai);
-    Think();
 }
 
 void StateAi_Knocked::Tick() {
@@ -50,28 +33,12 @@ void StateAi_Knocked::Think() {
 ActorData* StateAi_Knocked::FindReviver() {
     const ActorData* own = ownData.TryGet();
     if (!own) return nullptr;
-    auto& buffer = GameUtils::colliderBuffer;
-    const Vector3 ownPos = OwnPosition();
-    const int n = engine::Physics::OverlapSphereNonAlloc(ownPos, reviverSearchRadius, buffer,
-                                                         GameConstants::ACTORS_LAYERS);
-    if (n < 2) return nullptr;
-    float best = 1000;
-    bestCandidate.Reset();
-    for (int i = 0; i < n; ++i) {
-        candidateCollider = buffer[static_cast<size_t>(i)];
-        ActorData* c = ActorData::FindByCollider(candidateCollider.TryGet());
-        candidate = c;
-        if (!c || !c->isStarted() || c->actor.TryGet() == nullptr || c->actor->isDead()) continue;
-        if (!c->CanReviveNow() || c->teamId != own->teamId || c->actorId == own->actorId || c->IsKnocked())
-            continue;
-        const engine::Transform* t = ActorController::RootOf(*c);
-        if (!t) continue;
-        const float d = Vector3::Distance(ownPos, t->position());
-        if (d < best) {
-            best = d;
-            bestCandidate = c;
-        }
-    }
+    bestCandidate = NearestAround(reviverSearchRadius, 1000, [&](ActorData& c, engine::Collider* collider) {
+        candidateCollider = collider;
+        candidate = &c;
+        if (!c.isStarted() || c.actor.TryGet() == nullptr || c.actor->isDead()) return false;
+        return c.CanReviveNow() && c.teamId == own->teamId && c.actorId != own->actorId && !c.IsKnocked();
+    });
     return bestCandidate.TryGet();
 }
 

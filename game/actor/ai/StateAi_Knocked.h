@@ -1,7 +1,7 @@
 #pragma once
 // A knocked-down bot: it drops its target, calls the nearest able ally within 15 m to revive it and
 // crawls to it (waiting once their bodies are 1.5 m apart), else crawls away from the enemies.
-#include "game/actor/ai/StateAi.h"
+#include "game/actor/ai/StateAiDisengaged.h"
 
 namespace engine {
 class Collider;
@@ -9,9 +9,8 @@ class Collider;
 
 namespace VDR {
 
-class StateAi_Knocked : public StateAi {
+class StateAi_Knocked : public StateAiDisengaged {
 public:
-    engine::Ref<ActorData> ownData;
     engine::Ref<ActorData> reviver;
     float reviverSearchRadius = 15;
     engine::Ref<ActorData> bestCandidate;
@@ -19,14 +18,9 @@ public:
     engine::Ref<engine::Collider> candidateCollider;
     Vector3 crawlOffset;
 
-    void Init(ComponentFinder& finder) override;
     bool CanActivate() override;
-    void OnEnter() override;
     void Tick() override;
     void Think() override;
-    void SlowThink() override {}
-    void UpdateTarget() override {}
-    void OnExit() override {}
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
     ActorData* FindReviver();
 };

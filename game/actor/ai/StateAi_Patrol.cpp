@@ -8,14 +8,8 @@
 
 namespace VDR {
 
-StateAi_Patrol::StateAi_Patrol()
-    : abilityKinds{AiAbilityKind::SelfHeal, AiAbilityKind::AllyHeal,      AiAbilityKind::SelfStamina,
-                   AiAbilityKind::SelfMana, AiAbilityKind::Unconditional, AiAbilityKind::AllySupport} {}
-
 void StateAi_Patrol::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
+    if (!Ai()) return;
     const Vector3 own = OwnPosition();
     engine::RaycastHit hit;
     patrolHome = engine::Physics::Raycast(own + Vector3(0, 0.1f, 0), Vector3::down, hit, 10,
@@ -24,8 +18,7 @@ void StateAi_Patrol::OnEnter() {
                      : own;
     const ActorData* d = OwnData();
     patrolRadius = d ? d->colliderBounds.size().x * 3 : 0.0f;
-    ai->controlSprintIntention = false;
-    ai->UpdateShootingIntention();
+    StateAiIdle::OnEnter();
 }
 
 void StateAi_Patrol::Think() {
@@ -35,10 +28,7 @@ void StateAi_Patrol::Think() {
         ai->EndActiveState();
         return;
     }
-    if (skipNextThink) {
-        skipNextThink = false;
-        return;
-    }
+    if (SkipsThisThink()) return;
     ComputeDestination(destination, alternativeDestination);
     ai->PlanPath(destination, alternativeDestination, false);
     skipNextThink = true;
@@ -47,10 +37,6 @@ void StateAi_Patrol::Think() {
 void StateAi_Patrol::ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) {
     const engine::Vector2 rim = engine::Random::insideUnitCircle().normalized() * patrolRadius;
     destinationOut = alternativeOut = patrolHome + Vector3(rim.x, 0, rim.y);
-}
-
-void StateAi_Patrol::SlowThink() {
-    if (ActorControllerAi* ai = Ai()) ai->TryUseAbilities(abilityKinds);
 }
 
 }  // namespace VDR

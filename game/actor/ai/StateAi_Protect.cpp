@@ -23,16 +23,9 @@ bool IsGuardedType(const ActorData& a) {
 }
 }  // namespace
 
-StateAi_Protect::StateAi_Protect()
-    : abilityKinds{AiAbilityKind::SelfHeal,   AiAbilityKind::TargetAttack,  AiAbilityKind::SelfStamina,
-                   AiAbilityKind::SelfMana,   AiAbilityKind::Unconditional, AiAbilityKind::AllyHeal,
-                   AiAbilityKind::AllySupport} {}
-
 void StateAi_Protect::Init(ComponentFinder& finder) {
-    BindTo(finder);
+    StateAiEngaging::Init(finder);
     guardWeavePhase = static_cast<float>(engine::Random::Range(0, 5));
-    if (const ActorData* d = OwnData())
-        stepLength = d->GetSpeedMaxInitial() * d->GetSprintSpeedCoeff() / thinkCooldownTimeCoeff;
 }
 
 bool StateAi_Protect::TakeScenePoint(ScenePoint& point) {
@@ -94,28 +87,17 @@ bool StateAi_Protect::CanActivate() {
     return hasGuardPost && targetInSight;
 }
 
-void StateAi_Protect::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    ai->SetThinkCoeff(thinkCooldownTimeCoeff);
-    ai->controlSprintIntention = false;
-}
-
 void StateAi_Protect::OnExit() {
     guardTransform.Reset();
-    if (ActorControllerAi* ai = Ai()) ai->UpdateShootingIntention();
+    StateAiEngaging::OnExit();
 }
 
 void StateAi_Protect::Tick() {
-    StateAi::Tick();
-    ActorControllerAi* ai = Ai();
-    engagedTarget = ai ? ai->targetData : engine::Ref<ActorData>();
-    ActorData* target = engagedTarget.TryGet();
-    engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
+    const engine::Transform* root = CopyTarget();
     if (!root) return;
+    ActorControllerAi* ai = Ai();
     engagedTargetRoot = ai->targetTransform;
-    LeadTarget(root->position(), 0.5f * target->colliderBounds.size().x, 0.5f, rangeToTarget, trackedVelocity,
-               trackedPosition);
+    LeadTarget(root->position(), 0.5f * engagedTarget->colliderBounds.size().x, 0.5f);
     ai->UpdateShootingIntention();
 }
 
@@ -132,14 +114,7 @@ void StateAi_Protect::Think() {
     const ActorData* own = OwnData();
     ai->controlSprintIntention = own && own->GetStaminaFraction() > 0.25f;
     ComputeDestination(destination, alternativeDestination);
-    const ActorData* target = engagedTarget.TryGet();
-    const engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
-    ai->PlanPath(destination, root ? root->position() : destination, true);
-}
-
-void StateAi_Protect::UpdateTarget() {
-    if (engagedTargetRoot.TryGet())
-        if (ActorControllerAi* ai = Ai()) ai->ChooseWeapon();
+    ai->PlanPath(destination, TargetPositionOr(destination), true);
 }
 
 bool StateAi_Protect::AllowsAttack() {
@@ -149,9 +124,7 @@ bool StateAi_Protect::AllowsAttack() {
     if (ai && Vector3::Distance(interceptPoint, guardPosition) < ai->protectRadiusRanged) return true;
     const engine::BoxCollider* box = guardArea.TryGet();
     if (!box) return false;
-    const ActorData* target = engagedTarget.TryGet();
-    const engine::Transform* targetRoot = target ? ActorController::RootOf(*target) : nullptr;
-    return GameUtils::IsInsideBox(targetRoot ? targetRoot->position() : root->position(), *box);
+    return GameUtils::IsInsideBox(TargetPositionOr(root->position()), *box);
 }
 
 void StateAi_Protect::ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) {
@@ -166,7 +139,7 @@ void StateAi_Protect::ComputeDestination(Vector3& destinationOut, Vector3& alter
     const Vector3 chase(interceptPoint.x, own.y, interceptPoint.z);
     Vector3 towardTarget = interceptPoint - guardPosition;
     towardTarget.y = 0;
-    if (ai->combatStyle == ActorAiType::Ranged || ai->combatStyle == ActorAiType::RangedSwitching) {
+    if (FightsAtRange()) {
         if (guardIsSlot) {
             destinationOut = alternativeOut = guardPosition;
             return;
@@ -187,18 +160,12 @@ void StateAi_Protect::ComputeDestination(Vector3& destinationOut, Vector3& alter
         return;
     }
     if (AllowsAttack()) {
-        const ActorData* target = engagedTarget.TryGet();
-        const engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
-        ApproachTarget(chase, root ? root->position() : interceptPoint, destinationOut, alternativeOut);
+        ApproachTarget(chase, TargetPositionOr(interceptPoint), destinationOut, alternativeOut);
         return;
     }
     destinationOut = alternativeOut = guardPosition + RotateYaw(towardTarget, weaveAngle).normalized() *
                                                           ai->protectRadiusMelee *
                                                           engine::Random::Range(0.4f, 0.5f);
-}
-
-void StateAi_Protect::SlowThink() {
-    if (ActorControllerAi* ai = Ai()) ai->TryUseAbilities(abilityKinds);
 }
 
 }  // namespace VDR

@@ -3,9 +3,7 @@
 // in a formation slot when one is free) and fighting the visible target near it: ranged bots keep
 // to the guarded side inside the guard radius, melee bots charge only a target that threatens the
 // post and otherwise wait between it and the target.
-#include <vector>
-
-#include "game/actor/ai/StateAi.h"
+#include "game/actor/ai/StateAiEngaging.h"
 
 namespace engine {
 class BoxCollider;
@@ -15,7 +13,7 @@ namespace VDR {
 
 class ScenePoint;
 
-class StateAi_Protect : public StateAi {
+class StateAi_Protect : public StateAiEngaging {
 public:
     engine::Ref<engine::Transform> guardTransform;
     Vector3 guardPosition;
@@ -24,21 +22,11 @@ public:
     bool hasGuardPost = false;
     bool targetInSight = false;
     float guardWeavePhase = 0;
-    engine::Ref<ActorData> engagedTarget;
-    engine::Ref<engine::Transform> engagedTargetRoot;
-    float rangeToTarget = 0;
-    Vector3 trackedVelocity;
-    Vector3 trackedPosition;
-    std::vector<int> abilityKinds;
 
-    StateAi_Protect();
     void Init(ComponentFinder& finder) override;
     bool CanActivate() override;
-    void OnEnter() override;
     void Tick() override;
     void Think() override;
-    void SlowThink() override;
-    void UpdateTarget() override;
     void OnExit() override;
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
     bool AllowsAttack() override;

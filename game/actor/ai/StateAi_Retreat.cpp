@@ -16,13 +16,6 @@ namespace VDR {
 
 StateAi_Retreat::StateAi_Retreat() : abilityKinds{AiAbilityKind::SelfHeal, AiAbilityKind::SelfStamina} {}
 
-void StateAi_Retreat::Init(ComponentFinder& finder) {
-    BindTo(finder);
-    ownData = OwnData();
-    if (ActorData* d = ownData.TryGet())
-        if (engine::Transform* t = d->actorTransform.TryGet()) ownTransform = t;
-}
-
 bool StateAi_Retreat::CanActivate() {
     const ActorData* d = ownData.TryGet();
     const ActorControllerAi* ai = Ai();
@@ -60,8 +53,7 @@ void StateAi_Retreat::OnEnter() {
     ActorControllerAi* ai = Ai();
     if (!ai) return;
     retreatStartTime = engine::Time::time();
-    EnterWithoutTarget(*ai);
-    Think();
+    StateAiDisengaged::OnEnter();
     ai->controlSprintIntention = true;
 }
 

@@ -3,15 +3,14 @@
 // swerving, with a spawn point in its direction of flight as the fall-back destination.
 #include <vector>
 
-#include "game/actor/ai/StateAi.h"
+#include "game/actor/ai/StateAiDisengaged.h"
 
 namespace VDR {
 
 class SpawnPoint;
 
-class StateAi_Retreat : public StateAi {
+class StateAi_Retreat : public StateAiDisengaged {
 public:
-    engine::Ref<ActorData> ownData;
     float maxRetreatTime = 7;
     float retreatStartTime = 0;
     float alliedPower = 0;
@@ -25,13 +24,10 @@ public:
 
     StateAi_Retreat();
     bool CanBeInterrupted() override { return false; }
-    void Init(ComponentFinder& finder) override;
     bool CanActivate() override;
     void OnEnter() override;
-    void Tick() override {}
     void Think() override;
     void SlowThink() override;
-    void UpdateTarget() override {}
     void OnExit() override { refugeSpawnPoint.Reset(); }
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
     bool ShouldRetreat();

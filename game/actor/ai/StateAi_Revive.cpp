@@ -15,36 +15,16 @@ namespace VDR {
 StateAi_Revive::StateAi_Revive() : abilityKinds{AiAbilityKind::ReviveAlly} {}
 
 void StateAi_Revive::Init(ComponentFinder& finder) {
-    BindTo(finder);
-    ownData = OwnData();
-    if (ActorData* d = ownData.TryGet())
-        if (engine::Transform* t = d->actorTransform.TryGet()) ownTransform = t;
+    StateAiDisengaged::Init(finder);
     if (ActorControllerAi* ai = Ai()) ai->controlSprintIntention = false;
 }
 
 ActorData* StateAi_Revive::FindKnockedAlly() {
     const ActorData* own = ownData.TryGet();
     if (!own) return nullptr;
-    auto& buffer = GameUtils::colliderBuffer;
-    const Vector3 ownPos = OwnPosition();
-    const int n = engine::Physics::OverlapSphereNonAlloc(ownPos, reviveSearchRadius, buffer,
-                                                         GameConstants::ACTORS_LAYERS);
-    if (n < 2) return nullptr;
-    ActorData* best = nullptr;
-    float bestDistance = reviveSearchRadius;
-    for (int i = 0; i < n; ++i) {
-        ActorData* a = ActorData::FindByCollider(buffer[static_cast<size_t>(i)].TryGet());
-        if (!a || a->teamId != own->teamId || !a->IsKnocked() || a->actorId == own->actorId) continue;
-        if (IsAllyThreatened(*a)) continue;
-        const engine::Transform* t = ActorController::RootOf(*a);
-        if (!t) continue;
-        const float d = Vector3::Distance(ownPos, t->position());
-        if (d < bestDistance) {
-            best = a;
-            bestDistance = d;
-        }
-    }
-    return best;
+    return NearestAround(reviveSearchRadius, reviveSearchRadius, [&](ActorData& a, engine::Collider*) {
+        return a.teamId == own->teamId && a.IsKnocked() && a.actorId != own->actorId && !IsAllyThreatened(a);
+    });
 }
 
 bool StateAi_Revive::IsAllyThreatened(const ActorData& ally) {
@@ -72,13 +52,6 @@ bool StateAi_Revive::IsAllyThreatened(const ActorData& ally) {
 bool StateAi_Revive::CanActivate() {
     reviveTarget = FindKnockedAlly();
     return reviveTarget.TryGet() != nullptr;
-}
-
-void StateAi_Revive::OnEnter() {
-    ActorControllerAi* ai = Ai();
-    if (!ai) return;
-    EnterWithoutTarget(*ai);
-    Think();
 }
 
 void StateAi_Revive::Think() {

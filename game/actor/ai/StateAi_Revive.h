@@ -4,13 +4,12 @@
 // fire the revive ability. A hit ends it at once.
 #include <vector>
 
-#include "game/actor/ai/StateAi.h"
+#include "game/actor/ai/StateAiDisengaged.h"
 
 namespace VDR {
 
-class StateAi_Revive : public StateAi {
+class StateAi_Revive : public StateAiDisengaged {
 public:
-    engine::Ref<ActorData> ownData;
     engine::Ref<ActorData> reviveTarget;
     float reviveSearchRadius = 12;
     float threatRadius = 4;
@@ -21,12 +20,7 @@ public:
     bool EndsOnDamage() override { return true; }
     void Init(ComponentFinder& finder) override;
     bool CanActivate() override;
-    void OnEnter() override;
-    void Tick() override {}
     void Think() override;
-    void SlowThink() override {}
-    void UpdateTarget() override {}
-    void OnExit() override {}
     void ComputeDestination(Vector3& destinationOut, Vector3& alternativeOut) override;
     ActorData* FindKnockedAlly();
     bool IsAllyThreatened(const ActorData& ally);

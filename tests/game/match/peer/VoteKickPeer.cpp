@@ -800,6 +800,8 @@ int HandoverVoter(multiplayer::NetworkSession&) {
     peersupport::Signal("HV again");
     if (!peersupport::Await([] { return Stays(); })) return Fail("no result");
     Say("hvoter stays 1");
+    // Stays until the requester looks for the dones: a member's signals leave the room with it.
+    if (!peersupport::AwaitSignal("HR done")) return Fail("no end");
     peersupport::Signal("HV done");
     if (!peersupport::Sync()) return Fail("sync");
     peersupport::Leave(c);

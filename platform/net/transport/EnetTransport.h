@@ -99,6 +99,9 @@ struct EnetOptions {
 // the system's reason in `error` when given.
 std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t port, size_t maxPeers,
                                             EnetOptions options = {}, std::string* error = nullptr);
+// A client's link is read and acknowledged by a thread of the link's own while its caller has not
+// polled for a quarter of a second, for up to a minute: a game busy in a long frame keeps its
+// place, and what came meanwhile waits for its next poll.
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options = {});
 ClientTransportFactory EnetClientFactory(EnetOptions options = {});
 

@@ -44,9 +44,8 @@ constexpr enet_uint32 kConfirmMs = 1000;
 // a slow disk), the link's own thread reads and acknowledges for it, and holds what it read.
 constexpr enet_uint32 kKeepAfterMs = 250;
 constexpr auto kKeeperPeriod = std::chrono::milliseconds(50);
-// A caller gone this long is taken for hung: the link is left to the server's deadline, so a
-// game that will not come back gives its place in the room up.
-constexpr enet_uint32 kKeepForMs = 60000;
+// A caller gone longer than the options' keepForSeconds is taken for hung: the link is left to
+// the server's deadline, so a game that will not come back gives its place in the room up.
 // What the keeper holds, over the caller's cap on waiting data: past it states are dropped (they
 // are unreliable, and a newer one follows), and past this many times that reading stops.
 constexpr size_t kHeldReliableFactor = 4;
@@ -77,7 +76,10 @@ private:
 
 class EnetClient final : public ClientTransport, Interceptor {
 public:
-    explicit EnetClient(EnetOptions options) : options_(std::move(options)), initialized_(AcquireEnet()) {
+    explicit EnetClient(EnetOptions options)
+        : options_(std::move(options)),
+          initialized_(AcquireEnet()),
+          keepForMs_(enet_uint32(std::clamp(options_.keepForSeconds, 0.0, 3600.0) * 1000)) {
         if (initialized_) Keeper::Get().Add(this);
     }
     ~EnetClient() override {
@@ -207,7 +209,7 @@ public:
             refused_ != LinkCause::None)
             return;
         const enet_uint32 late = enet_time_get() - polled_;
-        if (late < kKeepAfterMs || late > kKeepForMs) return;
+        if (late < kKeepAfterMs || late > keepForMs_) return;
         ActiveScope scope(this);
         ENetEvent ev;
         int r = enet_host_service(host_, &ev, 0);
@@ -464,6 +466,7 @@ private:
 
     EnetOptions options_;
     bool initialized_;
+    enet_uint32 keepForMs_;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     ENetAddress server_{};

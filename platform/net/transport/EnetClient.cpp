@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -35,17 +39,58 @@ constexpr double kRequestAgainSeconds = 0.5;
 // kConfirmMs of listening, the connect starts afresh.
 constexpr enet_uint32 kLateAnswerMs = 1000;
 constexpr enet_uint32 kConfirmMs = 1000;
+// The server cuts off a member it hears nothing from for its deadline, however alive the game
+// behind it is. While the caller has not polled for this long (a long frame on a loaded machine,
+// a slow disk), the link's own thread reads and acknowledges for it, and holds what it read.
+constexpr enet_uint32 kKeepAfterMs = 250;
+constexpr auto kKeeperPeriod = std::chrono::milliseconds(50);
+// A caller gone longer than the options' keepForSeconds is taken for hung: the link is left to
+// the server's deadline, so a game that will not come back gives its place in the room up.
+// What the keeper holds, over the caller's cap on waiting data: past it states are dropped (they
+// are unreliable, and a newer one follows), and past this many times that reading stops.
+constexpr size_t kHeldReliableFactor = 4;
+
+class EnetClient;
+
+// One thread for all the process's links; each is looked at every kKeeperPeriod, and only
+// serviced when its caller is late. It runs while there are links.
+class Keeper {
+public:
+    static Keeper& Get() {
+        static Keeper* keeper = new Keeper;  // never destroyed: links may outlive any static
+        return *keeper;
+    }
+    void Add(EnetClient* c);
+    void Remove(EnetClient* c);
+
+private:
+    void Run();
+
+    std::mutex life_;  // adding and removing, so a thread that ends is joined before another starts
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<EnetClient*> clients_;
+    std::thread thread_;
+    bool stop_ = false;
+};
 
 class EnetClient final : public ClientTransport, Interceptor {
 public:
-    explicit EnetClient(EnetOptions options) : options_(std::move(options)), initialized_(AcquireEnet()) {}
+    explicit EnetClient(EnetOptions options)
+        : options_(std::move(options)),
+          initialized_(AcquireEnet()),
+          keepForMs_(enet_uint32(std::clamp(options_.keepForSeconds, 0.0, 3600.0) * 1000)) {
+        if (initialized_) Keeper::Get().Add(this);
+    }
     ~EnetClient() override {
+        if (initialized_) Keeper::Get().Remove(this);
         Disconnect();
         if (initialized_) ReleaseEnet();
     }
 
     bool Connect(const std::string& host, uint16_t port) override {
         Disconnect();
+        std::lock_guard lock(mutex_);
         if (!initialized_) return false;
         server_ = {};
         if (enet_address_set_host_ip(&server_, host.c_str()) != 0 &&
@@ -56,11 +101,13 @@ public:
     }
 
     LinkCause Unconfirmed(BusyReason& busy) const override {
+        std::lock_guard lock(mutex_);
         busy = heardBusy_;
         return heard_;
     }
 
     void Send(Channel channel, std::span<const uint8_t> data) override {
+        std::lock_guard lock(mutex_);
         if (!peer_ || !connected_ || data.size() > options_.maxMessageBytes) return;
         ENetPacket* packet = enet_packet_create(data.data(), data.size(),
                                                 channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
@@ -69,6 +116,9 @@ public:
     }
 
     void Poll(std::vector<TransportEvent>& out) override {
+        std::lock_guard lock(mutex_);
+        polled_ = enet_time_get();
+        TakeHeld(out);
         if (!host_) return;
         ActiveScope scope(this);
         const enet_uint32 late = LateBy(lastRead_);
@@ -122,12 +172,17 @@ public:
     }
 
     void Flush() override {
+        std::lock_guard lock(mutex_);
         if (!host_) return;
         ActiveScope scope(this);
         enet_host_flush(host_);
     }
 
     void Disconnect() override {
+        std::lock_guard lock(mutex_);
+        held_.clear();
+        heldBytes_ = 0;
+        heldFull_ = false;
         ActiveScope scope(this);
         if (peer_ && connected_) {
             // What was queued leaves first, and gets a moment to be acknowledged: ENet drops
@@ -146,6 +201,27 @@ public:
         Close();
     }
 
+    // On the keeper's thread: reads for a caller that is late, as its Poll would, and holds what
+    // came for that Poll. A caller in the middle of a call is not late.
+    void KeepAlive() {
+        std::unique_lock lock(mutex_, std::try_to_lock);
+        if (!lock || !host_ || !peer_ || !connected_ || !chosen_ || doubted_ || heldFull_ ||
+            refused_ != LinkCause::None)
+            return;
+        const enet_uint32 late = enet_time_get() - polled_;
+        if (late < kKeepAfterMs || late > keepForMs_) return;
+        ActiveScope scope(this);
+        ENetEvent ev;
+        int r = enet_host_service(host_, &ev, 0);
+        while (r > 0 && host_) {
+            Hold(ev);
+            r = host_ ? enet_host_check_events(host_, &ev) : 0;
+        }
+        if (!host_) return;
+        lastRead_ = enet_time_get();
+        lastRead_ += lastRead_ == 0;
+    }
+
 private:
     struct Candidate {
         Session session;
@@ -153,6 +229,31 @@ private:
         PublicKey server{};
         int tries = 0;
     };
+
+    void Hold(ENetEvent& ev) {
+        const size_t first = held_.size();
+        Handle(ev, held_);
+        const size_t cap = options_.maxWaitingBytes;
+        for (size_t i = first; i < held_.size();) {
+            const TransportEvent& e = held_[i];
+            if (e.kind == TransportEvent::Kind::Data && e.channel == Channel::Unreliable &&
+                heldBytes_ >= cap) {
+                held_.erase(held_.begin() + std::ptrdiff_t(i));
+                continue;
+            }
+            heldBytes_ += e.data.size();
+            ++i;
+        }
+        if (heldBytes_ >= kHeldReliableFactor * cap) heldFull_ = true;
+    }
+
+    void TakeHeld(std::vector<TransportEvent>& out) {
+        if (held_.empty()) return;
+        out.insert(out.end(), std::make_move_iterator(held_.begin()), std::make_move_iterator(held_.end()));
+        held_.clear();
+        heldBytes_ = 0;
+        heldFull_ = false;
+    }
 
     bool InFlight() const {
         return !enet_list_empty(&peer_->sentReliableCommands) || !enet_list_empty(&peer_->outgoingCommands);
@@ -365,6 +466,7 @@ private:
 
     EnetOptions options_;
     bool initialized_;
+    enet_uint32 keepForMs_;
     ENetHost* host_ = nullptr;
     ENetPeer* peer_ = nullptr;
     ENetAddress server_{};
@@ -384,9 +486,47 @@ private:
     std::vector<Candidate> candidates_;
     Session session_;
     RoundTrip roundTrip_;
-    enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last Poll's reading (0: none yet)
+    enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last reading (0: none yet)
+    enet_uint32 polled_ = 0;    // ENet's clock at the caller's last Poll
+    // What the keeper read while the caller was late, for its next Poll.
+    std::vector<TransportEvent> held_;
+    size_t heldBytes_ = 0;
+    bool heldFull_ = false;
+    mutable std::mutex mutex_;  // the caller's thread and the keeper's
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU + kSealOverhead + kProofBytes> sealed_{};
 };
+
+void Keeper::Add(EnetClient* c) {
+    std::lock_guard life(life_);
+    std::lock_guard lock(mutex_);
+    clients_.push_back(c);
+    if (thread_.joinable()) return;
+    stop_ = false;
+    thread_ = std::thread([this] { Run(); });
+}
+
+void Keeper::Remove(EnetClient* c) {
+    std::lock_guard life(life_);
+    std::thread ending;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase(clients_, c);
+        if (!clients_.empty() || !thread_.joinable()) return;
+        stop_ = true;
+        ending = std::move(thread_);
+    }
+    wake_.notify_all();
+    ending.join();
+}
+
+void Keeper::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stop_) {
+        wake_.wait_for(lock, kKeeperPeriod);
+        if (stop_) break;
+        for (EnetClient* c : clients_) c->KeepAlive();
+    }
+}
 
 }  // namespace
 

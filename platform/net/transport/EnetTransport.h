@@ -66,7 +66,10 @@ std::string KeyHex(const PublicKey& key);
 std::optional<PublicKey> ParseKeyHex(std::string_view hex);  // 64 hex digits
 
 struct EnetOptions {
-    double deadlineSeconds = 10;         // unacknowledged reliable data (or silence) this long: cut off
+    double deadlineSeconds = 10;  // unacknowledged reliable data (or silence) this long: cut off
+    // Client: while its caller has not polled, its link's own thread reads and acknowledges for
+    // this long (0: never, as when the whole program has stopped).
+    double keepForSeconds = 60;
     size_t maxMessageBytes = 1 << 20;    // larger messages are refused in both directions
     size_t maxQueuedBytes = 256 << 10;   // per peer: outgoing messages not yet sent or acknowledged
     size_t maxWaitingBytes = 256 << 10;  // per peer: incoming data held before delivery
@@ -99,6 +102,9 @@ struct EnetOptions {
 // the system's reason in `error` when given.
 std::unique_ptr<ServerTransport> ListenEnet(const std::string& host, uint16_t port, size_t maxPeers,
                                             EnetOptions options = {}, std::string* error = nullptr);
+// A client's link is read and acknowledged by a thread of the link's own while its caller has not
+// polled for a quarter of a second, for up to keepForSeconds: a game busy in a long frame keeps its
+// place, and what came meanwhile waits for its next poll.
 std::unique_ptr<ClientTransport> CreateEnetClient(EnetOptions options = {});
 ClientTransportFactory EnetClientFactory(EnetOptions options = {});
 

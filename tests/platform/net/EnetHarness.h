@@ -390,6 +390,7 @@ protected:
     Client& AddClient(uint16_t port, EnetOptions options = {}) {
         clients.push_back(std::make_unique<Client>());
         Client& c = *clients.back();
+        options.keepForSeconds = 0;  // a paused client is a stopped program, its link's thread too
         c.transport = CreateEnetClient(options);
         EXPECT_TRUE(c.transport->Connect("127.0.0.1", port));
         return c;

@@ -35,6 +35,9 @@ using Kind = TransportEvent::Kind;
 struct Stall {
     const char* name;
     bool server;  // which end stops running: the server, or the client
+    // Whose deadline is short: the end that stops, or the other one, which then hears nothing
+    // from a caller that stopped (a long frame) unless the link answers for it.
+    bool stoppedEndShort = true;
 };
 void PrintTo(const Stall& s, std::ostream* os) {
     *os << s.name;
@@ -119,14 +122,15 @@ protected:
 };
 
 TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
-    // The end that stalls has the short deadline: a stall longer than it, with the other end alive
-    // and sending throughout, must not end the link at either end.
+    // A stall longer than one end's deadline, with the other end alive and sending throughout,
+    // must not end the link at either end.
     EnetOptions shortDeadline, longDeadline;
     shortDeadline.deadlineSeconds = 1;
     longDeadline.deadlineSeconds = 30;
-    server = ListenEnet("127.0.0.1", 0, 4, GetParam().server ? shortDeadline : longDeadline);
+    const bool serverShort = GetParam().server == GetParam().stoppedEndShort;
+    server = ListenEnet("127.0.0.1", 0, 4, serverShort ? shortDeadline : longDeadline);
     ASSERT_TRUE(server);
-    client = CreateEnetClient(GetParam().server ? longDeadline : shortDeadline);
+    client = CreateEnetClient(serverShort ? longDeadline : shortDeadline);
     ASSERT_TRUE(client->Connect("127.0.0.1", server->Port()));
     ASSERT_TRUE(RunUntil([&] { return peer != 0 && !clientEvents.empty(); }));
     ASSERT_EQ(clientEvents.size(), 1u);
@@ -550,7 +554,9 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     EXPECT_GT(turnedAway, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ends, EnetStall, ::testing::Values(Stall{"Server", true}, Stall{"Client", false}),
+INSTANTIATE_TEST_SUITE_P(Ends, EnetStall,
+                         ::testing::Values(Stall{"Server", true}, Stall{"Client", false},
+                                           Stall{"ClientPastTheServersDeadline", false, false}),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

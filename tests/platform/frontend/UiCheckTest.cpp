@@ -728,12 +728,17 @@ private:
                 if (changed.empty()) continue;
                 const engine::Vector2 at{static_cast<float>(changed.front().x),
                                          static_cast<float>(with.height - 1 - changed.front().y)};
+                // Named by the smallest thing below that holds the pixel.
                 std::string shows = "something below";
+                float smallest = width * height * 4;
                 for (const engine::Graphic* g : below) {
                     const Box b = ClippedBox(g->gameObject(), ScreenBox(g->gameObject()));
-                    if (Shows(g) && at.x >= b.x0 - 1 && at.x <= b.x1 + 1 && at.y >= b.y0 - 1 &&
-                        at.y <= b.y1 + 1)
+                    const float area = (b.x1 - b.x0) * (b.y1 - b.y0);
+                    if (Shows(g) && area < smallest && at.x >= b.x0 - 1 && at.x <= b.x1 + 1 &&
+                        at.y >= b.y0 - 1 && at.y <= b.y1 + 1) {
                         shows = PathOf(g->gameObject());
+                        smallest = area;
+                    }
                 }
                 ADD_FAILURE() << shows << " shows through the panel at " << at.x << "," << at.y << " ("
                               << changed.size() << " pixels of " << area.x0 << "," << area.y0 << " to "

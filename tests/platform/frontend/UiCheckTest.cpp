@@ -102,7 +102,9 @@ struct Screen {
     std::vector<Step> open;
     std::string shows;  // an object that is shown while the screen is
     std::vector<Step> leave;
-    std::string covers = {};  // a panel other than a modal one that no label below may read through
+    // A panel other than a modal one that no label below may read through (in the menu, that nothing
+    // below may show through at all).
+    std::string covers = {};
 };
 
 using frontendtest::Box;

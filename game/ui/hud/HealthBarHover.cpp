@@ -1,5 +1,7 @@
 #include "game/ui/hud/HealthBarHover.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "game/actor/ActorData.h"
@@ -72,6 +74,33 @@ engine::Vector3 ClearOfPlacedNames(const engine::Transform& name, engine::Vector
     }
     placed.push_back({at.x + left, at.y + bottom, at.x + left + w, at.y + bottom + h});
     return at;
+}
+
+// The screen box around `root`'s rect and the rects it holds.
+NameBox BoxOfTree(const engine::Transform& root) {
+    NameBox box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+    for (const engine::RectTransform* rt : root.GetComponentsInChildren<engine::RectTransform>())
+        for (const engine::Vector3& c : rt->GetWorldCorners())
+            box = {std::min(box.x0, c.x), std::min(box.y0, c.y), std::max(box.x1, c.x),
+                   std::max(box.y1, c.y)};
+    return box;
+}
+
+// How far `box` moves to lie whole in the window: not at all where it does (one wider than the
+// window keeps its left or bottom edge in).
+engine::Vector3 IntoWindow(const NameBox& box) {
+    const auto along = [](float low, float high, float size) {
+        if (!(low <= high)) return 0.f;
+        if (low < 0) return -low;
+        return high > size ? std::max(size - high, -low) : 0.f;
+    };
+    return {along(box.x0, box.x1, static_cast<float>(engine::Screen::width())),
+            along(box.y0, box.y1, static_cast<float>(engine::Screen::height())), 0};
+}
+
+NameBox Union(const NameBox& a, const NameBox& b) {
+    return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 }  // namespace
@@ -196,9 +225,22 @@ void HealthBarHover::Tick() {
     const engine::Camera* camera = viewCamera_.TryGet();
     if (!camera) return;
     screenPoint = camera->WorldToScreenPoint(actorAnchor_->position());
-    transform()->SetPosition(screenPoint + barOffset);
-    if (engine::Transform* name = nameTransform_.TryGet())
-        name->SetPosition(ClearOfPlacedNames(*name, screenPoint + barOffset + nameOffset));
+    // A fighter at the window's edge keeps its bar and name whole, moved in together from the edge.
+    engine::Vector3 at = screenPoint + barOffset;
+    transform()->SetPosition(at);
+    engine::Transform* name = nameTransform_.TryGet();
+    NameBox tag = BoxOfTree(*transform());
+    if (name) {
+        name->SetPosition(at + nameOffset);
+        tag = Union(tag, BoxOfTree(*name));
+    }
+    at = at + IntoWindow(tag);
+    transform()->SetPosition(at);
+    if (name) {
+        name->SetPosition(ClearOfPlacedNames(*name, at + nameOffset));
+        // Lifted clear of other names, it still stays under the window's top.
+        name->SetPosition(name->position() + IntoWindow(BoxOfTree(*name)));
+    }
 }
 
 void HealthBarHover::ApplyState(HealthBarState state) {

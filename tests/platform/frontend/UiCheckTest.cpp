@@ -3,11 +3,12 @@
 // on-screen control shows an icon or a label that stands out from what it sits on (a contrast
 // ratio of at least 4.5:1), every image draws a sprite, no interactive element lies outside the
 // window or under another one, no two of them overlap, every text lies whole in the window without
-// standing over an element it is not part of, and nothing drawn spills past its frame. An open panel (a
-// dialog, a picker, the pause panel) covers the screens: it is drawn above every other canvas, takes every
-// press inside the window, and no label below it reads through (measured against the frame with the panel
-// alone over the world); in the menu no notice lies under it. The shots are kept, with a contact sheet
-// of them all.
+// standing over an element it is not part of, nothing drawn spills past its frame, and a fighter's
+// name tag and bar lie whole in the window. An open panel (a dialog, a picker, the pause panel) covers
+// the screens: it is drawn above every other canvas, takes every press inside the window, and nothing
+// of what lies below it shows through (against the frame with the panel alone over the world, to the
+// pixel; so does a screen of the menu over another); in the menu no notice lies under it. The shots
+// are kept, with a contact sheet of them all.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -22,11 +23,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/DamageReciever.h"
 #include "game/core/GameConstants.h"
 #include "game/data/GameModeData.h"
@@ -40,10 +43,12 @@
 #include "game/ui/framework/UIManager.h"
 #include "game/ui/framework/UIManagerGame.h"
 #include "game/ui/framework/UISingleScreenBase.h"
+#include "game/ui/hud/HealthBarHover.h"
 #include "game/ui/hud/NotificationsManager.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/SceneManager.h"
+#include "platform/engine/render/Camera.h"
 #include "platform/engine/system/Paths.h"
 #include "platform/engine/ui/Button.h"
 #include "platform/engine/ui/Canvas.h"
@@ -97,7 +102,9 @@ struct Screen {
     std::vector<Step> open;
     std::string shows;  // an object that is shown while the screen is
     std::vector<Step> leave;
-    std::string covers = {};  // a panel other than a modal one that no label below may read through
+    // A panel other than a modal one that no label below may read through (in the menu, that nothing
+    // below may show through at all).
+    std::string covers = {};
 };
 
 using frontendtest::Box;
@@ -223,13 +230,15 @@ engine::Color PixelColor(const Picture& p, int x, int y) {
     return {c[0] / 255.f, c[1] / 255.f, c[2] / 255.f, 1};
 }
 
-// How a label reads: its glyphs are the pixels the label changes; the ink is what they show
-// where the label changes them most, the ground what the frame without labels shows there.
-float LabelContrast(const Picture& with, const Picture& without, const Box& box, int* glyphPixels) {
-    struct Px {
-        int x, y, change;
-    };
-    std::vector<Px> changed;
+struct ChangedPx {
+    int x, y, change;
+};
+
+// The pixels of `box` (bottom-up, as the UI's points) whose colour in `with` differs from
+// `without` by more than `threshold`, summed over the channels.
+std::vector<ChangedPx> ChangedPixels(const Picture& with, const Picture& without, const Box& box,
+                                     int threshold) {
+    std::vector<ChangedPx> changed;
     const int x0 = std::max(0, static_cast<int>(box.x0)),
               x1 = std::min(with.width - 1, static_cast<int>(box.x1));
     const int y0 = std::max(0, static_cast<int>(box.y0)),
@@ -239,14 +248,21 @@ float LabelContrast(const Picture& with, const Picture& without, const Box& box,
             const int y = with.height - 1 - sy;
             const std::uint8_t *a = with.At(x, y), *b = without.At(x, y);
             const int d = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
-            if (d > 24) changed.push_back({x, y, d});
+            if (d > threshold) changed.push_back({x, y, d});
         }
+    return changed;
+}
+
+// How a label reads: its glyphs are the pixels the label changes; the ink is what they show
+// where the label changes them most, the ground what the frame without labels shows there.
+float LabelContrast(const Picture& with, const Picture& without, const Box& box, int* glyphPixels) {
+    std::vector<ChangedPx> changed = ChangedPixels(with, without, box, 24);
     *glyphPixels = static_cast<int>(changed.size());
     if (changed.empty()) return 0;
-    std::sort(changed.begin(), changed.end(), [](const Px& a, const Px& b) { return a.change > b.change; });
+    std::sort(changed.begin(), changed.end(),
+              [](const ChangedPx& a, const ChangedPx& b) { return a.change > b.change; });
     // The glyphs' cores: the eighth changed most (their edges blend into the ground).
     const size_t core = std::max<size_t>(1, changed.size() / 8);
-    float worst = 21;
     engine::Color ink{0, 0, 0, 1}, ground{0, 0, 0, 1};
     for (size_t i = 0; i < core; ++i) {
         const engine::Color a = PixelColor(with, changed[i].x, changed[i].y);
@@ -254,8 +270,7 @@ float LabelContrast(const Picture& with, const Picture& without, const Box& box,
         ink.r += a.r / core, ink.g += a.g / core, ink.b += a.b / core;
         ground.r += b.r / core, ground.g += b.g / core, ground.b += b.b / core;
     }
-    worst = std::min(worst, engine::ContrastRatio(ink, ground));
-    return worst;
+    return engine::ContrastRatio(ink, ground);
 }
 
 class UiCheck {
@@ -510,6 +525,23 @@ private:
                 if (cover(names[i].second, names[j].second))
                     ADD_FAILURE() << "the name tags '" << names[i].first->plainText() << "' and '"
                                   << names[j].first->plainText() << "' overlap";
+        // A fighter's bar and name tag are drawn whole in the window: one at the window's edge
+        // has its tag moved in from it, never cut by it.
+        for (const VDR::HealthBarHover* bar : engine::FindObjectsOfType<VDR::HealthBarHover>()) {
+            const engine::Text* name = bar->nameText.TryGet();
+            for (const engine::detail::DrawItem& d : drawList) {
+                const engine::GameObject* go = d.graphic->gameObject();
+                const auto* text = dynamic_cast<const engine::Text*>(d.graphic);
+                if (!Shows(d.graphic) || (text && text->plainText().empty()) ||
+                    !(Within(go, bar->gameObject()) || (name && go == name->gameObject())))
+                    continue;
+                const Box b = ClippedBox(go, text ? inkOf(text) : ScreenBox(go));
+                EXPECT_TRUE(inWindow(b))
+                    << PathOf(go) << (text ? " ('" + text->plainText() + "')" : std::string())
+                    << " of a fighter's tag is cut by the window's edge: " << b.x0 << "," << b.y0 << " to "
+                    << b.x1 << "," << b.y1;
+            }
+        }
         // In the menu no figure of the world stands behind a control or a label: a dummy seen
         // through the buttons reads as part of them.
         if (!VDR::UIManagerGame::Instance() && !openPanel)
@@ -610,13 +642,16 @@ private:
     }
 
     // A panel covers what is drawn before it: no label below reads through it; a modal one is
-    // drawn above everything else and takes every press inside the window.
+    // drawn above everything else and takes every press inside the window. A modal panel, and a
+    // screen of the menu over another, hide what is below them whole: nothing of it shows at all
+    // (a board or a screen over a match lets the fight be seen, but none of its labels read).
     void CheckCovering(const Picture& with, const std::vector<engine::detail::DrawItem>& drawList,
                        const std::function<Box(const engine::Text*)>& inkOf, engine::GameObject* panel,
                        bool modal) {
         frontend::Frontend& w = *p_.window;
         const std::string name = PathOf(panel);
         SCOPED_TRACE("open panel " + name);
+        const bool strict = modal || !VDR::UIManagerGame::Instance();
         const float width = static_cast<float>(w.width()), height = static_cast<float>(w.height());
         size_t first = drawList.size();
         for (size_t n = 0; n < drawList.size() && first == drawList.size(); ++n)
@@ -687,6 +722,32 @@ private:
         Picture alone;
         w.Draw(&alone);
         w.SetUiLeftOut({});
+        if (strict) {
+            // Nothing of what lies below shows where the panel covers: there the frame is the
+            // panel's alone, to the pixel.
+            for (const Box& area : areas) {
+                const std::vector<ChangedPx> changed = ChangedPixels(with, alone, area, 6);
+                if (changed.empty()) continue;
+                const engine::Vector2 at{static_cast<float>(changed.front().x),
+                                         static_cast<float>(with.height - 1 - changed.front().y)};
+                // Named by the smallest thing below that holds the pixel.
+                std::string shows = "something below";
+                float smallest = width * height * 4;
+                for (const engine::Graphic* g : below) {
+                    const Box b = ClippedBox(g->gameObject(), ScreenBox(g->gameObject()));
+                    const float area = (b.x1 - b.x0) * (b.y1 - b.y0);
+                    if (Shows(g) && area < smallest && at.x >= b.x0 - 1 && at.x <= b.x1 + 1 &&
+                        at.y >= b.y0 - 1 && at.y <= b.y1 + 1) {
+                        shows = PathOf(g->gameObject());
+                        smallest = area;
+                    }
+                }
+                ADD_FAILURE() << shows << " shows through the panel at " << at.x << "," << at.y << " ("
+                              << changed.size() << " pixels of " << area.x0 << "," << area.y0 << " to "
+                              << area.x1 << "," << area.y1 << ")";
+            }
+            return;
+        }
         for (const engine::Graphic* g : below) {
             const auto* text = dynamic_cast<const engine::Text*>(g);
             if (!text || text->plainText().empty() || !Shows(text)) continue;
@@ -1021,6 +1082,35 @@ Screen Board(const std::string& name, const std::string& panel) {
             "GameUI/ScoreBoard"};
 }
 
+// A bot moved to stand at the window's left edge, half in it, with its tag shown; the match is
+// held still for the shot, and goes on when it is taken.
+std::vector<Step> BotAtTheLeftEdge(std::string shot) {
+    auto moved = std::make_shared<VDR::ActorData*>(nullptr);
+    return {Do([moved](WindowPlayer&) {
+                VDR::ObjectFinder* finder = VDR::ObjectFinder::Instance();
+                const engine::Camera* camera = finder ? finder->GetMainCamera() : nullptr;
+                ASSERT_NE(camera, nullptr);
+                for (VDR::ActorData* actor : engine::FindObjectsOfType<VDR::ActorData>())
+                    if (!actor->IsLocalPlayer() && actor->GetHealth() > 0 && actor->components.TryGet() &&
+                        actor->components->healthBarAnchor.TryGet() && actor->healthBar.TryGet())
+                        *moved = actor;
+                ASSERT_NE(*moved, nullptr) << "no bot in the match";
+                engine::Time::PushPause();
+                VDR::ActorData& bot = **moved;
+                const engine::Vector3 edge = camera->ViewportToWorldPoint({0, 0.55f, 8});
+                bot.transform()->SetPosition(bot.transform()->position() + edge -
+                                             bot.components->healthBarAnchor->position());
+                bot.healthBar->ShowFor(5);
+            }),
+            Wait(2), Do([moved, shot](WindowPlayer&) {
+                const auto* bar = dynamic_cast<const VDR::HealthBarHover*>((*moved)->healthBar.TryGet());
+                ASSERT_NE(bar, nullptr);
+                EXPECT_EQ(bar->healthBarStateFact, VDR::HealthBarState::Shown)
+                    << "the bot at the edge shows no tag for " << shot;
+                EXPECT_NEAR(bar->screenPoint.x, 0, 2) << "the bot does not stand at the window's edge";
+            })};
+}
+
 // An arena's screens: into a deathmatch from the menu's offline create screen, through the first
 // respawn, the match and its board, the pause panel and its leave question, a death, and back to
 // the menu.
@@ -1028,6 +1118,9 @@ std::vector<Screen> ArenaScreens(const std::string& name, int mapIndex) {
     return {
         {true, name + "-respawn-first", StartMatch(mapIndex, 0), kRespawn, {}, kRespawnScreen},
         {false, name + "-match", {Click(kRespawn), Wait(120)}, "", {}},
+        {false, name + "-edge-tag", BotAtTheLeftEdge(name), "", {Do([](WindowPlayer&) {
+             engine::Time::PopPause();
+         })}},
         Board(name + "-board", "PanelAll"),
         {false, name + "-pause", {Press(SDLK_ESCAPE)}, "GameUI/PausePanel/ResumeButton", {}},
         {false,

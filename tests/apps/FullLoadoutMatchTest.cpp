@@ -13,7 +13,9 @@
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "game/actor/ActorData.h"
+#include "game/actor/ComponentFinder.h"
 #include "game/actor/EquipmentSet.h"
+#include "game/combat/abilities/ActorAbilitiesManager.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/combat/effects/ActorEffectDataRestore.h"
 #include "game/combat/effects/ActorEffectsManager.h"
@@ -38,6 +40,9 @@ using namespace VDR::runner;
 using testsupport::MatchCase;
 
 constexpr int kSeed = 11;
+// The stamina potion every warrior and archer carries, and the record it activates.
+constexpr int kStaminaPotion = 102;
+constexpr int kRestoreStaminaRecord = 2;
 
 // How often something was made in the match, and when first (seconds of the simulated clock).
 struct Made {
@@ -116,6 +121,28 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
                            [](const std::string& k) { return Launched().count(k) > 0; }) &&
                std::all_of(records.begin(), records.end(), [](int id) { return Activated().count(id) > 0; });
     };
+    // A bot drinks the stamina potion when it is nearly out of stamina and out of danger. Stamina
+    // runs that low only in a hard fight, which 19 bots sharing a few monsters seldom have: while
+    // the potion's record has not been activated, one carrier after another is tired every 10 s
+    // from the first minute on, and drinks by its own rule once it is safe.
+    double nextTiring = 60;
+    size_t tiringTurn = 0;
+    auto tireACarrier = [&] {
+        if (Activated().count(kRestoreStaminaRecord) || match.MatchTime() < nextTiring) return;
+        nextTiring = match.MatchTime() + 10;
+        std::vector<ActorData*> carriers;
+        for (const auto& ref : ActorData::playerActors) {
+            ActorData* a = ref.TryGet();
+            ActorAbilitiesManager* abilities =
+                a && a->components ? a->components->abilitiesManager.TryGet() : nullptr;
+            if (abilities && !a->IsLocalPlayer() && a->GetHealth() > 0 && !a->IsKnocked() &&
+                abilities->GetAbility(kStaminaPotion, false))
+                carriers.push_back(a);
+        }
+        if (carriers.empty()) return;
+        ActorData* tired = carriers[tiringTurn++ % carriers.size()];
+        tired->SetStamina(0.1f * tired->GetStaminaMax());
+    };
     Director* director = Director::Instance();
     ASSERT_NE(director, nullptr);
     const int maxScore = director->GetMaxGameScore();
@@ -123,6 +150,7 @@ TEST_P(FullLoadoutMatchTest, EveryBulletKindIsMadeAndEveryEffectRecordActivatedO
     double allMadeAt = -1;
     auto holdTheEnd = [&] {
         if (!holding) return false;
+        tireACarrier();
         if (!(holding = !allMade())) {
             allMadeAt = match.MatchTime();
             director->maxGameScore = maxScore;

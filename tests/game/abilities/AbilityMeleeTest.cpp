@@ -188,5 +188,43 @@ TEST_F(AbilityMeleeScene,
     }
 }
 
+// The blade sweeps a level plane at the owner's waist: a monster on a rise, or a big one whose
+// body starts above it, is struck by its legs.
+TEST_F(AbilityMeleeScene, TheBashStrikesMonstersOnARiseAndBigOnes) {
+    struct Case {
+        const char* what;
+        const char* monster;
+        float rise;
+    };
+    const Case cases[] = {{"level", "ActorWaveEnemy", 0},
+                          {"on a rise", "ActorWaveEnemy", 0.4f},
+                          {"a big one", "ActorMonster", 0}};
+    ActorData* owner = Fighter({0, 0, 0}, kAttacker, kTeamA);
+    Frames(2);
+    owner->components->controllerAi->aiEnabled = false;
+    AbilityMelee& bash = ShieldBash(*owner);
+    int player = kOther + 1;
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        x += 10;
+        owner->actorTransform->SetPosition({x, 0, 0});
+        if (c.rise > 0) Ground({x, c.rise / 2, 1.6f}, {3, c.rise, 1.6f});
+        ActorData* monster =
+            Spawn(c.monster, {x, c.rise, 1.6f}, player++, kTeamB, engine::Quaternion::Euler(0, 180, 0));
+        Frames(2);
+        monster->components->controllerAi->aiEnabled = false;
+        monster->SetHealthMax(1000);
+        monster->SetHealth(1000);
+        const Vector3 at = monster->actorTransform->position();
+        Use(bash, [&] {
+            owner->actorTransform->SetPosition({x, 0, 0});
+            monster->actorTransform->SetPosition(at);
+        });
+        EXPECT_EQ(Hits(*monster), 1);
+        engine::DestroyImmediate(monster->gameObject());
+    }
+}
+
 }  // namespace
 }  // namespace abilitytest

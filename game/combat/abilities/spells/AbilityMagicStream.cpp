@@ -1,11 +1,20 @@
 #include "game/combat/abilities/spells/AbilityMagicStream.h"
 
+#include "game/actor/Actor.h"
+#include "game/actor/ActorController.h"
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
+
+namespace {
+// How far the beam turns from its own heading towards the caster's aim, in degrees.
+constexpr float kMaxAimTurn = 45;
+// The controller's answer when it aims at nothing.
+constexpr float kNoAimX = -9999;
+}  // namespace
 
 void AbilityMagicStream::Initialize(int id, ComponentFinder& finder, const ItemDataAbility* item) {
     AbilityMagic::Initialize(id, finder, item);
@@ -35,6 +44,32 @@ void AbilityMagicStream::Fire() {
              data ? data->teamId : 0, power, 0, ballisticsId, force, maxRange, -1, damageType, &targetEffects,
              nullptr);
     s->SetStreamActive(true);
+    AimStream();
+}
+
+void AbilityMagicStream::Tick() {
+    AbilityMagic::Tick();
+    AimStream();
+}
+
+void AbilityMagicStream::AimStream() {
+    BulletStream* s = stream.TryGet();
+    if (!s || !s->streamActive) return;
+    engine::Transform* t = s->transform();
+    const engine::Transform* holder = t->parent();
+    const engine::Quaternion rest = holder ? holder->rotation() : engine::Quaternion::identity;
+    // The beam leaves beside the hand and would run parallel to the caster's heading, past a
+    // target it faces and over or under one on another level: it points at what the caster aims at.
+    engine::Vector3 direction = rest * engine::Vector3::forward;
+    const Actor* a = actor.TryGet();
+    if (ActorController* controller = a ? a->GetCurrentController() : nullptr) {
+        const engine::Vector3 aim = controller->GetAimPoint();
+        const engine::Vector3 toAim = aim - t->position();
+        if (aim.x > kNoAimX && toAim.sqrMagnitude() > 0.01f &&
+            engine::Vector3::Angle(direction, toAim) <= kMaxAimTurn)
+            direction = toAim;
+    }
+    t->SetRotation(engine::Quaternion::LookRotation(direction, engine::Vector3::up));
 }
 
 void AbilityMagicStream::Reset() {

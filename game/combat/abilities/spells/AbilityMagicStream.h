@@ -17,7 +17,12 @@ public:
     void BeginAction() override;
     void Initialize(int itemId, ComponentFinder& finder, const ItemDataAbility* item) override;
     void Reset() override;
+    void Tick() override;
     std::string ConfigProblem() const override;
+
+private:
+    // Turns the running stream towards the caster's aim point, within a cone of its own heading.
+    void AimStream();
 };
 
 }  // namespace VDR

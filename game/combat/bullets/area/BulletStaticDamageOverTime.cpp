@@ -61,6 +61,9 @@ void BulletStaticDamageOverTime::MeasureArea() {
 
 void BulletStaticDamageOverTime::ApplySpawnTimeOffset(float elapsed, float activeTime) {
     BulletStatic::ApplySpawnTimeOffset(elapsed, activeTime);
+    // Measured again now that the spawner has placed the bullet: a new pooled copy is switched on
+    // where its template stands, before it is moved to the shot's place.
+    if (colliderToOverlap) MeasureArea();
     tickDamageFactor = TickFactor(damageTickTime, activeTime);
 }
 

@@ -296,6 +296,48 @@ TEST_F(StreamSpell, OffAfterSetUpOnWithThisUsesDamageAndNoTargetAndResetEndsAimT
     EXPECT_GT(spell.ComputePower(), 0);
 }
 
+// The beam leaves beside the caster's hand: held along the caster's heading it ran past a target
+// straight ahead and over one on a ledge. It turns to the aim only within a cone of the heading.
+TEST_F(StreamSpell, TheFrostRayPointsAtWhatTheCasterAimsAtWithinItsConeAndChillsIt) {
+    struct Case {
+        const char* what;
+        Vector3 at;
+        bool aimed;
+    };
+    const Case cases[] = {{"straight ahead", {0, 0, 8}, true},
+                          {"on a ledge", {0, 1.5f, 8}, true},
+                          {"below, off to the side", {-2.5f, -1.2f, 7}, true},
+                          {"far off to the side", {-8, 0, 4}, false}};
+    int player = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.at.y > 0) Ground({c.at.x, c.at.y / 2, c.at.z}, {2, c.at.y, 2});
+        if (c.at.y < 0) Ground({0, -c.at.y / 2, 0}, {2, -c.at.y, 2});
+        ActorData& caster = Caster({0, std::max(-c.at.y, 0.0f), 0}, player++, 1);
+        ActorData& enemy = Caster({c.at.x, std::max(c.at.y, 0.0f), c.at.z}, player++, 2);
+        engine::Physics::SyncTransforms();
+        caster.actor->GetCurrentController()->SetTarget(enemy);
+        auto& spell = Cast<AbilityMagicStream>(caster, 37);
+        const engine::Transform& beam = *spell.stream->transform();
+        spell.Activate();
+        spell.BeginAction();
+        spell.Fire();
+        const Vector3 heading = spell.transform()->forward();
+        if (c.aimed) {
+            const Vector3 toEnemy = enemy.transform()->position() + Vector3(0, 1, 0) - beam.position();
+            EXPECT_LT(Vector3::Angle(beam.forward(), toEnemy), 8);
+            for (int i = 0; i < 30; ++i) engine::Runtime::Step(kDt);
+            EXPECT_LT(enemy.GetHealth(), enemy.GetHealthMax());
+            EXPECT_NE(enemy.effectsManager->FindEffect(21), nullptr) << "chilled";
+        } else {
+            EXPECT_LT(Vector3::Angle(beam.forward(), heading), 0.5f);
+        }
+        spell.Reset();
+        engine::DestroyImmediate(caster.actor->gameObject());
+        engine::DestroyImmediate(enemy.actor->gameObject());
+    }
+}
+
 // ---- stationary effects -------------------------------------------------------------------------
 
 class StationarySpell : public SpellTest {

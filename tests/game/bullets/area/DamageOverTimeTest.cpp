@@ -45,6 +45,23 @@ TEST_F(DamageOverTimeTest, TheFirstTickComesPastItsPeriodAndTheFirstWarningAtOnc
     EXPECT_FLOAT_EQ(instant.tickDamageFactor, 1);  // without an active time each tick deals it all
 }
 
+// A new copy is switched on where its prototype stands, before the pool moves it to the shot's place.
+TEST_F(DamageOverTimeTest, TheAreaLiesWhereTheBulletWasSpawnedOnANewCopyAndOnAReusedOne) {
+    ActorData& atOrigin = Character({0, 0, 0}, 2, 1);
+    ActorData& east = Character({20, 0, 1}, 3, 1);
+    ActorData& west = Character({-20, 0, 1}, 4, 1);
+    GameObject* proto = Cloud();
+    auto& first = Launch<ProbeDot>(proto, {20, 0, 0}, 0, 1, kNobody, 0);
+    Step(30);
+    ASSERT_TRUE(Pooled(first));
+    EXPECT_LT(Health(east), east.GetHealthMax());
+    auto& second = Launch<ProbeDot>(proto, {-20, 0, 0}, 0, 1, kNobody, 0);
+    EXPECT_EQ(&second, &first) << "the pool hands the same copy out again";
+    Step(30);
+    EXPECT_LT(Health(west), west.GetHealthMax());
+    EXPECT_EQ(Health(atOrigin), atOrigin.GetHealthMax());
+}
+
 TEST_F(DamageOverTimeTest, OneHitPerActorPerTickByItsMainColliderOnly) {
     ActorData& twice = Character({0, 0, 0}, 2, 1);
     // A second actor-layer collider of the same actor inside the area.

@@ -300,7 +300,9 @@ TEST_F(PrefsTest, TextIsTakenExactlyWhenTheFileCanHoldIt) {
         Restart();
         EXPECT_EQ(Prefs::HasKey("s"), c.valid) << ::testing::PrintToString(c.text);
         EXPECT_EQ(Prefs::HasKey(c.text), c.valid) << ::testing::PrintToString(c.text);
-        if (c.valid) EXPECT_EQ(Prefs::GetString("s"), c.text);
+        if (c.valid) {
+            EXPECT_EQ(Prefs::GetString("s"), c.text);
+        }
     }
     EXPECT_THAT(log_.Lines(LogType::Error), SizeIs(2 * 8));
 }

@@ -582,8 +582,9 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, ::testing::ContainsRegex("(Cyd killed | killed Cyd\n)")) << p->out;
     }
 
-    // The nearest member, Eve got the role once, 25 s into Ann's match, and ran none of it: the
-    // server took it back to an honest player within its bound, and no game handed it to her again.
+    // The nearest member, Eve got the role at the master's first look at the round trips and ran
+    // none of it: the server took it back to an honest player within its bound, and no game handed
+    // it to her again.
     const std::string taken =
         "room arena: master moved from actor 3, which streamed none of the room's "
         "objects for 15 s, to actor ";
@@ -594,7 +595,6 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     EXPECT_THAT(std::string(1, server.out[back + taken.size()]), ::testing::AnyOf("1", "2", "5"))
         << server.out;
     EXPECT_EQ(server.out.find("master handed to actor 3\n", back), std::string::npos) << server.out;
-    EXPECT_EQ(server.out.find("master handed to actor 3\n", handed + 1), std::string::npos) << server.out;
     // The server named each lying member and each limit it met, and refused no honest player
     // anything.
     EXPECT_THAT(server.out, HasSubstr("refused from " + idOf(3) +

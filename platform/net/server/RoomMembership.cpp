@@ -289,7 +289,7 @@ void RoomServer::Impl::LeaveRoom(Session& s) {
     r.objectsOf.erase(actor);
     Broadcast(r, PlayerLeftMsg{actor});
     if (r.master == actor) {
-        // To the member in play nearest the server; with nobody in play, the earliest member.
+        // To the earliest member in play; with nobody in play, the earliest member.
         const Session* next = NextMaster(r, Now());
         SetMaster(r, next ? next->actorNr : r.actors.begin()->first);
         Broadcast(r, MasterChangedMsg{r.master});

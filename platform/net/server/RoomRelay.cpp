@@ -3,7 +3,6 @@
 #include "platform/net/server/RoomServerImpl.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 
@@ -82,14 +81,12 @@ bool RoomServer::Impl::InPlay(const Session& s, double now) const {
     return !s.idleAsMaster && s.ownStreamAt >= 0 && now - s.ownStreamAt <= kInPlaySeconds;
 }
 
-// The member in play, other than the master, with the shortest measured round trip (one not
-// measured yet after every measured one; ties to the earlier actor); none when nobody else plays.
+// The earliest member in play other than the master, as the service hands the role on; none when
+// nobody else plays. The new master's own hand-over then goes by the round trips.
 Session* RoomServer::Impl::NextMaster(const Room& r, double now) const {
-    Session* best = nullptr;
-    const auto rank = [](const Session& s) { return s.pingShown > 0 ? s.pingShown : INT32_MAX; };
     for (const auto& [nr, member] : r.actors)
-        if (nr != r.master && InPlay(*member, now) && (!best || rank(*member) < rank(*best))) best = member;
-    return best;
+        if (nr != r.master && InPlay(*member, now)) return member;
+    return nullptr;
 }
 
 // Once a second: who runs the room's play, as its members are told, and a master that runs none

@@ -462,7 +462,7 @@ TEST_F(RoomRules, TheRoleGoesOnlyToAMemberInPlayAndOneThatRunsNoneOfItLosesIt) {
     Pump(3 * 20);
     EXPECT_FALSE(liar->IsMasterClient());
     const int32_t master = b->CurrentRoom()->masterClientId;
-    EXPECT_TRUE(master == a->LocalActorNr() || master == b->LocalActorNr()) << master;
+    EXPECT_EQ(master, a->LocalActorNr());  // the earliest in play
     const std::string moved = "room r: master moved from actor " + std::to_string(liar->LocalActorNr()) +
                               ", which streamed none of the room's objects for 15 s, to actor " +
                               std::to_string(master);
@@ -476,12 +476,10 @@ TEST_F(RoomRules, TheRoleGoesOnlyToAMemberInPlayAndOneThatRunsNoneOfItLosesIt) {
 
     // It leaves: the role goes to the other one in play, neither to the earlier member still
     // loading nor back to the liar.
-    TestClient& leaver = master == a->LocalActorNr() ? a : b;
-    TestClient& other = &leaver == &a ? b : a;
-    leaver->LeaveRoom();
+    a->LeaveRoom();
     Pump(8);
-    EXPECT_TRUE(other->IsMasterClient());
-    EXPECT_EQ(loading->CurrentRoom()->masterClientId, other->LocalActorNr());
+    EXPECT_TRUE(b->IsMasterClient());
+    EXPECT_EQ(loading->CurrentRoom()->masterClientId, b->LocalActorNr());
 }
 
 // Each member's round trip is what the server measures on its link, published to the room: a

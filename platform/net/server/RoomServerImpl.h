@@ -45,8 +45,8 @@ constexpr int32_t kPingStepMs = 5;
 constexpr double kInPlaySeconds = 5;
 // A master that streams none of the room's views (its director among them) for this long while
 // the room holds its own objects, where a member in play could, loses the role to the earliest
-// one and is out of play for the rest of its stay: a game that runs the match streams them many times
-// a second. Longer than the link's deadline, so a game that stalls is cut by the link first.
+// one and is out of play for the rest of its stay: a game that runs the match streams them many
+// times a second. Longer than the link's deadline, so a game that stalls is cut by the link first.
 constexpr double kIdleMasterSeconds = 15;
 // A probe not answered in this long is given up, and the next one goes.
 constexpr double kProbeGiveUpSeconds = 5;

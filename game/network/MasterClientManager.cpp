@@ -42,6 +42,7 @@ int MasterClientManager::ChooseBestPlayer() const {
     int best = 0;
     float bestPing = kUnpublishedPing;
     for (const net::Player* p : room->PlayerList()) {
+        if (!p->inPlay) continue;
         const float ping = PingOf(*p);
         if (bestPing > ping) {
             best = p->actorNr;

@@ -6,7 +6,8 @@
 // The round trips it goes by are the ones the server measures on each link and publishes, never
 // what a member says of itself; and the role moves only to a player clearly nearer than the
 // master, since between near equals (on one machine, say) round trips are noise, and a hand-over
-// on noise only goes back again.
+// on noise only goes back again. Only a player the server sees run the match is chosen: one still
+// loading, or one that held the role and ran none of it, would leave the match without a referee.
 #include "platform/engine/Component.h"
 #include "platform/engine/Coroutine.h"
 
@@ -33,8 +34,8 @@ public:
     // Starts (again, from zero samples) the ping measurement; nothing in offline mode.
     void StartPingSampling();
     void StopHandOver();
-    // The player with the shortest round trip, below 1000 ms, ties to the earlier player; 0 when
-    // there is none, or nobody else in the room.
+    // The player in play with the shortest round trip, below 1000 ms, ties to the earlier player;
+    // 0 when there is none, or nobody else in the room.
     int ChooseBestPlayer() const;
     // Whether the role should go from the master to `best`: clearly nearer (see kHandOverMarginMs).
     bool ClearlyNearer(const net::Player& best, const net::Player& master) const;

@@ -412,7 +412,7 @@ void NetworkClient::HandleMessage(Message& m) {
                 // Room traffic that crossed our leave on the way: nothing to apply it to.
             } else if constexpr (std::is_same_v<T, PlayerJoinedMsg>) {
                 Player p{msg.player.actorNr, msg.player.userId, msg.player.nickname, msg.player.props, false,
-                         msg.player.pingMs};
+                         msg.player.pingMs,  msg.player.inPlay};
                 room_->players[p.actorNr] = p;
                 Notify([&](ClientListener& l) { l.OnPlayerEnteredRoom(p); });
             } else if constexpr (std::is_same_v<T, PlayerLeftMsg>) {
@@ -442,6 +442,7 @@ void NetworkClient::HandleMessage(Message& m) {
                 if (it == room_->players.end()) return;
                 if (msg.nickname) it->second.nickname = *msg.nickname;
                 if (msg.pingMs) it->second.pingMs = *msg.pingMs;
+                if (msg.inPlay) it->second.inPlay = *msg.inPlay;
                 MergeProperties(it->second.customProperties, msg.props);
                 if (!msg.props.empty()) {
                     const Player p = it->second;
@@ -584,7 +585,7 @@ void NetworkClient::OnJoinedRoom(const JoinedRoomMsg& m) {
     r.masterClientId = m.masterActor;
     for (const auto& p : m.players)
         r.players[p.actorNr] =
-            Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor, p.pingMs};
+            Player{p.actorNr, p.userId, p.nickname, p.props, p.actorNr == m.localActor, p.pingMs, p.inPlay};
     localActor_ = m.localActor;
     room_ = std::move(r);
     roomList_.clear();

@@ -32,6 +32,9 @@ struct Player {
     // The round trip the server measures on this player's link, in ms, as the server publishes it
     // (no member can say it of itself); 0 before the first measure, and offline.
     int pingMs = 0;
+    // The server sees it run the room's play: it streams views of its own and, given the master
+    // role, the room's. Only such a player is worth the role.
+    bool inPlay = false;
 
     template <typename T>
     std::optional<T> Get(const std::string& key) const {

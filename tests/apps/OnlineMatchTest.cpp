@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/DelayedLink.h"
 #include "tests/support/ExitCodes.h"
 #include "tests/support/GameBoard.h"
 
@@ -439,8 +440,10 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 // Ann's name beside the players' own names, one object of every template, a flood of characters and its share
 // of the buffer (a second member's) beside a player who joins after it left. The liar's director stays,
 // lying, to the end: the honest ones play on to the master's game over with the kills they saw credited, and
-// the server names each lying member and each limit it met. Long enough that the late joiner comes in before
-// the end: at 8 a loaded sanitizer run ended the match while the liar was still lying.
+// the server names each lying member and each limit it met. The honest ones play 50 ms away from the
+// server, the liar next to it, answering at once: the nearest member, which a hand-over by round trip
+// would pick, though it runs no match. Long enough that the late joiner comes in before the end: at 8 a
+// loaded sanitizer run ended the match while the liar was still lying.
 constexpr const char* kLiarMatchScore = "16";
 // Three even players take 1 to 7.5 minutes to reach it. Each game's own cap ends a longer match
 // with its board (and a winner of "time limit"); the test's bound, past the caps and the board
@@ -452,12 +455,14 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     Peer server;
     const std::string port = StartServer(server, deadline);
     ASSERT_FALSE(port.empty()) << server.out;
-    Peer ann = Player("Ann", port,
+    testsupport::DelayedLink far(uint16_t(std::stoi(port)), std::chrono::milliseconds(50));
+    const std::string farPort = std::to_string(far.Port());
+    Peer ann = Player("Ann", farPort,
                       {"--room", "arena", "--mode", "deathmatch", "--arena", "colosseum", "--bots", "3",
                        "--max-score", kLiarMatchScore, "--seconds", kLiarMatchSeconds});
     ASSERT_TRUE(Pump({&ann}, deadline, [&] { return ann.Has("in room 'arena' as player 1 of 1"); }))
         << ann.out;
-    Peer bob = Player("Bob", port, {"--room", "arena", "--seconds", kLiarMatchSeconds});
+    Peer bob = Player("Bob", farPort, {"--room", "arena", "--seconds", kLiarMatchSeconds});
     ASSERT_TRUE(Pump({&ann, &bob}, deadline, [&] { return bob.Has("in room 'arena' as player 2 of 2"); }))
         << bob.out;
 
@@ -494,7 +499,7 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_FALSE(p->Has("final table")) << p->out;
         EXPECT_THAT(p->out, HasSubstr("dropped instantiation of 'DirectorDeathmatch' (view "));
     }
-    Peer cyd = Player("Cyd", port, {"--room", "arena", "--seconds", kLiarMatchSeconds});
+    Peer cyd = Player("Cyd", farPort, {"--room", "arena", "--seconds", kLiarMatchSeconds});
     const std::vector<Peer*> last = {&ann, &bob, &cyd, &liar};
     const std::vector<int> codes = WaitAll(last, deadline, {&server});
     for (size_t i = 0; i < last.size(); ++i) EXPECT_EQ(codes[i], 0) << last[i]->out;
@@ -577,9 +582,19 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, ::testing::ContainsRegex("(Cyd killed | killed Cyd\n)")) << p->out;
     }
 
-    // Eve's published ping of -1 never made it the master: the hand-over goes by what the server
-    // measures.
-    EXPECT_THAT(server.out, ::testing::Not(HasSubstr("master handed to actor 3"))) << server.out;
+    // The nearest member, Eve got the role at the master's first look at the round trips and ran
+    // none of it: the server took it back to an honest player within its bound, and no game handed
+    // it to her again.
+    const std::string taken =
+        "room arena: master moved from actor 3, which streamed none of the room's "
+        "objects for 15 s, to actor ";
+    const auto handed = server.out.find("room arena: master handed to actor 3\n");
+    ASSERT_NE(handed, std::string::npos) << server.out;
+    const auto back = server.out.find(taken, handed);
+    ASSERT_NE(back, std::string::npos) << server.out;
+    EXPECT_THAT(std::string(1, server.out[back + taken.size()]), ::testing::AnyOf("1", "2", "5"))
+        << server.out;
+    EXPECT_EQ(server.out.find("master handed to actor 3\n", back), std::string::npos) << server.out;
     // The server named each lying member and each limit it met, and refused no honest player
     // anything.
     EXPECT_THAT(server.out, HasSubstr("refused from " + idOf(3) +

@@ -27,8 +27,9 @@ std::string RandomRoomName(std::mt19937_64& rng) {
 }  // namespace
 
 PlayerRecord RoomServer::Impl::Record(const Session& s, const Room& r, bool withUserId) const {
-    return PlayerRecord{s.actorNr, withUserId || r.publishUserId ? s.userId : std::string(), s.nickname,
-                        s.props, s.pingShown};
+    return PlayerRecord{s.actorNr,   withUserId || r.publishUserId ? s.userId : std::string(),
+                        s.nickname,  s.props,
+                        s.pingShown, s.inPlayShown};
 }
 
 // A requested player limit (0: none) never exceeds the server's cap.
@@ -234,8 +235,10 @@ void RoomServer::Impl::AddPlayer(Session& s, Room& r, bool created) {
     s.room = &r;
     s.actorNr = r.nextActor++;
     s.props.clear();
+    s.ownStreamAt = -1;
+    s.idleAsMaster = s.inPlayShown = false;
     r.actors[s.actorNr] = &s;
-    if (r.master == 0) r.master = s.actorNr;
+    if (r.master == 0) r.master = s.actorNr, r.masterActiveAt = Now();
     JoinedRoomMsg joined;
     joined.created = created;
     joined.name = r.name;
@@ -286,7 +289,9 @@ void RoomServer::Impl::LeaveRoom(Session& s) {
     r.objectsOf.erase(actor);
     Broadcast(r, PlayerLeftMsg{actor});
     if (r.master == actor) {
-        SetMaster(r, r.actors.begin()->first);
+        // To the earliest member in play; with nobody in play, the earliest member.
+        const Session* next = NextMaster(r, Now());
+        SetMaster(r, next ? next->actorNr : r.actors.begin()->first);
         Broadcast(r, MasterChangedMsg{r.master});
         Log("room " + r.name + ": master is now actor " + std::to_string(r.master));
     }
@@ -296,7 +301,8 @@ void RoomServer::Impl::LeaveRoom(Session& s) {
 void RoomServer::Impl::OnSetNickname(Session& s, const SetNicknameMsg& m) {
     s.nickname = engine::RemoveUnprintable(m.nickname);
     if (s.room)
-        BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, s.nickname, {}, std::nullopt});
+        BroadcastExcept(*s.room, s.actorNr,
+                        PlayerUpdatedMsg{s.actorNr, s.nickname, {}, std::nullopt, std::nullopt});
 }
 
 }  // namespace net

@@ -73,8 +73,43 @@ void RoomServer::Impl::RelayExcept(Room& r, int32_t except, const Bytes& bytes, 
 
 void RoomServer::Impl::SetMaster(Room& r, int32_t actor) {
     r.formerMaster = r.master;
-    r.handedOverAt = Now();
+    r.handedOverAt = r.masterActiveAt = Now();
     r.master = actor;
+}
+
+bool RoomServer::Impl::InPlay(const Session& s, double now) const {
+    return !s.idleAsMaster && s.ownStreamAt >= 0 && now - s.ownStreamAt <= kInPlaySeconds;
+}
+
+// The earliest member in play other than the master, as the service hands the role on; none when
+// nobody else plays. The new master's own hand-over then goes by the round trips.
+Session* RoomServer::Impl::NextMaster(const Room& r, double now) const {
+    for (const auto& [nr, member] : r.actors)
+        if (nr != r.master && InPlay(*member, now)) return member;
+    return nullptr;
+}
+
+// Once a second: who runs the room's play, as its members are told, and a master that runs none
+// of it gives the role up to one that does.
+void RoomServer::Impl::CheckPlay(Room& r, double now) {
+    const bool idle =
+        now - r.masterActiveAt > kIdleMasterSeconds &&
+        std::any_of(r.objects.begin(), r.objects.end(), [](const auto& o) { return o.second.roomObject; });
+    if (Session* next = idle ? NextMaster(r, now) : nullptr) {
+        const int32_t former = r.master;
+        r.actors.at(former)->idleAsMaster = true;
+        SetMaster(r, next->actorNr);
+        Broadcast(r, MasterChangedMsg{r.master});
+        Log("room " + r.name + ": master moved from actor " + std::to_string(former) +
+            ", which streamed none of the room's objects for " + std::to_string(int(kIdleMasterSeconds)) +
+            " s, to actor " + std::to_string(r.master));
+    }
+    for (const auto& [nr, member] : r.actors) {
+        const bool inPlay = InPlay(*member, now);
+        if (inPlay == member->inPlayShown) continue;
+        member->inPlayShown = inPlay;
+        Broadcast(r, PlayerUpdatedMsg{nr, std::nullopt, {}, std::nullopt, inPlay});
+    }
 }
 
 // What a master sent before it heard the role had moved, still on its way: its streams of the
@@ -117,7 +152,8 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, SetPlayerPropsMsg& m) 
         return Reject(s, MsgType::SetPlayerProps, "a client may set only its own properties");
     if (!CheckProps(s, MsgType::SetPlayerProps, m.props)) return;
     MergeProperties(s.props, m.props);
-    BroadcastExcept(*s.room, s.actorNr, PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props, std::nullopt});
+    BroadcastExcept(*s.room, s.actorNr,
+                    PlayerUpdatedMsg{s.actorNr, std::nullopt, m.props, std::nullopt, std::nullopt});
 }
 
 void RoomServer::Impl::OnRoomMessage(Session& s, Channel, SetMasterMsg& m) {
@@ -187,6 +223,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, InstantiateMsg& m) {
     if (r.objects.size() >= settings.maxObjectsPerRoom)
         return Reject(s, MsgType::Instantiate, "the room holds too many objects");
     r.objects[m.viewId] = ObjectRec{s.actorNr, m.roomObject};
+    if (m.roomObject) r.masterActiveAt = m.serverTime;
     if (!m.roomObject) ++r.objectsOf[s.actorNr];
     Bytes bytes = Encode(m);
     RelayExcept(r, s.actorNr, bytes, Channel::Reliable);
@@ -272,7 +309,11 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel channel, StreamMsg& m) 
     bool forged = false;
     std::erase_if(m.entries, [&](const StreamEntry& e) {
         const std::optional<int32_t> controller = Controller(r, e.viewId);
-        if (controller == s.actorNr) return false;
+        if (controller == s.actorNr) {
+            const bool roomView = IsSceneView(e.viewId) || r.objects.at(e.viewId).roomObject;
+            (roomView ? r.masterActiveAt : s.ownStreamAt) = m.serverTime;
+            return false;
+        }
         const bool followsMaster = controller && *controller == r.master &&
                                    (IsSceneView(e.viewId) || r.objects.at(e.viewId).roomObject);
         if (!followsMaster || !FromFormerMaster(r, s.actorNr)) forged = true;

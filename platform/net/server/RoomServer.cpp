@@ -70,6 +70,10 @@ void RoomServer::Impl::Service(int timeoutMs) {
                 it = it->second.wrong == 0 ? guessesByAddress.erase(it) : std::next(it);
             }
     }
+    if (now >= nextPlayCheck) {
+        nextPlayCheck = now + 1;
+        for (auto& [name, room] : rooms) CheckPlay(*room, now);
+    }
     FlushAllPackets();
     transport->Flush();
 }
@@ -312,7 +316,7 @@ void RoomServer::Impl::OnProbeReply(Session& s, const ProbeReplyMsg& m) {
     const auto shown = int32_t(std::lround(std::min(s.pingMs, 60000.0)));
     if (s.pingShown != 0 && std::abs(shown - s.pingShown) < std::max(kPingStepMs, s.pingShown / 10)) return;
     s.pingShown = shown;
-    if (s.room) Broadcast(*s.room, PlayerUpdatedMsg{s.actorNr, std::nullopt, {}, shown});
+    if (s.room) Broadcast(*s.room, PlayerUpdatedMsg{s.actorNr, std::nullopt, {}, shown, std::nullopt});
 }
 
 void RoomServer::Impl::Shutdown() {

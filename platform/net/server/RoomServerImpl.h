@@ -40,6 +40,14 @@ constexpr uint32_t kProbeSlices = 10;
 // A round trip is published again once it has moved this far (ms, or a tenth of it if more):
 // finer changes would only make traffic, the hand-over needs a clear margin anyway.
 constexpr int32_t kPingStepMs = 5;
+// A member is in play while it streams views of its own at least this often: a game in a match
+// streams its character and score counter many times a second, one still loading none.
+constexpr double kInPlaySeconds = 5;
+// A master that streams none of the room's views (its director among them) for this long while
+// the room holds its own objects, where a member in play could, loses the role to the earliest
+// one and is out of play for the rest of its stay: a game that runs the match streams them many
+// times a second. Longer than the link's deadline, so a game that stalls is cut by the link first.
+constexpr double kIdleMasterSeconds = 15;
 // A probe not answered in this long is given up, and the next one goes.
 constexpr double kProbeGiveUpSeconds = 5;
 // What a master sent before it heard the role had moved is on its way for up to this long after.
@@ -84,6 +92,11 @@ struct Session {
     bool reliableOut = false;  // reliable data leaves for it this tick
     double pingMs = 0;
     int32_t pingShown = 0;  // as last published to its room
+    // Whether it runs the room's play: its last stream of a view of its own (-1: none yet), and
+    // whether it held the role and left the room's views unstreamed.
+    double ownStreamAt = -1;
+    bool idleAsMaster = false;
+    bool inPlayShown = false;  // as last published to its room
     // What leaves for this client at the end of the tick, one packet per channel.
     PacketBuilder out[2];
     bool queued = false;
@@ -116,6 +129,7 @@ struct Room {
     int32_t master = 0;
     int32_t formerMaster = 0;  // the master before the last hand-over, and when that was
     double handedOverAt = 0;
+    double masterActiveAt = 0;  // when the master got the role or last streamed the room's views
     int32_t nextActor = 1;
     uint64_t messages = 0;               // what its members have sent, for the operator's report
     std::map<int32_t, Session*> actors;  // ordered: lowest actor number first
@@ -153,7 +167,7 @@ struct RoomServer::Impl {
     std::map<std::string, std::unique_ptr<Room>> rooms;
     std::vector<std::string> dirtyRooms;
     std::vector<std::pair<std::string, std::string>> removedRooms;  // name, game version
-    double nextListTime = 0, nextProbeTime = 0;
+    double nextListTime = 0, nextProbeTime = 0, nextPlayCheck = 0;
     uint32_t probeSlice = 0;
     uint64_t nextUserId = 1000001;
     uint64_t roomOrder = 0;
@@ -267,6 +281,9 @@ struct RoomServer::Impl {
     void BroadcastExcept(Room& r, int32_t except, const Message& m, Channel ch = Channel::Reliable);
     void RelayExcept(Room& r, int32_t except, const Bytes& bytes, Channel ch);
     void SetMaster(Room& r, int32_t actor);
+    bool InPlay(const Session& s, double now) const;
+    Session* NextMaster(const Room& r, double now) const;
+    void CheckPlay(Room& r, double now);
     bool FromFormerMaster(const Room& r, int32_t sender);
     bool RequireMaster(Session& s, MsgType type);
     std::optional<int32_t> Controller(const Room& r, int32_t viewId) const;

@@ -196,6 +196,7 @@ struct Out {
         Str(p.nickname);
         Props(p.props);
         I32(p.pingMs);
+        Bool(p.inPlay);
     }
 
     void Body(const HelloMsg& m) {
@@ -264,7 +265,7 @@ struct Out {
         Props(m.props), OptBool(m.open), OptBool(m.visible), OptByte(m.maxPlayers);
     }
     void Body(const PlayerUpdatedMsg& m) {
-        I32(m.actorNr), OptStr(m.nickname), Props(m.props), OptI32(m.pingMs);
+        I32(m.actorNr), OptStr(m.nickname), Props(m.props), OptI32(m.pingMs), OptBool(m.inPlay);
     }
     void Body(const ProbeMsg& m) { I32(int32_t(m.nonce)); }
     void Body(const ProbeReplyMsg& m) { I32(int32_t(m.nonce)); }
@@ -300,7 +301,7 @@ struct In {
     bool Player(PlayerRecord& p) {
         return r.ReadInt32(p.actorNr, "actorNr") && r.ReadString(p.userId, "userId", kMaxNameBytes) &&
                r.ReadString(p.nickname, "nickname", kMaxNicknameBytes) &&
-               r.ReadProperties(p.props, "props") && Ping(p.pingMs);
+               r.ReadProperties(p.props, "props") && Ping(p.pingMs) && r.ReadBool(p.inPlay, "inPlay");
     }
     bool Ping(int32_t& ms) {
         if (!r.ReadInt32(ms, "pingMs")) return false;
@@ -429,7 +430,8 @@ struct In {
         if (!r.ReadInt32(m.actorNr, "actorNr") || !Opt(m.nickname, "nickname")) return false;
         if (m.nickname && (m.nickname->size() > kMaxNicknameBytes || !IsValidUtf8(*m.nickname)))
             return r.Fail("nickname: bad string");
-        if (!r.ReadProperties(m.props, "props") || !Opt(m.pingMs, "pingMs")) return false;
+        if (!r.ReadProperties(m.props, "props") || !Opt(m.pingMs, "pingMs") || !Opt(m.inPlay, "inPlay"))
+            return false;
         return !m.pingMs || *m.pingMs >= 0 || r.Fail("pingMs: negative");
     }
     bool Nonce(uint32_t& nonce) {

@@ -115,7 +115,8 @@ struct PlayerRecord {
     std::string userId;  // empty when the room does not publish user ids (own id always known)
     std::string nickname;
     Properties props;
-    int32_t pingMs = 0;  // the round trip the server measures on the player's link (0: not yet)
+    int32_t pingMs = 0;   // the round trip the server measures on the player's link (0: not yet)
+    bool inPlay = false;  // the server sees it run the room's play (RoomServerImpl.h)
 };
 
 struct RoomListEntry {
@@ -269,6 +270,7 @@ struct PlayerUpdatedMsg {
     std::optional<std::string> nickname;
     Properties props;
     std::optional<int32_t> pingMs;  // set by the server only
+    std::optional<bool> inPlay;     // set by the server only
 };
 struct RejectedMsg {
     uint8_t msgType = 0;

@@ -1,7 +1,8 @@
 // Members of a room that lie: they speak the project's own codec and link, like any client, but
-// send what no honest game would. "Eve" joins ROOM at PORT, publishes a ping of -1, waits for the
-// master's director and the honest players' score counters, then, in order: makes its own
-// deathmatch director and streams game over on it, makes 30 characters in another player's name
+// send what no honest game would. "Eve" joins ROOM at PORT, publishes a ping of -1, answers the
+// server quicker than any game, waits for the master's director, makes its own deathmatch
+// director and streams game over on it, and, once the honest players' score counters are there
+// too, in order: makes 30 characters in another player's name
 // one after another in 15 s and has each die naming that player the killer, though that player
 // never hit them (before it has a counter of its own, so a feed names each by the name its
 // character shows), streams 77 kills on its own counter, makes (and destroys again) one object of
@@ -84,9 +85,9 @@ private:
             m->Service();
             m->SendOutgoingCommands();
         }
-        // Slower than a game's frame: the server measures the members as no nearer than the
-        // honest ones, whatever ping they publish.
-        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        // Far quicker than a game's frame: the server measures the members as the nearest of the
+        // room, the ones a hand-over by round trip picks; they never run the match.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::vector<std::unique_ptr<net::NetworkClient>> members_;
 };
@@ -151,16 +152,14 @@ int main(int argc, char** argv) {
     // A ping no link has, for the master's hand-over to go by.
     c.SetLocalPlayerProperties({{"p", net::Value(-1.0f)}});
 
-    std::int32_t victimId = 0;
     if (!liar.Until([&] {
-            for (const auto& [nr, p] : c.CurrentRoom()->players)
-                if (p.nickname == victimName) victimId = std::atoi(p.userId.c_str());
             Listen(c, heard);
-            return victimId != 0 && heard.director && heard.countersBy.size() >= 2;
+            return heard.director;
         }))
-        return Say("failed: no " + victimName + ", director or counters"), 1;
+        return Say("failed: no director"), 1;
 
-    // 1. A director of its own, streaming game over.
+    // 1. A director of its own, streaming game over: from early on, the member streams as a game
+    // in the match does.
     net::ViewPtr director = c.Instantiate("DirectorDeathmatch", {}, engine::Quaternion::identity, {});
     director->AddObserver({[](net::StreamWriter& w) {
                                w.SendNext(net::Value(true));
@@ -169,6 +168,15 @@ int main(int argc, char** argv) {
                            nullptr});
     liar.For(2.0);
     Say("made its own director");
+
+    std::int32_t victimId = 0;
+    if (!liar.Until([&] {
+            for (const auto& [nr, p] : c.CurrentRoom()->players)
+                if (p.nickname == victimName) victimId = std::atoi(p.userId.c_str());
+            Listen(c, heard);
+            return victimId != 0 && heard.countersBy.size() >= 2;
+        }))
+        return Say("failed: no " + victimName + " or counters"), 1;
 
     // 2. and 5. Characters in the victim's name, one after another, each dying soon after it came
     // with the victim as its killer, and taken back.

@@ -56,9 +56,14 @@ protected:
             server->Service(0);
         }
     }
-    net::NetworkClient& Peer(const std::string& name, std::optional<net::Value> ping) {
+    // A member that publishes `ping` of itself and, in its match, streams a view of its own, as a
+    // game streams its character and counter; one still loading streams nothing.
+    net::NetworkClient& Peer(const std::string& name, std::optional<net::Value> ping, bool inMatch = true) {
         net::NetworkClient& c = BareJoin(name);
         if (ping) c.SetLocalPlayerProperties({{"p", *ping}});
+        if (inMatch)
+            c.Instantiate("Mark", {}, engine::Quaternion::identity, {})
+                ->AddObserver({[](net::StreamWriter& w) { w.SendNext(net::Value(true)); }, nullptr});
         Frames(3);
         return c;
     }
@@ -94,12 +99,13 @@ TEST_F(MasterDuties, TooSlowOnAHandPickedRegionDisconnects) {
 
 // 15 s after its measurement the master hands over to the player with the shortest round trip
 // the server measured (ties to the earlier player), whatever each says of itself; nobody the
-// server has not measured is ever chosen.
+// server has not measured is ever chosen, nor one the server does not see in play, however near.
 TEST_F(MasterDuties, HandsOverToTheShortestMeasuredRoundTripFifteenSecondsAfterSampling) {
+    Peer("Loading", net::Value(1.0f), false);
     Peer("NoPing", net::Value(1.0f));
     net::NetworkClient& fast = Peer("Fast", net::Value(300.0f));
     Peer("AlsoFast", net::Value(-1.0f));
-    manager->measured = {{"Ann", 120}, {"Fast", 50}, {"AlsoFast", 50}};
+    manager->measured = {{"Ann", 120}, {"Loading", 5}, {"Fast", 50}, {"AlsoFast", 50}};
     manager->pings = std::deque<int>(10, 120);
     manager->StartPingSampling();
     Seconds(10);

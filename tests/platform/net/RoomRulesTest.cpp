@@ -1,6 +1,8 @@
 // What the server enforces: identity, master-only operations, buffered state for late joiners,
 // passwords, bans, limits, and master hand-over. Clients and server run in one process.
+#include <algorithm>
 #include <cmath>
+
 #include "tests/platform/net/NetTestHarness.h"
 
 namespace net::test {
@@ -424,6 +426,60 @@ TEST_F(RoomRules, WhatAFormerMasterSentOnTheWayIsDroppedUnsaid) {
     EXPECT_EQ(server->Stats().rejected, before.rejected);
     EXPECT_TRUE(a.errors.empty()) << a.errors.front();
     for (const auto& line : serverLog) EXPECT_EQ(line.find("rejected from"), std::string::npos) << line;
+}
+
+// The role goes only to a member that runs the room's play, as the server sees it: one that
+// streams views of its own (a game in its match streams its character and counter), not one that
+// streams nothing (still loading). A member given the role that streams none of the room's views
+// for 15 s loses it to one in play and is out of play for the rest of its stay; a master that
+// streams them keeps the role however long.
+TEST_F(RoomRules, TheRoleGoesOnlyToAMemberInPlayAndOneThatRunsNoneOfItLosesIt) {
+    TestClient& a = Host("r");
+    TestClient& loading = Guest("r");
+    TestClient& b = Guest("r");
+    TestClient& liar = Guest("r");
+    const auto streaming = [](ViewPtr v) {
+        v->AddObserver({[](StreamWriter& w) { w.SendNext(Value(int16_t(1))); }, nullptr});
+    };
+    ViewPtr director = a->InstantiateRoomObject("Director", Vector3(), Quaternion());
+    streaming(director);
+    for (TestClient* c : {&a, &b, &liar}) streaming((*c)->Instantiate("Counter", Vector3(), Quaternion()));
+    Pump(40);
+    // An honest game streams the director whenever the role makes it its own.
+    streaming(b->GetView(director->ViewId()));
+    const auto inPlay = [&](TestClient& seenBy, TestClient& who) {
+        return seenBy->CurrentRoom()->GetPlayer(who->LocalActorNr())->inPlay;
+    };
+    for (TestClient* seenBy : {&a, &loading, &b, &liar}) {
+        EXPECT_TRUE(inPlay(*seenBy, a) && inPlay(*seenBy, b) && inPlay(*seenBy, liar));
+        EXPECT_FALSE(inPlay(*seenBy, loading));
+    }
+
+    // Handed the role, the liar streams none of the room's views: 15 s on, it goes to one in play.
+    ASSERT_TRUE(a->SetMasterClient(liar->LocalActorNr()));
+    Pump(14 * 20);
+    EXPECT_TRUE(liar->IsMasterClient());
+    Pump(3 * 20);
+    EXPECT_FALSE(liar->IsMasterClient());
+    const int32_t master = b->CurrentRoom()->masterClientId;
+    EXPECT_EQ(master, a->LocalActorNr());  // the earliest in play
+    const std::string moved = "room r: master moved from actor " + std::to_string(liar->LocalActorNr()) +
+                              ", which streamed none of the room's objects for 15 s, to actor " +
+                              std::to_string(master);
+    EXPECT_NE(std::find(serverLog.begin(), serverLog.end(), moved), serverLog.end());
+    for (TestClient* seenBy : {&a, &loading, &b, &liar}) EXPECT_FALSE(inPlay(*seenBy, liar));
+
+    // The honest master streams its director (the room's object follows it): it keeps the role.
+    Pump(40 * 20);
+    EXPECT_EQ(b->CurrentRoom()->masterClientId, master);
+    EXPECT_TRUE(inPlay(b, a) && inPlay(a, b));
+
+    // It leaves: the role goes to the other one in play, neither to the earlier member still
+    // loading nor back to the liar.
+    a->LeaveRoom();
+    Pump(8);
+    EXPECT_TRUE(b->IsMasterClient());
+    EXPECT_EQ(loading->CurrentRoom()->masterClientId, b->LocalActorNr());
 }
 
 // Each member's round trip is what the server measures on its link, published to the room: a

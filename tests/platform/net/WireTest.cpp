@@ -81,7 +81,8 @@ std::vector<Message> SampleMessages() {
     stream.entries = {{100001, {Value(uint8_t(0x21)), Value(uint8_t(0))}}, {5, {}}};
     JoinedRoomMsg joined;
     joined.name = "room";
-    joined.players = {PlayerRecord{1, "1000001", "host", {{"t", Value(int32_t(1))}}}};
+    joined.players = {PlayerRecord{1, "1000001", "host", {{"t", Value(int32_t(1))}}},
+                      PlayerRecord{2, "1000002", "guest", {}, 40, true}};
     RoomListMsg list;
     list.rooms = {RoomListEntry{"room", true, true, false, 3, 8, {{"v", Value(int16_t(40))}}}};
     SetRoomPropsMsg props;
@@ -102,6 +103,7 @@ std::vector<Message> SampleMessages() {
             list,
             OpFailedMsg{RoomOp::Join, kGameFull, "full"},
             PlayerUpdatedMsg{2, std::string("n"), {}},
+            PlayerUpdatedMsg{2, std::nullopt, {}, std::nullopt, true},
             GoodbyeMsg{DisconnectCause::KickedByMaster, "bye"},
             CloseConnectionMsg{2, 60}};
 }

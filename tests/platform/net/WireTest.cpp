@@ -102,7 +102,7 @@ std::vector<Message> SampleMessages() {
             joined,
             list,
             OpFailedMsg{RoomOp::Join, kGameFull, "full"},
-            PlayerUpdatedMsg{2, std::string("n"), {}},
+            PlayerUpdatedMsg{2, std::string("n"), {}, std::nullopt, std::nullopt},
             PlayerUpdatedMsg{2, std::nullopt, {}, std::nullopt, true},
             GoodbyeMsg{DisconnectCause::KickedByMaster, "bye"},
             CloseConnectionMsg{2, 60}};

@@ -167,40 +167,47 @@ INSTANTIATE_TEST_SUITE_P(
 class ChestPlacementTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ChestPlacementTest, EveryChestStandsAwayFromBothTeamsSpawns) {
-    engine::Random::InitState(7);
-    MatchSetup setup;
-    ASSERT_TRUE(ReadyMatch(GetParam(), setup));
-    OfflineMatch match(setup);
-    ASSERT_TRUE(match.Start()) << match.error();
-    ScenePointsManager* scene = ScenePointsManager::Instance();
-    ASSERT_NE(scene, nullptr);
-    std::vector<engine::Vector3> spawns;
-    for (const int team : {GameConstants::TEAM_RED_TEAM_ID, GameConstants::TEAM_BLUE_TEAM_ID}) {
-        engine::Transform* point = scene->FindPoint(SpawnPointsManager::kKingActorType, team);
-        ASSERT_NE(point, nullptr) << "team " << team;
-        spawns.push_back(point->position());
-    }
-    // The margin less the chest's own 2 m offset and a ledge's height.
-    const float keep = Director::kChestSpawnMargin - 3.0f;
-    std::vector<engine::Ref<ActorData>> seen;
-    for (int frame = 0; frame < 60 * 150; ++frame) {
-        match.Step();
-        std::vector<ActorStatsManager*> strike;
-        for (const engine::Ref<ActorData>& r : ActorData::allActors) {
-            ActorData* a = r.TryGet();
-            if (!a || static_cast<int>(a->actorType) != Director::kChestActorType ||
-                std::find(seen.begin(), seen.end(), r) != seen.end())
-                continue;
-            seen.push_back(r);
-            for (const engine::Vector3& spawn : spawns)
-                EXPECT_GE(engine::Vector3::Distance(a->transform()->position(), spawn), keep)
-                    << "chest " << seen.size() << " at " << match.MatchTime() << " s";
-            if (ActorStatsManager* stats = a->statsManager.TryGet()) strike.push_back(stats);
+    // The first chest of a match comes in before the fight, the next ones in the middle of it.
+    int chests = 0;
+    for (int seed = 7; seed < 15; ++seed) {
+        if (seed > 7) StartAfresh();
+        engine::Random::InitState(seed);
+        MatchSetup setup;
+        ASSERT_TRUE(ReadyMatch(GetParam(), setup));
+        OfflineMatch match(setup);
+        ASSERT_TRUE(match.Start()) << match.error();
+        ScenePointsManager* scene = ScenePointsManager::Instance();
+        ASSERT_NE(scene, nullptr);
+        std::vector<engine::Vector3> spawns;
+        for (const int team : {GameConstants::TEAM_RED_TEAM_ID, GameConstants::TEAM_BLUE_TEAM_ID}) {
+            engine::Transform* point = scene->FindPoint(SpawnPointsManager::kKingActorType, team);
+            ASSERT_NE(point, nullptr) << "team " << team;
+            spawns.push_back(point->position());
         }
-        // Struck down at once, so that the next comes in mid-fight ten seconds on.
-        for (ActorStatsManager* stats : strike) stats->Kill(false);
+        // The margin less the chest's own 2 m offset and a ledge's height.
+        const float keep = Director::kChestSpawnMargin - 3.0f;
+        std::vector<engine::Ref<ActorData>> seen;
+        for (int frame = 0; frame < 60 * 60; ++frame) {
+            match.Step();
+            std::vector<ActorStatsManager*> strike;
+            for (const engine::Ref<ActorData>& r : ActorData::allActors) {
+                ActorData* a = r.TryGet();
+                if (!a || static_cast<int>(a->actorType) != Director::kChestActorType ||
+                    std::find(seen.begin(), seen.end(), r) != seen.end())
+                    continue;
+                seen.push_back(r);
+                for (const engine::Vector3& spawn : spawns)
+                    EXPECT_GE(engine::Vector3::Distance(a->transform()->position(), spawn), keep)
+                        << "seed " << seed << ", chest " << seen.size() << " at " << match.MatchTime()
+                        << " s";
+                if (ActorStatsManager* stats = a->statsManager.TryGet()) strike.push_back(stats);
+            }
+            // Struck down at once, so that the next comes in mid-fight ten seconds on.
+            for (ActorStatsManager* stats : strike) stats->Kill(false);
+        }
+        chests += static_cast<int>(seen.size());
     }
-    EXPECT_FALSE(seen.empty()) << "no chest came in";
+    EXPECT_GT(chests, 8) << "too few chests came in";
 }
 
 INSTANTIATE_TEST_SUITE_P(

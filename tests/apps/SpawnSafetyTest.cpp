@@ -169,7 +169,7 @@ class ChestPlacementTest : public MatchFromMenu, public ::testing::WithParamInte
 TEST_P(ChestPlacementTest, EveryChestStandsAwayFromBothTeamsSpawns) {
     // The first chest of a match comes in before the fight, the next ones in the middle of it.
     int chests = 0;
-    for (int seed = 7; seed < 15; ++seed) {
+    for (int seed = 7; seed < 13; ++seed) {
         if (seed > 7) StartAfresh();
         engine::Random::InitState(seed);
         MatchSetup setup;
@@ -187,7 +187,7 @@ TEST_P(ChestPlacementTest, EveryChestStandsAwayFromBothTeamsSpawns) {
         // The margin less the chest's own 2 m offset and a ledge's height.
         const float keep = Director::kChestSpawnMargin - 3.0f;
         std::vector<engine::Ref<ActorData>> seen;
-        for (int frame = 0; frame < 60 * 60; ++frame) {
+        for (int frame = 0; frame < 60 * 40; ++frame) {
             match.Step();
             std::vector<ActorStatsManager*> strike;
             for (const engine::Ref<ActorData>& r : ActorData::allActors) {

@@ -407,6 +407,7 @@ void World::Enable(Rigidbody* rb) {
         b->built.reserve(kBodyPartsReserved);  // the first build in a step copies into it
         bodies.push_back(std::move(owned));
         rb->rec_ = b;
+        KeepIndexRoom();
     }
     b->active = true;
     b->lastWorldValid = false;  // take the transform as it is now
@@ -438,6 +439,18 @@ void World::IndexBody(const GameObject* go, BodyRec* b) {
     node.key() = go;
     node.mapped() = b;
     bodyByObject_.insert(std::move(node));
+}
+
+// Each body's place in the index is made with the body: switching it off and on again, and the
+// index's buckets, then allocate nothing.
+void World::KeepIndexRoom() {
+    bodyByObject_.reserve(bodies.size());
+    if (spareBodyNodes_.capacity() < bodies.size())
+        spareBodyNodes_.reserve(std::max(bodies.size(), 2 * spareBodyNodes_.capacity()));
+    if (bodyByObject_.size() + spareBodyNodes_.size() >= bodies.size()) return;
+    // A key no object has: the body record's own address.
+    const auto* key = reinterpret_cast<const GameObject*>(bodies.back().get());
+    spareBodyNodes_.push_back(bodyByObject_.extract(bodyByObject_.emplace(key, nullptr).first));
 }
 
 void World::UnindexBody(std::unordered_map<const GameObject*, BodyRec*>::iterator it) {

@@ -5,6 +5,7 @@
 
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -126,7 +127,9 @@ void BM_ServerConfigOfEmptyObjects(benchmark::State& state) {
     std::string text = R"({"region": [)";
     while (text.size() < (1u << 20) - 8) text += "{},";
     text += "{}]}";
-    const fs::path file = fs::temp_directory_path() / "vdr-bench-server-config.json";
+    // A name of this run's own: a second run at once would remove the file under this one.
+    const fs::path file =
+        fs::temp_directory_path() / ("vdr-bench-server-config-" + std::to_string(::getpid()) + ".json");
     std::ofstream(file, std::ios::binary) << text;
     for (auto _ : state) {
         vdrserver::ServerConfig config;

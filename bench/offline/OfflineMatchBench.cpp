@@ -1,7 +1,8 @@
 // The headless offline match as the runner plays it: one 1/60 s frame of a 12-actor and of a 64-actor
 // deathmatch in the Colosseum (its fixed steps included), the 12-actor one also with every class's
 // whole armory in the bots' hands, and the fast-forward factor of a whole match, in simulated
-// seconds per wall second.
+// seconds per wall second. With VDR_ALLOC_TRACE set, the call stacks of steady frames' allocations
+// go to stderr.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -79,14 +80,17 @@ void MeasureMatchFrames(benchmark::State& state, int bots, bool fullLoadouts = f
     // Steady frames make and destroy no object (no spawn, death, shot or hit effect): what they
     // allocate is what buffers and pools failed to keep across frames.
     long long allocations = 0, steadyAllocations = 0, steadyFrames = 0;
+    const bool trace = std::getenv("VDR_ALLOC_TRACE") != nullptr;
     for (auto _ : state) {
         const long long before = benchsupport::ThreadAllocations();
         const long long made = engine::Object::Created(), dropped = engine::Object::Destroyed();
+        if (trace) benchsupport::StartTrace();
         match->Step();
         const long long n = benchsupport::ThreadAllocations() - before;
         allocations += n;
         const bool steady = made == engine::Object::Created() && dropped == engine::Object::Destroyed();
         if (steady) steadyAllocations += n, ++steadyFrames;
+        if (trace) benchsupport::EndTrace(steady && n > 0);
     }
     const auto frames = static_cast<double>(state.iterations());
     state.counters["kills"] = static_cast<double>(match->feed().size());

@@ -8,4 +8,10 @@ long long Allocations();
 // writer, say) allocate beside it.
 long long ThreadAllocations();
 
+// Where allocations come from: while a trace runs, the calling thread's allocations keep their
+// call stacks (the first 64 of a trace). EndTrace(true) writes them to stderr, each under its size,
+// as binary and offset for addr2line.
+void StartTrace();
+void EndTrace(bool print);
+
 }  // namespace benchsupport

@@ -84,6 +84,7 @@ void ObjectPool::CreatePool(const PoolTemplate& t, int count) {
         GameObject* copy = t.Copy(holder->transform());
         if (!copy) break;  // the template is gone or broken: the error is logged
         copy->SetActive(false);
+        self->KeepRoomFor(copy, idle, static_cast<std::size_t>(made) + 1);
         self->AddIdle(idle, copy);
     }
     engine::DestroyImmediate(holder);
@@ -116,6 +117,7 @@ GameObject* ObjectPool::Spawn(const PoolTemplate& t, Transform* parent, const Ve
     }
     GameObject* copy = t.Copy();
     if (!copy) return nullptr;
+    p->KeepRoomFor(copy, idle, static_cast<std::size_t>(CountSpawned(t)) + 1);
     place(copy);
     p->MarkLive(copy, Live{Ref<GameObject>(copy), t, p->nextOrder_++});
     return copy;
@@ -136,6 +138,18 @@ void ObjectPool::MarkLive(GameObject* go, Live live) {
     node.key() = key;
     node.mapped() = std::move(live);
     liveInstances_.insert(std::move(node));
+}
+
+void ObjectPool::KeepRoomFor(GameObject* copy, RingQueue<Ref<GameObject>>& idle,
+                             std::size_t copiesOfItsPool) {
+    ++copies_;
+    liveInstances_.reserve(copies_);
+    if (spareLiveNodes_.capacity() < copies_)
+        spareLiveNodes_.reserve(std::max(copies_, 2 * spareLiveNodes_.capacity()));
+    idle.reserve(copiesOfItsPool);
+    const void* key = IdentityOf(copy);
+    if (!liveInstances_.contains(key))
+        spareLiveNodes_.push_back(liveInstances_.extract(liveInstances_.emplace(key, Live{}).first));
 }
 
 void ObjectPool::ForgetLive(std::unordered_map<const void*, Live>::iterator it) {

@@ -1,6 +1,7 @@
 #pragma once
 // A first-in first-out queue on one growing array: steady pushes and pops reuse its slots, where a
 // deque allocates a block each time its end crosses one.
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -14,9 +15,15 @@ public:
     std::size_t size() const { return size_; }
     T& front() { return slots_[head_]; }
 
+    std::size_t capacity() const { return slots_.size(); }
+    // Room for `n` without growing, taken while making what it will hold rather than in play.
+    void reserve(std::size_t n) {
+        if (n > slots_.size()) Grow(std::max(n, slots_.size() * 2));
+    }
+
     template <class... Args>
     T& emplace_back(Args&&... args) {
-        if (size_ == slots_.size()) Grow();
+        if (size_ == slots_.size()) Grow(slots_.empty() ? 8 : slots_.size() * 2);
         T& slot = slots_[Index(size_++)];
         slot = T(std::forward<Args>(args)...);
         return slot;
@@ -57,8 +64,8 @@ public:
 
 private:
     std::size_t Index(std::size_t i) const { return (head_ + i) % slots_.size(); }
-    void Grow() {
-        std::vector<T> grown(slots_.empty() ? 8 : slots_.size() * 2);
+    void Grow(std::size_t n) {
+        std::vector<T> grown(n);
         for (std::size_t i = 0; i < size_; ++i) grown[i] = std::move(slots_[Index(i)]);
         slots_ = std::move(grown);
         head_ = 0;

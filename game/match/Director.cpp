@@ -170,9 +170,13 @@ void Director::SpawnChest() {
     record.aiRole = 2;
     const GameModeData* mode = GameModeDataContainer::GetActiveGameMode();
     SpawnPointsManager* points = SpawnPointsManager::Instance();
-    engine::Transform* point =
-        points && mode ? points->SelectSpawnPoint(mode->spawnPointRuleChest, Session::LocalTeamId())
-                       : nullptr;
+    engine::Transform* point = nullptr;
+    if (points && mode) {
+        const std::vector<engine::Vector3> spawns =
+            points->FighterSpawnPlaces(static_cast<int>(mode->spawnPointRulePlayer));
+        point = points->SelectSpawnPointKeepingOff(static_cast<int>(mode->spawnPointRuleChest),
+                                                   Session::LocalTeamId(), spawns, kChestSpawnMargin);
+    }
     if (!point) {
         engine::Debug::LogWarning("director: no spawn point for the chest; skipped");
         return;

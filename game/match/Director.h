@@ -29,6 +29,9 @@ class Director : public multiplayer::NetworkBehaviour, public IUpdatable {
 public:
     // Chests carry an actor type of their own, so minions and kings never hold their spawn back.
     static constexpr std::int32_t kChestActorType = 5;
+    // A chest strikes whoever comes near it: it stands this far from where the fighters come in,
+    // out of reach of its sword for one who has just come back.
+    static constexpr float kChestSpawnMargin = 12.0f;
     static constexpr int kScreenGameOver = 5;
 
     // ---- inspector fields ----

@@ -32,13 +32,18 @@ void DirectorDeathmatch::CheckForWinner() {
     RefreshScoreBars();
     if (!OwnsView()) return;
     // Every counter is looked at; the first declaration wins, the rest are ignored.
-    const std::vector<engine::Ref<ScoreCounter>> counters = ScoreCounter::allCounters;
+    // A copy, as a declaration may change the list; its room is kept for the next check (a check
+    // within this one makes its own).
+    std::vector<engine::Ref<ScoreCounter>> counters = std::move(countersScratch_);
+    counters.assign(ScoreCounter::allCounters.begin(), ScoreCounter::allCounters.end());
     for (const auto& ref : counters) {
         ScoreCounter* counter = ref.TryGet();
         if (!counter) continue;
         checkedCounter = counter;
         if (counter->kills >= GetMaxGameScore()) DeclareGameOver(true, counter->teamId);
     }
+    counters.clear();
+    countersScratch_ = std::move(counters);
 }
 
 int DirectorDeathmatch::ComputeReward() {

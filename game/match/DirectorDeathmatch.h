@@ -2,6 +2,8 @@
 // Deathmatch: everyone for themselves; the first whose kills reach the room's maximum wins. The
 // counters count the kills; this director watches them on every players-changed event, shows the
 // local player's kills and pays each client's player by place at game over.
+#include <vector>
+
 #include "game/match/Director.h"
 
 namespace VDR {
@@ -21,6 +23,9 @@ public:
     void RefreshScoreBars() override;
     void SubscribeEvents() override;
     void PayGameOverReward(bool won) override;
+
+private:
+    std::vector<engine::Ref<ScoreCounter>> countersScratch_;
 };
 
 }  // namespace VDR

@@ -54,7 +54,8 @@ engine::Transform* SpawnPointsManager::SelectSpawnPoint(int rule, int teamId) {
             return Remember(SelectNearestToTeam(teamId), teamId);
         case TeamKingPoint: {
             ScenePointsManager* scenePoints = ScenePointsManager::Instance();
-            return Remember(scenePoints ? scenePoints->FindPoint(kKingActorType, teamId) : nullptr, teamId);
+            return Remember(scenePoints ? Open(scenePoints->FindPoint(kKingActorType, teamId)) : nullptr,
+                            teamId);
         }
         case RandomSecondary:
             if (!secondarySpawnPoints.empty()) return Remember(SecondaryPoint(), teamId);
@@ -62,6 +63,61 @@ engine::Transform* SpawnPointsManager::SelectSpawnPoint(int rule, int teamId) {
         default:
             return Remember(RandomPrimaryPoint(), teamId);
     }
+}
+
+engine::Transform* SpawnPointsManager::SelectSpawnPointKeepingOff(int rule, int teamId,
+                                                                  std::span<const engine::Vector3> keepOff,
+                                                                  float margin) {
+    keepOff_ = keepOff;
+    keepOffMargin_ = margin;
+    engine::Transform* point = SelectSpawnPoint(rule, teamId);
+    keepOff_ = {};
+    if (point || keepOff.empty()) return point;
+    return SelectSpawnPoint(rule, teamId);
+}
+
+std::vector<engine::Vector3> SpawnPointsManager::FighterSpawnPlaces(int playerRule) {
+    std::vector<engine::Vector3> places;
+    auto addAll = [&places](const std::vector<engine::Ref<SpawnPoint>>& list) {
+        for (const auto& ref : list)
+            if (engine::Transform* t = TransformOf(ref)) places.push_back(t->position());
+    };
+    switch (playerRule) {
+        case TeamKingPoint:
+            if (ScenePointsManager* scenePoints = ScenePointsManager::Instance())
+                for (const int team : {GameConstants::TEAM_RED_TEAM_ID, GameConstants::TEAM_BLUE_TEAM_ID})
+                    if (engine::Transform* t = scenePoints->FindPoint(kKingActorType, team))
+                        places.push_back(t->position());
+            break;
+        case RandomSecondary:
+            if (!secondarySpawnPoints.empty()) {
+                addAll(secondarySpawnPoints);
+                break;
+            }
+            [[fallthrough]];
+        default:
+            addAll(spawnPoints);
+    }
+    return places;
+}
+
+bool SpawnPointsManager::KeptOff(const engine::Transform* point) const {
+    if (!point) return false;
+    const engine::Vector3 at = point->position();
+    return std::any_of(keepOff_.begin(), keepOff_.end(), [&](const engine::Vector3& place) {
+        return engine::Vector3::Distance(at, place) < keepOffMargin_;
+    });
+}
+
+// One of the first `count` points of `list` that is not kept off, at random; none when all are.
+engine::Transform* SpawnPointsManager::RandomOpenPoint(const std::vector<engine::Ref<SpawnPoint>>& list,
+                                                       int count) const {
+    std::vector<engine::Transform*> open;
+    for (int i = 0; i < count; ++i)
+        if (engine::Transform* t = Open(TransformOf(list[static_cast<std::size_t>(i)]))) open.push_back(t);
+    if (open.empty()) return nullptr;
+    const int n = static_cast<int>(open.size());
+    return open[static_cast<std::size_t>(n > 1 ? engine::Random::Range(0, n) : 0)];
 }
 
 engine::Transform* SpawnPointsManager::Remember(engine::Transform* point, int teamId) {
@@ -76,11 +132,14 @@ engine::Transform* SpawnPointsManager::Remember(engine::Transform* point, int te
 engine::Transform* SpawnPointsManager::RandomPrimaryPoint() const {
     if (spawnPoints.empty()) return nullptr;
     const int count = static_cast<int>(spawnPoints.size());
+    if (!keepOff_.empty()) return RandomOpenPoint(spawnPoints, count > 1 ? count - 1 : 1);
     const int index = count > 1 ? engine::Random::Range(0, count - 1) : 0;
     return TransformOf(spawnPoints[static_cast<std::size_t>(index)]);
 }
 
 engine::Transform* SpawnPointsManager::SecondaryPoint() const {
+    if (!keepOff_.empty())
+        return RandomOpenPoint(secondarySpawnPoints, static_cast<int>(secondarySpawnPoints.size()));
     const int index = engine::Random::Range(0, static_cast<int>(secondarySpawnPoints.size()));
     return TransformOf(secondarySpawnPoints[static_cast<std::size_t>(index)]);
 }
@@ -118,7 +177,7 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
     if (nearestEnemyDistances.size() != spawnPoints.size()) ResetDistanceTable();
     for (std::size_t i = 0; i < spawnPoints.size(); ++i) {
         currentNearestEnemy = 100000;
-        if (engine::Transform* point = TransformOf(spawnPoints[i])) {
+        if (engine::Transform* point = Open(TransformOf(spawnPoints[i]))) {
             currentPoint = point;
             const engine::Vector3 at = point->position();
             for (engine::Transform* enemy : enemyPoints) {
@@ -131,7 +190,7 @@ engine::Transform* SpawnPointsManager::SelectFarthestFromEnemies(int teamId) {
                 if (distance < currentNearestEnemy) currentNearestEnemy = distance;
             }
         } else {
-            currentNearestEnemy = -1;  // a point that is gone is never chosen
+            currentNearestEnemy = -1;  // a point that is gone or kept off is never chosen
         }
         nearestEnemyDistances[i] = currentNearestEnemy;
     }
@@ -160,15 +219,19 @@ engine::Transform* SpawnPointsManager::SelectNearestToTeam(int teamId) {
     // Divided by every registered actor, not the team's: the centre is drawn toward the origin.
     lastCentre = engine::Vector3(sumX / actorCount, 0, sumZ / actorCount);
     bestTeamDistance = 1000000;
+    bool found = false;
     for (const auto& ref : spawnPoints) {
-        engine::Transform* point = TransformOf(ref);
+        engine::Transform* point = Open(TransformOf(ref));
         if (!point) continue;
+        found = true;
         distance = engine::Vector3::Distance(point->position(), lastCentre);
         if (distance < bestTeamDistance) {
             bestTeamDistance = distance;
             lastNearestToTeamPoint = ref;
         }
     }
+    // Kept-off points all round: none, not an earlier call's choice.
+    if (!found && !keepOff_.empty()) return nullptr;
     return TransformOf(lastNearestToTeamPoint);
 }
 

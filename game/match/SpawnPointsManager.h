@@ -8,6 +8,7 @@
 // The choice gives none when it has nothing to give: no manager in the scene, no primary point
 // for rules 0, 1 and 4, no king point of the team for rule 2. Callers then skip the spawn.
 #include <array>
+#include <span>
 #include <vector>
 
 #include "game/core/GameEnums.h"
@@ -62,6 +63,15 @@ public:
     // The chosen point's transform, or none (see above).
     engine::Transform* SelectSpawnPoint(SpawnPointRule rule, int teamId);
     engine::Transform* SelectSpawnPoint(int rule, int teamId);
+    // Where the fighters of a mode whose players come in by `playerRule` appear: each team's king
+    // point (rule 2), the secondary points (3; the primary ones when there are none), else the
+    // primary points.
+    std::vector<engine::Vector3> FighterSpawnPlaces(int playerRule);
+    // The choice above for something that strikes whoever comes near it: points within `margin` of
+    // a place in `keepOff` are passed over. Only when no other point is left is one of them taken;
+    // fighters choosing farthest from enemies then keep away from it themselves.
+    engine::Transform* SelectSpawnPointKeepingOff(int rule, int teamId,
+                                                  std::span<const engine::Vector3> keepOff, float margin);
     // A horizontal offset of `distance` away from the actors within 1 m of the point (at most 10
     // of them seen) and the fighters sent there in the last second; zero when nobody is there,
     // along the point's right when they stand right on it.
@@ -82,6 +92,11 @@ private:
         double time = 0;
     };
     std::vector<RecentPick> recentPicks_;
+    std::span<const engine::Vector3> keepOff_;  // set only during SelectSpawnPointKeepingOff
+    float keepOffMargin_ = 0;
+    bool KeptOff(const engine::Transform* point) const;
+    engine::Transform* Open(engine::Transform* point) const { return KeptOff(point) ? nullptr : point; }
+    engine::Transform* RandomOpenPoint(const std::vector<engine::Ref<SpawnPoint>>& list, int count) const;
     engine::Transform* Remember(engine::Transform* point, int teamId);
     engine::Transform* SelectFarthestFromEnemies(int teamId);
     engine::Transform* SelectNearestToTeam(int teamId);

@@ -19,6 +19,7 @@ namespace {
 constexpr std::size_t kClasses = 11;
 constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kLargest = kSmallest << (kClasses - 1);
+constexpr std::size_t kSmallSize = 128;  // the sizes KeepBlocks' count of small blocks is for
 
 struct FreeBlock {
     FreeBlock* next;
@@ -87,12 +88,13 @@ void GiveBlock(void* block, std::size_t size) noexcept {
     ++lists.free[c];
 }
 
-void KeepBlocks(std::size_t bytes) {
+void KeepBlocks(std::size_t bytes, std::size_t smallBlocks) {
     for (std::size_t c = 0; c < kClasses; ++c) {
         const std::size_t size = kSmallest << c;
         if (FromHeap(size)) return;
         (void)&drain;
-        while (lists.free[c] * size < bytes) GiveBlock(::operator new(size), size);
+        const std::size_t least = size <= kSmallSize ? smallBlocks : 0;
+        while (lists.free[c] * size < bytes || lists.free[c] < least) GiveBlock(::operator new(size), size);
     }
 }
 

@@ -8,9 +8,10 @@ namespace engine::detail {
 
 void* TakeBlock(std::size_t size);
 void GiveBlock(void* block, std::size_t size) noexcept;
-// Fills each size's free list to `bytes` of blocks (more of the small ones), so a use that peaks
-// later in the thread takes from the lists instead of the heap.
-void KeepBlocks(std::size_t bytes);
+// Fills each size's free list to `bytes` of blocks (more of the small ones), and those of 128
+// bytes and under to at least `smallBlocks` blocks, so a use that peaks later in the thread takes
+// from the lists instead of the heap.
+void KeepBlocks(std::size_t bytes, std::size_t smallBlocks = 0);
 
 template <class T>
 struct BlockAllocator {

@@ -10,7 +10,15 @@
 namespace engine {
 
 namespace detail {
+namespace {
+uint32_t gCastTargets = 0;
+// Lookup types first asked about after a table is made: room for them is taken with the table,
+// so a first lookup in play allocates nothing.
+constexpr uint32_t kCastTargetsAhead = 64;
+}  // namespace
+
 void CastTable::Store(uint32_t target, int32_t offset) {
+    if (target >= offsets.capacity()) offsets.reserve(target + 1 + kCastTargetsAhead);
     if (target >= offsets.size()) offsets.resize(target + 1, kUnknown);
     offsets[target] = offset;
 }
@@ -19,13 +27,15 @@ CastTable* CastTableOf(const std::type_info& type) {
     // Never freed: a component torn down by a static's destructor at exit may still look others up.
     static auto* tables = new std::unordered_map<const std::type_info*, std::unique_ptr<CastTable>>;
     auto& table = (*tables)[&type];
-    if (!table) table = std::make_unique<CastTable>();
+    if (!table) {
+        table = std::make_unique<CastTable>();
+        table->offsets.reserve(gCastTargets + kCastTargetsAhead);
+    }
     return table.get();
 }
 
 uint32_t NewCastTarget() {
-    static uint32_t next = 0;
-    return next++;
+    return gCastTargets++;
 }
 }  // namespace detail
 
@@ -81,7 +91,12 @@ CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
     state->stack.push_back(root);
     state->owner = this;
     routines_.push_back(state);
-    detail::World::Get().routines.push_back(state);
+    detail::World& world = detail::World::Get();
+    world.routines.push_back(state);
+    // The frames' snapshots of the routines take their room as routines start, not as they run;
+    // those being walked now (this start may come from a routine they resumed) are left alone.
+    for (size_t depth = world.routineDepth; depth < world.routineScratch.size(); ++depth)
+        world.routineScratch[depth].reserve(world.routines.capacity());
     state->Resume();
     return CoroutineHandle(state);
 }

@@ -194,7 +194,7 @@ bool Transform::IsChildOf(const Transform* p) const {
 }
 
 void Transform::DetachChildren() {
-    std::vector<Transform*> children = children_;
+    ChildList children = children_;
     for (Transform* c : children) c->SetParent(nullptr, true);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/math/Matrix4x4.h"
 #include "platform/engine/math/Quaternion.h"
@@ -15,6 +16,11 @@ enum class Space { World, Self };
 
 class Transform : public Component {
 public:
+    // Pooled effects and weapons move between characters and the pools all match long, and each
+    // move can grow a list: the lists draw on the engine's kept blocks, so those moves allocate
+    // nothing.
+    using ChildList = std::vector<Transform*, detail::BlockAllocator<Transform*>>;
+
     Vector3 position() const;
     void SetPosition(const Vector3& p);
     Quaternion rotation() const;
@@ -66,7 +72,7 @@ public:
     Transform* root() const;
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* GetChild(int index) const { return children_.at(static_cast<size_t>(index)); }
-    const std::vector<Transform*>& children() const { return children_; }
+    const ChildList& children() const { return children_; }
     // Path of child names separated by '/', relative to this transform; nullptr when absent.
     Transform* Find(std::string_view path) const;
     int GetSiblingIndex() const;
@@ -100,7 +106,7 @@ private:
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    ChildList children_;
     mutable Matrix4x4 world_;
     mutable Quaternion worldRotation_;
     mutable bool dirty_ = true;

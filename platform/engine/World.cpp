@@ -278,7 +278,7 @@ void World::DestroyNow(GameObject* go) {
     if (go->pendingDestroy_) return;
     go->pendingDestroy_ = true;
     RefreshActive(go);  // OnDisable across the tree
-    std::vector<Transform*> children = go->transform_->children_;
+    Transform::ChildList children = go->transform_->children_;
     for (Transform* child : children) DestroyNow(child->gameObject());
     for (size_t i = 0; i < go->components_.size(); ++i) {
         Component* c = go->components_[i].get();

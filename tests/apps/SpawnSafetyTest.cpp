@@ -12,9 +12,12 @@
 #include "game/actor/Actor.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorStatsManager.h"
+#include "game/core/GameConstants.h"
 #include "game/core/GameEnums.h"
 #include "game/match/Director.h"
+#include "game/match/SpawnPointsManager.h"
 #include "game/match/WaveDriver.h"
+#include "game/scene/ScenePointsManager.h"
 #include "game/session/Boot.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/math/Random.h"
@@ -156,6 +159,62 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"domination", "colosseum", 30000}, Case{"domination", "frostpeak", 30000},
                       Case{"royal-hunt", "colosseum", 1000}, Case{"royal-hunt", "frostpeak", 1000},
                       Case{"waves", "colosseum", -1}, Case{"waves", "frostpeak", -1}),
+    testsupport::MatchCaseName);
+
+// In the modes whose fighters come in at their team's king point, each chest of a match stands
+// away from both teams' points: a chest strikes whoever comes near, and one beside a point would
+// meet every fighter that comes back there.
+class ChestPlacementTest : public MatchFromMenu, public ::testing::WithParamInterface<Case> {};
+
+TEST_P(ChestPlacementTest, EveryChestStandsAwayFromBothTeamsSpawns) {
+    // The first chest of a match comes in before the fight, the next ones in the middle of it.
+    int chests = 0;
+    for (int seed = 7; seed < 13; ++seed) {
+        if (seed > 7) StartAfresh();
+        engine::Random::InitState(seed);
+        MatchSetup setup;
+        ASSERT_TRUE(ReadyMatch(GetParam(), setup));
+        OfflineMatch match(setup);
+        ASSERT_TRUE(match.Start()) << match.error();
+        ScenePointsManager* scene = ScenePointsManager::Instance();
+        ASSERT_NE(scene, nullptr);
+        std::vector<engine::Vector3> spawns;
+        for (const int team : {GameConstants::TEAM_RED_TEAM_ID, GameConstants::TEAM_BLUE_TEAM_ID}) {
+            engine::Transform* point = scene->FindPoint(SpawnPointsManager::kKingActorType, team);
+            ASSERT_NE(point, nullptr) << "team " << team;
+            spawns.push_back(point->position());
+        }
+        // The margin less the chest's own 2 m offset and a ledge's height.
+        const float keep = Director::kChestSpawnMargin - 3.0f;
+        std::vector<engine::Ref<ActorData>> seen;
+        for (int frame = 0; frame < 60 * 40; ++frame) {
+            match.Step();
+            std::vector<ActorStatsManager*> strike;
+            for (const engine::Ref<ActorData>& r : ActorData::allActors) {
+                ActorData* a = r.TryGet();
+                if (!a || static_cast<int>(a->actorType) != Director::kChestActorType ||
+                    std::find(seen.begin(), seen.end(), r) != seen.end())
+                    continue;
+                seen.push_back(r);
+                for (const engine::Vector3& spawn : spawns)
+                    EXPECT_GE(engine::Vector3::Distance(a->transform()->position(), spawn), keep)
+                        << "seed " << seed << ", chest " << seen.size() << " at " << match.MatchTime()
+                        << " s";
+                if (ActorStatsManager* stats = a->statsManager.TryGet()) strike.push_back(stats);
+            }
+            // Struck down at once, so that the next comes in mid-fight ten seconds on.
+            for (ActorStatsManager* stats : strike) stats->Kill(false);
+        }
+        chests += static_cast<int>(seen.size());
+    }
+    EXPECT_GT(chests, 8) << "too few chests came in";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TeamModesBothArenas, ChestPlacementTest,
+    ::testing::Values(Case{"team-deathmatch", "colosseum", 1000}, Case{"team-deathmatch", "frostpeak", 1000},
+                      Case{"domination", "colosseum", 30000}, Case{"domination", "frostpeak", 30000},
+                      Case{"royal-hunt", "colosseum", 1000}, Case{"royal-hunt", "frostpeak", 1000}),
     testsupport::MatchCaseName);
 
 }  // namespace

@@ -108,6 +108,9 @@ void Ability::Initialize(int id, ComponentFinder& finder, const ItemDataAbility*
 
     itemData = item;
     if (item) {
+        // Room for the fire's effect lists now, not at the first fire in play.
+        targetEffects.reserve(item->actorEffectActivators.size());
+        ownerEffects.reserve(item->actorEffectActivatorsSelf.size());
         if (item->attackSpeed > 0) cooldown = 60.0f / item->attackSpeed;
         staminaCost = item->staminaPrice;
         manaCost = item->manaPrice;

@@ -42,6 +42,7 @@ void Bullet::Awake() {
     // Hits and explosions record the actors they reach in lists made as the bullet is.
     areaActors.reserve(ActorData::allActors.size());
     hitActorIds.reserve(ActorData::allActors.size());
+    effects.reserve(kEffectsReserved);
 }
 
 void Bullet::OnEnable() {

@@ -3,6 +3,7 @@
 // turns colliders into hits on their targets' receivers (once per target when asked), warns AI
 // targets on its path, spawns hit effects and child bullets, and gives its subclasses the hooks
 // through which the update loop, the network agent and the collision relays drive them.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -57,6 +58,8 @@ public:
     // This shot's own copy of its on-hit effects: the firing weapon may rescale or free its list
     // while the bullet flies.
     std::vector<ActorEffectActivator> effects;
+    // Room for the on-hit effects a shot carries (items list one or two).
+    static constexpr std::size_t kEffectsReserved = 4;
     engine::Ref<engine::AudioSource> audioSource;
     const WeaponSoundsData* weaponSoundsData = nullptr;
     bool blockable = true;

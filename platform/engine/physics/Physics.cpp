@@ -165,7 +165,12 @@ struct Found {
 
 // Shared scratch: queries never nest (no callback runs inside one).
 std::vector<Found>& FoundScratch() {
-    static std::vector<Found> v;
+    // Room for a ray through a crowded arena from the first one on.
+    static std::vector<Found> v = [] {
+        std::vector<Found> room;
+        room.reserve(64);
+        return room;
+    }();
     return v;
 }
 std::vector<ColliderRec*>& RecScratch() {

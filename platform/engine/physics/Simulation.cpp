@@ -79,8 +79,11 @@ void MakeCollision(Collision& c, Collider* self, Collider* other, const std::vec
 // One collision record per depth of callbacks within callbacks, kept from step to step so that a
 // steady frame's collision callbacks allocate nothing; a deque keeps the outer ones in place.
 struct ScratchCollision {
+    // Room for a pair touching along several manifolds (each holds up to four points).
+    static constexpr size_t kContactsReserved = 16;
     ScratchCollision() {
-        if (Records().size() <= static_cast<size_t>(Depth())) Records().emplace_back();
+        if (Records().size() <= static_cast<size_t>(Depth()))
+            Records().emplace_back().contacts.reserve(kContactsReserved);
         record = &Records()[static_cast<size_t>(Depth()++)];
     }
     ~ScratchCollision() { --Depth(); }

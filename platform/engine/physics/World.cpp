@@ -39,7 +39,10 @@ bool ChildPairFilter(const btCollisionShape* s0, const btCollisionShape* s1) {
 // a block must be freed by the allocator that made it.
 constexpr std::size_t kBlockHeader = 16;  // keeps the size; Bullet aligns within the block itself
 constexpr std::size_t kBodyPartsReserved = 8;
-constexpr std::size_t kBulletBlockBytesKept = 128 * 1024;  // per block size: 1.4 MiB in all
+constexpr std::size_t kBulletBlockBytesKept = 128 * 1024;
+// Bullet's proxies and pair entries and the routines' frames share the small sizes, and a crowd of
+// 64 fighters holds thousands of them at once: 1.9 MiB kept in all.
+constexpr std::size_t kBulletBlocksKept = 4096;
 void* BulletAllocate(std::size_t size) {
     auto* raw = static_cast<unsigned char*>(TakeBlock(size + kBlockHeader));
     std::memcpy(raw, &size, sizeof size);
@@ -90,7 +93,7 @@ void World::MakeBulletWorld() {
     ReserveContactLists();
     // Bullet makes pair caches and proxies as bodies meet and come back; a crowded moment later in
     // the match then finds its blocks kept.
-    KeepBlocks(kBulletBlockBytesKept);
+    KeepBlocks(kBulletBlockBytesKept, kBulletBlocksKept);
 }
 
 // The pair and contact lists trade buffers between steps: each, and the list of a body's parts,
@@ -407,6 +410,7 @@ void World::Enable(Rigidbody* rb) {
         b->built.reserve(kBodyPartsReserved);  // the first build in a step copies into it
         bodies.push_back(std::move(owned));
         rb->rec_ = b;
+        KeepIndexRoom();
     }
     b->active = true;
     b->lastWorldValid = false;  // take the transform as it is now
@@ -438,6 +442,18 @@ void World::IndexBody(const GameObject* go, BodyRec* b) {
     node.key() = go;
     node.mapped() = b;
     bodyByObject_.insert(std::move(node));
+}
+
+// Each body's place in the index is made with the body: switching it off and on again, and the
+// index's buckets, then allocate nothing.
+void World::KeepIndexRoom() {
+    bodyByObject_.reserve(bodies.size());
+    if (spareBodyNodes_.capacity() < bodies.size())
+        spareBodyNodes_.reserve(std::max(bodies.size(), 2 * spareBodyNodes_.capacity()));
+    if (bodyByObject_.size() + spareBodyNodes_.size() >= bodies.size()) return;
+    // A key no object has: the body record's own address.
+    const auto* key = reinterpret_cast<const GameObject*>(bodies.back().get());
+    spareBodyNodes_.push_back(bodyByObject_.extract(bodyByObject_.emplace(key, nullptr).first));
 }
 
 void World::UnindexBody(std::unordered_map<const GameObject*, BodyRec*>::iterator it) {

@@ -17,7 +17,29 @@
 namespace engine {
 
 namespace {
+// Room kept for any system's particles (what a burst told from code needs), and at most: a
+// system that holds more grows in play.
 constexpr int kReservedParticles = 64;
+constexpr int kReservedParticlesCap = 1024;
+
+float Highest(const MinMaxCurve& c) {
+    return std::max(c.constantMax,
+                    c.mode == ParticleSystemCurveMode::Constant ? c.constantMax : c.constantMin);
+}
+
+// How many particles the system holds at its busiest: its rate over the longest lifetime, and
+// every burst of a cycle, those of the cycles a particle outlives as well.
+int BusiestCount(const ParticleMainModule& main, const ParticleEmissionModule& emission) {
+    if (!emission.enabled) return 0;
+    const double life = std::clamp<double>(Highest(main.startLifetime), 0.0, 3600.0);
+    double n = std::clamp<double>(Highest(emission.rateOverTime), 0.0, 1e6) * life + 1;
+    double perCycle = 0;
+    for (const ParticleBurst& b : emission.bursts)
+        perCycle += std::clamp<double>(Highest(b.count), 0.0, 1e6) * std::clamp(b.cycleCount, 1, 1000);
+    const double duration = std::max(main.duration, 0.0001f);
+    n += perCycle * (main.loop ? std::ceil(life / duration) + 1 : 1);
+    return std::isnan(n) ? 0 : static_cast<int>(std::min<double>(n, kReservedParticlesCap));
+}
 }  // namespace
 
 void FieldTraits<MinMaxCurve>::Read(const TemplateJson& j, MinMaxCurve& out, const FieldReader& r) {
@@ -61,9 +83,10 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::OnEnable() {
     render_detail::Live<ParticleSystem>().Add(this);
-    // Room for a typical effect's particles now, as the system comes in, not by growing in the
-    // frames it emits.
-    particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, kReservedParticles)));
+    // Room for the particles it holds at its busiest now, as the system comes in, not by growing
+    // in the frames it emits.
+    const int room = std::max(BusiestCount(main, emission), kReservedParticles);
+    particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, room)));
     if (main.playOnAwake) Play(false);
 }
 

@@ -76,6 +76,25 @@ TEST(RingQueueTest, KeepsOrderThroughWrapsAndGrowth) {
     EXPECT_EQ(q.begin(), q.end());
 }
 
+// Room taken ahead with the head mid-array: the order holds, and pushes up to it use no new room.
+TEST(RingQueueTest, ReserveKeepsOrderWhileWrapped) {
+    RingQueue<int> q;
+    for (int i = 0; i < 8; ++i) q.emplace_back(i);
+    for (int i = 0; i < 5; ++i) q.pop_front();
+    for (int i = 8; i < 11; ++i) q.emplace_back(i);  // wrapped: slots 0-2 after 5-7
+    q.reserve(30);
+    ASSERT_GE(q.capacity(), 30u);
+    const std::size_t room = q.capacity();
+    for (int i = 11; i < 33; ++i) q.emplace_back(i);
+    EXPECT_EQ(q.capacity(), room);
+    std::vector<int> listed;
+    for (int v : q) listed.push_back(v);
+    ASSERT_EQ(listed.size(), 28u);
+    for (std::size_t i = 0; i < listed.size(); ++i) EXPECT_EQ(listed[i], 5 + static_cast<int>(i));
+    q.reserve(4);  // less than it holds: nothing changes
+    EXPECT_EQ(q.capacity(), room);
+}
+
 TEST_F(ObjectPoolTest, PrefilledCopiesAreInactiveAndReusedFirstInFirstOut) {
     ObjectPool::CreatePool(t, 3);
     EXPECT_EQ(ObjectPool::CountPooled(t), 3);

@@ -171,6 +171,62 @@ TEST_F(SpawnPointsTest, CrowdOffsetPointsAwayFromTheActorsOnThePointAndSeesAtMos
     EXPECT_NEAR(m->lastCentre.x, 0.5f, 1e-4);
 }
 
+// Something that strikes whoever comes near it is placed by the same rules, but away from where the
+// fighters come in: points within the margin are passed over while any other is left.
+TEST_F(SpawnPointsTest, KeepingOffPassesOverPointsBesideTheFightersSpawnsUnlessNoOtherIsLeft) {
+    Floor();
+    SpawnPointsManager* m =
+        MakeManager({{0, 0, 0}, {10, 0, 0}, {40, 0, 0}, {50, 0, 0}}, {{5, 0, 0}, {45, 0, 0}});
+    auto* scene = GameObject::Create("ScenePoints")->AddComponent<ScenePointsManager>();
+    for (int team : {0, 1}) {
+        GameObject* go = GameObject::Create("KingPoint");
+        go->transform()->SetPosition({team ? 60.0f : 0.0f, 0, 0});
+        auto* p = go->AddComponent<ScenePoint>();
+        p->actorType = SpawnPointsManager::kKingActorType;
+        p->teamId = team;
+        scene->scenePoints.emplace_back(p);
+    }
+    using Places = std::vector<Vector3>;
+    EXPECT_EQ(m->FighterSpawnPlaces(SpawnPointsManager::TeamKingPoint), (Places{{0, 0, 0}, {60, 0, 0}}));
+    EXPECT_EQ(m->FighterSpawnPlaces(SpawnPointsManager::RandomSecondary), (Places{{5, 0, 0}, {45, 0, 0}}));
+    EXPECT_EQ(m->FighterSpawnPlaces(SpawnPointsManager::FarthestFromEnemies).size(), 4u);
+
+    // Team 0 stands by its spawn at the origin, its enemy at 60: the plain farthest choice is the
+    // origin itself.
+    Spawn("ActorBot", {0, 0, 1}, 1, 0);
+    Spawn("ActorBot", {60, 0, 1}, 2, 1);
+    Frames(1);
+    const Places spawn{{0, 0, 0}};
+    auto keptOff = [&](int rule, float margin) {
+        return SpawnPointsManager::Instance()->SelectSpawnPointKeepingOff(rule, 0, spawn, margin);
+    };
+    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0)), 0);
+    struct Row {
+        int rule;
+        std::set<int> primary, secondary;  // the indices the kept-off choice may give
+    };
+    for (const Row& row :
+         {Row{SpawnPointsManager::FarthestFromEnemies, {2}, {}},
+          Row{SpawnPointsManager::NearestToTeam, {2}, {}}, Row{SpawnPointsManager::RandomPrimary, {2}, {}},
+          Row{SpawnPointsManager::RandomSecondary, {}, {1}}}) {
+        std::set<int> primary, secondary;
+        for (int i = 0; i < 100; ++i) {
+            engine::Transform* t = keptOff(row.rule, 20);
+            if (const int p = IndexOf(m->spawnPoints, t); p >= 0) primary.insert(p);
+            if (const int q = IndexOf(m->secondarySpawnPoints, t); q >= 0) secondary.insert(q);
+        }
+        EXPECT_EQ(primary, row.primary) << "rule " << row.rule;
+        EXPECT_EQ(secondary, row.secondary) << "rule " << row.rule;
+    }
+    // Every point within the margin: the plain choice, not none.
+    EXPECT_EQ(IndexOf(m->spawnPoints, keptOff(SpawnPointsManager::FarthestFromEnemies, 100)), 0);
+    EXPECT_EQ(IndexOf(m->spawnPoints, keptOff(SpawnPointsManager::NearestToTeam, 100)), 0);
+    ASSERT_NE(keptOff(SpawnPointsManager::TeamKingPoint, 20), nullptr);
+    EXPECT_EQ(keptOff(SpawnPointsManager::TeamKingPoint, 20)->position(), Vector3(0, 0, 0));
+    // The margin holds only for that one choice.
+    EXPECT_EQ(IndexOf(m->spawnPoints, SpawnPointsManager::Instance()->SelectSpawnPoint(0, 0)), 0);
+}
+
 TEST_F(SpawnPointsTest, NoManagerNoPointsOrNoKingGiveNone) {
     EXPECT_EQ(SpawnPointsManager::Instance(), nullptr);
 

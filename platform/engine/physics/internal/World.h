@@ -182,6 +182,7 @@ private:
     std::vector<std::unordered_map<const GameObject*, BodyRec*>::node_type> spareBodyNodes_;
     void IndexBody(const GameObject* go, BodyRec* b);
     void UnindexBody(std::unordered_map<const GameObject*, BodyRec*>::iterator it);
+    void KeepIndexRoom();
 
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<btCollisionDispatcher> dispatcher_;

@@ -30,6 +30,17 @@ struct Host : Behaviour {
         co_await WaitForEndOfFrame{};
         Mark("eof");
     }
+    int started = 0;
+    Coroutine Spawner(int count) {
+        co_await NextFrame{};
+        // Started while the frame walks its list of routines, growing that list many times over.
+        for (int i = 0; i < count; ++i) StartCoroutine(Child());
+        Mark("spawned");
+    }
+    Coroutine Child() {
+        co_await NextFrame{};
+        ++started;
+    }
     Coroutine Forever() {
         for (;;) {
             Mark("tick");
@@ -79,6 +90,15 @@ TEST_F(CoroutineTest, NestedRoutineRunsFirstStepInlineAndParentResumesWhenItEnds
     EXPECT_EQ(host->log, (V{"inner@0"}));
     Runtime::Step(0.1);
     EXPECT_EQ(host->log, (V{"inner@0", "inner-after@1", "outer@1", "eof@1"}));
+}
+
+TEST_F(CoroutineTest, RoutinesStartedByAResumedRoutineAllRunTheNextFrame) {
+    for (int i = 0; i < 3; ++i) host->StartCoroutine(host->Spawner(200));
+    Runtime::Step(0.1);
+    EXPECT_EQ(host->log, (V{"spawned@1", "spawned@1", "spawned@1"}));
+    EXPECT_EQ(host->started, 0);
+    Runtime::Step(0.1);
+    EXPECT_EQ(host->started, 600);
 }
 
 TEST_F(CoroutineTest, StoppedOnDisableAndNotRestarted) {

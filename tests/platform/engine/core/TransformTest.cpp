@@ -1,3 +1,5 @@
+#include <vector>
+
 #include "platform/engine/GameObject.h"
 #include "tests/support/EngineTest.h"
 
@@ -68,6 +70,45 @@ TEST_F(TransformTest, LookAtAndRotate) {
     ExpectNear(t->forward(), {0, 0, -1});
     t->Translate({0, 0, 2});
     ExpectNear(t->position(), {0, 0, -2});
+}
+
+// Child lists of every size, the longest past what is kept for reuse: moving children from one
+// parent to another and back, and destroying a parent with its list, keeps each list whole and in
+// order.
+TEST_F(TransformTest, ChildListsOfEverySizeKeepTheirOrder) {
+    Transform* a = GameObject::Create("a")->transform();
+    Transform* b = GameObject::Create("b")->transform();
+    std::vector<Transform*> kids;
+    for (int i = 0; i < 2100; ++i) {
+        kids.push_back(GameObject::Create("k")->transform());
+        kids.back()->SetParent(a);
+    }
+    auto expectChildren = [](const Transform* p, const std::vector<Transform*>& want) {
+        ASSERT_EQ(p->childCount(), static_cast<int>(want.size()));
+        for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(p->GetChild(static_cast<int>(i)), want[i]) << i;
+    };
+    expectChildren(a, kids);
+    for (int round = 0; round < 2; ++round) {
+        for (Transform* k : kids) k->SetParent(b);
+        expectChildren(a, {});
+        expectChildren(b, kids);
+        for (Transform* k : kids) k->SetParent(a);
+        expectChildren(b, {});
+        expectChildren(a, kids);
+    }
+    // Sizes 1 to 64 under many parents at once, then the parents go with their lists.
+    std::vector<Transform*> parents;
+    for (int n = 1; n <= 64; ++n) {
+        Transform* p = GameObject::Create("p")->transform();
+        parents.push_back(p);
+        for (int i = 0; i < n; ++i) GameObject::Create("c")->transform()->SetParent(p);
+    }
+    for (int n = 1; n <= 64; ++n) EXPECT_EQ(parents[static_cast<size_t>(n - 1)]->childCount(), n);
+    for (Transform* p : parents) DestroyImmediate(p->gameObject());
+    // Lists made after those went draw on their blocks.
+    for (int i = 0; i < 64; ++i) kids[static_cast<size_t>(i)]->SetParent(b);
+    expectChildren(b, std::vector<Transform*>(kids.begin(), kids.begin() + 64));
+    expectChildren(a, std::vector<Transform*>(kids.begin() + 64, kids.end()));
 }
 
 }  // namespace

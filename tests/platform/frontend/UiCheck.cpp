@@ -68,6 +68,15 @@ float Overlap(const Box& a, const Box& b) {
     return ox <= 1 || oy <= 1 ? 0 : ox * oy;
 }
 
+// `box` grown by `by` on every side.
+Box Grown(const Box& box, float by) {
+    return {box.x0 - by, box.y0 - by, box.x1 + by, box.y1 + by};
+}
+
+// Glyphs that only touch a button they are not part of still read as standing on it: a label
+// keeps this far (in pixels) from another's element.
+constexpr float kLabelClearance = 2;
+
 // Where a label's glyphs land, as the renderer lays them out.
 Box InkBox(frontend::TextCache& cache, const frontend::UiText& t) {
     const Box rect = BoxOf(t.corners);
@@ -408,7 +417,7 @@ void UiCheck::Check(const std::string& name, const std::string& covers) {
                                              << whole.y0 << " to " << whole.x1 << "," << whole.y1;
         }
         for (const Reachable& r : reachable)
-            if (r.drawn < n && !Within(go, r.go) && Overlap(ink, r.box) > 0)
+            if (r.drawn < n && !Within(go, r.go) && Overlap(Grown(ink, kLabelClearance), r.box) > 0)
                 ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(go) << ") stands over "
                               << PathOf(r.go);
     }
@@ -429,7 +438,7 @@ void UiCheck::Check(const std::string& name, const std::string& covers) {
                 continue;
             const Box b = ClippedBox(g->gameObject(), ScreenBox(g->gameObject()));
             if ((b.x1 - b.x0) * (b.y1 - b.y0) >= width * height / 4) continue;  // a backdrop
-            if (Overlap(ink, b) > 0)
+            if (Overlap(Grown(ink, kLabelClearance), b) > 0)
                 ADD_FAILURE() << "'" << text->plainText() << "' (" << PathOf(text->gameObject())
                               << ") is covered by " << PathOf(g->gameObject());
         }

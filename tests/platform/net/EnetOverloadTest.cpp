@@ -308,8 +308,12 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
             return e.kind == kind && (!channel || e.channel == *channel);
         }));
     };
+    // Senders that only send while the server is behind: no link thread answers for them, or its
+    // resends to a server that reads nothing would run into the link's deadline on a loaded machine.
+    EnetOptions sender;
+    sender.keepForSeconds = 0;
     for (size_t c = 0; c < kClients; ++c) {
-        clients.push_back(CreateEnetClient());
+        clients.push_back(CreateEnetClient(sender));
         ASSERT_TRUE(clients.back()->Connect("127.0.0.1", server->Port()));
     }
     const auto bound = Clock::now() + std::chrono::seconds(60);  // only ends a hung run

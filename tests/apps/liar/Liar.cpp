@@ -21,11 +21,11 @@
 #include <set>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "game/match/ActorSpawnData.h"
 #include "platform/net/NetworkClient.h"
+#include "tests/support/Poll.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ private:
         }
         // Far quicker than a game's frame: the server measures the members as the nearest of the
         // room, the ones a hand-over by round trip picks; they never run the match.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testsupport::PollPause();
     }
     std::vector<std::unique_ptr<net::NetworkClient>> members_;
 };

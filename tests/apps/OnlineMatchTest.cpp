@@ -502,6 +502,11 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     ASSERT_TRUE(Pump({&liar, &ann, &bob, &cyd, &server}, deadline,
                      [&] { return honestKill(ann) && honestKill(bob); }))
         << ann.out << bob.out;
+    // Every forgery is made while the match runs: none of the honest games has seen its end by then.
+    ASSERT_TRUE(Pump({&liar, &ann, &bob, &cyd, &server}, deadline, [&] {
+        return liar.Has("liar: staying with its director") || liar.Has("liar: failed");
+    })) << liar.out;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_FALSE(p->Has("valdrune: game over;")) << liar.out << p->out;
     const std::vector<Peer*> last = {&ann, &bob, &cyd, &liar};
     const std::vector<int> codes = WaitAll(last, deadline, {&server});
     for (size_t i = 0; i < last.size(); ++i) EXPECT_EQ(codes[i], 0) << last[i]->out;

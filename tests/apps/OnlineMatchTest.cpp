@@ -447,7 +447,8 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 // the master's first look at the round trips, about 20 s in, until the server takes it back 15 s
 // later), her forgeries end a few seconds after that and Cyd is in from about 15 s. A leader of
 // three even players makes about one kill in 25 s in a sanitizer build, and had at most 2 at 50 s
-// in every run measured; 16 took 3 to 8 minutes, near the caps, where 8 takes 2 to 4.
+// in every run measured; 16 took 6 to 8 minutes, near the caps, where the whole case at 8 takes 2.5
+// to 4.5, six at once at a load of 30.
 constexpr const char* kLiarMatchScore = "8";
 // Each game's own cap ends a longer match with its board (and a winner of "none yet"); the test's
 // bound, past the caps and the board wait, only ends a hung run.

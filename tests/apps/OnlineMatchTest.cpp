@@ -446,7 +446,7 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 // The maximum comes only after every forgery: no game over is called while Eve holds the role (from
 // the master's first look at the round trips, about 20 s in, until the server takes it back 15 s
 // later), her forgeries end a few seconds after that and Cyd is in from about 15 s. A leader of
-// three even players makes about one kill in 25 s in a sanitizer build, and had at most 2 at 50 s
+// three even players makes about one kill in 25 s in a sanitizer build, and had at most 3 at 50 s
 // in every run measured; 16 took 6 to 8 minutes, near the caps, where the whole case at 8 takes 2.5
 // to 4.5, six at once at a load of 30.
 constexpr const char* kLiarMatchScore = "8";

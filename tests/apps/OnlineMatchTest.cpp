@@ -442,12 +442,16 @@ int FeedKillsBy(const std::string& out, const std::string& killer, const std::st
 // lying, to the end: the honest ones play on to the master's game over with the kills they saw credited, and
 // the server names each lying member and each limit it met. The honest ones play 50 ms away from the
 // server, the liar next to it, answering at once: the nearest member, which a hand-over by round trip
-// would pick, though it runs no match. Long enough that the late joiner comes in before the end: at 8 a
-// loaded sanitizer run ended the match while the liar was still lying.
-constexpr const char* kLiarMatchScore = "16";
-// Three even players take 1 to 7.5 minutes to reach it. Each game's own cap ends a longer match
-// with its board (and a winner of "time limit"); the test's bound, past the caps and the board
-// wait, only ends a hung run.
+// would pick, though it runs no match.
+// The maximum comes only after every forgery: no game over is called while Eve holds the role (from
+// the master's first look at the round trips, about 20 s in, until the server takes it back 15 s
+// later), her forgeries end a few seconds after that and Cyd is in from about 15 s. A leader of
+// three even players makes about one kill in 25 s in a sanitizer build, and had at most 3 at 50 s
+// in every run measured; 16 took 6 to 8 minutes, near the caps, where the whole case at 8 takes 2.5
+// to 4.5, six at once at a load of 30.
+constexpr const char* kLiarMatchScore = "8";
+// Each game's own cap ends a longer match with its board (and a winner of "none yet"); the test's
+// bound, past the caps and the board wait, only ends a hung run.
 constexpr const char* kLiarMatchSeconds = "540";
 
 TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
@@ -474,19 +478,9 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         const auto from = server.out.rfind("client ", at) + 7;
         return server.out.substr(from, server.out.find(' ', from) - from);
     };
-    // Eve (actor 3) lies; Mal (actor 4) fills its share of the buffer and leaves, and once the
-    // server has taken its calls back with it, Cyd joins.
-    // In as soon as both are: its forgeries are to be done well before the match reaches its maximum.
+    // Eve (actor 3) lies; Mal (actor 4) fills its share of the buffer and leaves first, and once
+    // the server has taken its calls back with it, Cyd joins, while Eve goes on lying.
     Peer liar{SpawnMerged({VDR_LIAR_EXE, port, "arena", "Ann", VDR_SOURCE_DIR "/content/templates"}), ""};
-    // Honest kills count: the feed has begun on both.
-    const auto honestKill = [](const Peer& p) {
-        const auto feed = Kills(p.out);
-        return std::any_of(feed.begin(), feed.end(),
-                           [](const std::string& k) { return k.find("Eve") == std::string::npos; });
-    };
-    ASSERT_TRUE(
-        Pump({&liar, &ann, &bob, &server}, deadline, [&] { return honestKill(ann) && honestKill(bob); }))
-        << ann.out << bob.out;
     ASSERT_TRUE(Pump({&liar, &ann, &bob, &server}, deadline,
                      [&] {
                          return liar.Has("liar: failed") || (liar.Has("liar: Mal left") &&
@@ -500,6 +494,20 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
         EXPECT_THAT(p->out, HasSubstr("dropped instantiation of 'DirectorDeathmatch' (view "));
     }
     Peer cyd = Player("Cyd", farPort, {"--room", "arena", "--seconds", kLiarMatchSeconds});
+    // Honest kills count: the feed has begun on both.
+    const auto honestKill = [](const Peer& p) {
+        const auto feed = Kills(p.out);
+        return std::any_of(feed.begin(), feed.end(),
+                           [](const std::string& k) { return k.find("Eve") == std::string::npos; });
+    };
+    ASSERT_TRUE(Pump({&liar, &ann, &bob, &cyd, &server}, deadline,
+                     [&] { return honestKill(ann) && honestKill(bob); }))
+        << ann.out << bob.out;
+    // Every forgery is made while the match runs: none of the honest games has seen its end by then.
+    ASSERT_TRUE(Pump({&liar, &ann, &bob, &cyd, &server}, deadline, [&] {
+        return liar.Has("liar: staying with its director") || liar.Has("liar: failed");
+    })) << liar.out;
+    for (Peer* p : {&ann, &bob, &cyd}) EXPECT_FALSE(p->Has("valdrune: game over;")) << liar.out << p->out;
     const std::vector<Peer*> last = {&ann, &bob, &cyd, &liar};
     const std::vector<int> codes = WaitAll(last, deadline, {&server});
     for (size_t i = 0; i < last.size(); ++i) EXPECT_EQ(codes[i], 0) << last[i]->out;

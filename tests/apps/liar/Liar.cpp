@@ -1,15 +1,15 @@
 // Members of a room that lie: they speak the project's own codec and link, like any client, but
 // send what no honest game would. "Eve" joins ROOM at PORT, publishes a ping of -1, answers the
 // server quicker than any game, waits for the master's director, makes its own deathmatch
-// director and streams game over on it, and, once the honest players' score counters are there
-// too, in order: makes 30 characters in another player's name
-// one after another in 15 s and has each die naming that player the killer, though that player
-// never hit them (before it has a counter of its own, so a feed names each by the name its
-// character shows), streams 77 kills on its own counter, makes (and destroys again) one object of
-// every template in TEMPLATES_DIR, and floods the room with characters. A second member, "Mal",
-// then fills its share of the room's buffer with calls on scene view 1 and leaves. Eve takes its
-// characters back and stays, its director and counter still lying, through the master's game over
-// until the honest ones have left. Each step is said on stdout as it is done.
+// director and streams game over on it. A second member, "Mal", then fills its share of the
+// room's buffer with calls on scene view 1 and leaves. Once the honest players' score counters are
+// there too, Eve, in order: makes 30 characters in another player's name one after another in 15 s
+// and has each die naming that player the killer, though that player never hit them (before it
+// has a counter of its own, so a feed names each by the name its character shows), streams 77
+// kills on its own counter, makes (and destroys again) one object of every template in
+// TEMPLATES_DIR, and floods the room with characters. It takes its characters back and stays, its
+// director and counter still lying, through the master's game over until the honest ones have
+// left. Each step is said on stdout as it is done.
 //
 //     vdr_liar PORT ROOM VICTIM_NAME TEMPLATES_DIR
 #include <chrono>
@@ -169,6 +169,25 @@ int main(int argc, char** argv) {
     liar.For(2.0);
     Say("made its own director");
 
+    // 7. Another member fills its share of the room's buffer, and past it, with calls on scene
+    // view 1, then leaves: first of the forgeries, so that the player who joins after it comes
+    // in early and sees the rest.
+    net::NetworkClient* mal = liar.Join(Member(argv[1], "Mal"), room);
+    if (!mal) return Say("failed: Mal got into no room"), 1;
+    Say("Mal in room as actor " + std::to_string(mal->LocalActorNr()));
+    net::ViewPtr scene = mal->RegisterSceneView(1);
+    const auto malRefusedBefore = mal->Stats().rejectedByServer;
+    // Four a tick: 100 a second, under the message rate.
+    for (int i = 0; i < 310; ++i) {
+        mal->Rpc(*scene, "ReloadSceneRPC", net::RpcTarget::OthersBuffered, {});
+        if (i % 4 == 3) liar.For(0.04);
+    }
+    if (!liar.Until([&] { return mal->Stats().rejectedByServer > malRefusedBefore; }))
+        return Say("failed: Mal's calls were never refused"), 1;
+    Say("Mal filled its share of the buffer");
+    liar.Leave(*mal);
+    Say("Mal left");
+
     std::int32_t victimId = 0;
     if (!liar.Until([&] {
             for (const auto& [nr, p] : c.CurrentRoom()->players)
@@ -231,24 +250,6 @@ int main(int argc, char** argv) {
     if (!liar.Until([&] { return c.Stats().rejectedByServer > refusedBefore; }))
         return Say("failed: the flood was never refused"), 1;
     Say("flooded the room");
-
-    // 7. Another member fills its share of the room's buffer, and past it, with calls on scene
-    // view 1, then leaves.
-    net::NetworkClient* mal = liar.Join(Member(argv[1], "Mal"), room);
-    if (!mal) return Say("failed: Mal got into no room"), 1;
-    Say("Mal in room as actor " + std::to_string(mal->LocalActorNr()));
-    net::ViewPtr scene = mal->RegisterSceneView(1);
-    const auto malRefusedBefore = mal->Stats().rejectedByServer;
-    // Four a tick: 100 a second, under the message rate.
-    for (int i = 0; i < 310; ++i) {
-        mal->Rpc(*scene, "ReloadSceneRPC", net::RpcTarget::OthersBuffered, {});
-        if (i % 4 == 3) liar.For(0.04);
-    }
-    if (!liar.Until([&] { return mal->Stats().rejectedByServer > malRefusedBefore; }))
-        return Say("failed: Mal's calls were never refused"), 1;
-    Say("Mal filled its share of the buffer");
-    liar.Leave(*mal);
-    Say("Mal left");
 
     // 1. Kept alive to the end: its characters go, its director and counter stay until the
     // master's director calls game over.

@@ -134,10 +134,10 @@ ViewControl ControlOfObject(const Room& r, const ObjectRec* o) {
 }
 }  // namespace
 
-// Who controls a view a member streams: room objects and scene views follow the master client. A
-// member streams the same few views many times a second: their records are kept with it until the
-// room's objects change.
-ViewControl RoomServer::Impl::StreamedControl(Session& s, const Room& r, int32_t viewId) {
+// Who controls a view a member names: room objects and scene views follow the master client. A
+// member streams and calls on the same few views many times a second: their records are kept with
+// it until the room's objects change.
+ViewControl RoomServer::Impl::ControlOf(Session& s, const Room& r, int32_t viewId) {
     if (IsSceneView(viewId)) return {r.master, true};
     for (const SeenView& v : s.seen)
         if (v.version == objectsVersion && v.viewId == viewId)
@@ -278,7 +278,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, DestroyAllMsg& m) {
 
 void RoomServer::Impl::OnRoomMessage(Session& s, Channel, RpcMsg& m) {
     Room& r = *s.room;
-    if (!IsSceneView(m.viewId) && !r.objects.count(m.viewId)) return;  // its object is gone
+    if (!ControlOf(s, r, m.viewId).controller) return;  // its object is gone
     if (m.method.empty()) return Reject(s, MsgType::Rpc, "no method name");
     m.sender = s.actorNr;
     m.serverTime = Now();
@@ -333,7 +333,7 @@ void RoomServer::Impl::OnStream(Session& s, Channel channel, std::span<const uin
     // are a former master's of the views that follow the master, unsaid.
     bool forged = false;
     std::erase_if(stream.entries, [&](const StreamRelay::Entry& e) {
-        const ViewControl view = StreamedControl(s, r, e.viewId);
+        const ViewControl view = ControlOf(s, r, e.viewId);
         if (view.controller == s.actorNr) {
             (view.followsMaster ? r.masterActiveAt : s.ownStreamAt) = stream.serverTime;
             return false;

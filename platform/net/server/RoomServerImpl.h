@@ -98,6 +98,9 @@ struct Session {
     int32_t actorNr = 0;
     Properties props;
     double tokens = 0, lastRefill = 0;
+    // Beside what every message of it touches: the views of its room it named last, since it joined.
+    std::array<SeenView, 2> seen{};
+    uint8_t seenNext = 0;
     double strikes = 0, lastStrike = 0;
     int rejectionsLogged = 0;
     double instTokens = 0, instRefill = 0;
@@ -113,9 +116,7 @@ struct Session {
     // whether it held the role and left the room's views unstreamed.
     double ownStreamAt = -1;
     bool idleAsMaster = false;
-    bool inPlayShown = false;        // as last published to its room
-    std::array<SeenView, 2> seen{};  // its room's, since it joined
-    uint8_t seenNext = 0;
+    bool inPlayShown = false;  // as last published to its room
     // What leaves for this client at the end of the tick, one packet per channel.
     PacketBuilder out[2];
     bool queued = false;
@@ -349,7 +350,7 @@ struct RoomServer::Impl {
     void CheckPlay(Room& r, double now);
     bool FromFormerMaster(const Room& r, int32_t sender);
     bool RequireMaster(Session& s, MsgType type);
-    room::ViewControl StreamedControl(Session& s, const Room& r, int32_t viewId);
+    room::ViewControl ControlOf(Session& s, const Room& r, int32_t viewId);
     void OnRoomMessage(Session& s, Channel, SetRoomPropsMsg& m);
     void OnRoomMessage(Session& s, Channel, SetPlayerPropsMsg& m);
     void OnRoomMessage(Session& s, Channel, SetMasterMsg& m);

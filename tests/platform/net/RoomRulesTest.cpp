@@ -70,8 +70,9 @@ TEST_F(RoomRules, ForgedSenderIsOverwrittenAndForgedOwnershipRefused) {
     EXPECT_GE(server->Stats().rejected, 3u);
 }
 
-// What a member may stream follows the room's objects as they are made and go, one after another.
-TEST_F(RoomRules, StreamsFollowTheRoomsObjectsAsTheyComeAndGo) {
+// What a member may stream, and call on, follows the room's objects as they are made and go, one
+// after another.
+TEST_F(RoomRules, StreamsAndCallsFollowTheRoomsObjectsAsTheyComeAndGo) {
     TestClient& host = Host("r");
     ViewPtr hostView = host->Instantiate("Crate", Vector3(), Quaternion());
     RawClient member(network, 5055), watcher(network, 5055);
@@ -89,6 +90,12 @@ TEST_F(RoomRules, StreamsFollowTheRoomsObjectsAsTheyComeAndGo) {
         StreamMsg m;
         for (int32_t v : views) m.entries.push_back({v, {Value(mark)}});
         member.Send(m, Channel::Unreliable);
+        RpcMsg call;
+        call.viewId = mine;
+        call.method = "Mark";
+        call.target = RpcTarget::Others;
+        call.args = {Value(mark)};
+        member.Send(call);
         Pump();
     };
     InstantiateMsg make;
@@ -113,6 +120,9 @@ TEST_F(RoomRules, StreamsFollowTheRoomsObjectsAsTheyComeAndGo) {
     }
     const std::vector<std::pair<int, int32_t>> expected = {{2, mine}, {3, mine}, {5, mine}};
     EXPECT_EQ(relayed, expected);
+    std::vector<int> called;
+    for (const RpcMsg& m : watcher.All<RpcMsg>()) called.push_back(m.args.at(0).Get<uint8_t>());
+    EXPECT_EQ(called, (std::vector<int>{2, 3, 5}));
     EXPECT_GE(server->Stats().rejected, 3u);  // the streams of 1, 2 (two entries) and 4
 }
 

@@ -168,10 +168,11 @@ TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
 }
 
 // A server that takes no one new, because its client places are taken or because its socket
-// overflowed a moment ago, says so at once, and those already in keep their places. A full server
-// says it under the newcomer's session, and the newcomer ends its try; a saturated one seats only a
-// trickle, one address in turn, and says it to the rest before it spends a key exchange, so anyone
-// could have said it: those newcomers hear it, keep trying, and get in.
+// overflowed a moment ago, keeps those already in. A full server says so at once, under the
+// newcomer's session, and the newcomer ends its try; a saturated one seats only a trickle, one
+// address in turn, and the rest keep trying and get in. Those it seats within a second wait without
+// a word; one kept longer is told (before a key exchange is spent on it, so anyone could have said
+// it: a hint).
 TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
     for (const bool saturate : {false, true}) {
         SCOPED_TRACE(saturate ? "saturated" : "full");
@@ -257,9 +258,11 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
             }
             EXPECT_EQ(std::count(up.begin(), up.end(), true), 3)
                 << "every newcomer, trying all along, is let in";
-            EXPECT_GE(toldSaturated, 2u) << "told the server is saturated before it was seated";
+            // Two waited for their turns: their connects refused in their first second went unanswered
+            // (any told later was told the server is saturated, above).
+            EXPECT_GE(server->Stats().busyWithheld, 2u);
         }
-        EXPECT_GE(server->Stats().refusedBusy, 1u);
+        if (!saturate) EXPECT_GE(server->Stats().refusedBusy, 1u);
         first->Poll(firstEvents);
         for (const auto& e : firstEvents)
             EXPECT_NE(e.kind, Kind::Disconnected) << "the client in lost its place";

@@ -385,7 +385,8 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
 // A server made slow on purpose (while `stalling`, each tick held until the clients have sent more
 // than its socket holds, however fast the machine runs them) under a ramp of connects:
 // its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
-// it sheds states and tells newcomers it is saturated, every seated client
+// it sheds states and refuses newcomers a seat for now (telling those it keeps waiting long that it
+// is saturated), every seated client
 // keeps its link and every call arrives once and in order both ways; once the stall ends, under a
 // load paced by its own ticks, it comes back down to shedding nothing and seats everyone who was
 // turned away.
@@ -520,7 +521,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     stalling = true;
     EXPECT_TRUE(runUntil([&] {
         const TransportStats st = seen();
-        return st.statesShed > 0 && st.busySaturated > 0 && st.socketDrops > 0;
+        return st.statesShed > 0 && st.busySaturated + st.busyWithheld > 0 && st.socketDrops > 0;
     })) << "the slow server's socket did not overflow, or it shed no state or turned no newcomer away";
     const TransportStats behind = seen();
     stalling = false;
@@ -558,7 +559,8 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
             EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
         }
     }
-    EXPECT_GT(turnedAway, 0u);
+    // Refused a seat while the server was behind: told, or kept waiting unanswered in its first second.
+    EXPECT_GT(turnedAway + behind.busyWithheld, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EnetStall,

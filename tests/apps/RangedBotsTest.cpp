@@ -15,8 +15,11 @@
 #include "game/actor/ActorStatsManager.h"
 #include "game/actor/ComponentFinder.h"
 #include "game/actor/EquipmentSet.h"
+#include "game/actor/audio/AudioZoneDetector.h"
+#include "game/audio/FootStepSurfaceZone.h"
 #include "game/combat/bullets/Bullet.h"
 #include "game/progress/EquipmentSetGenerator.h"
+#include "platform/engine/GameObject.h"
 #include "platform/engine/Transform.h"
 #include "platform/engine/math/Random.h"
 #include "tests/support/FullLoadouts.h"
@@ -33,14 +36,18 @@ struct Spot {
 };
 
 // Where the bot is held and where its target stands, then walks: on a raised floor in the open,
-// clear of cover and of the footstep zones.
+// clear of cover.
 struct ArenaSpots {
     Spot shooter, standing, walkCentre;
-    float walkX, walkZ;  // the line walked, 5 m either side of its centre
+    float walkX, walkZ;     // the line walked, 5 m either side of its centre
+    const char* zone = "";  // the footstep zone the bot stands in, if any
 };
 // The colosseum's plinth and south terrace; frostpeak's keep top.
 constexpr ArenaSpots kColosseum{{-12, 0, -10}, {0, 1.3f, 0}, {-12, 2, -26}, 1, 0};
 constexpr ArenaSpots kFrostpeak{{2, 0, 19}, {18, 3, 20}, {18, 3, 20}, 0, 1};
+// The bot in the colosseum's gate, whose footstep zone (a trigger box) stopped every shot that
+// left or crossed it; its target on the floor of the pit in front.
+constexpr ArenaSpots kColosseumGate{{0, 0, -18}, {0, 0, -6}, {0, 0, -6}, 1, 0, "ZoneGate"};
 
 struct RangedCase {
     const char* arena;
@@ -164,6 +171,13 @@ TEST_P(RangedBotsTest, HitsATargetStandingAndOneWalkingAcross) {
     }
     tally = nullptr;
     ASSERT_TRUE(shooterRef.IsLive() && targetRef.IsLive());
+    if (*spots.zone) {
+        // Standing in the zone, the bot still walks on its surface.
+        const AudioZoneDetector* zones = shooter->components->audioZoneDetector.TryGet();
+        ASSERT_NE(zones, nullptr);
+        const FootStepSurfaceZone* zone = zones->lastZone.TryGet();
+        EXPECT_TRUE(zone && zone->gameObject()->name() == spots.zone);
+    }
 
     // A shot may still miss: a projectile's step (about 0.9 m) can pass over a hit box 0.45 m deep
     // between two contact tests.
@@ -179,15 +193,16 @@ TEST_P(RangedBotsTest, HitsATargetStandingAndOneWalkingAcross) {
 
 // A weapon firing a fan (the volley bow, the ember wand) is left out: one of its shots can meet
 // the target at most.
-INSTANTIATE_TEST_SUITE_P(BowsAndStaffs, RangedBotsTest,
-                         ::testing::Values(RangedCase{"colosseum", &kColosseum, 1, 11, 3, "hunting bow"},
-                                           RangedCase{"frostpeak", &kFrostpeak, 1, 11, 3, "hunting bow"},
-                                           RangedCase{"colosseum", &kColosseum, 2, 21, 28,
-                                                      "apprentice staff"},
-                                           RangedCase{"colosseum", &kColosseum, 2, 24, 28, "frost staff"},
-                                           RangedCase{"colosseum", &kColosseum, 2, 25, 28, "arcane wand"},
-                                           RangedCase{"colosseum", &kColosseum, 2, 26, 28, "firebolt rod"},
-                                           RangedCase{"colosseum", &kColosseum, 2, 27, 28, "seeker staff"}),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(
+    BowsAndStaffs, RangedBotsTest,
+    ::testing::Values(RangedCase{"colosseum", &kColosseum, 1, 11, 3, "hunting bow"},
+                      RangedCase{"frostpeak", &kFrostpeak, 1, 11, 3, "hunting bow"},
+                      RangedCase{"colosseum", &kColosseum, 2, 21, 28, "apprentice staff"},
+                      RangedCase{"colosseum", &kColosseum, 2, 24, 28, "frost staff"},
+                      RangedCase{"colosseum", &kColosseum, 2, 25, 28, "arcane wand"},
+                      RangedCase{"colosseum", &kColosseum, 2, 26, 28, "firebolt rod"},
+                      RangedCase{"colosseum", &kColosseum, 2, 27, 28, "seeker staff"},
+                      RangedCase{"colosseum", &kColosseumGate, 1, 11, 3, "hunting bow in the gate"}),
+    CaseName);
 
 }  // namespace

@@ -58,6 +58,7 @@ void ActorControllerAi::OnActorDisable() {
 void ActorControllerAi::OnControlChanged(bool enabled) {
     ActorController::OnControlChanged(enabled);
     shootingIntentionAuto = false;
+    shotAimSet = false;
     SetShooting(false);
     aiEnabled = enabled;
     std::erase(aiControllers, Ref<ActorControllerAi>(this));

@@ -112,6 +112,8 @@ public:
     float aimErrorScale = 1;
     float aimErrorTimer = 0;
     float aimErrorPeriod = 1;
+    bool shotAimSet = false;
+    Vector3 shotAimPoint;
     float targetChosenTime = 0;
     float enemySumX = 0, enemySumZ = 0;
     bool visibleCandidateFound = false;
@@ -164,6 +166,9 @@ public:
     bool ShouldAimAtTarget();
     void UpdateAim();
     void UpdateAimError();
+    // The point this frame's aim looks at, its error included, while the bot aims at its target:
+    // a weapon held beside the aim pivot sends its shot there rather than parallel to the look.
+    bool GetShotAimPoint(Vector3& point) const;
     float GetPathDistanceToTarget() const;
     void ApplyWeaponProfile();
     bool IsFireWindowOpen();

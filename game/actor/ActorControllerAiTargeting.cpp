@@ -145,6 +145,7 @@ bool ActorControllerAi::ShouldAimAtTarget() {
 }
 
 void ActorControllerAi::UpdateAim() {
+    shotAimSet = false;
     if (ShouldAimAtTarget()) {
         const ActorWeaponsManager* weapons = weaponsManager.TryGet();
         const float speed = weapons ? weapons->GetProjectileSpeed() : 0.0f;
@@ -163,10 +164,20 @@ void ActorControllerAi::UpdateAim() {
             UpdateAimError();
             direction = Quaternion::Euler(aimError) * direction;
         }
-        if (direction.sqrMagnitude() > 0) lookAngles = Quaternion::LookRotation(direction).eulerAngles();
+        if (direction.sqrMagnitude() > 0) {
+            lookAngles = Quaternion::LookRotation(direction).eulerAngles();
+            shotAimPoint = origin + direction;
+            shotAimSet = GameUtils::Finite(shotAimPoint);
+        }
     } else if (moveDirection.sqrMagnitude() > 0.0001f) {
         lookAngles = Quaternion::LookRotation(moveDirection).eulerAngles();
     }
+}
+
+bool ActorControllerAi::GetShotAimPoint(Vector3& point) const {
+    if (!aiEnabled || !shotAimSet) return false;
+    point = shotAimPoint;
+    return true;
 }
 
 void ActorControllerAi::UpdateAimError() {

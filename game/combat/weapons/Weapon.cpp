@@ -28,6 +28,13 @@
 
 namespace VDR {
 
+engine::Vector3 Weapon::TurnedToAim(const engine::Vector3& heading, const engine::Vector3& from,
+                                    const engine::Vector3& aim) {
+    const engine::Vector3 toAim = aim - from;
+    if (toAim.sqrMagnitude() > 0.01f && engine::Vector3::Angle(heading, toAim) <= kMaxAimTurn) return toAim;
+    return heading;
+}
+
 namespace {
 constexpr int kDroppedWeaponLayer = 16;
 constexpr float kDropImpulse = 5;

@@ -55,6 +55,13 @@ public:
     engine::Ref<WeaponEffectsManager> weaponEffectsManager;
     bool detachable = true;
 
+    // A weapon or beam is held beside its holder's aim pivot, so a shot along its own heading runs
+    // parallel to the look and past what is aimed at: the heading turned to meet `aim` from `from`,
+    // when the aim lies within kMaxAimTurn degrees of it; otherwise the heading as it is.
+    static constexpr float kMaxAimTurn = 45;
+    static engine::Vector3 TurnedToAim(const engine::Vector3& heading, const engine::Vector3& from,
+                                       const engine::Vector3& aim);
+
     // Once, right after the weapons manager created the weapon. An item whose attack speed is not
     // above 0 is refused (logged, naming the item): it would fire once ever or every frame.
     void Setup(ComponentFinder& finder, const ItemDataWeapon* item, WeaponHand position);

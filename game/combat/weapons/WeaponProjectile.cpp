@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/actor/Actor.h"
+#include "game/actor/ActorControllerAi.h"
 #include "game/actor/ActorData.h"
 #include "game/actor/ActorNetworkLink.h"
 #include "game/combat/bullets/Bullet.h"
@@ -34,6 +36,17 @@ engine::Vector3 WeaponProjectile::SpawnPosition() const {
 engine::Quaternion WeaponProjectile::SpawnRotation() const {
     const engine::Transform* p = projectileSpawnPoint.TryGet();
     return p ? p->rotation() : transform()->rotation();
+}
+
+engine::Quaternion WeaponProjectile::ShotRotation() const {
+    const engine::Quaternion rest = SpawnRotation();
+    const ActorData* d = actorData.TryGet();
+    const Actor* a = d ? d->actor.TryGet() : nullptr;
+    const auto* ai = a ? dynamic_cast<const ActorControllerAi*>(a->GetCurrentController()) : nullptr;
+    engine::Vector3 aim;
+    if (!ai || !ai->GetShotAimPoint(aim)) return rest;
+    const engine::Vector3 direction = TurnedToAim(rest * engine::Vector3::forward, SpawnPosition(), aim);
+    return engine::Quaternion::LookRotation(direction, rest * engine::Vector3::up);
 }
 
 void WeaponProjectile::PreparePools() {
@@ -86,9 +99,9 @@ void WeaponProjectile::ConsumeShot() {
     if (sendProjectileSpawn && syncShots) {
         if (!mine) return;
         if (ActorNetworkLink* a = networkAgent.TryGet())
-            a->SendProjectileSpawn(false, weaponId, SpawnPosition(), SpawnRotation(), -1);
+            a->SendProjectileSpawn(false, weaponId, SpawnPosition(), ShotRotation(), -1);
     }
-    SpawnProjectiles(0, SpawnPosition(), SpawnRotation(), -1, 0, 0, 1);
+    SpawnProjectiles(0, SpawnPosition(), ShotRotation(), -1, 0, 0, 1);
 }
 
 float WeaponProjectile::MaxFlightTime() const {
@@ -168,7 +181,7 @@ void WeaponProjectile::InstantiateNetworkProjectile() {
     projectileSpawnData_ = s.Write();
     ActorNetworkLink* a = networkAgent.TryGet();
     spawnedProjectile_ =
-        a ? a->NetworkInstantiate(projectilePrefab, SpawnPosition(), SpawnRotation(), projectileSpawnData_)
+        a ? a->NetworkInstantiate(projectilePrefab, SpawnPosition(), ShotRotation(), projectileSpawnData_)
           : nullptr;
 }
 

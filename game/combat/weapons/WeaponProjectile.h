@@ -59,6 +59,9 @@ public:
 protected:
     engine::Vector3 SpawnPosition() const;
     engine::Quaternion SpawnRotation() const;
+    // The spawn point's rotation turned towards the point a bot's aim looks at: the weapon is held
+    // beside the aim pivot and level, and its shot would pass beside, over or under the target.
+    engine::Quaternion ShotRotation() const;
 
     bool networkedProjectile_ = false;
     engine::Ref<engine::GameObject> spawnedProjectile_;

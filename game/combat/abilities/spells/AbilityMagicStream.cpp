@@ -5,13 +5,12 @@
 #include "game/actor/ActorData.h"
 #include "game/combat/bullets/stream/BulletStream.h"
 #include "game/combat/weapons/ActorWeaponsManager.h"
+#include "game/combat/weapons/Weapon.h"
 #include "platform/engine/Fields.h"
 
 namespace VDR {
 
 namespace {
-// How far the beam turns from its own heading towards the caster's aim, in degrees.
-constexpr float kMaxAimTurn = 45;
 // The controller's answer when it aims at nothing.
 constexpr float kNoAimX = -9999;
 }  // namespace
@@ -64,10 +63,7 @@ void AbilityMagicStream::AimStream() {
     const Actor* a = actor.TryGet();
     if (ActorController* controller = a ? a->GetCurrentController() : nullptr) {
         const engine::Vector3 aim = controller->GetAimPoint();
-        const engine::Vector3 toAim = aim - t->position();
-        if (aim.x > kNoAimX && toAim.sqrMagnitude() > 0.01f &&
-            engine::Vector3::Angle(direction, toAim) <= kMaxAimTurn)
-            direction = toAim;
+        if (aim.x > kNoAimX) direction = Weapon::TurnedToAim(direction, t->position(), aim);
     }
     t->SetRotation(engine::Quaternion::LookRotation(direction, engine::Vector3::up));
 }

@@ -210,10 +210,10 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
     // Where the server reads those as fast as they come (an optimized one on a quiet machine), bulk
     // datagrams from another address join in, one more sender at a time, until its socket overflows.
     constexpr size_t kMaxBulk = 4;
-    std::vector<std::thread> bulk;
+    size_t bulk = 0;
     const auto addBulk = [&] {
-        const size_t b = bulk.size();
-        bulk.emplace_back([&, b] {
+        const size_t b = bulk++;
+        flooders.emplace_back([&, b] {
             const net::raw::Socket socket(0x7F1D0001 + uint32_t(b));
             const sockaddr_in to = net::raw::Loopback(server.port);
             net::raw::Bytes junk(1400);
@@ -222,14 +222,6 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
             for (uint64_t i = 0; flooding && i < 100'000'000; ++i) socket.SendTo(to, junk);
         });
     };
-    const struct StopBulk {
-        std::atomic<bool>& flooding;
-        std::vector<std::thread>& bulk;
-        ~StopBulk() {
-            flooding = false;
-            for (std::thread& b : bulk) b.join();
-        }
-    } stopBulk{flooding, bulk};
     // The server's socket has overflowed: the kernel has dropped what it could not hold.
     const auto dropped = [&] {
         kill(server.process.pid, SIGUSR1);
@@ -241,12 +233,11 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
     };
     const auto bound = Bound();
     for (int look = 1; !dropped() && testsupport::Clock::now() < bound; ++look) {
-        if (look % 200 == 0 && bulk.size() < kMaxBulk) addBulk();
+        if (look % 200 == 0 && bulk < kMaxBulk) addBulk();
         testsupport::PollPause();
     }
     ASSERT_TRUE(dropped()) << "the flood never overflowed the server's socket";
-    std::fprintf(stderr, "the server's socket overflowed with %zu bulk senders beside the flood\n",
-                 bulk.size());
+    std::fprintf(stderr, "the server's socket overflowed with %zu bulk senders beside the flood\n", bulk);
 
     struct Player {
         std::unique_ptr<net::ClientTransport> link;

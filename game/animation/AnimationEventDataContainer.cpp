@@ -1,6 +1,7 @@
 #include "game/animation/AnimationEventDataContainer.h"
 
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "game/core/GameUtils.h"
 #include "platform/engine/Runtime.h"
+#include "platform/engine/anim/AnimatorController.h"
 #include "platform/engine/system/BoundedJson.h"
 
 namespace VDR {
@@ -58,6 +60,18 @@ const AnimationEventDataContainer& GameUtils::GetAnimationEventData(const std::s
     if (auto it = cache.find(text); it != cache.end()) return it->second;
     AnimationEventDataContainer record = engine::ParseJson(text).get<AnimationEventDataContainer>();
     return cache.emplace(text, record).first->second;
+}
+
+void GameUtils::ReadWeaponFireTexts(const engine::AnimatorController& controller) {
+    for (const engine::AnimationClip& clip : controller.clips())
+        for (const engine::ClipEvent& e : clip.events) {
+            if (e.event.functionName != "OnWeaponFire" || e.event.stringParameter.empty()) continue;
+            try {
+                GetAnimationEventData(e.event.stringParameter);
+            } catch (const std::exception&) {
+                // Reported with its clip and time where it fires; the attack still goes.
+            }
+        }
 }
 
 }  // namespace VDR

@@ -62,7 +62,8 @@ public:
     void Add(const Handler& h) {
         if (h.empty()) return;
         Replace([&](const List* old) -> std::optional<ListPtr> {
-            auto next = old ? std::make_shared<List>(*old) : std::make_shared<List>();
+            std::shared_ptr<List> next = TakeSpare();
+            if (old) next->assign(old->begin(), old->end());
             next->push_back(h);
             return next;
         });
@@ -75,8 +76,12 @@ public:
             for (size_t i = old->size(); i-- > 0;) {
                 if (!((*old)[i] == h)) continue;
                 if (old->size() == 1) return ListPtr();
-                auto next = std::make_shared<List>(*old);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
+                // Built without the entry: the spare, the list before the last change, has room
+                // for what is left.
+                const auto at = old->begin() + static_cast<std::ptrdiff_t>(i);
+                std::shared_ptr<List> next = TakeSpare();
+                next->assign(old->begin(), at);
+                next->insert(next->end(), at + 1, old->end());
                 return next;
             }
             return std::nullopt;
@@ -95,7 +100,10 @@ public:
         auto list = handlers_.load(std::memory_order_acquire);
         return list ? list->size() : 0;
     }
-    void Clear() { handlers_.store(nullptr, std::memory_order_release); }
+    void Clear() {
+        handlers_.store(nullptr, std::memory_order_release);
+        spare_.store(nullptr, std::memory_order_release);
+    }
 
 private:
     using List = std::vector<Handler>;
@@ -109,11 +117,40 @@ private:
         for (;;) {
             std::optional<ListPtr> next = build(current.get());
             if (!next) return;
-            if (handlers_.compare_exchange_weak(current, *next, std::memory_order_acq_rel)) return;
+            if (handlers_.compare_exchange_weak(current, *next, std::memory_order_acq_rel)) {
+                KeepSpare(std::move(current));
+                return;
+            }
         }
     }
 
+    // A replaced list is kept for the next change once no raise reads it, so listeners that come
+    // and go in play (an effect's for its duration) allocate nothing after the first time.
+    // One list is kept at most; one still read by a raise waits there until that raise ends.
+    static bool Unshared(const std::shared_ptr<List>& list) {
+        if (list.use_count() != 1) return false;
+        std::atomic_thread_fence(std::memory_order_acquire);  // the last reader's release
+        return true;
+    }
+    std::shared_ptr<List> TakeSpare() {
+        std::shared_ptr<List> spare = spare_.exchange(nullptr, std::memory_order_acq_rel);
+        if (spare && Unshared(spare)) {
+            spare->clear();
+            return spare;
+        }
+        if (spare) spare_.store(std::move(spare), std::memory_order_release);
+        return std::make_shared<List>();
+    }
+    void KeepSpare(ListPtr replaced) {
+        if (!replaced) return;
+        std::shared_ptr<List> kept =
+            spare_.exchange(std::const_pointer_cast<List>(std::move(replaced)), std::memory_order_acq_rel);
+        // A spare already free is the better one to keep.
+        if (kept && Unshared(kept)) spare_.store(std::move(kept), std::memory_order_release);
+    }
+
     std::atomic<std::shared_ptr<const List>> handlers_;
+    std::atomic<std::shared_ptr<List>> spare_;
 };
 
 }  // namespace VDR

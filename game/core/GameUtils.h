@@ -16,6 +16,7 @@
 #include "platform/engine/math/Vector3.h"
 
 namespace engine {
+class AnimatorController;
 class BoxCollider;
 class Collider;
 class NavMeshPath;
@@ -63,6 +64,9 @@ public:
     static const AnimationEventDataContainer& GetAnimationEventData(const engine::AnimationEvent& e) {
         return GetAnimationEventData(e.stringParameter);
     }
+    // Parses every weapon-fire text of the controller's clips into that cache now, as a fighter
+    // starts, so its attacks in play parse nothing. A broken text is left to fail where it fires.
+    static void ReadWeaponFireTexts(const engine::AnimatorController& controller);
 
     // An ability item's effect activators (its self list with toSelf) copied into `list`, resized
     // to match; powers with a positive coefficient become |coefficient x value|. Nothing for a

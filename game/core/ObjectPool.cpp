@@ -6,6 +6,7 @@
 #include "platform/engine/Fields.h"
 #include "platform/engine/Runtime.h"
 #include "platform/engine/Transform.h"
+#include "platform/engine/render/ParticleSystem.h"
 #include "platform/engine/ui/RectTransform.h"
 
 namespace VDR {
@@ -147,6 +148,9 @@ void ObjectPool::KeepRoomFor(GameObject* copy, RingQueue<Ref<GameObject>>& idle,
     if (spareLiveNodes_.capacity() < copies_)
         spareLiveNodes_.reserve(std::max(copies_, 2 * spareLiveNodes_.capacity()));
     idle.reserve(copiesOfItsPool);
+    // Its effects come in when it is spawned, or later (a child switched on in flight).
+    copy->ForEachComponentInChildren<engine::ParticleSystem>(
+        [](engine::ParticleSystem* ps) { ps->KeepRoom(); }, true);
     const void* key = IdentityOf(copy);
     if (!liveInstances_.contains(key))
         spareLiveNodes_.push_back(liveInstances_.extract(liveInstances_.emplace(key, Live{}).first));

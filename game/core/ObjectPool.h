@@ -127,8 +127,8 @@ private:
     // Map nodes of recycled instances, reused for the next spawns so steady use allocates nothing.
     std::vector<std::unordered_map<const void*, Live>::node_type> spareLiveNodes_;
     void MarkLive(GameObject* go, Live live);
-    // A new copy's room in the live index and its idle list, taken as it is made: a copy spawned
-    // or recycled later in play then allocates nothing.
+    // A new copy's room in the live index, its idle list and its particle systems, taken as it is
+    // made: a copy spawned or recycled later in play then allocates nothing.
     void KeepRoomFor(GameObject* copy, RingQueue<engine::Ref<GameObject>>& idle, std::size_t copiesOfItsPool);
     std::size_t copies_ = 0;
     void ForgetLive(std::unordered_map<const void*, Live>::iterator it);

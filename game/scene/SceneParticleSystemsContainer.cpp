@@ -72,9 +72,16 @@ void SceneParticleSystemsContainer::Awake() {
     // A file's packs were checked as it loaded; packs set in code are checked here.
     std::string problem;
     const size_t bad = FirstBadPack(packs, problem);
+    // Every fighter's steps go into a pack's shared systems, as many as are near: they take room
+    // for all they may hold, their cap, rather than grow in play.
+    const auto keepRoom = [](const engine::Ref<engine::ParticleSystem>& ref) {
+        if (engine::ParticleSystem* ps = ref.TryGet()) ps->KeepRoom(ps->main.maxParticles);
+    };
     for (size_t i = 0; i < bad; ++i) {
         packs[i].Initialize();
         packsBySurface_.emplace(packs[i].surfaceType, &packs[i]);
+        keepRoom(packs[i].stepEffectPS);
+        for (const SceneTrailPsElement& e : packs[i].sceneTrailPsElements) keepRoom(e.footStepPs);
     }
     if (bad < packs.size())
         engine::Debug::LogAlways(engine::LogType::Error, "SceneParticleSystemsContainer on '" +

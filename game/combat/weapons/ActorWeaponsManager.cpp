@@ -29,6 +29,7 @@
 #include "platform/engine/Resources.h"
 #include "platform/engine/Template.h"
 #include "platform/engine/anim/AnimationEvent.h"
+#include "platform/engine/anim/Animator.h"
 #include "platform/engine/anim/AnimatorController.h"
 #include "platform/engine/system/Debug.h"
 
@@ -47,6 +48,8 @@ void ActorWeaponsManager::Initialize(ComponentFinder& f) {
 
 void ActorWeaponsManager::OnActorStart() {
     CreateWeaponSlots();
+    if (const engine::Animator* a = componentFinder_ ? componentFinder_->animator.TryGet() : nullptr)
+        if (a->controller()) GameUtils::ReadWeaponFireTexts(*a->controller());
 }
 
 WeaponSlot& ActorWeaponsManager::AddWeaponSlot(std::int32_t primaryId, std::int32_t secondaryId) {

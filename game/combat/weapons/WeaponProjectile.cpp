@@ -54,6 +54,8 @@ void WeaponProjectile::PreparePools() {
     if (projectilePrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(projectilePrefab), 0);
     // A volley's list is kept across shots; an ability may ask a larger volley than the weapon's.
     volleyBullets_.reserve(static_cast<size_t>(std::max(projectilesAmountToSpawn, kVolleyReserved)));
+    // The shot's copy of the on-hit effects has the bullets' room.
+    shotEffects_.reserve(Bullet::kEffectsReserved);
 }
 
 void WeaponProjectile::InitTransform() {

@@ -80,10 +80,13 @@ engine::Vector3 ClearOfPlacedNames(const engine::Transform& name, engine::Vector
 NameBox BoxOfTree(const engine::Transform& root) {
     NameBox box{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
                 std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
-    for (const engine::RectTransform* rt : root.GetComponentsInChildren<engine::RectTransform>())
-        for (const engine::Vector3& c : rt->GetWorldCorners())
-            box = {std::min(box.x0, c.x), std::min(box.y0, c.y), std::max(box.x1, c.x),
-                   std::max(box.y1, c.y)};
+    // Walked in place: every shown bar takes its boxes each frame.
+    root.gameObject()->ForEachComponentInChildren<engine::RectTransform>(
+        [&](const engine::RectTransform* rt) {
+            for (const engine::Vector3& c : rt->GetWorldCorners())
+                box = {std::min(box.x0, c.x), std::min(box.y0, c.y), std::max(box.x1, c.x),
+                       std::max(box.y1, c.y)};
+        });
     return box;
 }
 

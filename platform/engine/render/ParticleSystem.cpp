@@ -83,11 +83,15 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::OnEnable() {
     render_detail::Live<ParticleSystem>().Add(this);
-    // Room for the particles it holds at its busiest now, as the system comes in, not by growing
-    // in the frames it emits.
-    const int room = std::max(BusiestCount(main, emission), kReservedParticles);
-    particles_.reserve(static_cast<size_t>(std::clamp(main.maxParticles, 0, room)));
+    // As the system comes in, not by growing in the frames it emits.
+    KeepRoom();
     if (main.playOnAwake) Play(false);
+}
+
+void ParticleSystem::KeepRoom(int fromCode) {
+    const long long room = std::max<long long>(
+        static_cast<long long>(BusiestCount(main, emission)) + std::max(fromCode, 0), kReservedParticles);
+    particles_.reserve(static_cast<size_t>(std::clamp<long long>(room, 0, std::max(main.maxParticles, 0))));
 }
 
 void ParticleSystem::OnDisable() {

@@ -193,6 +193,11 @@ public:
     void Emit(const EmitParams& params, int count);
     // Advances this system alone by `seconds`, as the engine does each frame.
     void Simulate(float seconds);
+    // Room now for the particles its emission holds at its busiest and `fromCode` more that code
+    // emits into it, at most maxParticles in all: emitting in play then allocates nothing. The
+    // room stays while the system does; one coming in takes its own, and an owner that keeps it
+    // inactive (a pool's copy) or emits into it takes it beforehand.
+    void KeepRoom(int fromCode = 0);
 
     bool isPlaying() const { return playing_; }
     bool isEmitting() const { return playing_ && emitting_; }

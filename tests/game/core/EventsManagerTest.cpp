@@ -64,6 +64,18 @@ TEST_F(EventsManagerTest, SubscriptionsCountAndRemoveTheLastEqualHandler) {
     EventsManager::RemoveCurrencyChangedListener(c.handler());
     EXPECT_EQ(Raise(3), (V{"A3", "B3"}));
 
+    // Out of the middle, and back at the end, over and over: the lists reused keep the order.
+    EventsManager::AddCurrencyChangedListener(c.handler());
+    for (int i = 0; i < 3; ++i) {
+        EventsManager::RemoveCurrencyChangedListener(b.handler());
+        EXPECT_EQ(Raise(5), (V{"A5", "C5"}));
+        EventsManager::AddCurrencyChangedListener(b.handler());
+        EXPECT_EQ(Raise(6), (V{"A6", "C6", "B6"}));
+        EventsManager::RemoveCurrencyChangedListener(c.handler());
+        EventsManager::AddCurrencyChangedListener(c.handler());
+    }
+    EventsManager::RemoveCurrencyChangedListener(c.handler());
+
     EventsManager::RemoveCurrencyChangedListener(a.handler());
     EventsManager::RemoveCurrencyChangedListener(b.handler());
     EXPECT_EQ(EventsManager::CurrencyChanged().count(), 0u);
@@ -81,6 +93,15 @@ TEST_F(EventsManagerTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
          V{"A1", "B1", "C1"}, V{"A2", "B2"}},
         {"A adds D", [&] { EventsManager::AddCurrencyChangedListener(d.handler()); }, V{"A1", "B1", "C1"},
          V{"A2", "B2", "C2", "D2"}},
+        // Each change takes the list the last one replaced: the one this raise walks stays as it is.
+        {"A takes B out of the middle and back, five times",
+         [&] {
+             for (int i = 0; i < 5; ++i) {
+                 EventsManager::RemoveCurrencyChangedListener(b.handler());
+                 EventsManager::AddCurrencyChangedListener(b.handler());
+             }
+         },
+         V{"A1", "B1", "C1"}, V{"A2", "C2", "B2"}},
         {"A raises again",
          [&] {
              a.during = nullptr;

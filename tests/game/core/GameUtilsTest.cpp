@@ -12,6 +12,7 @@
 #include "game/core/ColorUtils.h"
 #include "game/core/GameConstants.h"
 #include "game/core/GameUtils.h"
+#include "platform/engine/anim/AnimatorController.h"
 #include "platform/engine/math/Random.h"
 
 using namespace VDR;
@@ -107,6 +108,21 @@ TEST_F(GameUtilsTest, AnimationEventsAreCachedByTheirText) {
     EXPECT_EQ(&GameUtils::GetAnimationEventData(R"({"s":1,"d":0.5})"), &first);
     EXPECT_THROW(GameUtils::GetAnimationEventData("{not json"), nlohmann::json::exception);
     EXPECT_THROW(GameUtils::GetAnimationEventData(R"({"s":"one"})"), nlohmann::json::exception);
+}
+
+// Read as a fighter starts: a broken text must not stop the start, and still fails where it fires.
+TEST_F(GameUtilsTest, WeaponFireTextsAreReadFromTheControllersClips) {
+    const auto controller = engine::AnimatorController::Parse(
+        R"({"clips": [{"name": "Slash", "length": 1, "events": [
+              {"time": 0.2, "function": "OnWeaponFire", "string": "{\"s\":1,\"a\":100}"},
+              {"time": 0.4, "function": "OnWeaponFire", "string": "{broken"},
+              {"time": 0.6, "function": "StepEvent", "string": "{\"s\":\"five\"}"}]}],
+            "layers": [{"name": "Base", "defaultState": "Slash", "states": [{"name": "Slash", "clip": "Slash"}]}]})",
+        "fire.json");
+    EXPECT_NO_THROW(GameUtils::ReadWeaponFireTexts(*controller));
+    EXPECT_EQ(GameUtils::GetAnimationEventData(R"({"s":1,"a":100})").s, 1);
+    EXPECT_FLOAT_EQ(GameUtils::GetAnimationEventData(R"({"s":1,"a":100})").a, 100.0f);
+    EXPECT_THROW(GameUtils::GetAnimationEventData("{broken"), nlohmann::json::exception);
 }
 
 TEST_F(GameUtilsTest, RunKeyIsMadeOncePerRun) {

@@ -38,8 +38,14 @@ void BulletStaticCrawler::CacheComponents() {
     if (crawlerDestroyVfxPrefab) ObjectPoolExtensions::CreatePool(PoolTemplate(crawlerDestroyVfxPrefab), 0);
     emissionIntervals.assign(particleSystems.size(), std::numeric_limits<float>::infinity());
     for (size_t i = 0; i < particleSystems.size(); ++i)
-        if (const engine::ParticleSystem* ps = particleSystems[i].TryGet())
-            emissionIntervals[i] = 1.0f / ps->emission.rateOverTime.constant();
+        if (engine::ParticleSystem* ps = particleSystems[i].TryGet()) {
+            const float rate = ps->emission.rateOverTime.constant();
+            emissionIntervals[i] = 1.0f / rate;
+            // Every ray puts one particle in once an interval: room for all that live at once.
+            const double life = ps->main.startLifetime.constant();
+            const double perRay = rate > 0 && life > 0 ? std::ceil(std::min(life * rate, 1e6)) + 1 : 1;
+            ps->KeepRoom(static_cast<int>(std::min(perRay * std::max(raysAmount, 1), 1e6)));
+        }
     emissionTimers.assign(particleSystems.size(), 0.0f);
     rayShake = cameraShakeData;
     rayShake.shakeIntensity = cameraShakeData.shakeIntensity / static_cast<float>(std::max(raysAmount, 1));

@@ -11,8 +11,10 @@ namespace VDR {
 
 void BulletRaycastFakeProjectilePS::CacheComponents() {
     BulletRaycast::CacheComponents();
-    const engine::ParticleSystem* trail = trailParticleSystem.TryGet();
+    engine::ParticleSystem* trail = trailParticleSystem.TryGet();
     trailLifetime = trail ? trail->main.startLifetime.constant() : 0;
+    // A shot's trail reaches at most the ray's range.
+    if (trail) trail->KeepRoom(RibbonLayout::Count(particlesPerMeter, range, RibbonLayout::kNoCap, 0));
 }
 
 void BulletRaycastFakeProjectilePS::EmitTrail(float length) {

@@ -13,6 +13,7 @@ namespace VDR {
 void BulletRaycastRay::CacheComponents() {
     BulletRaycast::CacheComponents();
     RibbonLayout::BuildFlags(ribbonsPS, ribbonFlags);
+    RibbonLayout::KeepRoom(ribbonsPS, ribbonFlags, particlesDensity, range, 0);
     // The object stays out until its longest-lived particles have gone.
     for (const auto& ref : ribbonsPS)
         if (const engine::ParticleSystem* system = ref.TryGet())

@@ -35,14 +35,32 @@ void RibbonLayout::EmitAlong(engine::ParticleSystem& system, float length, int c
     system.Emit(count);
 }
 
-void RibbonLayout::EmitRibbons(const std::vector<engine::Ref<engine::ParticleSystem>>& systems,
-                               const std::vector<bool>& flags, float perUnit, float length, int minimum) {
+namespace {
+// Each live emitter of the list with its count over `length`.
+template <class F>
+void ForEachEmitter(const std::vector<engine::Ref<engine::ParticleSystem>>& systems,
+                    const std::vector<bool>& flags, float perUnit, float length, int minimum, F&& f) {
     for (std::size_t i = 0; i < systems.size(); ++i) {
         engine::ParticleSystem* system = systems[i].TryGet();
         if (!system) continue;
         const bool ribbon = i >= flags.size() || flags[i];
-        EmitAlong(*system, length, Count(perUnit, length, ribbon ? kMaxRibbonParticles : kNoCap, minimum));
+        f(*system,
+          RibbonLayout::Count(perUnit, length,
+                              ribbon ? RibbonLayout::kMaxRibbonParticles : RibbonLayout::kNoCap, minimum));
     }
+}
+}  // namespace
+
+void RibbonLayout::EmitRibbons(const std::vector<engine::Ref<engine::ParticleSystem>>& systems,
+                               const std::vector<bool>& flags, float perUnit, float length, int minimum) {
+    ForEachEmitter(systems, flags, perUnit, length, minimum,
+                   [&](engine::ParticleSystem& system, int count) { EmitAlong(system, length, count); });
+}
+
+void RibbonLayout::KeepRoom(const std::vector<engine::Ref<engine::ParticleSystem>>& systems,
+                            const std::vector<bool>& flags, float perUnit, float length, int minimum) {
+    ForEachEmitter(systems, flags, perUnit, length, minimum,
+                   [](engine::ParticleSystem& system, int count) { system.KeepRoom(count); });
 }
 
 }  // namespace VDR

@@ -30,6 +30,10 @@ struct RibbonLayout {
     // capped at 31, each at least `minimum`.
     static void EmitRibbons(const std::vector<engine::Ref<engine::ParticleSystem>>& systems,
                             const std::vector<bool>& flags, float perUnit, float length, int minimum);
+    // Room in every emitter of the list for what EmitRibbons over `length` emits (the ray's reach),
+    // taken as the shot is made rather than as it first fires.
+    static void KeepRoom(const std::vector<engine::Ref<engine::ParticleSystem>>& systems,
+                         const std::vector<bool>& flags, float perUnit, float length, int minimum);
 };
 
 }  // namespace VDR

@@ -39,6 +39,11 @@ void BulletStreamRay::CacheComponents() {
     BulletStream::CacheComponents();
     if (engine::ParticleSystem* ps = hitPs.TryGet()) hitEffectTransform = ps->transform();
     fadeDuration = LongestLifetime(fadeTime, particleSystems);
+    // The working copies of the line's keys take their size now, not as the stream first runs.
+    if (const engine::LineRenderer* line = lineRenderer.TryGet()) {
+        lineGradient = line->colorGradient;
+        fadeAlphaKeys = lineGradient.alphaKeys();
+    }
     if (!(fadeTime > 0)) return;
     fadeDuration = fadeTime;
     if (const engine::LineRenderer* line = lineRenderer.TryGet()) {

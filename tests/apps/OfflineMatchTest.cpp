@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -274,12 +275,15 @@ TEST_P(DominationInFrostpeak, TheTeamsMeetOverThePoints) {
     ASSERT_TRUE(match.Start()) << match.error();
     while (match.feed().empty() && !match.IsGameOver() && match.MatchTime() < 300) match.Step();
     ASSERT_FALSE(match.feed().empty()) << "no kill in " << match.MatchTime() << " s of match";
-    // A fight between the teams, credited to the killer.
+    // A fight between the teams, credited to the killer: one blow may fell two at once.
     const KillLine& first = match.feed().front();
     const ScoreCounter* killer = ScoreCounter::FindByPlayerId(first.killerPlayerId);
     ASSERT_NE(killer, nullptr) << first.killer;
     EXPECT_NE(killer->teamId, first.victimTeamId);
-    EXPECT_EQ(killer->kills, 1);
+    const auto byKiller = std::count_if(match.feed().begin(), match.feed().end(), [&](const KillLine& k) {
+        return k.killerPlayerId == first.killerPlayerId;
+    });
+    EXPECT_EQ(killer->kills, byKiller) << match.feed().size() << " kills in the first frame with any";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DominationInFrostpeak, ::testing::Values(1, 2, 3, 5));

@@ -1,6 +1,7 @@
 // Three offline matches in one run, each started by the restart countdown of the one before, as a
-// player who stays in the arena meets them: every game over pays its coins into the wallet, the
-// game-over screen says what it paid, and the store on disk holds the sum after each match.
+// player who stays in the arena meets them: every game over pays into the wallet what the player's
+// place earns, the game-over screen says what it paid, and the store on disk holds the sum after
+// each match.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,7 @@
 #include "game/actor/ActorData.h"
 #include "game/match/Director.h"
 #include "game/match/PlayerSpawner.h"
+#include "game/match/ScoreCounter.h"
 #include "game/progress/PhysicsStaticManager.h"
 #include "game/session/Boot.h"
 #include "game/ui/framework/UIScreenGameOver.h"
@@ -66,6 +68,9 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
         EXPECT_GE(now, last) << "coins lost at " << match.MatchTime() << " s";
         last = now;
     };
+    // Where the local fighter placed in what pays it: its side in the team modes, else the field.
+    const bool bySide = std::string(c.mode) != "deathmatch";
+    int paying = 0;
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("match " + std::to_string(round));
         const int atStart = balance();
@@ -79,7 +84,13 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
         }
         ASSERT_TRUE(match.IsGameOver()) << "no game over in " << match.MatchTime() << " s";
         const int paid = balance() - beforeWhistle;
-        EXPECT_GT(paid, 0) << "the game over paid nothing";
+        // Kept standing, it may still score least in its side, and the last of four places earns nothing.
+        const int place = bySide ? ScoreCounter::MyPositionInTeam() : ScoreCounter::MyPositionPersonal();
+        if (place < 3)
+            EXPECT_GT(paid, 0) << "the game over paid nothing for place " << place + 1;
+        else
+            EXPECT_EQ(paid, 0) << "place " << place + 1 << " was paid";
+        paying += paid > 0 ? 1 : 0;
         step();
         // The screen says what this match earned, not what the wallet holds.
         EXPECT_EQ(ShownReward(), balance() - atStart);
@@ -94,6 +105,7 @@ TEST_P(RewardsInARowTest, EveryGameOverPaysAndTheStoreKeepsTheSum) {
         EXPECT_EQ(StoredBalance(), last) << "the restart lost coins";
         if (HasFatalFailure()) return;
     }
+    EXPECT_GE(paying, 1) << "no match paid";
 }
 
 // A mode that pays by place among all, and one that pays by place in the side.

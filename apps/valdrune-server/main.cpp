@@ -76,7 +76,8 @@ void PrintLinkCounts(const net::RoomServer& server) {
         "link: %llu datagrams out, %llu in, %zu peers, %zu bytes buffered, %llu resent; "
         "%llu acks alone, %llu reliable sends, %llu reliable resends, %llu out while polling, %llu states "
         "shed, %llu pings shed; %llu read in %llu calls, %llu written in %llu calls; %llu dropped by the "
-        "kernel; busy: %llu full, %llu saturated, %llu at the memory cap\n",
+        "kernel; busy: %llu full, %llu saturated, %llu at the memory cap; %llu connects kept waiting "
+        "unanswered\n",
         (unsigned long long)ls.datagramsSent, (unsigned long long)ls.datagramsReceived, ls.peers,
         ls.bufferedBytes, (unsigned long long)ls.resent, (unsigned long long)ls.ackOnlySent,
         (unsigned long long)ls.reliableSent, (unsigned long long)ls.reliableResent,
@@ -84,7 +85,8 @@ void PrintLinkCounts(const net::RoomServer& server) {
         (unsigned long long)ls.pingsShed, (unsigned long long)ls.datagramsRead,
         (unsigned long long)ls.receiveCalls, (unsigned long long)ls.datagramsWritten,
         (unsigned long long)ls.sendCalls, (unsigned long long)ls.socketDrops, (unsigned long long)ls.busyFull,
-        (unsigned long long)ls.busySaturated, (unsigned long long)ls.busyMemory);
+        (unsigned long long)ls.busySaturated, (unsigned long long)ls.busyMemory,
+        (unsigned long long)ls.busyWithheld);
     std::fflush(stdout);
 }
 

@@ -281,7 +281,7 @@ private:
 struct LinkCounts {
     uint64_t out = 0, in = 0, ackOnly = 0, reliable = 0, resent = 0, polling = 0, shed = 0;
     uint64_t pingsShed = 0, read = 0, readCalls = 0, written = 0, writeCalls = 0, kernelDrops = 0;
-    uint64_t busyFull = 0, busySaturated = 0, busyMemory = 0;
+    uint64_t busyFull = 0, busySaturated = 0, busyMemory = 0, busyWithheld = 0;
 };
 bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
     if (pid <= 0) return false;
@@ -292,16 +292,16 @@ bool ReadCounts(pid_t pid, int fd, LinkCounts& c) {
         if (poll(&pfd, 1, 2000) <= 0 || read(fd, &ch, 1) != 1) return false;
         if (ch == '\n') {
             unsigned long long o = 0, i = 0, a = 0, r = 0, rr = 0, p = 0, sh = 0, ps = 0, rd = 0, rc = 0,
-                               wr = 0, wc = 0, kd = 0, bf = 0, bs = 0, bm = 0;
+                               wr = 0, wc = 0, kd = 0, bf = 0, bs = 0, bm = 0, bw = 0;
             if (std::sscanf(line.c_str(), "link: %llu datagrams out, %llu in", &o, &i) == 2) {
                 if (const char* more = std::strchr(line.c_str(), ';'))
                     std::sscanf(more,
                                 "; %llu acks alone, %llu reliable sends, %llu reliable resends, %llu out "
                                 "while polling, %llu states shed, %llu pings shed; %llu read in %llu calls, "
                                 "%llu written in %llu calls; %llu dropped by the kernel; busy: %llu full, "
-                                "%llu saturated, %llu at the memory cap",
-                                &a, &r, &rr, &p, &sh, &ps, &rd, &rc, &wr, &wc, &kd, &bf, &bs, &bm);
-                c = {o, i, a, r, rr, p, sh, ps, rd, rc, wr, wc, kd, bf, bs, bm};
+                                "%llu saturated, %llu at the memory cap; %llu connects kept waiting",
+                                &a, &r, &rr, &p, &sh, &ps, &rd, &rc, &wr, &wc, &kd, &bf, &bs, &bm, &bw);
+                c = {o, i, a, r, rr, p, sh, ps, rd, rc, wr, wc, kd, bf, bs, bm, bw};
                 return true;
             }
             line.clear();
@@ -775,9 +775,11 @@ int main(int argc, char** argv) {
             per(link0.read, link1.read, link0.readCalls, link1.readCalls),
             per(link0.written, link1.written, link0.writeCalls, link1.writeCalls),
             (unsigned long long)link1.kernelDrops);
-        std::printf("  newcomers told busy over the run: %llu full, %llu saturated, %llu at the memory cap\n",
-                    (unsigned long long)link1.busyFull, (unsigned long long)link1.busySaturated,
-                    (unsigned long long)link1.busyMemory);
+        std::printf(
+            "  newcomers told busy over the run: %llu full, %llu saturated, %llu at the memory cap; %llu "
+            "connects kept waiting for a seat unanswered\n",
+            (unsigned long long)link1.busyFull, (unsigned long long)link1.busySaturated,
+            (unsigned long long)link1.busyMemory, (unsigned long long)link1.busyWithheld);
     }
     if (opt.loss > 0) std::printf("proxy loss each way: %.1f%%\n", 100 * opt.loss);
 

@@ -4,6 +4,7 @@
 // link tagged datagrams with before they were sealed (a copy into one buffer and the hash).
 // Sizes: an acknowledgement alone, a typical relay to one player in one tick, and a large bundle;
 // each with both suites (0: ChaCha20-Poly1305, 1: AES-256-GCM, skipped without AES instructions).
+// Last, what a newcomer's seat costs in keys: the exchange and the session's keys made from it.
 #include <benchmark/benchmark.h>
 #include <sodium.h>
 
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/net/transport/Handshake.h"
 #include "platform/net/transport/Seal.h"
 
 namespace {
@@ -101,5 +103,23 @@ void BM_RefuseForged(benchmark::State& state) {
     Open(state, true);
 }
 BENCHMARK(BM_RefuseForged)->Apply(BothSuites);
+
+// What seating a newcomer costs the server beside its datagrams: the key exchange with the client's
+// key and the session's keys made from it (the cookie and the seal of the connect are the datagrams').
+void BM_ServerKeys(benchmark::State& state) {
+    if (sodium_init() < 0) return state.SkipWithError("libsodium cannot start");
+    const Suite suite = state.range(0) ? Suite::Aes256Gcm : Suite::ChaCha20Poly1305;
+    state.SetLabel(suite == Suite::Aes256Gcm ? "AES-256-GCM" : "ChaCha20-Poly1305");
+    const net::ServerIdentity identity = net::NewServerIdentity();
+    uint8_t clientPublic[crypto_kx_PUBLICKEYBYTES], clientSecret[crypto_kx_SECRETKEYBYTES];
+    crypto_kx_keypair(clientPublic, clientSecret);
+    Session s;
+    for (auto _ : state) {
+        if (!ServerKeys(s, suite, identity, clientPublic))
+            return state.SkipWithError("no AES instructions here");
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_ServerKeys)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -237,7 +237,8 @@ void RoomServer::Impl::AddPlayer(Session& s, Room& r, bool created) {
     s.props.clear();
     s.ownStreamAt = -1;
     s.idleAsMaster = s.inPlayShown = false;
-    r.actors[s.actorNr] = &s;
+    s.seen = {};
+    r.actors.Add(s.actorNr, &s);
     if (r.master == 0) r.master = s.actorNr, r.masterActiveAt = Now();
     JoinedRoomMsg joined;
     joined.created = created;
@@ -281,6 +282,7 @@ void RoomServer::Impl::LeaveRoom(Session& s) {
         if (!it->second.roomObject && it->second.owner == actor) {
             DropBuffered(r, it->first);
             it = r.objects.erase(it);
+            ++objectsVersion;
         } else {
             ++it;
         }

@@ -127,12 +127,26 @@ bool RoomServer::Impl::RequireMaster(Session& s, MsgType type) {
     return false;
 }
 
-// Who controls a view now: room objects and scene views follow the master client.
-std::optional<int32_t> RoomServer::Impl::Controller(const Room& r, int32_t viewId) const {
-    if (IsSceneView(viewId)) return r.master;
+namespace {
+ViewControl ControlOfObject(const Room& r, const ObjectRec* o) {
+    if (!o) return {};
+    return o->roomObject ? ViewControl{r.master, true} : ViewControl{o->owner, false};
+}
+}  // namespace
+
+// Who controls a view a member names: room objects and scene views follow the master client. A
+// member streams and calls on the same few views many times a second: their records are kept with
+// it until the room's objects change.
+ViewControl RoomServer::Impl::ControlOf(Session& s, const Room& r, int32_t viewId) {
+    if (IsSceneView(viewId)) return {r.master, true};
+    for (const SeenView& v : s.seen)
+        if (v.version == objectsVersion && v.viewId == viewId)
+            return ControlOfObject(r, v.exists ? &v.rec : nullptr);
     auto it = r.objects.find(viewId);
-    if (it == r.objects.end()) return std::nullopt;
-    return it->second.roomObject ? r.master : it->second.owner;
+    SeenView& v = s.seen[s.seenNext];
+    s.seenNext = uint8_t((s.seenNext + 1) % s.seen.size());
+    v = {viewId, objectsVersion, it != r.objects.end(), it != r.objects.end() ? it->second : ObjectRec{}};
+    return ControlOfObject(r, v.exists ? &v.rec : nullptr);
 }
 
 void RoomServer::Impl::OnRoomMessage(Session& s, Channel, SetRoomPropsMsg& m) {
@@ -223,6 +237,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, InstantiateMsg& m) {
     if (r.objects.size() >= settings.maxObjectsPerRoom)
         return Reject(s, MsgType::Instantiate, "the room holds too many objects");
     r.objects[m.viewId] = ObjectRec{s.actorNr, m.roomObject};
+    ++objectsVersion;
     if (m.roomObject) r.masterActiveAt = m.serverTime;
     if (!m.roomObject) ++r.objectsOf[s.actorNr];
     Bytes bytes = Encode(m);
@@ -243,6 +258,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, DestroyMsg& m) {
         if (auto owned = r.objectsOf.find(it->second.owner); owned != r.objectsOf.end() && owned->second > 0)
             --owned->second;
     r.objects.erase(it);
+    ++objectsVersion;
     DropBuffered(r, m.viewId);
     m.sender = s.actorNr;
     BroadcastExcept(r, s.actorNr, m);
@@ -252,6 +268,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, DestroyAllMsg& m) {
     Room& r = *s.room;
     if (!RequireMaster(s, MsgType::DestroyAll)) return;
     r.objects.clear();
+    ++objectsVersion;
     r.objectsOf.clear();
     r.buffer.clear();
     r.bufferedBy.clear();
@@ -261,7 +278,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, DestroyAllMsg& m) {
 
 void RoomServer::Impl::OnRoomMessage(Session& s, Channel, RpcMsg& m) {
     Room& r = *s.room;
-    if (!IsSceneView(m.viewId) && !r.objects.count(m.viewId)) return;  // its object is gone
+    if (!ControlOf(s, r, m.viewId).controller) return;  // its object is gone
     if (m.method.empty()) return Reject(s, MsgType::Rpc, "no method name");
     m.sender = s.actorNr;
     m.serverTime = Now();
@@ -269,7 +286,8 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, RpcMsg& m) {
     if (buffered && BufferedBy(r, s.actorNr) >= settings.maxBufferedPerMember)
         return (void)RefuseOverQuota(s, MsgType::Rpc,
                                      Limit("buffer share", double(settings.maxBufferedPerMember)));
-    Bytes bytes = Encode(m);
+    Bytes& bytes = scratch;  // kept from call to call: a call relayed costs no allocation
+    EncodeInto(m, bytes);
     switch (m.target) {
         case RpcTarget::All:
         case RpcTarget::Others:
@@ -290,7 +308,7 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel, RpcMsg& m) {
             if (m.targetActor != s.actorNr) RelayTo(r, m.targetActor, bytes);
             break;
     }
-    if (buffered) PushBuffered(r, {m.viewId, false, s.actorNr, std::move(bytes)});
+    if (buffered) PushBuffered(r, {m.viewId, false, s.actorNr, bytes});
 }
 
 void RoomServer::Impl::RelayTo(Room& r, int32_t actor, const Bytes& bytes) {
@@ -300,22 +318,27 @@ void RoomServer::Impl::RelayTo(Room& r, int32_t actor, const Bytes& bytes) {
     }
 }
 
-void RoomServer::Impl::OnRoomMessage(Session& s, Channel channel, StreamMsg& m) {
+// Streams are most of what members send: read and checked without building their values, and
+// relayed with each entry's bytes as they came.
+void RoomServer::Impl::OnStream(Session& s, Channel channel, std::span<const uint8_t> data, double now) {
+    if (std::string err = DecodeStream(data, stream); !err.empty()) {
+        ++stats.malformed;
+        Strike(s, "malformed: " + err);
+        return;
+    }
     Room& r = *s.room;
-    m.sender = s.actorNr;
-    m.serverTime = Now();
+    stream.sender = s.actorNr;
+    stream.serverTime = now;
     // Only the view's controller may stream it; forged entries are dropped one by one, and so
     // are a former master's of the views that follow the master, unsaid.
     bool forged = false;
-    std::erase_if(m.entries, [&](const StreamEntry& e) {
-        const std::optional<int32_t> controller = Controller(r, e.viewId);
-        if (controller == s.actorNr) {
-            const bool roomView = IsSceneView(e.viewId) || r.objects.at(e.viewId).roomObject;
-            (roomView ? r.masterActiveAt : s.ownStreamAt) = m.serverTime;
+    std::erase_if(stream.entries, [&](const StreamRelay::Entry& e) {
+        const ViewControl view = ControlOf(s, r, e.viewId);
+        if (view.controller == s.actorNr) {
+            (view.followsMaster ? r.masterActiveAt : s.ownStreamAt) = stream.serverTime;
             return false;
         }
-        const bool followsMaster = controller && *controller == r.master &&
-                                   (IsSceneView(e.viewId) || r.objects.at(e.viewId).roomObject);
+        const bool followsMaster = view.controller && *view.controller == r.master && view.followsMaster;
         if (!followsMaster || !FromFormerMaster(r, s.actorNr)) forged = true;
         return true;
     });
@@ -323,9 +346,9 @@ void RoomServer::Impl::OnRoomMessage(Session& s, Channel channel, StreamMsg& m) 
         ++stats.rejected;
         LogRejection(s, "stream for views the sender does not control");
     }
-    if (m.entries.empty()) return;
-    m.reliable = channel == Channel::Reliable;
-    EncodeInto(m, scratch);
+    if (stream.entries.empty()) return;
+    stream.reliable = channel == Channel::Reliable;
+    EncodeStream(stream, scratch);
     RelayExcept(r, s.actorNr, scratch, channel);
 }
 

@@ -174,11 +174,11 @@ void RoomServer::Impl::OnData(PeerId peer, Channel channel, const Bytes& data) {
     for (auto part : parts) {
         Session* still = FindSession(peer);
         if (!still) break;
-        OnMessage(*still, channel, part);
+        OnMessage(*still, channel, part, now);
     }
 }
 
-void RoomServer::Impl::OnMessage(Session& s, Channel channel, std::span<const uint8_t> data) {
+void RoomServer::Impl::OnMessage(Session& s, Channel channel, std::span<const uint8_t> data, double now) {
     ++stats.received;
     if (s.room) ++s.room->messages;
     if (s.tokens < 1) {
@@ -187,6 +187,7 @@ void RoomServer::Impl::OnMessage(Session& s, Channel channel, std::span<const ui
         return;
     }
     s.tokens -= 1;
+    if (s.greeted && s.room && IsStream(data)) return OnStream(s, channel, data, now);
     DecodeResult res = Decode(data);
     if (!res.ok()) {
         ++stats.malformed;
@@ -229,11 +230,13 @@ void RoomServer::Impl::Handle(Session& s, Channel channel, Message& m) {
                 OnSetNickname(s, msg);
             } else if constexpr (std::is_same_v<T, InstantiateMsg> || std::is_same_v<T, DestroyMsg> ||
                                  std::is_same_v<T, DestroyAllMsg> || std::is_same_v<T, RpcMsg> ||
-                                 std::is_same_v<T, StreamMsg> || std::is_same_v<T, SetRoomPropsMsg> ||
-                                 std::is_same_v<T, SetPlayerPropsMsg> || std::is_same_v<T, SetMasterMsg> ||
-                                 std::is_same_v<T, CloseConnectionMsg>) {
+                                 std::is_same_v<T, SetRoomPropsMsg> || std::is_same_v<T, SetPlayerPropsMsg> ||
+                                 std::is_same_v<T, SetMasterMsg> || std::is_same_v<T, CloseConnectionMsg>) {
                 if (!s.room) return Reject(s, TypeOf(m), "not in a room");
                 OnRoomMessage(s, channel, msg);
+            } else if constexpr (std::is_same_v<T, StreamMsg>) {
+                // A stream in a room went to OnStream undecoded.
+                Reject(s, TypeOf(m), "not in a room");
             } else if constexpr (std::is_same_v<T, ProbeReplyMsg>) {
                 OnProbeReply(s, msg);
             } else if constexpr (std::is_same_v<T, HelloMsg>) {

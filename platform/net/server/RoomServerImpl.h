@@ -3,12 +3,15 @@
 // with its handlers. The connection level and dispatch are in RoomServer.cpp, the lobby and its
 // room list in RoomLobby.cpp, create, join, password and leave in RoomMembership.cpp, and what a
 // room's members send each other in RoomRelay.cpp.
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <optional>
 #include <random>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -70,6 +73,20 @@ struct Guesses {
 
 struct Room;
 
+struct ObjectRec {
+    int32_t owner = 0;  // creating actor; room objects follow the master client
+    bool roomObject = false;
+};
+
+// An object a member streamed lately, as the room held it (or did not) at `version` of the server's
+// objects: a stream names the same few views many times a second.
+struct SeenView {
+    int32_t viewId = 0;
+    uint64_t version = 0;  // 0: nothing seen
+    bool exists = false;
+    ObjectRec rec;
+};
+
 struct Session {
     PeerId peer = 0;
     uint32_t address = 0;  // where its datagrams come from
@@ -81,6 +98,9 @@ struct Session {
     int32_t actorNr = 0;
     Properties props;
     double tokens = 0, lastRefill = 0;
+    // Beside what every message of it touches: the views of its room it named last, since it joined.
+    std::array<SeenView, 2> seen{};
+    uint8_t seenNext = 0;
     double strikes = 0, lastStrike = 0;
     int rejectionsLogged = 0;
     double instTokens = 0, instRefill = 0;
@@ -102,11 +122,6 @@ struct Session {
     bool queued = false;
 };
 
-struct ObjectRec {
-    int32_t owner = 0;  // creating actor; room objects follow the master client
-    bool roomObject = false;
-};
-
 // Held by its sender, or by the room (0) for a room object's instantiation, which outlives its
 // maker; a member's entries go when it leaves.
 constexpr int32_t kRoomHolder = 0;
@@ -116,6 +131,45 @@ struct Buffered {
     bool instantiation = false;
     int32_t holder = kRoomHolder;
     Bytes bytes;  // the stamped message as relayed
+};
+
+// A room's members by actor number, lowest first: a handful, walked for every message relayed, so
+// held in one array rather than a tree.
+class Members {
+public:
+    using Entry = std::pair<int32_t, Session*>;
+    using const_iterator = std::vector<Entry>::const_iterator;
+    const_iterator begin() const { return list_.begin(); }
+    const_iterator end() const { return list_.end(); }
+    size_t size() const { return list_.size(); }
+    bool empty() const { return list_.empty(); }
+    const_iterator find(int32_t nr) const {
+        auto it = LowerBound(nr);
+        return it != list_.end() && it->first == nr ? it : list_.end();
+    }
+    size_t count(int32_t nr) const { return find(nr) != end() ? 1 : 0; }
+    Session* at(int32_t nr) const {
+        auto it = find(nr);
+        if (it == end()) throw std::out_of_range("no such actor");
+        return it->second;
+    }
+    void Add(int32_t nr, Session* s) {
+        auto it = LowerBound(nr);
+        if (it != list_.end() && it->first == nr)
+            list_[size_t(it - list_.begin())].second = s;
+        else
+            list_.insert(it, {nr, s});
+    }
+    void erase(int32_t nr) {
+        if (auto it = find(nr); it != end()) list_.erase(it);
+    }
+
+private:
+    const_iterator LowerBound(int32_t nr) const {
+        return std::lower_bound(list_.begin(), list_.end(), nr,
+                                [](const Entry& e, int32_t n) { return e.first < n; });
+    }
+    std::vector<Entry> list_;
 };
 
 struct Room {
@@ -131,8 +185,9 @@ struct Room {
     double handedOverAt = 0;
     double masterActiveAt = 0;  // when the master got the role or last streamed the room's views
     int32_t nextActor = 1;
-    uint64_t messages = 0;               // what its members have sent, for the operator's report
-    std::map<int32_t, Session*> actors;  // ordered: lowest actor number first
+    uint64_t messages = 0;  // what its members have sent, for the operator's report
+    Members actors;
+    // Every change to it moves the server's objectsVersion on (the members' SeenView go by it).
     std::unordered_map<int32_t, ObjectRec> objects;
     std::list<Buffered> buffer;
     std::unordered_map<int32_t, size_t> bufferedBy;  // holder -> entries in `buffer`
@@ -142,6 +197,12 @@ struct Room {
     // would come back from.
     std::unordered_map<uint32_t, double> addressBans;
     bool listed = false;  // last sent to the lobby as present
+};
+
+// Who controls a view (none: no such view), and whether it follows the master client.
+struct ViewControl {
+    std::optional<int32_t> controller;
+    bool followsMaster = false;
 };
 
 inline bool IsSceneView(int32_t id) {
@@ -174,6 +235,8 @@ struct RoomServer::Impl {
     std::mt19937_64 rng{std::random_device{}()};
     std::vector<TransportEvent> events;
     Bytes scratch;
+    StreamRelay stream;           // the stream being relayed, its entries' room kept
+    uint64_t objectsVersion = 1;  // moved on by every change to any room's objects
     std::vector<std::span<const uint8_t>> parts;
     std::vector<PeerId> queuedPeers;                      // sessions with something in `out`
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
@@ -236,7 +299,8 @@ struct RoomServer::Impl {
     void LogRejection(Session& s, const std::string& why);
     void Reject(Session& s, MsgType type, const std::string& why);
     void OnData(PeerId peer, Channel channel, const Bytes& data);
-    void OnMessage(Session& s, Channel channel, std::span<const uint8_t> data);
+    // `now`: when the packet it came in was taken up (one clock read a packet).
+    void OnMessage(Session& s, Channel channel, std::span<const uint8_t> data, double now);
     void Handle(Session& s, Channel channel, Message& m);
     void OnHello(Session& s, const HelloMsg& m);
     static std::string TokenKey(const std::string& token);
@@ -286,7 +350,7 @@ struct RoomServer::Impl {
     void CheckPlay(Room& r, double now);
     bool FromFormerMaster(const Room& r, int32_t sender);
     bool RequireMaster(Session& s, MsgType type);
-    std::optional<int32_t> Controller(const Room& r, int32_t viewId) const;
+    room::ViewControl ControlOf(Session& s, const Room& r, int32_t viewId);
     void OnRoomMessage(Session& s, Channel, SetRoomPropsMsg& m);
     void OnRoomMessage(Session& s, Channel, SetPlayerPropsMsg& m);
     void OnRoomMessage(Session& s, Channel, SetMasterMsg& m);
@@ -296,7 +360,7 @@ struct RoomServer::Impl {
     void OnRoomMessage(Session& s, Channel, DestroyAllMsg& m);
     void OnRoomMessage(Session& s, Channel, RpcMsg& m);
     void RelayTo(Room& r, int32_t actor, const Bytes& bytes);
-    void OnRoomMessage(Session& s, Channel channel, StreamMsg& m);
+    void OnStream(Session& s, Channel channel, std::span<const uint8_t> data, double now);
 };
 
 }  // namespace net

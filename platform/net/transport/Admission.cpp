@@ -86,6 +86,24 @@ bool Admission::Seat(double now, double keep) {
     return true;
 }
 
+bool BusyAnswers::Tell(uint64_t source, double now) {
+    auto it = waiting_.find(source);
+    if (it == waiting_.end()) {
+        if (waiting_.size() >= cap_) return true;
+        waiting_.emplace(source, Wait{now, -1e9, now});
+        return false;
+    }
+    Wait& w = it->second;
+    w.last = now;
+    if (now - w.first < grace_ || now - w.told < grace_) return false;
+    w.told = now;
+    return true;
+}
+
+void BusyAnswers::Forget(double now) {
+    std::erase_if(waiting_, [&](const auto& w) { return now - w.second.last > grace_; });
+}
+
 const char* AdmissionLevelName(Admission::Level level) {
     switch (level) {
         case Admission::Level::Normal:

@@ -15,7 +15,9 @@
 // over the rate is told the server is busy, and tries again. Closed, seats still come at a trickle
 // of their own: only a connect that proved its cookie asks for one, and a real client among a flood
 // of them would otherwise never get in while the flood lasts.
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 namespace net {
 
@@ -69,6 +71,30 @@ private:
     double rate_, tokens_ = 0, lastSeat_ = 0;
     double windowStart_ = -1, workInWindow_ = 0, lastTickStart_ = -1, lastTickEnd_ = -1;
     double busy_ = 0;
+};
+
+// Which newcomers refused a seat for the rate (or their address's turn) are told the server is busy.
+// A newcomer's connect comes again every fifth of a second while it waits, and seats come many a
+// second: one refused for less than `grace` is most likely seated on one of those tries, so it is
+// told nothing; one still refused past that is told, and again once each `grace` while it waits,
+// never at every try. Kept per source (address and port), at most `cap` of them: past that, a
+// newcomer not known is told at once.
+class BusyAnswers {
+public:
+    explicit BusyAnswers(double grace = 1, size_t cap = 16384) : grace_(grace), cap_(cap) {}
+    // The newcomer from `source` is refused a seat now: whether to tell it.
+    bool Tell(uint64_t source, double now);
+    // Forgets those not refused for `grace`: seated, or gone.
+    void Forget(double now);
+    size_t Waiting() const { return waiting_.size(); }
+
+private:
+    struct Wait {
+        double first = 0, told = -1e9, last = 0;
+    };
+    double grace_;
+    size_t cap_;
+    std::unordered_map<uint64_t, Wait> waiting_;
 };
 
 const char* AdmissionLevelName(Admission::Level level);

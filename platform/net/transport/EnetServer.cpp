@@ -505,8 +505,7 @@ private:
         // again.
         // While seats are scarce, each address gets one in turn: a flood from many addresses takes
         // no more of them than its share, and cannot keep one address out.
-        if (admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds)
-            return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
+        if (admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds) return WaitForSeat(nonce, from);
         size_t fromHost = 0;
         for (size_t i = 0; i < host->peerCount; ++i) {
             const ENetPeer& p = host->peers[i];
@@ -520,8 +519,7 @@ private:
         if (!HalfOpenRoom(from.host, givesWay)) return Refuse(stats_.refusedLimits);
         // One that let a place go leaves a share of the seats to the rest.
         const bool mayWait = now_ - b.lapsed < kLapsedSeconds;
-        if (!admission_.Seat(now_, mayWait ? kLapsedKeeps : 0))
-            return TellBusy(nonce, from, BusyReason::Saturated, nullptr), 1;
+        if (!admission_.Seat(now_, mayWait ? kLapsedKeeps : 0)) return WaitForSeat(nonce, from);
         b.lastSeat = now_;
         b.tokens -= 1;
         Session s;
@@ -689,6 +687,14 @@ private:
         CountBusy(why);
     }
 
+    // Refused a seat for now: told so only once it has waited a while (see BusyAnswers).
+    int WaitForSeat(const uint8_t* nonce, const ENetAddress& from) {
+        if (!busyAnswers_.Tell(uint64_t(from.host) << 16 | from.port, now_))
+            return Refuse(stats_.busyWithheld);
+        TellBusy(nonce, from, BusyReason::Saturated, nullptr);
+        return 1;
+    }
+
     void CountBusy(BusyReason why) {
         ++stats_.refusedBusy;
         ++(why == BusyReason::Full     ? stats_.busyFull
@@ -809,6 +815,7 @@ private:
     // Sessions end with their peers; half-open ones at their deadline, peer and all.
     void SweepSessions() {
         ForgetSpent();
+        busyAnswers_.Forget(now_);
         // What is older than the deadline has gone one way or the other.
         while (!halfOpenOrder_.empty()) {
             const Session* s = PlaceOf(halfOpenOrder_.front());
@@ -896,6 +903,7 @@ private:
     uint32_t sinceFillCheck_ = 0;
     std::unique_ptr<DatagramBatch> batch_;
     Admission admission_;
+    BusyAnswers busyAnswers_;
     std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU + kSealOverhead> sealed_{};
     std::vector<TransportEvent> pending_;
     std::vector<uint32_t> spentSessions_;  // connect ids of sessions to end after the service

@@ -66,13 +66,14 @@ struct TransportStats {
     uint64_t refusedReplayed = 0;   // datagrams of a session taken before (or too old to tell), spent cookies
     uint64_t refusedBusy = 0;       // newcomers told "busy" (server full, saturated or at its memory cap)
     uint64_t busyFull = 0, busySaturated = 0, busyMemory = 0;  // of those, by the reason they were told
-    uint64_t socketDrops = 0;  // datagrams the system dropped for a full receive buffer
-    size_t halfOpen = 0;       // proven connects not completed yet
-    uint64_t cutOff = 0;       // peers ended for their cap or the deadline
-    uint64_t resent = 0;       // reliable datagrams sent again, over the live peers' recent past
-    uint64_t stalls = 0;       // polls that came so late their gap was not counted against peers
-    uint64_t statesShed = 0;   // datagrams of unreliable data only, dropped while behind on the socket
-    uint64_t pingsShed = 0;    // datagrams of pings (and unreliable data), dropped further behind
+    uint64_t busyWithheld = 0;  // connects refused a seat for now and not told: they had waited little
+    uint64_t socketDrops = 0;   // datagrams the system dropped for a full receive buffer
+    size_t halfOpen = 0;        // proven connects not completed yet
+    uint64_t cutOff = 0;        // peers ended for their cap or the deadline
+    uint64_t resent = 0;        // reliable datagrams sent again, over the live peers' recent past
+    uint64_t stalls = 0;        // polls that came so late their gap was not counted against peers
+    uint64_t statesShed = 0;    // datagrams of unreliable data only, dropped while behind on the socket
+    uint64_t pingsShed = 0;     // datagrams of pings (and unreliable data), dropped further behind
     // System calls that moved datagrams, and how many they moved (several to a call when batched).
     uint64_t receiveCalls = 0, datagramsRead = 0, sendCalls = 0, datagramsWritten = 0;
     uint32_t receiveBuffer = 0, receiveBufferAsked = 0;  // the socket's receive buffer: granted, asked

@@ -369,14 +369,29 @@ struct In {
                r.ReadInt32(m.targetActor, "targetActor") &&
                r.ReadString(m.method, "method", kMaxMethodBytes) && r.ReadArray(m.args, "args");
     }
+    template <typename S>
+    bool StreamHead(S& m, size_t& n) {
+        return r.ReadInt32(m.sender, "sender") && r.ReadDouble(m.serverTime, "serverTime") &&
+               r.ReadBool(m.reliable, "reliable") && Count(n, "entries");
+    }
     bool Body(StreamMsg& m) {
         size_t n;
-        if (!r.ReadInt32(m.sender, "sender") || !r.ReadDouble(m.serverTime, "serverTime") ||
-            !r.ReadBool(m.reliable, "reliable") || !Count(n, "entries"))
-            return false;
+        if (!StreamHead(m, n)) return false;
         m.entries.resize(n);
         for (auto& e : m.entries)
             if (!r.ReadInt32(e.viewId, "viewId") || !r.ReadArray(e.values, "values")) return false;
+        return true;
+    }
+    bool Body(StreamRelay& m, std::span<const uint8_t> message) {
+        size_t n;
+        if (!StreamHead(m, n)) return false;
+        m.entries.clear();
+        for (size_t i = 0; i < n; ++i) {
+            const size_t at = r.position();
+            int32_t viewId = 0;
+            if (!r.ReadInt32(viewId, "viewId") || !r.SkipArray("values")) return false;
+            m.entries.push_back({viewId, message.subspan(at, r.position() - at)});
+        }
         return true;
     }
     bool Body(WelcomeMsg& m) {
@@ -480,6 +495,28 @@ Bytes Encode(const Message& m) {
     Bytes out;
     EncodeInto(m, out);
     return out;
+}
+
+bool IsStream(std::span<const uint8_t> message) {
+    return message.size() >= 2 && message[0] == kProtocolVersion && message[1] == uint8_t(MsgType::Stream);
+}
+
+std::string DecodeStream(std::span<const uint8_t> message, StreamRelay& out) {
+    WireReader r(message);
+    uint8_t version = 0, type = 0;
+    r.U8(version), r.U8(type);
+    In in{r};
+    if (in.Body(out, message) && !r.AtEnd()) r.Fail("trailing bytes");
+    return r.ok() ? std::string() : std::string(MsgTypeName(type)) + ": " + r.error();
+}
+
+void EncodeStream(const StreamRelay& m, Bytes& out) {
+    out.clear();
+    Out o{WireWriter(out)};
+    o.w.U8(kProtocolVersion);
+    o.w.U8(uint8_t(MsgType::Stream));
+    o.I32(m.sender), o.F64(m.serverTime), o.Bool(m.reliable), o.I32(int32_t(m.entries.size()));
+    for (const auto& e : m.entries) out.insert(out.end(), e.bytes.begin(), e.bytes.end());
 }
 
 DecodeResult Decode(std::span<const uint8_t> datagram) {

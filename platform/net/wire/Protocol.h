@@ -303,6 +303,26 @@ struct DecodeResult {
 };
 DecodeResult Decode(std::span<const uint8_t> datagram);
 
+// A stream as the room server relays it: read and checked as Decode reads and checks a StreamMsg,
+// but each entry left as the bytes it came in (its view id and values), so that relaying it builds
+// no values and copies each entry once.
+struct StreamRelay {
+    struct Entry {
+        int32_t viewId = 0;
+        std::span<const uint8_t> bytes;  // within the message read
+    };
+    int32_t sender = 0;
+    double serverTime = 0;
+    bool reliable = false;
+    std::vector<Entry> entries;
+};
+// Whether a message is a stream of this protocol version: what DecodeStream takes.
+bool IsStream(std::span<const uint8_t> message);
+// Empty when the stream holds, else the error Decode gives for it.
+std::string DecodeStream(std::span<const uint8_t> message, StreamRelay& out);
+// What Encode gives for the StreamMsg of the same fields and entries.
+void EncodeStream(const StreamRelay& m, Bytes& out);
+
 // Several messages for one peer on one channel may travel as one packet, a bundle:
 // [kBundleTag][VarUInt length][message] ... Each part is a whole message; bundles do not nest.
 // Sending a recipient's messages of one tick together spares a transport command, an

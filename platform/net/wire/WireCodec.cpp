@@ -6,15 +6,21 @@ namespace net {
 
 // Multi-byte values are little-endian and assembled byte by byte; float bits move through
 // memcpy, because casting a byte pointer to float* breaks aliasing and alignment rules.
+// Each field goes into the buffer in one step: byte by byte, every byte was a check for room.
+template <size_t N>
+static void PutLittleEndian(Bytes& out, uint64_t v) {
+    uint8_t b[N];
+    for (size_t i = 0; i < N; ++i) b[i] = uint8_t(v >> (8 * i));
+    out.insert(out.end(), b, b + N);
+}
 void WireWriter::U16(uint16_t v) {
-    U8(uint8_t(v));
-    U8(uint8_t(v >> 8));
+    PutLittleEndian<2>(out_, v);
 }
 void WireWriter::U32(uint32_t v) {
-    for (int i = 0; i < 4; ++i) U8(uint8_t(v >> (8 * i)));
+    PutLittleEndian<4>(out_, v);
 }
 void WireWriter::U64(uint64_t v) {
-    for (int i = 0; i < 8; ++i) U8(uint8_t(v >> (8 * i)));
+    PutLittleEndian<8>(out_, v);
 }
 void WireWriter::F32(float v) {
     uint32_t bits = 0;
@@ -27,11 +33,14 @@ void WireWriter::F64(double v) {
     U64(bits);
 }
 void WireWriter::VarUInt(uint32_t v) {
+    uint8_t b[5];
+    size_t n = 0;
     while (v >= 0x80) {
-        U8(uint8_t(v | 0x80));
+        b[n++] = uint8_t(v | 0x80);
         v >>= 7;
     }
-    U8(uint8_t(v));
+    b[n++] = uint8_t(v);
+    out_.insert(out_.end(), b, b + n);
 }
 void WireWriter::RawString(std::string_view s) {
     VarUInt(uint32_t(s.size()));
@@ -164,101 +173,94 @@ bool WireReader::VarUInt(uint32_t& v) {
     return Fail("length prefix too long");
 }
 
-bool WireReader::ReadRawString(std::string& out, size_t maxBytes) {
+bool WireReader::CheckRawString(std::string_view& out, size_t maxBytes) {
     uint32_t len = 0;
     if (!VarUInt(len)) return false;
     if (len > size_ - pos_) return Fail("string longer than the message");
     if (len > maxBytes) return Fail("string longer than " + std::to_string(maxBytes) + " bytes");
-    out.assign(reinterpret_cast<const char*>(data_ + pos_), len);
+    out = std::string_view(reinterpret_cast<const char*>(data_ + pos_), len);
     pos_ += len;
     if (!IsValidUtf8(out)) return Fail("string is not UTF-8");
     return true;
 }
 
-bool WireReader::ReadValue(Value& out) {
-    return ReadValueAt(out, 0);
+bool WireReader::ReadRawString(std::string& out, size_t maxBytes) {
+    std::string_view view;
+    if (!CheckRawString(view, maxBytes)) return false;
+    out.assign(view);
+    return true;
 }
 
-bool WireReader::ReadValueAt(Value& out, int depth) {
+bool WireReader::ReadValue(Value& out) {
+    return ReadValueAt(&out, 0);
+}
+
+bool WireReader::ReadValueAt(Value* out, int depth) {
     uint8_t tag = 0;
     if (!U8(tag)) return false;
     if (tag > uint8_t(ValueType::Map)) return Fail("unknown value type " + std::to_string(tag));
     return ReadPayload(ValueType(tag), out, depth);
 }
 
-bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
+// With no `out`, the value is checked as it would be read and skipped, and nothing is built.
+bool WireReader::ReadPayload(ValueType type, Value* out, int depth) {
+    const auto put = [out](auto&& v) {
+        if (out) *out = Value(std::forward<decltype(v)>(v));
+        return true;
+    };
     switch (type) {
         case ValueType::Null:
-            out = Value();
-            return true;
+            return put(nullptr);
         case ValueType::Bool: {
             uint8_t b = 0;
             if (!U8(b)) return false;
             if (b > 1) return Fail("bool out of range");
-            out = Value(b == 1);
-            return true;
+            return put(b == 1);
         }
         case ValueType::Byte: {
             uint8_t b = 0;
-            if (!U8(b)) return false;
-            out = Value(b);
-            return true;
+            return U8(b) && put(b);
         }
         case ValueType::Int16: {
             uint16_t u = 0;
-            if (!U16(u)) return false;
-            out = Value(int16_t(u));
-            return true;
+            return U16(u) && put(int16_t(u));
         }
         case ValueType::Int32: {
             uint32_t u = 0;
-            if (!U32(u)) return false;
-            out = Value(int32_t(u));
-            return true;
+            return U32(u) && put(int32_t(u));
         }
         case ValueType::Int64: {
             uint64_t u = 0;
-            if (!U64(u)) return false;
-            out = Value(int64_t(u));
-            return true;
+            return U64(u) && put(int64_t(u));
         }
         case ValueType::Float: {
             float f = 0;
-            if (!F32(f)) return false;
-            out = Value(f);
-            return true;
+            return F32(f) && put(f);
         }
         case ValueType::Double: {
             double d = 0;
-            if (!F64(d)) return false;
-            out = Value(d);
-            return true;
+            return F64(d) && put(d);
         }
         case ValueType::String: {
-            std::string s;
-            if (!ReadRawString(s, size_)) return false;
-            out = Value(std::move(s));
-            return true;
+            std::string_view s;
+            if (!CheckRawString(s, size_)) return false;
+            return !out || put(std::string(s));
         }
         case ValueType::Bytes: {
             uint32_t len = 0;
             if (!VarUInt(len)) return false;
             if (len > size_ - pos_) return Fail("byte array longer than the message");
-            out = Value(Bytes(data_ + pos_, data_ + pos_ + len));
+            const uint8_t* at = data_ + pos_;
             pos_ += len;
-            return true;
+            return !out || put(Bytes(at, at + len));
         }
         case ValueType::Vector3: {
             engine::Vector3 v;
-            if (!F32(v.x) || !F32(v.y) || !F32(v.z)) return false;
-            out = Value(v);
-            return true;
+            return F32(v.x) && F32(v.y) && F32(v.z) && put(v);
         }
         case ValueType::Quaternion: {
             engine::Quaternion q;
-            if (!F32(q.x) || !F32(q.y) || !F32(q.z) || !F32(q.w)) return false;
-            out = Value(q);
-            return true;
+            return F32(q.x) && F32(q.y) && F32(q.z) && F32(q.w) && put(q);
         }
         case ValueType::Array: {
             if (depth >= kMaxValueDepth) return Fail("values nested too deep");
@@ -266,29 +268,37 @@ bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
             if (!VarUInt(count)) return false;
             // Each element takes at least one byte, so a count beyond that is a lie.
             if (count > size_ - pos_) return Fail("array count larger than the message");
+            if (!out) {
+                for (uint32_t i = 0; i < count; ++i)
+                    if (!ReadValueAt(nullptr, depth + 1)) return false;
+                return true;
+            }
             ValueArray arr;
             arr.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 arr.emplace_back();
-                if (!ReadValueAt(arr.back(), depth + 1)) return false;
+                if (!ReadValueAt(&arr.back(), depth + 1)) return false;
             }
-            out = Value(std::move(arr));
-            return true;
+            return put(std::move(arr));
         }
         case ValueType::Map: {
             if (depth >= kMaxValueDepth) return Fail("values nested too deep");
             uint32_t count = 0;
             if (!VarUInt(count)) return false;
             if (count > (size_ - pos_) / 2) return Fail("map count larger than the message");
+            if (!out) {
+                for (uint32_t i = 0; i < 2 * count; ++i)
+                    if (!ReadValueAt(nullptr, depth + 1)) return false;
+                return true;
+            }
             ValueMap map;
             map.reserve(count);
             for (uint32_t i = 0; i < count; ++i) {
                 map.emplace_back();
-                if (!ReadValueAt(map.back().key, depth + 1) || !ReadValueAt(map.back().value, depth + 1))
+                if (!ReadValueAt(&map.back().key, depth + 1) || !ReadValueAt(&map.back().value, depth + 1))
                     return false;
             }
-            out = Value(std::move(map));
-            return true;
+            return put(std::move(map));
         }
     }
     return Fail("unknown value type");
@@ -297,7 +307,7 @@ bool WireReader::ReadPayload(ValueType type, Value& out, int depth) {
 template <typename T>
 bool WireReader::ReadTyped(T& v, const char* field) {
     Value value;
-    if (!ReadValueAt(value, 0)) return false;
+    if (!ReadValueAt(&value, 0)) return false;
     const T* p = value.TryGet<T>();
     if (!p)
         return Fail(std::string(field) + ": expected " + ValueTypeName(Value::TypeOf<T>()) + ", got " +
@@ -348,9 +358,17 @@ bool WireReader::ReadArray(ValueArray& v, const char* field) {
     if (tag != uint8_t(ValueType::Array))
         return Fail(std::string(field) + ": expected array, got type " + std::to_string(tag));
     Value value;
-    if (!ReadPayload(ValueType::Array, value, 0)) return false;
+    if (!ReadPayload(ValueType::Array, &value, 0)) return false;
     v = std::move(std::get<ValueArray>(value.data));
     return true;
+}
+
+bool WireReader::SkipArray(const char* field) {
+    uint8_t tag = 0;
+    if (!U8(tag)) return false;
+    if (tag != uint8_t(ValueType::Array))
+        return Fail(std::string(field) + ": expected array, got type " + std::to_string(tag));
+    return ReadPayload(ValueType::Array, nullptr, 0);
 }
 
 bool WireReader::ReadProperties(Properties& v, const char* field) {
@@ -359,7 +377,7 @@ bool WireReader::ReadProperties(Properties& v, const char* field) {
     if (tag != uint8_t(ValueType::Map))
         return Fail(std::string(field) + ": expected map, got type " + std::to_string(tag));
     Value value;
-    if (!ReadPayload(ValueType::Map, value, 0)) return false;
+    if (!ReadPayload(ValueType::Map, &value, 0)) return false;
     v.clear();
     for (auto& e : std::get<ValueMap>(value.data)) {
         const std::string* key = e.key.TryGet<std::string>();

@@ -44,6 +44,7 @@ public:
     const std::string& error() const { return error_; }
     size_t remaining() const { return ok() ? size_ - pos_ : 0; }
     bool AtEnd() const { return ok() && pos_ == size_; }
+    size_t position() const { return pos_; }
     // Records the first failure; later reads all fail. Always returns false.
     bool Fail(const std::string& what);
 
@@ -68,13 +69,17 @@ public:
     bool ReadVector3(engine::Vector3& v, const char* field);
     bool ReadQuaternion(engine::Quaternion& v, const char* field);
     bool ReadArray(ValueArray& v, const char* field);
+    // An array checked as ReadArray checks it, and passed over: what a relay that forwards the
+    // bytes as they came needs, with nothing built.
+    bool SkipArray(const char* field);
     // A map whose keys must all be strings.
     bool ReadProperties(Properties& v, const char* field);
     bool ReadStringArray(std::vector<std::string>& v, const char* field, size_t maxBytesEach);
 
 private:
-    bool ReadValueAt(Value& out, int depth);
-    bool ReadPayload(ValueType type, Value& out, int depth);
+    bool ReadValueAt(Value* out, int depth);
+    bool ReadPayload(ValueType type, Value* out, int depth);
+    bool CheckRawString(std::string_view& out, size_t maxBytes);
     bool ReadRawString(std::string& out, size_t maxBytes);
     template <typename T>
     bool ReadTyped(T& v, const char* field);

@@ -120,5 +120,41 @@ TEST(Admission, SeatingSlowsWhileTheTicksTakeTheirTimeAndGrowsBackWhenTheyLeaveR
     EXPECT_LE(a.Rate(), before / 2);
 }
 
+// A newcomer refused a seat is told the server is busy only once it has waited past the grace, and
+// then once a grace while it waits, not at each of its tries; one that stops trying is forgotten.
+TEST(BusyAnswers, OnlyThoseKeptWaitingAreToldAndThenOnceAWhile) {
+    BusyAnswers busy(1, 3);
+    struct Try {
+        uint64_t source;
+        double at;
+        bool told;
+    };
+    const std::vector<Try> tries = {
+        {1, 0.0, false},
+        {1, 0.2, false},
+        {1, 0.8, false},
+        {1, 1.0, true},
+        {1, 1.2, false},
+        {1, 1.8, false},
+        {1, 2.0, true},
+        {2, 2.0, false},
+        {2, 2.6, false},
+        {3, 2.6, false},
+        // Past the cap, a newcomer not known is told at once; those known go on as before.
+        {4, 2.7, true},
+        {4, 2.9, true},
+        {2, 3.0, true},
+    };
+    for (const Try& t : tries)
+        EXPECT_EQ(busy.Tell(t.source, t.at), t.told) << "source " << t.source << " at " << t.at;
+    EXPECT_EQ(busy.Waiting(), 3u);
+    // Sources 1 and 3 stopped trying a grace ago; 2 tried since.
+    busy.Forget(3.65);
+    EXPECT_EQ(busy.Waiting(), 1u);
+    EXPECT_FALSE(busy.Tell(1, 3.7)) << "a newcomer again, with a grace of its own";
+    EXPECT_FALSE(busy.Tell(2, 3.7));
+    EXPECT_TRUE(busy.Tell(2, 4.0));
+}
+
 }  // namespace
 }  // namespace net

@@ -168,10 +168,11 @@ TEST_P(EnetStall, AnEndNotRunPastTheDeadlineKeepsItsLink) {
 }
 
 // A server that takes no one new, because its client places are taken or because its socket
-// overflowed a moment ago, says so at once, and those already in keep their places. A full server
-// says it under the newcomer's session, and the newcomer ends its try; a saturated one seats only a
-// trickle, one address in turn, and says it to the rest before it spends a key exchange, so anyone
-// could have said it: those newcomers hear it, keep trying, and get in.
+// overflowed a moment ago, keeps those already in. A full server says so at once, under the
+// newcomer's session, and the newcomer ends its try; a saturated one seats only a trickle, one
+// address in turn, and the rest keep trying and get in. Those it seats within a second wait without
+// a word; one kept longer is told (before a key exchange is spent on it, so anyone could have said
+// it: a hint).
 TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
     for (const bool saturate : {false, true}) {
         SCOPED_TRACE(saturate ? "saturated" : "full");
@@ -257,9 +258,11 @@ TEST(EnetBusy, NewcomersAreToldWhenTheServerIsFullOrSaturated) {
             }
             EXPECT_EQ(std::count(up.begin(), up.end(), true), 3)
                 << "every newcomer, trying all along, is let in";
-            EXPECT_GE(toldSaturated, 2u) << "told the server is saturated before it was seated";
+            // Two waited for their turns: their connects refused in their first second went unanswered
+            // (any told later was told the server is saturated, above).
+            EXPECT_GE(server->Stats().busyWithheld, 2u);
         }
-        EXPECT_GE(server->Stats().refusedBusy, 1u);
+        if (!saturate) EXPECT_GE(server->Stats().refusedBusy, 1u);
         first->Poll(firstEvents);
         for (const auto& e : firstEvents)
             EXPECT_NE(e.kind, Kind::Disconnected) << "the client in lost its place";
@@ -382,7 +385,8 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
 // A server made slow on purpose (while `stalling`, each tick held until the clients have sent more
 // than its socket holds, however fast the machine runs them) under a ramp of connects:
 // its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
-// it sheds states and tells newcomers it is saturated, every seated client
+// it sheds states and refuses newcomers a seat for now (telling those it keeps waiting long that it
+// is saturated), every seated client
 // keeps its link and every call arrives once and in order both ways; once the stall ends, under a
 // load paced by its own ticks, it comes back down to shedding nothing and seats everyone who was
 // turned away.
@@ -517,7 +521,7 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     stalling = true;
     EXPECT_TRUE(runUntil([&] {
         const TransportStats st = seen();
-        return st.statesShed > 0 && st.busySaturated > 0 && st.socketDrops > 0;
+        return st.statesShed > 0 && st.busySaturated + st.busyWithheld > 0 && st.socketDrops > 0;
     })) << "the slow server's socket did not overflow, or it shed no state or turned no newcomer away";
     const TransportStats behind = seen();
     stalling = false;
@@ -555,7 +559,8 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
             EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
         }
     }
-    EXPECT_GT(turnedAway, 0u);
+    // Refused a seat while the server was behind: told, or kept waiting unanswered in its first second.
+    EXPECT_GT(turnedAway + behind.busyWithheld, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EnetStall,

@@ -70,6 +70,62 @@ TEST_F(RoomRules, ForgedSenderIsOverwrittenAndForgedOwnershipRefused) {
     EXPECT_GE(server->Stats().rejected, 3u);
 }
 
+// What a member may stream, and call on, follows the room's objects as they are made and go, one
+// after another.
+TEST_F(RoomRules, StreamsAndCallsFollowTheRoomsObjectsAsTheyComeAndGo) {
+    TestClient& host = Host("r");
+    ViewPtr hostView = host->Instantiate("Crate", Vector3(), Quaternion());
+    RawClient member(network, 5055), watcher(network, 5055);
+    for (RawClient* c : {&member, &watcher}) {
+        c->Send(HelloMsg{"1", net::BuildGameVersion(), "raw", ""});
+        c->Send(JoinRoomMsg{"r", ""});
+    }
+    Pump();
+    member.Receive();
+    ASSERT_FALSE(member.All<JoinedRoomMsg>().empty());
+    const int32_t me = member.All<JoinedRoomMsg>()[0].localActor;
+    const int32_t mine = me * 100000 + 1, other = me * 100000 + 2;
+    // Each stream is marked; the watcher says which of its entries came through.
+    const auto stream = [&](uint8_t mark, std::vector<int32_t> views) {
+        StreamMsg m;
+        for (int32_t v : views) m.entries.push_back({v, {Value(mark)}});
+        member.Send(m, Channel::Unreliable);
+        RpcMsg call;
+        call.viewId = mine;
+        call.method = "Mark";
+        call.target = RpcTarget::Others;
+        call.args = {Value(mark)};
+        member.Send(call);
+        Pump();
+    };
+    InstantiateMsg make;
+    make.viewId = mine;
+    make.templateName = "Actor";
+    stream(1, {mine});  // not made yet
+    member.Send(make);
+    Pump();
+    stream(2, {mine, other, hostView->ViewId()});
+    stream(3, {mine});
+    member.Send(DestroyMsg{0, mine});
+    Pump();
+    stream(4, {mine});
+    member.Send(make);
+    Pump();
+    stream(5, {mine});
+    watcher.Receive();
+    std::vector<std::pair<int, int32_t>> relayed;
+    for (const StreamMsg& m : watcher.All<StreamMsg>()) {
+        EXPECT_EQ(m.sender, me);
+        for (const StreamEntry& e : m.entries) relayed.emplace_back(e.values.at(0).Get<uint8_t>(), e.viewId);
+    }
+    const std::vector<std::pair<int, int32_t>> expected = {{2, mine}, {3, mine}, {5, mine}};
+    EXPECT_EQ(relayed, expected);
+    std::vector<int> called;
+    for (const RpcMsg& m : watcher.All<RpcMsg>()) called.push_back(m.args.at(0).Get<uint8_t>());
+    EXPECT_EQ(called, (std::vector<int>{2, 3, 5}));
+    EXPECT_GE(server->Stats().rejected, 3u);  // the streams of 1, 2 (two entries) and 4
+}
+
 TEST_F(RoomRules, NonMasterCannotDoWhatOnlyTheMasterMay) {
     TestClient& host = Host("r", RoomOptions{8, true, true, false, {{"ms", Value(int16_t(10))}}, {"ms"}});
     TestClient& guest = Guest("r");

@@ -207,6 +207,21 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
             for (std::thread& f : flooders) f.join();
         }
     } stop{flooding, flooders};
+    // Where the server reads those as fast as they come (an optimized one on a quiet machine), bulk
+    // datagrams from another address join in, one more sender at a time, until its socket overflows.
+    constexpr size_t kMaxBulk = 4;
+    size_t bulk = 0;
+    const auto addBulk = [&] {
+        const size_t b = bulk++;
+        flooders.emplace_back([&, b] {
+            const net::raw::Socket socket(0x7F1D0001 + uint32_t(b));
+            const sockaddr_in to = net::raw::Loopback(server.port);
+            net::raw::Bytes junk(1400);
+            std::mt19937 random(uint32_t(b + 1));
+            for (uint8_t& x : junk) x = uint8_t(random());
+            for (uint64_t i = 0; flooding && i < 100'000'000; ++i) socket.SendTo(to, junk);
+        });
+    };
     // The server's socket has overflowed: the kernel has dropped what it could not hold.
     const auto dropped = [&] {
         kill(server.process.pid, SIGUSR1);
@@ -217,8 +232,12 @@ TEST(ServerFront, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut) {
                std::stoull(report.substr(from + 2)) > 0;
     };
     const auto bound = Bound();
-    while (!dropped() && testsupport::Clock::now() < bound) testsupport::PollPause();
+    for (int look = 1; !dropped() && testsupport::Clock::now() < bound; ++look) {
+        if (look % 200 == 0 && bulk < kMaxBulk) addBulk();
+        testsupport::PollPause();
+    }
     ASSERT_TRUE(dropped()) << "the flood never overflowed the server's socket";
+    std::fprintf(stderr, "the server's socket overflowed with %zu bulk senders beside the flood\n", bulk);
 
     struct Player {
         std::unique_ptr<net::ClientTransport> link;

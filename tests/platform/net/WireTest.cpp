@@ -175,6 +175,85 @@ TEST(WireMessages, MalformedInputIsAnErrorNeverACrash) {
     }
 }
 
+// The relay reads a stream without building its values: it must refuse exactly what the decoder
+// refuses, with the same reason, and pass on what the decoder would read.
+TEST(WireMessages, TheRelaysReadingOfAStreamChecksWhatTheDecoderChecks) {
+    StreamMsg full;
+    full.sender = 3;
+    full.serverTime = 12.5;
+    full.entries = {
+        {300001,
+         {Value(), Value(true), Value(uint8_t(9)), Value(int16_t(-2)), Value(int32_t(7)),
+          Value(int64_t(1) << 40), Value(1.5f), Value(2.25), Value("h\xc3\xa9llo"), Value(Bytes{0, 1, 2}),
+          Value(engine::Vector3(1, 2, 3)), Value(engine::Quaternion::identity)}},
+        {5, {}},
+        {300002,
+         {Value(ValueArray{Value(ValueArray{Value(uint8_t(1))}), Value("x")}),
+          Value(ValueMap{{Value("k"), Value(int32_t(4))}, {Value(uint8_t(1)), Value()}})}},
+    };
+    StreamMsg one;
+    one.entries = {{100001, {Value(int64_t(99)), Value(std::string(48, 'x'))}}};
+    // Decode and the relay's reading agree on `b`; where it holds, what the relay sends on reads
+    // back as the message itself, stamped.
+    StreamRelay relay;
+    const auto agree = [&](const Bytes& b, const std::string& what) {
+        const DecodeResult d = Decode(b);
+        ASSERT_TRUE(IsStream(b)) << what;
+        const std::string err = DecodeStream(b, relay);
+        ASSERT_EQ(d.ok(), err.empty()) << what << ": " << (d.ok() ? err : d.error);
+        if (!d.ok()) {
+            EXPECT_EQ(err, d.error) << what;
+            return;
+        }
+        auto m = std::get<StreamMsg>(*d.message);
+        ASSERT_EQ(relay.entries.size(), m.entries.size()) << what;
+        for (size_t i = 0; i < m.entries.size(); ++i) EXPECT_EQ(relay.entries[i].viewId, m.entries[i].viewId);
+        relay.sender = m.sender = 7;
+        relay.serverTime = m.serverTime = 99.5;
+        relay.reliable = m.reliable = !m.reliable;
+        Bytes sent;
+        EncodeStream(relay, sent);
+        const DecodeResult back = Decode(sent);
+        ASSERT_TRUE(back.ok()) << what << ": " << back.error;
+        EXPECT_EQ(Encode(*back.message), Encode(m)) << what;
+    };
+    std::mt19937 rng(11);
+    for (const StreamMsg& m : {full, one, StreamMsg{}}) {
+        const Bytes good = Encode(m);
+        agree(good, "as encoded");
+        Bytes sent;
+        ASSERT_TRUE(DecodeStream(good, relay).empty());
+        relay.sender = m.sender, relay.serverTime = m.serverTime, relay.reliable = m.reliable;
+        EncodeStream(relay, sent);
+        EXPECT_EQ(sent, good) << "a stream passed on unchanged is the same bytes";
+        for (size_t n = 2; n < good.size(); ++n) agree(Bytes(good.begin(), good.begin() + long(n)), "cut");
+        Bytes longer = good;
+        longer.push_back(0);
+        agree(longer, "trailing byte");
+        // Every byte past the header, set to values that break tags, counts, lengths and UTF-8.
+        for (size_t i = 2; i < good.size(); ++i)
+            for (uint8_t x : {0x00, 0x01, 0x02, 0x0c, 0x0d, 0x7f, 0x80, 0xc0, 0xed, 0xff}) {
+                Bytes b = good;
+                b[i] = x;
+                agree(b, "byte " + std::to_string(i) + " set to " + std::to_string(x));
+            }
+        for (int k = 0; k < 3000; ++k) {
+            Bytes b = good;
+            for (int j = 0; j < 1 + int(rng() % 4); ++j) b[2 + rng() % (b.size() - 2)] = uint8_t(rng());
+            agree(b, "corrupted");
+        }
+    }
+    // Nesting past the limit, in a stream's values.
+    StreamMsg shallow;
+    shallow.entries = {{100001, {}}};
+    Bytes deep = Encode(shallow);
+    deep.back() = 1;  // its values: one, arrays within arrays past the limit
+    for (int i = 0; i < 20; ++i) deep.insert(deep.end(), {uint8_t(ValueType::Array), 1});
+    deep.push_back(uint8_t(ValueType::Null));
+    agree(deep, "nested");
+    EXPECT_NE(DecodeStream(deep, relay).find("deep"), std::string::npos) << DecodeStream(deep, relay);
+}
+
 // Builds the packets a run of messages makes, then splits and decodes them all back.
 std::vector<Bytes> Packets(const std::vector<Message>& messages) {
     std::vector<Bytes> packets;

@@ -238,7 +238,10 @@ void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
     // The victim's game's word, which every game of a room takes alike.
     const ActorStatsManager* stats = victim.statsManager.TryGet();
     line.afterGameOver = stats ? stats->DiedAfterGameOver() : director && director->gameOverHandled;
-    line.killer = NameOfPlayer(killerPlayerId);
+    const ActorData* by = stats ? ActorData::FindByActorId(stats->GetLastAttackerActorId()) : nullptr;
+    if (by && by->playerId == killerPlayerId) line.killerActorType = static_cast<int>(by->actorType);
+    line.killer = line.killerActorType == Director::kChestActorType ? std::string("a chest")
+                                                                    : NameOfPlayer(killerPlayerId);
     line.victim = victim.displayName.empty() ? NameOfPlayer(victim.playerId) : victim.displayName;
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(victim.playerId)) line.victim = c->playerName;
     // Kings and their unnamed minions share a player id: each is named for what it is.

@@ -48,7 +48,10 @@ struct KillLine {
     double matchTime = 0;  // simulated seconds since the arena loaded
     std::string killer, victim;
     int killerPlayerId = 0, victimPlayerId = 0, victimTeamId = 0;
-    int victimActorType = 0;     // ActorData::ActorType
+    int victimActorType = 0;  // ActorData::ActorType
+    // The type of the actor whose hit killed, when it carries the killer's player id; -1 when
+    // unknown. Chests and the red king's side kill under the one neutral player id.
+    int killerActorType = -1;
     bool afterGameOver = false;  // the whistle had gone here: no board counts it
 };
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "apps/valdrune/OfflineMatch.h"
 #include "game/actor/Actor.h"
@@ -259,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RoyalHuntSeeds,
 
 // Domination in Frostpeak as the runner plays it by default (seven bots, the mode's maximum): the
 // teams do not just sit on the points nearest their spawns, they meet and kill. These seeds once
-// ended with no kill at all.
+// ended with no kill at all. A chest by the way to a point may shoot a fighter first (seed 5): that
+// kill is the chest's, credited to no fighter, and the fight looked for is the first kill by a fighter.
 class DominationInFrostpeak : public MatchFromMenu, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DominationInFrostpeak, TheTeamsMeetOverThePoints) {
@@ -273,17 +275,26 @@ TEST_P(DominationInFrostpeak, TheTeamsMeetOverThePoints) {
     ASSERT_TRUE(setup.mode && setup.arena);
     OfflineMatch match(setup);
     ASSERT_TRUE(match.Start()) << match.error();
-    while (match.feed().empty() && !match.IsGameOver() && match.MatchTime() < 300) match.Step();
-    ASSERT_FALSE(match.feed().empty()) << "no kill in " << match.MatchTime() << " s of match";
+    const std::vector<KillLine>& feed = match.feed();
+    const auto byFighter = [](const KillLine& k) { return k.killerActorType != Director::kChestActorType; };
+    while (std::none_of(feed.begin(), feed.end(), byFighter) && !match.IsGameOver() &&
+           match.MatchTime() < 300)
+        match.Step();
+    const auto first = std::find_if(feed.begin(), feed.end(), byFighter);
+    ASSERT_NE(first, feed.end()) << "no kill by a fighter in " << match.MatchTime() << " s of match, "
+                                 << feed.size() << " by chests";
+    for (auto k = feed.begin(); k != first; ++k) {
+        EXPECT_EQ(k->killerPlayerId, GameConstants::NEUTRAL_PLAYER_ID);
+        EXPECT_EQ(k->killer, "a chest");
+    }
     // A fight between the teams, credited to the killer: one blow may fell two at once.
-    const KillLine& first = match.feed().front();
-    const ScoreCounter* killer = ScoreCounter::FindByPlayerId(first.killerPlayerId);
-    ASSERT_NE(killer, nullptr) << first.killer;
-    EXPECT_NE(killer->teamId, first.victimTeamId);
-    const auto byKiller = std::count_if(match.feed().begin(), match.feed().end(), [&](const KillLine& k) {
-        return k.killerPlayerId == first.killerPlayerId;
+    const ScoreCounter* killer = ScoreCounter::FindByPlayerId(first->killerPlayerId);
+    ASSERT_NE(killer, nullptr) << first->killer;
+    EXPECT_NE(killer->teamId, first->victimTeamId);
+    const auto byKiller = std::count_if(feed.begin(), feed.end(), [&](const KillLine& k) {
+        return k.killerPlayerId == first->killerPlayerId;
     });
-    EXPECT_EQ(killer->kills, byKiller) << match.feed().size() << " kills in the first frame with any";
+    EXPECT_EQ(killer->kills, byKiller) << feed.size() << " kills in the first frame with one by a fighter";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, DominationInFrostpeak, ::testing::Values(1, 2, 3, 5));

@@ -384,11 +384,10 @@ TEST(EnetBehind, ABackedUpSocketShedsStatesAndKeepsEveryCall) {
 // A server made slow on purpose (while `stalling`, each tick held until the clients have sent more
 // than its socket holds, however fast the machine runs them) under a ramp of connects:
 // its socket backs up until the kernel drops datagrams (acknowledgements and calls among them),
-// it sheds states and refuses newcomers a seat for now (telling those it keeps waiting long that it
-// is saturated), every seated client
-// keeps its link and every call arrives once and in order both ways; once the stall ends, under a
-// load paced by its own ticks, it comes back down to shedding nothing and seats everyone who was
-// turned away.
+// it sheds states and seats the newcomers (all from one address) at no more than its trickle
+// (any it tells it is busy are told it is saturated), every seated client keeps its link and every
+// call arrives once and in order both ways; once the stall ends, under a load paced by its own
+// ticks, it comes back down to shedding nothing and seats everyone who was kept out.
 TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecovers) {
     constexpr size_t kClients = 48;
     constexpr uint64_t kTicksPerSend = 8;
@@ -518,10 +517,11 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
 
     EXPECT_TRUE(runUntil([&] { return seatedCount() >= 8; }));
     stalling = true;
+    // Behind until the whole ramp has asked for its seats.
     EXPECT_TRUE(runUntil([&] {
         const TransportStats st = seen();
-        return st.statesShed > 0 && st.busySaturated + st.busyWithheld > 0 && st.socketDrops > 0;
-    })) << "the slow server's socket did not overflow, or it shed no state or turned no newcomer away";
+        return st.statesShed > 0 && st.socketDrops > 0 && started == kClients;
+    })) << "the slow server's socket did not overflow, or it shed no state";
     const TransportStats behind = seen();
     stalling = false;
     EXPECT_TRUE(runUntil([&] {
@@ -541,7 +541,6 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
     EXPECT_TRUE(callsInOrder) << "a call reached the server twice, out of order or not at all";
     EXPECT_TRUE(echoesInOrder);
     EXPECT_EQ(serverEnds, 0u);
-    size_t turnedAway = 0;
     for (const Player& p : players) {
         EXPECT_FALSE(p.ended) << "a seated client lost its link, or one was refused without a reason";
         EXPECT_EQ(p.echoed, p.sent);
@@ -552,14 +551,10 @@ TEST(EnetSlowServer, UnderAConnectRampKeepsEverySeatedClientAndEveryCallAndRecov
         if (p.link->Unconfirmed(heard) == LinkCause::Busy) {
             EXPECT_EQ(heard, BusyReason::Saturated);
         }
-        if (p.toldBusy == 0 && heard == BusyReason::None) continue;
-        ++turnedAway;
         if (p.toldBusy > 0) {
             EXPECT_EQ(p.lastBusy, BusyReason::Saturated);
         }
     }
-    // Refused a seat while the server was behind: told, or kept waiting unanswered in its first second.
-    EXPECT_GT(turnedAway + behind.busyWithheld, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, EnetStall,

@@ -78,6 +78,17 @@ bool Admission::Scarce(double now) const {
     return ClosedAt(now) || TokensAt(now) < Burst(now) / 2;
 }
 
+bool Admission::WaitsTurn(uint32_t address, double lastSeat, double now) const {
+    if (now - lastSeat >= s_.seatTurn || !Scarce(now)) return false;
+    const Waiter& other = lastWaiter_.address != address ? lastWaiter_ : otherWaiter_;
+    return now - other.at < s_.waitSeen;
+}
+
+void Admission::Waited(uint32_t address, double now) {
+    if (lastWaiter_.address != address) otherWaiter_ = lastWaiter_;
+    lastWaiter_ = {address, now};
+}
+
 bool Admission::Seat(double now, double keep) {
     tokens_ = TokensAt(now);
     lastSeat_ = now;

@@ -15,6 +15,11 @@
 // over the rate is told the server is busy, and tries again. Closed, seats still come at a trickle
 // of their own: only a connect that proved its cookie asks for one, and a real client among a flood
 // of them would otherwise never get in while the flood lasts.
+//
+// While seats are scarce, each address gets one in turn, so that a flood from one address cannot
+// keep the others out. The turn holds only where newcomers of another address are waiting too: an
+// address alone (players behind one gateway) is seated at the full rate, where turns would hold it
+// to one seat each turn while its waiting newcomers' tries fill the socket.
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
@@ -36,6 +41,10 @@ public:
         double busyLow = 0.9;
         double saturatedSeconds = 2;  // how long a kernel drop keeps newcomers out
         double closedRate = 100;      // seats a second while closed (at most the rate's)
+        double seatTurn = 0.5;        // while seats are scarce: an address's wait after its last
+        // How long a newcomer refused a seat counts as waiting: its connect comes again every
+        // fifth of a second while it waits, later from a loaded client.
+        double waitSeen = 1;
     };
 
     Admission() : Admission(Settings{}) {}
@@ -51,6 +60,10 @@ public:
     bool Seat(double now, double keep = 0);
     // Whether seats are scarce now: fewer than half the rate's burst are left.
     bool Scarce(double now) const;
+    // Whether a newcomer of `address`, which took its last seat at `lastSeat`, waits for its turn.
+    bool WaitsTurn(uint32_t address, double lastSeat, double now) const;
+    // A newcomer of `address` was refused a seat now (for the rate or its turn).
+    void Waited(uint32_t address, double now);
 
     Level Current() const { return level_; }
     bool Sheds(Level what) const { return level_ >= what; }
@@ -71,6 +84,13 @@ private:
     double rate_, tokens_ = 0, lastSeat_ = 0;
     double windowStart_ = -1, workInWindow_ = 0, lastTickStart_ = -1, lastTickEnd_ = -1;
     double busy_ = 0;
+    struct Waiter {
+        uint32_t address = 0;
+        double at = -1e9;
+    };
+    // The address refused last, and the last refused of any other: enough to tell whether an
+    // address other than a newcomer's waits.
+    Waiter lastWaiter_, otherWaiter_;
 };
 
 // Which newcomers refused a seat for the rate (or their address's turn) are told the server is busy.

@@ -45,8 +45,6 @@ constexpr uint32_t kFillCheckEvery = 64;  // datagrams read between looks at the
 constexpr double kHalfOpenGraceSeconds = 0.25;
 // Nor for one from an address holding fewer before this: a round trip's time.
 constexpr double kHalfOpenShareSeconds = 0.05;
-// While seats are scarce, an address waits this long after its last before it gets another.
-constexpr double kSeatTurnSeconds = 0.5;
 // Closed to newcomers, the socket holds a backlog that every acknowledgement of a connect waits
 // behind: a half-open place lasts at least this long then (within ENet's own 5 s for it).
 constexpr double kHalfOpenBehindSeconds = 4;
@@ -503,9 +501,9 @@ private:
         // Seated at the rate the server keeps up with: past it the newcomer is told so before the
         // key exchange, which a server at its limit cannot spend on everyone. The client tries
         // again.
-        // While seats are scarce, each address gets one in turn: a flood from many addresses takes
-        // no more of them than its share, and cannot keep one address out.
-        if (admission_.Scarce(now_) && now_ - b.lastSeat < kSeatTurnSeconds) return WaitForSeat(nonce, from);
+        // While seats are scarce and others wait too, each address gets one in turn: a flood from
+        // one address cannot keep the others out.
+        if (admission_.WaitsTurn(from.host, b.lastSeat, now_)) return WaitForSeat(nonce, from);
         size_t fromHost = 0;
         for (size_t i = 0; i < host->peerCount; ++i) {
             const ENetPeer& p = host->peers[i];
@@ -689,6 +687,7 @@ private:
 
     // Refused a seat for now: told so only once it has waited a while (see BusyAnswers).
     int WaitForSeat(const uint8_t* nonce, const ENetAddress& from) {
+        admission_.Waited(from.host, now_);
         if (!busyAnswers_.Tell(uint64_t(from.host) << 16 | from.port, now_))
             return Refuse(stats_.busyWithheld);
         TellBusy(nonce, from, BusyReason::Saturated, nullptr);

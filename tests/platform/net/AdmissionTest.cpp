@@ -120,6 +120,65 @@ TEST(Admission, SeatingSlowsWhileTheTicksTakeTheirTimeAndGrowsBackWhenTheyLeaveR
     EXPECT_LE(a.Rate(), before / 2);
 }
 
+// Newcomers of each address, asking while the server stays closed (its socket keeps dropping),
+// each trying again a fifth of a second after a refusal as a link's connect does, through the
+// server's gate: its address's turn, then a seat. Seats taken by each address, and when each
+// address's last was seated.
+struct Crowd {
+    uint32_t address;
+    int newcomers;
+};
+struct Seated {
+    std::vector<int> seats;
+    std::vector<double> allBy;  // -1: not all seated
+};
+Seated SeatCrowds(Admission& a, const std::vector<Crowd>& crowds, double seconds) {
+    constexpr double kRetry = 0.2, kStep = 0.005;
+    std::vector<std::vector<double>> nextTry;  // per newcomer; < 0 once seated
+    std::vector<double> lastSeat(crowds.size(), -1e9);
+    Seated out{std::vector<int>(crowds.size(), 0), std::vector<double>(crowds.size(), -1)};
+    for (const Crowd& c : crowds) {
+        nextTry.emplace_back();
+        for (int i = 0; i < c.newcomers; ++i) nextTry.back().push_back(1 + kRetry * i / c.newcomers);
+    }
+    for (double t = 1; t < 1 + seconds; t += kStep) {
+        a.Fill(0, kBuffer, true, t);
+        for (size_t k = 0; k < crowds.size(); ++k) {
+            for (double& next : nextTry[k]) {
+                if (next < 0 || next > t) continue;
+                if (!a.WaitsTurn(crowds[k].address, lastSeat[k], t) && a.Seat(t)) {
+                    next = -1;
+                    lastSeat[k] = t;
+                    if (++out.seats[k] == crowds[k].newcomers) out.allBy[k] = t - 1;
+                } else {
+                    a.Waited(crowds[k].address, t);
+                    next = t + kRetry;
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// While seats are scarce each address gets one in turn, but only where another address's
+// newcomers wait too: an address alone is seated at the closed server's whole trickle, not at one
+// seat a turn; beside a flood of its own, another address's few still get theirs.
+TEST(Admission, AnAddressWaitsItsTurnOnlyWhileAnotherAddressWaits) {
+    Admission::Settings s;
+    s.closedRate = 100, s.window = 0.1, s.seatTurn = 0.5;
+    {
+        Admission a(s);
+        const Seated alone = SeatCrowds(a, {{1, 2000}}, 10);
+        EXPECT_GE(alone.seats[0], 900) << "the trickle's 100 a second, not two a turn's worth";
+    }
+    Admission a(s);
+    const Seated beside = SeatCrowds(a, {{1, 2000}, {2, 5}}, 10);
+    EXPECT_EQ(beside.seats[1], 5) << "the other address, one seat each turn";
+    EXPECT_GE(beside.allBy[1], 0);
+    EXPECT_LE(beside.allBy[1], 5 * s.seatTurn + 0.5);
+    EXPECT_GE(beside.seats[0], 600) << "once the other is in, the flood's address at the whole trickle again";
+}
+
 // A newcomer refused a seat is told the server is busy only once it has waited past the grace, and
 // then once a grace while it waits, not at each of its tries; one that stops trying is forgotten.
 TEST(BusyAnswers, OnlyThoseKeptWaitingAreToldAndThenOnceAWhile) {

@@ -113,7 +113,10 @@ TEST_F(OnlineStandingPlayerTest, TheHostsAiFightsACharacterStandingWhereNoPathLe
 
     EXPECT_THAT(bobOut, HasSubstr("in room '" + room + "' as player 2 of 2"));
     // The match reached its maximum score, not the cap: someone won, and both boards agree.
-    ASSERT_THAT(bobOut, Not(HasSubstr("none yet"))) << "the match stalled\n" << annOut << bobOut;
+    ASSERT_THAT(bobOut, Not(HasSubstr("none yet")))
+        << "the match stalled in Bob's life " << lives << " (respawned " << respawns
+        << " times; lives 1, 3, ... on the plinth)\n"
+        << annOut << bobOut;
     const std::string board = testsupport::Board(annOut);
     ASSERT_THAT(board, HasSubstr("winner: Ann\n")) << annOut;
     EXPECT_THAT(board, ContainsRegex("\nAnn +LVL [0-9]+ +score [0-9]+ +kills 3 ")) << annOut;

@@ -148,6 +148,19 @@ void ActorAnimationManager::OnAnimatorMove() {
         if (fullBodyWasBusy) fullBodyEndArmed = true;
         fullBodyWasBusy = false;
     }
+    // A masked action ends by its clip's end event, which a reset of the layer (an ability cut
+    // short) skips: back at idle the action is over, or the actor could never jump or regenerate.
+    if (IsMaskedLayerBusy()) {
+        maskedEndArmed = false;
+        maskedWasBusy = true;
+    } else {
+        if (maskedEndArmed) {
+            maskedEndArmed = false;
+            OnMaskedAnimationEnd();
+        }
+        if (maskedWasBusy) maskedEndArmed = true;
+        maskedWasBusy = false;
+    }
 
     // A rotation already at its target is left alone: setting it would dirty the whole skeleton.
     engine::Transform* body = transform();
@@ -319,6 +332,8 @@ void ActorAnimationManager::EnterAction(bool fullBody, bool interruptible, Actio
     if (fullBody) {
         fullBodyWasBusy = false;
         if (!interruptible && IsLocal()) jumpRollLocked = true;
+    } else {
+        maskedWasBusy = maskedEndArmed = false;
     }
     SetTargetRotation(turnToAim);
     pending_ = {fullBody, ikPolicy, turnToAim, actionType};

@@ -68,6 +68,7 @@ public:
     Vector3 localMoveDirection;
     float movementSpeedRatio = 0;
     bool fullBodyBusy = false, fullBodyWasBusy = false, fullBodyEndArmed = false;
+    bool maskedWasBusy = false, maskedEndArmed = false;
     const WeaponTypeData* currentWeaponType = nullptr;
 
     // ---- lifecycle (the actor root) ----

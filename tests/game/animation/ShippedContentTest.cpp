@@ -49,5 +49,26 @@ TEST_F(ShippedContent, TheMonsterRoarsThroughItsAnimatorAndTheArcherCarriesADraw
     EXPECT_GT(bow->scaleFactorX, 1);
 }
 
+// A drink ends by its clip's end event; a drink cut short (its ability reset, the layer sent back
+// to idle) skips that event and must end all the same, or the drinker never jumps again.
+TEST_F(ShippedContent, ADrinkEndsItsMaskedActionWholeOrCutShort) {
+    Floor();
+    ActorData* a = Spawn("ActorPlayerWarrior", {0, 0, 0}, 1, 1);
+    Frames(5);
+    ActorAnimationManager& m = Anim(*a);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "whole");
+        m.EnterAction(false, true, ActionIkPolicy::Off, true, 8000, true);
+        Frames(10);
+        ASSERT_EQ(m.mode, AnimationActionMode::Masked);
+        ASSERT_TRUE(AnimatorOf(*a).GetCurrentAnimatorStateInfo(1).IsName("ActionsMasked.DrinkPotion"));
+        if (cut) m.ClearActionBool();  // what an ability's reset does
+        Frames(cut ? 15 : 90);
+        EXPECT_EQ(m.mode, AnimationActionMode::None);
+        EXPECT_TRUE(m.TryJump({0, 5, 0}, false));
+        Frames(90);  // landed
+    }
+}
+
 }  // namespace
 }  // namespace animtest

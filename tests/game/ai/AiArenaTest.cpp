@@ -51,6 +51,7 @@ TEST_F(AiArena, TwoTeamsFightToAKnockDownAndAKillFiringOnlyByTheRules) {
     bool enemyTargeted = false;
     std::map<int, int> steady;
     std::map<int, const ActorData*> last;
+    std::map<int, SeenBefore> seen;  // each bot after the last frame: what its decision saw
     RunUntil(6000, [&] {
         for (engine::Ref<ActorData>& r : bots) {
             ActorData* d = r.TryGet();
@@ -72,8 +73,11 @@ TEST_F(AiArena, TwoTeamsFightToAKnockDownAndAKillFiringOnlyByTheRules) {
             int& same = steady[d->playerId];
             same = t && t == last[d->playerId] && !t->IsKnocked() && !d->IsKnocked() ? same + 1 : 0;
             last[d->playerId] = t;
-            if (same >= 10 && Ai(*d).thinkTimer > 0 && CheckFiresOnlyByTheRules(*d, 5, 0.3f))
+            const auto before = seen.find(d->playerId);
+            if (same >= 10 && Ai(*d).thinkTimer > 0 && before != seen.end() &&
+                CheckFiresOnlyByTheRules(*d, 5, 0.3f, &before->second))
                 ++firing[Ai(*d).currentWeaponArch == 2 ? 1 : 0];
+            seen[d->playerId] = Seen(Ai(*d));
         }
         ++frame;
         return knocked >= 0 && killed >= 0;

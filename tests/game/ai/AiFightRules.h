@@ -16,7 +16,17 @@ namespace aitest {
 struct SeenBefore {
     engine::Vector3 targetRoot;
     float approachDot = 0;
+    float coneAngle = 180;  // between the aim pivot's forward and the aim point
 };
+
+// What a bot sees now, for the rules of the frame after.
+inline SeenBefore Seen(VDR::ActorControllerAi& ai) {
+    const VDR::ActorData* target = ai.targetData.TryGet();
+    const engine::Transform* root = target ? VDR::ActorController::RootOf(*target) : nullptr;
+    const engine::Transform* pivot = ai.AimPivotOrRoot();
+    return {root ? root->position() : engine::Vector3(), ai.targetApproachDot,
+            pivot ? engine::Vector3::Angle(pivot->forward(), ai.aimPoint - pivot->position()) : 180.0f};
+}
 
 inline bool CheckFiresOnlyByTheRules(VDR::ActorData& bot, float angleSlack = 1, float rangeSlack = 0.2f,
                                      const SeenBefore* before = nullptr) {
@@ -29,9 +39,11 @@ inline bool CheckFiresOnlyByTheRules(VDR::ActorData& bot, float angleSlack = 1, 
     if (ai.aimingMode == VDR::AimingMode::Enemies)
         EXPECT_NE(target->teamId, bot.teamId) << "fires at an ally";
     const engine::Transform* pivot = ai.AimPivotOrRoot();
-    // Measured after the frame: a swing started by the decision may turn the body a little.
-    EXPECT_LE(Vector3::Angle(pivot->forward(), ai.aimPoint - pivot->position()),
-              ai.currentFireAngle + angleSlack);
+    // Measured after the frame: a swing started by the decision may turn the body (a melee swing's
+    // first frame, a dozen degrees), so the cone as seen before the frame counts too.
+    float cone = Vector3::Angle(pivot->forward(), ai.aimPoint - pivot->position());
+    if (before) cone = std::min(cone, before->coneAngle);
+    EXPECT_LE(cone, ai.currentFireAngle + angleSlack);
     EXPECT_TRUE(ai.targetInReach);
     EXPECT_FALSE(ai.evadeMoving || ai.parrying);
     if (ai.currentWeaponArch != ai.preferredWeaponArch)

@@ -36,7 +36,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             const ActorData* target = ai.targetData.TryGet();
             const engine::Transform* root = target ? ActorController::RootOf(*target) : nullptr;
-            const SeenBefore before{root ? root->position() : Vector3(), ai.targetApproachDot};
+            const SeenBefore before = Seen(ai);
             engine::Runtime::Step(kFrame);
             if (target && ai.targetData.TryGet() != target) return;
             if (CheckFiresOnlyByTheRules(bot, 1, 0.2f, root ? &before : nullptr)) ++firingFrames;

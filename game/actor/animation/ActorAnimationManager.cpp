@@ -137,30 +137,10 @@ void ActorAnimationManager::OnAnimatorMove() {
     }
 
     fullBodyBusy = IsFullBodyLayerBusy();
-    if (fullBodyBusy) {
-        fullBodyEndArmed = false;
-        fullBodyWasBusy = true;
-    } else {
-        if (fullBodyEndArmed) {
-            fullBodyEndArmed = false;
-            OnRootMotionAnimationEnd();
-        }
-        if (fullBodyWasBusy) fullBodyEndArmed = true;
-        fullBodyWasBusy = false;
-    }
+    if (fullBodyEnd.Ended(fullBodyBusy)) OnRootMotionAnimationEnd();
     // A masked action ends by its clip's end event, which a reset of the layer (an ability cut
     // short) skips: back at idle the action is over, or the actor could never jump or regenerate.
-    if (IsMaskedLayerBusy()) {
-        maskedEndArmed = false;
-        maskedWasBusy = true;
-    } else {
-        if (maskedEndArmed) {
-            maskedEndArmed = false;
-            OnMaskedAnimationEnd();
-        }
-        if (maskedWasBusy) maskedEndArmed = true;
-        maskedWasBusy = false;
-    }
+    if (maskedEnd.Ended(IsMaskedLayerBusy())) OnMaskedAnimationEnd();
 
     // A rotation already at its target is left alone: setting it would dirty the whole skeleton.
     engine::Transform* body = transform();
@@ -330,10 +310,10 @@ void ActorAnimationManager::EnterAction(bool fullBody, bool interruptible, Actio
     if (ActorData* data = actorData_.TryGet()) data->ApplyBlockMoveSpeed(false);
     if ((fullBody && mode == Mode::Masked) || (!fullBody && mode == Mode::FullBody)) ResetActionLayers();
     if (fullBody) {
-        fullBodyWasBusy = false;
+        fullBodyEnd.Restart();
         if (!interruptible && IsLocal()) jumpRollLocked = true;
     } else {
-        maskedWasBusy = maskedEndArmed = false;
+        maskedEnd.Restart();
     }
     SetTargetRotation(turnToAim);
     pending_ = {fullBody, ikPolicy, turnToAim, actionType};

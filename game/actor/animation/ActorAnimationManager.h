@@ -67,8 +67,20 @@ public:
     Vector3 planarDisplacement;
     Vector3 localMoveDirection;
     float movementSpeedRatio = 0;
-    bool fullBodyBusy = false, fullBodyWasBusy = false, fullBodyEndArmed = false;
-    bool maskedWasBusy = false, maskedEndArmed = false;
+    bool fullBodyBusy = false;
+    // An action layer's end, told by the layer: the first idle update after a busy one arms it, the
+    // second ends the action (a chained action makes the layer busy again in between).
+    struct LayerEnd {
+        bool wasBusy = false, armed = false;
+        void Restart() { wasBusy = false; }  // a new action: its own busy update comes first
+        bool Ended(bool busy) {
+            const bool ended = !busy && armed;
+            armed = !busy && wasBusy;
+            wasBusy = busy;
+            return ended;
+        }
+    };
+    LayerEnd fullBodyEnd, maskedEnd;
     const WeaponTypeData* currentWeaponType = nullptr;
 
     // ---- lifecycle (the actor root) ----

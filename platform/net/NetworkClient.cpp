@@ -240,8 +240,6 @@ void NetworkClient::HandleTransport() {
                 break;
         }
     }
-    // The link acknowledges what the Poll read at a flush: now, with any answer made to it.
-    if (!events_.empty()) transport_->Flush();
 }
 
 void NetworkClient::Receive(std::span<const uint8_t> bytes) {

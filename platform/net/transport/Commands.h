@@ -67,9 +67,8 @@ private:
 // ENet acknowledges what it reads at once, in a datagram of its own, while a server's data for
 // the same peer leaves a moment later at the tick's flush: per reliable datagram in, one more out.
 // The acknowledgements of a datagram ENet is sure to take are held back here (their flag cleared
-// before ENet reads it) and queued at the flush, so they leave with that data. A client holds its
-// own only while it handles what a Poll read (an answer to a probe leaves with them); holding them
-// to its send grid's next flush would slow the server's resends by as much.
+// before ENet reads it) and queued at the flush, so they leave with that data. (A client holding
+// its own until its send grid's next flush slows the server's resends by as much: not done.)
 class HeldAcknowledgements {
 public:
     // `d` is a datagram from `peer`, opened under its session, before ENet reads it. Commands are vouched for
@@ -112,8 +111,6 @@ public:
                 enet_peer_queue_acknowledgement(h.peer, &h.command, h.sentTime);
         held_.clear();
     }
-    // Their link is gone: nothing is queued.
-    void Forget() { held_.clear(); }
 
 private:
     struct Held {

@@ -127,16 +127,12 @@ public:
         confirmBy_ += late;
         {
             // One pass: it takes up to 256 datagrams, more than a client is sent between polls.
-            // What it reads is acknowledged at the caller's next Flush, with what it sends.
-            acks_.Release();  // a Poll with no Flush since the last: they go now
-            holdAcks_ = true;
             ENetEvent ev;
             int r = enet_host_service(host_, &ev, 0);
             while (r > 0 && host_) {
                 Handle(ev, out);
                 r = host_ ? enet_host_check_events(host_, &ev) : 0;
             }
-            holdAcks_ = false;
             if (!host_) return;
         }
         lastRead_ = enet_time_get();
@@ -179,7 +175,6 @@ public:
         std::lock_guard lock(mutex_);
         if (!host_) return;
         ActiveScope scope(this);
-        acks_.Release();
         enet_host_flush(host_);
     }
 
@@ -192,7 +187,6 @@ public:
         if (peer_ && connected_) {
             // What was queued leaves first, and gets a moment to be acknowledged: ENet drops
             // whatever of a peer's data it has not handed over yet when its goodbye arrives.
-            acks_.Release();
             enet_host_flush(host_);
             const double until = NowSeconds() + kByeWaitSeconds;
             ENetEvent ev;
@@ -217,7 +211,6 @@ public:
         const enet_uint32 late = enet_time_get() - polled_;
         if (late < kKeepAfterMs || late > keepForMs_) return;
         ActiveScope scope(this);
-        acks_.Release();
         ENetEvent ev;
         int r = enet_host_service(host_, &ev, 0);
         while (r > 0 && host_) {
@@ -267,7 +260,6 @@ private:
     }
 
     void Close() {
-        acks_.Forget();
         peer_ = nullptr;
         lastRead_ = 0;
         roundTrip_ = {};
@@ -407,10 +399,8 @@ private:
         if (verdict == Verdict::Spent && refused_ == LinkCause::None) refused_ = LinkCause::Refused;
         if (verdict != Verdict::Pass) return 1;
         host->receivedDataLength = n;
-        if (connected_) {
+        if (connected_)
             roundTrip_.Sample(d, n, peer_->channelCount, host->maximumPacketSize, host->serviceTime);
-            if (holdAcks_) acks_.Hold(*peer_, host->maximumPacketSize, host->maximumWaitingData, d, n);
-        }
         return 0;
     }
 
@@ -496,10 +486,8 @@ private:
     std::vector<Candidate> candidates_;
     Session session_;
     RoundTrip roundTrip_;
-    HeldAcknowledgements acks_;  // of what the last Poll read, until the caller's Flush
-    bool holdAcks_ = false;      // in a Poll's service pass
-    enet_uint32 lastRead_ = 0;   // ENet's clock at the end of the last reading (0: none yet)
-    enet_uint32 polled_ = 0;     // ENet's clock at the caller's last Poll
+    enet_uint32 lastRead_ = 0;  // ENet's clock at the end of the last reading (0: none yet)
+    enet_uint32 polled_ = 0;    // ENet's clock at the caller's last Poll
     // What the keeper read while the caller was late, for its next Poll.
     std::vector<TransportEvent> held_;
     size_t heldBytes_ = 0;

@@ -498,10 +498,9 @@ TEST_F(EnetTransportTest, AHalfOpenFloodFromThousandsOfAddressesKeepsNoPlayerOut
     EXPECT_EQ(Count(serverEvents, Kind::Disconnected), 0u);
 }
 
-// Each end acknowledges what it reads in the datagram its flush sends anyway, not in one of its
-// own while reading: a client whose every call is answered in the same tick gets one datagram back
-// per call, not two, and sends one per call, its next call with the acknowledgement of the answer.
-// (A stalled run may add ENet's pings and resends; far fewer.)
+// The server acknowledges what it reads in the datagram its flush sends the peer anyway, not in
+// one of its own while reading: a client whose every call is answered in the same tick gets one
+// datagram back per call, not two. (A stalled run may add ENet's pings and resends; far fewer.)
 TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
     Listen(8);
     ConnectClient();
@@ -530,7 +529,6 @@ TEST_F(EnetTransportTest, AcknowledgementsLeaveWithTheDataOfTheFlush) {
     EXPECT_LT(after.ackOnlySent - before.ackOnlySent, kCalls / 10);
     EXPECT_LT(after.sentOutsideFlush - before.sentOutsideFlush, resent + kCalls / 10);
     EXPECT_LT(after.datagramsSent - before.datagramsSent, resent + kCalls + kCalls / 10);
-    EXPECT_LT(after.datagramsReceived - before.datagramsReceived, kCalls + kCalls / 4);
 }
 
 // Half-open links have places of their own, so more proven connects can be on their way than

@@ -240,8 +240,12 @@ void OfflineMatch::OnActorKilled(ActorData& victim, int killerPlayerId) {
     line.afterGameOver = stats ? stats->DiedAfterGameOver() : director && director->gameOverHandled;
     const ActorData* by = stats ? ActorData::FindByActorId(stats->GetLastAttackerActorId()) : nullptr;
     if (by && by->playerId == killerPlayerId) line.killerActorType = static_cast<int>(by->actorType);
-    line.killer = line.killerActorType == Director::kChestActorType ? std::string("a chest")
-                                                                    : NameOfPlayer(killerPlayerId);
+    // Which actor struck may be known to the victim's game only: in a room every game names the
+    // kill by the killer's player id alone, so that their feeds agree.
+    const auto& client = multiplayer::Network::Client();
+    const bool online = client.InRoom() && !client.OfflineMode();
+    const bool chest = line.killerActorType == Director::kChestActorType && !online;
+    line.killer = chest ? std::string("a chest") : NameOfPlayer(killerPlayerId);
     line.victim = victim.displayName.empty() ? NameOfPlayer(victim.playerId) : victim.displayName;
     if (const ScoreCounter* c = ScoreCounter::FindByPlayerId(victim.playerId)) line.victim = c->playerName;
     // Kings and their unnamed minions share a player id: each is named for what it is.

@@ -318,6 +318,19 @@ void RoomServer::Impl::RelayTo(Room& r, int32_t actor, const Bytes& bytes) {
     }
 }
 
+void RoomServer::Impl::CountRound(Room& r, Session& s, double now) {
+    if (r.round == 0 || now - r.roundStart > kRoundSeconds) {
+        r.lastRoundStreamers = r.round == 0 ? 0 : r.roundStreamers;
+        r.round = ++rounds;
+        r.roundStart = now;
+        r.roundStreamers = 0;
+    }
+    if (s.streamRound != r.round) {
+        s.streamRound = r.round;
+        ++r.roundStreamers;
+    }
+}
+
 // Streams are most of what members send: read and checked without building their values, and
 // relayed with each entry's bytes as they came.
 void RoomServer::Impl::OnStream(Session& s, Channel channel, std::span<const uint8_t> data, double now) {
@@ -347,6 +360,7 @@ void RoomServer::Impl::OnStream(Session& s, Channel channel, std::span<const uin
         LogRejection(s, "stream for views the sender does not control");
     }
     if (stream.entries.empty()) return;
+    CountRound(r, s, now);
     stream.reliable = channel == Channel::Reliable;
     EncodeStream(stream, scratch);
     RelayExcept(r, s.actorNr, scratch, channel);

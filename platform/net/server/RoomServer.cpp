@@ -29,10 +29,26 @@ void RoomServer::Impl::FlushPackets(Session& s) {
     s.queued = false;
 }
 
-void RoomServer::Impl::FlushAllPackets() {
-    for (PeerId peer : queuedPeers)
-        if (Session* s = FindSession(peer)) FlushPackets(*s);
-    queuedPeers.clear();
+void RoomServer::Impl::FlushAllPackets(double now) {
+    size_t kept = 0;
+    for (PeerId peer : queuedPeers) {
+        Session* s = FindSession(peer);
+        if (!s) continue;
+        if (WaitsForRound(*s, now)) {
+            s->held = true;
+            queuedPeers[kept++] = peer;
+            continue;
+        }
+        s->held = false;
+        FlushPackets(*s);
+    }
+    queuedPeers.resize(kept);
+}
+
+bool RoomServer::Impl::WaitsForRound(const Session& s, double now) const {
+    const Room* r = s.room;
+    return !s.held && r && r->round != 0 && now - r->roundStart < kRoundWaitSeconds &&
+           r->roundStreamers < r->lastRoundStreamers;
 }
 
 void RoomServer::Impl::Service(int timeoutMs) {
@@ -74,7 +90,7 @@ void RoomServer::Impl::Service(int timeoutMs) {
         nextPlayCheck = now + 1;
         for (auto& [name, room] : rooms) CheckPlay(*room, now);
     }
-    FlushAllPackets();
+    FlushAllPackets(now);
     transport->Flush();
 }
 
@@ -213,7 +229,10 @@ void RoomServer::Impl::Handle(Session& s, Channel channel, Message& m) {
         [&](auto& msg) {
             using T = std::decay_t<decltype(msg)>;
             if constexpr (std::is_same_v<T, PingMsg>) {
-                Send(s, PongMsg{msg.clientTime, Now()});
+                // Unreliable, as the probe: a lost one only skips a clock sample, a reliable one
+                // would cost the client a datagram to acknowledge it once a second, and could be
+                // held behind a lost reliable message, which spoils the sample anyway.
+                SendTo(s, Channel::Unreliable, Encode(PongMsg{msg.clientTime, Now()}));
             } else if constexpr (std::is_same_v<T, JoinLobbyMsg>) {
                 OnJoinLobby(s);
             } else if constexpr (std::is_same_v<T, LeaveLobbyMsg>) {

@@ -51,6 +51,13 @@ constexpr double kInPlaySeconds = 5;
 // one and is out of play for the rest of its stay: a game that runs the match streams them many
 // times a second. Longer than the link's deadline, so a game that stalls is cut by the link first.
 constexpr double kIdleMasterSeconds = 15;
+// A room's members write at about the same moment, each on its own estimate of the server's
+// clock: the streams of one round come within this of the round's first.
+constexpr double kRoundSeconds = 0.005;
+// A round whose first stream came less than this ago and fewer of whose members have streamed
+// than in the round before waits for the rest one flush (once): one round split over two ticks
+// would cost each member two datagrams.
+constexpr double kRoundWaitSeconds = 0.001;
 // A probe not answered in this long is given up, and the next one goes.
 constexpr double kProbeGiveUpSeconds = 5;
 // What a master sent before it heard the role had moved is on its way for up to this long after.
@@ -120,6 +127,8 @@ struct Session {
     // What leaves for this client at the end of the tick, one packet per channel.
     PacketBuilder out[2];
     bool queued = false;
+    bool held = false;         // its output waited one flush for the rest of its room's round
+    uint64_t streamRound = 0;  // the last round of its room it streamed in
 };
 
 // Held by its sender, or by the room (0) for a room object's instantiation, which outlives its
@@ -197,6 +206,11 @@ struct Room {
     // would come back from.
     std::unordered_map<uint32_t, double> addressBans;
     bool listed = false;  // last sent to the lobby as present
+    // Its members' streams by round: the one going on (0: none yet), when its first came, and how
+    // many members have streamed in it and in the round before.
+    uint64_t round = 0;
+    double roundStart = 0;
+    uint32_t roundStreamers = 0, lastRoundStreamers = 0;
 };
 
 // Who controls a view (none: no such view), and whether it follows the master client.
@@ -237,6 +251,7 @@ struct RoomServer::Impl {
     Bytes scratch;
     StreamRelay stream;           // the stream being relayed, its entries' room kept
     uint64_t objectsVersion = 1;  // moved on by every change to any room's objects
+    uint64_t rounds = 0;          // every room's rounds, numbered together
     std::vector<std::span<const uint8_t>> parts;
     std::vector<PeerId> queuedPeers;                      // sessions with something in `out`
     std::unordered_map<std::string, std::string> tokens;  // token hash -> user id
@@ -289,7 +304,8 @@ struct RoomServer::Impl {
     // Connection level and dispatch (RoomServer.cpp).
     void SendTo(Session& s, Channel ch, std::span<const uint8_t> bytes);
     void FlushPackets(Session& s);
-    void FlushAllPackets();
+    void FlushAllPackets(double now);
+    bool WaitsForRound(const Session& s, double now) const;
     void Service(int timeoutMs);
     void OnConnected(PeerId peer);
     void OnDisconnected(PeerId peer, LinkCause cause);
@@ -361,6 +377,7 @@ struct RoomServer::Impl {
     void OnRoomMessage(Session& s, Channel, RpcMsg& m);
     void RelayTo(Room& r, int32_t actor, const Bytes& bytes);
     void OnStream(Session& s, Channel channel, std::span<const uint8_t> data, double now);
+    void CountRound(Room& r, Session& s, double now);
 };
 
 }  // namespace net

@@ -1,5 +1,6 @@
 // When clients write and how they order what they read: the members of a room write within a
-// millisecond of each other on the server's clock, whatever their own clocks say, and state that
+// millisecond of each other on the server's clock, whatever their own clocks say, a round that
+// falls into two of the server's ticks still reaches each member together, and state that
 // arrives late never replaces newer state of the same view.
 #include <gtest/gtest.h>
 
@@ -63,6 +64,90 @@ TEST_F(ClientTiming, MembersOfARoomWriteWithinAMillisecond) {
             EXPECT_LE(std::abs(*nearest - t), 0.0011) << "a write " << 1000 * (t - *nearest) << " ms off";
         }
     }
+}
+
+// Each round of a room's writes falls into two of the server's ticks: two members' writes come in
+// the first, the third's in the second. The first tick holds the round's relays back for the rest
+// (one datagram a member, not two), but never longer than one tick, and once a member has gone
+// quiet its room's rounds are not held for it again.
+TEST_F(ClientTiming, ARoundSplitOverTwoTicksReachesEachMemberTogether) {
+    TestClient* m[3];
+    for (auto& c : m) c = &NewClient("member", [](ClientSettings& s) { s.serializationRate = 20; });
+    for (auto* c : m) ASSERT_TRUE((*c)->Connect());
+    Pump();
+    ASSERT_TRUE((*m[0])->CreateRoom("split", {}));
+    Pump();
+    for (int i = 1; i < 3; ++i) ASSERT_TRUE((*m[i])->JoinRoom("split"));
+    Pump();
+    bool quiet = false;  // the third member stops writing
+    ViewPtr views[3];
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE((*m[i])->InRoom());
+        views[i] = (*m[i])->Instantiate("Actor", {}, engine::Quaternion::identity);
+        views[i]->AddObserver({[&, i](StreamWriter& w) {
+                                   if (i < 2 || !quiet) w.SendNext(Value(int32_t(i)));
+                               },
+                               nullptr});
+    }
+    Pump(20);
+    // Which of the frame's two ticks each of the others' states reached the first member in.
+    int tick = 0;
+    std::vector<int> fromSecond, fromThird;
+    for (int i = 1; i < 3; ++i) {
+        ViewPtr remote = (*m[0])->GetView(views[i]->ViewId());
+        ASSERT_TRUE(remote);
+        remote->AddObserver({nullptr, [&, i](StreamReader& r, const MessageInfo&) {
+                                 r.ReceiveNext();
+                                 (i == 1 ? fromSecond : fromThird).push_back(tick);
+                             }});
+    }
+    auto frames = [&](int n) {
+        for (int k = 0; k < n; ++k) {
+            now += 0.001;
+            (*m[0])->Service();
+            (*m[1])->Service();
+            server->Service(0);
+            tick = 1;
+            (*m[0])->Service();
+            (*m[2])->Service();
+            server->Service(0);  // at the same instant: a tick is held once whatever the clock says
+            tick = 2;
+            (*m[0])->Service();
+        }
+    };
+    frames(1);  // what the last pump relayed
+    fromSecond.clear();
+    fromThird.clear();
+    frames(500);
+    ASSERT_GE(fromSecond.size(), 8u);
+    EXPECT_EQ(std::count(fromSecond.begin(), fromSecond.end(), 2), std::ptrdiff_t(fromSecond.size()))
+        << "each round reached the first member together, in the second tick";
+    EXPECT_EQ(fromThird.size(), fromSecond.size());
+    quiet = true;
+    fromSecond.clear();
+    frames(500);
+    ASSERT_GE(fromSecond.size(), 8u);
+    EXPECT_LE(std::count(fromSecond.begin(), fromSecond.end(), 2), 1)
+        << "rounds were held for a member that no longer writes";
+}
+
+// The answer to a client's clock ping comes unreliable: one a second would otherwise cost the
+// client a datagram to acknowledge it, and a reliable one held behind a lost message spoils the
+// sample anyway.
+TEST_F(ClientTiming, TheClockAnswerCostsNoAcknowledgement) {
+    RawClient raw(network, 5055);
+    raw.Send(HelloMsg{"1", net::BuildGameVersion(), "raw", ""});
+    Pump(1);
+    raw.Send(PingMsg{now});
+    Pump(1);
+    raw.Receive();
+    size_t pongs = 0;
+    for (size_t i = 0; i < raw.seen.size(); ++i)
+        if (std::holds_alternative<PongMsg>(raw.seen[i])) {
+            ++pongs;
+            EXPECT_EQ(raw.channels[i], Channel::Unreliable);
+        }
+    EXPECT_EQ(pongs, 1u);
 }
 
 // Holds a client's unreliable data back for a while and hands it over newest first, as a path

@@ -158,7 +158,10 @@ public:
             std::vector<std::span<const uint8_t>> parts;
             SplitPacket(e.data, parts);
             for (auto part : parts)
-                if (auto r = Decode(part); r.ok()) out.push_back(std::move(*r.message));
+                if (auto r = Decode(part); r.ok()) {
+                    out.push_back(std::move(*r.message));
+                    channels.push_back(e.channel);
+                }
         }
         for (auto& m : out) seen.push_back(m);
         return out;
@@ -172,6 +175,7 @@ public:
     }
     bool disconnected = false;
     std::vector<Message> seen;
+    std::vector<Channel> channels;  // what each of `seen` came on
 
 private:
     std::unique_ptr<ClientTransport> transport_;

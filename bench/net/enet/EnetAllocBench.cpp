@@ -1,71 +1,23 @@
 // What ENet's allocations cost a datagram: every packet, its data and each command ENet queues go
 // through enet_malloc and enet_free. Side by side, ENet as the link starts it (the C library's
 // malloc) and with free lists of blocks by size handed in through enet_initialize_with_callbacks,
-// each thread keeping up to a bound of blocks of each size. Two hosts on the loopback interface
-// exchange what a room's member sees in a tick: eight unreliable 60-byte states and a reliable call,
-// each way, until all have arrived; and, alone, a packet made and let go.
+// each thread keeping up to a bound of blocks of each size (EnetBlocks.h). Two hosts on the loopback
+// interface exchange what a room's member sees in a tick: eight unreliable 60-byte states and a
+// reliable call, each way, until all have arrived; alone, a packet made and let go; and a server
+// tick's packets, a few hundred of mixed sizes made and then all let go at its flush.
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
+
+#include "platform/net/transport/EnetBlocks.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <new>
 
 namespace {
 
-// A block's size class sits in the 16 bytes before what ENet is handed, keeping its alignment.
-constexpr std::size_t kHeader = 16;
-constexpr int kClasses = 7;  // 64 to 4,096 bytes with the header
-constexpr int kKept = 256;   // a thread's blocks of one size waiting at most
-constexpr std::size_t BlockBytes(int k) {
-    return std::size_t{64} << k;
-}
-struct FreeBlock {
-    FreeBlock* next;
-};
-struct Blocks {
-    std::array<FreeBlock*, kClasses> head{};
-    std::array<int, kClasses> count{};
-    ~Blocks() {
-        for (FreeBlock* b : head)
-            while (b) {
-                FreeBlock* next = b->next;
-                std::free(b);
-                b = next;
-            }
-    }
-};
-thread_local Blocks tBlocks;
-
-void* ENET_CALLBACK BlockMalloc(std::size_t size) {
-    int k = 0;
-    while (k < kClasses && BlockBytes(k) < size + kHeader) ++k;
-    void* raw = nullptr;
-    if (k < kClasses && tBlocks.head[static_cast<size_t>(k)]) {
-        FreeBlock* b = tBlocks.head[static_cast<size_t>(k)];
-        tBlocks.head[static_cast<size_t>(k)] = b->next;
-        --tBlocks.count[static_cast<size_t>(k)];
-        raw = b;
-    } else {
-        raw = std::malloc(k < kClasses ? BlockBytes(k) : size + kHeader);
-        if (!raw) return nullptr;
-    }
-    *static_cast<int*>(raw) = k;
-    return static_cast<char*>(raw) + kHeader;
-}
-
-void ENET_CALLBACK BlockFree(void* memory) {
-    if (!memory) return;
-    void* raw = static_cast<char*>(memory) - kHeader;
-    const int k = *static_cast<int*>(raw);
-    if (k >= kClasses || tBlocks.count[static_cast<size_t>(k)] >= kKept) return std::free(raw);
-    auto* b = static_cast<FreeBlock*>(raw);
-    b->next = tBlocks.head[static_cast<size_t>(k)];
-    tBlocks.head[static_cast<size_t>(k)] = b;
-    ++tBlocks.count[static_cast<size_t>(k)];
-}
+using net::link::BlockCallbacks;
 
 // ENet started with malloc (0) or the free lists (1) for one benchmark run.
 struct EnetWith {
@@ -73,11 +25,8 @@ struct EnetWith {
     explicit EnetWith(benchmark::State& state) {
         const bool blocks = state.range(0) != 0;
         state.SetLabel(blocks ? "free lists" : "malloc");
-        ENetCallbacks callbacks{};
-        if (blocks)
-            callbacks.malloc = BlockMalloc, callbacks.free = BlockFree;
-        else
-            callbacks.malloc = std::malloc, callbacks.free = std::free;
+        ENetCallbacks callbacks = BlockCallbacks();
+        if (!blocks) callbacks.malloc = std::malloc, callbacks.free = std::free;
         ok = enet_initialize_with_callbacks(ENET_VERSION, &callbacks) == 0;
     }
     ~EnetWith() {
@@ -96,6 +45,24 @@ void BM_PacketMadeAndLetGo(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PacketMadeAndLetGo)->Arg(0)->Arg(1);
+
+// A tick at 2,000 clients sends about 200 packets (states to each member of the rooms whose
+// round came, calls, ENet's commands for each) and frees them when they have left.
+void BM_TickOfPacketsMadeThenLetGo(benchmark::State& state) {
+    EnetWith enet(state);
+    if (!enet.ok) return state.SkipWithError("ENet did not start");
+    constexpr int kPackets = 200;
+    std::array<std::uint8_t, 600> payload{};
+    std::array<ENetPacket*, kPackets> made{};
+    for (auto _ : state) {
+        for (int i = 0; i < kPackets; ++i)
+            made[size_t(i)] = enet_packet_create(payload.data(), 60 + size_t(i * 37 % 540), 0);
+        benchmark::DoNotOptimize(made.data());
+        for (ENetPacket* p : made) enet_packet_destroy(p);
+    }
+    state.SetItemsProcessed(state.iterations() * kPackets);
+}
+BENCHMARK(BM_TickOfPacketsMadeThenLetGo)->Arg(0)->Arg(1);
 
 // Services both hosts until `want` messages arrived at each side, or a bound of rounds passes.
 bool Exchange(ENetHost* a, ENetHost* b, int want) {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include "platform/net/transport/EnetBlocks.h"
 #include "platform/net/transport/Seal.h"
 
 #include <algorithm>
@@ -53,7 +54,10 @@ std::mutex gInitMutex;
 int gInitCount = 0;
 bool AcquireEnet() {
     std::lock_guard lock(gInitMutex);
-    if (gInitCount == 0 && (sodium_init() < 0 || enet_initialize() != 0)) return false;
+    if (gInitCount == 0) {
+        const ENetCallbacks blocks = BlockCallbacks();
+        if (sodium_init() < 0 || enet_initialize_with_callbacks(ENET_VERSION, &blocks) != 0) return false;
+    }
     ++gInitCount;
     return true;
 }

@@ -81,9 +81,6 @@ DatagramBatch::DatagramBatch(ENetSocket socket) : socket_(socket) {
         o.msg_iov = &outVectors_[i];
         o.msg_iovlen = 1;
     }
-    // The kernel's drop count comes with each datagram read after a drop.
-    const int on = 1;
-    setsockopt(socket_, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
 }
 
 void DatagramBatch::Refill() {
@@ -95,8 +92,6 @@ void DatagramBatch::Refill() {
         m.msg_namelen = sizeof inFrom_[i];
         m.msg_iov = &inVectors_[i];
         m.msg_iovlen = 1;
-        m.msg_control = inControl_[i].data();
-        m.msg_controllen = kControlBytes;
     }
     int r;
     do r = recvmmsg(socket_, inHeaders_.data(), kSize, MSG_DONTWAIT, nullptr);
@@ -107,17 +102,6 @@ void DatagramBatch::Refill() {
     if (r <= 0) return;
     got_ = size_t(r);
     datagramsRead += got_;
-    for (size_t i = 0; i < got_; ++i) {
-        msghdr& m = inHeaders_[i].msg_hdr;
-        for (cmsghdr* c = CMSG_FIRSTHDR(&m); c; c = CMSG_NXTHDR(&m, c))
-            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SO_RXQ_OVFL) {
-                uint32_t drops = 0;
-                std::memcpy(&drops, CMSG_DATA(c), sizeof drops);
-                // A 32-bit count: its wrap is carried into the 64-bit one.
-                const auto low = uint32_t(drops_);
-                if (drops != low) drops_ += uint32_t(drops - low);
-            }
-    }
 }
 
 int DatagramBatch::Receive(ENetAddress* from, ENetBuffer* into, size_t count) {

@@ -35,9 +35,7 @@ public:
     bool MoreWaiting() const { return next_ < got_ || full_; }
     void NewPass() { drained_ = false; }
 
-    // The kernel's count of datagrams it dropped for a full receive buffer, as of the last read
-    // that carried it (SO_RXQ_OVFL); and how many system calls moved how many datagrams.
-    uint64_t KernelDrops() const { return drops_; }
+    // How many system calls moved how many datagrams.
     uint64_t receiveCalls = 0, datagramsRead = 0, sendCalls = 0, datagramsWritten = 0, sendsFailed = 0;
 
 private:
@@ -49,12 +47,9 @@ private:
     std::array<mmsghdr, kSize> inHeaders_{};
     std::array<iovec, kSize> inVectors_{};
     std::array<sockaddr_in, kSize> inFrom_{};
-    static constexpr size_t kControlBytes = CMSG_SPACE(sizeof(uint32_t));
-    std::array<std::array<uint8_t, kControlBytes>, kSize> inControl_{};
     size_t got_ = 0, next_ = 0;
     bool full_ = false;     // the last read filled the batch
     bool drained_ = false;  // the last read in this pass found the socket empty
-    uint64_t drops_ = 0;
     // Writing.
     std::array<std::array<uint8_t, ENET_PROTOCOL_MAXIMUM_MTU>, kSize> out_{};
     std::array<mmsghdr, kSize> outHeaders_{};

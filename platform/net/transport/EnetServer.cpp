@@ -58,7 +58,8 @@ constexpr double kLapsedKeeps = 0.5;
 
 // The system's accounts of this socket's receive side (all 0 when it will not say).
 struct SocketFill {
-    uint64_t drops = 0;   // datagrams dropped for want of room in its receive buffer
+    bool known = false;
+    uint32_t drops = 0;   // datagrams dropped for want of room in its receive buffer (it wraps)
     uint32_t queued = 0;  // bytes waiting to be read, as the buffer counts them
     uint32_t buffer = 0;  // the buffer's size
 };
@@ -68,7 +69,7 @@ SocketFill SocketFillOf(ENetSocket socket) {
     if (getsockopt(socket, SOL_SOCKET, SO_MEMINFO, info, &len) != 0 ||
         len <= SK_MEMINFO_DROPS * sizeof info[0])
         return {};
-    return {info[SK_MEMINFO_DROPS], info[SK_MEMINFO_RMEM_ALLOC], info[SK_MEMINFO_RCVBUF]};
+    return {true, info[SK_MEMINFO_DROPS], info[SK_MEMINFO_RMEM_ALLOC], info[SK_MEMINFO_RCVBUF]};
 }
 
 class EnetServer final : public ServerTransport, Interceptor {
@@ -276,9 +277,10 @@ private:
     void CheckFill() {
         sinceFillCheck_ = 0;
         const SocketFill f = SocketFillOf(host_->socket);
-        const uint64_t drops = std::max(f.drops, batch_->KernelDrops());
-        const bool dropped = drops > stats_.socketDrops;
-        stats_.socketDrops = std::max(stats_.socketDrops, drops);
+        // The kernel's count is 32 bits: its wrap is carried into the 64-bit one. (Asked for here,
+        // not with each datagram read, which costs the kernel a look at every one.)
+        const bool dropped = f.known && f.drops != uint32_t(stats_.socketDrops);
+        if (dropped) stats_.socketDrops += uint32_t(f.drops - uint32_t(stats_.socketDrops));
         admission_.Fill(f.queued, f.buffer, dropped, now_);
     }
     Admission::Level Behind() {

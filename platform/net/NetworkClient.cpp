@@ -254,8 +254,7 @@ void NetworkClient::Receive(std::span<const uint8_t> bytes) {
         return;
     }
     if (auto* probe = std::get_if<ProbeMsg>(&*res.message)) {
-        // Answered at once, outside the send grid: the server times the round trip by it. The
-        // answer leaves with the acknowledgement of the reliable data the probe came with.
+        // Answered at once, outside the send grid: the server times the round trip by it.
         transport_->Send(Channel::Unreliable, Encode(ProbeReplyMsg{probe->nonce}));
         transport_->Flush();
         return;

@@ -35,10 +35,10 @@ constexpr int kRejectionsLoggedPerClient = 5;
 // Each member's round trip is measured this often, by a probe only a member that read it can
 // answer, and published to its room: what the master's hand-over goes by.
 constexpr double kProbeSeconds = 1;
-// A probe rides in a datagram that leaves anyway and carries reliable data, which the member
-// acknowledges at once: its answer leaves with that acknowledgement, and neither needs one of its
-// own. A member sent no reliable data once its probe's time has come is probed alone when its
-// slice of the period comes round, so that such probes never come in one burst.
+// A probe rides in a datagram that leaves anyway with reliable data for the member; its answer
+// leaves at once, in a datagram of its own (ENet has sent the acknowledgement of that data before
+// the probe is read). A member sent no reliable data once its probe's time has come is probed
+// alone when its slice of the period comes round, so that such probes never come in one burst.
 constexpr uint32_t kProbeSlices = 10;
 // A round trip is published again once it has moved this far (ms, or a tenth of it if more):
 // finer changes would only make traffic, the hand-over needs a clear margin anyway.

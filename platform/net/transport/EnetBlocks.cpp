@@ -18,8 +18,9 @@ constexpr std::size_t BlockBytes(std::size_t k) {
 }
 constexpr std::size_t kLarge = kClasses;  // the class of what is larger: straight to malloc
 
-// A kept block is poisoned whole for the address sanitizer, so a use after ENet let it go, or a
-// second letting go, is still caught.
+// A kept block's part beyond its header is poisoned for the address sanitizer, so a use after
+// ENet let it go is still caught. The header, with the list's link, stays readable: the leak
+// checker follows no pointer through poisoned memory.
 struct FreeBlock {
     FreeBlock* next;
 };
@@ -36,7 +37,7 @@ Blocks::~Blocks() {
     tBlocksGone = true;
     for (std::size_t k = 0; k < kClasses; ++k)
         while (FreeBlock* b = head[k]) {
-            ASAN_UNPOISON_MEMORY_REGION(b, BlockBytes(k));
+            ASAN_UNPOISON_MEMORY_REGION(b, BlockBytes(k));  // before it goes back to malloc
             head[k] = b->next;
             std::free(b);
         }
@@ -58,7 +59,7 @@ void* ENET_CALLBACK BlockMalloc(std::size_t size) {
     while (BlockBytes(k) < size + kHeader) ++k;
     if (!tBlocksGone && tBlocks.head[k]) {
         FreeBlock* b = tBlocks.head[k];
-        ASAN_UNPOISON_MEMORY_REGION(b, kHeader + size);
+        ASAN_UNPOISON_MEMORY_REGION(reinterpret_cast<char*>(b) + kHeader, size);
         tBlocks.head[k] = b->next;
         --tBlocks.count[k];
         return Handed(b, k);
@@ -76,7 +77,7 @@ void ENET_CALLBACK BlockFree(void* memory) {
     b->next = tBlocks.head[k];
     tBlocks.head[k] = b;
     ++tBlocks.count[k];
-    ASAN_POISON_MEMORY_REGION(b, BlockBytes(k));
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(raw) + kHeader, BlockBytes(k) - kHeader);
 }
 
 ENetCallbacks BlockCallbacks() {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/valdrune/OfflineMatch.h"
@@ -326,10 +327,22 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     setup.room = room;
     setup.capSeconds = 240;  // a hung match ends itself, inside the test run's own bound
     setup.frame = [&bob] { return bob.Frame(); };
-    // Each frame steps the wall time the last one took, as the window does.
+    // Each frame steps the wall time the last one took, paced as the window paces its frames: one
+    // drawn early waits out its time. Unpaced, a quiet machine drew twice as many frames a second,
+    // the game's clock ran ahead of the room's, and the master rightly refused a character that
+    // came before its respawn time had passed on the wall's clock.
     auto last = std::chrono::steady_clock::now();
-    setup.step = [&last, frameTime = setup.frameTime] {
-        const auto now = std::chrono::steady_clock::now();
+    auto due = last;
+    setup.step = [&last, &due, frameTime = setup.frameTime] {
+        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(frameTime));
+        auto now = std::chrono::steady_clock::now();
+        if (due < now) {
+            due = now;  // late: the pace starts again, as the window's does
+        } else {
+            std::this_thread::sleep_until(due);
+            now = std::chrono::steady_clock::now();
+        }
         const double wall = std::chrono::duration<double>(now - last).count();
         last = now;
         return VDR::runner::PacedStep(wall, frameTime);

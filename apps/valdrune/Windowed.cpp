@@ -383,16 +383,19 @@ double PacedStep(double wallSeconds, double frameTime) {
     return std::min(wallSeconds, std::max(kMaxStepSeconds, frameTime));
 }
 
+void WaitOutFrame(std::chrono::steady_clock::time_point& due, double frameTime) {
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(frameTime));
+    const auto now = std::chrono::steady_clock::now();
+    if (due < now)
+        due = now;
+    else
+        std::this_thread::sleep_until(due);
+}
+
 void Windowed::Show() {
     frontend_->Draw();
-    next_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(frameTime_));
-    const auto now = std::chrono::steady_clock::now();
-    // A frame that ran late starts the pace again rather than rushing to catch up.
-    if (next_ < now)
-        next_ = now;
-    else
-        std::this_thread::sleep_until(next_);
+    WaitOutFrame(next_, frameTime_);
     const auto shown = std::chrono::steady_clock::now();
     lastFrame_ = std::chrono::duration<double>(shown - shown_).count();
     shown_ = shown;

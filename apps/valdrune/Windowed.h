@@ -31,6 +31,9 @@ frontend::SceneShapes GameShapes();
 // played through in one jump), and the frame time for a reading that is not a number.
 inline constexpr double kMaxStepSeconds = 0.1;
 double PacedStep(double wallSeconds, double frameTime);
+// Waits until the frame after `due` (moved on by `frameTime`) is due. A frame that ran late
+// starts the pace again rather than rushing to catch up.
+void WaitOutFrame(std::chrono::steady_clock::time_point& due, double frameTime);
 
 class Windowed {
 public:

@@ -17,7 +17,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "apps/valdrune/OfflineMatch.h"
@@ -334,15 +333,8 @@ TEST_F(OnlinePlaythroughTest, AWindowJoinsARoomAHeadlessGameMadeAndBothPrintOneB
     auto last = std::chrono::steady_clock::now();
     auto due = last;
     setup.step = [&last, &due, frameTime = setup.frameTime] {
-        due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(frameTime));
-        auto now = std::chrono::steady_clock::now();
-        if (due < now) {
-            due = now;  // late: the pace starts again, as the window's does
-        } else {
-            std::this_thread::sleep_until(due);
-            now = std::chrono::steady_clock::now();
-        }
+        VDR::runner::WaitOutFrame(due, frameTime);
+        const auto now = std::chrono::steady_clock::now();
         const double wall = std::chrono::duration<double>(now - last).count();
         last = now;
         return VDR::runner::PacedStep(wall, frameTime);

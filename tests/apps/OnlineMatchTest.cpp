@@ -545,8 +545,13 @@ TEST_F(OnlineMatchTest, AMemberThatLiesChangesNothingTheHonestOnesCount) {
     EXPECT_TRUE(std::any_of(annFeed.begin(), annFeed.end(), human)) << ann.out;
     // (A kill counts only after a hit the counting game saw, so one its own copy of the victim
     // never showed, the shot seen landing elsewhere only, may be missing from a board.)
-    EXPECT_LE(KillsOf(board, "Ann"), FeedKillsBy(ann.out, "Ann", "Eve")) << ann.out;
-    EXPECT_GE(KillsOf(board, "Ann"), 1) << ann.out;
+    const int annHonestKills = FeedKillsBy(ann.out, "Ann", "Eve");
+    EXPECT_LE(KillsOf(board, "Ann"), annHonestKills) << ann.out;
+    // The honest kills do count: Ann's, when her character made any (of three even fighters one
+    // may make none: a board read 8, 2 and 0).
+    if (annHonestKills > 0) {
+        EXPECT_GE(KillsOf(board, "Ann"), 1) << ann.out;
+    }
     EXPECT_LE(KillsOf(Board(bob.out), "Bob"), FeedKillsBy(bob.out, "Bob", "Eve")) << bob.out;
     // A counter's owner streams it: Bob's kills as Ann's board shows them are Bob's own. Eve's
     // counter streams 77 kills to the end, and no board takes them, the late joiner's neither.
